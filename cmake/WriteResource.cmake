@@ -1,0 +1,10 @@
+# Script mode: writes INPUT's bytes as a C++ array named SYMBOL into OUTPUT.
+if(NOT EXISTS "${INPUT}")
+  message(FATAL_ERROR "Resource ${INPUT} is missing")
+endif()
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hexLength)
+math(EXPR size "${hexLength} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n" bytes "${bytes}")
+file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; do not edit.\n#include <string_view>\nnamespace lumo::resources {\nstatic const unsigned char data[] = {\n${bytes}0x00};\nextern const std::string_view ${SYMBOL}(reinterpret_cast<const char*>(data), ${size});\n}\n")

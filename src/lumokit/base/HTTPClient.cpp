@@ -1,0 +1,31 @@
+#include "base/HTTPClient.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+void HTTPRequest::setHeader(std::string name, std::string value) {
+    for (auto& header : headers) {
+        if (equalsIgnoringCase(header.first, name)) {
+            header.second = std::move(value);
+            return;
+        }
+    }
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+std::optional<std::string> HTTPResponse::header(std::string_view name) const {
+    for (const auto& header : headers)
+        if (equalsIgnoringCase(header.first, name)) return header.second;
+    return std::nullopt;
+}
+
+} // namespace lumo

@@ -1,0 +1,203 @@
+#include "store/SQLite.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "base/LumoError.h"
+
+namespace lumo {
+
+namespace {
+
+const SQLite::Value nullValue;
+
+// Creates the folders above the database (0700 for new ones) and the file itself as 0600, so the
+// engine never creates it with the process umask.
+void prepareFile(const std::string& path) {
+    const std::filesystem::path file(path);
+    const auto folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder)) {
+        std::filesystem::path built;
+        for (const auto& part : folder) {
+            built /= part;
+            if (std::filesystem::exists(built)) continue;
+            if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
+                throw std::filesystem::filesystem_error("Can't create folder", built,
+                                                        std::error_code(errno, std::generic_category()));
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+} // namespace
+
+std::optional<int64_t> SQLite::Value::intValue() const {
+    if (auto v = std::get_if<int64_t>(&v_)) return *v;
+    if (auto v = std::get_if<double>(&v_)) {
+        if (std::isnan(*v)) return std::nullopt;
+        if (*v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+        if (*v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(*v);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> SQLite::Value::doubleValue() const {
+    if (auto v = std::get_if<int64_t>(&v_)) return static_cast<double>(*v);
+    if (auto v = std::get_if<double>(&v_)) return *v;
+    return std::nullopt;
+}
+
+std::optional<std::string> SQLite::Value::textValue() const {
+    if (auto v = std::get_if<std::string>(&v_)) return *v;
+    return std::nullopt;
+}
+
+void SQLite::Row::set(std::string name, Value value) {
+    for (auto& column : columns_) {
+        if (column.first == name) {
+            column.second = std::move(value);
+            return;
+        }
+    }
+    columns_.emplace_back(std::move(name), std::move(value));
+}
+
+const SQLite::Value& SQLite::Row::operator[](std::string_view name) const {
+    for (const auto& column : columns_)
+        if (column.first == name) return column.second;
+    return nullValue;
+}
+
+SQLite::SQLite(const std::string& path) {
+    if (path != ":memory:") prepareFile(path);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw LumoError::badData("Can't open database at " + path);
+    }
+    db_ = db;
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+SQLite::~SQLite() { sqlite3_close_v2(db_); }
+
+void SQLite::fail() const { throw LumoError::badData(sqlite3_errmsg(db_)); }
+
+sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail();
+    }
+    int index = 1;
+    for (const auto& value : values) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) sqlite3_bind_null(statement, index);
+                else if constexpr (std::is_same_v<T, int64_t>) sqlite3_bind_int64(statement, index, v);
+                else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(statement, index, v);
+                // Bound by byte length so a text with an embedded NUL is kept whole.
+                else sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            },
+            value.raw());
+        ++index;
+    }
+    return statement;
+}
+
+int64_t SQLite::run(std::string_view sql, const Values& values) {
+    sqlite3_stmt* statement = prepare(sql, values);
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_finalize(statement);
+        throw LumoError::badData(message);
+    }
+    sqlite3_finalize(statement);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void SQLite::forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body) {
+    sqlite3_stmt* statement = prepare(sql, values);
+    const int columns = sqlite3_column_count(statement);
+    int result;
+    try {
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            Row row;
+            for (int i = 0; i < columns; ++i) {
+                Value value;
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER: value = Value(static_cast<int64_t>(sqlite3_column_int64(statement, i))); break;
+                case SQLITE_FLOAT: value = Value(sqlite3_column_double(statement, i)); break;
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    value = Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, i))));
+                    break;
+                }
+                default: break;
+                }
+                row.set(sqlite3_column_name(statement, i), std::move(value));
+            }
+            body(row);
+        }
+    } catch (...) {
+        sqlite3_finalize(statement);
+        throw;
+    }
+    if (result != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_finalize(statement);
+        throw LumoError::badData(message);
+    }
+    sqlite3_finalize(statement);
+}
+
+std::vector<SQLite::Row> SQLite::query(std::string_view sql, const Values& values) {
+    std::vector<Row> rows;
+    forEach(sql, values, [&](const Row& row) { rows.push_back(row); });
+    return rows;
+}
+
+void SQLite::exec(std::string_view sql) {
+    const std::string script(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db_);
+        sqlite3_free(message);
+        throw LumoError::badData(text);
+    }
+}
+
+int64_t SQLite::changes() const { return sqlite3_changes64(db_); }
+
+bool SQLite::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SQLite::commit() {
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const LumoError error = LumoError::badData(sqlite3_errmsg(db_));
+        rollbackQuietly();
+        throw error;
+    }
+}
+
+void SQLite::rollbackQuietly() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+} // namespace lumo

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lumo {
+
+// The thin wrapper over one SQLite connection. Every engine failure becomes LumoError::badData
+// carrying the engine's own message. Not thread-safe by itself: its owner (LumoStore) serializes use.
+class SQLite {
+public:
+    // One value crossing the wrapper: integer, real, text or null (BLOBs read as null).
+    class Value {
+    public:
+        Value() = default;
+        Value(std::nullptr_t) {}
+        Value(int64_t v) : v_(v) {}
+        Value(int v) : v_(static_cast<int64_t>(v)) {}
+        Value(double v) : v_(v) {}
+        Value(std::string v) : v_(std::move(v)) {}
+        Value(std::string_view v) : v_(std::string(v)) {}
+        Value(const char* v) : v_(std::string(v)) {}
+        template <typename T>
+        Value(const std::optional<T>& v) {
+            if (v) *this = Value(*v);
+        }
+
+        bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+        // Integer as is, real truncated toward zero (clamped to the 64-bit range), else none.
+        std::optional<int64_t> intValue() const;
+        // Integer converted, real as is, else none.
+        std::optional<double> doubleValue() const;
+        // Text as is, else none. No reader turns text into a number.
+        std::optional<std::string> textValue() const;
+
+        const std::variant<std::monostate, int64_t, double, std::string>& raw() const { return v_; }
+        bool operator==(const Value&) const = default;
+
+    private:
+        std::variant<std::monostate, int64_t, double, std::string> v_;
+    };
+
+    using Values = std::vector<Value>;
+
+    // One result row: column names as the engine reports them, with their values. A later column
+    // of the same name replaces an earlier one.
+    class Row {
+    public:
+        void set(std::string name, Value value);
+        const Value& operator[](std::string_view name) const; // a missing column reads as null
+        std::optional<int64_t> intValue(std::string_view name) const { return (*this)[name].intValue(); }
+        std::optional<double> doubleValue(std::string_view name) const { return (*this)[name].doubleValue(); }
+        std::optional<std::string> textValue(std::string_view name) const { return (*this)[name].textValue(); }
+        size_t size() const { return columns_.size(); }
+
+    private:
+        std::vector<std::pair<std::string, Value>> columns_;
+    };
+
+    explicit SQLite(const std::string& path);
+    ~SQLite();
+    SQLite(const SQLite&) = delete;
+    SQLite& operator=(const SQLite&) = delete;
+
+    // Runs one write; gives the connection's last inserted row id.
+    int64_t run(std::string_view sql, const Values& values = {});
+    // Reads every row, in the engine's order.
+    std::vector<Row> query(std::string_view sql, const Values& values = {});
+    // Streams rows to a callback without collecting them.
+    void forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body);
+    // Runs a script of statements without values; stops at the first failure.
+    void exec(std::string_view sql);
+    // Rows changed by the last write.
+    int64_t changes() const;
+    bool inTransaction() const;
+
+    // Runs the body inside BEGIN IMMEDIATE ... COMMIT; rolls back when it throws. Does not nest.
+    template <typename Body>
+    auto transaction(Body&& body) -> decltype(body()) {
+        exec("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                commit();
+            } else {
+                auto result = body();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3_stmt* prepare(std::string_view sql, const Values& values);
+    [[noreturn]] void fail() const;
+    void commit();
+    void rollbackQuietly() noexcept;
+
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace lumo

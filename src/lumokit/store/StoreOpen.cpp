@@ -1,0 +1,273 @@
+#include <pwd.h>
+
+#include <cstdlib>
+
+#include "base/LumoError.h"
+#include "store/LumoStore.h"
+
+namespace lumo {
+
+namespace {
+
+const char* const schemaScripts[] = {
+    R"SQL(
+CREATE TABLE IF NOT EXISTS apps(
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  bundle_id TEXT,
+  asc_id TEXT,
+  store_id INTEGER,
+  primary_locale TEXT NOT NULL DEFAULT 'en-US',
+  icon_url TEXT,
+  countries TEXT NOT NULL DEFAULT '["us"]',
+  added_at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS keywords(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  country TEXT NOT NULL,
+  term TEXT NOT NULL,
+  idea TEXT NOT NULL,
+  meaning TEXT,
+  sounds TEXT,
+  source TEXT NOT NULL DEFAULT 'owner',
+  active INTEGER NOT NULL DEFAULT 1,
+  added_at REAL NOT NULL,
+  UNIQUE(app_id, country, term));
+CREATE TABLE IF NOT EXISTS checks(
+  id INTEGER PRIMARY KEY,
+  keyword_id INTEGER NOT NULL REFERENCES keywords(id) ON DELETE CASCADE,
+  checked_at REAL NOT NULL,
+  rank INTEGER,
+  result_count INTEGER NOT NULL,
+  popularity INTEGER NOT NULL,
+  difficulty INTEGER NOT NULL,
+  top_apps TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS checks_kw ON checks(keyword_id, checked_at DESC);
+CREATE TABLE IF NOT EXISTS releases(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  version TEXT NOT NULL,
+  live_at REAL NOT NULL,
+  source TEXT NOT NULL,
+  note TEXT,
+  UNIQUE(app_id, version));
+CREATE TABLE IF NOT EXISTS price_changes(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  purchase_id TEXT NOT NULL,
+  sku TEXT,
+  name TEXT,
+  territory TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  before REAL,
+  after REAL NOT NULL,
+  changed_at REAL NOT NULL);
+CREATE INDEX IF NOT EXISTS price_changes_app ON price_changes(app_id, changed_at);
+CREATE TABLE IF NOT EXISTS proposals(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  locale TEXT NOT NULL,
+  listing TEXT NOT NULL,
+  rationale TEXT NOT NULL,
+  keywords TEXT NOT NULL,
+  status TEXT NOT NULL,
+  created_by TEXT NOT NULL,
+  created_at REAL NOT NULL,
+  decided_at REAL);
+CREATE TABLE IF NOT EXISTS app_settings(
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY(app_id, key));
+CREATE TABLE IF NOT EXISTS string_drafts(
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  language TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  back_translation TEXT,
+  created_at REAL NOT NULL,
+  PRIMARY KEY(app_id, language, key));
+CREATE TABLE IF NOT EXISTS ads_popularity(
+  country TEXT NOT NULL,
+  term TEXT NOT NULL,
+  week TEXT NOT NULL,
+  popularity INTEGER,
+  tier INTEGER,
+  genre TEXT,
+  genre_rank INTEGER,
+  fetched_at REAL NOT NULL,
+  PRIMARY KEY(country, term, week));
+CREATE TABLE IF NOT EXISTS ads_top(
+  country TEXT NOT NULL,
+  genre TEXT NOT NULL,
+  week TEXT NOT NULL,
+  terms TEXT NOT NULL,
+  fetched_at REAL NOT NULL,
+  PRIMARY KEY(country, genre, week));
+CREATE TABLE IF NOT EXISTS reviews(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  subject TEXT NOT NULL,
+  reviewer TEXT NOT NULL,
+  verdict TEXT NOT NULL,
+  back_translation TEXT,
+  note TEXT,
+  created_at REAL NOT NULL,
+  UNIQUE(app_id, subject, reviewer));
+)SQL",
+    R"SQL(
+CREATE TABLE IF NOT EXISTS purchase_drafts(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  purchase_id TEXT NOT NULL,
+  product_id TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  locale TEXT NOT NULL,
+  name TEXT NOT NULL,
+  description TEXT,
+  back_translation TEXT,
+  status TEXT NOT NULL,
+  created_by TEXT NOT NULL,
+  created_at REAL NOT NULL,
+  decided_at REAL);
+)SQL",
+    R"SQL(
+CREATE TABLE IF NOT EXISTS sales(
+  vendor TEXT NOT NULL,
+  date TEXT NOT NULL,
+  country TEXT NOT NULL,
+  sku TEXT NOT NULL,
+  parent TEXT,
+  apple_id TEXT NOT NULL,
+  product_type TEXT NOT NULL,
+  units INTEGER NOT NULL,
+  proceeds REAL NOT NULL,
+  currency TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS sales_day ON sales(vendor, date);
+CREATE TABLE IF NOT EXISTS sales_days(
+  vendor TEXT NOT NULL,
+  date TEXT NOT NULL,
+  fetched_at REAL NOT NULL,
+  PRIMARY KEY(vendor, date));
+CREATE TABLE IF NOT EXISTS settings(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL);
+)SQL",
+    R"SQL(
+CREATE TABLE IF NOT EXISTS agent_activity(
+  id INTEGER PRIMARY KEY,
+  at REAL NOT NULL,
+  agent TEXT NOT NULL,
+  tool TEXT NOT NULL,
+  app_id TEXT,
+  summary TEXT NOT NULL,
+  ok INTEGER NOT NULL,
+  step TEXT NOT NULL);
+)SQL",
+    R"SQL(
+CREATE TABLE IF NOT EXISTS visibility_rows(
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  report TEXT NOT NULL,
+  date TEXT NOT NULL,
+  territory TEXT NOT NULL,
+  source TEXT NOT NULL,
+  impressions INTEGER NOT NULL DEFAULT 0,
+  impressions_unique INTEGER NOT NULL DEFAULT 0,
+  page_views INTEGER NOT NULL DEFAULT 0,
+  page_views_unique INTEGER NOT NULL DEFAULT 0,
+  first_downloads INTEGER NOT NULL DEFAULT 0,
+  redownloads INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(app_id, report, date, territory, source));
+CREATE TABLE IF NOT EXISTS visibility_days(
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  report TEXT NOT NULL,
+  date TEXT NOT NULL,
+  processing_date TEXT NOT NULL,
+  PRIMARY KEY(app_id, report, date));
+CREATE TABLE IF NOT EXISTS visibility_files(
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  report TEXT NOT NULL,
+  instance_id TEXT NOT NULL,
+  processing_date TEXT NOT NULL,
+  read_at REAL NOT NULL,
+  PRIMARY KEY(app_id, instance_id));
+)SQL",
+};
+
+// Additive column changes; on every open after the first they fail as duplicates, which is expected.
+const char* const columnChanges[] = {
+    "ALTER TABLE string_drafts ADD COLUMN created_by TEXT NOT NULL DEFAULT 'agent'",
+    "ALTER TABLE sales ADD COLUMN version TEXT",
+    "ALTER TABLE checks ADD COLUMN rival_ranks TEXT",
+    "ALTER TABLE app_settings ADD COLUMN updated_at REAL",
+};
+
+// Appends to each app's countries the countries of its active keywords that the list lacks (in text
+// order). Rows whose countries text is not a JSON array are skipped rather than failing every app.
+const char* const countriesBackfill = R"SQL(
+UPDATE apps SET countries = (
+  SELECT json_group_array(value) FROM (
+    SELECT 0 AS part, CAST(key AS INTEGER) AS position, value FROM json_each(apps.countries)
+    UNION ALL
+    SELECT 1, 0, country FROM (
+      SELECT DISTINCT k.country AS country FROM keywords k
+      WHERE k.app_id = apps.id AND k.active = 1
+        AND k.country NOT IN (SELECT value FROM json_each(apps.countries)))
+    ORDER BY part, position, value))
+WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
+  THEN EXISTS (SELECT 1 FROM keywords k WHERE k.app_id = apps.id AND k.active = 1
+                 AND k.country NOT IN (SELECT value FROM json_each(apps.countries)))
+  ELSE 0 END
+)SQL";
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
+    return "/";
+}
+
+// "~" or "~/x" becomes the home folder; "~name/x" the home folder of that user when it exists.
+std::string expandTilde(const std::string& path) {
+    if (path.empty() || path[0] != '~') return path;
+    const auto slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string rest = slash == std::string::npos ? "" : path.substr(slash);
+    if (user.empty()) return homeFolder() + rest;
+    if (const passwd* entry = getpwnam(user.c_str())) return entry->pw_dir + rest;
+    return path;
+}
+
+} // namespace
+
+std::string LumoStore::defaultPath() {
+    if (const char* override = std::getenv("LUMO_DB")) return expandTilde(override);
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string base =
+        dataHome != nullptr && *dataHome == '/' ? std::string(dataHome) : homeFolder() + "/.local/share";
+    return base + "/Vantor Lumo 2/Lumo.sqlite";
+}
+
+LumoStore::LumoStore(const std::string& path) : db_(std::make_unique<SQLite>(path)) {
+    createSchema();
+    prepareForSync(*db_, path);
+}
+
+void LumoStore::createSchema() {
+    for (const char* script : schemaScripts) db_->exec(script);
+    for (const char* change : columnChanges) {
+        try {
+            db_->exec(change);
+        } catch (const LumoError&) {
+        }
+    }
+    try {
+        db_->exec(countriesBackfill);
+    } catch (const LumoError&) {
+    }
+}
+
+void LumoStore::prepareForSync(SQLite&, const std::string&) {
+    // The sync tables and identifiers arrive with the sync engine; until then there is nothing to do.
+}
+
+} // namespace lumo

@@ -1,0 +1,56 @@
+// The entry point: "--mcp" anywhere among the arguments runs the MCP server on standard input and
+// output; otherwise the window starts. Server mode links only the core library and never loads Qt:
+// the window lives in a shared library that is loaded here only in window mode.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ServerMode.h"
+
+namespace {
+
+bool wantsServer(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--mcp") return true;
+    return false;
+}
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    std::string full(path, static_cast<size_t>(length));
+    const auto slash = full.rfind('/');
+    return slash == std::string::npos ? "." : full.substr(0, slash);
+}
+
+int runWindow(int argc, char** argv) {
+    const std::string library = executableFolder() + "/libvantor-lumo-window.so";
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fputs("The Vantor Lumo window is not part of this build; start the MCP server with "
+                   "\"vantor-lumo --mcp\" (or \"make run ARGS=--mcp\").\n",
+                   stdout);
+        return 0;
+    }
+    using WindowMain = int (*)(int, char**);
+    auto windowMain = reinterpret_cast<WindowMain>(dlsym(handle, "lumo_window_main"));
+    if (windowMain == nullptr) {
+        std::fprintf(stderr, "Vantor Lumo could not start its window: %s has no entry point.\n",
+                     library.c_str());
+        return 1;
+    }
+    return windowMain(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (wantsServer(argc, argv)) return lumo::runServerMode();
+    return runWindow(argc, argv);
+}

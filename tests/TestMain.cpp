@@ -1,0 +1,15 @@
+// Test entry: pins the time zone and the ICU default locale so results never depend on the machine.
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
