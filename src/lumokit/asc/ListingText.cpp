@@ -9,9 +9,11 @@
 
 #include <memory>
 
-#include "base/LumoError.h"
+#include "asc/RecordJSON.h"
 
 namespace lumo {
+
+using namespace recordjson;
 
 namespace {
 
@@ -60,31 +62,6 @@ std::string clippedText(const std::string& text, std::size_t characters) {
     if (prefix.total <= characters) return text;
     return text.substr(0, prefix.bytes) + "\u2026 [" + std::to_string(prefix.total) +
            " characters; ask for this draft alone to read all]";
-}
-
-void putOptional(nlohmann::json& json, const char* key, const std::optional<std::string>& value) {
-    if (value) json[key] = *value;
-}
-
-std::string requiredText(const nlohmann::json& json, const char* record, const char* key) {
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_string()) {
-        throw LumoError::badData(std::string(record) + " needs a text \"" + key + "\".");
-    }
-    return found->get<std::string>();
-}
-
-std::optional<std::string> optionalText(const nlohmann::json& json, const char* record, const char* key) {
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null()) return std::nullopt;
-    if (!found->is_string()) {
-        throw LumoError::badData(std::string(record) + " has a \"" + key + "\" that is not text.");
-    }
-    return found->get<std::string>();
-}
-
-void requireObject(const nlohmann::json& json, const char* record) {
-    if (!json.is_object()) throw LumoError::badData(std::string(record) + " is not a JSON object.");
 }
 
 } // namespace
