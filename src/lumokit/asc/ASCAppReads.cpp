@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "asc/AppStoreConnect.h"
-#include "asc/InternetDate.h"
+#include "base/ISO8601.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 
@@ -19,8 +19,10 @@ ASCApp appFrom(const ASCResource& resource) {
 }
 
 ASCVersion versionFrom(const ASCResource& resource) {
+    // App Store Connect writes whole seconds; any other form leaves the date unknown.
     std::optional<double> created;
-    if (const auto text = resource.string("createdDate")) created = InternetDate::parse(*text);
+    const auto text = resource.string("createdDate");
+    if (text && text->find('.') == std::string::npos) created = ISO8601::parse(*text);
     auto state = resource.string("appStoreState");
     if (!state) state = resource.string("appVersionState");
     return ASCVersion{resource.id,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "asc/InternetDate.h"
 #include "asc/RecordJSON.h"
+#include "base/ISO8601.h"
 #include "base/LumoError.h"
 
 namespace lumo {
@@ -45,7 +45,7 @@ std::string ASCVersion::stateLabel(std::string_view state) {
 nlohmann::json ASCVersion::toJSON() const {
     nlohmann::json json = {
         {"id", id}, {"platform", platform}, {"versionString", versionString}, {"state", state}};
-    if (createdDate) json["createdDate"] = InternetDate::format(*createdDate);
+    if (createdDate) json["createdDate"] = ISO8601::format(*createdDate);
     putOptional(json, "hasBuild", hasBuild);
     return json;
 }
@@ -57,7 +57,7 @@ ASCVersion ASCVersion::fromJSON(const nlohmann::json& json) {
                        requiredText(json, record, "versionString"), requiredText(json, record, "state"),
                        std::nullopt, optionalBool(json, record, "hasBuild")};
     if (const auto created = optionalText(json, record, "createdDate")) {
-        version.createdDate = InternetDate::parse(*created, true);
+        version.createdDate = ISO8601::parse(*created);
         if (!version.createdDate) {
             throw LumoError::badData(std::string(record) + " has a \"createdDate\" that is not an ISO 8601 date.");
         }
