@@ -36,6 +36,26 @@ public:
         return db_->transaction(std::forward<Body>(body));
     }
 
+    // --- Apps and tracked keywords (StoreApps.cpp) ---
+
+    // --- Keyword checks and statuses (StoreChecks.cpp) ---
+
+    // --- Apple Ads popularity and top searches (StoreAds.cpp) ---
+
+    // --- Releases and price changes (StoreReleases.cpp) ---
+
+    // --- Rank trend (StoreTrend.cpp) ---
+
+    // --- Listing proposals (StoreProposals.cpp) ---
+
+    // --- String drafts and reviews (StoreDrafts.cpp) ---
+
+    // --- Work cycle (StoreCycle.cpp) ---
+
+    // --- Agent activity and AI-company families (StoreActivity.cpp) ---
+
+    // --- Work summary and language reach (StoreSummary.cpp) ---
+
     // Per-app settings.
     std::optional<std::string> appSetting(const std::string& appID, const std::string& key);
     std::optional<double> appSettingUpdatedAt(const std::string& appID, const std::string& key);
