@@ -119,6 +119,25 @@ std::string mergePaths(const ParsedURL& base, std::string_view referencePath) {
     return base.path.substr(0, slash + 1) + std::string(referencePath);
 }
 
+// 127.0.0.0/8 written as four decimal parts.
+bool isLoopbackIPv4(std::string_view host) {
+    int parts = 0;
+    size_t position = 0;
+    while (position <= host.size()) {
+        const auto dot = host.find('.', position);
+        const auto part = host.substr(position, dot == std::string_view::npos ? std::string_view::npos : dot - position);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        position = dot + 1;
+    }
+    return parts == 4;
+}
+
 } // namespace
 
 std::optional<ParsedURL> ParsedURL::parse(std::string_view text) {
@@ -206,7 +225,7 @@ bool ParsedURL::isLoopback() const {
     const std::string lowerScheme = lowercased(*scheme);
     if (lowerScheme != "http" && lowerScheme != "https") return false;
     const std::string lowerHost = lowercased(*host);
-    return lowerHost == "localhost" || lowerHost == "[::1]" || lowerHost.rfind("127.", 0) == 0;
+    return lowerHost == "localhost" || lowerHost == "[::1]" || isLoopbackIPv4(lowerHost);
 }
 
 std::string ParsedURL::text() const {
