@@ -86,8 +86,9 @@ std::optional<std::string> MemberAuthClient::resolvedSignInURL(const std::string
     const auto base = ParsedURL::parse(configuration_.baseURL);
     if (!base) return std::nullopt;
     const auto resolved = ParsedURL::resolve(signInURLString, *base);
-    if (!resolved || !resolved->scheme || Text::lowercased(*resolved->scheme) != "https" || !resolved->hasHost())
-        return std::nullopt;
+    if (!resolved || !resolved->scheme || !resolved->hasHost()) return std::nullopt;
+    const std::string scheme = Text::lowercased(*resolved->scheme);
+    if (scheme != "https" && !(scheme == "http" && resolved->isLoopback())) return std::nullopt;
     return resolved->text();
 }
 

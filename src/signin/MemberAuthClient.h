@@ -43,7 +43,7 @@ public:
         return fetchClerkConfig(parameters.state, parameters.codeChallenge, stop);
     }
     // The sign-in page: the text resolved against the service's base URL, if it is https with a
-    // host.
+    // host (or http on the loopback address, for tests).
     std::optional<std::string> resolvedSignInURL(const std::string& signInURLString) const;
     // Trades the one-time code for a session (not stored). The session's base URL must lie on the
     // configured server's origin.
