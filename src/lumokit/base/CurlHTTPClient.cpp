@@ -57,6 +57,9 @@ public:
         }
         // Waiting for "100 Continue" only delays uploads to servers that never send it.
         if (!findHeader(headers, "Expect")) add("Expect:");
+        // curl labels every POST body as a form unless told otherwise; a request without a type
+        // goes without one.
+        if (!findHeader(headers, "Content-Type")) add("Content-Type:");
     }
     ~HeaderLines() { curl_slist_free_all(list_); }
     HeaderLines(const HeaderLines&) = delete;

@@ -1,0 +1,172 @@
+#include "account/CanonicalJSONWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace lumo {
+
+namespace {
+
+void appendExponent(std::string& out, int exponent) {
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+}
+
+// Lays out the shortest round-trip digits of a non-integral (or huge) value.
+void appendShortest(std::string& out, double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    if (text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    const auto e = text.find('e');
+    std::string digits(text.substr(0, e));
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-4 || magnitude >= 1e21) {
+        out += digits.front();
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        appendExponent(out, exponent);
+        return;
+    }
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+        return;
+    }
+    const auto integerDigits = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= integerDigits) {
+        out += digits;
+        out.append(integerDigits - digits.size(), '0');
+        out += ".0";
+        return;
+    }
+    out.append(digits, 0, integerDigits);
+    out += '.';
+    out.append(digits, integerDigits);
+}
+
+// The scalar starting at `index`, or none for a malformed sequence.
+std::optional<char32_t> scalarAt(std::string_view text, size_t index) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    int length = 0;
+    char32_t scalar = 0;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        scalar = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        scalar = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        scalar = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (index + static_cast<size_t>(length) > text.size()) return std::nullopt;
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[index + static_cast<size_t>(k)]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        scalar = (scalar << 6) | (next & 0x3F);
+    }
+    return scalar;
+}
+
+// Sorts as UTF-16 would: the first code unit (a high surrogate for scalars above U+FFFF), then the
+// scalar itself, which orders the low surrogates.
+std::pair<char32_t, char32_t> utf16Key(char32_t scalar) {
+    const char32_t firstUnit = scalar < 0x10000 ? scalar : 0xD800 + ((scalar - 0x10000) >> 10);
+    return {firstUnit, scalar};
+}
+
+const char* shortEscape(unsigned char c) {
+    switch (c) {
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void CanonicalJSONWriter::appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    if (std::round(value) == value && std::fabs(value) < 1e21) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+        out.append(buffer, result.ptr);
+        return;
+    }
+    appendShortest(out, value);
+}
+
+void CanonicalJSONWriter::appendString(std::string& out, std::string_view text) {
+    out += '"';
+    size_t runStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, runStart, i - runStart);
+        if (const char* escape = shortEscape(c)) {
+            out += escape;
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+        runStart = i + 1;
+    }
+    out.append(text, runStart, text.size() - runStart);
+    out += '"';
+}
+
+bool CanonicalJSONWriter::keyPrecedes(std::string_view first, std::string_view second) {
+    const auto [firstEnd, secondEnd] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    const auto index = static_cast<size_t>(firstEnd - first.begin());
+    if (firstEnd == first.end()) return secondEnd != second.end();
+    if (secondEnd == second.end()) return false;
+    const auto a = static_cast<unsigned char>(*firstEnd);
+    const auto b = static_cast<unsigned char>(*secondEnd);
+    if (a < 0x80 && b < 0x80) return a < b;
+
+    // Both texts agree up to here, so the scalar holding the first difference starts at the same
+    // place in both.
+    size_t start = index;
+    while (start > 0 && (static_cast<unsigned char>(first[start]) & 0xC0) == 0x80) --start;
+    const auto scalarA = scalarAt(first, start);
+    const auto scalarB = scalarAt(second, start);
+    if (!scalarA || !scalarB) return a < b;
+    return utf16Key(*scalarA) < utf16Key(*scalarB);
+}
+
+} // namespace lumo

@@ -1,0 +1,20 @@
+#include "signin/TrustedOrigin.h"
+
+#include "base/Text.h"
+
+namespace lumo {
+
+bool isTrustedServiceURL(const ParsedURL& url) {
+    if (!url.scheme) return false;
+    const std::string scheme = Text::lowercased(*url.scheme);
+    if (scheme != "https" && !(scheme == "http" && url.isLoopback())) return false;
+    if (!url.hasHost()) return false;
+    return !url.user && !url.password && !url.query && !url.fragment;
+}
+
+bool isTrustedServiceURL(std::string_view text) {
+    const auto url = ParsedURL::parse(text);
+    return url && isTrustedServiceURL(*url);
+}
+
+} // namespace lumo

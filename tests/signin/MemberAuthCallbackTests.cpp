@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "signin/MemberAuthCallback.h"
+#include "signin/MemberAuthError.h"
+
+using namespace lumo;
+using Kind = MemberAuthError::Kind;
+
+namespace {
+
+std::optional<Kind> failureOf(const std::string& url) {
+    try {
+        MemberAuthCallback::parse(url, "S1", "vantor-lumo", "auth");
+        return std::nullopt;
+    } catch (const MemberAuthError& error) {
+        return error.kind();
+    }
+}
+
+} // namespace
+
+TEST(MemberAuthCallback, AcceptsTheCallbackOfThisSignIn) {
+    EXPECT_EQ(MemberAuthCallback::parse("vantor-lumo://auth?code=C1&state=S1", "S1", "vantor-lumo", "auth"),
+              (MemberAuthCallback{"C1", "S1"}));
+    for (const char* url : {"VANTOR-LUMO://AUTH?state=S1&code=C1", "vantor-lumo:auth?code=C1&state=S1",
+                            "vantor-lumo:///auth/?code=C1&state=S1", "vantor-lumo://auth?code=C1&state=S1#",
+                            "vantor-lumo://auth?code=C1&state=S1&error=&error_description=x&error_description=y",
+                            "vantor-lumo://auth?CODE=C1&State=S1"})
+        EXPECT_EQ(failureOf(url), std::nullopt) << url;
+    EXPECT_EQ(MemberAuthCallback::parse("vantor-lumo://auth?code=a%2Fb&state=S1", "S1", "vantor-lumo", "auth").code,
+              "a/b");
+}
+
+TEST(MemberAuthCallback, RefusesEverythingElse) {
+    const struct {
+        const char* url;
+        Kind kind;
+    } cases[] = {
+        {"other://auth?code=C1&state=S1", Kind::invalidCallback},
+        {"vantor-lumo://elsewhere?code=C1&state=S1", Kind::invalidCallback},
+        {"vantor-lumo://u:p@auth?code=C1&state=S1", Kind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1#frag", Kind::invalidCallback},
+        {"vantor-lumo://auth", Kind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&access_token=T", Kind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&ID_TOKEN=T", Kind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&extra=1", Kind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state=S1&state=S1", Kind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&code=C2&state=S1", Kind::stateMismatch},
+        {"vantor-lumo://auth?error=a&error=b&state=S1", Kind::stateMismatch},
+        {"vantor-lumo://auth?code=C1", Kind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state=s1", Kind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state", Kind::stateMismatch},
+        {"vantor-lumo://auth?error=denied&state=WRONG", Kind::stateMismatch},
+        {"vantor-lumo://auth?error=access+denied&code=C1&state=S1", Kind::callbackError},
+        {"vantor-lumo://auth?code=&state=S1", Kind::missingAuthorizationCode},
+        {"vantor-lumo://auth?state=S1", Kind::missingAuthorizationCode},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failureOf(c.url), c.kind) << c.url;
+
+    try {
+        MemberAuthCallback::parse("vantor-lumo://auth?error=access+denied&state=S1", "S1", "vantor-lumo", "auth");
+    } catch (const MemberAuthError& error) {
+        EXPECT_STREQ(error.what(), "access denied");
+    }
+}
