@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asc/ES256Key.h"
+#include "base/LumoError.h"
 #include "store/RecordJSON.h"
 
 namespace lumo {
@@ -10,6 +12,14 @@ using namespace storejson;
 
 bool AppleAdsCredentials::isComplete() const {
     return !clientID.empty() && !teamID.empty() && !keyID.empty();
+}
+
+ES256Key AppleAdsCredentials::readKey(std::string_view privateKeyPEM) {
+    auto key = ES256Key::fromPEM(privateKeyPEM);
+    if (!key)
+        throw LumoError::badData(
+            "The Apple Ads private key can't be read. It must be the PEM text of a P-256 private key.");
+    return std::move(*key);
 }
 
 nlohmann::json AppleAdsCredentials::toJSON() const {

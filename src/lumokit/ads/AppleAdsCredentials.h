@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace lumo {
+
+class ES256Key;
 
 // The developer's own Apple Ads API key. The private key text is a secret: it is never put into an
 // error, a log, a result or a plain file.
@@ -25,6 +28,10 @@ struct AppleAdsCredentials {
     // All three identifiers are there. A key pair made in Settings whose public half is not yet
     // registered with Apple has none: a pending key. The private key is not examined.
     bool isComplete() const;
+
+    // The signing key of a PEM text. Throws LumoError::badData, without any of the text, when it is
+    // not an unencrypted P-256 private key.
+    static ES256Key readKey(std::string_view privateKeyPEM);
 
     // Keys "clientID", "teamID", "keyID", "privateKey", and "adAccountID" / "adAccountName" only
     // when present.
