@@ -33,11 +33,18 @@ ASCVersion versionFrom(const ASCResource& resource) {
                       std::nullopt};
 }
 
+// The user's locale for ordering names; the POSIX locale's ordering is plain code point order,
+// which would put every capital first, so it falls back to the root order.
+icu::Locale collationLocale() {
+    const icu::Locale& locale = icu::Locale::getDefault();
+    return std::string_view(locale.getVariant()) == "POSIX" ? icu::Locale::getRoot() : locale;
+}
+
 // Names in the order people of the user's locale expect, letter case ignored; equal names keep
 // the API's order.
 void sortByName(std::vector<ASCApp>& apps) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status)) return;
     collator->setStrength(icu::Collator::SECONDARY);
     std::stable_sort(apps.begin(), apps.end(), [&](const ASCApp& a, const ASCApp& b) {

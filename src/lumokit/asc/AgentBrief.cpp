@@ -59,8 +59,9 @@ std::optional<std::string> textBeforeFirstMatch(const char* pattern, std::string
 
 std::vector<std::string> allMatches(const char* pattern, std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icu::UnicodeString::fromUTF8(pattern), icu::UnicodeString::fromUTF8(text), 0,
-                              status);
+    // The matcher reads the subject in place, so it must outlive the matching.
+    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(text);
+    icu::RegexMatcher matcher(icu::UnicodeString::fromUTF8(pattern), subject, 0, status);
     std::vector<std::string> matches;
     while (U_SUCCESS(status) && matcher.find(status)) {
         std::string match;

@@ -19,8 +19,20 @@ void initializeCurlOnce() {
     if (status != CURLE_OK) throw TransportError(curl_easy_strerror(status), false, false);
 }
 
-size_t appendToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+// The answer body as it arrives, up to an optional limit.
+struct BodySink {
+    std::string* body;
+    std::size_t limit; // 0: none
+    bool exceeded = false;
+};
+
+size_t appendToBody(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<BodySink*>(target);
+    if (sink->limit > 0 && sink->body->size() + size * count > sink->limit) {
+        sink->exceeded = true;
+        return 0; // ends the transfer
+    }
+    sink->body->append(data, size * count);
     return size * count;
 }
 
@@ -98,8 +110,11 @@ public:
         curl_easy_reset(easy_);
         const HeaderLines headerLines(request.headers);
         HTTPResponse response;
-        configure(request, headerLines.list(), response.body);
+        BodySink sink{&response.body, request.maxResponseBytes};
+        configure(request, headerLines.list(), sink);
         const CURLcode result = perform(request.timeout, stop);
+        if (sink.exceeded)
+            throw TransportError("The answer is larger than " + std::to_string(sink.limit) + " bytes.", false, false);
         if (result != CURLE_OK) throw failure(result);
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
@@ -109,7 +124,7 @@ public:
     }
 
 private:
-    void configure(const HTTPRequest& request, curl_slist* headerLines, std::string& body) {
+    void configure(const HTTPRequest& request, curl_slist* headerLines, BodySink& body) {
         errorText_[0] = '\0';
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
         curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
@@ -122,7 +137,7 @@ private:
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerLines);
-        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, appendToString);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, appendToBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body);
         configureMethod(request);
     }

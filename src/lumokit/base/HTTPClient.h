@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
@@ -24,6 +25,8 @@ struct HTTPRequest {
     std::chrono::milliseconds timeout{60000};
     // Off: a 3xx answer comes back as the response.
     bool followRedirects = false;
+    // When above 0, a longer answer body ends the transfer with a TransportError.
+    std::size_t maxResponseBytes = 0;
 
     void setHeader(std::string name, std::string value);
 };
