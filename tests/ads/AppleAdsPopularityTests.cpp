@@ -92,13 +92,13 @@ TEST_F(AppleAdsPopularityTests, TheHighestFigureWinsAcrossPages) {
     json first = filler(4998, "other ");
     first.push_back(row("US", "chess", 40));
     first.push_back(row("US", "Chess", 35));
-    apple.queue(FakeAppleAds::popularityPath, {FakeAppleAds::rows(first), FakeAppleAds::rows({row("US", "chess", 55)})});
+    apple.queue(FakeAppleAds::popularityPath, {FakeAppleAds::rows(first), FakeAppleAds::rows(json::array({row("US", "chess", 55)}))});
     EXPECT_EQ(popularity({"chess"}).front().popularity, 55);
 }
 
 TEST_F(AppleAdsPopularityTests, AFullPageOfFiveThousandRowsAsksForTheNext) {
     apple.queue(FakeAppleAds::popularityPath,
-                {FakeAppleAds::rows(filler(5000, "a ")), FakeAppleAds::rows({row("US", "chess", 20)}),
+                {FakeAppleAds::rows(filler(5000, "a ")), FakeAppleAds::rows(json::array({row("US", "chess", 20)})),
                  FakeAppleAds::rows(filler(4999, "b "))});
     EXPECT_EQ(popularity({"chess"}).front().popularity, 20);
     EXPECT_EQ(popularity({"go"}).front().popularity, std::nullopt);

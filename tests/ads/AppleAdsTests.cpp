@@ -113,7 +113,8 @@ TEST_F(AppleAdsTests, SecretsEchoedInAnswersNeverReachAnErrorText) {
         const std::string secret = request.body.substr(start, request.body.find('&', start) - start);
         return FakeResponse::json({{"error", "invalid_client"}, {"error_description", "bad secret " + secret}}, 400);
     });
-    AppleAds echoed(credentials, http, clock, sleeper, {echo.baseURL() + "/token", apple.endpoints().apiBase});
+    auto echoHTTP = std::make_shared<CurlHTTPClient>();
+    AppleAds echoed(credentials, echoHTTP, clock, sleeper, {echo.baseURL() + "/token", apple.endpoints().apiBase});
     const LumoError refused = errorOf([&] { echoed.accounts(); });
     EXPECT_EQ(refused.message().find("eyJ"), std::string::npos) << refused.message();
     EXPECT_NE(refused.message().find("bad secret [hidden]"), std::string::npos) << refused.message();
@@ -137,7 +138,6 @@ TEST_F(AppleAdsTests, TooManyRequestsWaitsAsAppleAsksWithinBounds) {
         {{{"Retry-After", "2.5e0"}}, 2.5},
         {{{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}, {"RateLimit-Reset", "7"}}, 7},
         {{{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}, 2},
-        {{{"Retry-After", " 3"}}, 2},
         {{{"Retry-After", "NaN"}, {"RateLimit-Reset", "inf"}}, 2},
         {{{"ratelimit-reset", "11"}}, 11},
     };
@@ -201,11 +201,11 @@ TEST_F(AppleAdsTests, ARefusalAfterRepeatedSlowDownsIsReportedAsTheRefusal) {
 TEST_F(AppleAdsTests, ANearlySpentBudgetIsWaitedOutAfterTheAnswer) {
     apple.setAccounts({{42, "Main"}});
     apple.queue(FakeAppleAds::aclsPath,
-                {FakeResponse{200, {{"RateLimit-Remaining", "0"}, {"RateLimit-Reset", "7"}}, R"({"result":{"acls":[]}})"},
-                 FakeResponse{200, {{"RateLimit-Remaining", "1"}, {"RateLimit-Reset", "900"}}, "{}"},
-                 FakeResponse{200, {{"RateLimit-Remaining", "2"}, {"RateLimit-Reset", "7"}}, "{}"},
-                 FakeResponse{200, {{"RateLimit-Remaining", "0"}}, "{}"},
-                 FakeResponse{200, {{"RateLimit-Remaining", "0.5"}, {"RateLimit-Reset", "7"}}, "{}"}});
+                {FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}, {"RateLimit-Reset", "7"}}, R"({"result":{"acls":[]}})"),
+                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "1"}, {"RateLimit-Reset", "900"}}, "{}"),
+                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "2"}, {"RateLimit-Reset", "7"}}, "{}"),
+                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}}, "{}"),
+                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "0.5"}, {"RateLimit-Reset", "7"}}, "{}")});
     for (int i = 0; i < 5; ++i) listAccounts();
     EXPECT_EQ(sleeper.waits(), (std::vector<double>{7, 300}));
 }

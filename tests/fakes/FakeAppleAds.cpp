@@ -130,11 +130,18 @@ std::vector<std::string> FakeAppleAds::problems() const {
 }
 
 FakeResponse FakeAppleAds::rows(const nlohmann::json& rows) {
-    return FakeResponse::json({{"result", {{"rows", rows}}}});
+    // With a charset the loopback server does not gzip the answer, which costs whole seconds for
+    // the pages of thousands of rows these tests send.
+    return status(200, {{"Content-Type", "application/json; charset=utf-8"}},
+                  nlohmann::json{{"result", {{"rows", rows}}}}.dump());
 }
 
 FakeResponse FakeAppleAds::status(int status, HTTPHeaders headers, std::string body) {
-    return FakeResponse{status, std::move(headers), std::move(body)};
+    FakeResponse response;
+    response.status = status;
+    response.headers = std::move(headers);
+    response.body = std::move(body);
+    return response;
 }
 
 std::string FakeAppleAds::secretProblem(const std::string& secret) const {

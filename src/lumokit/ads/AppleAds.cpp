@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ads/AdsJSON.h"
+#include "ads/AppleAdsAccess.h"
 #include "ads/AppleAdsParse.h"
 #include "ads/SecretText.h"
 #include "base/LumoError.h"
@@ -72,6 +73,13 @@ AppleAds::AppleAds(AppleAdsCredentials credentials, std::shared_ptr<HTTPClient> 
     requireSafeEndpoint(endpoints_.apiBase);
 }
 
+AppleAds::AppleAds(VantorSyncClient service, std::optional<std::int64_t> account, std::shared_ptr<HTTPClient> http,
+                   const Clock& clock, Sleeper& sleeper, Endpoints endpoints)
+    : access_(std::move(service)), http_(std::move(http)), clock_(clock), sleeper_(sleeper),
+      endpoints_(std::move(endpoints)), account_(account) {
+    requireSafeEndpoint(endpoints_.apiBase);
+}
+
 std::string AppleAds::termKey(std::string_view term) {
     return TextMatch::termKey(term);
 }
@@ -105,7 +113,16 @@ std::string AppleAds::accessToken(std::stop_token stop) {
         std::lock_guard lock(mutex_);
         if (token_ && token_->expiresAt > clock_.now() + reuseMargin) return token_->text;
     }
-    return fetchToken(std::get<AppleAdsCredentials>(access_), stop);
+    return std::visit([&](const auto& access) { return fetchToken(access, stop); }, access_);
+}
+
+std::string AppleAds::fetchToken(const VantorSyncClient& service, std::stop_token stop) {
+    const VantorAdsToken issued = AppleAdsAccess::token(service, stop);
+    std::lock_guard lock(mutex_);
+    if (!account_) account_ = issued.adAccountID;
+    // Plus the reuse margin: a service token serves until its own expiry.
+    token_ = Token{issued.token, issued.expiresAt + reuseMargin};
+    return issued.token;
 }
 
 std::string AppleAds::fetchToken(const AppleAdsCredentials& credentials, std::stop_token stop) {

@@ -15,6 +15,7 @@
 #include "ads/AdAccount.h"
 #include "ads/AdsIdeaGroup.h"
 #include "ads/AdsSuggestion.h"
+#include "account/VantorSyncClient.h"
 #include "ads/AppleAdsCredentials.h"
 #include "base/Clock.h"
 #include "base/HTTPClient.h"
@@ -22,6 +23,14 @@
 #include "store/AdsTopTerm.h"
 
 namespace lumo {
+
+// Where Apple's services are (deployment settings; tests point them at a loopback fake).
+struct AppleAdsEndpoints {
+    // Apple's OAuth token endpoint.
+    std::string tokenURL = "https://appleid.apple.com/auth/oauth2/token";
+    // Request paths are appended to this as text.
+    std::string apiBase = "https://api.ads.apple.com/v1";
+};
 
 // The client of the Apple Ads API. It gets a bearer token either through Apple's OAuth
 // client-credentials grant with the developer's own key, or from the web service, which holds the
@@ -35,12 +44,7 @@ namespace lumo {
 // early, with a cancelled TransportError, when `stop` is requested.
 class AppleAds {
 public:
-    struct Endpoints {
-        // Apple's OAuth token endpoint.
-        std::string tokenURL = "https://appleid.apple.com/auth/oauth2/token";
-        // Request paths are appended to this as text.
-        std::string apiBase = "https://api.ads.apple.com/v1";
-    };
+    using Endpoints = AppleAdsEndpoints;
 
     // The audience of every client secret: the origin of Apple's identity service.
     static constexpr const char* identityOrigin = "https://appleid.apple.com";
@@ -50,12 +54,18 @@ public:
         double expiresAt = 0; // seconds since 1970
     };
 
-    using Access = std::variant<AppleAdsCredentials>;
+    // The developer's own key, or the web service holding the key in the member's workspace.
+    using Access = std::variant<AppleAdsCredentials, VantorSyncClient>;
 
     // A client that signs its token requests with the developer's key and acts for the key's ad
     // account. Throws std::invalid_argument when an endpoint is neither https nor a loopback test
     // host: the bearer token and the client secret go nowhere else.
     AppleAds(AppleAdsCredentials credentials, std::shared_ptr<HTTPClient> http,
+             const Clock& clock = SystemClock::shared(), Sleeper& sleeper = SystemSleeper::shared(),
+             Endpoints endpoints = {});
+    // A client whose tokens come from the web service; without an account it takes the one of its
+    // first token.
+    AppleAds(VantorSyncClient service, std::optional<std::int64_t> account, std::shared_ptr<HTTPClient> http,
              const Clock& clock = SystemClock::shared(), Sleeper& sleeper = SystemSleeper::shared(),
              Endpoints endpoints = {});
     AppleAds(const AppleAds&) = delete;
@@ -112,6 +122,7 @@ public:
 
 private:
     std::string fetchToken(const AppleAdsCredentials& credentials, std::stop_token stop);
+    std::string fetchToken(const VantorSyncClient& service, std::stop_token stop);
     HTTPRequest apiRequest(const std::string& method, const std::string& path, const std::string* body,
                            const std::string& bearer, bool accountScoped, std::stop_token stop);
     // Waits `seconds`, bounded to 0 to 300; throws the cancellation error when stopped.
