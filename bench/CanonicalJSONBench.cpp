@@ -1,12 +1,11 @@
 // Canonical JSON and digests as the sync uses them: every record's content hash, and the manifest
 // digest of a whole store.
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <vector>
-
 #include "account/SyncHash.h"
 #include "account/SyncJSON.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,7 +28,8 @@ SyncJSON typicalRecord(int index) {
         {"note", SyncJSON::string("Caf\u00e9 \"quoted\"\nsecond line")},
         {"createdAt", SyncJSON::fromDate(1'700'000'000.0 + index)},
         {"updatedAt", SyncJSON::fromDate(1'700'100'000.125 + index)},
-        {"tags", SyncJSON::array({SyncJSON::string("core"), SyncJSON::string("q" + std::to_string(index % 4))})},
+        {"tags",
+         SyncJSON::array({SyncJSON::string("core"), SyncJSON::string("q" + std::to_string(index % 4))})},
     };
     return SyncJSON::object(std::move(record));
 }
@@ -37,7 +37,8 @@ SyncJSON typicalRecord(int index) {
 void CanonicalHashOf100kRecords(benchmark::State& state) {
     std::vector<SyncJSON> records;
     records.reserve(100'000);
-    for (int i = 0; i < 100'000; ++i) records.push_back(typicalRecord(i));
+    for (int i = 0; i < 100'000; ++i)
+        records.push_back(typicalRecord(i));
     size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
@@ -48,7 +49,8 @@ void CanonicalHashOf100kRecords(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["records/s"] = benchmark::Counter(100'000.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records/s"] =
+        benchmark::Counter(100'000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(CanonicalHashOf100kRecords)->Unit(benchmark::kMillisecond);
 
@@ -58,10 +60,13 @@ void ManifestDigestOf1MEntries(benchmark::State& state) {
     const std::string hash(64, 'a');
     // Keys arrive in store order, not in manifest order.
     for (int i = 0; i < 1'000'000; ++i)
-        entries.push_back({"keyword:app-" + std::to_string(i % 97) + ":" + std::to_string((i * 7919) % 1'000'003), hash,
-                           i % 50 == 0});
-    for (auto _ : state) benchmark::DoNotOptimize(SyncHash::manifestDigest(entries));
-    state.counters["entries/s"] = benchmark::Counter(1'000'000.0, benchmark::Counter::kIsIterationInvariantRate);
+        entries.push_back(
+            {"keyword:app-" + std::to_string(i % 97) + ":" + std::to_string((i * 7919) % 1'000'003), hash,
+             i % 50 == 0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SyncHash::manifestDigest(entries));
+    state.counters["entries/s"] =
+        benchmark::Counter(1'000'000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(ManifestDigestOf1MEntries)->Unit(benchmark::kMillisecond);
 

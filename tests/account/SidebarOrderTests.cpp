@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "account/SidebarOrder.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using Entry = SidebarOrder::Entry;
@@ -18,7 +18,8 @@ TrackedApp app(std::string id, std::string name, std::optional<std::string> ascI
     return tracked;
 }
 
-Product product(std::string id, std::string name, std::optional<std::string> trackID = {}, bool starred = false) {
+Product product(std::string id, std::string name, std::optional<std::string> trackID = {},
+                bool starred = false) {
     Product p;
     p.id = id;
     p.slug = id + "-slug";
@@ -32,7 +33,8 @@ Product product(std::string id, std::string name, std::optional<std::string> tra
 
 std::vector<std::string> ids(const std::vector<Entry>& entries) {
     std::vector<std::string> result;
-    for (const auto& entry : entries) result.push_back(entry.id);
+    for (const auto& entry : entries)
+        result.push_back(entry.id);
     return result;
 }
 
@@ -42,13 +44,14 @@ TEST(SidebarOrder, MergesEachAppOnce) {
     auto withStoreID = app("local-2", "Other");
     withStoreID.storeID = 456;
     const auto entries = SidebarOrder::entries(
-        {app("local-1", "Notes", "123"), withStoreID, app("789", "By Id"), app("local-4", "Acme Notes: Journal")},
+        {app("local-1", "Notes", "123"), withStoreID, app("789", "By Id"),
+         app("local-4", "Acme Notes: Journal")},
         {product("p1", "Notes", "123", true), product("p2", "Other", "456"), product("p3", "X", "789"),
          product("p4", "acme notes"), product("p5", "acme notes", "999"), product("p6", "Stranger")},
         {{"123", 40}, {"999", 12}});
 
-    EXPECT_EQ(ids(entries), (std::vector<std::string>{"local-1", "local-2", "789", "local-4", "vantor:p5-slug",
-                                                      "vantor:p6-slug"}));
+    EXPECT_EQ(ids(entries), (std::vector<std::string>{"local-1", "local-2", "789", "local-4",
+                                                      "vantor:p5-slug", "vantor:p6-slug"}));
     const auto& first = entries[0];
     EXPECT_EQ(first.name, "Notes");
     EXPECT_TRUE(first.starred);

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "account/VantorAccount.h"
 #include "base/CurlHTTPClient.h"
 #include "base/ISO8601.h"
@@ -9,6 +7,8 @@
 #include "platform/InMemorySecretStore.h"
 #include "store/LumoStore.h"
 #include "sync/SyncError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeResponse;
@@ -28,18 +28,19 @@ protected:
     std::map<std::string, std::string> environment;
 
     VantorAccount account() {
-        return VantorAccount(
-            secrets, std::make_shared<CurlHTTPClient>(), clock,
-            [this](const std::string& name) -> std::optional<std::string> {
-                const auto found = environment.find(name);
-                return found == environment.end() ? std::nullopt : std::optional(found->second);
-            },
-            {service.baseURL(), "https://staging.example.com"});
+        return VantorAccount(secrets, std::make_shared<CurlHTTPClient>(), clock,
+                             [this](const std::string& name) -> std::optional<std::string> {
+                                 const auto found = environment.find(name);
+                                 return found == environment.end() ? std::nullopt
+                                                                   : std::optional(found->second);
+                             },
+                             {service.baseURL(), "https://staging.example.com"});
     }
 
     VantorMemberSession storedSession(double expiresIn, std::string token = "stored-token") {
-        VantorMemberSession session{std::move(token), service.baseURL(), {"member-1", "workspace-1"}, {}, {}, {},
-                                    clock.now() + expiresIn};
+        VantorMemberSession session{
+            std::move(token),       service.baseURL(), {"member-1", "workspace-1"}, {}, {}, {},
+            clock.now() + expiresIn};
         account().sessionStore(Server::production)->save(session);
         return session;
     }
@@ -80,8 +81,10 @@ TEST_F(VantorAccountTest, TheProgramsConfigurationIsValidAndServersKeepSeparateS
     EXPECT_EQ(configuration.callbackScheme, "vantor-lumo");
     EXPECT_EQ(configuration.callbackHost, "auth");
     EXPECT_EQ(configuration.requestTimeout, 30);
-    EXPECT_EQ(account().sessionStore(Server::production)->service(), "com.korvix.VantorLumo.member-session.v1");
-    EXPECT_EQ(account().sessionStore(Server::staging)->service(), "com.korvix.VantorLumo.member-session.v1.staging");
+    EXPECT_EQ(account().sessionStore(Server::production)->service(),
+              "com.korvix.VantorLumo.member-session.v1");
+    EXPECT_EQ(account().sessionStore(Server::staging)->service(),
+              "com.korvix.VantorLumo.member-session.v1.staging");
 
     storedSession(30 * day);
     EXPECT_TRUE(account().sessionStore(Server::production)->load());
@@ -129,13 +132,14 @@ TEST_F(VantorAccountTest, ClientFromTheStoredSession) {
 TEST_F(VantorAccountTest, TokenIsRenewedInTheLastWeekAndUsedUntilItExpires) {
     storedSession(6 * day);
     const auto client = account().client(Server::production);
-    service.answerRefresh(service.sessionPayload("renewed", ISO8601::format(clock.now() + 60 * day), "member-1",
-                                                 "workspace-1"));
+    service.answerRefresh(service.sessionPayload("renewed", ISO8601::format(clock.now() + 60 * day),
+                                                 "member-1", "workspace-1"));
     EXPECT_EQ(client.token({}), "renewed");
     EXPECT_EQ(service.server().lastRequest().header("Authorization"), "Bearer stored-token");
 
     storedSession(6 * day, "second");
-    service.server().on("POST", FakeVantorService::refreshPath, FakeResponse::json({{"error", "token_revoked"}}, 401));
+    service.server().on("POST", FakeVantorService::refreshPath,
+                        FakeResponse::json({{"error", "token_revoked"}}, 401));
     EXPECT_EQ(client.token({}), "second");
     // Service tokens count as expired a minute early.
     clock.advance(6 * day - 60);

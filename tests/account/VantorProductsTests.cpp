@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "account/VantorProducts.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
 #include "sync/SyncError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeHTTPServer;
@@ -13,21 +13,24 @@ using Product = VantorProducts::Product;
 namespace {
 
 nlohmann::json product(const std::string& id, nlohmann::json extra = nlohmann::json::object()) {
-    nlohmann::json json = {{"id", id}, {"slug", id + "-slug"}, {"name", "App " + id}, {"type", "app"}, {"isStarred", false}};
+    nlohmann::json json = {
+        {"id", id}, {"slug", id + "-slug"}, {"name", "App " + id}, {"type", "app"}, {"isStarred", false}};
     json.update(extra);
     return json;
 }
 
 std::vector<Product> parsed(const std::vector<nlohmann::json>& products) {
-    return VantorProducts::parse(nlohmann::json{{"products", products}}.dump(), "https://api.example.com/base/");
+    return VantorProducts::parse(nlohmann::json{{"products", products}}.dump(),
+                                 "https://api.example.com/base/");
 }
 
 } // namespace
 
 TEST(VantorProducts, KeepsAppsThatAreNotArchivedInOrder) {
     EXPECT_TRUE(parsed({}).empty());
-    const auto apps = parsed({product("1"), product("2", {{"type", "bundle"}}), product("3", {{"status", "archived"}}),
-                              product("4", {{"status", "Archived"}}), product("1")});
+    const auto apps =
+        parsed({product("1"), product("2", {{"type", "bundle"}}), product("3", {{"status", "archived"}}),
+                product("4", {{"status", "Archived"}}), product("1")});
     ASSERT_EQ(apps.size(), 3u);
     EXPECT_EQ(apps[0].id, "1");
     EXPECT_EQ(apps[1].id, "4");
@@ -47,15 +50,17 @@ TEST(VantorProducts, ResolvesIcons) {
     EXPECT_EQ(apps[2].iconUrl, "https://api.example.com/base/icons/c.png");
     EXPECT_EQ(apps[3].iconUrl, "/kept.png");
     EXPECT_FALSE(apps[4].iconUrl);
-    EXPECT_EQ(VantorProducts::parse(nlohmann::json{{"products", {product("x", {{"iconUrl", "/i.png"}})}}}.dump(),
-                                    std::nullopt)[0]
-                  .iconUrl,
-              "/i.png");
+    EXPECT_EQ(
+        VantorProducts::parse(nlohmann::json{{"products", {product("x", {{"iconUrl", "/i.png"}})}}}.dump(),
+                              std::nullopt)[0]
+            .iconUrl,
+        "/i.png");
 }
 
 TEST(VantorProducts, TrackIDNeedsText) {
-    const auto apps = parsed({product("1", {{"appStore", {{"trackId", "123"}}}}),
-                              product("2", {{"appStore", {{"trackId", ""}}}}), product("3", {{"appStore", nullptr}})});
+    const auto apps =
+        parsed({product("1", {{"appStore", {{"trackId", "123"}}}}),
+                product("2", {{"appStore", {{"trackId", ""}}}}), product("3", {{"appStore", nullptr}})});
     EXPECT_EQ(apps[0].trackID(), "123");
     EXPECT_FALSE(apps[1].trackID());
     EXPECT_FALSE(apps[2].trackID());
@@ -67,12 +72,15 @@ TEST(VantorProducts, ListAsksForAppsAndRefusesUnreadableAnswers) {
                             std::make_shared<CurlHTTPClient>(), 4, std::nullopt};
     server.on("GET", "/v1/products", FakeResponse::json({{"products", {product("1")}}}));
     EXPECT_EQ(VantorProducts::list(client).size(), 1u);
-    EXPECT_EQ(server.lastRequest().target,
-              "/v1/products?type=app&limit=200&includePriority=false&includeLatestUpdates=false&includeSupport=false");
+    EXPECT_EQ(
+        server.lastRequest().target,
+        "/v1/"
+        "products?type=app&limit=200&includePriority=false&includeLatestUpdates=false&includeSupport=false");
 
-    for (const auto& body : {nlohmann::json::object(), nlohmann::json{{"products", {product("1", {{"isStarred", "yes"}})}}},
-                             nlohmann::json{{"products", {product("1", {{"appStore", {{"trackId", 5}}}})}}},
-                             nlohmann::json{{"products", {{{"id", "1"}}}}}}) {
+    for (const auto& body :
+         {nlohmann::json::object(), nlohmann::json{{"products", {product("1", {{"isStarred", "yes"}})}}},
+          nlohmann::json{{"products", {product("1", {{"appStore", {{"trackId", 5}}}})}}},
+          nlohmann::json{{"products", {{{"id", "1"}}}}}}) {
         server.on("GET", "/v1/products", FakeResponse::json(body));
         try {
             VantorProducts::list(client);
@@ -101,7 +109,8 @@ TEST(VantorProducts, IconsComeOverHTTPSOnlyAndWithinTheLimit) {
     FakeHTTPServer server;
     CurlHTTPClient http;
     server.on("GET", "/small.png", FakeResponse{200, {}, "png"});
-    server.on("GET", "/huge.png", FakeResponse{200, {}, std::string(VantorProducts::maximumIconBytes + 1, 'x')});
+    server.on("GET", "/huge.png",
+              FakeResponse{200, {}, std::string(VantorProducts::maximumIconBytes + 1, 'x')});
     EXPECT_EQ(VantorProducts::fetchIcon(server.baseURL() + "/small.png", http), "png");
     EXPECT_FALSE(VantorProducts::fetchIcon(server.baseURL() + "/huge.png", http));
     EXPECT_FALSE(VantorProducts::fetchIcon(server.baseURL() + "/missing.png", http));

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "account/VantorSyncClient.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
 #include "sync/SyncError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeHTTPServer;
@@ -37,7 +37,8 @@ protected:
 
 TEST_F(VantorSyncClientTest, SendsWithTheServiceHeadersAndReturnsTheBody) {
     server.on("PUT", "/api/v1/member/lumo/apple-ads-key", FakeResponse::json({{"ok", true}}));
-    auto request = VantorSyncClient::memberRequest("PUT", client.memberURL("v1/member/lumo/apple-ads-key"), "{}");
+    auto request =
+        VantorSyncClient::memberRequest("PUT", client.memberURL("v1/member/lumo/apple-ads-key"), "{}");
     request.setHeader("Accept", "text/plain");
     request.setHeader("User-Agent", "mine");
     request.timeout = std::chrono::milliseconds(5);
@@ -65,13 +66,15 @@ TEST_F(VantorSyncClientTest, FailuresCarryTheServiceMessage) {
         FakeResponse response;
         SyncError expected;
     } cases[] = {
-        {FakeResponse::json({{"message", "no Apple Ads key"}}, 404), SyncError::server(404, "no Apple Ads key")},
+        {FakeResponse::json({{"message", "no Apple Ads key"}}, 404),
+         SyncError::server(404, "no Apple Ads key")},
         {FakeResponse::json({{"message", 5}, {"error", "bad"}}, 400), SyncError::server(400, "bad")},
         {FakeResponse{500, {}, "{}"}, SyncError::server(500, "{}")},
         {FakeResponse{502, {}, html}, SyncError::server(502, std::string(299, 'x') + "\uFFFD")},
         {FakeResponse{301, {{"Location", "/elsewhere"}}, ""}, SyncError::server(301, "")},
     };
-    for (const auto& c : cases) EXPECT_EQ(failureFor(c.response), c.expected) << c.response.body;
+    for (const auto& c : cases)
+        EXPECT_EQ(failureFor(c.response), c.expected) << c.response.body;
     EXPECT_STREQ(SyncError::server(404, "gone").what(), "Vantor returned 404. gone");
     EXPECT_EQ(failureFor(FakeResponse{204, {}, ""}), std::nullopt);
 }

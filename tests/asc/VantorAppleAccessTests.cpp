@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "account/VantorAccount.h"
 #include "asc/AppleAccess.h"
 #include "asc/VantorAppleToken.h"
@@ -10,6 +8,8 @@
 #include "fakes/ManualClock.h"
 #include "platform/InMemorySecretStore.h"
 #include "sync/SyncError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeResponse;
@@ -35,7 +35,10 @@ protected:
     ManualClock clock{1'700'000'000};
     InMemorySecretStore secrets;
     std::shared_ptr<HTTPClient> http = std::make_shared<CurlHTTPClient>();
-    VantorAccount account{secrets, http, clock, [](const std::string&) { return std::optional<std::string>(); },
+    VantorAccount account{secrets,
+                          http,
+                          clock,
+                          [](const std::string&) { return std::optional<std::string>(); },
                           {service.baseURL(), "https://staging.example.com"}};
 
     void signIn() {
@@ -45,11 +48,11 @@ protected:
 
     void answerToken(double expiresAt, const std::string& vendorID = "") {
         service.server().on("POST", tokenPath,
-                             FakeResponse::json({{"token", "asc-token"},
-                                                 {"expiresAt", ISO8601::format(expiresAt)},
-                                                 {"issuerId", "issuer"},
-                                                 {"keyId", "key"},
-                                                 {"vendorId", vendorID}}));
+                            FakeResponse::json({{"token", "asc-token"},
+                                                {"expiresAt", ISO8601::format(expiresAt)},
+                                                {"issuerId", "issuer"},
+                                                {"keyId", "key"},
+                                                {"vendorId", vendorID}}));
     }
 };
 
@@ -59,7 +62,8 @@ TEST(VantorAppleToken, DecodesTheServiceAnswer) {
     const auto full = VantorAppleToken::decode(
         R"({"token":"t","expiresAt":"2025-03-01T10:00:00.250Z","issuerId":"i","keyId":"k","vendorId":"v"})");
     EXPECT_EQ(full, (VantorAppleToken{"t", 1740823200.25, "i", "k", "v"}));
-    const auto minimal = VantorAppleToken::decode(R"({"token":"t","expiresAt":"2025-03-01T10:00:00Z","vendorId":""})");
+    const auto minimal =
+        VantorAppleToken::decode(R"({"token":"t","expiresAt":"2025-03-01T10:00:00Z","vendorId":""})");
     EXPECT_EQ(minimal.issuerID, "");
     EXPECT_FALSE(minimal.vendorID);
 
@@ -97,14 +101,16 @@ TEST_F(VantorAppleAccessTest, TokensComeFromTheServiceAndExpireAMinuteEarly) {
 TEST_F(VantorAppleAccessTest, AWorkspaceWithoutKeyGetsItsOwnMessage) {
     signIn();
     const auto client = AppleAccess::vantorClient(account, VantorAccount::Server::production, http);
-    service.server().on("POST", tokenPath,
-                        FakeResponse::json({{"message", "This workspace has no App Store Connect key configured"}}, 404));
+    service.server().on(
+        "POST", tokenPath,
+        FakeResponse::json({{"message", "This workspace has no App Store Connect key configured"}}, 404));
     try {
         client->tokens().token(clock.now());
         FAIL();
     } catch (const LumoError& error) {
-        EXPECT_STREQ(error.what(), "Unexpected data: Your Vantor workspace has no App Store Connect key yet. Add it in "
-                                   "Vantor: Settings \u2192 Apple.");
+        EXPECT_STREQ(error.what(),
+                     "Unexpected data: Your Vantor workspace has no App Store Connect key yet. Add it in "
+                     "Vantor: Settings \u2192 Apple.");
     }
     service.server().on("POST", tokenPath, FakeResponse::json({{"message", "route not found"}}, 404));
     EXPECT_THROW(client->tokens().token(clock.now()), SyncError);

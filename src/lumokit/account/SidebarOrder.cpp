@@ -1,11 +1,11 @@
 #include "account/SidebarOrder.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
 #include <unordered_map>
-
-#include "base/Text.h"
 
 namespace lumo {
 
@@ -36,7 +36,8 @@ int downloadsAt(const std::map<std::string, int>& downloads, const std::optional
     return found == downloads.end() ? 0 : found->second;
 }
 
-Entry trackedEntry(const TrackedApp& app, const Product* product, const std::map<std::string, int>& downloads) {
+Entry trackedEntry(const TrackedApp& app, const Product* product,
+                   const std::map<std::string, int>& downloads) {
     const std::string key = storeKey(app);
     return Entry{app.id,
                  app.name,
@@ -74,7 +75,9 @@ void sortGroup(Group group, std::vector<Entry>& entries) {
             return byCountriesThenDownloads(a, b);
         });
         break;
-    case Group::inLumo: std::stable_sort(entries.begin(), entries.end(), byCountriesThenDownloads); break;
+    case Group::inLumo:
+        std::stable_sort(entries.begin(), entries.end(), byCountriesThenDownloads);
+        break;
     case Group::popular:
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.downloads > b.downloads; });
@@ -91,10 +94,14 @@ void sortGroup(Group group, std::vector<Entry>& entries) {
 
 std::string_view SidebarOrder::rawValue(Group group) {
     switch (group) {
-    case Group::starred: return "Starred";
-    case Group::inLumo: return "In Lumo";
-    case Group::popular: return "Popular \u00b7 not localized yet";
-    case Group::rest: return "Other apps";
+    case Group::starred:
+        return "Starred";
+    case Group::inLumo:
+        return "In Lumo";
+    case Group::popular:
+        return "Popular \u00b7 not localized yet";
+    case Group::rest:
+        return "Other apps";
     }
     return {};
 }
@@ -117,8 +124,8 @@ std::string SidebarOrder::nameKey(std::string_view name) {
     size_t position = 0;
     while (position <= name.size()) {
         const auto colon = name.find(':', position);
-        const auto candidate =
-            name.substr(position, colon == std::string_view::npos ? std::string_view::npos : colon - position);
+        const auto candidate = name.substr(position, colon == std::string_view::npos ? std::string_view::npos
+                                                                                     : colon - position);
         if (!candidate.empty()) {
             piece = candidate;
             break;
@@ -129,13 +136,16 @@ std::string SidebarOrder::nameKey(std::string_view name) {
     return Text::lowercased(trimmedSpacesAndTabs(piece));
 }
 
-std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps, const std::vector<Product>& products,
+std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps,
+                                         const std::vector<Product>& products,
                                          const std::map<std::string, int>& downloads) {
     std::unordered_map<std::string, const Product*> byTrackID;
     std::unordered_map<std::string, const Product*> byName;
     for (const auto& product : products) {
-        if (const auto trackID = product.trackID()) byTrackID[*trackID] = &product;
-        else byName.emplace(nameKey(product.name), &product);
+        if (const auto trackID = product.trackID())
+            byTrackID[*trackID] = &product;
+        else
+            byName.emplace(nameKey(product.name), &product);
     }
     const auto find = [](const auto& map, const std::string& key) -> const Product* {
         const auto found = map.find(key);
@@ -156,7 +166,8 @@ std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps, co
     return result;
 }
 
-std::vector<SidebarOrder::Section> SidebarOrder::sections(const std::vector<Entry>& entries, std::string_view search) {
+std::vector<SidebarOrder::Section> SidebarOrder::sections(const std::vector<Entry>& entries,
+                                                          std::string_view search) {
     const std::string term = Text::lowercased(trimmedSpacesAndTabs(search));
     std::map<Group, std::vector<Entry>> grouped;
     for (const auto& entry : entries)

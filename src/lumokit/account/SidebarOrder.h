@@ -1,14 +1,14 @@
 #pragma once
 
+#include "account/VantorProducts.h"
+#include "store/TrackedApp.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "account/VantorProducts.h"
-#include "store/TrackedApp.h"
 
 namespace lumo {
 

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "account/VantorSyncClient.h"
+#include "base/Clock.h"
+#include "platform/SecretStore.h"
+#include "signin/KeychainMemberAuthSessionStore.h"
+#include "signin/MemberAuthClient.h"
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "account/VantorSyncClient.h"
-#include "base/Clock.h"
-#include "platform/SecretStore.h"
-#include "signin/KeychainMemberAuthSessionStore.h"
-#include "signin/MemberAuthClient.h"
 
 namespace lumo {
 
@@ -52,8 +52,9 @@ public:
     using Servers = VantorServerURLs;
 
     // The secret store and the clock must outlive the account and every client it builds.
-    VantorAccount(SecretStore& secrets, std::shared_ptr<HTTPClient> http, const Clock& clock = SystemClock::shared(),
-                  Environment environment = processEnvironment(), Servers servers = {});
+    VantorAccount(SecretStore& secrets, std::shared_ptr<HTTPClient> http,
+                  const Clock& clock = SystemClock::shared(), Environment environment = processEnvironment(),
+                  Servers servers = {});
 
     // "LUMO_VANTOR_ENV" when it names a server exactly, else the global setting "vantorServer"
     // ("staging" or production for anything else, or when it cannot be read).

@@ -19,8 +19,9 @@ std::shared_ptr<ASCTokenSource> ASCTokenSource::service(VantorSyncClient client)
         } catch (const SyncError& error) {
             if (error.kind() == SyncError::Kind::server && error.status() == 404 &&
                 error.message().find("no App Store Connect key") != std::string::npos)
-                throw LumoError::badData("Your Vantor workspace has no App Store Connect key yet. Add it in Vantor: "
-                                         "Settings \u2192 Apple.");
+                throw LumoError::badData(
+                    "Your Vantor workspace has no App Store Connect key yet. Add it in Vantor: "
+                    "Settings \u2192 Apple.");
             throw;
         }
         auto answer = VantorAppleToken::decode(body);

@@ -23,9 +23,9 @@ struct AppleAccess {
 
     // A client whose tokens come from the web service for the signed-in member
     // (AppleAccessVantor.cpp). Throws what VantorAccount::client throws; nothing is sent yet.
-    static std::shared_ptr<AppStoreConnect> vantorClient(const VantorAccount& account, VantorAccount::Server server,
-                                                         std::shared_ptr<HTTPClient> http,
-                                                         std::string_view base = AppStoreConnect::productionBase);
+    static std::shared_ptr<AppStoreConnect>
+    vantorClient(const VantorAccount& account, VantorAccount::Server server, std::shared_ptr<HTTPClient> http,
+                 std::string_view base = AppStoreConnect::productionBase);
     // The local key named by "LUMO_ASC_CONFIG" when it reads, else the web service, else none.
     static std::shared_ptr<AppStoreConnect> client(const VantorAccount& account, VantorAccount::Server server,
                                                    std::shared_ptr<HTTPClient> http, const Clock& clock,

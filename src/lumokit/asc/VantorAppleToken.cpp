@@ -1,9 +1,9 @@
 #include "asc/VantorAppleToken.h"
 
-#include <nlohmann/json.hpp>
-
 #include "base/ISO8601.h"
 #include "sync/SyncError.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
