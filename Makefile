@@ -15,6 +15,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+	@bash scripts/install-callback-handler $(BUILD_DIR)/src/platform/vantor-lumo-callback
 	@$(BUILD_DIR)/src/vantor-lumo $(ARGS)
 
 test: build

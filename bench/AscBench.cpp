@@ -1,16 +1,15 @@
 // Cost of signing an App Store Connect token (reading the .p8 key included, as every signing does)
 // and of decoding one 200-resource JSON:API page.
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
-#include <memory>
-#include <string>
-
 #include "asc/ASCCredentials.h"
 #include "asc/ASCDoc.h"
 #include "asc/ES256Key.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <string>
 
 namespace {
 
@@ -24,9 +23,11 @@ std::string freshP256KeyPEM() {
 }
 
 void SignToken(benchmark::State& state) {
-    const lumo::ASCCredentials credentials{"69a6de70-03db-47e3-e053-5b8c7c11a4d1", "2X9R4HXF34", freshP256KeyPEM()};
+    const lumo::ASCCredentials credentials{"69a6de70-03db-47e3-e053-5b8c7c11a4d1", "2X9R4HXF34",
+                                           freshP256KeyPEM()};
     double now = 1'700'000'000;
-    for (auto _ : state) benchmark::DoNotOptimize(credentials.jwt(now += 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(credentials.jwt(now += 1));
 }
 BENCHMARK(SignToken)->Unit(benchmark::kMicrosecond);
 
@@ -34,31 +35,35 @@ BENCHMARK(SignToken)->Unit(benchmark::kMicrosecond);
 void SignatureOnly(benchmark::State& state) {
     const auto key = lumo::ES256Key::fromPEM(freshP256KeyPEM());
     const std::string input(180, 'x');
-    for (auto _ : state) benchmark::DoNotOptimize(key->sign(input));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(key->sign(input));
 }
 BENCHMARK(SignatureOnly)->Unit(benchmark::kMicrosecond);
 
 std::string pageOf200Localizations() {
     nlohmann::json data = nlohmann::json::array();
     for (int i = 0; i < 200; ++i) {
-        data.push_back({{"type", "appStoreVersionLocalizations"},
-                        {"id", "a1b2c3d4-" + std::to_string(i)},
-                        {"attributes",
-                         {{"locale", "en-US"},
-                          {"description", std::string(1200, 'd')},
-                          {"keywords", "sleep,sounds,rain,white noise,focus,calm,relax,nap"},
-                          {"promotionalText", std::string(150, 'p')},
-                          {"whatsNew", std::string(300, 'w')},
-                          {"supportUrl", "https://example.com/support"},
-                          {"marketingUrl", nullptr}}},
-                        {"relationships",
-                         {{"appStoreVersion", {{"data", {{"type", "appStoreVersions"}, {"id", "v1"}}}}},
-                          {"appPreviewSets", {{"links", {{"related", "https://example.com/x"}}}}}}},
-                        {"links", {{"self", "https://example.com/v1/appStoreVersionLocalizations/" + std::to_string(i)}}}});
+        data.push_back(
+            {{"type", "appStoreVersionLocalizations"},
+             {"id", "a1b2c3d4-" + std::to_string(i)},
+             {"attributes",
+              {{"locale", "en-US"},
+               {"description", std::string(1200, 'd')},
+               {"keywords", "sleep,sounds,rain,white noise,focus,calm,relax,nap"},
+               {"promotionalText", std::string(150, 'p')},
+               {"whatsNew", std::string(300, 'w')},
+               {"supportUrl", "https://example.com/support"},
+               {"marketingUrl", nullptr}}},
+             {"relationships",
+              {{"appStoreVersion", {{"data", {{"type", "appStoreVersions"}, {"id", "v1"}}}}},
+               {"appPreviewSets", {{"links", {{"related", "https://example.com/x"}}}}}}},
+             {"links",
+              {{"self", "https://example.com/v1/appStoreVersionLocalizations/" + std::to_string(i)}}}});
     }
-    return nlohmann::json{{"data", data},
-                          {"links", {{"self", "https://example.com/v1/x"}, {"next", "https://example.com/v1/x?cursor=2"}}},
-                          {"meta", {{"paging", {{"total", 400}, {"limit", 200}}}}}}
+    return nlohmann::json{
+        {"data", data},
+        {"links", {{"self", "https://example.com/v1/x"}, {"next", "https://example.com/v1/x?cursor=2"}}},
+        {"meta", {{"paging", {{"total", 400}, {"limit", 200}}}}}}
         .dump();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/SecretStore.h"
+
 #include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
-
-#include "platform/SecretStore.h"
 
 namespace lumo {
 

@@ -15,14 +15,23 @@ const SecretSchema* schema() {
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &value;
 }
 
 std::int32_t statusOf(const GError* error) {
-    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) return SecretStoreError::cancelled;
-    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return SecretStoreError::locked;
+    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED)
+        return SecretStoreError::cancelled;
+    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
+        return SecretStoreError::locked;
     // Failing to reach the bus or the service's name surfaces as an I/O or D-Bus error.
     if (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR) return SecretStoreError::unavailable;
     return SecretStoreError::failed;
@@ -40,8 +49,8 @@ std::int32_t statusOf(const GError* error) {
 std::optional<std::string> LibsecretStore::read(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service.c_str(),
-                                                             "account", account.c_str(), nullptr);
+    SecretValue* value = secret_password_lookup_binary_sync(
+        schema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(), nullptr);
     if (error != nullptr) throwFor(error);
     if (value == nullptr) return std::nullopt;
     gsize length = 0;
@@ -54,10 +63,12 @@ std::optional<std::string> LibsecretStore::read(const std::string& service, cons
 void LibsecretStore::write(const std::string& service, const std::string& account, const std::string& label,
                            std::string_view secret) {
     std::lock_guard lock(mutex_);
-    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream");
+    SecretValue* value =
+        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream");
     GError* error = nullptr;
-    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, &error,
-                                      "service", service.c_str(), "account", account.c_str(), nullptr);
+    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr,
+                                      &error, "service", service.c_str(), "account", account.c_str(),
+                                      nullptr);
     secret_value_unref(value);
     if (error != nullptr) throwFor(error);
 }
@@ -65,8 +76,8 @@ void LibsecretStore::write(const std::string& service, const std::string& accoun
 void LibsecretStore::remove(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(),
-                               nullptr);
+    secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), "account",
+                               account.c_str(), nullptr);
     if (error != nullptr) throwFor(error);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <mutex>
-
 #include "platform/SecretStore.h"
+
+#include <mutex>
 
 namespace lumo {
 

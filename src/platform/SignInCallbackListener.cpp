@@ -1,18 +1,17 @@
 #include "platform/SignInCallbackListener.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lumo {
 
@@ -38,7 +37,8 @@ private:
 sockaddr_un addressOf(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) throw std::runtime_error("The sign-in socket path is too long.");
+    if (path.size() >= sizeof address.sun_path)
+        throw std::runtime_error("The sign-in socket path is too long.");
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return address;
 }
@@ -46,7 +46,7 @@ sockaddr_un addressOf(const std::string& path) {
 void prepareFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw std::runtime_error("Could not create the sign-in socket folder.");
-    struct stat info{};
+    struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
         (info.st_mode & 0077) != 0)
         throw std::runtime_error("The sign-in socket folder is not private to this user.");
@@ -69,7 +69,8 @@ bool isFromThisUser(int connection) {
 bool hasScheme(std::string_view url, std::string_view scheme) {
     if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
     for (size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != std::tolower(static_cast<unsigned char>(scheme[i])))
+        if (std::tolower(static_cast<unsigned char>(url[i])) !=
+            std::tolower(static_cast<unsigned char>(scheme[i])))
             return false;
     return true;
 }
@@ -110,7 +111,8 @@ SignInCallbackListener::~SignInCallbackListener() {
     ::unlink(socketPath_.c_str());
 }
 
-std::optional<std::string> SignInCallbackListener::waitForCallback(std::string_view scheme, std::stop_token stop) {
+std::optional<std::string> SignInCallbackListener::waitForCallback(std::string_view scheme,
+                                                                   std::stop_token stop) {
     if (delivered_) return std::nullopt;
     FileDescriptor stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     const std::stop_callback onStop(stop, [&stopEvent] {
@@ -135,7 +137,8 @@ std::optional<std::string> SignInCallbackListener::waitForCallback(std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string> SignInCallbackListener::receive(int connection, std::string_view scheme, int stopEvent) {
+std::optional<std::string> SignInCallbackListener::receive(int connection, std::string_view scheme,
+                                                           int stopEvent) {
     pollfd watched[] = {{connection, POLLIN, 0}, {stopEvent, POLLIN, 0}};
     if (::poll(watched, 2, messageTimeoutMilliseconds) <= 0 || watched[1].revents != 0) return std::nullopt;
     std::string message(maximumLength + 1, '\0');

@@ -1,11 +1,10 @@
 #include "platform/SignInCallbackSender.h"
 
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 namespace lumo {
 

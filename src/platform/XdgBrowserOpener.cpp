@@ -1,12 +1,11 @@
 #include "platform/XdgBrowserOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <thread>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <mutex>
-
 #include "base/Clock.h"
 #include "signin/MemberAuthSessionStore.h"
+
+#include <mutex>
 
 namespace lumo {
 
@@ -11,7 +11,8 @@ namespace lumo {
 // when it has expired since.
 class InMemoryMemberAuthSessionStore final : public MemberAuthSessionStore {
 public:
-    explicit InMemoryMemberAuthSessionStore(const Clock& clock, std::optional<VantorMemberSession> session = {});
+    explicit InMemoryMemberAuthSessionStore(const Clock& clock,
+                                            std::optional<VantorMemberSession> session = {});
 
     std::optional<VantorMemberSession> load() override;
     void save(const VantorMemberSession& session) override;

@@ -6,7 +6,9 @@ namespace lumo {
 
 namespace {
 
-bool isExpired(const VantorMemberSession& session, double now) { return session.expiresAt && *session.expiresAt <= now; }
+bool isExpired(const VantorMemberSession& session, double now) {
+    return session.expiresAt && *session.expiresAt <= now;
+}
 
 } // namespace
 

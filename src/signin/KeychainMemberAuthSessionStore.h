@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "base/Clock.h"
 #include "platform/SecretStore.h"
 #include "signin/MemberAuthSessionStore.h"
+
+#include <string>
 
 namespace lumo {
 
@@ -16,7 +16,8 @@ public:
     static constexpr const char* defaultService = "com.vantor.member-auth.session.v1";
     static constexpr const char* defaultAccount = "member-session";
 
-    KeychainMemberAuthSessionStore(SecretStore& secrets, const Clock& clock, std::string service = defaultService,
+    KeychainMemberAuthSessionStore(SecretStore& secrets, const Clock& clock,
+                                   std::string service = defaultService,
                                    std::string account = defaultAccount);
 
     std::optional<VantorMemberSession> load() override;

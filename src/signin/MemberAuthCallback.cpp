@@ -1,13 +1,13 @@
 #include "signin/MemberAuthCallback.h"
 
+#include "base/ParsedURL.h"
+#include "base/Text.h"
+#include "signin/MemberAuthError.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "base/ParsedURL.h"
-#include "base/Text.h"
-#include "signin/MemberAuthError.h"
 
 namespace lumo {
 
@@ -20,13 +20,16 @@ struct QueryItem {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 std::string_view withoutSlashes(std::string_view text) {
-    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
-    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    while (!text.empty() && text.front() == '/')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '/')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -40,8 +43,8 @@ std::vector<QueryItem> queryItems(std::string_view query) {
     size_t position = 0;
     while (position <= query.size()) {
         const auto ampersand = query.find('&', position);
-        const auto piece =
-            query.substr(position, ampersand == std::string_view::npos ? std::string_view::npos : ampersand - position);
+        const auto piece = query.substr(position, ampersand == std::string_view::npos ? std::string_view::npos
+                                                                                      : ampersand - position);
         const auto equals = piece.find('=');
         QueryItem item{Text::lowercased(percentDecode(piece.substr(0, equals))), std::nullopt};
         if (equals != std::string_view::npos) item.value = percentDecode(piece.substr(equals + 1));
@@ -58,7 +61,8 @@ size_t countNamed(const std::vector<QueryItem>& items, std::string_view name) {
 }
 
 const QueryItem* firstNamed(const std::vector<QueryItem>& items, std::string_view name) {
-    const auto found = std::find_if(items.begin(), items.end(), [&](const QueryItem& item) { return item.name == name; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const QueryItem& item) { return item.name == name; });
     return found == items.end() ? nullptr : &*found;
 }
 
@@ -80,7 +84,8 @@ MemberAuthCallback MemberAuthCallback::parse(std::string_view text, std::string_
             item.name == "id_token")
             throw MemberAuthError::invalidCallback();
     for (const auto& item : items)
-        if (item.name != "state" && item.name != "code" && item.name != "error" && item.name != "error_description")
+        if (item.name != "state" && item.name != "code" && item.name != "error" &&
+            item.name != "error_description")
             throw MemberAuthError::stateMismatch();
     if (countNamed(items, "state") != 1 || countNamed(items, "code") > 1 || countNamed(items, "error") > 1)
         throw MemberAuthError::stateMismatch();

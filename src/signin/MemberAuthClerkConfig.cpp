@@ -1,9 +1,9 @@
 #include "signin/MemberAuthClerkConfig.h"
 
-#include <stdexcept>
-
 #include "base/ParsedURL.h"
 #include "signin/MemberAuthJSON.h"
+
+#include <stdexcept>
 
 namespace lumo {
 

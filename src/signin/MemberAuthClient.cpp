@@ -1,13 +1,13 @@
 #include "signin/MemberAuthClient.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "base/URLBuilder.h"
 #include "signin/MemberAuthCallback.h"
 #include "signin/MemberAuthExchangePayload.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -26,11 +26,12 @@ std::string MemberAuthClient::originOf(const std::string& url) {
 }
 
 MemberAuthClient::MemberAuthClient(MemberAuthConfiguration configuration,
-                                   std::shared_ptr<MemberAuthSessionStore> sessionStore, MemberAuthTransport transport,
-                                   std::shared_ptr<MemberAuthBrowser> browser, const Clock& clock,
-                                   MemberAuthRandomSource random)
+                                   std::shared_ptr<MemberAuthSessionStore> sessionStore,
+                                   MemberAuthTransport transport, std::shared_ptr<MemberAuthBrowser> browser,
+                                   const Clock& clock, MemberAuthRandomSource random)
     : configuration_(std::move(configuration)), sessionStore_(std::move(sessionStore)),
-      transport_(std::move(transport)), browser_(std::move(browser)), clock_(clock), random_(std::move(random)) {}
+      transport_(std::move(transport)), browser_(std::move(browser)), clock_(clock),
+      random_(std::move(random)) {}
 
 HTTPRequest MemberAuthClient::request(std::string method, std::string url) const {
     HTTPRequest request;
@@ -61,22 +62,25 @@ VantorMemberSession MemberAuthClient::signIn(std::stop_token stop) const {
     } catch (const std::exception&) {
         throw MemberAuthError::browserUnavailable();
     }
-    const auto callback =
-        MemberAuthCallback::parse(callbackURL, state, configuration_.callbackScheme, configuration_.callbackHost);
+    const auto callback = MemberAuthCallback::parse(callbackURL, state, configuration_.callbackScheme,
+                                                    configuration_.callbackHost);
     auto session = exchange(callback.code, state, verifier, stop);
     sessionStore_->save(session);
     return session;
 }
 
-MemberAuthClerkConfig MemberAuthClient::fetchClerkConfig(const std::string& state, const std::string& codeChallenge,
+MemberAuthClerkConfig MemberAuthClient::fetchClerkConfig(const std::string& state,
+                                                         const std::string& codeChallenge,
                                                          std::stop_token stop) const {
     if (!configuration_.isValid()) throw MemberAuthError::insecureOrigin();
-    const auto endpoint = MemberAuthConfiguration::endpointURL(configuration_.baseURL, configuration_.clerkConfigPath);
+    const auto endpoint =
+        MemberAuthConfiguration::endpointURL(configuration_.baseURL, configuration_.clerkConfigPath);
     if (!endpoint) throw MemberAuthError::insecureOrigin();
     auto url = ParsedURL::parse(*endpoint);
     if (!url) throw MemberAuthError::invalidURL();
-    url->query = "state=" + percentEncode(state) + "&code_challenge=" + percentEncode(codeChallenge) +
-                 "&code_challenge_method=S256&native_client=" + percentEncode(configuration_.nativeClientIdentifier);
+    url->query =
+        "state=" + percentEncode(state) + "&code_challenge=" + percentEncode(codeChallenge) +
+        "&code_challenge_method=S256&native_client=" + percentEncode(configuration_.nativeClientIdentifier);
 
     const auto response = transport_.handler(request("GET", url->text()), stop);
     return MemberAuthTransport::decode<MemberAuthClerkConfig>(response, MemberAuthClerkConfig::fromJSON);
@@ -96,15 +100,17 @@ VantorMemberSession MemberAuthClient::exchange(const std::string& code, const st
                                                const std::string& codeVerifier, std::stop_token stop) const {
     if (code.empty() || state.empty() || codeVerifier.empty()) throw MemberAuthError::invalidCallback();
     if (!configuration_.isValid()) throw MemberAuthError::insecureOrigin();
-    const auto endpoint = MemberAuthConfiguration::endpointURL(configuration_.baseURL, configuration_.exchangePath);
+    const auto endpoint =
+        MemberAuthConfiguration::endpointURL(configuration_.baseURL, configuration_.exchangePath);
     if (!endpoint) throw MemberAuthError::insecureOrigin();
 
     auto post = request("POST", *endpoint);
     post.setHeader("Content-Type", "application/json");
     post.body = nlohmann::json{{"code", code}, {"state", state}, {"codeVerifier", codeVerifier}}.dump();
     const auto response = transport_.handler(post, stop);
-    auto session = MemberAuthTransport::decode<MemberAuthExchangePayload>(response, MemberAuthExchangePayload::fromJSON)
-                       .session();
+    auto session =
+        MemberAuthTransport::decode<MemberAuthExchangePayload>(response, MemberAuthExchangePayload::fromJSON)
+            .session();
     requireUsable(session, originOf(configuration_.baseURL));
     return session;
 }
@@ -112,7 +118,8 @@ VantorMemberSession MemberAuthClient::exchange(const std::string& code, const st
 void MemberAuthClient::requireUsable(const VantorMemberSession& session, const std::string& origin) const {
     // The service names the address the member's token goes to from now on; it may only be the
     // server the member signed in with.
-    if (originOf(session.baseURL) != origin || !session.isUsable(clock_.now())) throw MemberAuthError::invalidSession();
+    if (originOf(session.baseURL) != origin || !session.isUsable(clock_.now()))
+        throw MemberAuthError::invalidSession();
 }
 
 } // namespace lumo

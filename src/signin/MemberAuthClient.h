@@ -1,10 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <stop_token>
-#include <string>
-
 #include "base/Clock.h"
 #include "signin/MemberAuthBrowser.h"
 #include "signin/MemberAuthClerkConfig.h"
@@ -13,6 +8,11 @@
 #include "signin/MemberAuthPKCEParameters.h"
 #include "signin/MemberAuthSessionStore.h"
 #include "signin/MemberAuthTransport.h"
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
 
 namespace lumo {
 
@@ -23,9 +23,9 @@ namespace lumo {
 // transport's own (TransportError), passed on unchanged.
 class MemberAuthClient {
 public:
-    MemberAuthClient(MemberAuthConfiguration configuration, std::shared_ptr<MemberAuthSessionStore> sessionStore,
-                     MemberAuthTransport transport, std::shared_ptr<MemberAuthBrowser> browser,
-                     const Clock& clock = SystemClock::shared(),
+    MemberAuthClient(MemberAuthConfiguration configuration,
+                     std::shared_ptr<MemberAuthSessionStore> sessionStore, MemberAuthTransport transport,
+                     std::shared_ptr<MemberAuthBrowser> browser, const Clock& clock = SystemClock::shared(),
                      MemberAuthRandomSource random = MemberAuthPKCEParameters::systemRandom);
 
     const MemberAuthConfiguration& configuration() const { return configuration_; }
@@ -39,7 +39,8 @@ public:
 
     MemberAuthClerkConfig fetchClerkConfig(const std::string& state, const std::string& codeChallenge,
                                            std::stop_token stop = {}) const;
-    MemberAuthClerkConfig fetchClerkConfig(const MemberAuthPKCEParameters& parameters, std::stop_token stop = {}) const {
+    MemberAuthClerkConfig fetchClerkConfig(const MemberAuthPKCEParameters& parameters,
+                                           std::stop_token stop = {}) const {
         return fetchClerkConfig(parameters.state, parameters.codeChallenge, stop);
     }
     // The sign-in page: the text resolved against the service's base URL, if it is https with a
@@ -47,14 +48,15 @@ public:
     std::optional<std::string> resolvedSignInURL(const std::string& signInURLString) const;
     // Trades the one-time code for a session (not stored). The session's base URL must lie on the
     // configured server's origin.
-    VantorMemberSession exchange(const std::string& code, const std::string& state, const std::string& codeVerifier,
-                                 std::stop_token stop = {}) const;
+    VantorMemberSession exchange(const std::string& code, const std::string& state,
+                                 const std::string& codeVerifier, std::stop_token stop = {}) const;
 
     // Trades the session's token for a new session at the service that issued it, and stores it.
     VantorMemberSession refresh(const VantorMemberSession& session, std::stop_token stop = {}) const;
     // The stored session, renewed first when it expires within the window; none when nothing is
     // stored.
-    std::optional<VantorMemberSession> refreshIfNeeded(double now, double window, std::stop_token stop = {}) const;
+    std::optional<VantorMemberSession> refreshIfNeeded(double now, double window,
+                                                       std::stop_token stop = {}) const;
     // How a refusal to refresh reads: 429 is rateLimited, 401 by its "error" member, else none.
     static std::optional<MemberAuthRefreshError> refreshRefusal(int status, const std::string& body);
 

@@ -1,10 +1,10 @@
 #include "signin/MemberAuthConfiguration.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "base/ParsedURL.h"
 #include "signin/TrustedOrigin.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace lumo {
 
@@ -24,8 +24,10 @@ bool isNativeClientName(std::string_view text) {
 }
 
 std::string_view withoutSlashes(std::string_view text) {
-    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
-    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    while (!text.empty() && text.front() == '/')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '/')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -36,7 +38,8 @@ bool MemberAuthConfiguration::isValid() const {
            isNativeClientName(nativeClientIdentifier) && requestTimeout > 0;
 }
 
-std::optional<std::string> MemberAuthConfiguration::endpointURL(std::string_view baseURL, std::string_view path) {
+std::optional<std::string> MemberAuthConfiguration::endpointURL(std::string_view baseURL,
+                                                                std::string_view path) {
     auto url = ParsedURL::parse(baseURL);
     if (!url) return std::nullopt;
     std::string joined;

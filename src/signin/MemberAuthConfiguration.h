@@ -15,7 +15,7 @@ struct MemberAuthConfiguration {
     std::string callbackHost;
     std::string clerkConfigPath;
     std::string exchangePath;
-    std::string refreshPath; // joined to the session's own base URL, not to baseURL
+    std::string refreshPath;   // joined to the session's own base URL, not to baseURL
     double requestTimeout = 0; // seconds
     std::string nativeClientIdentifier;
 

@@ -2,7 +2,8 @@
 
 namespace lumo {
 
-MemberAuthError::MemberAuthError(Kind kind, int status, std::optional<std::string> message, const std::string& text)
+MemberAuthError::MemberAuthError(Kind kind, int status, std::optional<std::string> message,
+                                 const std::string& text)
     : std::runtime_error(text), kind_(kind), status_(status), message_(std::move(message)) {}
 
 MemberAuthError MemberAuthError::invalidConfiguration(std::string message) {
@@ -51,7 +52,8 @@ MemberAuthError MemberAuthError::browserCancelled() {
 }
 
 MemberAuthError MemberAuthError::invalidCallback() {
-    return MemberAuthError(Kind::invalidCallback, 0, std::nullopt, "The authentication callback was invalid.");
+    return MemberAuthError(Kind::invalidCallback, 0, std::nullopt,
+                           "The authentication callback was invalid.");
 }
 
 MemberAuthError MemberAuthError::stateMismatch() {
@@ -70,7 +72,8 @@ MemberAuthError MemberAuthError::invalidResponse() {
 }
 
 MemberAuthError MemberAuthError::invalidSession() {
-    return MemberAuthError(Kind::invalidSession, 0, std::nullopt, "Vantor returned an invalid member session.");
+    return MemberAuthError(Kind::invalidSession, 0, std::nullopt,
+                           "Vantor returned an invalid member session.");
 }
 
 MemberAuthError MemberAuthError::corruptStoredSession() {
@@ -83,19 +86,25 @@ namespace {
 const char* refreshText(MemberAuthRefreshError::Kind kind) {
     using Kind = MemberAuthRefreshError::Kind;
     switch (kind) {
-    case Kind::sessionExpired: return "Your Vantor session expired. Sign in again.";
-    case Kind::sessionRevoked: return "Your Vantor session was signed out. Sign in again.";
+    case Kind::sessionExpired:
+        return "Your Vantor session expired. Sign in again.";
+    case Kind::sessionRevoked:
+        return "Your Vantor session was signed out. Sign in again.";
     case Kind::membershipInactive:
         return "Your owner or administrator access to this workspace is no longer active.";
-    case Kind::notAuthorized: return "Vantor did not accept this session for this workspace. Sign in again.";
-    case Kind::rateLimited: return "Too many session refresh attempts. Try again shortly.";
-    case Kind::identityMismatch: return "Vantor returned a session for a different member. Sign in again.";
+    case Kind::notAuthorized:
+        return "Vantor did not accept this session for this workspace. Sign in again.";
+    case Kind::rateLimited:
+        return "Too many session refresh attempts. Try again shortly.";
+    case Kind::identityMismatch:
+        return "Vantor returned a session for a different member. Sign in again.";
     }
     return "";
 }
 
 } // namespace
 
-MemberAuthRefreshError::MemberAuthRefreshError(Kind kind) : std::runtime_error(refreshText(kind)), kind_(kind) {}
+MemberAuthRefreshError::MemberAuthRefreshError(Kind kind)
+    : std::runtime_error(refreshText(kind)), kind_(kind) {}
 
 } // namespace lumo

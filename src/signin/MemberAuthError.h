@@ -66,7 +66,14 @@ private:
 // Why the web service refused to renew a session, or why a renewed one was not taken.
 class MemberAuthRefreshError : public std::runtime_error {
 public:
-    enum class Kind { sessionExpired, sessionRevoked, membershipInactive, notAuthorized, rateLimited, identityMismatch };
+    enum class Kind {
+        sessionExpired,
+        sessionRevoked,
+        membershipInactive,
+        notAuthorized,
+        rateLimited,
+        identityMismatch
+    };
 
     explicit MemberAuthRefreshError(Kind kind);
 

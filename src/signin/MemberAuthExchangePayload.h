@@ -1,11 +1,11 @@
 #pragma once
 
+#include "signin/VantorMemberSession.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "signin/VantorMemberSession.h"
 
 namespace lumo {
 

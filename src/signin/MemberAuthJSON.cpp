@@ -15,7 +15,8 @@ const nlohmann::json* MemberAuthJSON::find(const char* key) const {
 
 std::string MemberAuthJSON::requiredString(const char* key) const {
     const auto* value = find(key);
-    if (value == nullptr || !value->is_string()) throw std::invalid_argument(std::string("no text for ") + key);
+    if (value == nullptr || !value->is_string())
+        throw std::invalid_argument(std::string("no text for ") + key);
     return value->get<std::string>();
 }
 
@@ -28,13 +29,15 @@ std::optional<std::string> MemberAuthJSON::optionalString(const char* key) const
 
 bool MemberAuthJSON::requiredBool(const char* key) const {
     const auto* value = find(key);
-    if (value == nullptr || !value->is_boolean()) throw std::invalid_argument(std::string("no flag for ") + key);
+    if (value == nullptr || !value->is_boolean())
+        throw std::invalid_argument(std::string("no flag for ") + key);
     return value->get<bool>();
 }
 
 std::vector<std::string> MemberAuthJSON::requiredStrings(const char* key) const {
     const auto* value = find(key);
-    if (value == nullptr || !value->is_array()) throw std::invalid_argument(std::string("no list for ") + key);
+    if (value == nullptr || !value->is_array())
+        throw std::invalid_argument(std::string("no list for ") + key);
     std::vector<std::string> texts;
     for (const auto& element : *value) {
         if (!element.is_string()) throw std::invalid_argument(std::string("not text in ") + key);

@@ -23,8 +23,9 @@ VantorMemberSession MemberAuthClient::refresh(const VantorMemberSession& old, st
     const auto response = transport_.handler(post, stop);
     if (const auto refusal = refreshRefusal(response.status, response.body)) throw *refusal;
 
-    auto session = MemberAuthTransport::decode<MemberAuthExchangePayload>(response, MemberAuthExchangePayload::fromJSON)
-                       .session();
+    auto session =
+        MemberAuthTransport::decode<MemberAuthExchangePayload>(response, MemberAuthExchangePayload::fromJSON)
+            .session();
     if (session.memberID() != old.memberID() || session.workspaceID() != old.workspaceID())
         throw MemberAuthRefreshError(MemberAuthRefreshError::Kind::identityMismatch);
     requireUsable(session, originOf(old.baseURL));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "signin/VantorMemberSession.h"
+
+#include <optional>
 
 namespace lumo {
 

@@ -16,7 +16,8 @@ MemberAuthError MemberAuthTransport::failure(const HTTPResponse& response) {
     const auto body = nlohmann::json::parse(response.body, nullptr, false);
     if (body.is_object()) {
         const auto error = body.find("error");
-        if (error != body.end() && error->is_string()) return MemberAuthError::httpFailure(response.status, error->get<std::string>());
+        if (error != body.end() && error->is_string())
+            return MemberAuthError::httpFailure(response.status, error->get<std::string>());
     }
     if (!Text::isValidUTF8(response.body)) return MemberAuthError::httpFailure(response.status, std::nullopt);
     return MemberAuthError::httpFailure(response.status, Text::trimmed(response.body));

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/HTTPClient.h"
+#include "signin/MemberAuthError.h"
+
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stop_token>
-
-#include "base/HTTPClient.h"
-#include "signin/MemberAuthError.h"
 
 namespace lumo {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/BrowserOpener.h"
+#include "signin/MemberAuthBrowser.h"
+
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-
-#include "platform/BrowserOpener.h"
-#include "signin/MemberAuthBrowser.h"
 
 namespace lumo {
 

@@ -1,12 +1,12 @@
 #include "signin/VantorMemberSession.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "signin/MemberAuthJSON.h"
 #include "signin/TrustedOrigin.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -33,21 +33,25 @@ nlohmann::json VantorMemberIdentity::toJSON() const {
 
 VantorMemberIdentity VantorMemberIdentity::fromJSON(const nlohmann::json& json) {
     const MemberAuthJSON object(json);
-    return {idWithLegacyKey(object, "memberID", "memberId"), idWithLegacyKey(object, "workspaceID", "workspaceId")};
+    return {idWithLegacyKey(object, "memberID", "memberId"),
+            idWithLegacyKey(object, "workspaceID", "workspaceId")};
 }
 
 bool VantorMemberSession::isValid() const {
     return !Text::trimmed(accessToken).empty() && identity.isValid() && isTrustedServiceURL(baseURL);
 }
 
-bool VantorMemberSession::isUsable(double now) const { return isValid() && (!expiresAt || *expiresAt > now); }
+bool VantorMemberSession::isUsable(double now) const {
+    return isValid() && (!expiresAt || *expiresAt > now);
+}
 
 bool VantorMemberSession::needsRefresh(double now, double window) const {
     if (!isValid() || !expiresAt || *expiresAt <= now) return false;
     return *expiresAt <= now + std::max(window, 0.0);
 }
 
-bool VantorMemberSession::matches(const std::string& otherMemberID, const std::string& otherWorkspaceID) const {
+bool VantorMemberSession::matches(const std::string& otherMemberID,
+                                  const std::string& otherWorkspaceID) const {
     return identity.memberID == otherMemberID && identity.workspaceID == otherWorkspaceID;
 }
 

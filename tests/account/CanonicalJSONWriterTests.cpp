@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "account/CanonicalJSONWriter.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "account/CanonicalJSONWriter.h"
 
 using lumo::CanonicalJSONWriter;
 
@@ -55,7 +54,8 @@ TEST(CanonicalJSONWriter, NumbersAreLaidOutAsTheServiceWritesThem) {
         {1.7976931348623157e308, "1.7976931348623157e+308"},
         {1234567.0e-10, "0.0001234567"},
     };
-    for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << "for " << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(numberText(c.value), c.text) << "for " << c.value;
 }
 
 TEST(CanonicalJSONWriter, StringsEscapeOnlyWhatJSONRequires) {
@@ -71,7 +71,8 @@ TEST(CanonicalJSONWriter, StringsEscapeOnlyWhatJSONRequires) {
         {"\u2028\u2029 caf\u00e9 \U0001F600", "\"\u2028\u2029 caf\u00e9 \U0001F600\""},
         {"", R"("")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(stringText(c.value), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(stringText(c.value), c.text);
 }
 
 TEST(CanonicalJSONWriter, KeysSortByUTF16CodeUnits) {

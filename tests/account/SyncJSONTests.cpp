@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
-
-#include <limits>
-#include <unordered_set>
-
 #include "account/SyncHash.h"
 #include "account/SyncJSON.h"
 #include "account/SyncTime.h"
 #include "base/Hashing.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <unordered_set>
 
 using lumo::SyncHash;
 using lumo::SyncJSON;
 using lumo::SyncTime;
 
 TEST(SyncJSON, CanonicalTextSortsObjectMembersAndKeepsArrayOrder) {
-    SyncJSON::Object forward{{"b", SyncJSON::number(1)}, {"B", SyncJSON::number(2)}, {"a", SyncJSON::number(3)}};
+    SyncJSON::Object forward{
+        {"b", SyncJSON::number(1)}, {"B", SyncJSON::number(2)}, {"a", SyncJSON::number(3)}};
     SyncJSON::Object backward;
     backward.emplace("a", SyncJSON::number(3));
     backward.emplace("B", SyncJSON::number(2));
@@ -83,22 +83,26 @@ TEST(SyncJSON, EqualValuesHashAlikeAndZeroesAreEqual) {
     EXPECT_EQ(SyncJSON::number(0.0), SyncJSON::number(-0.0));
     EXPECT_EQ(SyncJSON::number(0.0).hashValue(), SyncJSON::number(-0.0).hashValue());
     EXPECT_NE(SyncJSON::number(1), SyncJSON::boolean(true));
-    std::unordered_set<SyncJSON> set{SyncJSON(), SyncJSON::boolean(false), SyncJSON::number(0),
-                                     SyncJSON::string(""), SyncJSON::array({}), SyncJSON::object({})};
+    std::unordered_set<SyncJSON> set{SyncJSON(),           SyncJSON::boolean(false), SyncJSON::number(0),
+                                     SyncJSON::string(""), SyncJSON::array({}),      SyncJSON::object({})};
     EXPECT_EQ(set.size(), 6u);
 }
 
 TEST(SyncHash, ManifestDigestSortsLinesByCodeUnits) {
     EXPECT_EQ(SyncHash::manifestDigest({}), lumo::sha256Hex(""));
     const std::string separator(SyncHash::fieldSeparator);
-    EXPECT_EQ(SyncHash::manifestDigest({{"a", "h1", false}, {"B", "h2", true}}),
-              lumo::sha256Hex("B" + separator + "h2" + separator + "1\na" + separator + "h1" + separator + "0"));
+    EXPECT_EQ(
+        SyncHash::manifestDigest({{"a", "h1", false}, {"B", "h2", true}}),
+        lumo::sha256Hex("B" + separator + "h2" + separator + "1\na" + separator + "h1" + separator + "0"));
 
     // A key that is a prefix of another: the separator (U+001F) takes part in the order.
-    const std::string expected = lumo::sha256Hex("k\x01" + separator + "h" + separator + "0\nk" + separator + "h" +
-                                                 separator + "0\nk~" + separator + "h" + separator + "0");
-    EXPECT_EQ(SyncHash::manifestDigest({{"k~", "h", false}, {"k", "h", false}, {"k\x01", "h", false}}), expected);
-    EXPECT_EQ(SyncHash::manifestDigest({{"k", "h", false}, {"k\x01", "h", false}, {"k~", "h", false}}), expected);
+    const std::string expected =
+        lumo::sha256Hex("k\x01" + separator + "h" + separator + "0\nk" + separator + "h" + separator +
+                        "0\nk~" + separator + "h" + separator + "0");
+    EXPECT_EQ(SyncHash::manifestDigest({{"k~", "h", false}, {"k", "h", false}, {"k\x01", "h", false}}),
+              expected);
+    EXPECT_EQ(SyncHash::manifestDigest({{"k", "h", false}, {"k\x01", "h", false}, {"k~", "h", false}}),
+              expected);
 }
 
 TEST(SyncTime, WritesUTCWithMilliseconds) {
@@ -115,7 +119,8 @@ TEST(SyncTime, WritesUTCWithMilliseconds) {
         {253402300799.999, "9999-12-31T23:59:59.999Z"},
         {std::numeric_limits<double>::quiet_NaN(), "1970-01-01T00:00:00.000Z"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SyncTime::string(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(SyncTime::string(c.seconds), c.text) << c.seconds;
     // Far outside the millisecond range: clamped, never undefined.
     EXPECT_FALSE(SyncTime::string(1e300).empty());
     EXPECT_FALSE(SyncTime::string(-1e300).empty());

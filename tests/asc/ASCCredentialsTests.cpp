@@ -1,11 +1,3 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-
 #include "asc/ASCCredentials.h"
 #include "asc/ASCTokenSource.h"
 #include "base/Base64.h"
@@ -14,12 +6,20 @@
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
 namespace lumo::testing {
 namespace {
 
 using nlohmann::json;
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> parts(const std::string& token) {
     std::vector<std::string> out;
@@ -61,8 +61,8 @@ TEST_F(ASCCredentialsTests, TheConfigFileNamesTheKeyAndPaddedIdsAreTrimmed) {
     const std::string keyPath = folder.file("AuthKey.p8");
     write(keyPath, key.pkcs8PEM);
     chmod(keyPath.c_str(), 0644); // readable by others: still used, without a word
-    const auto credentials = ASCCredentials::fromConfigFile(
-        config({{"issuerID", " \n issuer-1\t\n"}, {"keyID", "\u00a0KEY1 "}, {"keyPath", keyPath}, {"note", "x"}}));
+    const auto credentials = ASCCredentials::fromConfigFile(config(
+        {{"issuerID", " \n issuer-1\t\n"}, {"keyID", "\u00a0KEY1 "}, {"keyPath", keyPath}, {"note", "x"}}));
     ASSERT_TRUE(credentials);
     EXPECT_EQ(credentials->issuerID, "issuer-1");
     EXPECT_EQ(credentials->keyID, "KEY1");
@@ -142,13 +142,15 @@ TEST_F(ASCCredentialsTests, KeysThatAreNotUnencryptedP256PEMAreRefusedWithoutSho
     std::string bareBase64 = key.pkcs8PEM;
     bareBase64 = bareBase64.substr(bareBase64.find('\n') + 1);
     bareBase64 = bareBase64.substr(0, bareBase64.find("-----"));
-    for (const std::string& pem : {p384.pkcs8PEM, key.encryptedPEM, bareBase64, std::string(), key.publicPEM}) {
+    for (const std::string& pem :
+         {p384.pkcs8PEM, key.encryptedPEM, bareBase64, std::string(), key.publicPEM}) {
         const ASCCredentials credentials{"issuer-1", "KEY1", pem};
         try {
             credentials.jwt(1000);
             ADD_FAILURE() << "accepted " << pem;
         } catch (const LumoError& error) {
-            EXPECT_EQ(error.description(), "Unexpected data: The private key isn't a valid App Store Connect .p8 key.");
+            EXPECT_EQ(error.description(),
+                      "Unexpected data: The private key isn't a valid App Store Connect .p8 key.");
         }
     }
 }
@@ -157,7 +159,8 @@ TEST(ASCTokenSourceTests, CachesUntilTheExpiryAndFetchesAfterItOrAfterInvalidate
     int fetches = 0;
     ASCTokenSource source(ASCTokenSource::Kind::vantor(), [&] {
         ++fetches;
-        return ASCTokenSource::Fetched{"t" + std::to_string(fetches), 100, fetches == 1 ? "vendor-1" : std::optional<std::string>()};
+        return ASCTokenSource::Fetched{"t" + std::to_string(fetches), 100,
+                                       fetches == 1 ? "vendor-1" : std::optional<std::string>()};
     });
     EXPECT_EQ(source.token(50), "t1");
     EXPECT_EQ(source.token(99.9), "t1");

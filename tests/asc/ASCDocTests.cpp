@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "asc/APIOrigin.h"
 #include "asc/ASCDoc.h"
 #include "base/LumoError.h"
+
+#include <gtest/gtest.h>
 
 namespace lumo {
 namespace {
@@ -48,11 +48,11 @@ TEST(ASCDocTests, ASingleResourceCountsAsAListOfOne) {
 }
 
 TEST(ASCDocTests, DocumentsThatCannotBeReadAreBadData) {
-    for (const char* body : {R"({"data": null})", R"({"included": []})", R"([])", "<html>", "",
-                             R"({"data": [{"type": "apps"}]})", R"({"data": {"id": "1"}})",
-                             R"({"data": [{"type": "apps", "id": 5}]})",
-                             R"({"data": [], "links": {"next": 5}})",
-                             R"({"data": {"type": "a", "id": "1", "attributes": []}})"}) {
+    for (const char* body :
+         {R"({"data": null})", R"({"included": []})", R"([])", "<html>", "",
+          R"({"data": [{"type": "apps"}]})", R"({"data": {"id": "1"}})",
+          R"({"data": [{"type": "apps", "id": 5}]})", R"({"data": [], "links": {"next": 5}})",
+          R"({"data": {"type": "a", "id": "1", "attributes": []}})"}) {
         try {
             ASCDoc::decode(body);
             ADD_FAILURE() << "decoded " << body;
@@ -68,10 +68,11 @@ TEST(APIOriginTests, AdmitsOnlyTheSameSchemeHostAndPort) {
     EXPECT_TRUE(origin->admits("https://api.example.com/v1/apps?limit=1"));
     EXPECT_TRUE(origin->admits("https://api.example.com:443/v1"));
     EXPECT_TRUE(origin->admits("HTTPS://api.example.com"));
-    for (const char* url : {"http://api.example.com/v1", "https://api.example.com:8443/v1",
-                            "https://api.example.com.evil.com/v1", "https://api.example.com@evil.com/v1",
-                            "https://evil.com/?https://api.example.com/", "https://api.example.com\\@evil.com/",
-                            "https://api.example.com /v1", "ftp://api.example.com/", "https:///v1"}) {
+    for (const char* url :
+         {"http://api.example.com/v1", "https://api.example.com:8443/v1",
+          "https://api.example.com.evil.com/v1", "https://api.example.com@evil.com/v1",
+          "https://evil.com/?https://api.example.com/", "https://api.example.com\\@evil.com/",
+          "https://api.example.com /v1", "ftp://api.example.com/", "https:///v1"}) {
         EXPECT_FALSE(origin->admits(url)) << url;
     }
 

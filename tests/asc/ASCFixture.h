@@ -1,11 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "asc/ASCCredentials.h"
 #include "asc/AppStoreConnect.h"
 #include "asc/AppleAccess.h"
@@ -15,6 +9,11 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestKeys.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
 namespace lumo::testing {
 
 // A client signing with a fresh P-256 key against the fake App Store Connect API. Every request
@@ -22,7 +21,8 @@ namespace lumo::testing {
 class ASCFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const std::string& problem : api.tokenProblems()) ADD_FAILURE() << "Token refused: " << problem;
+        for (const std::string& problem : api.tokenProblems())
+            ADD_FAILURE() << "Token refused: " << problem;
     }
 
     // The LumoError `call` throws; a failure when it throws nothing.
@@ -40,7 +40,8 @@ protected:
     std::vector<std::string> sent(const std::string& method = "") const {
         std::vector<std::string> lines;
         for (const RecordedRequest& request : api.requests()) {
-            if (method.empty() || request.method == method) lines.push_back(request.method + " " + request.target);
+            if (method.empty() || request.method == method)
+                lines.push_back(request.method + " " + request.target);
         }
         return lines;
     }
@@ -50,7 +51,8 @@ protected:
     FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
     ManualClock clock;
     std::shared_ptr<CurlHTTPClient> http = std::make_shared<CurlHTTPClient>();
-    std::shared_ptr<AppStoreConnect> client = AppleAccess::localClient(credentials, http, clock, api.baseURL());
+    std::shared_ptr<AppStoreConnect> client =
+        AppleAccess::localClient(credentials, http, clock, api.baseURL());
 };
 
 } // namespace lumo::testing

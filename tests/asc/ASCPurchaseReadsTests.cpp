@@ -26,20 +26,24 @@ protected:
     void scriptPurchases() {
         api.list("/v1/apps/app1/inAppPurchasesV2",
                  {FakeAppStoreConnect::resource("inAppPurchases", "p1",
-                                                {{"inAppPurchaseType", "CONSUMABLE"}, {"productId", "coins"},
-                                                 {"name", "Coins"}, {"state", "APPROVED"}}),
+                                                {{"inAppPurchaseType", "CONSUMABLE"},
+                                                 {"productId", "coins"},
+                                                 {"name", "Coins"},
+                                                 {"state", "APPROVED"}}),
                   FakeAppStoreConnect::resource("inAppPurchases", "p2", {{"state", "MISSING_METADATA"}}),
                   FakeAppStoreConnect::resource("inAppPurchases", "p3",
                                                 {{"productId", "pro"}, {"state", "READY_FOR_REVIEW"}})},
                  2);
         api.list("/v2/inAppPurchases/p1/versions",
-                 {purchaseVersion("a", 1, "APPROVED"), purchaseVersion("b", 2, "PREPARE_FOR_SUBMISSION")}, 50);
+                 {purchaseVersion("a", 1, "APPROVED"), purchaseVersion("b", 2, "PREPARE_FOR_SUBMISSION")},
+                 50);
         api.list("/v1/inAppPurchaseVersions/b/localizations",
                  {localization("l-fr", "fr-FR", "Pièces"), localization("l-de", "de-DE", "Münzen"),
                   localization("l-en", "en-US", "Coins"), localization("l-none", std::nullopt, "?")},
                  3);
         api.list("/v2/inAppPurchases/p2/versions",
-                 {purchaseVersion("c", 3, "READY_FOR_REVIEW"), purchaseVersion("d", std::nullopt, "PREPARE_FOR_SUBMISSION")},
+                 {purchaseVersion("c", 3, "READY_FOR_REVIEW"),
+                  purchaseVersion("d", std::nullopt, "PREPARE_FOR_SUBMISSION")},
                  50);
         api.list("/v1/inAppPurchaseVersions/c/localizations", {localization("l-c", "en-US", "Queued")}, 50);
         api.list("/v2/inAppPurchases/p3/versions", {}, 50);
@@ -53,13 +57,16 @@ protected:
                {"attributes", {{"referenceName", "Plans"}}},
                {"relationships",
                 {{"subscriptions",
-                  {{"data", {{{"type", "subscriptions"}, {"id", "s1"}}, {{"type", "subscriptions"}, {"id", "s2"}}}}}}}}},
+                  {{"data",
+                    {{{"type", "subscriptions"}, {"id", "s1"}},
+                     {{"type", "subscriptions"}, {"id", "s2"}}}}}}}}},
               {{"type", "subscriptionGroups"},
                {"id", "g2"},
                {"relationships", {{"subscriptions", {{"data", {{"type", "subscriptions"}, {"id", "s3"}}}}}}}},
               {{"type", "subscriptionGroups"}, {"id", "g3"}}}},
             {"included",
-             {FakeAppStoreConnect::resource("subscriptions", "s2", {{"productId", "yearly"}, {"name", "Yearly"}}),
+             {FakeAppStoreConnect::resource("subscriptions", "s2",
+                                            {{"productId", "yearly"}, {"name", "Yearly"}}),
               FakeAppStoreConnect::resource("subscriptions", "s3", {{"productId", "other"}}),
               FakeAppStoreConnect::resource("subscriptionGroupLocalizations", "s1"),
               FakeAppStoreConnect::resource("subscriptions", "s1",
@@ -68,7 +75,8 @@ protected:
         api.list("/v1/subscriptions/s2/versions", {purchaseVersion("sv2", 0, "PREPARE_FOR_SUBMISSION")}, 50);
         api.list("/v1/subscriptionVersions/sv2/localizations", {localization("sl2", "en-US", "Yearly")}, 50);
         api.list("/v1/subscriptions/s1/versions",
-                 {purchaseVersion("sv1a", 4, "IN_REVIEW"), purchaseVersion("sv1b", 4, "READY_FOR_REVIEW")}, 50);
+                 {purchaseVersion("sv1a", 4, "IN_REVIEW"), purchaseVersion("sv1b", 4, "READY_FOR_REVIEW")},
+                 50);
         api.list("/v1/subscriptionVersions/sv1b/localizations", {}, 50);
     }
 };
@@ -86,7 +94,8 @@ TEST_F(ASCPurchaseReadsTests, InAppPurchasesTakeTheNewestVersionsTextsAndTheirLo
     EXPECT_EQ(coins.textLocked, std::nullopt);
     EXPECT_FALSE(coins.queuedUnsent);
     std::vector<std::string> locales;
-    for (const auto& text : coins.texts) locales.push_back(text.locale);
+    for (const auto& text : coins.texts)
+        locales.push_back(text.locale);
     EXPECT_EQ(locales, (std::vector<std::string>{"", "de-DE", "en-US", "fr-FR"}));
     EXPECT_EQ(coins.texts[1], (ASCPurchase::Text{"de-DE", "Münzen", "Münzen description", "l-de"}));
 
@@ -101,7 +110,8 @@ TEST_F(ASCPurchaseReadsTests, InAppPurchasesTakeTheNewestVersionsTextsAndTheirLo
     const ASCPurchase& waitingItself = purchases[2];
     EXPECT_TRUE(waitingItself.texts.empty());
     EXPECT_EQ(waitingItself.textLocked, waiting);
-    EXPECT_FALSE(waitingItself.queuedUnsent) << "the product's own state locks it, so it is not merely queued";
+    EXPECT_FALSE(waitingItself.queuedUnsent)
+        << "the product's own state locks it, so it is not merely queued";
 }
 
 TEST_F(ASCPurchaseReadsTests, SubscriptionsComeGroupByGroupInTheIncludedOrder) {
@@ -120,7 +130,8 @@ TEST_F(ASCPurchaseReadsTests, SubscriptionsComeGroupByGroupInTheIncludedOrder) {
     EXPECT_FALSE(monthly.queuedUnsent);
     EXPECT_EQ(sent().front(),
               "GET /v1/apps/app1/subscriptionGroups?include=subscriptions&limit[subscriptions]=50&limit=50");
-    for (const std::string& line : sent()) EXPECT_EQ(line.find("/sv1a/"), std::string::npos) << "equal numbers: later wins";
+    for (const std::string& line : sent())
+        EXPECT_EQ(line.find("/sv1a/"), std::string::npos) << "equal numbers: later wins";
 }
 
 TEST_F(ASCPurchaseReadsTests, ContextTakesCategoriesOfTheEditableAppInfoThenPurchasesThenSubscriptions) {
@@ -131,7 +142,8 @@ TEST_F(ASCPurchaseReadsTests, ContextTakesCategoriesOfTheEditableAppInfoThenPurc
          {{{"type", "appInfos"},
            {"id", "live"},
            {"attributes", {{"state", "READY_FOR_SALE"}}},
-           {"relationships", {{"primaryCategory", {{"data", {{"type", "appCategories"}, {"id", "BOOKS"}}}}}}}},
+           {"relationships",
+            {{"primaryCategory", {{"data", {{"type", "appCategories"}, {"id", "BOOKS"}}}}}}}},
           {{"type", "appInfos"},
            {"id", "next"},
            {"attributes", {{"appStoreState", "PREPARE_FOR_SUBMISSION"}}},
@@ -143,14 +155,17 @@ TEST_F(ASCPurchaseReadsTests, ContextTakesCategoriesOfTheEditableAppInfoThenPurc
     const ASCContext context = client->context("app1");
     EXPECT_EQ(context.categories, (std::vector<std::string>{"HEALTH_AND_FITNESS"}));
     std::vector<std::string> ids;
-    for (const auto& purchase : context.purchases) ids.push_back(purchase.id);
+    for (const auto& purchase : context.purchases)
+        ids.push_back(purchase.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"p1", "p2", "p3", "s2", "s1"}));
-    EXPECT_EQ(sent().front(), "GET /v1/apps/app1/appInfos?include=primaryCategory,secondaryCategory&limit=10");
+    EXPECT_EQ(sent().front(),
+              "GET /v1/apps/app1/appInfos?include=primaryCategory,secondaryCategory&limit=10");
 }
 
 TEST_F(ASCPurchaseReadsTests, AFailingPurchaseReadFailsTheContext) {
     api.document("/v1/apps/app1/appInfos", {{"data", json::array()}});
-    api.on("GET", "/v1/apps/app1/inAppPurchasesV2", FakeAppStoreConnect::errors(403, {{{"title", "Forbidden"}}}));
+    api.on("GET", "/v1/apps/app1/inAppPurchasesV2",
+           FakeAppStoreConnect::errors(403, {{{"title", "Forbidden"}}}));
     EXPECT_EQ(errorOf([&] { client->context("app1"); }).description(), "Apple returned 403. Forbidden");
 }
 
@@ -177,7 +192,8 @@ TEST_F(ASCUnqueuePurchaseTests, DeletesEveryItemOfThePurchaseFromUnsentSubmissio
              {purchaseVersion("iv1", 1, "READY_FOR_REVIEW"), purchaseVersion("iv0", 0, "APPROVED")}, 50);
     api.list("/v1/reviewSubmissions",
              {FakeAppStoreConnect::resource("reviewSubmissions", "sub1", {{"platform", "IOS"}}),
-              FakeAppStoreConnect::resource("reviewSubmissions", "sent", {{"submittedDate", "2024-01-01T00:00:00Z"}}),
+              FakeAppStoreConnect::resource("reviewSubmissions", "sent",
+                                            {{"submittedDate", "2024-01-01T00:00:00Z"}}),
               FakeAppStoreConnect::resource("reviewSubmissions", "sub3", {{"submittedDate", nullptr}})},
              50);
     api.list("/v1/reviewSubmissions/sub1/items",
@@ -205,7 +221,8 @@ TEST_F(ASCUnqueuePurchaseTests, AFailedDeleteEndsTheCallAndEarlierDeletesStay) {
     api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a|b|iv1"), FakeResponse{204});
     api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("ab|b|iv1"),
            FakeAppStoreConnect::errors(409, {{{"detail", "Locked."}}}));
-    EXPECT_EQ(errorOf([&] { client->unqueuePurchase("app1", "p1"); }).description(), "Apple returned 409. Locked.");
+    EXPECT_EQ(errorOf([&] { client->unqueuePurchase("app1", "p1"); }).description(),
+              "Apple returned 409. Locked.");
     EXPECT_EQ(sent("DELETE").size(), 2u);
 }
 

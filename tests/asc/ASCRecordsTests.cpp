@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "asc/ASCContext.h"
 #include "asc/ASCListing.h"
 #include "asc/ASCPurchase.h"
 #include "asc/GlossaryTerm.h"
 #include "base/LumoError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 namespace {
@@ -41,13 +41,14 @@ TEST(ASCRecordsTests, NextVersionHintNamesThePendingVersion) {
     ASCListing listing;
     EXPECT_EQ(listing.nextVersionHint(), "Create one above.");
     listing.pending = ASCVersion{"2", "IOS", "2.1", "WAITING_FOR_REVIEW", std::nullopt, std::nullopt};
-    EXPECT_EQ(listing.nextVersionHint(),
-              "2.1 is waiting for review; Apple allows the next version once it's released (or removed from review).");
+    EXPECT_EQ(listing.nextVersionHint(), "2.1 is waiting for review; Apple allows the next version once it's "
+                                         "released (or removed from review).");
 }
 
 TEST(ASCRecordsTests, AppAndVersionJSONLeaveAbsentFieldsOut) {
     const ASCApp app{"1", "Tidewell", "com.example.tide", "en-US", std::nullopt};
-    EXPECT_EQ(app.toJSON().dump(), R"({"bundleID":"com.example.tide","id":"1","name":"Tidewell","primaryLocale":"en-US"})");
+    EXPECT_EQ(app.toJSON().dump(),
+              R"({"bundleID":"com.example.tide","id":"1","name":"Tidewell","primaryLocale":"en-US"})");
     EXPECT_EQ(ASCApp::fromJSON(app.toJSON()), app);
     EXPECT_THROW(ASCApp::fromJSON(json{{"id", "1"}, {"name", "n"}, {"bundleID", "b"}}), LumoError);
 
@@ -62,10 +63,12 @@ TEST(ASCRecordsTests, AppAndVersionJSONLeaveAbsentFieldsOut) {
 }
 
 TEST(ASCRecordsTests, PurchaseLockSentences) {
-    EXPECT_EQ(ASCPurchase::lockReason("READY_FOR_REVIEW"),
-              "it's waiting in a review submission in App Store Connect that hasn't been sent, so Apple won't change "
-              "its text. Remove it from that submission (it goes back in when you submit the version), then upload "
-              "again.");
+    EXPECT_EQ(
+        ASCPurchase::lockReason("READY_FOR_REVIEW"),
+        "it's waiting in a review submission in App Store Connect that hasn't been sent, so Apple won't "
+        "change "
+        "its text. Remove it from that submission (it goes back in when you submit the version), then upload "
+        "again.");
     for (const char* state : {"WAITING_FOR_REVIEW", "IN_REVIEW"}) {
         EXPECT_EQ(ASCPurchase::lockReason(std::string(state)),
                   "it's in review at Apple, so its text can't change until the review ends.");
@@ -82,7 +85,8 @@ TEST(ASCRecordsTests, PurchaseAndContextJSONRoundTripWithOptionalKeysLeftOut) {
     purchase.referenceName = "Coins";
     purchase.texts = {{"de-DE", "Münzen", std::nullopt, "l1"}};
     const json encoded = purchase.toJSON();
-    for (const char* key : {"group", "textLocked", "draftVersion"}) EXPECT_FALSE(encoded.contains(key)) << key;
+    for (const char* key : {"group", "textLocked", "draftVersion"})
+        EXPECT_FALSE(encoded.contains(key)) << key;
     EXPECT_EQ(encoded["texts"][0].dump(), R"({"id":"l1","locale":"de-DE","name":"Münzen"})");
     EXPECT_EQ(ASCPurchase::fromJSON(encoded), purchase);
     EXPECT_FALSE(purchase.isSubscription());

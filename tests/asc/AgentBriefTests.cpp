@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "asc/AgentBrief.h"
 #include "base/LumoError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 namespace {
@@ -50,7 +50,8 @@ TEST(AgentBriefTests, JSONLeavesOutTheOptionalFieldsAndRequiresTheOthers) {
     nlohmann::json json = brief.toJSON();
     EXPECT_FALSE(json.contains("mainListing"));
     EXPECT_FALSE(json.contains("stringCatalog"));
-    EXPECT_EQ(json["competitors"][0].dump(), R"({"country":"us","name":"Calm","ratings":12000,"searches":["sleep","rain"]})");
+    EXPECT_EQ(json["competitors"][0].dump(),
+              R"({"country":"us","name":"Calm","ratings":12000,"searches":["sleep","rain"]})");
     EXPECT_EQ(AgentBrief::fromJSON(json), brief);
 
     brief.mainListing = ListingText{};

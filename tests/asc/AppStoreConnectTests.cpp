@@ -1,6 +1,6 @@
-#include <atomic>
-
 #include "asc/ASCFixture.h"
+
+#include <atomic>
 
 namespace lumo::testing {
 namespace {
@@ -39,7 +39,10 @@ TEST_F(AppStoreConnectTests, FailedAnswersCarryApplesErrorTexts) {
         std::string description;
     };
     const std::vector<Case> cases = {
-        {409, json{{"errors", {{{"title", "Conflict"}, {"detail", "The version is locked."}}, {{"title", "Second"}}}}}.dump(),
+        {409,
+         json{{"errors",
+               {{{"title", "Conflict"}, {"detail", "The version is locked."}}, {{"title", "Second"}}}}}
+             .dump(),
          "Apple returned 409. The version is locked. Second"},
         {403, json{{"errors", {{{"detail", 5}, {"title", "Forbidden"}}, {{"code", "X"}}}}}.dump(),
          "Apple returned 403. Forbidden"},
@@ -75,7 +78,8 @@ TEST_F(AppStoreConnectTests, A401DropsTheTokenSoTheNextRequestSignsAFreshOne) {
 }
 
 TEST_F(AppStoreConnectTests, OnlyRequestsWithABodyCarryAContentType) {
-    for (const char* method : {"GET", "DELETE", "POST", "PATCH"}) api.on(method, "/v1/things", FakeResponse{200});
+    for (const char* method : {"GET", "DELETE", "POST", "PATCH"})
+        api.on(method, "/v1/things", FakeResponse{200});
     client->get("/v1/things");
     client->send("/v1/things", "DELETE");
     client->send("/v1/things", "POST", R"({"data":{}})");
@@ -88,7 +92,8 @@ TEST_F(AppStoreConnectTests, OnlyRequestsWithABodyCarryAContentType) {
     EXPECT_EQ(requests[2].header("Content-Type"), "application/json");
     EXPECT_EQ(requests[2].body, R"({"data":{}})");
     EXPECT_EQ(requests[3].method, "PATCH");
-    for (const auto& request : requests) EXPECT_EQ(request.header("Authorization").value().rfind("Bearer ", 0), 0u);
+    for (const auto& request : requests)
+        EXPECT_EQ(request.header("Authorization").value().rfind("Bearer ", 0), 0u);
 }
 
 TEST_F(AppStoreConnectTests, TheTokenGoesOnlyToTheAPIsOwnOrigin) {
@@ -117,11 +122,12 @@ TEST_F(AppStoreConnectTests, TheTokenGoesOnlyToTheAPIsOwnOrigin) {
 }
 
 TEST_F(AppStoreConnectTests, ATokenFailureSendsNothing) {
-    const auto broken = AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", "not a key"), http, clock,
-                                                 api.baseURL());
+    const auto broken = AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", "not a key"), http,
+                                                 clock, api.baseURL());
     api.on("GET", "/v1/apps", FakeResponse{200, {}, "{}"});
     const LumoError error = errorOf([&] { broken->get("/v1/apps"); });
-    EXPECT_EQ(error.description(), "Unexpected data: The private key isn't a valid App Store Connect .p8 key.");
+    EXPECT_EQ(error.description(),
+              "Unexpected data: The private key isn't a valid App Store Connect .p8 key.");
     EXPECT_TRUE(api.requests().empty());
 }
 
@@ -150,17 +156,21 @@ TEST_F(AppStoreConnectTests, IdsArePercentEncodedIntoOnePathSegment) {
 
 TEST_F(AppStoreConnectTests, AllFollowsAbsoluteNextLinksInPageOrder) {
     std::vector<json> resources;
-    for (int i = 0; i < 5; ++i) resources.push_back(FakeAppStoreConnect::resource("apps", std::to_string(i)));
+    for (int i = 0; i < 5; ++i)
+        resources.push_back(FakeAppStoreConnect::resource("apps", std::to_string(i)));
     api.list("/v1/apps", resources, 2);
 
     const auto all = client->all("/v1/apps?limit=2");
     ASSERT_EQ(all.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].id, std::to_string(i));
-    EXPECT_EQ(sent(), (std::vector<std::string>{"GET /v1/apps?limit=2", "GET /v1/apps?cursor=1", "GET /v1/apps?cursor=2"}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(all[i].id, std::to_string(i));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"GET /v1/apps?limit=2", "GET /v1/apps?cursor=1",
+                                                "GET /v1/apps?cursor=2"}));
 }
 
 TEST_F(AppStoreConnectTests, AllTakesASingleResourcePageAndStopsAtLinksWithoutNext) {
-    api.document("/v1/one", {{"data", FakeAppStoreConnect::resource("apps", "7")}, {"links", {{"next", nullptr}}}});
+    api.document("/v1/one",
+                 {{"data", FakeAppStoreConnect::resource("apps", "7")}, {"links", {{"next", nullptr}}}});
     const auto all = client->all("/v1/one");
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].id, "7");
@@ -168,12 +178,14 @@ TEST_F(AppStoreConnectTests, AllTakesASingleResourcePageAndStopsAtLinksWithoutNe
 
 TEST_F(AppStoreConnectTests, PagingRefusesForeignLinksRepeatedLinksAndEndlessLists) {
     const std::string base = api.baseURL();
-    api.document("/v1/foreign", {{"data", json::array()}, {"links", {{"next", "https://evil.example.com/v1/x"}}}});
+    api.document("/v1/foreign",
+                 {{"data", json::array()}, {"links", {{"next", "https://evil.example.com/v1/x"}}}});
     api.document("/v1/loop", {{"data", json::array()}, {"links", {{"next", base + "/v1/loop?limit=5"}}}});
     api.on("GET", "/v1/endless", [base](const RecordedRequest& request) {
         const int page = std::stoi(request.queryValue("page").value_or("0"));
         return FakeResponse::json(
-            {{"data", json::array()}, {"links", {{"next", base + "/v1/endless?page=" + std::to_string(page + 1)}}}});
+            {{"data", json::array()},
+             {"links", {{"next", base + "/v1/endless?page=" + std::to_string(page + 1)}}}});
     });
 
     const LumoError foreign = errorOf([&] { client->all("/v1/foreign"); });

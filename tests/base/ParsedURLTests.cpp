@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/ParsedURL.h"
+
+#include <gtest/gtest.h>
 
 using lumo::ParsedURL;
 
@@ -35,8 +35,8 @@ TEST(ParsedURL, CustomSchemesWithAndWithoutHost) {
 }
 
 TEST(ParsedURL, RefusesTextsThatAreNotURLs) {
-    for (const char* text : {"https://a b.com", "https://x.com/%zz", "1http://x", "https://x.com:80a/", "http://[::1",
-                             "https://x.com/\xc3\xa9", "a#b#c", "https://x.com/{id}"})
+    for (const char* text : {"https://a b.com", "https://x.com/%zz", "1http://x", "https://x.com:80a/",
+                             "http://[::1", "https://x.com/\xc3\xa9", "a#b#c", "https://x.com/{id}"})
         EXPECT_FALSE(ParsedURL::parse(text)) << text;
     EXPECT_TRUE(ParsedURL::parse("http://[::1]:8080/x"));
     EXPECT_TRUE(ParsedURL::parse("/only/a/path?q"));
@@ -48,19 +48,22 @@ TEST(ParsedURL, ResolvesReferencesAsRFC3986Says) {
         const char* reference;
         const char* target;
     } cases[] = {
-        {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},     {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},          {"//g", "http://g"},           {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},   {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},        {"..", "http://a/b/"},         {"../g", "http://a/b/g"},
-        {"../../../g", "http://a/g"},  {"/./g", "http://a/g"},        {"g/../h", "http://a/b/c/h"},
-        {"https://x.com/i", "https://x.com/i"},
+        {"g", "http://a/b/c/g"},      {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},    {"/g", "http://a/g"},
+        {"//g", "http://g"},          {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},  {"#s", "http://a/b/c/d;p?q#s"},
+        {"", "http://a/b/c/d;p?q"},   {".", "http://a/b/c/"},
+        {"..", "http://a/b/"},        {"../g", "http://a/b/g"},
+        {"../../../g", "http://a/g"}, {"/./g", "http://a/g"},
+        {"g/../h", "http://a/b/c/h"}, {"https://x.com/i", "https://x.com/i"},
     };
     for (const auto& c : cases) {
         const auto target = ParsedURL::resolve(c.reference, base);
         ASSERT_TRUE(target) << c.reference;
         EXPECT_EQ(target->text(), c.target) << c.reference;
     }
-    EXPECT_EQ(ParsedURL::resolve("icons/a.png", *ParsedURL::parse("https://x.com"))->text(), "https://x.com/icons/a.png");
+    EXPECT_EQ(ParsedURL::resolve("icons/a.png", *ParsedURL::parse("https://x.com"))->text(),
+              "https://x.com/icons/a.png");
 }
 
 TEST(ParsedURL, OriginsAndLoopback) {

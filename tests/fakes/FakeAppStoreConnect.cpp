@@ -39,8 +39,9 @@ std::string FakeAppStoreConnect::tokenProblem(const RecordedRequest& request) {
         return "claims " + *claimsText;
     }
     const long long issuedAt = claims["iat"].get<long long>();
-    const std::string expectedClaims = R"({"aud":"appstoreconnect-v1","exp":)" + std::to_string(issuedAt + 600) +
-                                       R"(,"iat":)" + std::to_string(issuedAt) + R"(,"iss":")" + key_.issuerID + R"("})";
+    const std::string expectedClaims = R"({"aud":"appstoreconnect-v1","exp":)" +
+                                       std::to_string(issuedAt + 600) + R"(,"iat":)" +
+                                       std::to_string(issuedAt) + R"(,"iss":")" + key_.issuerID + R"("})";
     if (*claimsText != expectedClaims) return "claims " + *claimsText;
     if (signature->size() != 64) return "signature of " + std::to_string(signature->size()) + " bytes";
     if (!verifier_.verify(parts[0] + "." + parts[1], *signature)) return "signature does not verify";
@@ -54,7 +55,8 @@ void FakeAppStoreConnect::on(const std::string& method, const std::string& path,
     on(method, path, [response = std::move(response)](const RecordedRequest&) { return response; });
 }
 
-void FakeAppStoreConnect::on(const std::string& method, const std::string& path, FakeHTTPServer::Handler handler) {
+void FakeAppStoreConnect::on(const std::string& method, const std::string& path,
+                             FakeHTTPServer::Handler handler) {
     server_.on(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
         const std::string problem = tokenProblem(request);
         if (problem.empty()) return handler(request);
@@ -73,12 +75,14 @@ void FakeAppStoreConnect::document(const std::string& path, const nlohmann::json
     on("GET", path, FakeResponse::json(document));
 }
 
-void FakeAppStoreConnect::list(const std::string& path, std::vector<nlohmann::json> resources, std::size_t pageSize) {
+void FakeAppStoreConnect::list(const std::string& path, std::vector<nlohmann::json> resources,
+                               std::size_t pageSize) {
     on("GET", path, [this, path, resources = std::move(resources), pageSize](const RecordedRequest& request) {
         const std::size_t page = std::stoul(request.queryValue("cursor").value_or("0"));
         const std::size_t first = page * pageSize;
         nlohmann::json data = nlohmann::json::array();
-        for (std::size_t i = first; i < resources.size() && i < first + pageSize; ++i) data.push_back(resources[i]);
+        for (std::size_t i = first; i < resources.size() && i < first + pageSize; ++i)
+            data.push_back(resources[i]);
         nlohmann::json document = {{"data", data}, {"links", {{"self", baseURL() + request.target}}}};
         if (first + pageSize < resources.size()) {
             document["links"]["next"] = baseURL() + path + "?cursor=" + std::to_string(page + 1);

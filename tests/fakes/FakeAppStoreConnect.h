@@ -1,13 +1,12 @@
 #pragma once
 
-#include <mutex>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/TestKeys.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace lumo::testing {
 

@@ -4,7 +4,8 @@ namespace lumo::testing {
 
 void FakeVantorService::enableSignIn(const std::string& signInURL) {
     server_.on("GET", clerkConfigPath,
-               FakeResponse::json({{"publishableKey", "pk_test"}, {"clerkEnabled", true}, {"signInUrl", signInURL}}));
+               FakeResponse::json(
+                   {{"publishableKey", "pk_test"}, {"clerkEnabled", true}, {"signInUrl", signInURL}}));
 }
 
 void FakeVantorService::answerExchange(const nlohmann::json& payload) {
@@ -16,7 +17,8 @@ void FakeVantorService::answerRefresh(const nlohmann::json& payload) {
 }
 
 nlohmann::json FakeVantorService::sessionPayload(const std::string& token, const std::string& expiresAt,
-                                                 const std::string& memberID, const std::string& workspaceID) const {
+                                                 const std::string& memberID,
+                                                 const std::string& workspaceID) const {
     return {
         {"token", token},
         {"studioName", "Acme Studio"},

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fakes/FakeHTTPServer.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
-
-#include "fakes/FakeHTTPServer.h"
 
 namespace lumo::testing {
 
@@ -25,7 +25,8 @@ public:
     void answerRefresh(const nlohmann::json& payload);
 
     // An exchange or refresh answer as the service writes it, on this server.
-    nlohmann::json sessionPayload(const std::string& token = "token-1", const std::string& expiresAt = "2030-01-01T00:00:00Z",
+    nlohmann::json sessionPayload(const std::string& token = "token-1",
+                                  const std::string& expiresAt = "2030-01-01T00:00:00Z",
                                   const std::string& memberID = "member-1",
                                   const std::string& workspaceID = "workspace-1") const;
 

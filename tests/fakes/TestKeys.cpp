@@ -1,11 +1,10 @@
 #include "fakes/TestKeys.h"
 
+#include <memory>
 #include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace lumo::testing {
@@ -15,8 +14,7 @@ namespace {
 using BIOPtr = std::unique_ptr<BIO, decltype(&BIO_free)>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
-template <typename Write>
-std::string pem(Write write) {
+template <typename Write> std::string pem(Write write) {
     BIOPtr bio(BIO_new(BIO_s_mem()), &BIO_free);
     if (!write(bio.get())) throw std::runtime_error("Writing a test key failed.");
     char* data = nullptr;
@@ -31,7 +29,8 @@ TestKey TestKey::generate(const char* curve) {
     if (!key) throw std::runtime_error("Generating a test key failed.");
     EVP_PKEY* k = key.get();
     TestKey out;
-    out.pkcs8PEM = pem([&](BIO* b) { return PEM_write_bio_PrivateKey(b, k, nullptr, nullptr, 0, nullptr, nullptr); });
+    out.pkcs8PEM =
+        pem([&](BIO* b) { return PEM_write_bio_PrivateKey(b, k, nullptr, nullptr, 0, nullptr, nullptr); });
     out.sec1PEM = pem([&](BIO* b) {
         return PEM_write_bio_PrivateKey_traditional(b, k, nullptr, nullptr, 0, nullptr, nullptr);
     });
@@ -49,7 +48,9 @@ ES256Verifier::ES256Verifier(const std::string& publicPEM) {
     if (!key_) throw std::runtime_error("Reading a test public key failed.");
 }
 
-ES256Verifier::~ES256Verifier() { EVP_PKEY_free(key_); }
+ES256Verifier::~ES256Verifier() {
+    EVP_PKEY_free(key_);
+}
 
 bool ES256Verifier::verify(const std::string& input, const std::string& signature) const {
     if (signature.size() != 64) return false;

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "platform/LibsecretStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthError.h"
 
+#include <cstdlib>
+#include <gtest/gtest.h>
+
 namespace {
 
-bool secretServiceRuns() { return std::getenv("LUMO_SECRET_SERVICE") != nullptr; }
+bool secretServiceRuns() {
+    return std::getenv("LUMO_SECRET_SERVICE") != nullptr;
+}
 
 // Runs against the Secret Service that tests/platform/with-secret-service.sh starts (ctest's
 // "LibsecretStore.AgainstARealSecretService"); skipped elsewhere so no test touches a real keyring.
@@ -47,8 +48,8 @@ TEST_F(LibsecretStore, WritesReadsReplacesAndRemoves) {
 TEST_F(LibsecretStore, KeepsTheMemberSession) {
     lumo::testing::ManualClock clock;
     lumo::KeychainMemberAuthSessionStore sessions(store, clock, "lumo.test.session");
-    const lumo::VantorMemberSession session{"token", "https://api.example.com", {"m", "w"}, "Studio", {}, {"s"},
-                                            clock.now() + 3600};
+    const lumo::VantorMemberSession session{"token", "https://api.example.com", {"m", "w"}, "Studio", {},
+                                            {"s"},   clock.now() + 3600};
     sessions.save(session);
     EXPECT_EQ(sessions.load(), session);
     sessions.clear();
@@ -74,6 +75,8 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
-    if (previous) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (previous)
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

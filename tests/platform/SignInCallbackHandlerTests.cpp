@@ -1,13 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <future>
-
 #include "fakes/TempFolder.h"
 #include "platform/SignInCallbackListener.h"
+
+#include <fcntl.h>
+#include <future>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace {
 

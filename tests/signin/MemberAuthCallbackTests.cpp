@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "signin/MemberAuthCallback.h"
 #include "signin/MemberAuthError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using Kind = MemberAuthError::Kind;
@@ -22,13 +22,15 @@ std::optional<Kind> failureOf(const std::string& url) {
 TEST(MemberAuthCallback, AcceptsTheCallbackOfThisSignIn) {
     EXPECT_EQ(MemberAuthCallback::parse("vantor-lumo://auth?code=C1&state=S1", "S1", "vantor-lumo", "auth"),
               (MemberAuthCallback{"C1", "S1"}));
-    for (const char* url : {"VANTOR-LUMO://AUTH?state=S1&code=C1", "vantor-lumo:auth?code=C1&state=S1",
-                            "vantor-lumo:///auth/?code=C1&state=S1", "vantor-lumo://auth?code=C1&state=S1#",
-                            "vantor-lumo://auth?code=C1&state=S1&error=&error_description=x&error_description=y",
-                            "vantor-lumo://auth?CODE=C1&State=S1"})
+    for (const char* url :
+         {"VANTOR-LUMO://AUTH?state=S1&code=C1", "vantor-lumo:auth?code=C1&state=S1",
+          "vantor-lumo:///auth/?code=C1&state=S1", "vantor-lumo://auth?code=C1&state=S1#",
+          "vantor-lumo://auth?code=C1&state=S1&error=&error_description=x&error_description=y",
+          "vantor-lumo://auth?CODE=C1&State=S1"})
         EXPECT_EQ(failureOf(url), std::nullopt) << url;
-    EXPECT_EQ(MemberAuthCallback::parse("vantor-lumo://auth?code=a%2Fb&state=S1", "S1", "vantor-lumo", "auth").code,
-              "a/b");
+    EXPECT_EQ(
+        MemberAuthCallback::parse("vantor-lumo://auth?code=a%2Fb&state=S1", "S1", "vantor-lumo", "auth").code,
+        "a/b");
 }
 
 TEST(MemberAuthCallback, RefusesEverythingElse) {
@@ -55,10 +57,12 @@ TEST(MemberAuthCallback, RefusesEverythingElse) {
         {"vantor-lumo://auth?code=&state=S1", Kind::missingAuthorizationCode},
         {"vantor-lumo://auth?state=S1", Kind::missingAuthorizationCode},
     };
-    for (const auto& c : cases) EXPECT_EQ(failureOf(c.url), c.kind) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(failureOf(c.url), c.kind) << c.url;
 
     try {
-        MemberAuthCallback::parse("vantor-lumo://auth?error=access+denied&state=S1", "S1", "vantor-lumo", "auth");
+        MemberAuthCallback::parse("vantor-lumo://auth?error=access+denied&state=S1", "S1", "vantor-lumo",
+                                  "auth");
     } catch (const MemberAuthError& error) {
         EXPECT_STREQ(error.what(), "access denied");
     }

@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-
 #include "base/CurlHTTPClient.h"
 #include "base/URLBuilder.h"
 #include "fakes/FakeVantorService.h"
@@ -10,6 +6,9 @@
 #include "signin/InMemoryMemberAuthSessionStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthClient.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeResponse;
@@ -40,8 +39,14 @@ protected:
     std::atomic<int> randomDraws{0};
 
     MemberAuthConfiguration configuration() const {
-        return {service.baseURL(), "vantor-lumo", "auth", FakeVantorService::clerkConfigPath,
-                FakeVantorService::exchangePath, FakeVantorService::refreshPath, 30, "vantor_lumo"};
+        return {service.baseURL(),
+                "vantor-lumo",
+                "auth",
+                FakeVantorService::clerkConfigPath,
+                FakeVantorService::exchangePath,
+                FakeVantorService::refreshPath,
+                30,
+                "vantor_lumo"};
     }
 
     MemberAuthClient client(std::optional<MemberAuthConfiguration> chosen = std::nullopt) {
@@ -61,8 +66,7 @@ protected:
         };
     }
 
-    template <typename Body>
-    static std::optional<MemberAuthError> failureOf(Body&& body) {
+    template <typename Body> static std::optional<MemberAuthError> failureOf(Body&& body) {
         try {
             body();
         } catch (const MemberAuthError& error) {
@@ -95,7 +99,8 @@ TEST_F(MemberAuthClientTest, SignInRunsTheWholeConversationAndStoresTheSession) 
     const auto state = *config.queryValue("state");
     const auto challenge = *config.queryValue("code_challenge");
     EXPECT_EQ(config.target, std::string(FakeVantorService::clerkConfigPath) + "?state=" + state +
-                                 "&code_challenge=" + challenge + "&code_challenge_method=S256&native_client=vantor_lumo");
+                                 "&code_challenge=" + challenge +
+                                 "&code_challenge_method=S256&native_client=vantor_lumo");
     EXPECT_EQ(config.header("Accept"), "application/json");
     EXPECT_EQ(state.size(), 43u);
 
@@ -112,7 +117,8 @@ TEST_F(MemberAuthClientTest, InsecureConfigurationFailsBeforeAnythingIsDrawnOrSe
     auto insecure = configuration();
     insecure.baseURL = "http://api.example.com";
     EXPECT_EQ(failureOf([&] { client(insecure).signIn(); }), MemberAuthError::insecureOrigin());
-    EXPECT_EQ(failureOf([&] { client(insecure).exchange("c", "s", "v"); }), MemberAuthError::insecureOrigin());
+    EXPECT_EQ(failureOf([&] { client(insecure).exchange("c", "s", "v"); }),
+              MemberAuthError::insecureOrigin());
     EXPECT_EQ(randomDraws, 0);
     EXPECT_TRUE(service.server().requests().empty());
 }
@@ -137,7 +143,9 @@ TEST_F(MemberAuthClientTest, BrowserFailuresAndBadCallbacks) {
     EXPECT_EQ(failureOf([&] { client().signIn(); }), MemberAuthError::browserUnavailable());
     browser->answer = [](const std::string&) -> std::string { throw MemberAuthError::browserCancelled(); };
     EXPECT_EQ(failureOf([&] { client().signIn(); }), MemberAuthError::browserCancelled());
-    browser->answer = [](const std::string&) { return std::string("vantor-lumo://auth?code=C&state=forged"); };
+    browser->answer = [](const std::string&) {
+        return std::string("vantor-lumo://auth?code=C&state=forged");
+    };
     EXPECT_EQ(failureOf([&] { client().signIn(); }), MemberAuthError::stateMismatch());
     EXPECT_FALSE(store->load());
 }
@@ -178,7 +186,8 @@ TEST_F(MemberAuthClientTest, FailedAnswersCarryTheServiceMessage) {
         MemberAuthError expected;
     } cases[] = {
         {FakeResponse::json({{"error", "bad code"}}, 401), MemberAuthError::httpFailure(401, "bad code")},
-        {FakeResponse{302, {{"Location", "/elsewhere"}}, R"({"error":"moved"})"}, MemberAuthError::httpFailure(302, "moved")},
+        {FakeResponse{302, {{"Location", "/elsewhere"}}, R"({"error":"moved"})"},
+         MemberAuthError::httpFailure(302, "moved")},
         {FakeResponse{400, {}, R"({"error":null})"}, MemberAuthError::httpFailure(400, R"({"error":null})")},
         {FakeResponse{400, {}, "{}"}, MemberAuthError::httpFailure(400, "{}")},
         {FakeResponse{500, {}, ""}, MemberAuthError::httpFailure(500, "")},
@@ -191,7 +200,8 @@ TEST_F(MemberAuthClientTest, FailedAnswersCarryTheServiceMessage) {
         service.server().on("POST", FakeVantorService::exchangePath, c.response);
         EXPECT_EQ(failureOf([&] { client().exchange("c", "s", "v"); }), c.expected) << c.response.body;
     }
-    for (const auto& request : service.server().requests()) EXPECT_NE(request.path, "/elsewhere");
+    for (const auto& request : service.server().requests())
+        EXPECT_NE(request.path, "/elsewhere");
 }
 
 TEST_F(MemberAuthClientTest, ARefusingStoreKeepsTheEarlierSession) {
@@ -203,7 +213,8 @@ TEST_F(MemberAuthClientTest, ARefusingStoreKeepsTheEarlierSession) {
     service.answerExchange(service.sessionPayload());
     answerCallbackWithCode("C");
     secrets.failWith(SecretStoreError::locked);
-    EXPECT_EQ(failureOf([&] { client().signIn(); }), MemberAuthError::sessionStoreFailure(SecretStoreError::locked));
+    EXPECT_EQ(failureOf([&] { client().signIn(); }),
+              MemberAuthError::sessionStoreFailure(SecretStoreError::locked));
     secrets.failWith(std::nullopt);
     EXPECT_EQ(store->load(), earlier);
 }

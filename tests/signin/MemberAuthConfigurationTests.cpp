@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <limits>
-
 #include "signin/MemberAuthConfiguration.h"
+
+#include <gtest/gtest.h>
+#include <limits>
 
 using lumo::MemberAuthConfiguration;
 
 namespace {
 
 MemberAuthConfiguration programConfiguration() {
-    return {"https://api.example.com",   "vantor-lumo",           "auth", "/v1/auth/lumo/clerk-config",
-            "/v1/auth/lumo/exchange",    "/v1/auth/lumo/refresh", 30,     "vantor_lumo"};
+    return {"https://api.example.com", "vantor-lumo",           "auth", "/v1/auth/lumo/clerk-config",
+            "/v1/auth/lumo/exchange",  "/v1/auth/lumo/refresh", 30,     "vantor_lumo"};
 }
 
 } // namespace
@@ -59,7 +58,8 @@ TEST(MemberAuthConfiguration, EndpointsJoinWithOneSlash) {
         {"https://x.com", "///", "https://x.com/"},
         {"https://x.com:8443/b?q=1#f", "c//d", "https://x.com:8443/b/c//d"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MemberAuthConfiguration::endpointURL(c.base, c.path), c.endpoint);
+    for (const auto& c : cases)
+        EXPECT_EQ(MemberAuthConfiguration::endpointURL(c.base, c.path), c.endpoint);
     EXPECT_FALSE(MemberAuthConfiguration::endpointURL("not a url", "/x"));
     EXPECT_FALSE(MemberAuthConfiguration::endpointURL("https://x.com", "a b"));
 }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "signin/MemberAuthError.h"
 #include "signin/MemberAuthPKCEParameters.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 
@@ -9,10 +9,12 @@ TEST(MemberAuthPKCEParameters, ChallengeMatchesRFC7636AppendixB) {
     EXPECT_EQ(MemberAuthPKCEParameters::challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     // The verifier of appendix B is the base64url text of these 32 octets.
-    const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,  125, 216, 173, 187, 186,
-                                    22,  212, 37,  77,  105, 214, 191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
-    EXPECT_EQ(MemberAuthPKCEParameters::base64URL(std::string_view(reinterpret_cast<const char*>(octets), 32)),
-              "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
+    const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
+                                    125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
+                                    191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
+    EXPECT_EQ(
+        MemberAuthPKCEParameters::base64URL(std::string_view(reinterpret_cast<const char*>(octets), 32)),
+        "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
     EXPECT_EQ(MemberAuthPKCEParameters("s", "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               MemberAuthPKCEParameters("s", "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"));
 }

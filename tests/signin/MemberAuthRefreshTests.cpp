@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "base/CurlHTTPClient.h"
 #include "base/ISO8601.h"
 #include "fakes/FakeVantorService.h"
 #include "fakes/ManualClock.h"
 #include "signin/InMemoryMemberAuthSessionStore.h"
 #include "signin/MemberAuthClient.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeResponse;
@@ -21,18 +21,21 @@ class MemberAuthRefreshTest : public ::testing::Test {
 protected:
     FakeVantorService service;
     ManualClock clock{1'700'000'000};
-    std::shared_ptr<InMemoryMemberAuthSessionStore> store = std::make_shared<InMemoryMemberAuthSessionStore>(clock);
+    std::shared_ptr<InMemoryMemberAuthSessionStore> store =
+        std::make_shared<InMemoryMemberAuthSessionStore>(clock);
 
     // The configuration names another server: refreshes go where the session came from.
     MemberAuthClient client() {
-        return MemberAuthClient({"https://configured.example.com", "vantor-lumo", "auth", "/clerk", "/exchange",
-                                 FakeVantorService::refreshPath, 30, "vantor_lumo"},
-                                store, MemberAuthTransport::over(std::make_shared<CurlHTTPClient>()), nullptr, clock);
+        return MemberAuthClient({"https://configured.example.com", "vantor-lumo", "auth", "/clerk",
+                                 "/exchange", FakeVantorService::refreshPath, 30, "vantor_lumo"},
+                                store, MemberAuthTransport::over(std::make_shared<CurlHTTPClient>()), nullptr,
+                                clock);
     }
 
     VantorMemberSession stored(double expiresIn) {
-        VantorMemberSession session{"old-token", service.baseURL(), {"member-1", "workspace-1"}, "Old", "admin", {},
-                                    clock.now() + expiresIn};
+        VantorMemberSession session{
+            "old-token", service.baseURL(),      {"member-1", "workspace-1"}, "Old", "admin",
+            {},          clock.now() + expiresIn};
         store->save(session);
         return session;
     }
@@ -40,8 +43,7 @@ protected:
     std::string inDays(double days) const { return ISO8601::format(clock.now() + days * day); }
 };
 
-template <typename Error, typename Body>
-std::optional<Error> failureOf(Body&& body) {
+template <typename Error, typename Body> std::optional<Error> failureOf(Body&& body) {
     try {
         body();
     } catch (const Error& error) {
@@ -99,11 +101,13 @@ TEST_F(MemberAuthRefreshTest, RefusalsBecomeRefreshErrors) {
     };
     for (const auto& c : cases) {
         service.server().on("POST", FakeVantorService::refreshPath, c.response);
-        EXPECT_EQ(failureOf<MemberAuthRefreshError>([&] { client().refresh(session); }), MemberAuthRefreshError(c.kind))
+        EXPECT_EQ(failureOf<MemberAuthRefreshError>([&] { client().refresh(session); }),
+                  MemberAuthRefreshError(c.kind))
             << c.response.body;
     }
     service.server().on("POST", FakeVantorService::refreshPath, FakeResponse{403, {}, "no"});
-    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }), MemberAuthError::httpFailure(403, "no"));
+    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }),
+              MemberAuthError::httpFailure(403, "no"));
     EXPECT_EQ(store->load(), session);
 }
 
@@ -113,16 +117,19 @@ TEST_F(MemberAuthRefreshTest, RenewedSessionMustBeTheSameMemberAndStillUsable) {
     EXPECT_EQ(failureOf<MemberAuthRefreshError>([&] { client().refresh(session); }),
               MemberAuthRefreshError(RefreshKind::identityMismatch));
     service.answerRefresh(service.sessionPayload("t2", inDays(-1), "member-1", "workspace-1"));
-    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }), MemberAuthError::invalidSession());
+    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }),
+              MemberAuthError::invalidSession());
     auto moved = service.sessionPayload("t2", inDays(30), "member-1", "workspace-1");
     moved["baseUrl"] = "https://elsewhere.example.com";
     service.answerRefresh(moved);
-    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }), MemberAuthError::invalidSession());
+    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(session); }),
+              MemberAuthError::invalidSession());
     EXPECT_EQ(store->load(), session);
 
     auto invalid = session;
     invalid.accessToken = " ";
     const auto before = service.server().requests().size();
-    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(invalid); }), MemberAuthError::invalidSession());
+    EXPECT_EQ(failureOf<MemberAuthError>([&] { client().refresh(invalid); }),
+              MemberAuthError::invalidSession());
     EXPECT_EQ(service.server().requests().size(), before);
 }

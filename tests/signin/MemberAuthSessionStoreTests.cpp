@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "fakes/ManualClock.h"
 #include "platform/InMemorySecretStore.h"
 #include "platform/SecretStore.h"
 #include "signin/InMemoryMemberAuthSessionStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthError.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::ManualClock;
@@ -69,8 +69,8 @@ TEST_F(KeychainStoreTest, ReportsDamagedItemsAndLeavesThem) {
         json["baseURL"] = "http://api.example.com";
         return json.dump();
     }();
-    for (const std::string& bytes : {std::string("not json"), std::string("[1,2]"), std::string(R"({"accessToken":"t"})"),
-                                     invalid}) {
+    for (const std::string& bytes :
+         {std::string("not json"), std::string("[1,2]"), std::string(R"({"accessToken":"t"})"), invalid}) {
         secrets.write("service.test", "member-session", "label", bytes);
         EXPECT_EQ(failureOf([&] { store.load(); }), MemberAuthError::corruptStoredSession()) << bytes;
         EXPECT_EQ(secrets.itemCount(), 1u);

@@ -1,16 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <thread>
-
 #include "fakes/TempFolder.h"
 #include "platform/BrowserOpener.h"
 #include "platform/SignInCallbackListener.h"
 #include "platform/SignInCallbackSender.h"
 #include "signin/MemberAuthError.h"
 #include "signin/SystemMemberAuthBrowser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace lumo;
 using lumo::testing::TempFolder;
@@ -34,7 +32,8 @@ public:
         opened.push_back(url);
         if (!starts_) return false;
         handler_ = std::thread([this] {
-            for (const auto& callback : callbacks_) deliveries.push_back(deliverSignInCallback(socketPath_, callback));
+            for (const auto& callback : callbacks_)
+                deliveries.push_back(deliverSignInCallback(socketPath_, callback));
         });
         return true;
     }
@@ -68,7 +67,8 @@ protected:
 
 TEST_F(SystemMemberAuthBrowserTest, ReturnsTheFirstCallbackOfTheSchemeExactlyAsDelivered) {
     auto opener = std::make_shared<FakeBrowserOpener>(
-        socketPath, std::vector<std::string>{"https://phish.example.com/?code=1", "VANTOR-LUMO://auth?code=C&state=S"});
+        socketPath,
+        std::vector<std::string>{"https://phish.example.com/?code=1", "VANTOR-LUMO://auth?code=C&state=S"});
     SystemMemberAuthBrowser browser(opener, socketPath);
     EXPECT_EQ(browser.authenticate("https://login.example.com/sign-in", "vantor-lumo", {}),
               "VANTOR-LUMO://auth?code=C&state=S");
@@ -77,7 +77,8 @@ TEST_F(SystemMemberAuthBrowserTest, ReturnsTheFirstCallbackOfTheSchemeExactlyAsD
               (std::vector{SignInCallbackDelivery::refused, SignInCallbackDelivery::accepted}));
     // The socket exists only while a sign-in waits: a second callback finds nobody.
     EXPECT_NE(::access(socketPath.c_str(), F_OK), 0);
-    EXPECT_EQ(deliverSignInCallback(socketPath, "vantor-lumo://auth?code=late"), SignInCallbackDelivery::nobodyWaiting);
+    EXPECT_EQ(deliverSignInCallback(socketPath, "vantor-lumo://auth?code=late"),
+              SignInCallbackDelivery::nobodyWaiting);
 }
 
 TEST_F(SystemMemberAuthBrowserTest, BrowserThatDoesNotStartIsUnavailable) {
@@ -99,8 +100,10 @@ TEST_F(SystemMemberAuthBrowserTest, StopEndsTheWaitAsCancelledAndAStoppedSignInN
     std::optional<MemberAuthError> result;
     std::thread waiting([&] { result = failureOf(browser, source.get_token()); });
     // Once the page is open the sign-in waits on its socket; a second sign-in meanwhile is refused.
-    while (::access(socketPath.c_str(), F_OK) != 0 || opener->opened.empty()) std::this_thread::yield();
-    struct stat socketInfo{}, folderInfo{};
+    while (::access(socketPath.c_str(), F_OK) != 0 || opener->opened.empty())
+        std::this_thread::yield();
+    struct stat socketInfo {
+    }, folderInfo{};
     ASSERT_EQ(::stat(socketPath.c_str(), &socketInfo), 0);
     ASSERT_EQ(::stat((folder.path() / "run").c_str(), &folderInfo), 0);
     EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
@@ -120,7 +123,8 @@ TEST_F(SystemMemberAuthBrowserTest, ASharedSocketFolderIsRefused) {
 }
 
 TEST_F(SystemMemberAuthBrowserTest, NoRuntimeFolderMeansNoBrowser) {
-    SystemMemberAuthBrowser browser(std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{}),
-                                    (folder.path() / "missing" / "deeper" / "sign-in.sock").string());
+    SystemMemberAuthBrowser browser(
+        std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{}),
+        (folder.path() / "missing" / "deeper" / "sign-in.sock").string());
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
 }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "signin/MemberAuthError.h"
 #include "signin/VantorMemberSession.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 
@@ -34,7 +34,8 @@ TEST(VantorMemberSession, ValidityFollowsTokenIdentityAndBaseURL) {
         // The tests' fake service listens on loopback http.
         {sessionAt("http://127.0.0.1:8080"), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.session.isValid(), c.valid) << c.session.baseURL;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.session.isValid(), c.valid) << c.session.baseURL;
 }
 
 TEST(VantorMemberSession, UsableAndRefreshWindow) {
@@ -75,9 +76,12 @@ TEST(VantorMemberSession, JSONRoundTripAndLegacyIdentityKeys) {
     const auto legacy = VantorMemberIdentity::fromJSON({{"memberId", "m1"}, {"workspaceId", "w1"}});
     EXPECT_EQ(legacy, (VantorMemberIdentity{"m1", "w1"}));
     EXPECT_EQ(legacy.toJSON(), (nlohmann::json{{"memberID", "m1"}, {"workspaceID", "w1"}}));
-    EXPECT_EQ(VantorMemberIdentity::fromJSON({{"memberID", nullptr}, {"memberId", "m2"}, {"workspaceID", "w"}}).memberID,
-              "m2");
-    EXPECT_ANY_THROW(VantorMemberIdentity::fromJSON({{"memberID", 5}, {"memberId", "m"}, {"workspaceID", "w"}}));
+    EXPECT_EQ(
+        VantorMemberIdentity::fromJSON({{"memberID", nullptr}, {"memberId", "m2"}, {"workspaceID", "w"}})
+            .memberID,
+        "m2");
+    EXPECT_ANY_THROW(
+        VantorMemberIdentity::fromJSON({{"memberID", 5}, {"memberId", "m"}, {"workspaceID", "w"}}));
     EXPECT_ANY_THROW(VantorMemberIdentity::fromJSON({{"workspaceID", "w"}}));
 }
 
@@ -104,17 +108,21 @@ TEST(VantorMemberSession, ReadingRefusesMissingOrMistypedKeys) {
 }
 
 TEST(MemberAuthError, TextsAreTheFixedSentences) {
-    EXPECT_STREQ(MemberAuthError::httpFailure(502, std::nullopt).what(), "Vantor authentication failed (HTTP 502).");
+    EXPECT_STREQ(MemberAuthError::httpFailure(502, std::nullopt).what(),
+                 "Vantor authentication failed (HTTP 502).");
     EXPECT_STREQ(MemberAuthError::httpFailure(502, "Bad gateway").what(), "Bad gateway");
     EXPECT_STREQ(MemberAuthError::httpFailure(400, "").what(), "");
     EXPECT_STREQ(MemberAuthError::sessionStoreFailure(-25291).what(),
                  "The device-only session could not be stored (Keychain status -25291).");
-    EXPECT_STREQ(MemberAuthError::insecureOrigin().what(), "Vantor member sign-in requires a trusted HTTPS origin.");
-    EXPECT_EQ(MemberAuthError::httpFailure(400, std::nullopt), MemberAuthError::httpFailure(400, std::nullopt));
+    EXPECT_STREQ(MemberAuthError::insecureOrigin().what(),
+                 "Vantor member sign-in requires a trusted HTTPS origin.");
+    EXPECT_EQ(MemberAuthError::httpFailure(400, std::nullopt),
+              MemberAuthError::httpFailure(400, std::nullopt));
     EXPECT_NE(MemberAuthError::httpFailure(400, std::nullopt), MemberAuthError::httpFailure(400, ""));
 
     using Kind = MemberAuthRefreshError::Kind;
-    EXPECT_STREQ(MemberAuthRefreshError(Kind::sessionRevoked).what(), "Your Vantor session was signed out. Sign in again.");
+    EXPECT_STREQ(MemberAuthRefreshError(Kind::sessionRevoked).what(),
+                 "Your Vantor session was signed out. Sign in again.");
     EXPECT_FALSE(MemberAuthRefreshError(Kind::rateLimited).requiresSignIn());
     EXPECT_TRUE(MemberAuthRefreshError(Kind::identityMismatch).requiresSignIn());
 }

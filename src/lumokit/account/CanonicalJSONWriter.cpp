@@ -98,14 +98,22 @@ std::pair<char32_t, char32_t> utf16Key(char32_t scalar) {
 
 const char* shortEscape(unsigned char c) {
     switch (c) {
-    case '\b': return "\\b";
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\f': return "\\f";
-    case '\r': return "\\r";
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    default: return nullptr;
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default:
+        return nullptr;
     }
 }
 
@@ -151,7 +159,8 @@ void CanonicalJSONWriter::appendString(std::string& out, std::string_view text) 
 }
 
 bool CanonicalJSONWriter::keyPrecedes(std::string_view first, std::string_view second) {
-    const auto [firstEnd, secondEnd] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    const auto [firstEnd, secondEnd] =
+        std::mismatch(first.begin(), first.end(), second.begin(), second.end());
     const auto index = static_cast<size_t>(firstEnd - first.begin());
     if (firstEnd == first.end()) return secondEnd != second.end();
     if (secondEnd == second.end()) return false;
@@ -162,7 +171,8 @@ bool CanonicalJSONWriter::keyPrecedes(std::string_view first, std::string_view s
     // Both texts agree up to here, so the scalar holding the first difference starts at the same
     // place in both.
     size_t start = index;
-    while (start > 0 && (static_cast<unsigned char>(first[start]) & 0xC0) == 0x80) --start;
+    while (start > 0 && (static_cast<unsigned char>(first[start]) & 0xC0) == 0x80)
+        --start;
     const auto scalarA = scalarAt(first, start);
     const auto scalarB = scalarAt(second, start);
     if (!scalarA || !scalarB) return a < b;

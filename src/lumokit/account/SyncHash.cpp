@@ -1,9 +1,9 @@
 #include "account/SyncHash.h"
 
-#include <algorithm>
-
 #include "account/CanonicalJSONWriter.h"
 #include "base/Hashing.h"
+
+#include <algorithm>
 
 namespace lumo {
 
@@ -42,7 +42,9 @@ bool linePrecedes(const SyncHash::ManifestEntry* a, const SyncHash::ManifestEntr
 
 } // namespace
 
-std::string SyncHash::hex(std::string_view text) { return sha256Hex(text); }
+std::string SyncHash::hex(std::string_view text) {
+    return sha256Hex(text);
+}
 
 std::string SyncHash::manifestDigest(const std::vector<ManifestEntry>& entries) {
     std::vector<const ManifestEntry*> order;

@@ -1,16 +1,18 @@
 #include "account/SyncJSON.h"
 
-#include <cmath>
-#include <limits>
-
 #include "account/SyncHash.h"
 #include "account/SyncTime.h"
+
+#include <cmath>
+#include <limits>
 
 namespace lumo {
 
 namespace {
 
-void hashCombine(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void hashCombine(size_t& seed, size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 } // namespace
 
@@ -18,7 +20,9 @@ SyncJSON SyncJSON::fromInt(std::optional<std::int64_t> value) {
     return value ? number(static_cast<double>(*value)) : SyncJSON();
 }
 
-SyncJSON SyncJSON::fromDouble(std::optional<double> value) { return value ? number(*value) : SyncJSON(); }
+SyncJSON SyncJSON::fromDouble(std::optional<double> value) {
+    return value ? number(*value) : SyncJSON();
+}
 
 SyncJSON SyncJSON::fromString(std::optional<std::string> value) {
     return value ? string(std::move(*value)) : SyncJSON();
@@ -37,44 +41,55 @@ std::optional<SyncJSON> SyncJSON::parse(std::optional<std::string_view> text) {
 
 SyncJSON SyncJSON::fromJSON(const nlohmann::json& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::boolean: return boolean(value.get<bool>());
+    case nlohmann::json::value_t::boolean:
+        return boolean(value.get<bool>());
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return number(value.get<double>());
-    case nlohmann::json::value_t::string: return string(value.get<std::string>());
+    case nlohmann::json::value_t::number_float:
+        return number(value.get<double>());
+    case nlohmann::json::value_t::string:
+        return string(value.get<std::string>());
     case nlohmann::json::value_t::array: {
         Array elements;
         elements.reserve(value.size());
-        for (const auto& element : value) elements.push_back(fromJSON(element));
+        for (const auto& element : value)
+            elements.push_back(fromJSON(element));
         return array(std::move(elements));
     }
     case nlohmann::json::value_t::object: {
         Object members;
-        for (const auto& [key, member] : value.items()) members.insert_or_assign(key, fromJSON(member));
+        for (const auto& [key, member] : value.items())
+            members.insert_or_assign(key, fromJSON(member));
         return object(std::move(members));
     }
-    default: return SyncJSON();
+    default:
+        return SyncJSON();
     }
 }
 
 nlohmann::json SyncJSON::toJSON() const {
     switch (kind()) {
-    case Kind::null: return nullptr;
-    case Kind::boolean: return std::get<bool>(value_);
+    case Kind::null:
+        return nullptr;
+    case Kind::boolean:
+        return std::get<bool>(value_);
     case Kind::number: {
         const double x = std::get<double>(value_);
         if (std::round(x) == x && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
         return x;
     }
-    case Kind::string: return std::get<std::string>(value_);
+    case Kind::string:
+        return std::get<std::string>(value_);
     case Kind::array: {
         auto result = nlohmann::json::array();
-        for (const auto& element : std::get<Array>(value_)) result.push_back(element.toJSON());
+        for (const auto& element : std::get<Array>(value_))
+            result.push_back(element.toJSON());
         return result;
     }
     case Kind::object: {
         auto result = nlohmann::json::object();
-        for (const auto& [key, member] : std::get<Object>(value_)) result[key] = member.toJSON();
+        for (const auto& [key, member] : std::get<Object>(value_))
+            result[key] = member.toJSON();
         return result;
     }
     }
@@ -115,10 +130,18 @@ std::optional<bool> SyncJSON::boolValue() const {
 
 void SyncJSON::writeCanonical(std::string& out) const {
     switch (kind()) {
-    case Kind::null: out += "null"; return;
-    case Kind::boolean: out += std::get<bool>(value_) ? "true" : "false"; return;
-    case Kind::number: CanonicalJSONWriter::appendNumber(out, std::get<double>(value_)); return;
-    case Kind::string: CanonicalJSONWriter::appendString(out, std::get<std::string>(value_)); return;
+    case Kind::null:
+        out += "null";
+        return;
+    case Kind::boolean:
+        out += std::get<bool>(value_) ? "true" : "false";
+        return;
+    case Kind::number:
+        CanonicalJSONWriter::appendNumber(out, std::get<double>(value_));
+        return;
+    case Kind::string:
+        CanonicalJSONWriter::appendString(out, std::get<std::string>(value_));
+        return;
     case Kind::array: {
         out += '[';
         bool first = true;
@@ -152,23 +175,33 @@ std::string SyncJSON::canonicalText() const {
     return out;
 }
 
-std::string SyncJSON::contentHash() const { return SyncHash::hex(canonicalText()); }
+std::string SyncJSON::contentHash() const {
+    return SyncHash::hex(canonicalText());
+}
 
-bool SyncJSON::operator==(const SyncJSON& other) const { return value_ == other.value_; }
+bool SyncJSON::operator==(const SyncJSON& other) const {
+    return value_ == other.value_;
+}
 
 size_t SyncJSON::hashValue() const {
     size_t seed = value_.index();
     switch (kind()) {
-    case Kind::null: break;
-    case Kind::boolean: hashCombine(seed, std::hash<bool>()(std::get<bool>(value_))); break;
+    case Kind::null:
+        break;
+    case Kind::boolean:
+        hashCombine(seed, std::hash<bool>()(std::get<bool>(value_)));
+        break;
     case Kind::number: {
         const double x = std::get<double>(value_);
         hashCombine(seed, std::hash<double>()(x == 0 ? 0.0 : x));
         break;
     }
-    case Kind::string: hashCombine(seed, std::hash<std::string>()(std::get<std::string>(value_))); break;
+    case Kind::string:
+        hashCombine(seed, std::hash<std::string>()(std::get<std::string>(value_)));
+        break;
     case Kind::array:
-        for (const auto& element : std::get<Array>(value_)) hashCombine(seed, element.hashValue());
+        for (const auto& element : std::get<Array>(value_))
+            hashCombine(seed, element.hashValue());
         break;
     case Kind::object:
         for (const auto& [key, member] : std::get<Object>(value_)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/CanonicalJSONWriter.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "account/CanonicalJSONWriter.h"
 
 namespace lumo {
 
@@ -82,7 +82,6 @@ private:
 
 } // namespace lumo
 
-template <>
-struct std::hash<lumo::SyncJSON> {
+template <> struct std::hash<lumo::SyncJSON> {
     size_t operator()(const lumo::SyncJSON& value) const { return value.hashValue(); }
 };

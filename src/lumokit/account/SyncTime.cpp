@@ -1,10 +1,10 @@
 #include "account/SyncTime.h"
 
+#include "base/ISO8601.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "base/ISO8601.h"
 
 namespace lumo {
 

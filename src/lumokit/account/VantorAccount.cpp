@@ -1,12 +1,12 @@
 #include "account/VantorAccount.h"
 
-#include <cstdlib>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "signin/MemberAuthError.h"
 #include "store/LumoStore.h"
 #include "sync/SyncError.h"
+
+#include <cstdlib>
 
 namespace lumo {
 
@@ -21,7 +21,8 @@ public:
 };
 
 bool isFresh(const VantorMemberSession& session, double now) {
-    return session.isValid() && (!session.expiresAt || *session.expiresAt - VantorAccount::tokenExpiryMargin > now);
+    return session.isValid() &&
+           (!session.expiresAt || *session.expiresAt - VantorAccount::tokenExpiryMargin > now);
 }
 
 bool mayReceiveToken(const ParsedURL& url) {
@@ -73,7 +74,7 @@ const std::string& VantorAccount::baseURL(Server server) const {
 }
 
 MemberAuthConfiguration VantorAccount::configuration(Server server) const {
-    return {baseURL(server),           callbackScheme,         "auth", "/v1/auth/lumo/clerk-config",
+    return {baseURL(server),          callbackScheme,          "auth", "/v1/auth/lumo/clerk-config",
             "/v1/auth/lumo/exchange", "/v1/auth/lumo/refresh", 30,     nativeClientIdentifier};
 }
 
@@ -95,7 +96,8 @@ std::optional<VantorSyncClient> VantorAccount::clientFromEnvironment() const {
     const auto url = ParsedURL::parse(*urlText);
     if (!url) return std::nullopt;
     if (!mayReceiveToken(*url)) throw SyncError::insecureServiceURL();
-    return VantorSyncClient{*urlText, [token = *token](std::stop_token) { return token; }, http_, 4, std::nullopt};
+    return VantorSyncClient{*urlText, [token = *token](std::stop_token) { return token; }, http_, 4,
+                            std::nullopt};
 }
 
 VantorSyncClient VantorAccount::client(Server server) const {
@@ -107,7 +109,8 @@ VantorSyncClient VantorAccount::client(Server server) const {
     // Only a session of the chosen server may carry its token.
     const auto sessionURL = ParsedURL::parse(session->baseURL);
     const auto serverURL = ParsedURL::parse(baseURL(server));
-    if (!sessionURL || !serverURL || sessionURL->origin() != serverURL->origin()) throw SyncError::notSignedIn();
+    if (!sessionURL || !serverURL || sessionURL->origin() != serverURL->origin())
+        throw SyncError::notSignedIn();
 
     auto token = [auth, &clock = clock_](std::stop_token stop) -> std::string {
         std::optional<VantorMemberSession> current;

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "account/VantorSyncClient.h"
+#include "base/Clock.h"
+#include "platform/SecretStore.h"
+#include "signin/KeychainMemberAuthSessionStore.h"
+#include "signin/MemberAuthClient.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -7,15 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "account/VantorSyncClient.h"
-#include "base/Clock.h"
-#include "platform/SecretStore.h"
-#include "signin/KeychainMemberAuthSessionStore.h"
-#include "signin/MemberAuthClient.h"
-
 namespace lumo {
 
 class LumoStore;
+
+// The base URLs of the service's two servers (deployment settings; tests point them at a fake).
+struct VantorServerURLs {
+    std::string production = "https://api.vantor.app";
+    std::string staging = "https://api.staging.vantor.app";
+};
 
 // Ties the program to the web service: which of its two servers is in use, the member sign-in
 // client for a server, and the authenticated service client every member-API call and the sync
@@ -35,8 +41,6 @@ public:
     static constexpr const char* callbackScheme = "vantor-lumo";
     static constexpr const char* nativeClientIdentifier = "vantor_lumo";
     static constexpr const char* sessionStoreService = "com.korvix.VantorLumo.member-session.v1";
-    static constexpr const char* defaultProductionURL = "https://api.vantor.app";
-    static constexpr const char* defaultStagingURL = "https://api.staging.vantor.app";
     // Tokens of the service are taken as expired this many seconds early, so none runs out in
     // flight.
     static constexpr double tokenExpiryMargin = 60;
@@ -45,14 +49,12 @@ public:
     using Environment = std::function<std::optional<std::string>(const std::string& name)>;
     static Environment processEnvironment();
 
-    struct Servers {
-        std::string production = defaultProductionURL;
-        std::string staging = defaultStagingURL;
-    };
+    using Servers = VantorServerURLs;
 
     // The secret store and the clock must outlive the account and every client it builds.
-    VantorAccount(SecretStore& secrets, std::shared_ptr<HTTPClient> http, const Clock& clock = SystemClock::shared(),
-                  Environment environment = processEnvironment(), Servers servers = {});
+    VantorAccount(SecretStore& secrets, std::shared_ptr<HTTPClient> http,
+                  const Clock& clock = SystemClock::shared(), Environment environment = processEnvironment(),
+                  Servers servers = {});
 
     // "LUMO_VANTOR_ENV" when it names a server exactly, else the global setting "vantorServer"
     // ("staging" or production for anything else, or when it cannot be read).

@@ -1,11 +1,11 @@
 #include "account/VantorProducts.h"
 
-#include <nlohmann/json.hpp>
-#include <stdexcept>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "sync/SyncError.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -15,26 +15,31 @@ using Product = VantorProducts::Product;
 
 const nlohmann::json& member(const nlohmann::json& object, const char* key, const std::string& where) {
     const auto found = object.find(key);
-    if (found == object.end()) throw std::invalid_argument("missing \"" + std::string(key) + "\" in " + where);
+    if (found == object.end())
+        throw std::invalid_argument("missing \"" + std::string(key) + "\" in " + where);
     return *found;
 }
 
 std::string text(const nlohmann::json& object, const char* key, const std::string& where) {
     const auto& value = member(object, key, where);
-    if (!value.is_string()) throw std::invalid_argument("\"" + std::string(key) + "\" in " + where + " is not text");
+    if (!value.is_string())
+        throw std::invalid_argument("\"" + std::string(key) + "\" in " + where + " is not text");
     return value.get<std::string>();
 }
 
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key, const std::string& where) {
+std::optional<std::string> optionalText(const nlohmann::json& object, const char* key,
+                                        const std::string& where) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) return std::nullopt;
     return text(object, key, where);
 }
 
-std::optional<std::map<std::string, std::string>> variants(const nlohmann::json& object, const std::string& where) {
+std::optional<std::map<std::string, std::string>> variants(const nlohmann::json& object,
+                                                           const std::string& where) {
     const auto found = object.find("iconVariants");
     if (found == object.end() || found->is_null()) return std::nullopt;
-    if (!found->is_object()) throw std::invalid_argument("\"iconVariants\" in " + where + " is not an object");
+    if (!found->is_object())
+        throw std::invalid_argument("\"iconVariants\" in " + where + " is not an object");
     std::map<std::string, std::string> result;
     for (const auto& [platform, url] : found->items()) {
         if (!url.is_string()) throw std::invalid_argument("an icon variant in " + where + " is not text");
@@ -52,13 +57,15 @@ Product productFrom(const nlohmann::json& json, size_t index) {
     product.name = text(json, "name", where);
     product.type = text(json, "type", where);
     const auto& starred = member(json, "isStarred", where);
-    if (!starred.is_boolean()) throw std::invalid_argument("\"isStarred\" in " + where + " is not true or false");
+    if (!starred.is_boolean())
+        throw std::invalid_argument("\"isStarred\" in " + where + " is not true or false");
     product.isStarred = starred.get<bool>();
     product.iconUrl = optionalText(json, "iconUrl", where);
     product.iconVariants = variants(json, where);
     product.status = optionalText(json, "status", where);
     if (const auto appStore = json.find("appStore"); appStore != json.end() && !appStore->is_null()) {
-        if (!appStore->is_object()) throw std::invalid_argument("\"appStore\" in " + where + " is not an object");
+        if (!appStore->is_object())
+            throw std::invalid_argument("\"appStore\" in " + where + " is not an object");
         product.appStore = Product::AppStore{optionalText(*appStore, "trackId", where + "'s appStore")};
     }
     return product;
@@ -120,11 +127,13 @@ std::vector<Product> VantorProducts::list(const VantorSyncClient& client, std::s
 void VantorProducts::setStarred(const std::string& productID, bool starred, const VantorSyncClient& client,
                                 std::stop_token stop) {
     const auto url = client.memberURL("v1/products", {productID});
-    client.send(VantorSyncClient::memberRequest("PATCH", url, starred ? R"({"isStarred":true})" : R"({"isStarred":false})"),
+    client.send(VantorSyncClient::memberRequest("PATCH", url,
+                                                starred ? R"({"isStarred":true})" : R"({"isStarred":false})"),
                 stop);
 }
 
-std::optional<std::string> VantorProducts::fetchIcon(const std::string& url, HTTPClient& http, std::stop_token stop) {
+std::optional<std::string> VantorProducts::fetchIcon(const std::string& url, HTTPClient& http,
+                                                     std::stop_token stop) {
     const auto parsed = ParsedURL::parse(url);
     if (!parsed || !parsed->scheme || !parsed->hasHost()) return std::nullopt;
     const std::string scheme = Text::lowercased(*parsed->scheme);

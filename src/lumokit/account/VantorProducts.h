@@ -1,13 +1,13 @@
 #pragma once
 
+#include "account/VantorSyncClient.h"
+
 #include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "account/VantorSyncClient.h"
 
 namespace lumo {
 
@@ -51,7 +51,8 @@ struct VantorProducts {
 
     // A product's icon: fetched over https only and at most maximumIconBytes; none otherwise or
     // when the fetch fails (the sidebar then shows no icon).
-    static std::optional<std::string> fetchIcon(const std::string& url, HTTPClient& http, std::stop_token stop = {});
+    static std::optional<std::string> fetchIcon(const std::string& url, HTTPClient& http,
+                                                std::stop_token stop = {});
 };
 
 } // namespace lumo

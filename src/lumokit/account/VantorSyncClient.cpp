@@ -1,12 +1,12 @@
 #include "account/VantorSyncClient.h"
 
-#include <nlohmann/json.hpp>
-#include <stdexcept>
-
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "base/URLBuilder.h"
 #include "sync/SyncError.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -40,18 +40,21 @@ std::string VantorSyncClient::memberURL(std::string_view memberPath, const std::
     size_t position = 0;
     while (position < memberPath.size()) {
         const auto slash = memberPath.find('/', position);
-        const auto segment = memberPath.substr(position, slash == std::string_view::npos ? std::string_view::npos
-                                                                                         : slash - position);
+        const auto segment = memberPath.substr(
+            position, slash == std::string_view::npos ? std::string_view::npos : slash - position);
         if (!segment.empty()) builder.path(segment);
         if (slash == std::string_view::npos) break;
         position = slash + 1;
     }
-    for (const auto& segment : segments) builder.path(segment);
-    for (const auto& [name, value] : query) builder.query(name, value);
+    for (const auto& segment : segments)
+        builder.path(segment);
+    for (const auto& [name, value] : query)
+        builder.query(name, value);
     return builder.build();
 }
 
-HTTPRequest VantorSyncClient::memberRequest(std::string method, std::string url, std::optional<std::string> jsonBody) {
+HTTPRequest VantorSyncClient::memberRequest(std::string method, std::string url,
+                                            std::optional<std::string> jsonBody) {
     HTTPRequest request;
     request.method = std::move(method);
     request.url = std::move(url);

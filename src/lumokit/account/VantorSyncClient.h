@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HTTPClient.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,8 +10,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "base/HTTPClient.h"
 
 namespace lumo {
 
@@ -31,7 +31,8 @@ struct VantorSyncClient {
     std::string memberURL(std::string_view memberPath, const std::vector<std::string>& segments = {},
                           const std::vector<std::pair<std::string, std::string>>& query = {}) const;
     // A member-API request: 60 s timeout; a body is JSON and says so in "Content-Type".
-    static HTTPRequest memberRequest(std::string method, std::string url, std::optional<std::string> jsonBody = {});
+    static HTTPRequest memberRequest(std::string method, std::string url,
+                                     std::optional<std::string> jsonBody = {});
 
     // Sends one member-API request with "Accept", "User-Agent" and the member's bearer token, and
     // returns the body of a 2xx answer. Any other status throws SyncError::server with the

@@ -1,13 +1,12 @@
 // Apps and versions of the App Store Connect client.
-#include <unicode/coll.h>
-
-#include <algorithm>
-#include <memory>
-
 #include "asc/AppStoreConnect.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
+
+#include <algorithm>
+#include <memory>
+#include <unicode/coll.h>
 
 namespace lumo {
 
@@ -77,7 +76,8 @@ std::vector<ASCVersion> AppStoreConnect::versions(const std::string& appID) {
                                "/appStoreVersions?limit=20&fields[appStoreVersions]=versionString,platform,"
                                "appStoreState,appVersionState,createdDate");
     std::vector<ASCVersion> versions;
-    for (const Resource& resource : doc.resources()) versions.push_back(versionFrom(resource));
+    for (const Resource& resource : doc.resources())
+        versions.push_back(versionFrom(resource));
     return versions;
 }
 

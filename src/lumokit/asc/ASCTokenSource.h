@@ -10,6 +10,7 @@ namespace lumo {
 
 class Clock;
 struct ASCCredentials;
+struct VantorSyncClient;
 
 // Hands out the bearer token of every App Store Connect request: from its cache while the cached
 // token is valid, else fresh from the fetch it was built with. Safe to call from any thread; the
@@ -42,6 +43,10 @@ public:
 
     // Tokens signed with a local API key: each valid for 600 s, handed out for 540 s.
     static std::shared_ptr<ASCTokenSource> localKey(const ASCCredentials& credentials, const Clock& clock);
+
+    // Tokens issued by the web service for the member's workspace (ASCServiceTokens.cpp), handed
+    // out until a minute before the expiry the service names.
+    static std::shared_ptr<ASCTokenSource> service(VantorSyncClient client);
 
     // The cached token while its expiry is later than `now`, else a fresh one. The fetch's errors
     // pass unchanged and leave the cache as it was.

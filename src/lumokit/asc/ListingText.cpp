@@ -1,11 +1,11 @@
 #include "asc/ListingText.h"
 
+#include "asc/RecordJSON.h"
+#include "base/Text.h"
+
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-
-#include "asc/RecordJSON.h"
-#include "base/Text.h"
 
 namespace lumo {
 
@@ -15,7 +15,14 @@ namespace {
 
 bool isWordSeparator(UChar32 c) {
     switch (c) {
-    case ',': case ' ': case ':': case '&': case '-': case '|': case '/': case '\t':
+    case ',':
+    case ' ':
+    case ':':
+    case '&':
+    case '-':
+    case '|':
+    case '/':
+    case '\t':
     case 0x2013: // en dash
     case 0x2014: // em dash
         return true;

@@ -7,10 +7,13 @@ namespace lumo {
 
 namespace {
 
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string lowercased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -125,9 +128,11 @@ bool isLoopbackIPv4(std::string_view host) {
     size_t position = 0;
     while (position <= host.size()) {
         const auto dot = host.find('.', position);
-        const auto part = host.substr(position, dot == std::string_view::npos ? std::string_view::npos : dot - position);
+        const auto part =
+            host.substr(position, dot == std::string_view::npos ? std::string_view::npos : dot - position);
         if (part.empty() || part.size() > 3 ||
-            !std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ||
+            !std::all_of(part.begin(), part.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ||
             std::stoi(std::string(part)) > 255)
             return false;
         if (parts == 0 && part != "127") return false;
@@ -205,7 +210,7 @@ std::optional<ParsedURL> ParsedURL::resolve(std::string_view referenceText, cons
         target.query = reference->query ? reference->query : base.query;
     } else {
         target.path = reference->path.front() == '/' ? removeDotSegments(reference->path)
-                                                       : removeDotSegments(mergePaths(base, reference->path));
+                                                     : removeDotSegments(mergePaths(base, reference->path));
         target.query = reference->query;
     }
     return target;
@@ -215,7 +220,8 @@ std::string ParsedURL::origin() const {
     if (!scheme || !hasHost()) return {};
     const std::string lowerScheme = lowercased(*scheme);
     std::string result = lowerScheme + "://" + lowercased(*host);
-    const bool defaultPort = (lowerScheme == "https" && port == "443") || (lowerScheme == "http" && port == "80");
+    const bool defaultPort =
+        (lowerScheme == "https" && port == "443") || (lowerScheme == "http" && port == "80");
     if (port && !defaultPort) result += ":" + *port;
     return result;
 }

@@ -6,6 +6,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -208,6 +209,26 @@ std::strong_ordering Text::compare(std::string_view a, std::string_view b) {
     // UTF-8 byte order is code point order.
     if (isASCII(a) && isASCII(b)) return a.compare(b) <=> 0;
     return nfc(a).compare(nfc(b)) <=> 0;
+}
+
+bool Text::localizedCaseInsensitivePrecedes(std::string_view a, std::string_view b) {
+    // Collators are costly to make and not thread-safe, so each thread keeps its own.
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        check(status, "Collator");
+        made->setStrength(icu::Collator::SECONDARY);
+        return made;
+    }();
+    // Case is folded first: some locales' collations (en_US_POSIX) order capitals apart.
+    const std::string first = lowercased(a);
+    const std::string second = lowercased(b);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto order = collator->compareUTF8(icu::StringPiece(first.data(), static_cast<int32_t>(first.size())),
+                                             icu::StringPiece(second.data(), static_cast<int32_t>(second.size())),
+                                             status);
+    check(status, "Collation");
+    return order == UCOL_LESS;
 }
 
 } // namespace lumo

@@ -40,6 +40,10 @@ struct Text {
     // are equal and no locale rule applies.
     static std::strong_ordering compare(std::string_view a, std::string_view b);
     static bool precedes(std::string_view a, std::string_view b) { return compare(a, b) < 0; }
+
+    // The order a person expects in a list: the user's locale (ICU's default locale) collation,
+    // letter case ignored.
+    static bool localizedCaseInsensitivePrecedes(std::string_view a, std::string_view b);
 };
 
 } // namespace lumo

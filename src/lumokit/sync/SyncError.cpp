@@ -20,12 +20,15 @@ SyncError SyncError::notEmpty(std::string text) {
     return SyncError(Kind::notEmpty, 0, std::move(text), description);
 }
 
-SyncError SyncError::notSignedIn() { return SyncError(Kind::notSignedIn, 0, {}, "Sign in with Vantor first."); }
+SyncError SyncError::notSignedIn() {
+    return SyncError(Kind::notSignedIn, 0, {}, "Sign in with Vantor first.");
+}
 
 SyncError SyncError::insecureServiceURL() {
-    return SyncError(Kind::insecureServiceURL, 0, {},
-                     "LUMO_VANTOR_URL must be an https address, since it receives your Vantor token. Change it to "
-                     "https, or unset it to use your Vantor sign-in.");
+    return SyncError(
+        Kind::insecureServiceURL, 0, {},
+        "LUMO_VANTOR_URL must be an https address, since it receives your Vantor token. Change it to "
+        "https, or unset it to use your Vantor sign-in.");
 }
 
 } // namespace lumo

@@ -1,9 +1,9 @@
 // vantor-lumo-callback: the desktop's handler for "vantor-lumo:" links. It only hands the link to
 // the Vantor Lumo sign-in that is waiting for it; it opens nothing and stores nothing.
-#include <cstdio>
-
 #include "platform/SignInCallbackListener.h"
 #include "platform/SignInCallbackSender.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -11,14 +11,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto path = lumo::SignInCallbackListener::defaultSocketPath();
-    const auto result = path ? lumo::deliverSignInCallback(*path, argv[1]) : lumo::SignInCallbackDelivery::nobodyWaiting;
+    const auto result =
+        path ? lumo::deliverSignInCallback(*path, argv[1]) : lumo::SignInCallbackDelivery::nobodyWaiting;
     switch (result) {
-    case lumo::SignInCallbackDelivery::accepted: return 0;
+    case lumo::SignInCallbackDelivery::accepted:
+        return 0;
     case lumo::SignInCallbackDelivery::refused:
-        std::fputs("Vantor Lumo did not accept this sign-in link. Start the sign-in again from Vantor Lumo.\n", stderr);
+        std::fputs(
+            "Vantor Lumo did not accept this sign-in link. Start the sign-in again from Vantor Lumo.\n",
+            stderr);
         return 1;
     case lumo::SignInCallbackDelivery::nobodyWaiting:
-        std::fputs("No Vantor Lumo sign-in is waiting for this link. Start the sign-in from Vantor Lumo.\n", stderr);
+        std::fputs("No Vantor Lumo sign-in is waiting for this link. Start the sign-in from Vantor Lumo.\n",
+                   stderr);
         return 1;
     }
     return 1;
