@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "base/LumoError.h"
+#include "fakes/TempFolder.h"
+#include "store/SQLite.h"
+
+using lumo::LumoError;
+using lumo::SQLite;
+
+TEST(SQLite, ValueReadersFollowTheColumnKind) {
+    SQLite db(":memory:");
+    const auto rows = db.query("SELECT 2.9 AS a, -2.9 AS b, '42' AS c, x'00' AS d, NULL AS e, 7 AS f");
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& row = rows.front();
+    EXPECT_EQ(row.intValue("a"), 2);
+    EXPECT_EQ(row.intValue("b"), -2);
+    EXPECT_EQ(row.intValue("c"), std::nullopt) << "text is never turned into a number";
+    EXPECT_EQ(row.textValue("c"), "42");
+    EXPECT_TRUE(row["d"].isNull()) << "a BLOB reads as null";
+    EXPECT_TRUE(row["e"].isNull());
+    EXPECT_EQ(row.doubleValue("f"), 7.0);
+    EXPECT_EQ(row.textValue("missing"), std::nullopt);
+}
+
+TEST(SQLite, RepeatedColumnNamesKeepTheLaterValue) {
+    SQLite db(":memory:");
+    const auto rows = db.query("SELECT 1 AS x, 2 AS x");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().size(), 1u);
+    EXPECT_EQ(rows.front().intValue("x"), 2);
+}
+
+TEST(SQLite, TextWithAnEmbeddedNulIsKeptWhole) {
+    SQLite db(":memory:");
+    db.exec("CREATE TABLE t(v TEXT)");
+    const std::string text("before\0after", 12);
+    db.run("INSERT INTO t(v) VALUES(?)", {text});
+    EXPECT_EQ(db.query("SELECT v FROM t").front().textValue("v"), text);
+}
+
+TEST(SQLite, RunGivesTheLastInsertedRowID) {
+    SQLite db(":memory:");
+    db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)");
+    EXPECT_EQ(db.run("INSERT INTO t(v) VALUES(?)", {"a"}), 1);
+    EXPECT_EQ(db.run("INSERT INTO t(v) VALUES(?)", {"b"}), 2);
+    EXPECT_EQ(db.run("UPDATE t SET v='c' WHERE id=99"), 2) << "an update that matches nothing keeps the last id";
+    EXPECT_TRUE(db.query("SELECT * FROM t WHERE id=99").empty());
+}
+
+TEST(SQLite, FailuresCarryTheEngineMessage) {
+    SQLite db(":memory:");
+    try {
+        db.query("SELEC 1");
+        FAIL() << "expected a failure";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.kind(), LumoError::Kind::badData);
+        EXPECT_NE(std::string(error.what()).find("Unexpected data: "), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("syntax error"), std::string::npos);
+    }
+}
+
+TEST(SQLite, TransactionRollsBackAFailedBodyAndDoesNotNest) {
+    SQLite db(":memory:");
+    db.exec("CREATE TABLE t(v INTEGER NOT NULL)");
+    EXPECT_THROW(db.transaction([&] {
+        db.run("INSERT INTO t(v) VALUES(1)");
+        db.run("INSERT INTO t(v) VALUES(NULL)");
+    }),
+                 LumoError);
+    EXPECT_TRUE(db.query("SELECT v FROM t").empty());
+    EXPECT_FALSE(db.inTransaction());
+
+    bool innerRan = false;
+    EXPECT_THROW(db.transaction([&] { db.transaction([&] { innerRan = true; }); }), LumoError);
+    EXPECT_FALSE(innerRan);
+
+    EXPECT_EQ(db.transaction([&] {
+        db.run("INSERT INTO t(v) VALUES(5)");
+        return 5;
+    }),
+              5);
+    EXPECT_EQ(db.query("SELECT v FROM t").size(), 1u);
+}
+
+TEST(SQLite, OpeningCreatesPrivateFoldersAndFile) {
+    lumo::testing::TempFolder temp;
+    const std::string path = temp.file("a/b/Lumo.sqlite");
+    { SQLite db(path); }
+    struct stat folder {}, file {};
+    ASSERT_EQ(stat(temp.file("a/b").c_str(), &folder), 0);
+    ASSERT_EQ(stat(path.c_str(), &file), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+TEST(SQLite, OpensWithWriteAheadLoggingAndForeignKeys) {
+    lumo::testing::TempFolder temp;
+    SQLite db(temp.file("db.sqlite"));
+    EXPECT_EQ(db.query("PRAGMA journal_mode").front().textValue("journal_mode"), "wal");
+    EXPECT_EQ(db.query("PRAGMA foreign_keys").front().intValue("foreign_keys"), 1);
+}
+
+TEST(SQLite, AnUnopenableFileFailsWithItsPath) {
+    lumo::testing::TempFolder temp;
+    try {
+        SQLite db(temp.path().string()); // a folder, not a database file
+        FAIL() << "expected a failure";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unexpected data: Can't open database at " + temp.path().string());
+    }
+}
