@@ -60,7 +60,7 @@ AgentIdentity::AgentIdentity(ServerEnvironment environment) : environment_(std::
 }
 
 std::string AgentIdentity::filteredName(std::string_view raw) {
-    return trimmedSpaces(Text::characterPrefix(keptCharacters(Text::repairedUTF8(raw)), maxNameCharacters));
+    return trimmedSpaces(Text::graphemePrefix(keptCharacters(Text::repairedUTF8(raw)), maxNameCharacters));
 }
 
 void AgentIdentity::initialize(const nlohmann::json& params, LumoStore& store) {
@@ -102,9 +102,8 @@ void AgentIdentity::bindFamily(const std::optional<std::string>& family, LumoSto
         return;
     }
     family_ = family;
-    if (!family) return;
     try {
-        store.setSetting(key, *family);
+        AgentFamily::setOverride(store, name_, family);
     } catch (const std::exception&) {
     }
 }

@@ -65,7 +65,7 @@ std::string errorDescription(const std::string& tool, std::exception_ptr error) 
 } // namespace
 
 MCPServer::MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment, const Clock& clock,
-                     Limits limits)
+                     MCPLimits limits)
     : store_(store), clients_(clients), environment_(std::move(environment)), clock_(clock), limits_(limits),
       identity_(environment_) {}
 

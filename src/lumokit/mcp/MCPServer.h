@@ -21,6 +21,12 @@ class AppleAds;
 class LumoStore;
 class PublicStore;
 
+// Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
+struct MCPLimits {
+    std::size_t maxLineBytes = std::size_t{32} << 20;
+    int maxNesting = 256;
+};
+
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
 // compact reply line out. One call runs at a time; a line is read only after the previous reply
 // has been written. Only end of input ends it.
@@ -40,14 +46,8 @@ public:
         AppleAds* ads = nullptr;
     };
 
-    // Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
-    struct Limits {
-        std::size_t maxLineBytes = std::size_t{32} << 20;
-        int maxNesting = 256;
-    };
-
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
-              const Clock& clock = SystemClock::shared(), Limits limits = {});
+              const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
     void run(std::istream& input, std::ostream& output);
@@ -80,8 +80,6 @@ public:
     const Clock& clock() const { return clock_; }
 
 private:
-    nlohmann::json answer(const std::string& method, const nlohmann::json& params, const nlohmann::json& id,
-                          bool& isError);
     nlohmann::json initialize(const nlohmann::json& params);
     nlohmann::json toolsList() const;
     nlohmann::json toolsCall(const nlohmann::json& params);
@@ -90,7 +88,7 @@ private:
     Clients clients_;
     ServerEnvironment environment_;
     const Clock& clock_;
-    Limits limits_;
+    MCPLimits limits_;
     AgentIdentity identity_;
 };
 
