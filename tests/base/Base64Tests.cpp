@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/Base64.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "base/Base64.h"
 #include "base/Hashing.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/URLBuilder.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 
@@ -17,14 +17,18 @@ TEST(URLBuilder, BuildsPathAndQueryOnAnyBase) {
         std::string base, expected;
     };
     const Case cases[] = {
-        {"https://api.example.com", "https://api.example.com/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
-        {"https://api.example.com/", "https://api.example.com/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
-        {"http://127.0.0.1:4711/base/api", "http://127.0.0.1:4711/base/api/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
+        {"https://api.example.com",
+         "https://api.example.com/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
+        {"https://api.example.com/",
+         "https://api.example.com/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
+        {"http://127.0.0.1:4711/base/api",
+         "http://127.0.0.1:4711/base/api/v1/a%2Fb%3F?term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
         {"https://h/x?key=1", "https://h/x/v1/a%2Fb%3F?key=1&term=c%2B%2B%20%26%20a%3Db%23%2F&n=1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(URLBuilder(c.base).path("v1").path("a/b?").query("term", "c++ & a=b#/").query("n", "1").build(),
-                  c.expected);
+        EXPECT_EQ(
+            URLBuilder(c.base).path("v1").path("a/b?").query("term", "c++ & a=b#/").query("n", "1").build(),
+            c.expected);
     EXPECT_EQ(URLBuilder("https://h/").build(), "https://h/");
     EXPECT_EQ(URLBuilder("https://h").query("a b", "").build(), "https://h?a%20b=");
 }

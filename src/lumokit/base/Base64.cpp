@@ -7,7 +7,8 @@ namespace lumo {
 
 namespace {
 
-constexpr std::string_view standardAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view standardAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::string_view urlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) {
@@ -76,9 +77,13 @@ std::string_view withoutPadding(std::string_view text) {
 
 } // namespace
 
-std::string base64Encode(std::string_view bytes) { return encode(bytes, standardAlphabet, true); }
+std::string base64Encode(std::string_view bytes) {
+    return encode(bytes, standardAlphabet, true);
+}
 
-std::string base64URLEncode(std::string_view bytes) { return encode(bytes, urlAlphabet, false); }
+std::string base64URLEncode(std::string_view bytes) {
+    return encode(bytes, urlAlphabet, false);
+}
 
 std::optional<std::string> base64Decode(std::string_view text) {
     static const auto table = reverseTable(standardAlphabet);

@@ -1,7 +1,6 @@
 #include "base/Hashing.h"
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace lumo {
