@@ -247,7 +247,8 @@ std::string LumoStore::defaultPath() {
     return base + "/Vantor Lumo 2/Lumo.sqlite";
 }
 
-LumoStore::LumoStore(const std::string& path) : db_(std::make_unique<SQLite>(path)) {
+LumoStore::LumoStore(const std::string& path, const Clock& clock)
+    : clock_(clock), db_(std::make_unique<SQLite>(path)) {
     createSchema();
     prepareForSync(*db_, path);
 }
