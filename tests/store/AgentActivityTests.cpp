@@ -18,10 +18,10 @@ protected:
     }
     // Fills the log up to the given id without going through the prune.
     void fillTo(int64_t id) {
-        db.transaction([&] {
+        raw->transaction([&] {
             for (int64_t i = value("SELECT COALESCE(MAX(id),0) FROM agent_activity").intValue().value() + 1;
                  i <= id; ++i)
-                db.run("INSERT INTO agent_activity(id,at,agent,tool,summary,ok,step) "
+                raw->run("INSERT INTO agent_activity(id,at,agent,tool,summary,ok,step) "
                        "VALUES(?,0,'a','t','s',1,'overview')",
                        {i});
         });

@@ -93,7 +93,7 @@ TEST_F(AgentFamilies, OverridesReadOnlyKeysWithTheExactPrefix) {
     store->setSetting("agent-familyX", "meta");
     store->setSetting("agentXfamily:wild", "meta");
     store->setSetting("vendorNumber", "1");
-    db.run("INSERT INTO settings(key,value) VALUES('agent-family:blob', x'6f70656e6169')");
+    raw->run("INSERT INTO settings(key,value) VALUES('agent-family:blob', x'6f70656e6169')");
     EXPECT_EQ(
         AgentFamily::overrides(*store),
         (std::map<std::string, std::string>{{"claude", "anthropic"}, {"", "openai"}, {"50%_off", "google"}}));

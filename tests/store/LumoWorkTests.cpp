@@ -28,12 +28,12 @@ namespace {
 class StoreWork : public lumo::testing::StoreFixture {
 protected:
     void proposal(const std::string& locale, const std::string& status) {
-        db.run("INSERT INTO proposals(app_id,locale,listing,rationale,keywords,status,created_by,created_at) "
+        raw->run("INSERT INTO proposals(app_id,locale,listing,rationale,keywords,status,created_by,created_at) "
                "VALUES('app',?,'{}','','[]',?,'a',0)",
                {locale, status});
     }
     void purchaseDraft(const std::string& status) {
-        db.run("INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,status,created_by,"
+        raw->run("INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,status,created_by,"
                "created_at) VALUES('app','p','com.x','consumable','en-US','Coins',?,'a',0)",
                {status});
     }
@@ -42,8 +42,8 @@ protected:
 } // namespace
 
 TEST_F(StoreWork, CountsWhatWasUploaded) {
-    insertApp("app");
-    insertApp("other");
+    addApp("app");
+    addApp("other");
     EXPECT_EQ(store->work("app"), (LumoWork{}));
     proposal("de-DE", "uploaded");
     proposal("de-DE", "uploaded");
@@ -51,7 +51,7 @@ TEST_F(StoreWork, CountsWhatWasUploaded) {
     proposal("it-IT", "approved");
     purchaseDraft("uploaded");
     purchaseDraft("draft");
-    db.run(
+    raw->run(
         "INSERT INTO price_changes(app_id,purchase_id,territory,currency,after,changed_at) "
         "VALUES('app','p','USA','USD',1.99,0),('app','p','DEU','EUR',1.99,0),('other','p','USA','USD',1,0)");
     store->setAppSetting("app", "uploadedVersion", "2.0", 0);

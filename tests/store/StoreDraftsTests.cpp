@@ -15,7 +15,10 @@ namespace {
 
 class StoreDrafts : public lumo::testing::StoreFixture {
 protected:
-    void SetUp() override { insertApp("app"); }
+    void SetUp() override {
+        StoreFixture::SetUp();
+        addApp("app");
+    }
 
     void review(const std::string& subject, const std::string& reviewer, const std::string& verdict,
                 double at) {
@@ -68,7 +71,7 @@ TEST_F(StoreDrafts, ListsByLanguageThenKeyInByteOrder) {
 TEST_F(StoreDrafts, AFailingDraftLeavesTheWholeCallUndone) {
     store->saveStringDrafts("app", "fr", {draft("a", "old a"), draft("b", "old b")});
     review("string:fr|a", "codex", "ok", 1);
-    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON string_drafts WHEN NEW.key='c' "
+    raw->exec("CREATE TRIGGER refuse BEFORE INSERT ON string_drafts WHEN NEW.key='c' "
             "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     EXPECT_THROW(
         store->saveStringDrafts("app", "fr", {draft("a", "new a"), draft("b", "new b"), draft("c", "c")}),
@@ -106,7 +109,7 @@ TEST_F(StoreDrafts, OneVerdictPerReviewerAndSubject) {
 }
 
 TEST_F(StoreDrafts, RowsWrittenBeforeTheAuthorColumnReadAsAgent) {
-    db.run("INSERT INTO string_drafts(app_id,language,key,value,created_at) VALUES('app','fr','k','v',0)");
+    raw->run("INSERT INTO string_drafts(app_id,language,key,value,created_at) VALUES('app','fr','k','v',0)");
     EXPECT_EQ(store->stringDrafts("app").front().createdBy, "agent");
 }
 

@@ -1,41 +1,51 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "store/LumoStore.h"
 #include "store/SQLite.h"
 
-#include <gtest/gtest.h>
-#include <memory>
-#include <optional>
-#include <string>
-
 namespace lumo::testing {
 
-// A store on a fresh file with a manual clock, and a second connection to the same file for
-// arranging rows the store's operations never write and for reading rows back unfiltered.
+// A store on a fresh file with a clock the test sets, and a second plain connection to the same file
+// for writing rows the store's own operations would not write.
 class StoreFixture : public ::testing::Test {
 protected:
-    StoreFixture()
-        : clock(1'700'000'000), store(std::make_unique<LumoStore>(temp.file("Lumo.sqlite"), clock)),
-          db(temp.file("Lumo.sqlite")) {}
-
-    void insertApp(const std::string& id, std::optional<int64_t> storeID = std::nullopt,
-                   const std::string& primaryLocale = "en-US") {
-        db.run("INSERT INTO apps(id,name,store_id,primary_locale,added_at) VALUES(?,?,?,?,0)",
-               {id, "App " + id, storeID, primaryLocale});
+    void SetUp() override {
+        path = temp.file("Lumo.sqlite");
+        store = std::make_unique<LumoStore>(path, clock);
+        raw = std::make_unique<SQLite>(path);
     }
 
-    // The single value of a one-column query, or null.
+    void addApp(const std::string& id, const std::string& name = "App", std::vector<std::string> countries = {"us"}) {
+        store->saveApp({id, name, std::nullopt, std::nullopt, std::nullopt, "en-US", std::nullopt,
+                        std::move(countries), clock.now()});
+    }
+
+    TrackedKeyword addKeyword(const std::string& app, const std::string& country, const std::string& term) {
+        return store->addKeyword(app, country, term, std::nullopt, std::nullopt, std::nullopt, "owner");
+    }
+
+    // The value of a one-column query; null when it finds no row.
     SQLite::Value value(const std::string& sql, const SQLite::Values& values = {}) {
-        const auto rows = db.query("SELECT (" + sql + ") AS v", values);
+        const auto rows = raw->query("SELECT (" + sql + ") AS v", values);
         return rows.front()["v"];
     }
 
+    static KeywordCheck check(double at, std::optional<int64_t> rank, int64_t popularity = 40) {
+        return {"", "", at, rank, 120, popularity, 55, {}, std::nullopt};
+    }
+
     TempFolder temp;
-    ManualClock clock;
+    ManualClock clock{1'700'000'000.0};
+    std::string path;
     std::unique_ptr<LumoStore> store;
-    SQLite db;
+    std::unique_ptr<SQLite> raw;
 };
 
 } // namespace lumo::testing

@@ -19,7 +19,10 @@ ListingText listing(const std::string& locale, const std::string& name) {
 
 class StoreProposals : public lumo::testing::StoreFixture {
 protected:
-    void SetUp() override { insertApp("app"); }
+    void SetUp() override {
+        StoreFixture::SetUp();
+        addApp("app");
+    }
 
     int64_t add(const std::string& locale, const std::string& author, const std::string& name = "Name") {
         clock.advance(10);
@@ -130,7 +133,7 @@ TEST_F(StoreProposals, UnknownIdsReadAsNoneAndDecideNothing) {
 
 TEST_F(StoreProposals, StoredJSONThatNoLongerDecodesStillReads) {
     const int64_t id = add("de-DE", "claude");
-    db.run("UPDATE proposals SET listing='{\"name\":42}', keywords='not json' WHERE id=?", {id});
+    raw->run("UPDATE proposals SET listing='{\"name\":42}', keywords='not json' WHERE id=?", {id});
     const auto read = store->proposal(id);
     ListingText onlyLocale;
     onlyLocale.locale = "de-DE";
@@ -146,7 +149,7 @@ TEST_F(StoreProposals, AnUnknownAppFailsOnTheForeignKey) {
 // The retirement and the insert are one transaction: a failed insert keeps the author's open draft.
 TEST_F(StoreProposals, AFailedInsertKeepsTheAuthorsOpenDraft) {
     const int64_t open = add("de-DE", "claude");
-    db.exec(
+    raw->exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON proposals BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     try {
         store->addProposal("app", listing("de-DE", "New"), "", {}, "claude");
@@ -171,7 +174,7 @@ TEST_F(StoreProposals, AListingThatCannotBeEncodedChangesNothing) {
 TEST_F(StoreProposals, AFailedRetirementUndoesTheWholeDecision) {
     const int64_t a = add("de-DE", "claude", "Old");
     add("de-DE", "codex");
-    db.exec("CREATE TRIGGER refuse BEFORE UPDATE OF status ON proposals WHEN NEW.status='replaced' "
+    raw->exec("CREATE TRIGGER refuse BEFORE UPDATE OF status ON proposals WHEN NEW.status='replaced' "
             "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EXPECT_THROW(store->decideProposal(a, "approved", listing("de-DE", "New")), LumoError);
     EXPECT_EQ(status(a), "draft");
