@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/LumoError.h"
+#include "mcp/AppScope.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 
@@ -56,4 +57,17 @@ TEST(ToolArguments, ReviewKeywordTermsTrimsAndDropsEmptyTerms) {
 TEST(JSONText, SortedPrettyWithSlashesUnescapedAndBrokenBytesReplaced) {
     const auto text = lumo::jsonText({{"zeta", 1}, {"alpha", "https://a.example/x"}, {"bad", "a\xff"}});
     EXPECT_EQ(text, "{\n  \"alpha\": \"https://a.example/x\",\n  \"bad\": \"a\xef\xbf\xbd\",\n  \"zeta\": 1\n}");
+}
+
+TEST(AppScope, DraftsOfOtherAppsAreRefusedLikeUnknownOnes) {
+    EXPECT_NO_THROW(lumo::AppScope::requireDraftOfApp("listing draft", 7, "app-1", "app-1", "get_proposals"));
+    for (const auto& owner : {std::optional<std::string>("app-2"), std::optional<std::string>()}) {
+        try {
+            lumo::AppScope::requireDraftOfApp("listing draft", 7, owner, "app-1", "get_proposals");
+            ADD_FAILURE();
+        } catch (const LumoError& error) {
+            EXPECT_EQ(error.kind(), LumoError::Kind::notFound);
+            EXPECT_STREQ(error.what(), "This app has no listing draft #7. Use an id that get_proposals lists for app_id app-1.");
+        }
+    }
 }
