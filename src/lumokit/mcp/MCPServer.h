@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asc/GlossaryTerm.h"
+#include "asc/ListingText.h"
 #include "base/Clock.h"
 #include "mcp/AgentIdentity.h"
 #include "mcp/ServerEnvironment.h"
@@ -20,6 +22,7 @@ class AppStoreConnect;
 class AppleAds;
 class LumoStore;
 class PublicStore;
+struct TrackedApp;
 
 // Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
 struct MCPLimits {
@@ -68,6 +71,22 @@ public:
     // Logs one tool call in the agent activity table; never fails.
     void recordActivity(const std::string& tool, const nlohmann::json& arguments,
                         const std::optional<std::string>& errorText);
+
+    // Lookups the tools share, so every tool answers them alike.
+
+    // The listing texts of every language: read from App Store Connect when the server can, else the
+    // saved copy, else none.
+    std::vector<ListingText> currentListing(const TrackedApp& app);
+    // The listing last saved from App Store Connect and when it was saved; none when there is no
+    // readable, non-empty copy.
+    std::optional<std::pair<std::vector<ListingText>, std::optional<double>>> listingSnapshot(const TrackedApp& app);
+    // The main-language listing as it will ship: the newest approved draft of the primary locale
+    // laid over its live text.
+    std::optional<ListingText> mainListing(const TrackedApp& app, const std::vector<ListingText>& texts);
+    // The glossary in its stored order; an unreadable setting counts as none.
+    std::vector<GlossaryTerm> glossaryTerms(const std::string& appID);
+    // Every locale of the listing and of its open or approved drafts, once each.
+    std::vector<std::string> listingLocales(const TrackedApp& app);
 
     const std::string& clientName() const { return identity_.name(); }
     const std::optional<std::string>& clientFamily() const { return identity_.family(); }
