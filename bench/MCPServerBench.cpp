@@ -1,20 +1,20 @@
 // In-process cost of answering one MCP line: ping, the whole catalog, a prompt, and a tool call
 // with its activity row.
-#include <benchmark/benchmark.h>
+#include "mcp/MCPServer.h"
+#include "store/LumoStore.h"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include "mcp/MCPServer.h"
-#include "store/LumoStore.h"
 
 namespace {
 
 class ServerFixture {
 public:
     ServerFixture() {
-        folder_ = std::filesystem::temp_directory_path() / ("lumo-bench-" + std::to_string(std::random_device{}()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("lumo-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder_);
         store_ = std::make_unique<lumo::LumoStore>((folder_ / "Lumo.sqlite").string());
         server_ = std::make_unique<lumo::MCPServer>(*store_, lumo::MCPServer::Clients{},
@@ -36,16 +36,24 @@ private:
 
 void answer(benchmark::State& state, const std::string& line) {
     ServerFixture fixture;
-    for (auto _ : state) benchmark::DoNotOptimize(fixture.server().handle(line));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.server().handle(line));
 }
 
-void Ping(benchmark::State& state) { answer(state, R"({"id":1,"method":"ping"})"); }
-void ToolsList(benchmark::State& state) { answer(state, R"({"id":1,"method":"tools/list"})"); }
+void Ping(benchmark::State& state) {
+    answer(state, R"({"id":1,"method":"ping"})");
+}
+void ToolsList(benchmark::State& state) {
+    answer(state, R"({"id":1,"method":"tools/list"})");
+}
 void PromptGet(benchmark::State& state) {
-    answer(state, R"({"id":1,"method":"prompts/get","params":{"name":"lumo-languages","arguments":{"app":"a"}}})");
+    answer(state,
+           R"({"id":1,"method":"prompts/get","params":{"name":"lumo-languages","arguments":{"app":"a"}}})");
 }
 void ToolCallWithActivityRow(benchmark::State& state) {
-    answer(state, R"({"id":1,"method":"tools/call","params":{"name":"apple_ads_ideas","arguments":{"app_id":"a"}}})");
+    answer(
+        state,
+        R"({"id":1,"method":"tools/call","params":{"name":"apple_ads_ideas","arguments":{"app_id":"a"}}})");
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "ServerMode.h"
 
+#include "mcp/MCPServer.h"
+#include "store/LumoStore.h"
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
-
-#include "mcp/MCPServer.h"
-#include "store/LumoStore.h"
 
 namespace lumo {
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/AgentActivity.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
+
+#include <gtest/gtest.h>
 
 using lumo::AgentActivity;
 using lumo::LumoStore;
@@ -26,7 +26,9 @@ protected:
     }
 
     void call(const std::string& tool, const json& arguments) {
-        ASSERT_TRUE(server.handle(json{{"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}}.dump()));
+        ASSERT_TRUE(server.handle(
+            json{{"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}}
+                .dump()));
     }
 
     std::vector<AgentActivity> rows() { return store.agentActivity(std::nullopt, 100); }
@@ -34,7 +36,8 @@ protected:
     lumo::testing::TempFolder temp;
     LumoStore store{temp.file("Lumo.sqlite")};
     lumo::testing::ManualClock clock{1'700'000'000.5};
-    MCPServer server{store, MCPServer::Clients{}, ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "writer"}}), clock};
+    MCPServer server{store, MCPServer::Clients{}, ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "writer"}}),
+                     clock};
 };
 
 } // namespace
@@ -66,13 +69,15 @@ TEST_F(ActivityLog, EveryCallLeavesOneRowBeforeItsReply) {
 }
 
 TEST_F(ActivityLog, RefusedCallsAreLoggedAsFailures) {
-    MCPServer scoped{store, MCPServer::Clients{}, ServerEnvironment::fixed({{"LUMO_RUN_APP", "app-1"}}), clock};
+    MCPServer scoped{store, MCPServer::Clients{}, ServerEnvironment::fixed({{"LUMO_RUN_APP", "app-1"}}),
+                     clock};
     ASSERT_TRUE(scoped.handle(R"({"id":1,"method":"tools/call","params":{"name":"list_apps"}})"));
     const auto logged = rows();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_FALSE(logged[0].ok);
     EXPECT_EQ(logged[0].agent, "agent");
-    EXPECT_EQ(logged[0].summary, "List apps \u2014 failed: Unexpected data: This run is scoped to the selected app.");
+    EXPECT_EQ(logged[0].summary,
+              "List apps \u2014 failed: Unexpected data: This run is scoped to the selected app.");
 }
 
 TEST_F(ActivityLog, SyncAndRestoreAreNeverLogged) {

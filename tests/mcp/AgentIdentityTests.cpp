@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "fakes/TempFolder.h"
 #include "mcp/AgentIdentity.h"
 #include "store/LumoStore.h"
+
+#include <gtest/gtest.h>
 
 using lumo::AgentIdentity;
 using lumo::LumoStore;
@@ -11,7 +11,9 @@ using nlohmann::json;
 
 namespace {
 
-json client(const std::string& name) { return {{"clientInfo", {{"name", name}}}}; }
+json client(const std::string& name) {
+    return {{"clientInfo", {{"name", name}}}};
+}
 
 class AgentIdentityTest : public ::testing::Test {
 protected:
@@ -28,8 +30,10 @@ TEST(AgentNameFilter, KeepsLettersNumbersAndFourMarksCutTo40Characters) {
     EXPECT_EQ(AgentIdentity::filteredName("a-b_c.d 9"), "a-b_c.d 9");
     EXPECT_EQ(AgentIdentity::filteredName(std::string(50, 'x')), std::string(40, 'x'));
     // A letter with a combining mark stays whole; an emoji with its modifier goes whole.
-    EXPECT_EQ(AgentIdentity::filteredName("Zoe\u0301\U0001F44D\U0001F3FD \u6771\u4EAC\u0661"), "Zoe\u0301 \u6771\u4EAC\u0661");
-    EXPECT_EQ(AgentIdentity::filteredName(std::string(39, 'x') + "e\u0301zz"), std::string(39, 'x') + "e\u0301");
+    EXPECT_EQ(AgentIdentity::filteredName("Zoe\u0301\U0001F44D\U0001F3FD \u6771\u4EAC\u0661"),
+              "Zoe\u0301 \u6771\u4EAC\u0661");
+    EXPECT_EQ(AgentIdentity::filteredName(std::string(39, 'x') + "e\u0301zz"),
+              std::string(39, 'x') + "e\u0301");
     EXPECT_EQ(AgentIdentity::filteredName("bad \xff byte"), "bad  byte");
 }
 
@@ -71,13 +75,15 @@ TEST_F(AgentIdentityTest, FamiliesComeFromTheLauncherFirst) {
     EXPECT_EQ(unknown.family(), std::nullopt);
     EXPECT_FALSE(store.setting("agent-family:helper"));
 
-    AgentIdentity declared(ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "w1"}, {"LUMO_AGENT_FAMILY", "OpenAI "}}));
+    AgentIdentity declared(
+        ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "w1"}, {"LUMO_AGENT_FAMILY", "OpenAI "}}));
     declared.initialize(client("claude-code"), store);
     EXPECT_EQ(declared.family(), "openai ");
     EXPECT_EQ(store.setting("agent-family:w1"), "openai ");
 
     // The launcher's model names the company even when the client's own name says another.
-    AgentIdentity modelled(ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "w2"}, {"LUMO_AGENT_MODEL", "gpt-5"}}));
+    AgentIdentity modelled(
+        ServerEnvironment::fixed({{"LUMO_AGENT_NAME", "w2"}, {"LUMO_AGENT_MODEL", "gpt-5"}}));
     modelled.initialize(client("claude-code"), store);
     EXPECT_EQ(modelled.family(), "openai");
 }

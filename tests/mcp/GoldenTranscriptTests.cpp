@@ -1,14 +1,13 @@
 // Golden transcripts through the real program over pipes: request lines in, reply lines out.
 // A transcript file holds "env NAME=value" lines, "> " request lines (sent as they stand) and "< "
 // reply lines (compared as JSON values, since member order carries no meaning).
-#include <gtest/gtest.h>
+#include "fakes/TempFolder.h"
+#include "mcp/ServerProcess.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "fakes/TempFolder.h"
-#include "mcp/ServerProcess.h"
 
 using nlohmann::json;
 
@@ -40,7 +39,8 @@ Transcript readTranscript(const std::filesystem::path& path) {
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> split;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) split.push_back(line);
+    for (std::string line; std::getline(stream, line);)
+        split.push_back(line);
     return split;
 }
 
@@ -68,7 +68,8 @@ TEST_P(GoldenTranscript, RepliesMatchLineForLine) {
     const auto replies = lines(run.output);
     ASSERT_EQ(replies.size(), transcript.replies.size()) << run.output;
     for (size_t i = 0; i < replies.size(); ++i) {
-        EXPECT_EQ(json::parse(replies[i]), json::parse(transcript.replies[i])) << "reply " << i + 1 << ": " << replies[i];
+        EXPECT_EQ(json::parse(replies[i]), json::parse(transcript.replies[i]))
+            << "reply " << i + 1 << ": " << replies[i];
     }
 }
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 using lumo::LumoStore;
 using lumo::MCPLimits;
@@ -18,8 +17,8 @@ namespace {
 class MCPServerTest : public ::testing::Test {
 protected:
     MCPServer& server(std::map<std::string, std::string> environment = {}, MCPLimits limits = {}) {
-        server_ = std::make_unique<MCPServer>(store, MCPServer::Clients{}, ServerEnvironment::fixed(std::move(environment)),
-                                              clock, limits);
+        server_ = std::make_unique<MCPServer>(
+            store, MCPServer::Clients{}, ServerEnvironment::fixed(std::move(environment)), clock, limits);
         return *server_;
     }
 
@@ -30,8 +29,10 @@ protected:
     }
 
     json callResult(MCPServer& on, const std::string& tool, const json& arguments) {
-        return reply(on, json{{"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}}
-                             .dump())["result"];
+        return reply(
+            on,
+            json{{"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}}
+                .dump())["result"];
     }
 
     lumo::testing::TempFolder temp;
@@ -40,7 +41,8 @@ protected:
     std::unique_ptr<MCPServer> server_;
 };
 
-const json parseError = {{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
+const json parseError = {
+    {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
 
 } // namespace
 
@@ -63,7 +65,8 @@ TEST_F(MCPServerTest, NotificationsAreNeverExecutedNorAnswered) {
 
 TEST_F(MCPServerTest, IDsAreEchoedWithTheirJSONType) {
     auto& on = server();
-    for (const json& id : {json(7), json("seven"), json(nullptr), json(1.5), json::array({1, "x"}), json{{"a", 1}}}) {
+    for (const json& id :
+         {json(7), json("seven"), json(nullptr), json(1.5), json::array({1, "x"}), json{{"a", 1}}}) {
         const auto answer = reply(on, json{{"id", id}, {"method", "ping"}}.dump());
         EXPECT_EQ(answer, (json{{"jsonrpc", "2.0"}, {"id", id}, {"result", json::object()}})) << id;
     }
@@ -73,15 +76,17 @@ TEST_F(MCPServerTest, UnknownMethodsAndPromptsNameWhatWasAsked) {
     auto& on = server();
     EXPECT_EQ(reply(on, R"({"id":4,"method":"Tools/List"})")["error"],
               (json{{"code", -32601}, {"message", "Unknown method Tools/List"}}));
-    EXPECT_EQ(reply(on, R"({"id":5,"method":"prompts/get","params":{"name":"LUMO-REVIEW"}})"),
-              (json{{"jsonrpc", "2.0"}, {"id", 5}, {"error", {{"code", -32602}, {"message", "Unknown prompt"}}}}));
+    EXPECT_EQ(
+        reply(on, R"({"id":5,"method":"prompts/get","params":{"name":"LUMO-REVIEW"}})"),
+        (json{{"jsonrpc", "2.0"}, {"id", 5}, {"error", {{"code", -32602}, {"message", "Unknown prompt"}}}}));
     EXPECT_EQ(reply(on, R"({"id":6,"method":"prompts/get","params":{"name":3}})")["error"]["code"], -32602);
 }
 
 TEST_F(MCPServerTest, InitializeEchoesATextProtocolVersionOnly) {
     auto& on = server();
     const auto version = [&](const std::string& params) {
-        return reply(on, R"({"id":1,"method":"initialize","params":)" + params + "}")["result"]["protocolVersion"];
+        return reply(on, R"({"id":1,"method":"initialize","params":)" + params +
+                             "}")["result"]["protocolVersion"];
     };
     EXPECT_EQ(version("{}"), "2025-06-18");
     EXPECT_EQ(version(R"({"protocolVersion":"2024-11-05"})"), "2024-11-05");
@@ -89,13 +94,15 @@ TEST_F(MCPServerTest, InitializeEchoesATextProtocolVersionOnly) {
     EXPECT_EQ(version(R"({"protocolVersion":20250618})"), "2025-06-18");
     const auto result = reply(on, R"({"id":1,"method":"initialize","params":[]})")["result"];
     EXPECT_EQ(result["serverInfo"], (json{{"name", "vantor-lumo"}, {"version", "0.1.0"}}));
-    EXPECT_EQ(result["capabilities"], json::parse(R"({"tools":{"listChanged":false},"prompts":{"listChanged":false}})"));
+    EXPECT_EQ(result["capabilities"],
+              json::parse(R"({"tools":{"listChanged":false},"prompts":{"listChanged":false}})"));
     EXPECT_TRUE(result["instructions"].get<std::string>().starts_with("Vantor Lumo localizes"));
 }
 
 TEST_F(MCPServerTest, ReplyLinesAreCompactWithSlashesAndTextUnescaped) {
     auto& on = server();
-    const auto line = on.handle(R"({"id":"a/b","method":"prompts/get","params":{"name":"lumo-app-text","arguments":{"app":"https://x.example/ä","language":"de"}}})");
+    const auto line = on.handle(
+        R"({"id":"a/b","method":"prompts/get","params":{"name":"lumo-app-text","arguments":{"app":"https://x.example/ä","language":"de"}}})");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->find('\n'), std::string::npos);
     EXPECT_NE(line->find(R"("id":"a/b")"), std::string::npos);
@@ -103,31 +110,39 @@ TEST_F(MCPServerTest, ReplyLinesAreCompactWithSlashesAndTextUnescaped) {
 }
 
 TEST_F(MCPServerTest, ResultsThatCannotBeWrittenBecomeAnInternalErrorWithTheID) {
-    EXPECT_EQ(json::parse(MCPServer::resultLine({{"text", "bad \xc3\x28 byte"}}, 9)),
-              (json{{"jsonrpc", "2.0"},
-                    {"id", 9},
-                    {"error", {{"code", -32603}, {"message", "Internal error: the reply could not be written as JSON."}}}}));
+    EXPECT_EQ(
+        json::parse(MCPServer::resultLine({{"text", "bad \xc3\x28 byte"}}, 9)),
+        (json{{"jsonrpc", "2.0"},
+              {"id", 9},
+              {"error",
+               {{"code", -32603}, {"message", "Internal error: the reply could not be written as JSON."}}}}));
 }
 
 TEST_F(MCPServerTest, TheLoopSkipsBlankLinesAndAnswersInOrderUntilInputEnds) {
     auto& on = server();
-    std::istringstream input("\n{\"id\":1,\"method\":\"ping\"}\r\n\n{\"method\":\"ping\"}\n{\"id\":2,\"method\":\"ping\"}");
+    std::istringstream input(
+        "\n{\"id\":1,\"method\":\"ping\"}\r\n\n{\"method\":\"ping\"}\n{\"id\":2,\"method\":\"ping\"}");
     std::ostringstream output;
     on.run(input, output);
-    EXPECT_EQ(output.str(), "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+    EXPECT_EQ(output.str(),
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
 TEST_F(MCPServerTest, OversizedAndDeeplyNestedLinesGetTheParseErrorAndTheLoopGoesOn) {
     auto& on = server({}, MCPLimits{.maxLineBytes = 64, .maxNesting = 8});
     const std::string tooLong = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string(100, 'x') + "\"}";
-    const std::string deep = "{\"id\":1,\"method\":\"ping\",\"p\":" + std::string(8, '[') + std::string(8, ']') + "}";
+    const std::string deep =
+        "{\"id\":1,\"method\":\"ping\",\"p\":" + std::string(8, '[') + std::string(8, ']') + "}";
     const std::string deepInString = "{\"id\":3,\"method\":\"ping\",\"p\":\"[[[[[[[[[[\"}";
-    std::istringstream input(tooLong + "\n" + deep + "\n" + deepInString + "\n{\"id\":2,\"method\":\"ping\"}\n");
+    std::istringstream input(tooLong + "\n" + deep + "\n" + deepInString +
+                             "\n{\"id\":2,\"method\":\"ping\"}\n");
     std::ostringstream output;
     on.run(input, output);
     const std::string parseErrorLine = parseError.dump();
-    EXPECT_EQ(output.str(), parseErrorLine + "\n" + parseErrorLine +
-                                "\n{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+    EXPECT_EQ(
+        output.str(),
+        parseErrorLine + "\n" + parseErrorLine +
+            "\n{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
 TEST_F(MCPServerTest, ALineAtTheCapIsStillRead) {
@@ -150,18 +165,21 @@ TEST_F(MCPServerTest, ToolListAndPerformanceOnlyRuns) {
     EXPECT_EQ(names(server()).size(), 47u);
     EXPECT_EQ(names(server({{"LUMO_PERFORMANCE_ONLY", "true"}})).size(), 47u);
     EXPECT_EQ(names(server({{"LUMO_PERFORMANCE_ONLY", "1"}})),
-              (std::vector<std::string>{"get_listing", "storefronts", "get_board", "get_audit", "keyword_history",
-                                        "release_plan", "store_visibility"}));
+              (std::vector<std::string>{"get_listing", "storefronts", "get_board", "get_audit",
+                                        "keyword_history", "release_plan", "store_visibility"}));
 }
 
 TEST_F(MCPServerTest, ToolFailuresAreEnvelopesNeverJSONRPCErrors) {
     auto& on = server();
-    EXPECT_EQ(callResult(on, "List_apps", json::object()),
-              (json{{"content", {{{"type", "text"}, {"text", "Unknown tool List_apps"}}}}, {"isError", true}}));
-    EXPECT_EQ(callResult(on, "get_listing", {{"app_id", 123}})["content"][0]["text"], "Unexpected data: Missing app_id");
+    EXPECT_EQ(
+        callResult(on, "List_apps", json::object()),
+        (json{{"content", {{{"type", "text"}, {"text", "Unknown tool List_apps"}}}}, {"isError", true}}));
+    EXPECT_EQ(callResult(on, "get_listing", {{"app_id", 123}})["content"][0]["text"],
+              "Unexpected data: Missing app_id");
     EXPECT_EQ(callResult(on, "account_apps", {{"x", 1}})["content"][0]["text"],
               "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).");
-    const auto missingName = reply(on, R"({"id":1,"method":"tools/call","params":{"arguments":[]}})")["result"];
+    const auto missingName =
+        reply(on, R"({"id":1,"method":"tools/call","params":{"arguments":[]}})")["result"];
     EXPECT_EQ(missingName["content"][0]["text"], "Unknown tool ");
 }
 
@@ -177,7 +195,10 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
     const std::vector<Case> cases = {
         {{{"LUMO_PERFORMANCE_ONLY", "1"}}, "propose_listing", {{"app_id", "a"}}, performance},
         {{{"LUMO_PERFORMANCE_ONLY", "1"}}, "apple_ads_ideas", json::object(), performance},
-        {{{"LUMO_PERFORMANCE_ONLY", "1"}, {"LUMO_RUN_APP", "a"}}, "record_release", {{"app_id", "a"}}, performance},
+        {{{"LUMO_PERFORMANCE_ONLY", "1"}, {"LUMO_RUN_APP", "a"}},
+         "record_release",
+         {{"app_id", "a"}},
+         performance},
         {{{"LUMO_PERFORMANCE_ONLY", "yes"}}, "apple_ads_ideas", json::object(), ""},
         {{{"LUMO_RUN_APP", "a"}}, "list_apps", json::object(), scoped},
         {{{"LUMO_RUN_APP", "a"}}, "get_listing", {{"app_id", "b"}}, scoped},
@@ -188,8 +209,11 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
     };
     for (const auto& c : cases) {
         const auto result = callResult(server(c.environment), c.tool, c.arguments);
-        if (c.text.empty()) EXPECT_NE(result["content"][0]["text"], scoped) << c.tool;
-        else EXPECT_EQ(result, (json{{"content", {{{"type", "text"}, {"text", c.text}}}}, {"isError", true}})) << c.tool;
+        if (c.text.empty())
+            EXPECT_NE(result["content"][0]["text"], scoped) << c.tool;
+        else
+            EXPECT_EQ(result, (json{{"content", {{{"type", "text"}, {"text", c.text}}}}, {"isError", true}}))
+                << c.tool;
     }
 }
 
@@ -198,27 +222,37 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_")) continue;
         const auto result = callResult(on, tool.name,
-                                       {{"app_id", "a"}, {"confirm", true}, {"bundle_id", "b"}, {"prefix", "p"},
-                                        {"country", "us"}, {"terms", {"t"}}, {"reason", "r"}, {"live_date", "2024-03-01"},
-                                        {"version", "1"}, {"shots", json::array()}, {"device", "iphone"},
+                                       {{"app_id", "a"},
+                                        {"confirm", true},
+                                        {"bundle_id", "b"},
+                                        {"prefix", "p"},
+                                        {"country", "us"},
+                                        {"terms", {"t"}},
+                                        {"reason", "r"},
+                                        {"live_date", "2024-03-01"},
+                                        {"version", "1"},
+                                        {"shots", json::array()},
+                                        {"device", "iphone"},
                                         {"texts", {{"de", {{"headline", "h"}}}}}});
         EXPECT_TRUE(result["isError"]) << tool.name;
         const auto text = result["content"][0]["text"].get<std::string>();
         if (tool.name == "account_apps" || tool.name == "track_app") continue; // need App Store Connect first
         EXPECT_EQ(text, "The tool " + tool.name +
-                            " is not part of this build of Vantor Lumo yet; use another tool or ask the owner to update the app.");
+                            " is not part of this build of Vantor Lumo yet; use another tool or ask the "
+                            "owner to update the app.");
     }
 }
 
 TEST_F(MCPServerTest, AppleAdsToolsAnswerThatAppleAdsIsNotConnected) {
     auto& on = server();
     for (const auto* tool : {"apple_ads_popularity", "apple_ads_ideas"})
-        EXPECT_EQ(callResult(on, tool, json::object()),
-                  (json{{"content",
-                         {{{"type", "text"},
-                           {"text", "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads "
-                                    "(docs/APPLE_ADS_SETUP.md)."}}}},
-                        {"isError", false}}));
+        EXPECT_EQ(
+            callResult(on, tool, json::object()),
+            (json{{"content",
+                   {{{"type", "text"},
+                     {"text", "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads "
+                              "(docs/APPLE_ADS_SETUP.md)."}}}},
+                  {"isError", false}}));
 }
 
 TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
@@ -229,22 +263,35 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"restore_backup", {{"confirm", "true"}}, "Unexpected data: Confirm the owner wants to restore into this empty database."},
-        {"track_app", json::object(), "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings)."},
+        {"restore_backup",
+         {{"confirm", "true"}},
+         "Unexpected data: Confirm the owner wants to restore into this empty database."},
+        {"track_app", json::object(),
+         "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings)."},
         {"suggest", {{"country", "us"}}, "Unexpected data: Missing prefix"},
         {"research_keywords", {{"country", "DE"}, {"terms", {"a", 1}}}, "Unexpected data: terms is empty"},
         {"research_keywords",
          {{"country", "de"}, {"terms", {"ok", "Subtitle \u2014 English meaning "}}},
-         "Unexpected data: Replace the template label \u201cSubtitle \u2014 English meaning \u201d with a real search term."},
+         "Unexpected data: Replace the template label \u201cSubtitle \u2014 English meaning \u201d with a "
+         "real search term."},
         {"drop_keyword", {{"app_id", "a"}, {"term", "x"}}, "Unexpected data: Missing reason"},
-        {"drop_keyword", {{"app_id", "a"}, {"reason", "r"}, {"term", "x"}}, "Unexpected data: Pass term or terms, and country or countries."},
-        {"import_source_screenshots", {{"shots", {1}}}, "Unexpected data: Supply an ordered list of source captures and their titles."},
+        {"drop_keyword",
+         {{"app_id", "a"}, {"reason", "r"}, {"term", "x"}},
+         "Unexpected data: Pass term or terms, and country or countries."},
+        {"import_source_screenshots",
+         {{"shots", {1}}},
+         "Unexpected data: Supply an ordered list of source captures and their titles."},
         {"screenshot_text_space", {{"width", 100}}, "Unexpected data: Give device, or width and height."},
-        {"screenshot_text_space", {{"width", 100}, {"height", 200}, {"texts", {{"de", "plain"}}}}, "Unexpected data: Missing texts"},
+        {"screenshot_text_space",
+         {{"width", 100}, {"height", 200}, {"texts", {{"de", "plain"}}}},
+         "Unexpected data: Missing texts"},
         {"record_release", {{"live_date", "2024/03/01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
-        {"record_release", {{"live_date", "2024-02-30"}, {"app_id", "a"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release",
+         {{"live_date", "2024-02-30"}, {"app_id", "a"}},
+         "Unexpected data: live_date must be YYYY-MM-DD"},
         {"record_release", {{"live_date", "2024-02-29"}}, "Unexpected data: Missing app_id"},
         {"get_proposals", {{"locale", "de"}}, "Unexpected data: Missing app_id"},
     };
-    for (const auto& c : cases) EXPECT_EQ(callResult(on, c.tool, c.arguments)["content"][0]["text"], c.text) << c.tool;
+    for (const auto& c : cases)
+        EXPECT_EQ(callResult(on, c.tool, c.arguments)["content"][0]["text"], c.text) << c.tool;
 }

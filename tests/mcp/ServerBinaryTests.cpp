@@ -1,10 +1,9 @@
 // The real program in server mode: start-up, the catalog as published, and the limits of a line.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "fakes/TempFolder.h"
 #include "mcp/ServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 using lumo::testing::runServer;
 using lumo::testing::TempFolder;
@@ -14,7 +13,8 @@ namespace {
 
 class ServerBinary : public ::testing::Test {
 protected:
-    lumo::testing::ServerRun run(const std::string& input, std::map<std::string, std::string> environment = {}) {
+    lumo::testing::ServerRun run(const std::string& input,
+                                 std::map<std::string, std::string> environment = {}) {
         environment.emplace("LUMO_DB", temp.file("Lumo.sqlite"));
         return runServer({"--mcp"}, environment, input);
     }
@@ -25,7 +25,8 @@ protected:
         EXPECT_EQ(result.errors, "");
         std::vector<json> parsed;
         std::istringstream lines(result.output);
-        for (std::string line; std::getline(lines, line);) parsed.push_back(json::parse(line));
+        for (std::string line; std::getline(lines, line);)
+            parsed.push_back(json::parse(line));
         return parsed;
     }
 
@@ -58,18 +59,22 @@ TEST_F(ServerBinary, TheCatalogListsAll47ToolsInOrderWithTheirSchemas) {
     }
     EXPECT_EQ(names.size(), 47u);
 
-    EXPECT_EQ(tool(tools, "list_apps")["inputSchema"], json::parse(R"({"type":"object","properties":{},"required":[]})"));
+    EXPECT_EQ(tool(tools, "list_apps")["inputSchema"],
+              json::parse(R"({"type":"object","properties":{},"required":[]})"));
     EXPECT_EQ(tool(tools, "set_glossary")["inputSchema"], json::parse(R"({"type":"object","properties":{
         "app_id":{"type":"string"},
         "terms":{"type":"array","items":{"type":"object","properties":{"term":{"type":"string"},"note":{"type":"string"}},"required":["term"]}}},
         "required":["app_id","terms"]})"));
-    EXPECT_EQ(tool(tools, "render_screenshots")["inputSchema"]["properties"]["spec"], json::parse(R"({"type":"object",
+    EXPECT_EQ(tool(tools, "render_screenshots")["inputSchema"]["properties"]["spec"],
+              json::parse(R"({"type":"object",
         "properties":{"devices":{"type":"array","items":{"type":"string"}},"shots":{"type":"array","items":{"type":"object"}},
         "style":{"type":"object"}},"required":["shots"]})"));
-    EXPECT_EQ(tool(tools, "submit_review")["inputSchema"]["properties"]["reviews"]["items"]["properties"]["verdict"],
+    EXPECT_EQ(tool(tools,
+                   "submit_review")["inputSchema"]["properties"]["reviews"]["items"]["properties"]["verdict"],
               json::parse(R"({"type":"string","enum":["ok","flag"]})"));
     EXPECT_EQ(tool(tools, "restore_backup")["inputSchema"],
-              json::parse(R"({"type":"object","properties":{"confirm":{"type":"boolean"}},"required":["confirm"]})"));
+              json::parse(
+                  R"({"type":"object","properties":{"confirm":{"type":"boolean"}},"required":["confirm"]})"));
     const auto textSpace = tool(tools, "screenshot_text_space")["inputSchema"];
     EXPECT_EQ(textSpace["required"], json::array({"texts"}));
     EXPECT_EQ(textSpace["properties"]["width"]["type"], "integer");
@@ -79,7 +84,8 @@ TEST_F(ServerBinary, TheCatalogListsAll47ToolsInOrderWithTheirSchemas) {
     EXPECT_EQ(tool(tools, "drop_keyword")["inputSchema"]["required"], json::array({"app_id", "reason"}));
     EXPECT_EQ(tool(tools, "track_app")["inputSchema"]["properties"]["countries"]["description"],
               "Two-letter country codes, e.g. [\"us\",\"jp\"]");
-    EXPECT_NE(tool(tools, "restore_backup")["description"].get<std::string>().find("workspace\u2019s"), std::string::npos);
+    EXPECT_NE(tool(tools, "restore_backup")["description"].get<std::string>().find("workspace\u2019s"),
+              std::string::npos);
 }
 
 TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {
@@ -92,14 +98,16 @@ TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {
     std::vector<std::string> required;
     for (const auto& prompt : prompts)
         for (const auto& argument : prompt["arguments"])
-            if (argument["required"]) required.push_back(prompt["name"].get<std::string>() + ":" + argument["name"].get<std::string>());
+            if (argument["required"])
+                required.push_back(prompt["name"].get<std::string>() + ":" +
+                                   argument["name"].get<std::string>());
     EXPECT_EQ(required, (std::vector<std::string>{"lumo-review-performance:app", "lumo-prepare-update:app",
                                                   "lumo-app-text:language"}));
 }
 
 TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLine) {
-    const auto result =
-        runServer({"first", "--mcp", "last"}, {{"LUMO_DB", temp.path().string()}}, "{\"id\":1,\"method\":\"ping\"}\n");
+    const auto result = runServer({"first", "--mcp", "last"}, {{"LUMO_DB", temp.path().string()}},
+                                  "{\"id\":1,\"method\":\"ping\"}\n");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, "");
     EXPECT_TRUE(result.errors.starts_with("Vantor Lumo MCP failed to start: ")) << result.errors;
@@ -108,7 +116,8 @@ TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLine) {
 }
 
 TEST_F(ServerBinary, AnOversizedOrDeepLineIsRefusedAndTheLoopGoesOn) {
-    const std::string oversized = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string((32u << 20) + 1, 'x') + "\"}\n";
+    const std::string oversized =
+        "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string((32u << 20) + 1, 'x') + "\"}\n";
     const std::string deep = "{\"id\":2,\"method\":\"ping\",\"p\":" + std::string(100000, '[') + "}\n";
     const auto answer = replies(oversized + deep + "{\"id\":3,\"method\":\"ping\"}");
     ASSERT_EQ(answer.size(), 3u);
@@ -118,8 +127,9 @@ TEST_F(ServerBinary, AnOversizedOrDeepLineIsRefusedAndTheLoopGoesOn) {
 }
 
 TEST_F(ServerBinary, AClientThatClosesItsEndLeavesTheServerToExitCleanly) {
-    const auto result = runServer({"--mcp"}, {{"LUMO_DB", temp.file("Lumo.sqlite")}},
-                                  "{\"id\":1,\"method\":\"tools/list\"}\n{\"id\":2,\"method\":\"ping\"}\n", true);
+    const auto result =
+        runServer({"--mcp"}, {{"LUMO_DB", temp.file("Lumo.sqlite")}},
+                  "{\"id\":1,\"method\":\"tools/list\"}\n{\"id\":2,\"method\":\"ping\"}\n", true);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.errors, "");

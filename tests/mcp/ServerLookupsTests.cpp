@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
+
+#include <gtest/gtest.h>
 
 using lumo::ListingText;
 using lumo::LumoStore;
@@ -12,7 +12,8 @@ using lumo::ServerEnvironment;
 
 namespace {
 
-ListingText text(const std::string& locale, std::optional<std::string> name, std::optional<std::string> subtitle = {}) {
+ListingText text(const std::string& locale, std::optional<std::string> name,
+                 std::optional<std::string> subtitle = {}) {
     ListingText listing;
     listing.locale = locale;
     listing.name = std::move(name);
@@ -47,7 +48,8 @@ TEST_F(ServerLookups, WithoutAppStoreConnectTheSavedCopyIsTheListing) {
         store.setAppSetting(app.id, "listingSnapshot", unreadable, 100);
         EXPECT_FALSE(server.listingSnapshot(app)) << unreadable;
     }
-    store.setAppSetting(app.id, "listingSnapshot", R"([{"locale":"en-US","name":"Habit"},{"locale":"de-DE"}])", 200);
+    store.setAppSetting(app.id, "listingSnapshot",
+                        R"([{"locale":"en-US","name":"Habit"},{"locale":"de-DE"}])", 200);
     const auto saved = server.listingSnapshot(app);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->first.size(), 2u);
@@ -56,7 +58,8 @@ TEST_F(ServerLookups, WithoutAppStoreConnectTheSavedCopyIsTheListing) {
 }
 
 TEST_F(ServerLookups, TheMainListingLaysTheApprovedPrimaryDraftOverTheLiveText) {
-    const std::vector<ListingText> live = {text("de-DE", "Gewohnheit"), text("en-US", "Habit", "Daily goals")};
+    const std::vector<ListingText> live = {text("de-DE", "Gewohnheit"),
+                                           text("en-US", "Habit", "Daily goals")};
     EXPECT_EQ(server.mainListing(app, live), live[1]);
     approve(text("de-DE", "Gewohnheiten"));
     approve(text("en-US", std::nullopt, "Streaks that stick"));

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace lumo::testing {
@@ -25,8 +24,9 @@ struct ServerRun {
 // Runs the program with exactly these environment variables (plus a pinned time zone and locale),
 // feeding `input` and closing it. With `closeOutputEarly` the program's standard output is closed
 // before it writes, as when a client goes away.
-inline ServerRun runServer(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
-                           const std::string& input, bool closeOutputEarly = false) {
+inline ServerRun runServer(const std::vector<std::string>& arguments,
+                           std::map<std::string, std::string> environment, const std::string& input,
+                           bool closeOutputEarly = false) {
     environment.emplace("TZ", "UTC");
     environment.emplace("LC_ALL", "C.UTF-8");
     environment.emplace("LANG", "C.UTF-8");
@@ -41,12 +41,15 @@ inline ServerRun runServer(const std::vector<std::string>& arguments, std::map<s
     std::vector<std::string> argumentTexts = {LUMO_BINARY};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& argument : argumentTexts) argv.push_back(argument.data());
+    for (auto& argument : argumentTexts)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : environment) environmentTexts.push_back(name + "=" + value);
+    for (const auto& [name, value] : environment)
+        environmentTexts.push_back(name + "=" + value);
     std::vector<char*> envp;
-    for (auto& text : environmentTexts) envp.push_back(text.data());
+    for (auto& text : environmentTexts)
+        envp.push_back(text.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, LUMO_BINARY, &actions, nullptr, argv.data(), envp.data());
@@ -73,7 +76,8 @@ inline ServerRun runServer(const std::vector<std::string>& arguments, std::map<s
         pollfd fds[3] = {{inFD, POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) continue;
         if (inFD >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(inFD, input.data() + written, std::min<size_t>(input.size() - written, 65536));
+            const ssize_t n =
+                write(inFD, input.data() + written, std::min<size_t>(input.size() - written, 65536));
             if (n > 0) written += static_cast<size_t>(n);
             if (n < 0 || written == input.size()) {
                 close(inFD);
@@ -84,7 +88,8 @@ inline ServerRun runServer(const std::vector<std::string>& arguments, std::map<s
             int& fd = i == 1 ? out[0] : err[0];
             if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0) (i == 1 ? run.output : run.errors).append(buffer, static_cast<size_t>(n));
+            if (n > 0)
+                (i == 1 ? run.output : run.errors).append(buffer, static_cast<size_t>(n));
             else {
                 close(fd);
                 fd = -1;

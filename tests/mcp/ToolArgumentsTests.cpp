@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
-
 #include "base/LumoError.h"
 #include "mcp/AppScope.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
+
+#include <gtest/gtest.h>
 
 using lumo::LumoError;
 using nlohmann::json;
 namespace args = lumo::args;
 
 TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMistyped) {
-    const json arguments = {{"locale", " de "}, {"newline", "\n"}, {"id", 123}, {"blank", " \t\u3000\u00a0"}, {"empty", ""}};
+    const json arguments = {
+        {"locale", " de "}, {"newline", "\n"}, {"id", 123}, {"blank", " \t\u3000\u00a0"}, {"empty", ""}};
     EXPECT_EQ(args::requiredString("locale", arguments), " de ");
     EXPECT_EQ(args::requiredString("newline", arguments), "\n");
     for (const std::string key : {"id", "blank", "empty", "absent"}) {
@@ -25,7 +26,9 @@ TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMistyped) {
 }
 
 TEST(ToolArguments, OptionalReadersAnswerAbsentForEmptyOrMistypedValues) {
-    const json arguments = {{"text", " "}, {"empty", ""}, {"flag", true}, {"one", 1}, {"big", 18446744073709551615ull}, {"real", 1.0}};
+    const json arguments = {
+        {"text", " "}, {"empty", ""}, {"flag", true}, {"one", 1}, {"big", 18446744073709551615ull},
+        {"real", 1.0}};
     EXPECT_EQ(args::optionalString("text", arguments), " ");
     EXPECT_EQ(args::optionalString("empty", arguments), std::nullopt);
     EXPECT_EQ(args::optionalString("one", arguments), std::nullopt);
@@ -38,7 +41,8 @@ TEST(ToolArguments, OptionalReadersAnswerAbsentForEmptyOrMistypedValues) {
 }
 
 TEST(ToolArguments, ArraysCountOnlyWhenEveryElementHasTheKind) {
-    const json arguments = {{"terms", {"a", "b"}}, {"mixed", {"a", "b", 3}}, {"text", "a"}, {"objects", {{{"a", 1}}}}};
+    const json arguments = {
+        {"terms", {"a", "b"}}, {"mixed", {"a", "b", 3}}, {"text", "a"}, {"objects", {{{"a", 1}}}}};
     EXPECT_EQ(args::stringArrayArgument("terms", arguments), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(args::stringArrayArgument("mixed", arguments).empty());
     EXPECT_TRUE(args::stringArrayArgument("text", arguments).empty());
@@ -56,7 +60,8 @@ TEST(ToolArguments, ReviewKeywordTermsTrimsAndDropsEmptyTerms) {
 
 TEST(JSONText, SortedPrettyWithSlashesUnescapedAndBrokenBytesReplaced) {
     const auto text = lumo::jsonText({{"zeta", 1}, {"alpha", "https://a.example/x"}, {"bad", "a\xff"}});
-    EXPECT_EQ(text, "{\n  \"alpha\": \"https://a.example/x\",\n  \"bad\": \"a\xef\xbf\xbd\",\n  \"zeta\": 1\n}");
+    EXPECT_EQ(text,
+              "{\n  \"alpha\": \"https://a.example/x\",\n  \"bad\": \"a\xef\xbf\xbd\",\n  \"zeta\": 1\n}");
 }
 
 TEST(AppScope, DraftsOfOtherAppsAreRefusedLikeUnknownOnes) {
@@ -67,7 +72,9 @@ TEST(AppScope, DraftsOfOtherAppsAreRefusedLikeUnknownOnes) {
             ADD_FAILURE();
         } catch (const LumoError& error) {
             EXPECT_EQ(error.kind(), LumoError::Kind::notFound);
-            EXPECT_STREQ(error.what(), "This app has no listing draft #7. Use an id that get_proposals lists for app_id app-1.");
+            EXPECT_STREQ(
+                error.what(),
+                "This app has no listing draft #7. Use an id that get_proposals lists for app_id app-1.");
         }
     }
 }

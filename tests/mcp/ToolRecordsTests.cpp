@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "mcp/JSONText.h"
 #include "mcp/ToolRecords.h"
+
+#include <gtest/gtest.h>
 
 using nlohmann::json;
 
@@ -9,13 +9,18 @@ TEST(ToolRecords, AbsentValuesAreLeftOutAndArraysAlwaysWritten) {
     lumo::PurchaseItem purchase{7, "pro", "de-DE", "writer", "Pro", "Alles", "Pro", std::nullopt};
     EXPECT_EQ(lumo::jsonText(purchase.toJSON()),
               "{\n  \"author\": \"writer\",\n  \"description\": \"Alles\",\n  \"english_name\": \"Pro\",\n"
-              "  \"locale\": \"de-DE\",\n  \"name\": \"Pro\",\n  \"product\": \"pro\",\n  \"purchase_draft_id\": 7\n}");
+              "  \"locale\": \"de-DE\",\n  \"name\": \"Pro\",\n  \"product\": \"pro\",\n  "
+              "\"purchase_draft_id\": 7\n}");
 
     const lumo::StringItem string{"de", "Save", "Save", std::nullopt, "", "writer"};
-    EXPECT_EQ(string.toJSON(), json::parse(R"({"language":"de","key":"Save","english":"Save","translation":"","author":"writer"})"));
+    EXPECT_EQ(
+        string.toJSON(),
+        json::parse(R"({"language":"de","key":"Save","english":"Save","translation":"","author":"writer"})"));
 
     const lumo::ScreenshotBrief brief{"de/iphone/01.png", true, std::nullopt, 0.5, {}, {}};
-    EXPECT_EQ(brief.toJSON(), json::parse(R"({"file":"de/iphone/01.png","ok":true,"subheadlineFound":0.5,"problems":[],"text":[]})"));
+    EXPECT_EQ(brief.toJSON(),
+              json::parse(
+                  R"({"file":"de/iphone/01.png","ok":true,"subheadlineFound":0.5,"problems":[],"text":[]})"));
 
     lumo::ListingItem item;
     item.locale = "de-DE";

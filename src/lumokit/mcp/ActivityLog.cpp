@@ -27,8 +27,8 @@ void MCPServer::recordActivity(const std::string& tool, const nlohmann::json& ar
             } catch (const std::exception&) {
             }
         }
-        const auto step =
-            AgentActivity::stepFor(tool, textMember(arguments, "locale"), textMember(arguments, "country"), mainLocale);
+        const auto step = AgentActivity::stepFor(tool, textMember(arguments, "locale"),
+                                                 textMember(arguments, "country"), mainLocale);
         const auto summary = AgentActivity::summaryFor(tool, arguments, errorText);
         AgentActivity::record(store_, clientName(), tool, appID, summary, !errorText, step, clock_.now());
     } catch (const std::exception&) {

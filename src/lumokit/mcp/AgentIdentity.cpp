@@ -1,15 +1,14 @@
 #include "mcp/AgentIdentity.h"
 
+#include "base/Text.h"
+#include "store/AgentFamily.h"
+#include "store/LumoStore.h"
+
+#include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
-
-#include <memory>
-
-#include "base/Text.h"
-#include "store/AgentFamily.h"
-#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -23,7 +22,8 @@ bool isKeptCharacter(std::string_view character) {
     if (character == "-" || character == "_" || character == "." || character == " ") return true;
     int32_t offset = 0;
     UChar32 first;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), offset, static_cast<int32_t>(character.size()), first);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), offset,
+            static_cast<int32_t>(character.size()), first);
     if (first < 0) return false;
     return u_isalpha(first) || (U_GET_GC_MASK(first) & U_GC_N_MASK) != 0;
 }
@@ -32,7 +32,8 @@ std::string keptCharacters(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, decltype(&utext_close)> utext(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) return {};
     characters->setText(utext.get(), status);
     std::string kept;

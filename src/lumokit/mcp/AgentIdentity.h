@@ -1,12 +1,11 @@
 #pragma once
 
+#include "mcp/ServerEnvironment.h"
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "mcp/ServerEnvironment.h"
 
 namespace lumo {
 
@@ -31,7 +30,8 @@ public:
     static std::string filteredName(std::string_view raw);
 
 private:
-    std::optional<std::string> declaredFamily(bool launcherNames, const std::optional<std::string>& clientName) const;
+    std::optional<std::string> declaredFamily(bool launcherNames,
+                                              const std::optional<std::string>& clientName) const;
     void bindFamily(const std::optional<std::string>& family, LumoStore& store);
 
     ServerEnvironment environment_;

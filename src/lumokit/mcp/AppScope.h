@@ -14,8 +14,9 @@ struct AppScope {
     // Passes when the draft was found (`ownerAppID` present) and belongs to `appID`; otherwise
     // LumoError::notFound naming the draft, the same for an unknown id and another app's id.
     // `what` names the kind of draft ("listing draft"), `listingTool` the tool that lists its ids.
-    static void requireDraftOfApp(const std::string& what, int64_t id, const std::optional<std::string>& ownerAppID,
-                                  const std::string& appID, const std::string& listingTool);
+    static void requireDraftOfApp(const std::string& what, int64_t id,
+                                  const std::optional<std::string>& ownerAppID, const std::string& appID,
+                                  const std::string& listingTool);
 };
 
 } // namespace lumo

@@ -2,7 +2,8 @@
 
 namespace lumo {
 
-LineReader::LineReader(std::istream& input, std::size_t maxBytes) : buffer_(input.rdbuf()), maxBytes_(maxBytes) {}
+LineReader::LineReader(std::istream& input, std::size_t maxBytes)
+    : buffer_(input.rdbuf()), maxBytes_(maxBytes) {}
 
 LineReader::Result LineReader::next(std::string& line) {
     line.clear();

@@ -1,24 +1,27 @@
 #include "mcp/ListingRules.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <set>
-
 #include "asc/ListingLimits.h"
 #include "base/Text.h"
+
+#include <set>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace lumo {
 
 namespace {
 
-size_t count(const std::string& text) { return Text::graphemeCount(text); }
+size_t count(const std::string& text) {
+    return Text::graphemeCount(text);
+}
 
 bool over(const std::optional<std::string>& text, int limit) {
     return text && count(*text) > static_cast<size_t>(limit);
 }
 
-bool isWordCharacter(UChar32 c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0; }
+bool isWordCharacter(UChar32 c) {
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
 
 // The words of a text: runs of letters, marks and numbers, in NFC so equivalent spellings match.
 std::set<std::string> words(const std::string& text) {
@@ -29,12 +32,15 @@ std::set<std::string> words(const std::string& text) {
     for (int32_t offset = 0; offset <= length;) {
         const int32_t start = offset;
         UChar32 c = -1;
-        if (offset < length) U8_NEXT(bytes, offset, length, c);
-        else ++offset;
+        if (offset < length)
+            U8_NEXT(bytes, offset, length, c);
+        else
+            ++offset;
         const bool inWord = c >= 0 && isWordCharacter(c);
         if (inWord && wordStart < 0) wordStart = start;
         if (!inWord && wordStart >= 0) {
-            found.insert(Text::nfc(std::string_view(text).substr(static_cast<size_t>(wordStart), static_cast<size_t>(start - wordStart))));
+            found.insert(Text::nfc(std::string_view(text).substr(static_cast<size_t>(wordStart),
+                                                                 static_cast<size_t>(start - wordStart))));
             wordStart = -1;
         }
     }
@@ -47,13 +53,16 @@ std::vector<std::string> ListingRules::problems(const ListingText& listing) {
     std::vector<std::string> messages;
     if (listing.name) {
         const auto n = count(*listing.name);
-        if (n > static_cast<size_t>(ListingLimits::name)) messages.push_back("Name is " + std::to_string(n) + " characters; the limit is 30.");
+        if (n > static_cast<size_t>(ListingLimits::name))
+            messages.push_back("Name is " + std::to_string(n) + " characters; the limit is 30.");
         if (n <= 1) messages.push_back("Name is too short.");
     }
     if (over(listing.subtitle, ListingLimits::subtitle))
-        messages.push_back("Subtitle is " + std::to_string(count(*listing.subtitle)) + " characters; the limit is 30.");
+        messages.push_back("Subtitle is " + std::to_string(count(*listing.subtitle)) +
+                           " characters; the limit is 30.");
     if (over(listing.keywords, ListingLimits::keywords))
-        messages.push_back("Keyword field is " + std::to_string(count(*listing.keywords)) + " characters; the limit is 100.");
+        messages.push_back("Keyword field is " + std::to_string(count(*listing.keywords)) +
+                           " characters; the limit is 100.");
     if (over(listing.promotionalText, ListingLimits::promotionalText))
         messages.push_back("Promotional text is over 170 characters.");
     if (over(listing.description, ListingLimits::description))
@@ -97,7 +106,8 @@ std::vector<std::string> ListingRules::keywordAdvice(const ListingText& listing)
     const auto wasted = wastedKeywords(listing);
     if (!wasted.empty()) {
         std::string joined;
-        for (const auto& term : wasted) joined += (joined.empty() ? "" : ", ") + term;
+        for (const auto& term : wasted)
+            joined += (joined.empty() ? "" : ", ") + term;
         advice.push_back("Already in the name or subtitle, so wasted in keywords: " + joined + ".");
     }
     return advice;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "asc/ListingText.h"
+
 #include <string>
 #include <vector>
-
-#include "asc/ListingText.h"
 
 namespace lumo {
 

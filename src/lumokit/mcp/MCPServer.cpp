@@ -24,9 +24,12 @@ bool nestsDeeperThan(std::string_view line, int limit) {
     bool escaped = false;
     for (const char c : line) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -38,9 +41,13 @@ bool nestsDeeperThan(std::string_view line, int limit) {
     return false;
 }
 
-std::string compact(const nlohmann::json& reply) { return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict); }
+std::string compact(const nlohmann::json& reply) {
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
 
-std::string parseErrorLine() { return MCPServer::errorLine(parseErrorCode, "Parse error", nullptr); }
+std::string parseErrorLine() {
+    return MCPServer::errorLine(parseErrorCode, "Parse error", nullptr);
+}
 
 const nlohmann::json& emptyObject() {
     static const nlohmann::json empty = nlohmann::json::object();
@@ -76,8 +83,10 @@ void MCPServer::run(std::istream& input, std::ostream& output) {
         const auto read = reader.next(line);
         if (read == LineReader::Result::end) return;
         std::optional<std::string> reply;
-        if (read == LineReader::Result::tooLong) reply = parseErrorLine();
-        else if (!line.empty()) reply = handle(line);
+        if (read == LineReader::Result::tooLong)
+            reply = parseErrorLine();
+        else if (!line.empty())
+            reply = handle(line);
         if (!reply) continue;
         reply->push_back('\n');
         output.write(reply->data(), static_cast<std::streamsize>(reply->size()));
@@ -128,7 +137,8 @@ std::string MCPServer::resultLine(const nlohmann::json& result, const nlohmann::
 
 std::string MCPServer::errorLine(int code, const std::string& message, const nlohmann::json& id) {
     const auto reply = [&](const nlohmann::json& replyID) {
-        return compact({{"jsonrpc", "2.0"}, {"id", replyID}, {"error", {{"code", code}, {"message", message}}}});
+        return compact(
+            {{"jsonrpc", "2.0"}, {"id", replyID}, {"error", {{"code", code}, {"message", message}}}});
     };
     try {
         return reply(id);
@@ -140,7 +150,8 @@ std::string MCPServer::errorLine(int code, const std::string& message, const nlo
 nlohmann::json MCPServer::initialize(const nlohmann::json& params) {
     identity_.initialize(params, store_);
     const auto version = params.find("protocolVersion");
-    return {{"protocolVersion", version != params.end() && version->is_string() ? version->get<std::string>() : "2025-06-18"},
+    return {{"protocolVersion",
+             version != params.end() && version->is_string() ? version->get<std::string>() : "2025-06-18"},
             {"capabilities", {{"tools", {{"listChanged", false}}}, {"prompts", {{"listChanged", false}}}}},
             {"serverInfo", {{"name", "vantor-lumo"}, {"version", "0.1.0"}}},
             {"instructions", serverInstructions}};
@@ -160,7 +171,8 @@ nlohmann::json MCPServer::toolsList() const {
 
 nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
     const auto nameMember = params.find("name");
-    const std::string name = nameMember != params.end() && nameMember->is_string() ? nameMember->get<std::string>() : "";
+    const std::string name =
+        nameMember != params.end() && nameMember->is_string() ? nameMember->get<std::string>() : "";
     const auto& arguments = objectMember(params, "arguments");
     std::string text;
     bool failed = false;
@@ -172,8 +184,10 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
         failed = true;
     }
     text = Text::repairedUTF8(text);
-    if (!RunRestrictions::isNeverLogged(name)) recordActivity(name, arguments, failed ? std::optional(text) : std::nullopt);
-    return {{"content", nlohmann::json::array({{{"type", "text"}, {"text", std::move(text)}}})}, {"isError", failed}};
+    if (!RunRestrictions::isNeverLogged(name))
+        recordActivity(name, arguments, failed ? std::optional(text) : std::nullopt);
+    return {{"content", nlohmann::json::array({{{"type", "text"}, {"text", std::move(text)}}})},
+            {"isError", failed}};
 }
 
 } // namespace lumo

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <istream>
-#include <optional>
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/GlossaryTerm.h"
 #include "asc/ListingText.h"
 #include "base/Clock.h"
 #include "mcp/AgentIdentity.h"
 #include "mcp/ServerEnvironment.h"
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -79,7 +78,8 @@ public:
     std::vector<ListingText> currentListing(const TrackedApp& app);
     // The listing last saved from App Store Connect and when it was saved; none when there is no
     // readable, non-empty copy.
-    std::optional<std::pair<std::vector<ListingText>, std::optional<double>>> listingSnapshot(const TrackedApp& app);
+    std::optional<std::pair<std::vector<ListingText>, std::optional<double>>>
+    listingSnapshot(const TrackedApp& app);
     // The main-language listing as it will ship: the newest approved draft of the primary locale
     // laid over its live text.
     std::optional<ListingText> mainListing(const TrackedApp& app, const std::vector<ListingText>& texts);

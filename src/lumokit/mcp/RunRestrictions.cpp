@@ -31,6 +31,8 @@ void RunRestrictions::check(const std::string& tool, const nlohmann::json& argum
     if (!appID->is_string() || appID->get_ref<const std::string&>() != *scopedApp) refuse();
 }
 
-bool RunRestrictions::isNeverLogged(const std::string& tool) { return tool == "sync_app" || tool == "restore_backup"; }
+bool RunRestrictions::isNeverLogged(const std::string& tool) {
+    return tool == "sync_app" || tool == "restore_backup";
+}
 
 } // namespace lumo

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "mcp/ServerEnvironment.h"
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
-
-#include "mcp/ServerEnvironment.h"
 
 namespace lumo {
 
@@ -19,7 +18,8 @@ struct RunRestrictions {
     // The tools a performance-only run may list and call; none when the run is not restricted.
     static std::optional<std::set<std::string>> performanceTools(const ServerEnvironment& environment);
     // Refuses a call the run does not allow, with LumoError::badData.
-    static void check(const std::string& tool, const nlohmann::json& arguments, const ServerEnvironment& environment);
+    static void check(const std::string& tool, const nlohmann::json& arguments,
+                      const ServerEnvironment& environment);
     // Tools whose calls leave no activity row.
     static bool isNeverLogged(const std::string& tool);
 };

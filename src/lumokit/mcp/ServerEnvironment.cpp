@@ -13,11 +13,12 @@ ServerEnvironment ServerEnvironment::process() {
 }
 
 ServerEnvironment ServerEnvironment::fixed(std::map<std::string, std::string> values) {
-    return ServerEnvironment([values = std::move(values)](const std::string& name) -> std::optional<std::string> {
-        const auto found = values.find(name);
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    });
+    return ServerEnvironment(
+        [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
+            const auto found = values.find(name);
+            if (found == values.end()) return std::nullopt;
+            return found->second;
+        });
 }
 
 } // namespace lumo

@@ -1,17 +1,18 @@
 // Facts about an app that many tools need, answered one way with the same fallbacks.
-#include <set>
-
 #include "asc/AppStoreConnect.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
+
+#include <set>
 
 namespace lumo {
 
 std::vector<ListingText> MCPServer::currentListing(const TrackedApp& app) {
     if (clients_.asc != nullptr && app.ascID) {
         try {
-            const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale, std::nullopt};
+            const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale,
+                                std::nullopt};
             return clients_.asc->listing(ascApp, "IOS").languages;
         } catch (const std::exception&) {
             // The saved copy stands in for a listing App Store Connect could not give.
@@ -21,14 +22,16 @@ std::vector<ListingText> MCPServer::currentListing(const TrackedApp& app) {
     return saved ? saved->first : std::vector<ListingText>{};
 }
 
-std::optional<std::pair<std::vector<ListingText>, std::optional<double>>> MCPServer::listingSnapshot(const TrackedApp& app) {
+std::optional<std::pair<std::vector<ListingText>, std::optional<double>>>
+MCPServer::listingSnapshot(const TrackedApp& app) {
     const auto text = store_.appSetting(app.id, "listingSnapshot");
     if (!text) return std::nullopt;
     std::vector<ListingText> texts;
     try {
         const auto parsed = nlohmann::json::parse(*text);
         if (!parsed.is_array()) return std::nullopt;
-        for (const auto& entry : parsed) texts.push_back(ListingText::fromJSON(entry));
+        for (const auto& entry : parsed)
+            texts.push_back(ListingText::fromJSON(entry));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -36,7 +39,8 @@ std::optional<std::pair<std::vector<ListingText>, std::optional<double>>> MCPSer
     return std::pair(std::move(texts), store_.appSettingUpdatedAt(app.id, "listingSnapshot"));
 }
 
-std::optional<ListingText> MCPServer::mainListing(const TrackedApp& app, const std::vector<ListingText>& texts) {
+std::optional<ListingText> MCPServer::mainListing(const TrackedApp& app,
+                                                  const std::vector<ListingText>& texts) {
     std::optional<ListingText> base;
     for (const auto& text : texts)
         if (text.locale == app.primaryLocale) {
@@ -64,8 +68,10 @@ std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {
     const auto add = [&](const std::string& locale) {
         if (seen.insert(locale).second) locales.push_back(locale);
     };
-    for (const auto& text : currentListing(app)) add(text.locale);
-    for (const auto& proposal : store_.proposals(app.id, {"draft", "approved", "uploaded"})) add(proposal.locale);
+    for (const auto& text : currentListing(app))
+        add(text.locale);
+    for (const auto& proposal : store_.proposals(app.id, {"draft", "approved", "uploaded"}))
+        add(proposal.locale);
     return locales;
 }
 

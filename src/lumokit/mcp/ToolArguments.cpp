@@ -1,15 +1,17 @@
 #include "mcp/ToolArguments.h"
 
+#include "base/LumoError.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-
-#include "base/LumoError.h"
 
 namespace lumo {
 
 namespace {
 
-bool isHorizontalSpace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isHorizontalSpace(UChar32 c) {
+    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
 
 // The text without tabs and space separators at both ends.
 std::string_view trimmedHorizontalSpace(std::string_view text) {
@@ -42,11 +44,16 @@ const nlohmann::json* member(const std::string& key, const nlohmann::json& argum
 
 bool isKind(const nlohmann::json& value, args::Kind kind) {
     switch (kind) {
-    case args::Kind::string: return value.is_string();
-    case args::Kind::integer: return value.is_number_integer();
-    case args::Kind::number: return value.is_number();
-    case args::Kind::boolean: return value.is_boolean();
-    case args::Kind::object: return value.is_object();
+    case args::Kind::string:
+        return value.is_string();
+    case args::Kind::integer:
+        return value.is_number_integer();
+    case args::Kind::number:
+        return value.is_number();
+    case args::Kind::boolean:
+        return value.is_boolean();
+    case args::Kind::object:
+        return value.is_object();
     }
     return false;
 }
@@ -57,14 +64,16 @@ namespace args {
 
 std::string requiredString(const std::string& key, const nlohmann::json& arguments) {
     const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_string() || trimmedHorizontalSpace(value->get_ref<const std::string&>()).empty())
+    if (value == nullptr || !value->is_string() ||
+        trimmedHorizontalSpace(value->get_ref<const std::string&>()).empty())
         throw LumoError::badData("Missing " + key);
     return value->get<std::string>();
 }
 
 std::optional<std::string> optionalString(const std::string& key, const nlohmann::json& arguments) {
     const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_string() || value->get_ref<const std::string&>().empty()) return std::nullopt;
+    if (value == nullptr || !value->is_string() || value->get_ref<const std::string&>().empty())
+        return std::nullopt;
     return value->get<std::string>();
 }
 
@@ -86,7 +95,8 @@ std::optional<int64_t> optionalInteger(const std::string& key, const nlohmann::j
     return std::nullopt;
 }
 
-std::vector<nlohmann::json> arrayArgument(const std::string& key, const nlohmann::json& arguments, Kind kind) {
+std::vector<nlohmann::json> arrayArgument(const std::string& key, const nlohmann::json& arguments,
+                                          Kind kind) {
     const auto* value = member(key, arguments);
     if (value == nullptr || !value->is_array()) return {};
     for (const auto& element : *value)
@@ -96,7 +106,8 @@ std::vector<nlohmann::json> arrayArgument(const std::string& key, const nlohmann
 
 std::vector<std::string> stringArrayArgument(const std::string& key, const nlohmann::json& arguments) {
     std::vector<std::string> texts;
-    for (const auto& element : arrayArgument(key, arguments, Kind::string)) texts.push_back(element.get<std::string>());
+    for (const auto& element : arrayArgument(key, arguments, Kind::string))
+        texts.push_back(element.get<std::string>());
     return texts;
 }
 

@@ -30,8 +30,10 @@ nlohmann::json ListingAnswer::toJSON() const {
 
 nlohmann::json ProposalItem::toJSON() const {
     auto reviewList = nlohmann::json::array();
-    for (const auto& review : reviews) reviewList.push_back(withISODates(review.toJSON(), {"createdAt"}));
-    return {{"proposal", withISODates(proposal.toJSON(), {"createdAt", "decidedAt"})}, {"reviews", std::move(reviewList)}};
+    for (const auto& review : reviews)
+        reviewList.push_back(withISODates(review.toJSON(), {"createdAt"}));
+    return {{"proposal", withISODates(proposal.toJSON(), {"createdAt", "decidedAt"})},
+            {"reviews", std::move(reviewList)}};
 }
 
 nlohmann::json ListingItem::toJSON() const {
@@ -46,15 +48,21 @@ nlohmann::json ListingItem::toJSON() const {
 }
 
 nlohmann::json StringItem::toJSON() const {
-    nlohmann::json json = {
-        {"language", language}, {"key", key}, {"english", english}, {"translation", translation}, {"author", author}};
+    nlohmann::json json = {{"language", language},
+                           {"key", key},
+                           {"english", english},
+                           {"translation", translation},
+                           {"author", author}};
     putOptional(json, "comment", comment);
     return json;
 }
 
 nlohmann::json PurchaseItem::toJSON() const {
-    nlohmann::json json = {
-        {"purchase_draft_id", purchaseDraftID}, {"product", product}, {"locale", locale}, {"author", author}, {"name", name}};
+    nlohmann::json json = {{"purchase_draft_id", purchaseDraftID},
+                           {"product", product},
+                           {"locale", locale},
+                           {"author", author},
+                           {"name", name}};
     putOptional(json, "description", description);
     putOptional(json, "english_name", englishName);
     putOptional(json, "english_description", englishDescription);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ListingText.h"
 #include "store/Proposal.h"
 #include "store/Review.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -113,10 +112,10 @@ struct ScreenshotBrief {
 nlohmann::json withISODates(nlohmann::json record, std::initializer_list<const char*> dateKeys);
 
 // The JSON array of records.
-template <typename Record>
-nlohmann::json jsonArray(const std::vector<Record>& records) {
+template <typename Record> nlohmann::json jsonArray(const std::vector<Record>& records) {
     auto array = nlohmann::json::array();
-    for (const auto& record : records) array.push_back(record.toJSON());
+    for (const auto& record : records)
+        array.push_back(record.toJSON());
     return array;
 }
 

@@ -18,7 +18,9 @@ nlohmann::json inputSchema(nlohmann::json properties, const std::vector<std::str
             {"required", required}};
 }
 
-nlohmann::json string(const std::string& description) { return typed("string", description); }
+nlohmann::json string(const std::string& description) {
+    return typed("string", description);
+}
 
 nlohmann::json stringEnum(const std::vector<std::string>& values, const std::string& description) {
     auto property = typed("string", description);
@@ -26,14 +28,28 @@ nlohmann::json stringEnum(const std::vector<std::string>& values, const std::str
     return property;
 }
 
-nlohmann::json integer(const std::string& description) { return typed("integer", description); }
-nlohmann::json number(const std::string& description) { return typed("number", description); }
-nlohmann::json boolean(const std::string& description) { return typed("boolean", description); }
-nlohmann::json object(const std::string& description) { return typed("object", description); }
+nlohmann::json integer(const std::string& description) {
+    return typed("integer", description);
+}
+nlohmann::json number(const std::string& description) {
+    return typed("number", description);
+}
+nlohmann::json boolean(const std::string& description) {
+    return typed("boolean", description);
+}
+nlohmann::json object(const std::string& description) {
+    return typed("object", description);
+}
 
-nlohmann::json stringArray(const std::string& description) { return arrayOf(typed("string", {}), description); }
-nlohmann::json integerArray(const std::string& description) { return arrayOf(typed("integer", {}), description); }
-nlohmann::json bareObjectArray(const std::string& description) { return arrayOf(typed("object", {}), description); }
+nlohmann::json stringArray(const std::string& description) {
+    return arrayOf(typed("string", {}), description);
+}
+nlohmann::json integerArray(const std::string& description) {
+    return arrayOf(typed("integer", {}), description);
+}
+nlohmann::json bareObjectArray(const std::string& description) {
+    return arrayOf(typed("object", {}), description);
+}
 
 nlohmann::json arrayOf(nlohmann::json items, const std::string& description) {
     auto property = typed("array", description);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "mcp/MCPServer.h"
 
 #include <nlohmann/json.hpp>
-
-#include "mcp/MCPServer.h"
+#include <string>
+#include <vector>
 
 namespace lumo {
 
