@@ -295,3 +295,10 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
     for (const auto& c : cases)
         EXPECT_EQ(callResult(on, c.tool, c.arguments)["content"][0]["text"], c.text) << c.tool;
 }
+
+TEST_F(MCPServerTest, AToolCallBeforeInitializeSettlesTheName) {
+    auto& on = server();
+    callResult(on, "apple_ads_ideas", json::object());
+    reply(on, R"({"id":2,"method":"initialize","params":{"clientInfo":{"name":"Claude Code"}}})");
+    EXPECT_EQ(on.clientName(), "agent");
+}

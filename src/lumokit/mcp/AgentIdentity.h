@@ -13,7 +13,8 @@ class LumoStore;
 
 // Who the connected agent is: the name its calls are logged under and its AI company (family),
 // which the review tools use to tell independent agents apart. The launcher's environment wins over
-// what a client declares; the name is settled by the first "initialize" and never changes after,
+// what a client declares; the name is settled by the first "initialize" (or the first tool call,
+// whichever comes first) and never changes after,
 // and a family once stored for a name is never replaced by another, so one client cannot pose as
 // agents of two companies.
 class AgentIdentity {
@@ -22,6 +23,8 @@ public:
 
     // Applies the "initialize" request's params (its "clientInfo" name). Store failures are ignored.
     void initialize(const nlohmann::json& params, LumoStore& store);
+    // Fixes the name as it stands: work already logged under it stays that agent's.
+    void settleName() { nameSettled_ = true; }
 
     const std::string& name() const { return name_; }
     const std::optional<std::string>& family() const { return family_; }

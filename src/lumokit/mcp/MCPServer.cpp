@@ -174,6 +174,7 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
     const std::string name =
         nameMember != params.end() && nameMember->is_string() ? nameMember->get<std::string>() : "";
     const auto& arguments = objectMember(params, "arguments");
+    identity_.settleName();
     std::string text;
     bool failed = false;
     try {
