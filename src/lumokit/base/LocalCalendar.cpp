@@ -1,12 +1,13 @@
 #include "base/LocalCalendar.h"
 
-#include <stdexcept>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <stdexcept>
 
 namespace lumo {
 
