@@ -1,0 +1,213 @@
+#include "base/Text.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+namespace lumo {
+
+namespace {
+
+void check(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + " failed: " + u_errorName(status));
+}
+
+// Break iterators are costly to make and not thread-safe, so each thread keeps its own.
+icu::BreakIterator& characterBreaks() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        check(status, "Character break iterator");
+        return made;
+    }();
+    return *iterator;
+}
+
+// The thread's character break iterator set on `text`; UTF-8 offsets are its indices.
+class CharacterBreaks {
+public:
+    explicit CharacterBreaks(std::string_view text) {
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUTF8(&utext_, text.data(), static_cast<int64_t>(text.size()), &status);
+        check(status, "Opening text");
+        characterBreaks().setText(&utext_, status);
+        check(status, "Setting break text");
+    }
+    ~CharacterBreaks() { utext_close(&utext_); }
+    CharacterBreaks(const CharacterBreaks&) = delete;
+    CharacterBreaks& operator=(const CharacterBreaks&) = delete;
+
+    icu::BreakIterator* operator->() const { return &characterBreaks(); }
+
+private:
+    UText utext_ = UTEXT_INITIALIZER;
+};
+
+const icu::Normalizer2& nfcNormalizer() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    check(status, "NFC normalizer");
+    return *normalizer;
+}
+
+using CaseMapping = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*,
+                             UErrorCode&);
+
+std::string mapCase(std::string_view text, CaseMapping mapping) {
+    std::string mapped;
+    icu::StringByteSink<std::string> sink(&mapped, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    // "" is the root locale; a null locale would be the process default.
+    mapping("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    check(status, "Case mapping");
+    return mapped;
+}
+
+bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards) {
+    UChar32 c;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    if (backwards)
+        U8_PREV(bytes, 0, offset, c);
+    else
+        U8_NEXT(bytes, offset, length, c);
+    return c >= 0 && u_isUWhiteSpace(c);
+}
+
+} // namespace
+
+std::size_t Text::graphemeCount(std::string_view text) {
+    if (isASCII(text)) {
+        std::size_t crlf = 0;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (text[i - 1] == '\r' && text[i] == '\n') ++crlf;
+        return text.size() - crlf;
+    }
+    CharacterBreaks breaks(text);
+    std::size_t count = 0;
+    for (breaks->first(); breaks->next() != icu::BreakIterator::DONE;)
+        ++count;
+    return count;
+}
+
+std::string Text::graphemePrefix(std::string_view text, std::size_t count) {
+    CharacterBreaks breaks(text);
+    int32_t end = breaks->first();
+    for (std::size_t taken = 0; taken < count; ++taken) {
+        const int32_t next = breaks->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+    }
+    return std::string(text.substr(0, static_cast<std::size_t>(end)));
+}
+
+std::optional<std::size_t> Text::find(std::string_view text, std::string_view part) {
+    std::size_t at = text.find(part);
+    if (at == std::string_view::npos || isASCII(text)) {
+        // In ASCII only CR LF is a character of two bytes.
+        while (at != std::string_view::npos) {
+            const bool splitsStart = at > 0 && text[at - 1] == '\r' && text[at] == '\n';
+            const std::size_t end = at + part.size();
+            const bool splitsEnd = end > 0 && end < text.size() && text[end - 1] == '\r' && text[end] == '\n';
+            if (!splitsStart && !splitsEnd) return at;
+            at = text.find(part, at + 1);
+        }
+        return std::nullopt;
+    }
+    CharacterBreaks breaks(text);
+    for (; at != std::string_view::npos; at = text.find(part, at + 1)) {
+        if (breaks->isBoundary(static_cast<int32_t>(at)) &&
+            breaks->isBoundary(static_cast<int32_t>(at + part.size())))
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::string Text::nfc(std::string_view text) {
+    if (isASCII(text)) return std::string(text);
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    if (nfcNormalizer().isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
+    std::string normalized;
+    icu::StringByteSink<std::string> sink(&normalized, static_cast<int32_t>(text.size()));
+    status = U_ZERO_ERROR;
+    nfcNormalizer().normalizeUTF8(0, piece, sink, nullptr, status);
+    check(status, "NFC normalization");
+    return normalized;
+}
+
+std::string Text::lowercased(std::string_view text) {
+    if (!isASCII(text)) return mapCase(text, &icu::CaseMap::utf8ToLower);
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string Text::uppercased(std::string_view text) {
+    if (!isASCII(text)) return mapCase(text, &icu::CaseMap::utf8ToUpper);
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::string Text::trimmed(std::string_view text) {
+    int32_t start = 0;
+    for (int32_t next = 0; next < static_cast<int32_t>(text.size()) && isWhiteSpaceAt(text, next, false);)
+        start = next;
+    int32_t end = static_cast<int32_t>(text.size());
+    for (int32_t previous = end; previous > start && isWhiteSpaceAt(text, previous, true);)
+        end = previous;
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+bool Text::isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool Text::isValidUTF8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string Text::repairedUTF8(std::string_view bytes) {
+    if (isValidUTF8(bytes)) return std::string(bytes);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    std::string repaired;
+    repaired.reserve(bytes.size() + 8);
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        if (c < 0)
+            repaired.append("\xEF\xBF\xBD");
+        else
+            repaired.append(
+                bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    }
+    return repaired;
+}
+
+std::strong_ordering Text::compare(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is code point order.
+    if (isASCII(a) && isASCII(b)) return a.compare(b) <=> 0;
+    return nfc(a).compare(nfc(b)) <=> 0;
+}
+
+} // namespace lumo

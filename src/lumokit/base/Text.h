@@ -1,0 +1,45 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+// Every Unicode operation of the program, on UTF-8 text. Nothing here depends on the user's locale.
+// Texts from outside (files, answers, arguments) go through repairedUTF8 first: the operations
+// below pass invalid bytes through as they are.
+// Counts are of user-perceived characters (extended grapheme clusters): an emoji with its
+// modifiers, a flag, or a letter with its combining marks is one character.
+struct Text {
+    Text() = delete;
+
+    static std::size_t graphemeCount(std::string_view text);
+    // The first `count` characters (all of them when there are fewer).
+    static std::string graphemePrefix(std::string_view text, std::size_t count);
+    // The byte offset of the first occurrence of `part` that starts and ends between characters,
+    // so "e" is not found inside "e" + U+0301. Both texts should be in the same normal form.
+    static std::optional<std::size_t> find(std::string_view text, std::string_view part);
+
+    // Canonical composition (NFC).
+    static std::string nfc(std::string_view text);
+    // Full Unicode case mapping of the root locale ("ß" upper-cases to "SS", "İ" is no Turkish case).
+    static std::string lowercased(std::string_view text);
+    static std::string uppercased(std::string_view text);
+    // Without white space and line breaks (Unicode White_Space) at both ends.
+    static std::string trimmed(std::string_view text);
+
+    static bool isASCII(std::string_view text);
+    static bool isValidUTF8(std::string_view bytes);
+    // Valid UTF-8, each invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
+    static std::string repairedUTF8(std::string_view bytes);
+
+    // Plain text order: Unicode scalar values compared after NFC, so canonically equivalent texts
+    // are equal and no locale rule applies.
+    static std::strong_ordering compare(std::string_view a, std::string_view b);
+    static bool precedes(std::string_view a, std::string_view b) { return compare(a, b) < 0; }
+};
+
+} // namespace lumo
