@@ -22,10 +22,14 @@ void HTTPRequest::setHeader(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
 }
 
-std::optional<std::string> HTTPResponse::header(std::string_view name) const {
+std::optional<std::string> findHeader(const HTTPHeaders& headers, std::string_view name) {
     for (const auto& header : headers)
         if (equalsIgnoringCase(header.first, name)) return header.second;
     return std::nullopt;
+}
+
+std::optional<std::string> HTTPResponse::header(std::string_view name) const {
+    return findHeader(headers, name);
 }
 
 } // namespace lumo

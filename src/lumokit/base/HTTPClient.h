@@ -12,12 +12,17 @@ namespace lumo {
 
 using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// First header of that name, compared without regard to letter case.
+std::optional<std::string> findHeader(const HTTPHeaders& headers, std::string_view name);
+
 struct HTTPRequest {
     std::string method = "GET";
     std::string url;
     HTTPHeaders headers;
     std::string body;
+    // The longest the exchange may go without sending or receiving anything.
     std::chrono::milliseconds timeout{60000};
+    // Off: a 3xx answer comes back as the response.
     bool followRedirects = false;
 
     void setHeader(std::string name, std::string value);
