@@ -43,6 +43,7 @@ TEST(TextMatch, LooseFoldRemovesAccentsOfLatinGreekAndCyrillicOnly) {
         {"\xE3\x82\xAC\xE3\x83\xA0", "\xE3\x82\xAC\xE3\x83\xA0"},                 // kana voicing stays
         {"\xE0\xA4\x95\xE0\xA5\x81", "\xE0\xA4\x95\xE0\xA5\x81"},                 // Devanagari sign stays
         {"\xC3\xB8 \xC5\x82", "\xC3\xB8 \xC5\x82"},                               // letters, not accents
+        {"\xC2\xA9\xEF\xB8\x8F\xCC\x81", "\xC2\xA9\xEF\xB8\x8F"}, // variation selector stays, accent goes
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextMatch::looseFold(c.text), c.folded) << c.text;

@@ -43,11 +43,10 @@ icu::UnicodeString foldDiacritics(const icu::UnicodeString& decomposed) {
     for (int32_t i = 0; i < decomposed.length();) {
         const UChar32 c = decomposed.char32At(i);
         i += U16_LENGTH(c);
-        if (u_charType(c) == U_NON_SPACING_MARK) {
-            if (!afterAccentableBase) folded += c;
-            continue;
-        }
-        afterAccentableBase = c < 0x0510;
+        const bool isMark = u_charType(c) == U_NON_SPACING_MARK;
+        // Accents attach with a combining class; variation selectors and the like have none.
+        if (isMark && afterAccentableBase && u_getCombiningClass(c) != 0) continue;
+        if (!isMark) afterAccentableBase = c < 0x0510;
         folded += c;
     }
     return folded;
