@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "base/Clock.h"
+#include "store/AdsPopularity.h"
+#include "store/AdsTopTerm.h"
+#include "store/KeywordCheck.h"
+#include "store/KeywordStatus.h"
+#include "store/PriceChange.h"
+#include "store/Release.h"
 #include "store/SQLite.h"
+#include "store/TrackedApp.h"
+#include "store/TrackedKeyword.h"
 
 namespace lumo {
 
@@ -15,7 +28,8 @@ namespace lumo {
 // The class is declared here and implemented by area (StoreOpen.cpp, StoreSettings.cpp, ...).
 class LumoStore {
 public:
-    explicit LumoStore(const std::string& path);
+    // The clock gives the times the store stamps on rows it writes.
+    explicit LumoStore(const std::string& path, const Clock& clock = SystemClock::shared());
     LumoStore(const LumoStore&) = delete;
     LumoStore& operator=(const LumoStore&) = delete;
 
@@ -38,13 +52,80 @@ public:
 
     // --- Apps and tracked keywords (StoreApps.cpp) ---
 
+    // Inserts the app or updates it; the time it was first saved never changes.
+    void saveApp(const TrackedApp& app);
+    // All tracked apps by name, ignoring ASCII case.
+    std::vector<TrackedApp> apps();
+    std::optional<TrackedApp> app(const std::string& appID);
+    // Removes the app with everything that references it.
+    void deleteApp(const std::string& appID);
+    // Changes when another connection commits; this connection's own writes leave it alone.
+    int64_t dataVersion();
+    // Tracks the trimmed term (its case kept) in the lower-cased country, or makes it active again,
+    // and adds the country to the app's list; all of it or nothing.
+    TrackedKeyword addKeyword(const std::string& appID, const std::string& country, const std::string& term,
+                              const std::optional<std::string>& idea, const std::optional<std::string>& meaning,
+                              const std::optional<std::string>& sounds, const std::string& source);
+    void setKeywordActive(int64_t keywordID, bool active);
+    // By idea (ignoring ASCII case), then country. Without inactive ones, field labels are left out too.
+    std::vector<TrackedKeyword> keywords(const std::string& appID, const std::optional<std::string>& country,
+                                         bool includeInactive);
+
     // --- Keyword checks and statuses (StoreChecks.cpp) ---
+
+    // Adds one check of a keyword; checks are never replaced.
+    void saveCheck(const KeywordCheck& check, int64_t keywordID);
+    // The keyword's newest checks, newest first; none for an unknown keyword.
+    std::vector<KeywordCheck> recentChecks(int64_t keywordID, int64_t limit);
+    // Each active keyword of the app (of one country, or all) with its newest 8 checks and its newest
+    // Apple Ads figure, in keyword order.
+    std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country);
+    // The time of the app's newest check, dropped keywords included.
+    std::optional<double> lastCheckAt(const std::string& appID);
+    // Active keywords never checked or last checked before now minus the days, by country and term.
+    std::vector<TrackedKeyword> dueKeywords(const std::string& appID, int64_t days, double now);
 
     // --- Apple Ads popularity and top searches (StoreAds.cpp) ---
 
+    // Stores the figures under their lower-cased country and term key; all of them or none.
+    void saveAdsPopularity(const std::vector<AdsPopularity>& rows, double fetchedAt);
+    // The newest week's figure of every stored term of the countries, keyed country + "|" + term key.
+    std::map<std::string, AdsPopularity> latestAdsPopularity(const std::vector<std::string>& countries);
+    // Every stored week of one term, oldest first.
+    std::vector<AdsPopularity> adsPopularityHistory(const std::string& country, const std::string& term);
+    // The country + "|" + term keys stored for the week.
+    std::set<std::string> adsPopularityFetched(const std::string& week);
+    // The stored top searches of a country, genre and week, or none when never stored.
+    std::optional<std::vector<AdsTopTerm>> adsTop(const std::string& country, const std::string& genre,
+                                                  const std::string& week);
+    void saveAdsTop(const std::vector<AdsTopTerm>& terms, const std::string& country, const std::string& genre,
+                    const std::string& week);
+
     // --- Releases and price changes (StoreReleases.cpp) ---
 
+    // Adds the changes, all of them or none.
+    void recordPriceChanges(const std::vector<PriceChange>& changes);
+    // Newest first, then by name (unnamed first) and territory.
+    std::vector<PriceChange> priceChanges(const std::string& appID);
+    // Stores a version's live date; an existing row changes only for the owner's word, or for the
+    // public store's over an estimate from sales or App Store Connect.
+    void saveRelease(const std::string& appID, const std::string& version, double liveAt, const std::string& source,
+                     const std::optional<std::string>& note);
+    // Newest live time first.
+    std::vector<Release> releases(const std::string& appID);
+
     // --- Rank trend (StoreTrend.cpp) ---
+
+    // One local day of an app's top-10 trend: keywords at rank 10 or better, and keywords checked at
+    // all, as they stood after that day's last check.
+    struct TrendPoint {
+        double day = 0; // the start of the local day, seconds since 1970
+        int64_t top10 = 0;
+        int64_t checked = 0;
+        bool operator==(const TrendPoint&) const = default;
+    };
+    // One point per local day with a check of an active keyword, oldest first.
+    std::vector<TrendPoint> rankTrend(const std::string& appID);
 
     // --- Listing proposals (StoreProposals.cpp) ---
 
@@ -71,9 +152,11 @@ public:
 
 private:
     void createSchema();
+    void insertAdsPopularity(const AdsPopularity& row, double fetchedAt);
     // Records listing history when "listingSnapshot" is written; never fails the caller.
     void recordListingHistory(const std::string& appID, const std::string& snapshot, double now);
 
+    const Clock& clock_;
     std::recursive_mutex mutex_;
     std::unique_ptr<SQLite> db_;
     bool inTransaction_ = false;

@@ -1,6 +1,7 @@
 #include <pwd.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "base/LumoError.h"
 #include "store/LumoStore.h"
@@ -220,6 +221,18 @@ WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
   ELSE 0 END
 )SQL";
 
+const char* const listingHistoryTable = R"SQL(
+CREATE TABLE IF NOT EXISTS listing_history(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  locale TEXT NOT NULL,
+  observed_at REAL NOT NULL,
+  name TEXT,
+  subtitle TEXT,
+  keywords TEXT,
+  UNIQUE(app_id, locale, observed_at));
+)SQL";
+
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
     if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
@@ -247,7 +260,8 @@ std::string LumoStore::defaultPath() {
     return base + "/Vantor Lumo 2/Lumo.sqlite";
 }
 
-LumoStore::LumoStore(const std::string& path) : db_(std::make_unique<SQLite>(path)) {
+LumoStore::LumoStore(const std::string& path, const Clock& clock)
+    : clock_(clock), db_(std::make_unique<SQLite>(path)) {
     createSchema();
     prepareForSync(*db_, path);
 }
@@ -266,8 +280,13 @@ void LumoStore::createSchema() {
     }
 }
 
-void LumoStore::prepareForSync(SQLite&, const std::string&) {
-    // The sync tables and identifiers arrive with the sync engine; until then there is nothing to do.
+void LumoStore::prepareForSync(SQLite& db, const std::string&) {
+    // Only the listing history so far; the rest of the sync migration arrives with the sync engine.
+    try {
+        db.exec(listingHistoryTable);
+    } catch (const std::exception& error) {
+        std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
+    }
 }
 
 } // namespace lumo

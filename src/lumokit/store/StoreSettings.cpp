@@ -1,5 +1,6 @@
 #include "base/LumoError.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 namespace lumo {
 
@@ -31,8 +32,12 @@ void LumoStore::setAppSetting(const std::string& appID, const std::string& key,
              {appID, key, *value, now});
 }
 
-void LumoStore::recordListingHistory(const std::string&, const std::string&, double) {
-    // Listing history arrives with the tracker's listing recorder.
+void LumoStore::recordListingHistory(const std::string& appID, const std::string& snapshot, double now) {
+    try {
+        Tracker::recordListing(*db_, appID, snapshot, now);
+    } catch (const std::exception&) {
+        // History is a by-product: the snapshot itself is stored all the same.
+    }
 }
 
 std::optional<std::string> LumoStore::setting(const std::string& key) {

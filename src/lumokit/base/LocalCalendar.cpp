@@ -1,0 +1,74 @@
+#include "base/LocalCalendar.h"
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <stdexcept>
+
+namespace lumo {
+
+namespace {
+
+constexpr double millisecondsPerSecond = 1000.0;
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+struct LocalCalendar::Calendar {
+    std::unique_ptr<icu::Calendar> icu;
+};
+
+LocalCalendar::LocalCalendar() : calendar_(std::make_unique<Calendar>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_->icu = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::createDefault(), status);
+    if (U_FAILURE(status)) throw std::runtime_error("The local calendar is not available.");
+}
+
+LocalCalendar::~LocalCalendar() = default;
+
+double LocalCalendar::startOfDay(double seconds) const {
+    icu::Calendar& calendar = *calendar_->icu;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(seconds * millisecondsPerSecond, status);
+    const int32_t year = calendar.get(UCAL_EXTENDED_YEAR, status);
+    const int32_t dayOfYear = calendar.get(UCAL_DAY_OF_YEAR, status);
+    calendar.clear();
+    calendar.set(UCAL_EXTENDED_YEAR, year);
+    calendar.set(UCAL_DAY_OF_YEAR, dayOfYear);
+    const UDate start = calendar.getTime(status);
+    return U_SUCCESS(status) ? start / millisecondsPerSecond : seconds;
+}
+
+double LocalCalendar::startOfNextDay(double seconds) const {
+    icu::Calendar& calendar = *calendar_->icu;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(startOfDay(seconds) * millisecondsPerSecond, status);
+    calendar.add(UCAL_DATE, 1, status);
+    const double next = startOfDay(calendar.getTime(status) / millisecondsPerSecond);
+    return U_SUCCESS(status) ? next : seconds;
+}
+
+std::string LocalCalendar::monthDayText(double seconds) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::getDefault();
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("MMMd"), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    icu::UnicodeString text;
+    format.format(seconds * millisecondsPerSecond, text);
+    return utf8(text);
+}
+
+} // namespace lumo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace lumo {
+
+// Days of the user's time zone (Gregorian calendar), and day texts in the user's locale. The zone and
+// the locale are the process defaults at construction or call time. Times are seconds since 1970.
+class LocalCalendar {
+public:
+    LocalCalendar();
+    ~LocalCalendar();
+    LocalCalendar(const LocalCalendar&) = delete;
+    LocalCalendar& operator=(const LocalCalendar&) = delete;
+
+    // The start of the local day holding the time (local midnight, or the first instant of the day
+    // when a time-zone change skips midnight).
+    double startOfDay(double seconds) const;
+    // The start of the local day after the one holding the time.
+    double startOfNextDay(double seconds) const;
+
+    // The abbreviated month and the day of the month ("Mar 5" in English).
+    static std::string monthDayText(double seconds);
+
+private:
+    struct Calendar;
+    std::unique_ptr<Calendar> calendar_;
+};
+
+} // namespace lumo

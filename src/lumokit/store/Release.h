@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace lumo {
+
+// One version of an app that went live (a row of table releases).
+struct Release {
+    int64_t id = 0;
+    std::string appID;
+    std::string version;
+    double liveAt = 0;  // seconds since 1970
+    std::string source; // "owner", "store", "sales" (estimated from sales) or "asc" (seen in App Store Connect)
+    std::optional<std::string> note;
+
+    bool operator==(const Release&) const = default;
+
+    // The live day in the user's locale ("Mar 5"), with "about " and its origin for estimated dates.
+    std::string liveDescription() const;
+
+    nlohmann::json toJSON() const;
+    static Release fromJSON(const nlohmann::json& json);
+};
+
+} // namespace lumo

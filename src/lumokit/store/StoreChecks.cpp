@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "base/Text.h"
+#include "base/TextMatch.h"
+#include "research/LocalWords.h"
+#include "store/LumoStore.h"
+#include "store/StoreRows.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int64_t statusCheckCount = 8;
+
+std::optional<std::map<std::string, int64_t>> rivalRanksFromText(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    std::map<std::string, int64_t> ranks;
+    for (const auto& [id, rank] : json.items()) {
+        if (!rank.is_number_integer()) return std::nullopt;
+        if (rank.is_number_unsigned() && rank.get<uint64_t>() > std::numeric_limits<int64_t>::max())
+            return std::nullopt;
+        ranks[id] = rank.get<int64_t>();
+    }
+    return ranks;
+}
+
+std::string topAppsText(const std::vector<KeywordCheck::TopApp>& apps) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& app : apps) list.push_back(app.toJSON());
+    return list.dump();
+}
+
+std::optional<std::string> rivalRanksText(const std::optional<std::map<std::string, int64_t>>& ranks) {
+    if (!ranks) return std::nullopt;
+    try {
+        return nlohmann::json(*ranks).dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt; // rival ranks that cannot be written are left out, not the check
+    }
+}
+
+std::string popularityKey(const std::string& country, const std::string& termKey) { return country + "|" + termKey; }
+
+// The newest stored Apple Ads figure of each (country, term key) pair, in one query.
+std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::set<std::pair<std::string, std::string>>& pairs) {
+    std::map<std::string, AdsPopularity> newest;
+    if (pairs.empty()) return newest;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [country, termKey] : pairs) list.push_back({country, termKey});
+    db.forEach("SELECT a.* FROM json_each(?) p JOIN ads_popularity a ON a.country=p.value->>0 AND "
+               "a.term=p.value->>1 AND a.week=(SELECT MAX(week) FROM ads_popularity WHERE country=p.value->>0 "
+               "AND term=p.value->>1)",
+               {list.dump()}, [&](const SQLite::Row& row) {
+                   AdsPopularity figure = adsPopularityFromRow(row);
+                   std::string key = popularityKey(figure.country, figure.term);
+                   newest.insert_or_assign(std::move(key), std::move(figure));
+               });
+    return newest;
+}
+
+} // namespace
+
+KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
+    const auto topApps = row.textValue("top_apps");
+    return {term,
+            country,
+            row.doubleValue("checked_at").value_or(0),
+            row.intValue("rank"),
+            row.intValue("result_count").value_or(0),
+            row.intValue("popularity").value_or(0),
+            row.intValue("difficulty").value_or(0),
+            KeywordCheck::TopApp::listFromText(topApps.value_or("[]")).value_or(std::vector<KeywordCheck::TopApp>{}),
+            rivalRanksFromText(row.textValue("rival_ranks"))};
+}
+
+void LumoStore::saveCheck(const KeywordCheck& check, int64_t keywordID) {
+    const std::string topApps = topAppsText(check.topApps);
+    const auto rivalRanks = rivalRanksText(check.rivalRanks);
+    std::lock_guard lock(mutex_);
+    db_->run("INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
+             "VALUES(?,?,?,?,?,?,?,?)",
+             {keywordID, check.checkedAt, check.rank, check.resultCount, check.popularity, check.difficulty, topApps,
+              rivalRanks});
+}
+
+std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t limit) {
+    std::lock_guard lock(mutex_);
+    const auto keyword = db_->query("SELECT term,country FROM keywords WHERE id=?", {keywordID});
+    if (keyword.empty()) return {};
+    const std::string term = keyword.front().textValue("term").value_or("");
+    const std::string country = keyword.front().textValue("country").value_or("");
+    std::vector<KeywordCheck> checks;
+    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC LIMIT ?", {keywordID, limit},
+                 [&](const SQLite::Row& row) { checks.push_back(checkFromRow(row, term, country)); });
+    return checks;
+}
+
+std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
+                                                      const std::optional<std::string>& country) {
+    std::lock_guard lock(mutex_);
+    const std::vector<TrackedKeyword> tracked = keywords(appID, country, false);
+
+    std::vector<std::string> termKeys;
+    std::set<std::pair<std::string, std::string>> pairs;
+    std::unordered_map<int64_t, size_t> indexOfKeyword;
+    for (size_t i = 0; i < tracked.size(); ++i) {
+        termKeys.push_back(TextMatch::termKey(tracked[i].term));
+        pairs.emplace(tracked[i].country, termKeys.back());
+        indexOfKeyword.emplace(tracked[i].id, i);
+    }
+    const auto apple = newestAdsPopularity(*db_, pairs);
+
+    // The newest checks of every keyword in one query, then put in order per keyword: newest first,
+    // equal times in the order the keyword's index gives them (by row id).
+    std::vector<std::vector<std::pair<int64_t, KeywordCheck>>> checks(tracked.size());
+    std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
+                      "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
+    SQLite::Values values{statusCheckCount, appID};
+    if (country) {
+        sql += " AND k.country=?";
+        values.emplace_back(Text::lowercased(*country));
+    }
+    db_->forEach(sql, values, [&](const SQLite::Row& row) {
+        const auto found = indexOfKeyword.find(row.intValue("keyword_id").value_or(0));
+        if (found == indexOfKeyword.end()) return; // a field label, left out of the statuses
+        const TrackedKeyword& keyword = tracked[found->second];
+        checks[found->second].emplace_back(row.intValue("id").value_or(0),
+                                           checkFromRow(row, keyword.term, keyword.country));
+    });
+
+    std::vector<KeywordStatus> statuses;
+    statuses.reserve(tracked.size());
+    for (size_t i = 0; i < tracked.size(); ++i) {
+        auto& own = checks[i];
+        std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
+            if (a.second.checkedAt != b.second.checkedAt) return a.second.checkedAt > b.second.checkedAt;
+            return a.first < b.first;
+        });
+        KeywordStatus status{tracked[i], {}, {}, {}, {}};
+        for (auto& [id, check] : own) status.recent.push_back(std::move(check));
+        if (!status.recent.empty()) status.latest = status.recent[0];
+        if (status.recent.size() > 1) status.previous = status.recent[1];
+        if (const auto figure = apple.find(popularityKey(tracked[i].country, termKeys[i])); figure != apple.end())
+            status.apple = figure->second;
+        statuses.push_back(std::move(status));
+    }
+    return statuses;
+}
+
+std::optional<double> LumoStore::lastCheckAt(const std::string& appID) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query(
+        "SELECT MAX(c.checked_at) AS t FROM checks c JOIN keywords k ON k.id=c.keyword_id WHERE k.app_id=?", {appID});
+    return rows.empty() ? std::nullopt : rows.front().doubleValue("t");
+}
+
+std::vector<TrackedKeyword> LumoStore::dueKeywords(const std::string& appID, int64_t days, double now) {
+    const double cutoff = now - static_cast<double>(days) * 86400.0;
+    std::lock_guard lock(mutex_);
+    // The newest check of each of the app's keywords through the index, not a grouping of every check.
+    std::vector<TrackedKeyword> due;
+    db_->forEach("SELECT k.* FROM keywords k WHERE k.app_id=? AND k.active=1 AND "
+                 "IFNULL((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id) < ?, 1) ORDER BY k.country, k.term",
+                 {appID, cutoff}, [&](const SQLite::Row& row) {
+                     TrackedKeyword keyword = keywordFromRow(row);
+                     if (!LocalWords::isFieldLabel(keyword.term)) due.push_back(std::move(keyword));
+                 });
+    return due;
+}
+
+} // namespace lumo

@@ -1,0 +1,309 @@
+// The stored top-apps column read straight into records. A keyword status screen reads the newest
+// checks of a thousand keywords at once, and building a JSON document for each of them costs more
+// than everything else together. The reader accepts exactly the JSON that a document parser would
+// (strict grammar, valid UTF-8, escapes and surrogate pairs, any key order, unknown keys skipped, the
+// later of two equal keys winning) and the same value types that TopApp::fromJSON accepts.
+
+#include <charconv>
+
+#include "store/KeywordCheck.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int maximumDepth = 256;
+
+// One value of a known key, kept until the object ends so that a repeated key replaces it whole.
+struct FieldValue {
+    enum class Kind { absent, null, text, number, boolean, other } kind = Kind::absent;
+    std::string text;
+    bool whole = false;      // written without fraction or exponent
+    bool fitsInteger = false; // whole and inside the signed 64-bit range
+    int64_t integer = 0;
+    double real = 0;
+    bool boolean = false;
+};
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+        if (text.starts_with("\xEF\xBB\xBF")) p_ += 3;
+    }
+
+    char peek() {
+        skipSpace();
+        return p_ < end_ ? *p_ : '\0';
+    }
+
+    bool take(char c) {
+        if (peek() != c) return false;
+        ++p_;
+        return true;
+    }
+
+    bool atEnd() { return peek() == '\0' && p_ == end_; }
+
+    bool readString(std::string& out) {
+        if (!take('"')) return false;
+        out.clear();
+        const char* start = p_;
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(start, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(start, p_);
+                ++p_;
+                if (!readEscape(out)) return false;
+                start = p_;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c < 0x80) {
+                ++p_;
+            } else if (!skipUTF8Sequence()) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool readField(FieldValue& field, int depth) {
+        field = {};
+        switch (peek()) {
+        case '"':
+            field.kind = FieldValue::Kind::text;
+            return readString(field.text);
+        case 't':
+            field.kind = FieldValue::Kind::boolean;
+            field.boolean = true;
+            return readWord("true");
+        case 'f':
+            field.kind = FieldValue::Kind::boolean;
+            return readWord("false");
+        case 'n':
+            field.kind = FieldValue::Kind::null;
+            return readWord("null");
+        case '[':
+        case '{':
+            field.kind = FieldValue::Kind::other;
+            return skipValue(depth);
+        default:
+            field.kind = FieldValue::Kind::number;
+            return readNumber(field);
+        }
+    }
+
+    bool skipValue(int depth) {
+        if (depth > maximumDepth) return false;
+        std::string scratch;
+        FieldValue field;
+        switch (peek()) {
+        case '[':
+            ++p_;
+            if (take(']')) return true;
+            do {
+                if (!skipValue(depth + 1)) return false;
+            } while (take(','));
+            return take(']');
+        case '{':
+            ++p_;
+            if (take('}')) return true;
+            do {
+                if (!readString(scratch) || !take(':') || !skipValue(depth + 1)) return false;
+            } while (take(','));
+            return take('}');
+        default:
+            return readField(field, depth);
+        }
+    }
+
+private:
+    void skipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+
+    bool readWord(std::string_view word) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool readNumber(FieldValue& field) {
+        const char* start = p_;
+        if (p_ < end_ && *p_ == '-') ++p_;
+        if (p_ == end_ || !isDigit(*p_)) return false;
+        if (*p_ == '0') ++p_;
+        else
+            while (p_ < end_ && isDigit(*p_)) ++p_;
+        field.whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            field.whole = false;
+            ++p_;
+            if (p_ == end_ || !isDigit(*p_)) return false;
+            while (p_ < end_ && isDigit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            field.whole = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !isDigit(*p_)) return false;
+            while (p_ < end_ && isDigit(*p_)) ++p_;
+        }
+        const auto real = std::from_chars(start, p_, field.real);
+        if (real.ec != std::errc() || real.ptr != p_) return false;
+        if (field.whole) {
+            const auto integer = std::from_chars(start, p_, field.integer);
+            field.fitsInteger = integer.ec == std::errc() && integer.ptr == p_;
+        }
+        return true;
+    }
+
+    bool readHex4(uint32_t& value) {
+        if (end_ - p_ < 4) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i, ++p_) {
+            const char c = *p_;
+            value <<= 4;
+            if (c >= '0' && c <= '9') value |= static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') value |= static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') value |= static_cast<uint32_t>(c - 'A' + 10);
+            else return false;
+        }
+        return true;
+    }
+
+    bool readEscape(std::string& out) {
+        if (p_ == end_) return false;
+        const char c = *p_++;
+        switch (c) {
+        case '"': out += '"'; return true;
+        case '\\': out += '\\'; return true;
+        case '/': out += '/'; return true;
+        case 'b': out += '\b'; return true;
+        case 'f': out += '\f'; return true;
+        case 'n': out += '\n'; return true;
+        case 'r': out += '\r'; return true;
+        case 't': out += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        uint32_t code = 0;
+        if (!readHex4(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!readHex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUTF8(out, code);
+        return true;
+    }
+
+    static void appendUTF8(std::string& out, uint32_t code) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    // One well-formed multi-byte sequence (no overlong forms, surrogates or values past U+10FFFF).
+    bool skipUTF8Sequence() {
+        const auto lead = static_cast<unsigned char>(*p_);
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead == 0xE0) length = 3, low = 0xA0;
+        else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) length = 3;
+        else if (lead == 0xED) length = 3, high = 0x9F;
+        else if (lead == 0xF0) length = 4, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+        else if (lead == 0xF4) length = 4, high = 0x8F;
+        else return false;
+        if (end_ - p_ < length) return false;
+        for (int i = 1; i < length; ++i) {
+            const auto c = static_cast<unsigned char>(p_[i]);
+            if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return false;
+        }
+        p_ += length;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+std::optional<KeywordCheck::TopApp> appFromFields(const FieldValue& id, FieldValue& name, const FieldValue& ratings,
+                                                  const FieldValue& usesTerm, const FieldValue& rating,
+                                                  FieldValue& seller) {
+    using Kind = FieldValue::Kind;
+    if (id.kind != Kind::number || !id.fitsInteger) return std::nullopt;
+    if (name.kind != Kind::text) return std::nullopt;
+    if (ratings.kind != Kind::number || !ratings.fitsInteger) return std::nullopt;
+    if (usesTerm.kind != Kind::boolean) return std::nullopt;
+    KeywordCheck::TopApp app{id.integer, std::move(name.text), ratings.integer, usesTerm.boolean, {}, {}};
+    if (rating.kind == Kind::number) app.rating = rating.real;
+    else if (rating.kind != Kind::absent && rating.kind != Kind::null) return std::nullopt;
+    if (seller.kind == Kind::text) app.seller = std::move(seller.text);
+    else if (seller.kind != Kind::absent && seller.kind != Kind::null) return std::nullopt;
+    return app;
+}
+
+std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
+    if (!cursor.take('{')) return std::nullopt;
+    FieldValue id, name, ratings, usesTerm, rating, seller;
+    if (!cursor.take('}')) {
+        std::string key;
+        do {
+            if (!cursor.readString(key) || !cursor.take(':')) return std::nullopt;
+            FieldValue* field = key == "id"         ? &id
+                                : key == "name"     ? &name
+                                : key == "ratings"  ? &ratings
+                                : key == "usesTerm" ? &usesTerm
+                                : key == "rating"   ? &rating
+                                : key == "seller"   ? &seller
+                                                    : nullptr;
+            if (!(field ? cursor.readField(*field, 2) : cursor.skipValue(2))) return std::nullopt;
+        } while (cursor.take(','));
+        if (!cursor.take('}')) return std::nullopt;
+    }
+    return appFromFields(id, name, ratings, usesTerm, rating, seller);
+}
+
+} // namespace
+
+std::optional<std::vector<KeywordCheck::TopApp>> KeywordCheck::TopApp::listFromText(std::string_view text) {
+    Cursor cursor(text);
+    if (!cursor.take('[')) return std::nullopt;
+    std::vector<TopApp> apps;
+    if (!cursor.take(']')) {
+        do {
+            auto app = readApp(cursor);
+            if (!app) return std::nullopt;
+            apps.push_back(std::move(*app));
+        } while (cursor.take(','));
+        if (!cursor.take(']')) return std::nullopt;
+    }
+    if (!cursor.atEnd()) return std::nullopt;
+    return apps;
+}
+
+} // namespace lumo

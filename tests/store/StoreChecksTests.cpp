@@ -1,0 +1,150 @@
+#include "store/StoreFixture.h"
+
+using namespace lumo;
+
+namespace {
+
+constexpr double day = 86400;
+
+class StoreChecks : public lumo::testing::StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        addApp("a");
+    }
+    static std::vector<std::string> termsOf(const std::vector<TrackedKeyword>& keywords) {
+        std::vector<std::string> terms;
+        for (const auto& keyword : keywords) terms.push_back(keyword.country + ":" + keyword.term);
+        return terms;
+    }
+};
+
+} // namespace
+
+TEST_F(StoreChecks, ACheckReadsBackWithItsKeywordsTermAndCountry) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    KeywordCheck saved{"ignored", "ignored", 100, std::nullopt, 240, 55, 61,
+                       {{1, "Notes Pro", 900, true, 4.5, "Maker"}, {2, "Other", 3, false, std::nullopt, ""}},
+                       std::map<std::string, int64_t>{{"99", 4}}};
+    store->saveCheck(saved, keyword.id);
+    saved.rivalRanks.reset();
+    store->saveCheck({"x", "x", 200, 3, 1, 2, 3, {}, std::nullopt}, keyword.id);
+
+    const auto checks = store->recentChecks(keyword.id, 10);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0], (KeywordCheck{"notes", "us", 200, 3, 1, 2, 3, {}, std::nullopt}));
+    EXPECT_EQ(checks[1].term, "notes");
+    EXPECT_EQ(checks[1].rank, std::nullopt);
+    EXPECT_EQ(checks[1].topApps, saved.topApps);
+    EXPECT_EQ(checks[1].rivalRanks, (std::map<std::string, int64_t>{{"99", 4}}));
+    EXPECT_TRUE(raw->query("SELECT * FROM checks WHERE rank IS NULL AND rival_ranks IS NOT NULL").size() == 1);
+}
+
+TEST_F(StoreChecks, ColumnsThatDoNotParseReadAsEmpty) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    raw->run("INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
+             "VALUES(?,1,0,0,0,'not json','{also not')",
+             {keyword.id});
+    raw->run("INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
+             "VALUES(?,2,0,0,0,'[{\"id\":1}]','{\"5\":1.5}')",
+             {keyword.id});
+    for (const auto& check : store->recentChecks(keyword.id, 5)) {
+        EXPECT_TRUE(check.topApps.empty());
+        EXPECT_EQ(check.rivalRanks, std::nullopt);
+    }
+}
+
+TEST_F(StoreChecks, RecentChecksAreTheNewestFirst) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    for (int i = 1; i <= 4; ++i) store->saveCheck(check(i * day, i), keyword.id);
+    const auto checks = store->recentChecks(keyword.id, 2);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].rank, 4);
+    EXPECT_EQ(checks[1].rank, 3);
+    EXPECT_TRUE(store->recentChecks(9999, 5).empty());
+}
+
+TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
+    const auto once = addKeyword("a", "us", "once");
+    const auto often = addKeyword("a", "us", "often");
+    addKeyword("a", "us", "never");
+    store->saveCheck(check(5, 7), once.id);
+    for (int i = 1; i <= 10; ++i) store->saveCheck(check(i * day, i), often.id);
+    store->saveCheck(check(10 * day, 99), often.id); // the same time as the newest: the index order decides
+
+    const auto statuses = store->keywordStatuses("a", std::nullopt);
+    ASSERT_EQ(statuses.size(), 3u);
+    for (const auto& status : statuses) {
+        EXPECT_EQ(status.recent, store->recentChecks(status.keyword.id, 8)) << status.keyword.term;
+        if (status.keyword.term == "never") {
+            EXPECT_EQ(status.latest, std::nullopt);
+            EXPECT_EQ(status.movement(), KeywordStatus::Movement::of(KeywordStatus::Movement::Kind::unchecked));
+        } else if (status.keyword.term == "once") {
+            EXPECT_EQ(status.latest->rank, 7);
+            EXPECT_EQ(status.previous, std::nullopt);
+            EXPECT_EQ(status.recent.size(), 1u);
+        } else {
+            EXPECT_EQ(status.recent.size(), 8u);
+            EXPECT_EQ(status.latest, status.recent[0]);
+            EXPECT_EQ(status.previous, status.recent[1]);
+            EXPECT_EQ(status.recent.back().rank, 4);
+        }
+    }
+}
+
+TEST_F(StoreChecks, StatusesFindApplesFigureByTermKeyAndLeaveOutFieldLabels) {
+    addKeyword("a", "us", " Photo  Editor ");
+    addKeyword("a", "us", "video");
+    addKeyword("a", "de", "Foto");
+    raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a','us',?,'x',0)",
+             {"name \u2014 english meaning"});
+    store->saveAdsPopularity({{"us", "photo editor", "2025-01-05", 40, 3, std::nullopt, std::nullopt},
+                              {"us", "PHOTO EDITOR", "2025-01-12", 52, 3, std::nullopt, std::nullopt},
+                              {"gb", "video", "2025-01-12", 80, 5, std::nullopt, std::nullopt},
+                              {"de", "foto", "2025-01-12", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+                             1);
+    std::map<std::string, std::optional<int64_t>> popularityByTerm;
+    std::map<std::string, bool> hasApple;
+    const auto statuses = store->keywordStatuses("a", std::nullopt);
+    for (const auto& status : statuses) {
+        hasApple[status.keyword.term] = status.apple.has_value();
+        if (status.apple) popularityByTerm[status.keyword.term] = status.apple->popularity;
+    }
+    EXPECT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(popularityByTerm["Photo  Editor"], 52) << "the newest week wins";
+    EXPECT_FALSE(hasApple["video"]) << "another country's figure does not count";
+    EXPECT_TRUE(hasApple["Foto"]);
+    EXPECT_EQ(popularityByTerm["Foto"], std::nullopt);
+    EXPECT_EQ(store->keywordStatuses("a", "DE").size(), 1u);
+}
+
+TEST_F(StoreChecks, DueKeywordsAreThoseNotCheckedWithinTheDays) {
+    const double now = 100 * day;
+    const auto fresh = addKeyword("a", "us", "fresh");
+    const auto stale = addKeyword("a", "us", "stale");
+    const auto edge = addKeyword("a", "us", "edge");
+    addKeyword("a", "us", "never");
+    addKeyword("a", "de", "Zebra");
+    addKeyword("a", "de", "apfel");
+    const auto dropped = addKeyword("a", "us", "dropped");
+    raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a','us',?,'x',0)",
+             {"Name \u2014 english meaning"});
+    store->saveCheck(check(now - 6 * day, 1), fresh.id);
+    store->saveCheck(check(now - 8 * day, 1), stale.id);
+    store->saveCheck(check(now - 30 * day, 1), edge.id);
+    store->saveCheck(check(now - 7 * day, 1), edge.id);
+    store->setKeywordActive(dropped.id, false);
+
+    EXPECT_EQ(termsOf(store->dueKeywords("a", 7, now)),
+              (std::vector<std::string>{"de:Zebra", "de:apfel", "us:never", "us:stale"}));
+}
+
+TEST_F(StoreChecks, LastCheckAtCountsDroppedKeywords) {
+    EXPECT_EQ(store->lastCheckAt("a"), std::nullopt);
+    const auto kept = addKeyword("a", "us", "kept");
+    const auto dropped = addKeyword("a", "us", "dropped");
+    store->saveCheck(check(10, 1), kept.id);
+    store->saveCheck(check(20, 1), dropped.id);
+    store->setKeywordActive(dropped.id, false);
+    EXPECT_EQ(store->lastCheckAt("a"), 20);
+}
