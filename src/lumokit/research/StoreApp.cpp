@@ -1,9 +1,8 @@
 #include "research/StoreApp.h"
 
 #include "base/ISO8601.h"
-#include "base/LumoError.h"
 #include "research/AnswerFields.h"
-#include "store/JSONField.h"
+#include "store/RecordJSON.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -77,23 +76,10 @@ std::optional<double> releaseDateAt(const nlohmann::json& object, const char* ke
     return ISO8601::parse(*text);
 }
 
-std::optional<double> dateIn(const nlohmann::json& json, const char* key) {
-    const auto text = jsonField::optional<std::string>(json, key);
-    if (!text) return std::nullopt;
-    const auto date = ISO8601::parse(*text);
-    if (!date) throw LumoError::badData(std::string("\"") + key + "\" is not an ISO 8601 date");
-    return date;
-}
-
-std::optional<double> numberIn(const nlohmann::json& json, const char* key) {
+std::optional<std::vector<std::string>> optionalTexts(const nlohmann::json& json, const char* key) {
     const auto found = json.find(key);
     if (found == json.end() || found->is_null()) return std::nullopt;
-    if (!found->is_number()) throw LumoError::badData(std::string("\"") + key + "\" is not a number");
-    return found->get<double>();
-}
-
-template <typename T> void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
-    if (value) json[key] = *value;
+    return storejson::requiredTexts(json, "The App Store app", key);
 }
 
 } // namespace
@@ -123,10 +109,12 @@ std::optional<StoreApp> StoreApp::fromLookup(const nlohmann::json& result) {
 }
 
 nlohmann::json StoreApp::toJSON() const {
+    using storejson::putOptional;
     nlohmann::json json = {{"id", id}, {"name", name}, {"seller", seller}, {"ratings", ratings}};
     putOptional(json, "rating", rating);
     putOptional(json, "version", version);
-    if (currentVersionReleaseDate) json["currentVersionReleaseDate"] = ISO8601::format(*currentVersionReleaseDate);
+    if (currentVersionReleaseDate)
+        json["currentVersionReleaseDate"] = storejson::dateText(*currentVersionReleaseDate);
     putOptional(json, "iconURL", iconURL);
     putOptional(json, "bundleID", bundleID);
     putOptional(json, "price", price);
@@ -140,24 +128,26 @@ nlohmann::json StoreApp::toJSON() const {
 }
 
 StoreApp StoreApp::fromJSON(const nlohmann::json& json) {
-    jsonField::requireObject(json, "The App Store app");
+    using namespace storejson;
+    static constexpr const char* record = "The App Store app";
+    requireObject(json, record);
     StoreApp app;
-    app.id = jsonField::required<int64_t>(json, "id");
-    app.name = jsonField::required<std::string>(json, "name");
-    app.seller = jsonField::required<std::string>(json, "seller");
-    app.ratings = jsonField::required<int64_t>(json, "ratings");
-    app.rating = numberIn(json, "rating");
-    app.version = jsonField::optional<std::string>(json, "version");
-    app.currentVersionReleaseDate = dateIn(json, "currentVersionReleaseDate");
-    app.iconURL = jsonField::optional<std::string>(json, "iconURL");
-    app.bundleID = jsonField::optional<std::string>(json, "bundleID");
-    app.price = numberIn(json, "price");
-    app.currency = jsonField::optional<std::string>(json, "currency");
-    app.genres = jsonField::optional<std::vector<std::string>>(json, "genres");
-    app.screenshots = jsonField::optional<std::vector<std::string>>(json, "screenshots");
-    app.ipadScreenshots = jsonField::optional<std::vector<std::string>>(json, "ipadScreenshots");
-    app.primaryGenreID = jsonField::optional<int64_t>(json, "primaryGenreID");
-    app.supportedDevices = jsonField::optional<std::vector<std::string>>(json, "supportedDevices");
+    app.id = requiredInteger(json, record, "id");
+    app.name = requiredText(json, record, "name");
+    app.seller = requiredText(json, record, "seller");
+    app.ratings = requiredInteger(json, record, "ratings");
+    app.rating = optionalNumber(json, record, "rating");
+    app.version = optionalText(json, record, "version");
+    app.currentVersionReleaseDate = optionalDate(json, record, "currentVersionReleaseDate");
+    app.iconURL = optionalText(json, record, "iconURL");
+    app.bundleID = optionalText(json, record, "bundleID");
+    app.price = optionalNumber(json, record, "price");
+    app.currency = optionalText(json, record, "currency");
+    app.genres = optionalTexts(json, "genres");
+    app.screenshots = optionalTexts(json, "screenshots");
+    app.ipadScreenshots = optionalTexts(json, "ipadScreenshots");
+    app.primaryGenreID = optionalInteger(json, record, "primaryGenreID");
+    app.supportedDevices = optionalTexts(json, "supportedDevices");
     return app;
 }
 
