@@ -68,7 +68,8 @@ std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::
 } // namespace
 
 KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
-    const auto topApps = row.textValue("top_apps");
+    // Read in place: the column is long and a status screen reads thousands of them.
+    const auto* topApps = std::get_if<std::string>(&row["top_apps"].raw());
     return {term,
             country,
             row.doubleValue("checked_at").value_or(0),
@@ -76,7 +77,7 @@ KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const
             row.intValue("result_count").value_or(0),
             row.intValue("popularity").value_or(0),
             row.intValue("difficulty").value_or(0),
-            KeywordCheck::TopApp::listFromText(topApps.value_or("[]")).value_or(std::vector<KeywordCheck::TopApp>{}),
+            KeywordCheck::TopApp::listFromText(topApps ? *topApps : "[]").value_or(std::vector<KeywordCheck::TopApp>{}),
             rivalRanksFromText(row.textValue("rival_ranks"))};
 }
 

@@ -43,7 +43,7 @@ CREATE TABLE IF NOT EXISTS checks(
   popularity INTEGER NOT NULL,
   difficulty INTEGER NOT NULL,
   top_apps TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS checks_kw ON checks(keyword_id, checked_at DESC);
+CREATE INDEX IF NOT EXISTS checks_kw ON checks(keyword_id, checked_at DESC, rank);
 CREATE TABLE IF NOT EXISTS releases(
   id INTEGER PRIMARY KEY,
   app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,

@@ -155,13 +155,16 @@ private:
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) ++p_;
         }
-        const auto real = std::from_chars(start, p_, field.real);
-        if (real.ec != std::errc() || real.ptr != p_) return false;
         if (field.whole) {
             const auto integer = std::from_chars(start, p_, field.integer);
             field.fitsInteger = integer.ec == std::errc() && integer.ptr == p_;
+            if (field.fitsInteger) {
+                field.real = static_cast<double>(field.integer);
+                return true;
+            }
         }
-        return true;
+        const auto real = std::from_chars(start, p_, field.real);
+        return real.ec == std::errc() && real.ptr == p_;
     }
 
     bool readHex4(uint32_t& value) {
