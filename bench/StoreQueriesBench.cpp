@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,20 +160,24 @@ const std::string& database() {
             for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial + suffix);
             generate(partial);
             std::filesystem::rename(partial, file);
+            for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(partial + suffix);
         }
         return file;
     }();
     return path;
 }
 
+// The time until the store is ready; closing it is not counted.
 void OpenLargeStore(benchmark::State& state) {
     const std::string& path = database();
     for (auto _ : state) {
-        lumo::LumoStore store(path);
-        benchmark::DoNotOptimize(&store);
+        const auto start = std::chrono::steady_clock::now();
+        auto store = std::make_unique<lumo::LumoStore>(path);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        store.reset();
     }
 }
-BENCHMARK(OpenLargeStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLargeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void KeywordStatusesOfAThousandKeywords(benchmark::State& state) {
     lumo::LumoStore store(database());

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 
@@ -36,10 +37,12 @@ std::vector<LumoStore::TrendPoint> LumoStore::rankTrend(const std::string& appID
     struct Check {
         double time;
         int64_t keywordID;
-        int64_t rank; // noRank when the check has none
+        int64_t rank;      // noRank when the check has none
+        uint64_t sequence; // the engine's order, which decides between checks of the same time
     };
     constexpr int64_t noRank = std::numeric_limits<int64_t>::min();
-    std::vector<Check> checks;
+    // Chunked, so that a long history is never moved while it is read.
+    std::deque<Check> checks;
     {
         std::lock_guard lock(mutex_);
         // Read in index order and sorted here: the engine's sorter spills a long result to disk.
@@ -47,10 +50,12 @@ std::vector<LumoStore::TrendPoint> LumoStore::rankTrend(const std::string& appID
                      "kw.id=c.keyword_id\nWHERE kw.app_id=? AND kw.active=1",
                      {appID}, [&](const SQLite::Row& row) {
                          checks.push_back({row.doubleValue("t").value_or(0), row.intValue("k").value_or(0),
-                                           row.intValue("r").value_or(noRank)});
+                                           row.intValue("r").value_or(noRank), checks.size()});
                      });
     }
-    std::stable_sort(checks.begin(), checks.end(), [](const Check& a, const Check& b) { return a.time < b.time; });
+    std::sort(checks.begin(), checks.end(), [](const Check& a, const Check& b) {
+        return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+    });
 
     const LocalCalendar calendar;
     LatestRanks latest;

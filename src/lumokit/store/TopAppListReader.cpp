@@ -297,6 +297,7 @@ std::optional<std::vector<KeywordCheck::TopApp>> KeywordCheck::TopApp::listFromT
     Cursor cursor(text);
     if (!cursor.take('[')) return std::nullopt;
     std::vector<TopApp> apps;
+    apps.reserve(10); // a check keeps at most ten
     if (!cursor.take(']')) {
         do {
             auto app = readApp(cursor);
