@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -186,6 +187,10 @@ public:
     std::optional<double> appSettingUpdatedAt(const std::string& appID, const std::string& key);
     void setAppSetting(const std::string& appID, const std::string& key, const std::optional<std::string>& value,
                        double now);
+    // The app's settings whose key begins with the prefix, as (key, value) by key. The prefix is
+    // compared as plain text, so no character in it acts as a pattern.
+    std::vector<std::pair<std::string, std::string>> appSettings(const std::string& appID,
+                                                                 const std::string& keyPrefix);
 
     // Global settings.
     std::optional<std::string> setting(const std::string& key);
