@@ -10,7 +10,7 @@
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "research/LocalWordCheckRecord.h"
-#include "store/GlossaryTerm.h"
+#include "asc/GlossaryTerm.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
