@@ -48,7 +48,7 @@ std::vector<std::string> lettersAndNumbers(std::string_view text) {
     return {runs.begin(), runs.end()};
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
@@ -180,17 +180,17 @@ LocalWords::Exception LocalWords::parseException(const nlohmann::json& item) {
     const std::string term = Text::trimmedSpaces(stringField(item, "term"));
     if (term.empty()) throw LumoError::badData("english_ok: each item needs a term.");
     if (term.find('|') != std::string::npos)
-        throw LumoError::badData("english_ok " + quoted(term) +
+        throw LumoError::badData("english_ok " + inQuotes(term) +
                                  ": a term can't hold \"|\". Write the term without it.");
     const auto reason = reasonFromRawValue(stringField(item, "reason"));
     if (!reason) {
         std::string choices;
         for (const Reason each : allReasons) choices += (choices.empty() ? "" : ", ") + reasonRawValue(each);
-        throw LumoError::badData("english_ok " + quoted(term) + ": reason must be one of " + choices + ".");
+        throw LumoError::badData("english_ok " + inQuotes(term) + ": reason must be one of " + choices + ".");
     }
     const std::string why = Text::trimmedSpaces(stringField(item, "why"));
     if (Text::graphemeCount(why) <= 7)
-        throw LumoError::badData("english_ok " + quoted(term) + ": say why in a short sentence.");
+        throw LumoError::badData("english_ok " + inQuotes(term) + ": say why in a short sentence.");
     return {term, *reason, why};
 }
 
@@ -203,13 +203,13 @@ std::vector<LocalWords::Exception> LocalWords::parseExceptions(const std::vector
 std::string LocalWords::ruleText(const std::vector<Flag>& flags, std::string_view where, std::string_view subject) {
     std::string listed;
     for (const Flag& flag : flags)
-        listed += (listed.empty() ? "" : ", ") + quoted(flag.term) + " (" + flag.reasonText() + ")";
+        listed += (listed.empty() ? "" : ", ") + inQuotes(flag.term) + " (" + flag.reasonText() + ")";
     return "Lumo's local-word rule: " + std::string(subject) + " for " + std::string(where) +
            " must use the words people there type. English without a reason: " + listed + ".\n" +
            "Replace each with the local word people search (check it with research_keywords), or keep it on "
            "purpose with english_ok [{term, reason, why}], reason one of: name (product/brand/protocol name with "
            "no local word), local_word (the same spelling is a word of this language that people type, e.g. " +
-           quoted("signal") +
+           inQuotes("signal") +
            " in French), searched_in_english (people there search it in English; say which numbers show it).\n"
            "Product, brand and protocol names (Zigbee, MQTT): add them once with set_glossary instead; glossary "
            "terms count as names in every language.";
