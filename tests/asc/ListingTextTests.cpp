@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "asc/ListingText.h"
 #include "base/LumoError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 namespace {
@@ -11,7 +11,8 @@ const std::string clipNote = " characters; ask for this draft alone to read all]
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
+    for (int i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 

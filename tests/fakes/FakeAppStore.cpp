@@ -12,10 +12,17 @@ std::string escapeXML(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -87,7 +94,8 @@ FakeResponse FakeAppStore::answerLookup(const RecordedRequest& request) const {
     const std::vector<int64_t> ids = idsOf(request.queryValue("id").value_or(""));
     if (request.queryValue("entity") && ids.size() == 1) {
         if (const auto developer = developers_.find(ids.front()); developer != developers_.end()) {
-            results.push_back({{"wrapperType", "artist"}, {"artistId", ids.front()}, {"artistName", "Maker"}});
+            results.push_back(
+                {{"wrapperType", "artist"}, {"artistId", ids.front()}, {"artistName", "Maker"}});
             for (const int64_t id : developer->second)
                 results.push_back(apps_.at(id));
             return FakeResponse::json(nlohmann::json::parse(lookupAnswer(results)));
@@ -106,7 +114,8 @@ std::vector<RecordedRequest> FakeAppStore::requests(const std::string& path) con
     return matching;
 }
 
-nlohmann::json FakeAppStore::app(int64_t id, const std::string& name, int64_t ratings, const std::string& seller) {
+nlohmann::json FakeAppStore::app(int64_t id, const std::string& name, int64_t ratings,
+                                 const std::string& seller) {
     nlohmann::json app = nlohmann::json::object();
     app["wrapperType"] = "software";
     app["kind"] = "software";
@@ -123,8 +132,8 @@ std::string FakeAppStore::searchAnswer(const std::vector<int64_t>& ids) {
     nlohmann::json results = nlohmann::json::array();
     for (const int64_t id : ids)
         results.push_back({{"id", std::to_string(id)}, {"type", "software"}});
-    return nlohmann::json{{"pageData",
-                           {{"bubbles", {{{"name", "software"}, {"results", std::move(results)}}}}}}}
+    return nlohmann::json{
+        {"pageData", {{"bubbles", {{{"name", "software"}, {"results", std::move(results)}}}}}}}
         .dump();
 }
 
@@ -135,7 +144,8 @@ std::string FakeAppStore::hintsAnswer(const std::vector<std::string>& hints) {
                        "<plist version=\"1.0\">\n<dict>\n  <key>hints</key>\n  <array>\n";
     for (std::size_t i = 0; i < hints.size(); ++i)
         body += "    <dict>\n      <key>priority</key><integer>" + std::to_string(i) +
-                "</integer>\n      <key>term</key><string>" + escapeXML(hints[i]) + "</string>\n    </dict>\n";
+                "</integer>\n      <key>term</key><string>" + escapeXML(hints[i]) +
+                "</string>\n    </dict>\n";
     return body + "  </array>\n</dict>\n</plist>\n";
 }
 

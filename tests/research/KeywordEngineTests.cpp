@@ -47,8 +47,8 @@ protected:
     FakeAppStore appStore;
     ManualClock clock;
     RecordingSleeper sleeper{&clock};
-    std::shared_ptr<PublicStore> store =
-        std::make_shared<PublicStore>(appStore.client(), appStore.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper});
+    std::shared_ptr<PublicStore> store = std::make_shared<PublicStore>(
+        appStore.client(), appStore.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper});
     KeywordEngine engine{store, clock};
 };
 
@@ -89,8 +89,8 @@ TEST_F(KeywordEngineTest, ACheckRanksTheAppAndDescribesTheTopTen) {
     std::string topIDs;
     for (int i = 0; i < 10; ++i)
         topIDs += (i ? "," : "") + std::to_string(ids[i]);
-    EXPECT_EQ(requestLog(), (std::vector<std::string>{"search photo", "lookup " + topIDs, "hints photo", "hints pho",
-                                                      "hints ph"}));
+    EXPECT_EQ(requestLog(), (std::vector<std::string>{"search photo", "lookup " + topIDs, "hints photo",
+                                                      "hints pho", "hints ph"}));
 }
 
 TEST_F(KeywordEngineTest, CheckedAtIsTakenAfterTheRequestsAndSearchAndHintsSharePacing) {
@@ -125,9 +125,11 @@ TEST_F(KeywordEngineTest, AFailedRequestFailsTheCheckAndStopsTheRest) {
 
     appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse{503, {}, ""});
     EXPECT_THROW(engine.check("chess", "us", 1, {}, SearchDevice::iphone), LumoError);
-    EXPECT_EQ(requestLog(), (std::vector<std::string>{"search chess", "lookup 1,2"})) << "no hints after a failed lookup";
+    EXPECT_EQ(requestLog(), (std::vector<std::string>{"search chess", "lookup 1,2"}))
+        << "no hints after a failed lookup";
 
-    appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse::json({{"results", nlohmann::json::array()}}));
+    appStore.server().on("GET", FakeAppStore::lookupPath,
+                         FakeResponse::json({{"results", nlohmann::json::array()}}));
     int hintsServed = 0;
     appStore.server().on("GET", FakeAppStore::hintsPath, [&](const RecordedRequest&) {
         return ++hintsServed == 1 ? FakeResponse{200, {}, FakeAppStore::hintsAnswer({"chess"})}
@@ -156,12 +158,19 @@ TEST_F(KeywordEngineTest, HintPopularityFindsTheShortestPrefixThatBringsTheTermU
         {"zzqx", {{"zzqx", {"zzqxy"}}}, 5, {"zzqx"}},
         {"a", {{"a", {"a", "amazon"}}}, 100, {"a"}},
         // Exact at position 0 from the third character on: typed length 3.
-        {"photo", {{"photo", {"photo"}}, {"pho", {"photo", "phone"}}, {"ph", {"phone"}}}, 82, {"photo", "pho", "ph"}},
+        {"photo",
+         {{"photo", {"photo"}}, {"pho", {"photo", "phone"}}, {"ph", {"phone"}}},
+         82,
+         {"photo", "pho", "ph"}},
         // Only inside longer hints: the score less 8.
-        {"photo", {{"photo", {"photo editor"}}, {"pho", {"photos", "photo editor"}}, {"ph", {}}}, 71,
+        {"photo",
+         {{"photo", {"photo editor"}}, {"pho", {"photos", "photo editor"}}, {"ph", {}}},
+         71,
          {"photo", "pho", "ph"}},
         // Found from the first character on.
-        {"maps", {{"maps", {"maps"}}, {"ma", {"mail", "maps"}}, {"m", {"mail", "music", "maps"}}}, 94,
+        {"maps",
+         {{"maps", {"maps"}}, {"ma", {"mail", "maps"}}, {"m", {"mail", "music", "maps"}}},
+         94,
          {"maps", "ma", "m"}},
         // Ideographs count 2.5 each: two typed are 5, one is 2.5.
         {"写真", {{"写真", {"写真"}}, {"写", {"写生"}}}, 64, {"写真", "写"}},
@@ -172,7 +181,8 @@ TEST_F(KeywordEngineTest, HintPopularityFindsTheShortestPrefixThatBringsTheTermU
         FakeAppStore fake;
         for (const auto& [prefix, hints] : test.hints)
             fake.setHints(prefix, hints);
-        auto store = std::make_shared<PublicStore>(fake.client(), fake.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper});
+        auto store = std::make_shared<PublicStore>(fake.client(), fake.hosts(),
+                                                   PublicStore::Pacing{40, 18, &clock, &sleeper});
         EXPECT_EQ(KeywordEngine(store, clock).hintPopularity(test.term, "us"), test.popularity) << test.term;
         std::vector<std::string> asked;
         for (const auto& request : fake.requests())
@@ -209,7 +219,8 @@ TEST(KeywordEngineScores, PopularityScoreAndDifficultyFollowTheirFormulas) {
         int64_t position;
         double typed;
         int64_t score;
-    } scores[] = {{0, 1, 100}, {2, 1, 94}, {0, 2.5, 87}, {0, 3.5, 78}, {4, 6, 43}, {0, 12, 10}, {0, 0, 100}, {40, 1, 10}};
+    } scores[] = {{0, 1, 100}, {2, 1, 94},  {0, 2.5, 87}, {0, 3.5, 78},
+                  {4, 6, 43},  {0, 12, 10}, {0, 0, 100},  {40, 1, 10}};
     for (const auto& test : scores)
         EXPECT_EQ(KeywordEngine::popularityScore(test.position, test.typed), test.score)
             << test.position << " " << test.typed;
@@ -225,7 +236,8 @@ TEST(KeywordEngineScores, PopularityScoreAndDifficultyFollowTheirFormulas) {
     EXPECT_EQ(KeywordEngine::difficulty(apps(10, 1000, 10), "photo", 200), 70);
     EXPECT_EQ(KeywordEngine::difficulty(apps(4, 99999, 2), "photo", 50), 73);
     EXPECT_EQ(KeywordEngine::difficulty({}, "photo", 200), 0);
-    EXPECT_EQ(KeywordEngine::difficulty(apps(3, 0, 0), "photo", 1000), KeywordEngine::difficulty(apps(3, 0, 0), "photo", 200));
+    EXPECT_EQ(KeywordEngine::difficulty(apps(3, 0, 0), "photo", 1000),
+              KeywordEngine::difficulty(apps(3, 0, 0), "photo", 200));
     EXPECT_EQ(KeywordEngine::difficulty(apps(3, 0, 0), "photo", 200), 15);
     EXPECT_EQ(KeywordEngine::difficulty(apps(2, 5'000'000, 2), "photo", 400), 100);
 }
@@ -249,5 +261,6 @@ TEST_F(KeywordEngineTest, TheSearchDeviceFollowsTheAppsDevices) {
     EXPECT_EQ(engine.searchDevice(6, "us"), SearchDevice::iphone);
     EXPECT_EQ(engine.searchDevice(404, "us"), SearchDevice::iphone);
     appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse{503, {}, ""});
-    EXPECT_EQ(engine.searchDevice(5, "us"), SearchDevice::iphone) << "a failed lookup falls back to the iPhone";
+    EXPECT_EQ(engine.searchDevice(5, "us"), SearchDevice::iphone)
+        << "a failed lookup falls back to the iPhone";
 }

@@ -92,7 +92,8 @@ TEST_F(PublicStoreTest, FailedAnswersNameTheCallAndTheTerm) {
 
     EXPECT_EQ(failure([&] { store.search("abc", "us", SearchDevice::iphone); }),
               LumoError::http(404, "Store search failed for \"abc\"."));
-    EXPECT_EQ(failure([&] { store.hints("abc", "us"); }), LumoError::http(503, "Suggestions failed for \"abc\"."));
+    EXPECT_EQ(failure([&] { store.hints("abc", "us"); }),
+              LumoError::http(503, "Suggestions failed for \"abc\"."));
     const LumoError lookup = failure([&] { store.lookup({1, 2}, "us"); });
     EXPECT_EQ(lookup, LumoError::http(500, "App lookup failed."));
     EXPECT_EQ(lookup.description(), "Apple returned 500. App lookup failed.");
@@ -107,7 +108,8 @@ TEST_F(PublicStoreTest, AnswersThatAreNotJSONFailWithTheParsersErrorAndWrongShap
 
     appStore.server().on("GET", FakeAppStore::searchPath, FakeResponse::json(nlohmann::json::array()));
     appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse::json("text"));
-    EXPECT_EQ(failure([&] { store.search("abc", "us", SearchDevice::iphone); }), LumoError::badData("search"));
+    EXPECT_EQ(failure([&] { store.search("abc", "us", SearchDevice::iphone); }),
+              LumoError::badData("search"));
     EXPECT_EQ(failure([&] { store.lookup({1}, "us"); }), LumoError::badData("lookup"));
     EXPECT_EQ(failure([&] { store.lookup({1}, "us"); }).description(), "Unexpected data: lookup");
     EXPECT_TRUE(store.developerApps(1, "us").empty());
@@ -146,7 +148,9 @@ TEST_F(PublicStoreTest, HintsAlwaysAskTheIPhoneStorefrontAndReadThePropertyList)
 }
 
 TEST(PublicStoreReadHints, ReadsTermsOfTheHintsListAndRefusesWhatIsNoPropertyList) {
-    const auto plist = [](const std::string& root) { return "<?xml version=\"1.0\"?><plist>" + root + "</plist>"; };
+    const auto plist = [](const std::string& root) {
+        return "<?xml version=\"1.0\"?><plist>" + root + "</plist>";
+    };
     EXPECT_EQ(PublicStore::readHints(plist("<dict><key>hints</key><array>"
                                            "<dict><key>term</key><string>a &amp; b</string></dict>"
                                            "<dict><key>term</key><integer>4</integer></dict>"
@@ -157,8 +161,9 @@ TEST(PublicStoreReadHints, ReadsTermsOfTheHintsListAndRefusesWhatIsNoPropertyLis
               (std::vector<std::string>{"a & b", "a", "a"}));
     EXPECT_TRUE(PublicStore::readHints(plist("<dict><key>other</key><array/></dict>")).empty());
     EXPECT_TRUE(PublicStore::readHints(plist("<dict><key>hints</key><string>x</string></dict>")).empty());
-    EXPECT_TRUE(PublicStore::readHints(plist("<dict><key>hints</key><array><dict/><string>x</string></array></dict>"))
-                    .empty());
+    EXPECT_TRUE(
+        PublicStore::readHints(plist("<dict><key>hints</key><array><dict/><string>x</string></array></dict>"))
+            .empty());
 
     try {
         PublicStore::readHints(plist("<array><string>a</string></array>"));
@@ -171,9 +176,10 @@ TEST(PublicStoreReadHints, ReadsTermsOfTheHintsListAndRefusesWhatIsNoPropertyLis
 }
 
 TEST(PublicStoreReadHints, IgnoresDoctypesAndExpandsNoEntitiesOfItsOwn) {
-    const std::string body = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
-                             "<plist><dict><key>hints</key><array><dict><key>term</key><string>x&secret;y</string>"
-                             "</dict></array></dict></plist>";
+    const std::string body =
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
+        "<plist><dict><key>hints</key><array><dict><key>term</key><string>x&secret;y</string>"
+        "</dict></array></dict></plist>";
     const auto hints = PublicStore::readHints(body);
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0].find("root:"), std::string::npos);
@@ -236,7 +242,8 @@ TEST_F(PublicStoreTest, ALookupFailsWholeWhenALaterBatchFails) {
         return ++served == 1 ? FakeResponse::json({{"results", {FakeAppStore::app(1, "One", 5)}}})
                              : FakeResponse{503, {}, "busy"};
     });
-    EXPECT_EQ(failure([&] { store.lookup(idRange(1, 60), "us"); }), LumoError::http(503, "App lookup failed."));
+    EXPECT_EQ(failure([&] { store.lookup(idRange(1, 60), "us"); }),
+              LumoError::http(503, "App lookup failed."));
     EXPECT_EQ(served, 2);
 }
 
@@ -262,7 +269,8 @@ TEST(StoreAppFromLookup, FillsEachFieldOrItsDefault) {
     EXPECT_EQ(full->price, 0.99);
     EXPECT_EQ(full->currency, "USD");
     EXPECT_EQ(full->genres, (std::vector<std::string>{"Games", "Board"}));
-    EXPECT_EQ(full->screenshots, (std::vector<std::string>{"https://is1.example/1.png", "https://is1.example/2.png"}));
+    EXPECT_EQ(full->screenshots,
+              (std::vector<std::string>{"https://is1.example/1.png", "https://is1.example/2.png"}));
     EXPECT_EQ(full->ipadScreenshots, std::vector<std::string>{});
     EXPECT_EQ(full->primaryGenreID, 6014);
     EXPECT_EQ(full->searchDevice(), SearchDevice::iphone);
@@ -332,11 +340,13 @@ TEST_F(PublicStoreTest, DeveloperAppsFollowTheArtistAndDropItsRecord) {
     EXPECT_EQ(sleeper.waits().size(), 1u) << "both requests take a lookup slot";
 
     EXPECT_TRUE(store.developerApps(404, "gb").empty());
-    EXPECT_EQ(appStore.requests(FakeAppStore::lookupPath).size(), 3u) << "an unknown app needs no second request";
+    EXPECT_EQ(appStore.requests(FakeAppStore::lookupPath).size(), 3u)
+        << "an unknown app needs no second request";
 }
 
 TEST_F(PublicStoreTest, DeveloperAppsReportAFailedAnswerInsteadOfNoApps) {
-    appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse::json({{"results", nlohmann::json::array()}}, 503));
+    appStore.server().on("GET", FakeAppStore::lookupPath,
+                         FakeResponse::json({{"results", nlohmann::json::array()}}, 503));
     EXPECT_EQ(failure([&] { store.developerApps(1, "us"); }), LumoError::http(503, "App lookup failed."));
 }
 
@@ -346,12 +356,17 @@ TEST_F(PublicStoreTest, AppPagesAreFetchedLikeABrowserOnTheLookupBudget) {
     EXPECT_EQ(store.appPage(42, "DE"), "Spiele & Rätsel");
     const RecordedRequest request = appStore.server().lastRequest();
     EXPECT_EQ(request.path, "/de/app/id42");
-    EXPECT_EQ(request.header("User-Agent"), "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
-                                            "(KHTML, like Gecko) Version/18.0 Safari/605.1.15");
+    EXPECT_EQ(request.header("User-Agent"),
+              "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
+              "(KHTML, like Gecko) Version/18.0 Safari/605.1.15");
     ASSERT_EQ(sleeper.waits().size(), 1u);
     EXPECT_NEAR(sleeper.waits()[0], 60.0 / 18, 1e-6);
 
     EXPECT_EQ(store.appPage(43, "de"), std::nullopt) << "a missing page is no subtitle, not a failure";
+    appStore.server().on("GET", "/de/app/id45", FakeResponse{301, {{"Location", "/de/app/schach/id45"}}, ""});
+    appStore.server().on("GET", "/de/app/schach/id45",
+                         FakeResponse{200, {}, FakeAppStore::page("Schach", "Figuren &#39;n&#39; Zug")});
+    EXPECT_EQ(store.appPage(45, "de"), "Figuren 'n' Zug") << "the short address leads on to the named page";
     appStore.setPage("de", 44, "<h1>x</h1><p class=\"subtitle\">\xff broken</p>", 200);
     EXPECT_EQ(store.appPage(44, "de"), "\xEF\xBF\xBD broken");
 }

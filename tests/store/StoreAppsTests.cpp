@@ -37,7 +37,9 @@ TEST_F(StoreApps, SavingAgainKeepsTheFirstTimeAndClearsAbsentFields) {
 
 TEST_F(StoreApps, RowsWrittenElsewhereReadWithDefaults) {
     raw->run("INSERT INTO apps(id,name,countries,added_at) VALUES('bad','Bad','not json',5)");
+    raw->run("INSERT INTO apps(id,name,countries,added_at) VALUES('mixed','Mixed','[\"us\",3]',5)");
     EXPECT_EQ(store->app("bad")->countries, std::vector<std::string>{});
+    EXPECT_EQ(store->app("mixed")->countries, std::vector<std::string>{});
     // NOT NULL keeps NULL out of primary_locale, so the default only shows for a value that is not text.
     raw->run("INSERT INTO apps(id,name,primary_locale,countries,added_at) VALUES('blob','N',x'41','[]',5)");
     EXPECT_EQ(store->app("blob")->primaryLocale, "en-US");

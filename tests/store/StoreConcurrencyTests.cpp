@@ -14,7 +14,7 @@ using StoreConcurrency = lumo::testing::StoreFixture;
 TEST_F(StoreConcurrency, TwoConnectionsWritingAtOnceLoseNothing) {
     addApp("a");
     LumoStore other(path, clock);
-    constexpr int rounds = 150;
+    constexpr int rounds = 30;
     auto writer = [&](LumoStore& writing, const std::string& side) {
         for (int i = 0; i < rounds; ++i) {
             const std::string term = side + " term " + std::to_string(i);

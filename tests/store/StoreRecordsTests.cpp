@@ -140,6 +140,8 @@ TEST(StoreRecords, StoredTopAppsReaderAgreesWithTheDocumentDecoder) {
         R"([{"id":1,"name":"A","ratings":2,"usesTerm":true,"rating":null,"seller":null}])",
         R"([{"id":1,"name":"A\u00e9\ud83d\ude00\n\"\\\/","ratings":2,"usesTerm":true,"rating":4.25e0}])",
         R"([{"id":1,"name":"Café 日本","ratings":2,"usesTerm":true,"extra":{"deep":[1,[2,{"x":null}]]}}])",
+        R"([{"id":1,"na\u006de":"x\"y\\z\u0041","ratings":2,"usesTerm":true,"se\\ller":"skipped"}])",
+        R"([{"id":1,"name":"\"","ratings":2,"usesTerm":true,"seller":"\u00e9 then \ud834\udd1e end"}])",
         R"([{"id":1,"name":"A","ratings":2,"usesTerm":true,"id":"later wins"}])",
         R"([{"id":"first","name":"A","ratings":2,"usesTerm":true,"id":9}])",
         R"([{"id":9223372036854775807,"name":"A","ratings":2,"usesTerm":true}])",

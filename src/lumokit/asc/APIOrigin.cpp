@@ -15,7 +15,8 @@ std::string lowercasedASCII(std::string_view text) {
 }
 
 bool hasUnsafeCharacter(std::string_view url) {
-    return std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f || c == '\\'; });
+    return std::any_of(url.begin(), url.end(),
+                       [](unsigned char c) { return c <= 0x20 || c == 0x7f || c == '\\'; });
 }
 
 } // namespace
@@ -58,7 +59,9 @@ std::optional<APIOrigin> APIOrigin::parse(std::string_view url) {
     return APIOrigin(std::move(scheme), lowercasedASCII(host), port, std::move(text));
 }
 
-bool APIOrigin::isLoopback() const { return host_ == "127.0.0.1" || host_ == "localhost" || host_ == "[::1]"; }
+bool APIOrigin::isLoopback() const {
+    return host_ == "127.0.0.1" || host_ == "localhost" || host_ == "[::1]";
+}
 
 bool APIOrigin::admits(std::string_view url) const {
     const auto other = parse(url);

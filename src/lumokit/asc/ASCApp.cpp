@@ -7,7 +7,8 @@ namespace lumo {
 using namespace recordjson;
 
 nlohmann::json ASCApp::toJSON() const {
-    nlohmann::json json = {{"id", id}, {"name", name}, {"bundleID", bundleID}, {"primaryLocale", primaryLocale}};
+    nlohmann::json json = {
+        {"id", id}, {"name", name}, {"bundleID", bundleID}, {"primaryLocale", primaryLocale}};
     putOptional(json, "sku", sku);
     return json;
 }

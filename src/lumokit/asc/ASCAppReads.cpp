@@ -1,13 +1,12 @@
 // Apps and versions of the App Store Connect client.
-#include <unicode/coll.h>
+#include "asc/AppStoreConnect.h"
+#include "base/ISO8601.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <memory>
-
-#include "asc/AppStoreConnect.h"
-#include "asc/InternetDate.h"
-#include "base/LumoError.h"
-#include "base/Text.h"
+#include <unicode/coll.h>
 
 namespace lumo {
 
@@ -19,8 +18,10 @@ ASCApp appFrom(const ASCResource& resource) {
 }
 
 ASCVersion versionFrom(const ASCResource& resource) {
+    // App Store Connect writes whole seconds; any other form leaves the date unknown.
     std::optional<double> created;
-    if (const auto text = resource.string("createdDate")) created = InternetDate::parse(*text);
+    const auto text = resource.string("createdDate");
+    if (text && text->find('.') == std::string::npos) created = ISO8601::parse(*text);
     auto state = resource.string("appStoreState");
     if (!state) state = resource.string("appVersionState");
     return ASCVersion{resource.id,
@@ -31,11 +32,18 @@ ASCVersion versionFrom(const ASCResource& resource) {
                       std::nullopt};
 }
 
+// The user's locale for ordering names; the POSIX locale's ordering is plain code point order,
+// which would put every capital first, so it falls back to the root order.
+icu::Locale collationLocale() {
+    const icu::Locale& locale = icu::Locale::getDefault();
+    return std::string_view(locale.getVariant()) == "POSIX" ? icu::Locale::getRoot() : locale;
+}
+
 // Names in the order people of the user's locale expect, letter case ignored; equal names keep
 // the API's order.
 void sortByName(std::vector<ASCApp>& apps) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status)) return;
     collator->setStrength(icu::Collator::SECONDARY);
     std::stable_sort(apps.begin(), apps.end(), [&](const ASCApp& a, const ASCApp& b) {
@@ -68,7 +76,8 @@ std::vector<ASCVersion> AppStoreConnect::versions(const std::string& appID) {
                                "/appStoreVersions?limit=20&fields[appStoreVersions]=versionString,platform,"
                                "appStoreState,appVersionState,createdDate");
     std::vector<ASCVersion> versions;
-    for (const Resource& resource : doc.resources()) versions.push_back(versionFrom(resource));
+    for (const Resource& resource : doc.resources())
+        versions.push_back(versionFrom(resource));
     return versions;
 }
 

@@ -8,7 +8,8 @@ using namespace recordjson;
 
 nlohmann::json ASCContext::toJSON() const {
     nlohmann::json purchasesJSON = nlohmann::json::array();
-    for (const ASCPurchase& purchase : purchases) purchasesJSON.push_back(purchase.toJSON());
+    for (const ASCPurchase& purchase : purchases)
+        purchasesJSON.push_back(purchase.toJSON());
     return {{"categories", categories}, {"purchases", std::move(purchasesJSON)}};
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "asc/ASCPurchase.h"
 
 #include <nlohmann/json_fwd.hpp>
-
-#include "asc/ASCPurchase.h"
+#include <string>
+#include <vector>
 
 namespace lumo {
 

@@ -14,7 +14,8 @@ void addCategory(std::vector<std::string>& categories, const ASCResource& appInf
 
 ASCContext AppStoreConnect::context(const std::string& appID) {
     const std::vector<Resource> appInfos =
-        getDecoded("/v1/apps/" + segment(appID) + "/appInfos?include=primaryCategory,secondaryCategory&limit=10")
+        getDecoded("/v1/apps/" + segment(appID) +
+                   "/appInfos?include=primaryCategory,secondaryCategory&limit=10")
             .resources();
     ASCContext context;
     if (const Resource* chosen = chosenAppInfo(appInfos)) {
@@ -22,7 +23,8 @@ ASCContext AppStoreConnect::context(const std::string& appID) {
         addCategory(context.categories, *chosen, "secondaryCategory");
     }
     context.purchases = inAppPurchases(appID);
-    for (ASCPurchase& subscription : subscriptions(appID)) context.purchases.push_back(std::move(subscription));
+    for (ASCPurchase& subscription : subscriptions(appID))
+        context.purchases.push_back(std::move(subscription));
     return context;
 }
 

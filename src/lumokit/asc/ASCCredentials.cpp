@@ -1,18 +1,16 @@
 #include "asc/ASCCredentials.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ES256Key.h"
 #include "asc/RecordJSON.h"
 #include "base/Base64.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace lumo {
 
@@ -58,7 +56,8 @@ std::string compactJSON(const nlohmann::json& json) {
 
 } // namespace
 
-ASCCredentials ASCCredentials::make(std::string_view issuerID, std::string_view keyID, std::string privateKey) {
+ASCCredentials ASCCredentials::make(std::string_view issuerID, std::string_view keyID,
+                                    std::string privateKey) {
     return ASCCredentials{Text::trimmed(issuerID), Text::trimmed(keyID), std::move(privateKey)};
 }
 
@@ -87,9 +86,12 @@ std::string ASCCredentials::jwt(double now) const {
 
     const auto issuedAt = static_cast<std::int64_t>(now);
     const nlohmann::json header = {{"alg", "ES256"}, {"kid", keyID}, {"typ", "JWT"}};
-    const nlohmann::json claims = {
-        {"aud", "appstoreconnect-v1"}, {"exp", issuedAt + tokenLifetime}, {"iat", issuedAt}, {"iss", issuerID}};
-    const std::string signingInput = base64URLEncode(compactJSON(header)) + "." + base64URLEncode(compactJSON(claims));
+    const nlohmann::json claims = {{"aud", "appstoreconnect-v1"},
+                                   {"exp", issuedAt + tokenLifetime},
+                                   {"iat", issuedAt},
+                                   {"iss", issuerID}};
+    const std::string signingInput =
+        base64URLEncode(compactJSON(header)) + "." + base64URLEncode(compactJSON(claims));
     return signingInput + "." + base64URLEncode(key->sign(signingInput));
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 std::string requiredText(const nlohmann::json& object, const char* key, const char* owner) {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) invalid(std::string(owner) + " without a text \"" + key + "\"");
+    if (found == object.end() || !found->is_string())
+        invalid(std::string(owner) + " without a text \"" + key + "\"");
     return found->get<std::string>();
 }
 
@@ -37,7 +38,8 @@ ASCRelationship decodeRelationship(nlohmann::json& json) {
     if (data->is_array()) {
         std::vector<ASCRef> refs;
         refs.reserve(data->size());
-        for (const nlohmann::json& item : *data) refs.push_back(decodeRef(item));
+        for (const nlohmann::json& item : *data)
+            refs.push_back(decodeRef(item));
         relationship.data = std::move(refs);
     } else {
         relationship.data = decodeRef(*data);
@@ -56,7 +58,8 @@ ASCResource decodeResource(nlohmann::json& json) {
     if (nlohmann::json* relationships = present(json, "relationships")) {
         if (!relationships->is_object()) invalid("relationships that are not an object");
         std::map<std::string, ASCRelationship> decoded;
-        for (auto& [name, value] : relationships->items()) decoded.emplace(name, decodeRelationship(value));
+        for (auto& [name, value] : relationships->items())
+            decoded.emplace(name, decodeRelationship(value));
         resource.relationships = std::move(decoded);
     }
     return resource;
@@ -65,13 +68,16 @@ ASCResource decodeResource(nlohmann::json& json) {
 std::vector<ASCResource> decodeResourceList(nlohmann::json& json) {
     std::vector<ASCResource> resources;
     resources.reserve(json.size());
-    for (nlohmann::json& item : json) resources.push_back(decodeResource(item));
+    for (nlohmann::json& item : json)
+        resources.push_back(decodeResource(item));
     return resources;
 }
 
 } // namespace
 
-const ASCRef* ASCRelationship::one() const { return data ? std::get_if<ASCRef>(&*data) : nullptr; }
+const ASCRef* ASCRelationship::one() const {
+    return data ? std::get_if<ASCRef>(&*data) : nullptr;
+}
 
 const std::vector<ASCRef>* ASCRelationship::many() const {
     return data ? std::get_if<std::vector<ASCRef>>(&*data) : nullptr;

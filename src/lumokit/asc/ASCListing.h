@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "asc/ASCApp.h"
 #include "asc/ASCVersion.h"
 #include "asc/ListingText.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace lumo {
 

@@ -1,8 +1,8 @@
 // The listing read of the App Store Connect client.
+#include "asc/AppStoreConnect.h"
+
 #include <algorithm>
 #include <map>
-
-#include "asc/AppStoreConnect.h"
 
 namespace lumo {
 
@@ -18,7 +18,8 @@ const ASCVersion* chosenVersion(const std::vector<ASCVersion>& versions) {
     return versions.empty() ? nullptr : &versions.front();
 }
 
-void addAppInfoTexts(std::map<std::string, ListingText>& texts, const std::vector<ASCResource>& localizations) {
+void addAppInfoTexts(std::map<std::string, ListingText>& texts,
+                     const std::vector<ASCResource>& localizations) {
     for (const ASCResource& localization : localizations) {
         ListingText text;
         text.locale = localization.string("locale").value_or("");
@@ -31,7 +32,8 @@ void addAppInfoTexts(std::map<std::string, ListingText>& texts, const std::vecto
     }
 }
 
-void addVersionTexts(std::map<std::string, ListingText>& texts, const std::vector<ASCResource>& localizations) {
+void addVersionTexts(std::map<std::string, ListingText>& texts,
+                     const std::vector<ASCResource>& localizations) {
     for (const ASCResource& localization : localizations) {
         const std::string locale = localization.string("locale").value_or("");
         ListingText& text = texts[locale];
@@ -55,7 +57,8 @@ std::vector<ListingText> orderedLanguages(std::map<std::string, ListingText>&& t
         languages.push_back(std::move(primary->second));
         texts.erase(primary);
     }
-    for (auto& [locale, text] : texts) languages.push_back(std::move(text));
+    for (auto& [locale, text] : texts)
+        languages.push_back(std::move(text));
     return languages;
 }
 
@@ -77,12 +80,14 @@ const AppStoreConnect::Resource* AppStoreConnect::chosenAppInfo(const std::vecto
 ASCListing AppStoreConnect::listing(const ASCApp& app, const std::string& platform) {
     ASCListing listing;
     listing.app = app;
-    const std::vector<Resource> appInfos = getDecoded("/v1/apps/" + segment(app.id) + "/appInfos?limit=10").resources();
+    const std::vector<Resource> appInfos =
+        getDecoded("/v1/apps/" + segment(app.id) + "/appInfos?limit=10").resources();
     std::map<std::string, ListingText> texts;
     if (const Resource* appInfo = chosenAppInfo(appInfos)) {
         listing.appInfoID = appInfo->id;
         listing.appInfoEditable = !ASCVersion::isLiveState(appInfoState(*appInfo));
-        addAppInfoTexts(texts, all("/v1/appInfos/" + segment(appInfo->id) + "/appInfoLocalizations?limit=50"));
+        addAppInfoTexts(texts,
+                        all("/v1/appInfos/" + segment(appInfo->id) + "/appInfoLocalizations?limit=50"));
     }
 
     std::vector<ASCVersion> kept;
@@ -101,7 +106,8 @@ ASCListing AppStoreConnect::listing(const ASCApp& app, const std::string& platfo
         listing.hasLiveVersion = listing.hasLiveVersion || version.isLive();
     }
     if (!listing.version || !listing.version->isEditable()) {
-        const auto pending = std::find_if(kept.begin(), kept.end(), [](const ASCVersion& v) { return v.isPending(); });
+        const auto pending =
+            std::find_if(kept.begin(), kept.end(), [](const ASCVersion& v) { return v.isPending(); });
         if (pending != kept.end()) listing.pending = *pending;
     }
     return listing;

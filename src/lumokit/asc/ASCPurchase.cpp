@@ -8,8 +8,10 @@ using namespace recordjson;
 
 std::optional<std::string> ASCPurchase::lockReason(const std::optional<std::string>& state) {
     if (state == "READY_FOR_REVIEW") {
-        return "it's waiting in a review submission in App Store Connect that hasn't been sent, so Apple won't "
-               "change its text. Remove it from that submission (it goes back in when you submit the version), "
+        return "it's waiting in a review submission in App Store Connect that hasn't been sent, so Apple "
+               "won't "
+               "change its text. Remove it from that submission (it goes back in when you submit the "
+               "version), "
                "then upload again.";
     }
     if (state == "WAITING_FOR_REVIEW" || state == "IN_REVIEW") {
@@ -34,7 +36,8 @@ ASCPurchase::Text ASCPurchase::Text::fromJSON(const nlohmann::json& json) {
 
 nlohmann::json ASCPurchase::toJSON() const {
     nlohmann::json textsJSON = nlohmann::json::array();
-    for (const Text& text : texts) textsJSON.push_back(text.toJSON());
+    for (const Text& text : texts)
+        textsJSON.push_back(text.toJSON());
     nlohmann::json json = {{"kind", kind},
                            {"id", id},
                            {"productID", productID},
@@ -56,7 +59,8 @@ ASCPurchase ASCPurchase::fromJSON(const nlohmann::json& json) {
     purchase.productID = requiredText(json, record, "productID");
     purchase.referenceName = requiredText(json, record, "referenceName");
     purchase.group = optionalText(json, record, "group");
-    for (const nlohmann::json& text : requiredArray(json, record, "texts")) purchase.texts.push_back(Text::fromJSON(text));
+    for (const nlohmann::json& text : requiredArray(json, record, "texts"))
+        purchase.texts.push_back(Text::fromJSON(text));
     purchase.textLocked = optionalText(json, record, "textLocked");
     purchase.queuedUnsent = requiredBool(json, record, "queuedUnsent");
     purchase.draftVersion = optionalText(json, record, "draftVersion");

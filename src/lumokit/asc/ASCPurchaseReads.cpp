@@ -1,8 +1,8 @@
 // In-app purchases and subscriptions of the App Store Connect client.
+#include "asc/AppStoreConnect.h"
+
 #include <algorithm>
 #include <set>
-
-#include "asc/AppStoreConnect.h"
 
 namespace lumo {
 
@@ -41,8 +41,9 @@ ASCPurchase purchaseFrom(const ASCResource& resource, std::string kind) {
 }
 
 bool hasVersionReadyForReview(const std::vector<ASCResource>& versions) {
-    return std::any_of(versions.begin(), versions.end(),
-                       [](const ASCResource& version) { return version.string("state") == "READY_FOR_REVIEW"; });
+    return std::any_of(versions.begin(), versions.end(), [](const ASCResource& version) {
+        return version.string("state") == "READY_FOR_REVIEW";
+    });
 }
 
 // The subscriptions the group's relationship lists, in the order of the included resources.
@@ -51,7 +52,8 @@ std::vector<const ASCResource*> subscriptionsOf(const ASCResource& group, const 
     const std::vector<ASCRef>* refs = relationship ? relationship->many() : nullptr;
     if (!refs || !doc.included) return {};
     std::set<std::string> ids;
-    for (const ASCRef& ref : *refs) ids.insert(ref.id);
+    for (const ASCRef& ref : *refs)
+        ids.insert(ref.id);
     std::vector<const ASCResource*> subscriptions;
     for (const ASCResource& resource : *doc.included) {
         if (resource.type == "subscriptions" && ids.count(resource.id)) subscriptions.push_back(&resource);
@@ -68,11 +70,13 @@ void AppStoreConnect::readPurchaseTexts(ASCPurchase& purchase, const std::option
         std::vector<ASCPurchase::Text> texts;
         for (const Resource& localization :
              all(std::string("/v1/") + collection + "/" + segment(newest->id) + "/localizations?limit=50")) {
-            texts.push_back(ASCPurchase::Text{localization.string("locale").value_or(""), localization.string("name"),
-                                              localization.string("description"), localization.id});
+            texts.push_back(ASCPurchase::Text{localization.string("locale").value_or(""),
+                                              localization.string("name"), localization.string("description"),
+                                              localization.id});
         }
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const ASCPurchase::Text& a, const ASCPurchase::Text& b) { return a.locale < b.locale; });
+        std::stable_sort(
+            texts.begin(), texts.end(),
+            [](const ASCPurchase::Text& a, const ASCPurchase::Text& b) { return a.locale < b.locale; });
         purchase.texts = std::move(texts);
         purchase.queuedUnsent = false;
         purchase.draftVersion.reset();
@@ -84,9 +88,11 @@ void AppStoreConnect::readPurchaseTexts(ASCPurchase& purchase, const std::option
 std::vector<ASCPurchase> AppStoreConnect::inAppPurchases(const std::string& appID) {
     std::vector<ASCPurchase> purchases;
     for (const Resource& resource : all("/v1/apps/" + segment(appID) + "/inAppPurchasesV2?limit=200")) {
-        ASCPurchase purchase = purchaseFrom(resource, resource.string("inAppPurchaseType").value_or("IN_APP_PURCHASE"));
+        ASCPurchase purchase =
+            purchaseFrom(resource, resource.string("inAppPurchaseType").value_or("IN_APP_PURCHASE"));
         const std::optional<std::string> state = resource.string("state");
-        const std::vector<Resource> versions = all("/v2/inAppPurchases/" + segment(resource.id) + "/versions?limit=50");
+        const std::vector<Resource> versions =
+            all("/v2/inAppPurchases/" + segment(resource.id) + "/versions?limit=50");
         readPurchaseTexts(purchase, state, versions);
         purchase.queuedUnsent = !ASCPurchase::lockReason(state) && hasVersionReadyForReview(versions);
         purchases.push_back(std::move(purchase));

@@ -1,10 +1,10 @@
 // Taking a purchase out of the app's review submissions that were not sent.
-#include <set>
-
 #include "asc/AppStoreConnect.h"
 #include "base/Base64.h"
 #include "base/Text.h"
 #include "base/URLBuilder.h"
+
+#include <set>
 
 namespace lumo {
 
@@ -41,11 +41,12 @@ int AppStoreConnect::unqueuePurchase(const std::string& appID, const std::string
     if (waitingVersions.empty()) return 0;
 
     int removed = 0;
-    const auto submissions =
-        all("/v1/reviewSubmissions?filter[app]=" + percentEncode(appID) + "&filter[state]=READY_FOR_REVIEW&limit=20");
+    const auto submissions = all("/v1/reviewSubmissions?filter[app]=" + percentEncode(appID) +
+                                 "&filter[state]=READY_FOR_REVIEW&limit=20");
     for (const Resource& submission : submissions) {
         if (wasSubmitted(submission)) continue;
-        for (const Resource& item : all("/v1/reviewSubmissions/" + segment(submission.id) + "/items?limit=50")) {
+        for (const Resource& item :
+             all("/v1/reviewSubmissions/" + segment(submission.id) + "/items?limit=50")) {
             const auto versionID = itemVersionID(item.id);
             if (!versionID || !waitingVersions.count(*versionID)) continue;
             send("/v1/reviewSubmissionItems/" + segment(item.id), "DELETE");

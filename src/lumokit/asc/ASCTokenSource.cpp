@@ -14,7 +14,8 @@ constexpr double localTokenReuse = 540;
 
 ASCTokenSource::ASCTokenSource(Kind kind, Fetch fetch) : kind_(std::move(kind)), fetch_(std::move(fetch)) {}
 
-std::shared_ptr<ASCTokenSource> ASCTokenSource::localKey(const ASCCredentials& credentials, const Clock& clock) {
+std::shared_ptr<ASCTokenSource> ASCTokenSource::localKey(const ASCCredentials& credentials,
+                                                         const Clock& clock) {
     return std::make_shared<ASCTokenSource>(Kind::localKey(credentials.keyID), [credentials, &clock] {
         std::string token = credentials.jwt(clock.now());
         return Fetched{std::move(token), clock.now() + localTokenReuse, std::nullopt};

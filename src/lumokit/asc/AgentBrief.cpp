@@ -1,16 +1,15 @@
 #include "asc/AgentBrief.h"
 
-#include <unicode/regex.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
+#include "asc/RecordJSON.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
-
-#include "asc/RecordJSON.h"
-#include "base/Text.h"
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 namespace lumo {
 
@@ -24,18 +23,22 @@ constexpr std::array<std::string_view, 11> tokenStopWords = {"NEW", "AND", "THE"
 // A line whose letters are at least this share capitals is shouting, not naming a format.
 constexpr double shoutingShare = 0.6;
 
-template <std::size_t N>
-bool isOneOf(const std::array<std::string_view, N>& words, std::string_view word) {
+template <std::size_t N> bool isOneOf(const std::array<std::string_view, N>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool isLetter(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
-bool isNumber(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0; }
-bool isMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+bool isLetter(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
+}
+bool isNumber(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
+}
+bool isMark(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
 
 // Calls `visit` with each code point of UTF-8 text and the byte range it takes.
-template <typename Visit>
-void forEachCodePoint(std::string_view text, Visit visit) {
+template <typename Visit> void forEachCodePoint(std::string_view text, Visit visit) {
     const auto length = static_cast<int32_t>(text.size());
     int32_t offset = 0;
     while (offset < length) {
@@ -59,8 +62,9 @@ std::optional<std::string> textBeforeFirstMatch(const char* pattern, std::string
 
 std::vector<std::string> allMatches(const char* pattern, std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icu::UnicodeString::fromUTF8(pattern), icu::UnicodeString::fromUTF8(text), 0,
-                              status);
+    // The matcher reads the subject in place, so it must outlive the matching.
+    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(text);
+    icu::RegexMatcher matcher(icu::UnicodeString::fromUTF8(pattern), subject, 0, status);
     std::vector<std::string> matches;
     while (U_SUCCESS(status) && matcher.find(status)) {
         std::string match;
@@ -144,7 +148,8 @@ std::vector<std::string> tokenCandidates(std::string_view text) {
 
 std::vector<std::string> AgentBrief::doNotTranslateFor(std::string_view appName, std::string_view text) {
     std::vector<std::string> candidates = brandCandidates(appName);
-    for (std::string& token : tokenCandidates(text)) candidates.push_back(std::move(token));
+    for (std::string& token : tokenCandidates(text))
+        candidates.push_back(std::move(token));
 
     std::vector<std::string> kept;
     std::set<std::string> seen;
@@ -167,9 +172,11 @@ AgentBrief::Competitor AgentBrief::Competitor::fromJSON(const nlohmann::json& js
 
 nlohmann::json AgentBrief::toJSON() const {
     nlohmann::json purchasesJSON = nlohmann::json::array();
-    for (const ASCPurchase& purchase : purchases) purchasesJSON.push_back(purchase.toJSON());
+    for (const ASCPurchase& purchase : purchases)
+        purchasesJSON.push_back(purchase.toJSON());
     nlohmann::json competitorsJSON = nlohmann::json::array();
-    for (const Competitor& competitor : competitors) competitorsJSON.push_back(competitor.toJSON());
+    for (const Competitor& competitor : competitors)
+        competitorsJSON.push_back(competitor.toJSON());
     nlohmann::json json = {{"app", app},
                            {"primaryLocale", primaryLocale},
                            {"categories", categories},

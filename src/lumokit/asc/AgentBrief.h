@@ -1,14 +1,13 @@
 #pragma once
 
+#include "asc/ASCPurchase.h"
+#include "asc/ListingText.h"
+
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "asc/ASCPurchase.h"
-#include "asc/ListingText.h"
 
 namespace lumo {
 

@@ -1,14 +1,13 @@
 #include "asc/AppStoreConnect.h"
 
-#include <set>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
 #include "base/Clock.h"
 #include "base/HTTPClient.h"
 #include "base/LumoError.h"
 #include "base/URLBuilder.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -17,7 +16,8 @@ namespace {
 APIOrigin originOf(std::string_view base) {
     auto origin = APIOrigin::parse(base);
     if (!origin || !origin->admits(origin->text())) {
-        throw std::invalid_argument("The App Store Connect base URL must be https (or http on a loopback host).");
+        throw std::invalid_argument(
+            "The App Store Connect base URL must be https (or http on a loopback host).");
     }
     return std::move(*origin);
 }
@@ -35,9 +35,9 @@ std::string errorMessage(const std::string& body) {
     for (const nlohmann::json& error : *errors) {
         const auto detail = error.find("detail");
         const auto title = error.find("title");
-        const nlohmann::json* text = detail != error.end() && detail->is_string()  ? &*detail
+        const nlohmann::json* text = detail != error.end() && detail->is_string() ? &*detail
                                      : title != error.end() && title->is_string() ? &*title
-                                                                                   : nullptr;
+                                                                                  : nullptr;
         if (!text) continue;
         if (!message.empty()) message += ' ';
         message += text->get_ref<const std::string&>();
@@ -65,13 +65,14 @@ std::string AppStoreConnect::segment(std::string_view id) {
 std::string AppStoreConnect::resolvedURL(const std::string& path) const {
     if (path.rfind("http", 0) == 0) {
         if (!origin_.admits(path)) {
-            throw LumoError::badData("App Store Connect pointed to " + path + ", which is not on " + origin_.text() +
-                                     "; the request was not sent.");
+            throw LumoError::badData("App Store Connect pointed to " + path + ", which is not on " +
+                                     origin_.text() + "; the request was not sent.");
         }
         return path;
     }
     if (path.empty() || path.front() != '/') {
-        throw LumoError::badData("\"" + path + "\" isn't an App Store Connect API path; the request was not sent.");
+        throw LumoError::badData("\"" + path +
+                                 "\" isn't an App Store Connect API path; the request was not sent.");
     }
     return origin_.text() + path;
 }
@@ -92,7 +93,9 @@ std::string AppStoreConnect::send(const std::string& path, const std::string& me
     throw LumoError::http(response.status, errorMessage(response.body));
 }
 
-AppStoreConnect::Doc AppStoreConnect::getDecoded(const std::string& path) { return Doc::decode(get(path)); }
+AppStoreConnect::Doc AppStoreConnect::getDecoded(const std::string& path) {
+    return Doc::decode(get(path));
+}
 
 std::vector<AppStoreConnect::Resource> AppStoreConnect::all(const std::string& path) {
     std::vector<Resource> resources;
@@ -101,10 +104,12 @@ std::vector<AppStoreConnect::Resource> AppStoreConnect::all(const std::string& p
     for (int page = 1;; ++page) {
         Doc doc = getDecoded(current);
         std::optional<std::string> next = doc.links ? std::move(doc.links->next) : std::nullopt;
-        for (Resource& resource : std::move(doc).resources()) resources.push_back(std::move(resource));
+        for (Resource& resource : std::move(doc).resources())
+            resources.push_back(std::move(resource));
         if (!next) return resources;
         if (!visited.insert(resolvedURL(*next)).second) {
-            throw LumoError::badData("App Store Connect sent the page link " + *next + " twice while listing " + path +
+            throw LumoError::badData("App Store Connect sent the page link " + *next +
+                                     " twice while listing " + path +
                                      "; the list was not read. Try again later.");
         }
         if (page >= pageLimit) {

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include "asc/APIOrigin.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
@@ -15,6 +8,13 @@
 #include "asc/ASCPurchase.h"
 #include "asc/ASCTokenSource.h"
 #include "asc/ASCVersion.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lumo {
 

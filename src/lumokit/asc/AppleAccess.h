@@ -1,10 +1,10 @@
 #pragma once
 
+#include "asc/ASCCredentials.h"
+#include "asc/AppStoreConnect.h"
+
 #include <memory>
 #include <string_view>
-
-#include "asc/AppStoreConnect.h"
-#include "asc/ASCCredentials.h"
 
 namespace lumo {
 
@@ -16,9 +16,9 @@ struct AppleAccess {
     AppleAccess() = delete;
 
     // A client whose tokens are signed with the developer's own key.
-    static std::shared_ptr<AppStoreConnect> localClient(const ASCCredentials& credentials,
-                                                        std::shared_ptr<HTTPClient> http, const Clock& clock,
-                                                        std::string_view base = AppStoreConnect::productionBase);
+    static std::shared_ptr<AppStoreConnect>
+    localClient(const ASCCredentials& credentials, std::shared_ptr<HTTPClient> http, const Clock& clock,
+                std::string_view base = AppStoreConnect::productionBase);
 };
 
 } // namespace lumo

@@ -1,5 +1,7 @@
 #include "asc/ES256Key.h"
 
+#include "base/LumoError.h"
+
 #include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
@@ -8,8 +10,6 @@
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 
-#include "base/LumoError.h"
-
 namespace lumo {
 
 namespace {
@@ -17,7 +17,9 @@ namespace {
 constexpr int coordinateBytes = 32;
 
 // An encrypted key would otherwise make OpenSSL prompt on the terminal.
-int refusePassword(char*, int, int, void*) { return -1; }
+int refusePassword(char*, int, int, void*) {
+    return -1;
+}
 
 bool isP256(EVP_PKEY* key) {
     if (EVP_PKEY_get_base_id(key) != EVP_PKEY_EC) return false;
@@ -34,7 +36,9 @@ bool isP256(EVP_PKEY* key) {
 
 } // namespace
 
-void ES256Key::Free::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+void ES256Key::Free::operator()(EVP_PKEY* key) const {
+    EVP_PKEY_free(key);
+}
 
 std::optional<ES256Key> ES256Key::fromPEM(std::string_view pem) {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),

@@ -21,7 +21,8 @@ GlossaryTerm GlossaryTerm::fromJSON(const nlohmann::json& json) {
 
 nlohmann::json Glossary::toJSON(const std::vector<GlossaryTerm>& terms) {
     nlohmann::json json = nlohmann::json::array();
-    for (const GlossaryTerm& term : terms) json.push_back(term.toJSON());
+    for (const GlossaryTerm& term : terms)
+        json.push_back(term.toJSON());
     return json;
 }
 
@@ -29,7 +30,8 @@ std::vector<GlossaryTerm> Glossary::fromJSONText(const std::string& text) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_array()) throw LumoError::badData("The app's glossary is not a JSON list of terms.");
     std::vector<GlossaryTerm> terms;
-    for (const nlohmann::json& item : json) terms.push_back(GlossaryTerm::fromJSON(item));
+    for (const nlohmann::json& item : json)
+        terms.push_back(GlossaryTerm::fromJSON(item));
     return terms;
 }
 

@@ -1,15 +1,11 @@
 #include "asc/ListingText.h"
 
-#include <nlohmann/json.hpp>
-#include <unicode/brkiter.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utext.h>
-#include <unicode/utf8.h>
-
-#include <memory>
-
 #include "asc/RecordJSON.h"
+#include "base/Text.h"
+
+#include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace lumo {
 
@@ -17,38 +13,16 @@ using namespace recordjson;
 
 namespace {
 
-// Byte length of the first `limit` grapheme clusters of `text`, and the text's whole cluster count.
-struct GraphemePrefix {
-    std::size_t bytes;
-    std::size_t total;
-};
-
-GraphemePrefix graphemePrefix(const std::string& text, std::size_t limit) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UText, decltype(&utext_close)> utext(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-    std::unique_ptr<icu::BreakIterator> breaks(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return {text.size(), text.size()};
-    breaks->setText(utext.get(), status);
-    std::size_t total = 0;
-    std::size_t bytes = text.size();
-    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
-        if (++total == limit) bytes = static_cast<std::size_t>(end);
-    }
-    if (limit == 0) bytes = 0;
-    return {bytes, total};
-}
-
-std::string lowercased(const std::string& text) {
-    std::string out;
-    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-    return out;
-}
-
 bool isWordSeparator(UChar32 c) {
     switch (c) {
-    case ',': case ' ': case ':': case '&': case '-': case '|': case '/': case '\t':
+    case ',':
+    case ' ':
+    case ':':
+    case '&':
+    case '-':
+    case '|':
+    case '/':
+    case '\t':
     case 0x2013: // en dash
     case 0x2014: // em dash
         return true;
@@ -58,9 +32,9 @@ bool isWordSeparator(UChar32 c) {
 }
 
 std::string clippedText(const std::string& text, std::size_t characters) {
-    const GraphemePrefix prefix = graphemePrefix(text, characters);
-    if (prefix.total <= characters) return text;
-    return text.substr(0, prefix.bytes) + "\u2026 [" + std::to_string(prefix.total) +
+    const std::size_t count = Text::graphemeCount(text);
+    if (count <= characters) return text;
+    return Text::graphemePrefix(text, characters) + "\u2026 [" + std::to_string(count) +
            " characters; ask for this draft alone to read all]";
 }
 
@@ -111,7 +85,7 @@ std::set<std::string> ListingText::words() const {
     joined += subtitle.value_or("");
     joined += ',';
     if (keywords) joined += *keywords;
-    const std::string lower = lowercased(joined);
+    const std::string lower = Text::lowercased(joined);
 
     std::set<std::string> words;
     std::size_t start = 0;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace lumo {
 

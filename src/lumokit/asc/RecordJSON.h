@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 // Reading and writing the JSON forms of this area's records: optional fields are left out when
 // absent, a missing or null optional key reads as absent, and a missing required key or a value of
@@ -21,8 +20,7 @@ long long requiredInteger(const nlohmann::json& json, const char* record, const 
 const nlohmann::json& requiredArray(const nlohmann::json& json, const char* record, const char* key);
 std::vector<std::string> requiredTexts(const nlohmann::json& json, const char* record, const char* key);
 
-template <typename T>
-void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
+template <typename T> void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
     if (value) json[key] = *value;
 }
 

@@ -28,8 +28,9 @@ std::string decodeEntities(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto entity = std::find_if(std::begin(entities), std::end(entities),
-                                         [&](const auto& pair) { return text.substr(i).starts_with(pair.first); });
+        const auto entity = std::find_if(std::begin(entities), std::end(entities), [&](const auto& pair) {
+            return text.substr(i).starts_with(pair.first);
+        });
         if (entity != std::end(entities)) {
             decoded += entity->second;
             i += entity->first.size();
@@ -46,7 +47,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 CompetitorWords::Word makeWord(const std::string& word, std::vector<const CompetitorWords::App*> users,
                                const std::set<std::string>& ownWords) {
-    std::stable_sort(users.begin(), users.end(), [](const auto* a, const auto* b) { return a->ratings > b->ratings; });
+    std::stable_sort(users.begin(), users.end(),
+                     [](const auto* a, const auto* b) { return a->ratings > b->ratings; });
     CompetitorWords::Word made{word, {}, ownWords.contains(word)};
     for (const auto* app : users)
         made.apps.push_back(app->name);
@@ -57,10 +59,10 @@ CompetitorWords::Word makeWord(const std::string& word, std::vector<const Compet
 
 const std::vector<std::string>& CompetitorWords::stopWords() {
     static const std::vector<std::string> words = {
-        "a",   "an",  "and", "the",  "for", "of",  "to",  "in",  "on", "with", "your", "you",
-        "my",  "by",  "&",   "+",    "-",   "|",   "app", "apps", "de", "la",  "le",   "les",
-        "et",  "des", "du",  "y",    "el",  "los", "las", "para", "con", "und", "der", "die",
-        "das", "für", "mit", "e",    "o",   "da",  "do",  "il",  "per"};
+        "a",   "an",  "and", "the", "for", "of",  "to",  "in",   "on",  "with", "your", "you",
+        "my",  "by",  "&",   "+",   "-",   "|",   "app", "apps", "de",  "la",   "le",   "les",
+        "et",  "des", "du",  "y",   "el",  "los", "las", "para", "con", "und",  "der",  "die",
+        "das", "für", "mit", "e",   "o",   "da",  "do",  "il",   "per"};
     return words;
 }
 

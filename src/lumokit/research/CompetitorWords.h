@@ -51,8 +51,9 @@ struct CompetitorWords {
 
     // Looks the apps up and reads each one's page, one after another. Fails only when the lookup
     // fails; an app whose page cannot be read simply has no subtitle.
-    static CompetitorWords collect(PublicStore& store, const std::vector<int64_t>& ids, std::string_view country,
-                                   const std::vector<std::string>& ownTexts, std::stop_token stop = {});
+    static CompetitorWords collect(PublicStore& store, const std::vector<int64_t>& ids,
+                                   std::string_view country, const std::vector<std::string>& ownTexts,
+                                   std::stop_token stop = {});
     static CompetitorWords build(std::string country, std::vector<App> apps,
                                  const std::vector<std::string>& ownTexts);
     // The words of a text in order (repeats kept): lower-cased, split at everything that is not a

@@ -16,7 +16,8 @@ std::vector<int64_t> Competitors::frequent(const std::vector<KeywordStatus>& sta
     }
     std::vector<std::pair<int64_t, int64_t>> ranked(counts.begin(), counts.end());
     // The map is ordered by id, so a stable sort by count leaves ties smallest id first.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<int64_t> ids;
     for (std::size_t i = 0; i < std::min(limit, ranked.size()); ++i)
         ids.push_back(ranked[i].first);

@@ -16,8 +16,8 @@ struct Competitors {
     // The App Store ids that most often stand among the top three results of the latest checks of
     // active keywords, most frequent first, ties by the smaller id; at most `limit`. The own app
     // is left out when its id is given.
-    static std::vector<int64_t> frequent(const std::vector<KeywordStatus>& statuses, std::optional<int64_t> ownID,
-                                         std::size_t limit);
+    static std::vector<int64_t> frequent(const std::vector<KeywordStatus>& statuses,
+                                         std::optional<int64_t> ownID, std::size_t limit);
 };
 
 } // namespace lumo

@@ -26,15 +26,17 @@ std::optional<std::size_t> firstPosition(const std::vector<int64_t>& ids, int64_
     return static_cast<std::size_t>(found - ids.begin());
 }
 
-std::map<std::string, int64_t> rivalRanksIn(const std::vector<int64_t>& ids, const std::vector<int64_t>& rivals) {
+std::map<std::string, int64_t> rivalRanksIn(const std::vector<int64_t>& ids,
+                                            const std::vector<int64_t>& rivals) {
     std::map<std::string, int64_t> ranks;
     for (const int64_t rival : rivals)
-        if (const auto position = firstPosition(ids, rival)) ranks[std::to_string(rival)] = int64_t(*position) + 1;
+        if (const auto position = firstPosition(ids, rival))
+            ranks[std::to_string(rival)] = int64_t(*position) + 1;
     return ranks;
 }
 
-std::vector<KeywordCheck::TopApp> topAppsOf(const std::vector<int64_t>& topIDs, const std::vector<StoreApp>& apps,
-                                            std::string_view term) {
+std::vector<KeywordCheck::TopApp> topAppsOf(const std::vector<int64_t>& topIDs,
+                                            const std::vector<StoreApp>& apps, std::string_view term) {
     std::unordered_map<int64_t, const StoreApp*> byID;
     for (const StoreApp& app : apps)
         byID.emplace(app.id, &app);
@@ -43,7 +45,8 @@ std::vector<KeywordCheck::TopApp> topAppsOf(const std::vector<int64_t>& topIDs, 
         const auto found = byID.find(id);
         if (found == byID.end()) continue;
         const StoreApp& app = *found->second;
-        top.push_back({app.id, app.name, app.ratings, TextMatch::contains(app.name, term), app.rating, app.seller});
+        top.push_back(
+            {app.id, app.name, app.ratings, TextMatch::contains(app.name, term), app.rating, app.seller});
     }
     return top;
 }
@@ -63,9 +66,9 @@ KeywordEngine::KeywordEngine(std::shared_ptr<PublicStore> store, const Clock& cl
     if (!store_) throw std::invalid_argument("KeywordEngine needs a public store.");
 }
 
-KeywordCheck KeywordEngine::check(std::string_view term, std::string_view country, std::optional<int64_t> appID,
-                                  const std::vector<int64_t>& rivals, SearchDevice device,
-                                  std::stop_token stop) const {
+KeywordCheck KeywordEngine::check(std::string_view term, std::string_view country,
+                                  std::optional<int64_t> appID, const std::vector<int64_t>& rivals,
+                                  SearchDevice device, std::stop_token stop) const {
     const std::vector<int64_t> ids = store_->search(term, country, device, stop);
     KeywordCheck check;
     check.term = term;
@@ -75,7 +78,8 @@ KeywordCheck KeywordEngine::check(std::string_view term, std::string_view countr
         if (const auto position = firstPosition(ids, *appID)) check.rank = int64_t(*position) + 1;
     check.resultCount = int64_t(ids.size());
 
-    const std::vector<int64_t> topIDs(ids.begin(), ids.begin() + std::ptrdiff_t(std::min(ids.size(), topCount)));
+    const std::vector<int64_t> topIDs(ids.begin(),
+                                      ids.begin() + std::ptrdiff_t(std::min(ids.size(), topCount)));
     const std::vector<StoreApp> apps = store_->lookup(topIDs, country, stop);
     check.popularity = hintPopularity(term, country, stop);
     check.checkedAt = clock_->now();
@@ -97,7 +101,8 @@ SearchDevice KeywordEngine::searchDevice(std::optional<int64_t> appID, std::stri
     }
 }
 
-int64_t KeywordEngine::hintPopularity(std::string_view term, std::string_view country, std::stop_token stop) const {
+int64_t KeywordEngine::hintPopularity(std::string_view term, std::string_view country,
+                                      std::stop_token stop) const {
     const std::size_t length = Text::graphemeCount(term);
     if (length == 0) return 0;
     const std::string target = TextMatch::looseFold(term);
@@ -154,7 +159,8 @@ int64_t KeywordEngine::popularityScore(int64_t position, double typedLength) {
     return rounded(std::min(x, 100.0));
 }
 
-int64_t KeywordEngine::difficulty(const std::vector<StoreApp>& apps, std::string_view term, int64_t resultCount) {
+int64_t KeywordEngine::difficulty(const std::vector<StoreApp>& apps, std::string_view term,
+                                  int64_t resultCount) {
     if (apps.empty()) return 0;
     double strength = 0;
     double naming = 0;

@@ -33,7 +33,8 @@ public:
     // One check. The requests go one after another: search, lookup of the top ten, then the hints.
     // Fails with the first request that fails; never gives a partial check.
     KeywordCheck check(std::string_view term, std::string_view country, std::optional<int64_t> appID,
-                       const std::vector<int64_t>& rivals, SearchDevice device, std::stop_token stop = {}) const;
+                       const std::vector<int64_t>& rivals, SearchDevice device,
+                       std::stop_token stop = {}) const;
     // The device whose results matter for the app: the one its supported devices name; iphone
     // without an app, or when the app cannot be looked up.
     SearchDevice searchDevice(std::optional<int64_t> appID, std::string_view country,
@@ -42,7 +43,8 @@ public:
     // that bring it up, and the higher it stands, the more it is searched.
     int64_t hintPopularity(std::string_view term, std::string_view country, std::stop_token stop = {}) const;
 
-    static std::optional<HintMatch> matchHint(std::string_view foldedTerm, const std::vector<std::string>& hints);
+    static std::optional<HintMatch> matchHint(std::string_view foldedTerm,
+                                              const std::vector<std::string>& hints);
     static int64_t popularityScore(int64_t position, double typedLength);
     static int64_t difficulty(const std::vector<StoreApp>& apps, std::string_view term, int64_t resultCount);
     // Whether the character holds kana, a CJK unified ideograph or a Hangul syllable.

@@ -24,8 +24,9 @@ constexpr const char* hintsPath = "/WebObjects/MZSearchHints.woa/wa/hints";
 constexpr const char* lookupPath = "/lookup";
 constexpr const char* appStoreUserAgent =
     "AppStore/3.0 iOS/17.5 model/iPhone15,2 hwp/t8120 build/21F79 (6; dt:280) AMS/1";
-constexpr const char* browserUserAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
-                                         "(KHTML, like Gecko) Version/18.0 Safari/605.1.15";
+constexpr const char* browserUserAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
+    "(KHTML, like Gecko) Version/18.0 Safari/605.1.15";
 
 std::string quoted(std::string_view term) {
     return "\"" + std::string(term) + "\"";
@@ -87,7 +88,8 @@ pugi::xml_node propertyListRoot(const pugi::xml_document& document, const pugi::
 
 } // namespace
 
-PublicStore::PublicStore(std::shared_ptr<HTTPClient> http) : PublicStore(std::move(http), Hosts{}, Pacing{}) {}
+PublicStore::PublicStore(std::shared_ptr<HTTPClient> http)
+    : PublicStore(std::move(http), Hosts{}, Pacing{}) {}
 
 PublicStore::PublicStore(std::shared_ptr<HTTPClient> http, Hosts hosts, Pacing pacing)
     : http_(std::move(http)), hosts_(std::move(hosts)),
@@ -137,8 +139,10 @@ std::vector<int64_t> PublicStore::search(std::string_view term, std::string_view
 std::vector<std::string> PublicStore::hints(std::string_view term, std::string_view country,
                                             std::stop_token stop) {
     const int64_t storefront = searchStorefront(country);
-    HTTPRequest request = get(
-        URLBuilder(hosts_.search + hintsPath).query("clientApplication", "Software").query("term", term).build());
+    HTTPRequest request = get(URLBuilder(hosts_.search + hintsPath)
+                                  .query("clientApplication", "Software")
+                                  .query("term", term)
+                                  .build());
     request.setHeader("X-Apple-Store-Front", std::to_string(storefront) + ",29");
     request.setHeader("Accept", "application/x-plist, application/xml");
     const HTTPResponse response = send(std::move(request), storeLimiter_, std::move(stop));
@@ -174,9 +178,9 @@ std::vector<StoreApp> PublicStore::lookupBatch(const std::vector<int64_t>& batch
         if (!idList.empty()) idList += ',';
         idList += std::to_string(id);
     }
-    const HTTPResponse response =
-        send(get(URLBuilder(hosts_.lookup + lookupPath).query("id", idList).query("country", country).build()),
-             lookupLimiter_, std::move(stop));
+    const HTTPResponse response = send(
+        get(URLBuilder(hosts_.lookup + lookupPath).query("id", idList).query("country", country).build()),
+        lookupLimiter_, std::move(stop));
     if (response.status != 200) throw LumoError::http(response.status, "App lookup failed.");
 
     std::vector<StoreApp> apps = readLookup(response.body);
@@ -192,7 +196,8 @@ std::vector<StoreApp> PublicStore::lookupBatch(const std::vector<int64_t>& batch
     return apps;
 }
 
-std::vector<StoreApp> PublicStore::developerApps(int64_t appID, std::string_view country, std::stop_token stop) {
+std::vector<StoreApp> PublicStore::developerApps(int64_t appID, std::string_view country,
+                                                 std::stop_token stop) {
     lookupCountry(country);
     const std::string id = std::to_string(appID);
     const HTTPResponse first = send(get(URLBuilder(hosts_.lookup + lookupPath)
@@ -220,7 +225,8 @@ std::vector<StoreApp> PublicStore::developerApps(int64_t appID, std::string_view
     return readLookup(second.body);
 }
 
-std::optional<std::string> PublicStore::appPage(int64_t appID, std::string_view country, std::stop_token stop) {
+std::optional<std::string> PublicStore::appPage(int64_t appID, std::string_view country,
+                                                std::stop_token stop) {
     const std::string code = lookupCountry(country);
     HTTPRequest request =
         get(URLBuilder(hosts_.web).path(code).path("app").path("id" + std::to_string(appID)).build());

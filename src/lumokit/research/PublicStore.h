@@ -52,7 +52,8 @@ public:
     std::vector<int64_t> search(std::string_view term, std::string_view country, SearchDevice device,
                                 std::stop_token stop = {});
     // The search suggestions for the term, in the service's order.
-    std::vector<std::string> hints(std::string_view term, std::string_view country, std::stop_token stop = {});
+    std::vector<std::string> hints(std::string_view term, std::string_view country,
+                                   std::stop_token stop = {});
     // The apps of the ids, in the order of the ids; ids the service does not know have no entry.
     // Repeated ids are asked for once; one request per 50 ids, and any failed request fails it all.
     std::vector<StoreApp> lookup(const std::vector<int64_t>& ids, std::string_view country,

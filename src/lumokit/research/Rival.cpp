@@ -11,7 +11,8 @@ nlohmann::json Rival::toJSON() const {
 Rival Rival::fromJSON(const nlohmann::json& json) {
     static constexpr const char* record = "A rival";
     storejson::requireObject(json, record);
-    return Rival{storejson::requiredInteger(json, record, "id"), storejson::requiredText(json, record, "name")};
+    return Rival{storejson::requiredInteger(json, record, "id"),
+                 storejson::requiredText(json, record, "name")};
 }
 
 } // namespace lumo

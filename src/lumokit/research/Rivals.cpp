@@ -52,16 +52,16 @@ std::optional<Rivals::Row> Rivals::Row::make(const KeywordStatus& status, const 
         }
         // Checks from before the rival was watched only know the top apps.
         const auto& top = latest.topApps;
-        const auto found = std::find_if(top.begin(), top.end(), [&](const auto& app) { return app.id == rival.id; });
+        const auto found =
+            std::find_if(top.begin(), top.end(), [&](const auto& app) { return app.id == rival.id; });
         if (found != top.end()) row.theirs[rival.id] = int64_t(found - top.begin()) + 1;
     }
     return row;
 }
 
 int64_t Rivals::Row::rivalsAhead() const {
-    return std::count_if(theirs.begin(), theirs.end(), [&](const auto& entry) {
-        return entry.second && (!mine || *entry.second < *mine);
-    });
+    return std::count_if(theirs.begin(), theirs.end(),
+                         [&](const auto& entry) { return entry.second && (!mine || *entry.second < *mine); });
 }
 
 std::vector<Rival> Rivals::decode(const std::optional<std::string>& text) {
@@ -99,13 +99,15 @@ std::optional<int64_t> Rivals::parseID(std::string_view text) {
     return digits ? positiveNumber(*digits) : std::nullopt;
 }
 
-std::vector<Rivals::Row> Rivals::rows(const std::vector<KeywordStatus>& statuses, const std::vector<Rival>& rivals) {
+std::vector<Rivals::Row> Rivals::rows(const std::vector<KeywordStatus>& statuses,
+                                      const std::vector<Rival>& rivals) {
     std::vector<Row> rows;
     for (const KeywordStatus& status : statuses)
         if (auto row = Row::make(status, rivals)) rows.push_back(std::move(*row));
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.popularity != b.popularity) return a.popularity > b.popularity;
-        if (const auto order = Text::compare(a.keyword.country, b.keyword.country); order != 0) return order < 0;
+        if (const auto order = Text::compare(a.keyword.country, b.keyword.country); order != 0)
+            return order < 0;
         return Text::precedes(a.keyword.term, b.keyword.term);
     });
     return rows;
@@ -116,16 +118,18 @@ std::string Rivals::report(const std::vector<Row>& rows, const std::vector<Rival
     std::string names;
     for (const Rival& rival : rivals)
         names += (names.empty() ? "" : ", ") + rival.name;
-    std::string text = "Ranks per keyword (you, then " + names +
-                       "). \u2013 = not in results, ? = not measured yet (checks before watching only know the "
-                       "top 10).";
+    std::string text =
+        "Ranks per keyword (you, then " + names +
+        "). \u2013 = not in results, ? = not measured yet (checks before watching only know the "
+        "top 10).";
     int64_t behind = 0;
     for (const Row& row : rows) {
         text += "\n" + Text::uppercased(row.keyword.country) + " " + row.keyword.term + " [pop " +
                 std::to_string(row.popularity) + "] you: " + rankText(row.mine);
         for (const Rival& rival : rivals) {
             const auto entry = row.theirs.find(rival.id);
-            text += " \u00B7 " + rival.name + ": " + (entry == row.theirs.end() ? "?" : rankText(entry->second));
+            text +=
+                " \u00B7 " + rival.name + ": " + (entry == row.theirs.end() ? "?" : rankText(entry->second));
         }
         if (row.rivalsAhead() > 0) ++behind;
     }

@@ -27,7 +27,7 @@ struct Rivals {
     // One tracked keyword compared with the rivals.
     struct Row {
         TrackedKeyword keyword;
-        int64_t popularity = 0; // Apple Ads popularity when known, else the latest check's
+        int64_t popularity = 0;      // Apple Ads popularity when known, else the latest check's
         std::optional<int64_t> mine; // the app's rank; none when not in the results
         // Per rival id: a rank, an entry without one (not in the results), or no entry (not measured).
         std::map<int64_t, std::optional<int64_t>> theirs;
@@ -49,7 +49,8 @@ struct Rivals {
     static std::optional<int64_t> parseID(std::string_view text);
 
     // A row per checked, active keyword: most popular first, then by country and term.
-    static std::vector<Row> rows(const std::vector<KeywordStatus>& statuses, const std::vector<Rival>& rivals);
+    static std::vector<Row> rows(const std::vector<KeywordStatus>& statuses,
+                                 const std::vector<Rival>& rivals);
     // The comparison as text for agents, one line per row between a header and a count.
     static std::string report(const std::vector<Row>& rows, const std::vector<Rival>& rivals);
 };

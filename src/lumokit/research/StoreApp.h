@@ -15,7 +15,7 @@ struct StoreApp {
     int64_t id = 0;
     std::string name;
     std::string seller;
-    int64_t ratings = 0; // count of ratings
+    int64_t ratings = 0;          // count of ratings
     std::optional<double> rating; // average rating
     std::optional<std::string> version;
     std::optional<double> currentVersionReleaseDate; // seconds since 1970

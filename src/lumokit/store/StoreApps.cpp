@@ -10,12 +10,19 @@ namespace lumo {
 
 namespace {
 
-TrackedApp appFromRow(const SQLite::Row& row) {
+// A list of texts, or an empty list for anything else.
+std::vector<std::string> countriesFromText(const std::string& text) {
+    const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
     std::vector<std::string> countries;
-    const nlohmann::json list = nlohmann::json::parse(row.textValue("countries").value_or("[]"), nullptr, false);
-    if (list.is_array())
-        for (const auto& item : list)
-            if (item.is_string()) countries.push_back(item.get<std::string>());
+    if (!list.is_array()) return countries;
+    for (const auto& item : list) {
+        if (!item.is_string()) return {};
+        countries.push_back(item.get<std::string>());
+    }
+    return countries;
+}
+
+TrackedApp appFromRow(const SQLite::Row& row) {
     return {row.textValue("id").value_or(""),
             row.textValue("name").value_or(""),
             row.textValue("bundle_id"),
@@ -23,7 +30,7 @@ TrackedApp appFromRow(const SQLite::Row& row) {
             row.intValue("store_id"),
             row.textValue("primary_locale").value_or("en-US"),
             row.textValue("icon_url"),
-            std::move(countries),
+            countriesFromText(row.textValue("countries").value_or("[]")),
             row.doubleValue("added_at").value_or(0)};
 }
 

@@ -68,7 +68,8 @@ std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::
 } // namespace
 
 KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
-    const auto topApps = row.textValue("top_apps");
+    // Read in place: the column is long and a status screen reads thousands of them.
+    const auto* topApps = std::get_if<std::string>(&row["top_apps"].raw());
     return {term,
             country,
             row.doubleValue("checked_at").value_or(0),
@@ -76,7 +77,7 @@ KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const
             row.intValue("result_count").value_or(0),
             row.intValue("popularity").value_or(0),
             row.intValue("difficulty").value_or(0),
-            KeywordCheck::TopApp::listFromText(topApps.value_or("[]")).value_or(std::vector<KeywordCheck::TopApp>{}),
+            KeywordCheck::TopApp::listFromText(topApps ? *topApps : "[]").value_or(std::vector<KeywordCheck::TopApp>{}),
             rivalRanksFromText(row.textValue("rival_ranks"))};
 }
 
@@ -120,6 +121,7 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     // The newest checks of every keyword in one query, then put in order per keyword: newest first,
     // equal times in the order the keyword's index gives them (by row id).
     std::vector<std::vector<std::pair<int64_t, KeywordCheck>>> checks(tracked.size());
+    for (auto& own : checks) own.reserve(statusCheckCount);
     std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
                       "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{statusCheckCount, appID};
@@ -144,6 +146,7 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
             return a.first < b.first;
         });
         KeywordStatus status{tracked[i], {}, {}, {}, {}};
+        status.recent.reserve(own.size());
         for (auto& [id, check] : own) status.recent.push_back(std::move(check));
         if (!status.recent.empty()) status.latest = status.recent[0];
         if (status.recent.size() > 1) status.previous = status.recent[1];
@@ -156,8 +159,10 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
 
 std::optional<double> LumoStore::lastCheckAt(const std::string& appID) {
     std::lock_guard lock(mutex_);
+    // Each keyword's newest check through the index, rather than every check of the app.
     const auto rows = db_->query(
-        "SELECT MAX(c.checked_at) AS t FROM checks c JOIN keywords k ON k.id=c.keyword_id WHERE k.app_id=?", {appID});
+        "SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id)) AS t FROM keywords k WHERE k.app_id=?",
+        {appID});
     return rows.empty() ? std::nullopt : rows.front().doubleValue("t");
 }
 

@@ -4,6 +4,7 @@
 // (strict grammar, valid UTF-8, escapes and surrogate pairs, any key order, unknown keys skipped, the
 // later of two equal keys winning) and the same value types that TopApp::fromJSON accepts.
 
+#include <array>
 #include <charconv>
 
 #include "store/KeywordCheck.h"
@@ -17,13 +18,22 @@ constexpr int maximumDepth = 256;
 // One value of a known key, kept until the object ends so that a repeated key replaces it whole.
 struct FieldValue {
     enum class Kind { absent, null, text, number, boolean, other } kind = Kind::absent;
-    std::string text;
+    std::string_view text; // into the source, or into `decoded` when the text had escapes
+    std::string decoded;
     bool whole = false;      // written without fraction or exponent
     bool fitsInteger = false; // whole and inside the signed 64-bit range
     int64_t integer = 0;
     double real = 0;
     bool boolean = false;
 };
+
+// Bytes that may stand in a string as they are: not the quote, the backslash, a control character or
+// the start of a multi-byte sequence.
+constexpr auto plain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c) table[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return table;
+}();
 
 class Cursor {
 public:
@@ -44,27 +54,33 @@ public:
 
     bool atEnd() { return peek() == '\0' && p_ == end_; }
 
-    bool readString(std::string& out) {
+    // A string's text: a view of the source when it has no escapes, else decoded into `scratch`.
+    bool readString(std::string_view& text, std::string& scratch) {
         if (!take('"')) return false;
-        out.clear();
         const char* start = p_;
+        bool escaped = false;
         while (p_ < end_) {
+            while (p_ < end_ && plain[static_cast<unsigned char>(*p_)]) ++p_;
+            if (p_ == end_) break;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
-                out.append(start, p_);
+                if (escaped) {
+                    scratch.append(start, p_);
+                    text = scratch;
+                } else {
+                    text = std::string_view(start, static_cast<size_t>(p_ - start));
+                }
                 ++p_;
                 return true;
             }
             if (c == '\\') {
-                out.append(start, p_);
+                if (!escaped) scratch.clear();
+                escaped = true;
+                scratch.append(start, p_);
                 ++p_;
-                if (!readEscape(out)) return false;
+                if (!readEscape(scratch)) return false;
                 start = p_;
-            } else if (c < 0x20) {
-                return false;
-            } else if (c < 0x80) {
-                ++p_;
-            } else if (!skipUTF8Sequence()) {
+            } else if (c < 0x20 || !skipUTF8Sequence()) {
                 return false;
             }
         }
@@ -72,11 +88,12 @@ public:
     }
 
     bool readField(FieldValue& field, int depth) {
-        field = {};
+        field.kind = FieldValue::Kind::absent;
+        field.boolean = false;
         switch (peek()) {
         case '"':
             field.kind = FieldValue::Kind::text;
-            return readString(field.text);
+            return readString(field.text, field.decoded);
         case 't':
             field.kind = FieldValue::Kind::boolean;
             field.boolean = true;
@@ -99,6 +116,7 @@ public:
 
     bool skipValue(int depth) {
         if (depth > maximumDepth) return false;
+        std::string_view key;
         std::string scratch;
         FieldValue field;
         switch (peek()) {
@@ -113,7 +131,7 @@ public:
             ++p_;
             if (take('}')) return true;
             do {
-                if (!readString(scratch) || !take(':') || !skipValue(depth + 1)) return false;
+                if (!readString(key, scratch) || !take(':') || !skipValue(depth + 1)) return false;
             } while (take(','));
             return take('}');
         default:
@@ -155,13 +173,16 @@ private:
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) ++p_;
         }
-        const auto real = std::from_chars(start, p_, field.real);
-        if (real.ec != std::errc() || real.ptr != p_) return false;
         if (field.whole) {
             const auto integer = std::from_chars(start, p_, field.integer);
             field.fitsInteger = integer.ec == std::errc() && integer.ptr == p_;
+            if (field.fitsInteger) {
+                field.real = static_cast<double>(field.integer);
+                return true;
+            }
         }
-        return true;
+        const auto real = std::from_chars(start, p_, field.real);
+        return real.ec == std::errc() && real.ptr == p_;
     }
 
     bool readHex4(uint32_t& value) {
@@ -251,18 +272,18 @@ private:
     const char* end_;
 };
 
-std::optional<KeywordCheck::TopApp> appFromFields(const FieldValue& id, FieldValue& name, const FieldValue& ratings,
-                                                  const FieldValue& usesTerm, const FieldValue& rating,
-                                                  FieldValue& seller) {
+std::optional<KeywordCheck::TopApp> appFromFields(const FieldValue& id, const FieldValue& name,
+                                                  const FieldValue& ratings, const FieldValue& usesTerm,
+                                                  const FieldValue& rating, const FieldValue& seller) {
     using Kind = FieldValue::Kind;
     if (id.kind != Kind::number || !id.fitsInteger) return std::nullopt;
     if (name.kind != Kind::text) return std::nullopt;
     if (ratings.kind != Kind::number || !ratings.fitsInteger) return std::nullopt;
     if (usesTerm.kind != Kind::boolean) return std::nullopt;
-    KeywordCheck::TopApp app{id.integer, std::move(name.text), ratings.integer, usesTerm.boolean, {}, {}};
+    KeywordCheck::TopApp app{id.integer, std::string(name.text), ratings.integer, usesTerm.boolean, {}, {}};
     if (rating.kind == Kind::number) app.rating = rating.real;
     else if (rating.kind != Kind::absent && rating.kind != Kind::null) return std::nullopt;
-    if (seller.kind == Kind::text) app.seller = std::move(seller.text);
+    if (seller.kind == Kind::text) app.seller = std::string(seller.text);
     else if (seller.kind != Kind::absent && seller.kind != Kind::null) return std::nullopt;
     return app;
 }
@@ -271,9 +292,10 @@ std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
     if (!cursor.take('{')) return std::nullopt;
     FieldValue id, name, ratings, usesTerm, rating, seller;
     if (!cursor.take('}')) {
-        std::string key;
+        std::string_view key;
+        std::string scratch;
         do {
-            if (!cursor.readString(key) || !cursor.take(':')) return std::nullopt;
+            if (!cursor.readString(key, scratch) || !cursor.take(':')) return std::nullopt;
             FieldValue* field = key == "id"         ? &id
                                 : key == "name"     ? &name
                                 : key == "ratings"  ? &ratings
@@ -294,6 +316,7 @@ std::optional<std::vector<KeywordCheck::TopApp>> KeywordCheck::TopApp::listFromT
     Cursor cursor(text);
     if (!cursor.take('[')) return std::nullopt;
     std::vector<TopApp> apps;
+    apps.reserve(10); // a check keeps at most ten
     if (!cursor.take(']')) {
         do {
             auto app = readApp(cursor);
