@@ -288,6 +288,19 @@ std::optional<KeywordCheck::TopApp> appFromFields(const FieldValue& id, const Fi
     return app;
 }
 
+// The field a key names, or none for a key to skip. Told apart by length first: this runs for every key.
+FieldValue* fieldNamed(std::string_view key, FieldValue& id, FieldValue& name, FieldValue& ratings,
+                       FieldValue& usesTerm, FieldValue& rating, FieldValue& seller) {
+    switch (key.size()) {
+    case 2: return key == "id" ? &id : nullptr;
+    case 4: return key == "name" ? &name : nullptr;
+    case 6: return key == "rating" ? &rating : key == "seller" ? &seller : nullptr;
+    case 7: return key == "ratings" ? &ratings : nullptr;
+    case 8: return key == "usesTerm" ? &usesTerm : nullptr;
+    default: return nullptr;
+    }
+}
+
 std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
     if (!cursor.take('{')) return std::nullopt;
     FieldValue id, name, ratings, usesTerm, rating, seller;
@@ -296,13 +309,7 @@ std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
         std::string scratch;
         do {
             if (!cursor.readString(key, scratch) || !cursor.take(':')) return std::nullopt;
-            FieldValue* field = key == "id"         ? &id
-                                : key == "name"     ? &name
-                                : key == "ratings"  ? &ratings
-                                : key == "usesTerm" ? &usesTerm
-                                : key == "rating"   ? &rating
-                                : key == "seller"   ? &seller
-                                                    : nullptr;
+            FieldValue* field = fieldNamed(key, id, name, ratings, usesTerm, rating, seller);
             if (!(field ? cursor.readField(*field, 2) : cursor.skipValue(2))) return std::nullopt;
         } while (cursor.take(','));
         if (!cursor.take('}')) return std::nullopt;
