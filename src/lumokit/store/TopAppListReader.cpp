@@ -5,7 +5,10 @@
 // later of two equal keys winning) and the same value types that TopApp::fromJSON accepts.
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "store/KeywordCheck.h"
 
@@ -35,6 +38,32 @@ constexpr auto plain = [] {
     return table;
 }();
 
+// The high bit of each byte of a block that is not plain. A borrow can also mark a plain byte next to
+// a marked one, so a mark says where to look, not what is there.
+uint64_t specialBytes(uint64_t block) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highBits = 0x8080808080808080ULL;
+    const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highBits; };
+    const uint64_t below0x20 = (block - ones * 0x20) & ~block & highBits;
+    return zeroBytes(block ^ (ones * '"')) | zeroBytes(block ^ (ones * '\\')) | below0x20 | (block & highBits);
+}
+
+// The first byte from `p` that is not plain, or `end`: eight bytes at a time, as names are long.
+const char* skipPlain(const char* p, const char* end) {
+    while (end - p >= 8) {
+        uint64_t block;
+        std::memcpy(&block, p, sizeof block);
+        if (const uint64_t special = specialBytes(block)) {
+            // The first marked byte in memory order; the loop below checks it and what follows.
+            p += (std::endian::native == std::endian::little ? std::countr_zero(special)
+                                                              : std::countl_zero(special)) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 class Cursor {
 public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
@@ -60,7 +89,7 @@ public:
         const char* start = p_;
         bool escaped = false;
         while (p_ < end_) {
-            while (p_ < end_ && plain[static_cast<unsigned char>(*p_)]) ++p_;
+            p_ = skipPlain(p_, end_);
             if (p_ == end_) break;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
