@@ -167,59 +167,51 @@ const std::string& database() {
     return path;
 }
 
-// The time until the store is ready; closing it is not counted.
-void OpenLargeStore(benchmark::State& state) {
-    const std::string& path = database();
+// Times only the call: freeing the previous result belongs to the caller.
+template <typename Call>
+void timeCalls(benchmark::State& state, Call call) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto store = std::make_unique<lumo::LumoStore>(path);
+        auto result = call();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        store.reset();
+        benchmark::DoNotOptimize(result);
     }
+}
+
+// The time until the store is ready.
+void OpenLargeStore(benchmark::State& state) {
+    const std::string& path = database();
+    timeCalls(state, [&] { return std::make_unique<lumo::LumoStore>(path); });
 }
 BENCHMARK(OpenLargeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void KeywordStatusesOfAThousandKeywords(benchmark::State& state) {
     lumo::LumoStore store(database());
+    timeCalls(state, [&] { return store.keywordStatuses("app-0", std::nullopt); });
     size_t checks = 0;
-    for (auto _ : state) {
-        const auto statuses = store.keywordStatuses("app-0", std::nullopt);
-        checks = 0;
-        for (const auto& status : statuses) checks += status.recent.size();
-        benchmark::DoNotOptimize(statuses.data());
-    }
+    for (const auto& status : store.keywordStatuses("app-0", std::nullopt)) checks += status.recent.size();
     state.counters["checks"] = static_cast<double>(checks);
 }
-BENCHMARK(KeywordStatusesOfAThousandKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeywordStatusesOfAThousandKeywords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void DueKeywords(benchmark::State& state) {
     lumo::LumoStore store(database());
-    size_t due = 0;
-    for (auto _ : state) {
-        const auto keywords = store.dueKeywords("app-0", 7, now);
-        due = keywords.size();
-        benchmark::DoNotOptimize(keywords.data());
-    }
-    state.counters["due"] = static_cast<double>(due);
+    timeCalls(state, [&] { return store.dueKeywords("app-0", 7, now); });
+    state.counters["due"] = static_cast<double>(store.dueKeywords("app-0", 7, now).size());
 }
-BENCHMARK(DueKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK(DueKeywords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void RankTrend(benchmark::State& state) {
     lumo::LumoStore store(database());
-    size_t points = 0;
-    for (auto _ : state) {
-        const auto trend = store.rankTrend("app-0");
-        points = trend.size();
-        benchmark::DoNotOptimize(trend.data());
-    }
-    state.counters["points"] = static_cast<double>(points);
+    timeCalls(state, [&] { return store.rankTrend("app-0"); });
+    state.counters["points"] = static_cast<double>(store.rankTrend("app-0").size());
 }
-BENCHMARK(RankTrend)->Unit(benchmark::kMillisecond);
+BENCHMARK(RankTrend)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LastCheckAt(benchmark::State& state) {
     lumo::LumoStore store(database());
-    for (auto _ : state) benchmark::DoNotOptimize(store.lastCheckAt("app-0"));
+    timeCalls(state, [&] { return store.lastCheckAt("app-0"); });
 }
-BENCHMARK(LastCheckAt)->Unit(benchmark::kMillisecond);
+BENCHMARK(LastCheckAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

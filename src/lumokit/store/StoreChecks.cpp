@@ -54,9 +54,9 @@ std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::
     if (pairs.empty()) return newest;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [country, termKey] : pairs) list.push_back({country, termKey});
-    db.forEach("SELECT a.* FROM json_each(?) p JOIN ads_popularity a ON a.country=p.value->>0 AND "
-               "a.term=p.value->>1 AND a.week=(SELECT MAX(week) FROM ads_popularity WHERE country=p.value->>0 "
-               "AND term=p.value->>1)",
+    db.forEach("WITH p(country, term) AS MATERIALIZED (SELECT value->>0, value->>1 FROM json_each(?)) "
+               "SELECT a.* FROM p JOIN ads_popularity a ON a.rowid=(SELECT rowid FROM ads_popularity "
+               "WHERE country=p.country AND term=p.term ORDER BY week DESC LIMIT 1)",
                {list.dump()}, [&](const SQLite::Row& row) {
                    AdsPopularity figure = adsPopularityFromRow(row);
                    std::string key = popularityKey(figure.country, figure.term);

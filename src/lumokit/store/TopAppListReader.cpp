@@ -5,7 +5,10 @@
 // later of two equal keys winning) and the same value types that TopApp::fromJSON accepts.
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "store/KeywordCheck.h"
 
@@ -35,6 +38,32 @@ constexpr auto plain = [] {
     return table;
 }();
 
+// The high bit of each byte of a block that is not plain. A borrow can also mark a plain byte next to
+// a marked one, so a mark says where to look, not what is there.
+uint64_t specialBytes(uint64_t block) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highBits = 0x8080808080808080ULL;
+    const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highBits; };
+    const uint64_t below0x20 = (block - ones * 0x20) & ~block & highBits;
+    return zeroBytes(block ^ (ones * '"')) | zeroBytes(block ^ (ones * '\\')) | below0x20 | (block & highBits);
+}
+
+// The first byte from `p` that is not plain, or `end`: eight bytes at a time, as names are long.
+const char* skipPlain(const char* p, const char* end) {
+    while (end - p >= 8) {
+        uint64_t block;
+        std::memcpy(&block, p, sizeof block);
+        if (const uint64_t special = specialBytes(block)) {
+            // The first marked byte in memory order; the loop below checks it and what follows.
+            p += (std::endian::native == std::endian::little ? std::countr_zero(special)
+                                                              : std::countl_zero(special)) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 class Cursor {
 public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
@@ -60,7 +89,7 @@ public:
         const char* start = p_;
         bool escaped = false;
         while (p_ < end_) {
-            while (p_ < end_ && plain[static_cast<unsigned char>(*p_)]) ++p_;
+            p_ = skipPlain(p_, end_);
             if (p_ == end_) break;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -288,6 +317,19 @@ std::optional<KeywordCheck::TopApp> appFromFields(const FieldValue& id, const Fi
     return app;
 }
 
+// The field a key names, or none for a key to skip. Told apart by length first: this runs for every key.
+FieldValue* fieldNamed(std::string_view key, FieldValue& id, FieldValue& name, FieldValue& ratings,
+                       FieldValue& usesTerm, FieldValue& rating, FieldValue& seller) {
+    switch (key.size()) {
+    case 2: return key == "id" ? &id : nullptr;
+    case 4: return key == "name" ? &name : nullptr;
+    case 6: return key == "rating" ? &rating : key == "seller" ? &seller : nullptr;
+    case 7: return key == "ratings" ? &ratings : nullptr;
+    case 8: return key == "usesTerm" ? &usesTerm : nullptr;
+    default: return nullptr;
+    }
+}
+
 std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
     if (!cursor.take('{')) return std::nullopt;
     FieldValue id, name, ratings, usesTerm, rating, seller;
@@ -296,13 +338,7 @@ std::optional<KeywordCheck::TopApp> readApp(Cursor& cursor) {
         std::string scratch;
         do {
             if (!cursor.readString(key, scratch) || !cursor.take(':')) return std::nullopt;
-            FieldValue* field = key == "id"         ? &id
-                                : key == "name"     ? &name
-                                : key == "ratings"  ? &ratings
-                                : key == "usesTerm" ? &usesTerm
-                                : key == "rating"   ? &rating
-                                : key == "seller"   ? &seller
-                                                    : nullptr;
+            FieldValue* field = fieldNamed(key, id, name, ratings, usesTerm, rating, seller);
             if (!(field ? cursor.readField(*field, 2) : cursor.skipValue(2))) return std::nullopt;
         } while (cursor.take(','));
         if (!cursor.take('}')) return std::nullopt;
