@@ -22,8 +22,8 @@ protected:
             for (int64_t i = value("SELECT COALESCE(MAX(id),0) FROM agent_activity").intValue().value() + 1;
                  i <= id; ++i)
                 raw->run("INSERT INTO agent_activity(id,at,agent,tool,summary,ok,step) "
-                       "VALUES(?,0,'a','t','s',1,'overview')",
-                       {i});
+                         "VALUES(?,0,'a','t','s',1,'overview')",
+                         {i});
         });
     }
     int64_t count() { return value("SELECT COUNT(*) FROM agent_activity").intValue().value(); }
@@ -78,9 +78,10 @@ TEST(AgentActivityDecode, ReadsUnexpectedColumnKindsAsDefaults) {
 }
 
 TEST(AgentActivityJSON, UsesTheFieldNamesAndLeavesOutNoApp) {
-    const AgentActivity row{3,    10.5,     "claude", "get_board", std::nullopt, "Read keyword ranks",
+    const AgentActivity row{3,    10,       "claude", "get_board", std::nullopt, "Read keyword ranks",
                             true, "english"};
-    EXPECT_EQ(row.toJSON(), nlohmann::json::parse(R"({"id":3,"at":10.5,"agent":"claude","tool":"get_board",
+    EXPECT_EQ(row.toJSON(), nlohmann::json::parse(
+                                R"({"id":3,"at":"1970-01-01T00:00:10Z","agent":"claude","tool":"get_board",
         "summary":"Read keyword ranks","ok":true,"step":"english"})"));
     EXPECT_EQ(AgentActivity::fromJSON(row.toJSON()), row);
     auto withApp = row;

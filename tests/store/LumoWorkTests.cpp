@@ -28,14 +28,16 @@ namespace {
 class StoreWork : public lumo::testing::StoreFixture {
 protected:
     void proposal(const std::string& locale, const std::string& status) {
-        raw->run("INSERT INTO proposals(app_id,locale,listing,rationale,keywords,status,created_by,created_at) "
-               "VALUES('app',?,'{}','','[]',?,'a',0)",
-               {locale, status});
+        raw->run(
+            "INSERT INTO proposals(app_id,locale,listing,rationale,keywords,status,created_by,created_at) "
+            "VALUES('app',?,'{}','','[]',?,'a',0)",
+            {locale, status});
     }
     void purchaseDraft(const std::string& status) {
-        raw->run("INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,status,created_by,"
-               "created_at) VALUES('app','p','com.x','consumable','en-US','Coins',?,'a',0)",
-               {status});
+        raw->run(
+            "INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,status,created_by,"
+            "created_at) VALUES('app','p','com.x','consumable','en-US','Coins',?,'a',0)",
+            {status});
     }
 };
 

@@ -72,7 +72,7 @@ TEST_F(StoreDrafts, AFailingDraftLeavesTheWholeCallUndone) {
     store->saveStringDrafts("app", "fr", {draft("a", "old a"), draft("b", "old b")});
     review("string:fr|a", "codex", "ok", 1);
     raw->exec("CREATE TRIGGER refuse BEFORE INSERT ON string_drafts WHEN NEW.key='c' "
-            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     EXPECT_THROW(
         store->saveStringDrafts("app", "fr", {draft("a", "new a"), draft("b", "new b"), draft("c", "c")}),
         LumoError);
@@ -152,10 +152,10 @@ TEST(StringReviewState, OnlyOtherAgentsVerdictsCountAndOneFlagOutweighsOks) {
 }
 
 TEST(DraftRecordsJSON, UseTheFieldNamesAndLeaveOutAbsentValues) {
-    const Review review{"app", "proposal:1", "codex", "ok", std::nullopt, "fine", 12.5};
+    const Review review{"app", "proposal:1", "codex", "ok", std::nullopt, "fine", 12};
     EXPECT_EQ(review.toJSON(),
               nlohmann::json::parse(R"({"appID":"app","subject":"proposal:1","reviewer":"codex",
-        "verdict":"ok","note":"fine","createdAt":12.5})"));
+        "verdict":"ok","note":"fine","createdAt":"1970-01-01T00:00:12Z"})"));
     EXPECT_EQ(Review::fromJSON(review.toJSON()), review);
 
     const StringDraft draft{"fr", "Save", "Enregistrer", "Save", "claude"};

@@ -175,7 +175,7 @@ TEST_F(StoreProposals, AFailedRetirementUndoesTheWholeDecision) {
     const int64_t a = add("de-DE", "claude", "Old");
     add("de-DE", "codex");
     raw->exec("CREATE TRIGGER refuse BEFORE UPDATE OF status ON proposals WHEN NEW.status='replaced' "
-            "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+              "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EXPECT_THROW(store->decideProposal(a, "approved", listing("de-DE", "New")), LumoError);
     EXPECT_EQ(status(a), "draft");
     EXPECT_EQ(store->proposal(a)->decidedAt, std::nullopt);
@@ -191,22 +191,18 @@ TEST_F(StoreProposals, JoinsAnOpenTransaction) {
 }
 
 TEST(ProposalJSON, UsesTheFieldNamesAndLeavesOutAbsentValues) {
-    Proposal proposal{7,
-                      "app",
-                      "de-DE",
-                      listing("de-DE", "Wetter"),
-                      "why",
-                      {{"Regen", std::nullopt, std::nullopt, "rain"}},
-                      "draft",
-                      "claude",
-                      1700000000.5,
-                      std::nullopt};
+    Proposal proposal{7,          "app",
+                      "de-DE",    listing("de-DE", "Wetter"),
+                      "why",      {{"Regen", std::nullopt, std::nullopt, "rain"}},
+                      "draft",    "claude",
+                      1700000000, std::nullopt};
     const auto json = proposal.toJSON();
     EXPECT_EQ(json, nlohmann::json::parse(R"({"id":7,"appID":"app","locale":"de-DE",
         "listing":{"locale":"de-DE","name":"Wetter"},"rationale":"why","keywords":[{"term":"Regen","idea":"rain"}],
-        "status":"draft","createdBy":"claude","createdAt":1700000000.5})"));
+        "status":"draft","createdBy":"claude","createdAt":"2023-11-14T22:13:20Z"})"));
     EXPECT_EQ(Proposal::fromJSON(json), proposal);
     proposal.decidedAt = 1700000100;
+    EXPECT_EQ(proposal.toJSON()["decidedAt"], "2023-11-14T22:15:00Z");
     EXPECT_EQ(Proposal::fromJSON(proposal.toJSON()), proposal);
 
     for (const char* key : {"id", "appID", "listing", "keywords", "createdAt", "status"}) {

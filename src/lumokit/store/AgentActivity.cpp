@@ -1,8 +1,7 @@
 #include "store/AgentActivity.h"
 
-#include "asc/RecordJSON.h"
 #include "base/Text.h"
-#include "store/RecordTimes.h"
+#include "store/RecordJSON.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -174,8 +173,8 @@ std::string AgentActivity::summaryFor(const std::string& tool, const nlohmann::j
 }
 
 nlohmann::json AgentActivity::toJSON() const {
-    nlohmann::json json = {{"id", id}, {"at", at}, {"agent", agent}, {"tool", tool}};
-    recordjson::putOptional(json, "appID", appID);
+    nlohmann::json json = {{"id", id}, {"at", storejson::dateText(at)}, {"agent", agent}, {"tool", tool}};
+    storejson::putOptional(json, "appID", appID);
     json["summary"] = summary;
     json["ok"] = ok;
     json["step"] = step;
@@ -183,10 +182,10 @@ nlohmann::json AgentActivity::toJSON() const {
 }
 
 AgentActivity AgentActivity::fromJSON(const nlohmann::json& json) {
-    using namespace recordjson;
+    using namespace storejson;
     constexpr const char* record = "The agent activity";
     requireObject(json, record);
-    return AgentActivity{requiredInteger(json, record, "id"), requiredTime(json, record, "at"),
+    return AgentActivity{requiredInteger(json, record, "id"), requiredDate(json, record, "at"),
                          requiredText(json, record, "agent"), requiredText(json, record, "tool"),
                          optionalText(json, record, "appID"), requiredText(json, record, "summary"),
                          requiredBool(json, record, "ok"),    requiredText(json, record, "step")};

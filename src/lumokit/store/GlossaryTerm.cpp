@@ -1,12 +1,12 @@
 #include "store/GlossaryTerm.h"
 
-#include "asc/RecordJSON.h"
+#include "store/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace recordjson;
+using namespace storejson;
 
 nlohmann::json GlossaryTerm::toJSON() const {
     nlohmann::json json = {{"term", term}};

@@ -1,14 +1,13 @@
 #include "store/Proposal.h"
 
-#include "asc/RecordJSON.h"
 #include "base/LumoError.h"
-#include "store/RecordTimes.h"
+#include "store/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace recordjson;
+using namespace storejson;
 
 nlohmann::json Proposal::ProposedKeyword::toJSON() const {
     nlohmann::json json = {{"term", term}};
@@ -49,8 +48,8 @@ nlohmann::json Proposal::toJSON() const {
                            {"keywords", keywordsJSON(keywords)},
                            {"status", status},
                            {"createdBy", createdBy},
-                           {"createdAt", createdAt}};
-    putOptional(json, "decidedAt", decidedAt);
+                           {"createdAt", dateText(createdAt)}};
+    if (decidedAt) json["decidedAt"] = dateText(*decidedAt);
     return json;
 }
 
@@ -64,7 +63,7 @@ Proposal Proposal::fromJSON(const nlohmann::json& json) {
         requiredText(json, record, "locale"),    ListingText::fromJSON(*listing),
         requiredText(json, record, "rationale"), keywordsFromJSON(requiredArray(json, record, "keywords")),
         requiredText(json, record, "status"),    requiredText(json, record, "createdBy"),
-        requiredTime(json, record, "createdAt"), optionalTime(json, record, "decidedAt")};
+        requiredDate(json, record, "createdAt"), optionalDate(json, record, "decidedAt")};
 }
 
 } // namespace lumo

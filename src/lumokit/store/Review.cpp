@@ -1,13 +1,12 @@
 #include "store/Review.h"
 
-#include "asc/RecordJSON.h"
-#include "store/RecordTimes.h"
+#include "store/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace recordjson;
+using namespace storejson;
 
 std::string Review::proposalSubject(int64_t proposalID) {
     return "proposal:" + std::to_string(proposalID);
@@ -22,7 +21,7 @@ nlohmann::json Review::toJSON() const {
         {"appID", appID}, {"subject", subject}, {"reviewer", reviewer}, {"verdict", verdict}};
     putOptional(json, "backTranslation", backTranslation);
     putOptional(json, "note", note);
-    json["createdAt"] = createdAt;
+    json["createdAt"] = dateText(createdAt);
     return json;
 }
 
@@ -32,7 +31,7 @@ Review Review::fromJSON(const nlohmann::json& json) {
     return Review{requiredText(json, record, "appID"),           requiredText(json, record, "subject"),
                   requiredText(json, record, "reviewer"),        requiredText(json, record, "verdict"),
                   optionalText(json, record, "backTranslation"), optionalText(json, record, "note"),
-                  requiredTime(json, record, "createdAt")};
+                  requiredDate(json, record, "createdAt")};
 }
 
 } // namespace lumo
