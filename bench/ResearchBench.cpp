@@ -16,8 +16,9 @@ using namespace lumo;
 constexpr int countryCount = 40;
 constexpr int keywordCount = 1000;
 
-const std::vector<std::string> words = {"sleep", "sounds", "rain", "noise", "white", "calm", "night", "dream",
-                                        "alarm", "timer", "baby", "focus", "relax", "storm", "ocean", "fan"};
+const std::vector<std::string> words = {"sleep", "sounds", "rain",  "noise", "white", "calm",
+                                        "night", "dream",  "alarm", "timer", "baby",  "focus",
+                                        "relax", "storm",  "ocean", "fan"};
 
 std::vector<std::string> countries() {
     std::vector<std::string> codes;
@@ -27,11 +28,19 @@ std::vector<std::string> countries() {
 }
 
 KeywordCheck check(const std::string& term, const std::string& country, int i, int week) {
-    KeywordCheck made{term, country, 1'700'000'000.0 - week * 7 * 86400.0, std::nullopt, 200, 10 + (i * 7) % 80,
-                      20 + (i * 13) % 70, {}, std::nullopt};
+    KeywordCheck made{term,
+                      country,
+                      1'700'000'000.0 - week * 7 * 86400.0,
+                      std::nullopt,
+                      200,
+                      10 + (i * 7) % 80,
+                      20 + (i * 13) % 70,
+                      {},
+                      std::nullopt};
     if (i % 3 != 0) made.rank = 1 + (i * 11 + week) % 120;
     for (int app = 0; app < 10; ++app)
-        made.topApps.push_back({1000 + app, "Top App " + std::to_string(app), 5000, app % 2 == 0, 4.5, "Seller"});
+        made.topApps.push_back(
+            {1000 + app, "Top App " + std::to_string(app), 5000, app % 2 == 0, 4.5, "Seller"});
     return made;
 }
 
@@ -52,7 +61,8 @@ App app() {
         keyword.term = words[i % words.size()] + " " + words[(i / words.size()) % words.size()];
         keyword.idea = keyword.term;
         KeywordStatus status{keyword, std::nullopt, std::nullopt, std::nullopt, {}};
-        for (int week = 0; week < 8; ++week) status.recent.push_back(check(keyword.term, country, i, week));
+        for (int week = 0; week < 8; ++week)
+            status.recent.push_back(check(keyword.term, country, i, week));
         status.latest = status.recent[0];
         status.previous = status.recent[1];
         made.statuses.push_back(std::move(status));
@@ -100,8 +110,9 @@ void LocalWordsKeywordFieldIn30Languages(benchmark::State& state) {
                                                 "pl", "cs", "sk", "hu", "ro", "bg", "el", "hr", "sl", "et",
                                                 "lv", "lt", "uk", "ru", "tr", "ja", "ko", "zh", "vi", "th"};
     // 100 characters: the field as an agent would propose it, mostly English to make every rule work.
-    const std::vector<std::string> field = {"sleep tracker", "white noise", "rain sounds", "alarm clock", "baby monitor",
-                                            "nap timer",     "calm",        "dream journal", "réveil", "snore"};
+    const std::vector<std::string> field = {"sleep tracker", "white noise", "rain sounds", "alarm clock",
+                                            "baby monitor",  "nap timer",   "calm",        "dream journal",
+                                            "réveil",        "snore"};
     const std::set<std::string> english = {"sleep tracker", "white noise", "snore", "rain", "sleep aid"};
     const std::vector<std::string> names = {"Brand: Sleep Sounds", "Brand", "Zigbee", "MQTT"};
     const std::map<std::string, LocalWords::Exception> exceptions = {

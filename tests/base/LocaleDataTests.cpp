@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "base/LocaleData.h"
 #include "base/Text.h"
+
+#include <gtest/gtest.h>
 
 using lumo::LocaleData;
 using lumo::Text;
@@ -20,8 +20,9 @@ TEST(LocaleData, EnglishNamesOfLanguagesAndRegions) {
 }
 
 TEST(LocaleData, LikelyLanguagesOfRegions) {
-    for (const auto& [region, language] : {std::pair{"US", "en"}, std::pair{"gb", "en"}, std::pair{"FR", "fr"},
-                                           std::pair{"JP", "ja"}, std::pair{"BR", "pt"}, std::pair{"CH", "de"}})
+    for (const auto& [region, language] :
+         {std::pair{"US", "en"}, std::pair{"gb", "en"}, std::pair{"FR", "fr"}, std::pair{"JP", "ja"},
+          std::pair{"BR", "pt"}, std::pair{"CH", "de"}})
         EXPECT_EQ(LocaleData::likelyLanguage(region), language) << region;
     EXPECT_EQ(LocaleData::likelyLanguage(""), std::nullopt);
     EXPECT_EQ(LocaleData::likelyLanguage("-"), std::nullopt);

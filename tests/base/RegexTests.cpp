@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-
 #include "base/Regex.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 using lumo::Regex;
 
@@ -16,7 +15,8 @@ TEST(Regex, FirstMatchIsCaseSensitiveUnicode) {
 }
 
 TEST(Regex, EscapedLiteralsMatchOnlyThemselves) {
-    for (const std::string literal : {"C++", "a.b", "(x)", "[x", "\\E.*", "$1 ^ | ? { } #", "Zigbee 3.0", "ä-ö"}) {
+    for (const std::string literal :
+         {"C++", "a.b", "(x)", "[x", "\\E.*", "$1 ^ | ? { } #", "Zigbee 3.0", "ä-ö"}) {
         const Regex pattern("^" + Regex::escaped(literal) + "$");
         EXPECT_TRUE(pattern.found(literal)) << literal;
         EXPECT_FALSE(pattern.found(literal + "x")) << literal;

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "base/LumoError.h"
 #include "research/Auditor.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 using Fix = CountryAudit::Fix;
@@ -31,13 +30,13 @@ KeywordStatus status(const Term& t) {
     keyword.term = t.term;
     keyword.idea = t.term;
     keyword.meaning = t.meaning;
-    const KeywordCheck latest{t.term, t.country, 1'700'000'000, t.rank, 100, t.popularity, t.difficulty, t.topApps,
-                              std::nullopt};
+    const KeywordCheck latest{t.term,       t.country,    1'700'000'000, t.rank,      100,
+                              t.popularity, t.difficulty, t.topApps,     std::nullopt};
     return {keyword, latest, std::nullopt, std::nullopt, {latest}};
 }
 
-ListingText listing(const std::string& locale, std::optional<std::string> name, std::optional<std::string> subtitle,
-                    std::optional<std::string> keywords) {
+ListingText listing(const std::string& locale, std::optional<std::string> name,
+                    std::optional<std::string> subtitle, std::optional<std::string> keywords) {
     ListingText text;
     text.locale = locale;
     text.name = std::move(name);
@@ -59,7 +58,8 @@ CountryAudit audit(const std::vector<KeywordStatus>& statuses, const std::vector
 
 std::vector<std::string> texts(const std::vector<Fix>& fixes) {
     std::vector<std::string> texts;
-    for (const Fix& fix : fixes) texts.push_back(fix.text);
+    for (const Fix& fix : fixes)
+        texts.push_back(fix.text);
     return texts;
 }
 
@@ -90,9 +90,12 @@ TEST(Auditor, CountryAuditScoresTermsAndWritesFixes) {
     expected.gaps = {{"meditation", "calm mind", 40, 70}};
     expected.outranked = {{"meditation", std::nullopt, 40, {}}, {"traum", 20, 30, {"A", "B", "C"}}};
     expected.fixes = {
-        {Kind::addWord, "Add “meditation” (calm mind) to the keyword field (popularity 40, 11 characters).", 9},
+        {Kind::addWord, "Add “meditation” (calm mind) to the keyword field (popularity 40, 11 characters).",
+         9},
         {Kind::duplicate,
-         "“schlaf” is already in the name or subtitle; removing it from the keyword field frees 7 characters.", 2},
+         "“schlaf” is already in the name or subtitle; removing it from the keyword field frees 7 "
+         "characters.",
+         2},
         {Kind::dropWord, "Drop “nacht”: popularity 10 and the app isn't in its top 10.", 1},
     };
     expected.freeCharacters = 82;
@@ -106,34 +109,38 @@ TEST(Auditor, CountryAuditScoresTermsAndWritesFixes) {
 
 TEST(Auditor, RankQualityAndThresholds) {
     const std::pair<std::optional<int64_t>, int64_t> qualities[] = {
-        {1, 100}, {3, 100}, {4, 85}, {10, 85}, {11, 50}, {30, 50}, {31, 25}, {50, 25}, {51, 10}, {std::nullopt, 0}};
+        {1, 100}, {3, 100}, {4, 85},  {10, 85}, {11, 50},
+        {30, 50}, {31, 25}, {50, 25}, {51, 10}, {std::nullopt, 0}};
     for (const auto& [rank, quality] : qualities) {
         const auto result = audit({status({.term = "schlaf", .rank = rank, .popularity = 25})}, {});
         EXPECT_EQ(result.rank, quality);
         EXPECT_EQ(result.outranked.size(), !rank || *rank >= 11 ? 1u : 0u) << quality;
     }
     // Popularity 24 is never a gap or outranked; 25 is. Popularity 0 still weighs 5.
-    auto result = audit({status({.term = "a", .popularity = 24}), status({.term = "b", .popularity = 25})}, {});
+    auto result =
+        audit({status({.term = "a", .popularity = 24}), status({.term = "b", .popularity = 25})}, {});
     ASSERT_EQ(result.gaps.size(), 1u);
     EXPECT_EQ(result.gaps[0].term, "b");
-    result = audit({status({.term = "a", .rank = 1, .popularity = 0}), status({.term = "b", .popularity = 5})}, {});
+    result = audit(
+        {status({.term = "a", .rank = 1, .popularity = 0}), status({.term = "b", .popularity = 5})}, {});
     EXPECT_EQ(result.rank, 50);
 }
 
 TEST(Auditor, PresenceInNameOrKeywordField) {
     const std::vector<ListingText> listings = {listing("de-DE", "Café Schlaf", std::nullopt, "ruhe")};
-    const auto result = audit({status({.term = "cafe", .popularity = 40}), status({.term = "ruhe", .popularity = 40}),
-                               status({.term = "wecker", .popularity = 40})},
-                              listings);
+    const auto result =
+        audit({status({.term = "cafe", .popularity = 40}), status({.term = "ruhe", .popularity = 40}),
+               status({.term = "wecker", .popularity = 40})},
+              listings);
     EXPECT_EQ(result.coverage, 60); // (1.0 + 0.8 + 0) / 3
     ASSERT_EQ(result.gaps.size(), 1u);
     EXPECT_EQ(result.gaps[0].term, "wecker");
 }
 
 TEST(Auditor, GapsOrderByPopularityLessHalfTheDifficulty) {
-    const auto result = audit({status({.term = "a", .popularity = 40, .difficulty = 21}),  // 30
-                               status({.term = "b", .popularity = 50, .difficulty = 41}),  // 30
-                               status({.term = "c", .popularity = 35, .difficulty = 0})},  // 35
+    const auto result = audit({status({.term = "a", .popularity = 40, .difficulty = 21}), // 30
+                               status({.term = "b", .popularity = 50, .difficulty = 41}), // 30
+                               status({.term = "c", .popularity = 35, .difficulty = 0})}, // 35
                               {});
     ASSERT_EQ(result.gaps.size(), 3u);
     EXPECT_EQ(result.gaps[0].term, "c");
@@ -143,8 +150,10 @@ TEST(Auditor, GapsOrderByPopularityLessHalfTheDifficulty) {
 }
 
 TEST(Auditor, LeadersLeaveOutTheAppOnlyWhenItsIDIsKnown) {
-    const Term term{.term = "schlaf", .rank = 12, .topApps = {app(1, "A"), app(42, "Mine"), app(2, "B"), app(3, "C")}};
-    EXPECT_EQ(audit({status(term)}, {}, "de", 42).outranked[0].leaders, (std::vector<std::string>{"A", "B", "C"}));
+    const Term term{
+        .term = "schlaf", .rank = 12, .topApps = {app(1, "A"), app(42, "Mine"), app(2, "B"), app(3, "C")}};
+    EXPECT_EQ(audit({status(term)}, {}, "de", 42).outranked[0].leaders,
+              (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(audit({status(term)}, {}, "de", std::nullopt).outranked[0].leaders,
               (std::vector<std::string>{"A", "Mine", "B"}));
 }
@@ -204,18 +213,20 @@ TEST(Auditor, FallbackCountryGetsTheLanguageFixOnly) {
     auto result = audit(statuses, listings);
     EXPECT_TRUE(result.usesFallback);
     EXPECT_EQ(result.locale, "en-US");
-    EXPECT_EQ(result.fixes,
-              (std::vector<Fix>{{Kind::addLanguage,
-                                 "No German listing: this store shows en-US. Add German so local searches can find "
-                                 "the app.",
-                                 30},
-                                {Kind::addWord, "In that new listing, lead with: schlaf, ruhe (calm), wecker, traum.",
-                                 10}}));
+    EXPECT_EQ(
+        result.fixes,
+        (std::vector<Fix>{
+            {Kind::addLanguage,
+             "No German listing: this store shows en-US. Add German so local searches can find "
+             "the app.",
+             30},
+            {Kind::addWord, "In that new listing, lead with: schlaf, ruhe (calm), wecker, traum.", 10}}));
 
     result = audit({status({.country = "qq", .term = "sleep", .rank = 1})}, listings, "qq");
     EXPECT_EQ(texts(result.fixes),
-              (std::vector<std::string>{"No its own language listing: this store shows en-US. Add its own language so "
-                                        "local searches can find the app."}));
+              (std::vector<std::string>{
+                  "No its own language listing: this store shows en-US. Add its own language so "
+                  "local searches can find the app."}));
 }
 
 TEST(Auditor, WordFixesUseTheRoomAndSwapWeakTerms) {
@@ -228,15 +239,17 @@ TEST(Auditor, WordFixesUseTheRoomAndSwapWeakTerms) {
     };
     const auto result = audit(statuses, {listing("de-DE", "Schlaf", std::nullopt, field)});
     EXPECT_EQ(result.freeCharacters, 5);
-    EXPECT_EQ(result.fixes, (std::vector<Fix>{{Kind::addWord, "Swap “a” (popularity 3) for “wecker” (popularity 60).", 26},
-                                              {Kind::dropWord, "Drop “bcde”: popularity 5 and the app isn't in its top 10.",
-                                               1}}));
+    EXPECT_EQ(result.fixes,
+              (std::vector<Fix>{
+                  {Kind::addWord, "Swap “a” (popularity 3) for “wecker” (popularity 60).", 26},
+                  {Kind::dropWord, "Drop “bcde”: popularity 5 and the app isn't in its top 10.", 1}}));
 }
 
 TEST(Auditor, MakeRoomStopsTheWordFixes) {
     const std::string field = std::string(97, 'x');
     const std::vector<KeywordStatus> statuses = {
-        status({.term = "schlafen", .popularity = 60}), status({.term = "ruh", .popularity = 50}),
+        status({.term = "schlafen", .popularity = 60}),
+        status({.term = "ruh", .popularity = 50}),
         status({.term = std::string(97, 'x'), .rank = 40, .popularity = 20}),
     };
     auto result = audit(statuses, {listing("de-DE", "Schlaf", std::nullopt, field)});
@@ -247,50 +260,56 @@ TEST(Auditor, MakeRoomStopsTheWordFixes) {
                                                status({.term = "ruh", .popularity = 50})};
     result = audit(noWeak, {listing("de-DE", "Schlaf", std::nullopt, std::string(95, 'x'))});
     EXPECT_EQ(texts(result.fixes),
-              (std::vector<std::string>{"Make room for “schlafen” (popularity 60): it needs 9 characters and 5 are free."}))
+              (std::vector<std::string>{
+                  "Make room for “schlafen” (popularity 60): it needs 9 characters and 5 are free."}))
         << "the shorter second gap gets no fix";
 }
 
 TEST(Auditor, FixesOfEqualGainKeepTheirOrderAndSixSurvive) {
     const std::vector<KeywordStatus> statuses = {
-        status({.term = "w1", .popularity = 1}), status({.term = "w2", .popularity = 2}),
-        status({.term = "w3", .popularity = 14}), status({.term = "w4", .popularity = 15}),
+        status({.term = "w1", .popularity = 1}),   status({.term = "w2", .popularity = 2}),
+        status({.term = "w3", .popularity = 14}),  status({.term = "w4", .popularity = 15}),
         status({.term = "gap", .popularity = 25}),
     };
-    const std::vector<ListingText> listings = {
-        listing("de-DE", "Schlaf Ruhe Traum Nacht Wach", std::nullopt, "w4,w3,w1,w2,schlaf,ruhe,traum,nacht,wach")};
+    const std::vector<ListingText> listings = {listing("de-DE", "Schlaf Ruhe Traum Nacht Wach", std::nullopt,
+                                                       "w4,w3,w1,w2,schlaf,ruhe,traum,nacht,wach")};
     const auto result = audit(statuses, listings);
     // Total weight 5+5+14+15+25 = 64: the gap's gain is 25/64*30 = 11.7.
-    EXPECT_EQ(texts(result.fixes), (std::vector<std::string>{
-                                       "Add “gap” to the keyword field (popularity 25, 4 characters).",
-                                       "“schlaf” is already in the name or subtitle; removing it from the keyword "
-                                       "field frees 7 characters.",
-                                       "“ruhe” is already in the name or subtitle; removing it from the keyword field "
-                                       "frees 5 characters.",
-                                       "“traum” is already in the name or subtitle; removing it from the keyword field "
-                                       "frees 6 characters.",
-                                       "“nacht” is already in the name or subtitle; removing it from the keyword field "
-                                       "frees 6 characters.",
-                                       "“wach” is already in the name or subtitle; removing it from the keyword field "
-                                       "frees 5 characters.",
-                                   }));
+    EXPECT_EQ(texts(result.fixes),
+              (std::vector<std::string>{
+                  "Add “gap” to the keyword field (popularity 25, 4 characters).",
+                  "“schlaf” is already in the name or subtitle; removing it from the keyword "
+                  "field frees 7 characters.",
+                  "“ruhe” is already in the name or subtitle; removing it from the keyword field "
+                  "frees 5 characters.",
+                  "“traum” is already in the name or subtitle; removing it from the keyword field "
+                  "frees 6 characters.",
+                  "“nacht” is already in the name or subtitle; removing it from the keyword field "
+                  "frees 6 characters.",
+                  "“wach” is already in the name or subtitle; removing it from the keyword field "
+                  "frees 5 characters.",
+              }));
     EXPECT_EQ(result.fixes[0].gain, 12);
 }
 
 TEST(Auditor, DropsAndUnusedSpace) {
     const std::vector<KeywordStatus> statuses = {
-        status({.term = "w2", .popularity = 2}), status({.term = "w1", .popularity = 1}),
-        status({.term = "w20", .popularity = 20}), status({.term = "top", .rank = 4, .popularity = 3}),
+        status({.term = "w2", .popularity = 2}),
+        status({.term = "w1", .popularity = 1}),
+        status({.term = "w20", .popularity = 20}),
+        status({.term = "top", .rank = 4, .popularity = 3}),
         status({.term = "schlaf", .rank = 1, .popularity = 60}),
     };
     const auto result = audit(statuses, {listing("de-DE", "Schlaf", std::nullopt, "w2,w20,w1,top")});
     EXPECT_EQ(texts(result.fixes),
-              (std::vector<std::string>{"Drop “w1”: popularity 1 and the app isn't in its top 10.",
-                                        "Drop “w2”: popularity 2 and the app isn't in its top 10.",
-                                        "87 keyword characters are unused. Research more words for this country."}));
+              (std::vector<std::string>{
+                  "Drop “w1”: popularity 1 and the app isn't in its top 10.",
+                  "Drop “w2”: popularity 2 and the app isn't in its top 10.",
+                  "87 keyword characters are unused. Research more words for this country."}));
 
     // A country whose gaps were all added still has gaps: no unused-space fix.
-    const auto withGap = audit({status({.term = "ruhe", .popularity = 40})}, {listing("de-DE", "Schlaf", std::nullopt, "")});
+    const auto withGap =
+        audit({status({.term = "ruhe", .popularity = 40})}, {listing("de-DE", "Schlaf", std::nullopt, "")});
     EXPECT_EQ(texts(withGap.fixes),
               (std::vector<std::string>{"Add “ruhe” to the keyword field (popularity 40, 4 characters)."}))
         << "an empty field needs no comma";
@@ -377,9 +396,10 @@ TEST(Auditor, ScoresAtThePreviousChecks) {
     auto moved = status({.country = "de", .term = "schlaf", .rank = 1, .popularity = 40, .difficulty = 0});
     moved.previous = moved.latest;
     moved.previous->rank = std::nullopt;
-    const auto once = status({.country = "fr", .term = "sommeil", .rank = 1, .popularity = 40, .difficulty = 0});
-    const auto scores = Auditor::appSummary({moved, once}, {listing("de-DE", "Schlaf", std::nullopt, "")}, "en-US",
-                                            std::nullopt);
+    const auto once =
+        status({.country = "fr", .term = "sommeil", .rank = 1, .popularity = 40, .difficulty = 0});
+    const auto scores = Auditor::appSummary({moved, once}, {listing("de-DE", "Schlaf", std::nullopt, "")},
+                                            "en-US", std::nullopt);
     // de at its previous check: not ranked, in the name, ease 1.0 → 0 + 30 + 20.
     EXPECT_EQ(scores, (std::map<std::string, int64_t>{{"de", 50}}));
 }
@@ -407,7 +427,8 @@ TEST(Auditor, KeywordAdviceUsesEachCountrysListing) {
 }
 
 TEST(Auditor, FixKindsReadBackOrFail) {
-    for (const Kind kind : {Kind::addLanguage, Kind::addWord, Kind::dropWord, Kind::duplicate, Kind::unusedSpace})
+    for (const Kind kind :
+         {Kind::addLanguage, Kind::addWord, Kind::dropWord, Kind::duplicate, Kind::unusedSpace})
         EXPECT_EQ(Fix::kindFromText(Fix::kindText(kind)), kind);
     auto json = CountryAudit{}.toJSON();
     json["fixes"] = {{{"kind", "rename"}, {"text", "x"}, {"gain", 1}}};

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "research/CopyCheck.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 
@@ -8,8 +8,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines check(const std::string& text, const std::string& locale, std::optional<std::string> english = std::nullopt,
-            const Lines& names = {}) {
+Lines check(const std::string& text, const std::string& locale,
+            std::optional<std::string> english = std::nullopt, const Lines& names = {}) {
     return CopyCheck::check(text, locale, english, names);
 }
 
@@ -21,7 +21,8 @@ TEST(CopyCheck, ScriptKeys) {
         {"zh", "zh-Hans"},      {"zh-Hans", "zh-Hans"},    {"zh-CN", "zh-Hans"}, {"ZH-TW", "ZH"},
         {"fr-FR", "fr"},        {"pt_BR", "pt"},           {"ja", "ja"},         {"", ""},
     };
-    for (const auto& [locale, key] : cases) EXPECT_EQ(CopyCheck::scriptKey(locale), key) << locale;
+    for (const auto& [locale, key] : cases)
+        EXPECT_EQ(CopyCheck::scriptKey(locale), key) << locale;
 }
 
 TEST(CopyCheck, CleanTextsPass) {
@@ -37,29 +38,47 @@ TEST(CopyCheck, PhraseMarksAgainstTheEnglish) {
         std::string text, locale, english;
         Lines lines;
     } cases[] = {
-        {"Suivez votre sommeil", "fr-FR", "Track your sleep.",
-         {"\"Suivez votre sommeil\" lost its final punctuation (English: \"Track your sleep.\"); keep the final mark."}},
-        {"睡眠を記録", "ja", "Track your sleep.",
-         {"\"睡眠を記録\" lost its final punctuation (English: \"Track your sleep.\"); keep the final mark as 。."}},
-        {"快速简单私密的应用", "zh-Hans", "Fast. Simple. Private.",
-         {"\"快速简单私密的应用\" has no punctuation where the English has 3 phrases (\"Fast. Simple. Private.\"). "
+        {"Suivez votre sommeil",
+         "fr-FR",
+         "Track your sleep.",
+         {"\"Suivez votre sommeil\" lost its final punctuation (English: \"Track your sleep.\"); keep the "
+          "final mark."}},
+        {"睡眠を記録",
+         "ja",
+         "Track your sleep.",
+         {"\"睡眠を記録\" lost its final punctuation (English: \"Track your sleep.\"); keep the final mark "
+          "as 。."}},
+        {"快速简单私密的应用",
+         "zh-Hans",
+         "Fast. Simple. Private.",
+         {"\"快速简单私密的应用\" has no punctuation where the English has 3 phrases (\"Fast. Simple. "
+          "Private.\"). "
           "Keep the phrase marks (、 between, 。 at the end)."}},
-        {"快速简单私密", "zh-Hans", "Fast. Simple. Private.",
-         {"\"快速简单私密\" lost its final punctuation (English: \"Fast. Simple. Private.\"); keep the final mark as "
+        {"快速简单私密",
+         "zh-Hans",
+         "Fast. Simple. Private.",
+         {"\"快速简单私密\" lost its final punctuation (English: \"Fast. Simple. Private.\"); keep the final "
+          "mark as "
           "。."}},
-        {"Chargement en cours", "fr-FR", "Loading...",
-         {"\"Chargement en cours\" has no punctuation where the English has 3 phrases (\"Loading...\"). Keep the "
+        {"Chargement en cours",
+         "fr-FR",
+         "Loading...",
+         {"\"Chargement en cours\" has no punctuation where the English has 3 phrases (\"Loading...\"). Keep "
+          "the "
           "phrase marks."}},
         {"Charge", "fr-FR", "Loading...", {}},
         // Line by line: a middle mark closes a line that is not the last.
-        {"Rapide,\nSimple", "fr-FR", "Fast.\nSimple.",
+        {"Rapide,\nSimple",
+         "fr-FR",
+         "Fast.\nSimple.",
          {"\"Simple\" lost its final punctuation (English: \"Simple.\"); keep the final mark."}},
         // Three English lines against two: compared as whole texts.
         {"Rapide.\nSimple.", "fr-FR", "Fast\nSimple\nPrivate", {}},
         {"สวัสดี", "th", "Hello.", {}},
         {"ສະບາຍດີ", "lo", "Hello.", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(check(c.text, c.locale, c.english), c.lines) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(check(c.text, c.locale, c.english), c.lines) << c.text;
     EXPECT_EQ(check("Suivez votre sommeil", "fr-FR"), Lines{}) << "no English, no comparison";
 }
 
@@ -68,14 +87,17 @@ TEST(CopyCheck, NamesStayAsInEnglish) {
               Lines{"Keep \"App Store\" exactly as written; it's a name."});
     EXPECT_EQ(check("Im XApp Storey laden", "de-DE", "Get it on the App Store"), Lines{})
         << "the text test is a plain substring test";
-    EXPECT_EQ(check("Für iPhones", "de-DE", "For iPhones"), Lines{}) << "a letter after the name in the English";
+    EXPECT_EQ(check("Für iPhones", "de-DE", "For iPhones"), Lines{})
+        << "a letter after the name in the English";
     EXPECT_EQ(check("Für Ihr Telefon", "de-DE", "For your iPhone"),
               Lines{"Keep \"iPhone\" exactly as written; it's a name."});
-    EXPECT_EQ(check("Dein Schlaf", "de-DE", "Your sleep"), Lines{}) << "names only count when the English has them";
+    EXPECT_EQ(check("Dein Schlaf", "de-DE", "Your sleep"), Lines{})
+        << "names only count when the English has them";
     EXPECT_EQ(check("Mit Dingsbums", "de-DE", "With Zigbee", {"Zigbee", "Zigbee", ""}),
               Lines{"Keep \"Zigbee\" exactly as written; it's a name."});
     // A caller's name is matched literally, never as a pattern.
-    EXPECT_EQ(check("Mit C", "de-DE", "With C++", {"C++"}), Lines{"Keep \"C++\" exactly as written; it's a name."});
+    EXPECT_EQ(check("Mit C", "de-DE", "With C++", {"C++"}),
+              Lines{"Keep \"C++\" exactly as written; it's a name."});
     EXPECT_EQ(check("Mit Ax", "de-DE", "With Ax", {"A.", "(", "[x"}), Lines{});
     EXPECT_EQ(check("Dein Handy", "de-DE", "Your Photo(s)", {"Photo(s)"}),
               Lines{"Keep \"Photo(s)\" exactly as written; it's a name."});
@@ -97,11 +119,14 @@ TEST(CopyCheck, ScriptPunctuation) {
         {"수면 기록。", "ko", {"Korean uses Latin punctuation (. ,), not 。、，."}},
         {"Schlaf，Ruhe", "de-DE", {"German uses Latin punctuation (. ,), not 。、，."}},
         {"Dorme、bem", "xx-YY", {"xx uses Latin punctuation (. ,), not 。、，."}},
-        {"用iPhone记录", "zh-Hans", {"Add a space between Latin words and Chinese characters (\"用i\" → \"用 i\")."}},
+        {"用iPhone记录",
+         "zh-Hans",
+         {"Add a space between Latin words and Chinese characters (\"用i\" → \"用 i\")."}},
         {"用 iPhone 记录", "zh-Hant", {}},
         {"記録App", "ja", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(check(c.text, c.locale), c.lines) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(check(c.text, c.locale), c.lines) << c.text;
 }
 
 TEST(CopyCheck, FrenchAndSpanishConventions) {
@@ -109,32 +134,46 @@ TEST(CopyCheck, FrenchAndSpanishConventions) {
         std::string text, locale;
         Lines lines;
     } cases[] = {
-        {"Bonjour!", "fr-FR",
-         {"French needs a space before \"!\" (\"r !\", ideally a narrow no-break space, U+202F; use the same space "
+        {"Bonjour!",
+         "fr-FR",
+         {"French needs a space before \"!\" (\"r !\", ideally a narrow no-break space, U+202F; use the same "
+          "space "
           "everywhere)."}},
-        {"Remarque: texte", "fr-CA",
+        {"Remarque: texte",
+         "fr-CA",
          {"French needs a space before \":\" (\"e :\", ideally a no-break space, U+00A0; use the same space "
           "everywhere)."}},
-        {"Bonjour !", "fr-FR",
-         {"Use a narrow no-break space (U+202F) before \"!\" in French, not a plain space, so it can't wrap onto its "
+        {"Bonjour !",
+         "fr-FR",
+         {"Use a narrow no-break space (U+202F) before \"!\" in French, not a plain space, so it can't wrap "
+          "onto its "
           "own line."}},
-        {"Remarque : texte", "fr-FR",
-         {"Use a no-break space (U+00A0) before \":\" in French, not a plain space, so it can't wrap onto its own "
+        {"Remarque : texte",
+         "fr-FR",
+         {"Use a no-break space (U+00A0) before \":\" in French, not a plain space, so it can't wrap onto "
+          "its own "
           "line."}},
-        {"Jusqu'à 10 % de batterie", "fr-FR",
-         {"Use a narrow no-break space (U+202F) before \"%\" in French, not a plain space, so it can't wrap onto "
+        {"Jusqu'à 10 % de batterie",
+         "fr-FR",
+         {"Use a narrow no-break space (U+202F) before \"%\" in French, not a plain space, so it can't wrap "
+          "onto "
           "its own line."}},
-        {"« Oui ! »", "fr-FR",
-         {"Use a narrow no-break space (U+202F) before \"!\" in French, not a plain space, so it can't wrap onto its "
+        {"« Oui ! »",
+         "fr-FR",
+         {"Use a narrow no-break space (U+202F) before \"!\" in French, not a plain space, so it can't wrap "
+          "onto its "
           "own line."}},
         {"Bonjour\u202F!", "fr-FR", {}},
         {"Bonjour!", "de-DE", {}},
         {"Qué bien!", "es-ES", {"Spanish opens with ¡ where a sentence ends with !."}},
         {"¡Hola! Qué tal? Bien.", "es-MX", {"Spanish opens with ¿ where a sentence ends with ?."}},
-        {"Hola? Bien!", "es-ES",
-         {"Spanish opens with ¿ where a sentence ends with ?.", "Spanish opens with ¡ where a sentence ends with !."}},
+        {"Hola? Bien!",
+         "es-ES",
+         {"Spanish opens with ¿ where a sentence ends with ?.",
+          "Spanish opens with ¡ where a sentence ends with !."}},
     };
-    for (const auto& c : cases) EXPECT_EQ(check(c.text, c.locale), c.lines) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(check(c.text, c.locale), c.lines) << c.text;
 }
 
 TEST(CopyCheck, StraySpaces) {
@@ -148,13 +187,15 @@ TEST(CopyCheck, StraySpaces) {
 }
 
 TEST(CopyCheck, ChecksComeInTheirOrder) {
-    EXPECT_EQ(check(" Bonjour!  App-Store", "fr-FR", "Hello! App Store."),
-              (Lines{"\"Bonjour!  App-Store\" lost its final punctuation (English: \"Hello! App Store.\"); keep the "
-                     "final mark.",
-                     "Keep \"App Store\" exactly as written; it's a name.",
-                     "French needs a space before \"!\" (\"r !\", ideally a narrow no-break space, U+202F; use the "
-                     "same space everywhere).",
-                     "Double space.", "Leading or trailing space."}));
+    EXPECT_EQ(
+        check(" Bonjour!  App-Store", "fr-FR", "Hello! App Store."),
+        (Lines{
+            "\"Bonjour!  App-Store\" lost its final punctuation (English: \"Hello! App Store.\"); keep the "
+            "final mark.",
+            "Keep \"App Store\" exactly as written; it's a name.",
+            "French needs a space before \"!\" (\"r !\", ideally a narrow no-break space, U+202F; use the "
+            "same space everywhere).",
+            "Double space.", "Leading or trailing space."}));
 }
 
 TEST(CopyCheck, SentencesAndFirstMatch) {

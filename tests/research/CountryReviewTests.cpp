@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "research/CountryReview.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 using Trend = CountryReview::Trend;
@@ -13,7 +13,7 @@ TEST(CountryReview, ChangesAsPercentagesOrCounts) {
         std::string label;
         bool small;
     } cases[] = {
-        {20, 21, Trend::up, "▲ 5%", false},    {100, 97, Trend::same, "● 3%", false},
+        {20, 21, Trend::up, "▲ 5%", false},     {100, 97, Trend::same, "● 3%", false},
         {100, 96, Trend::down, "▼ 4%", false},  {200, 201, Trend::same, "● 1%", false},
         {200, 199, Trend::same, "● 1%", false}, {40, 58, Trend::up, "▲ 45%", false},
         {3, 9, Trend::up, "3 → 9", true},       {10, 14, Trend::same, "10 → 14", true},
@@ -47,7 +47,8 @@ CountryVisibility country(const std::string& territory, double impressionsBefore
 
 std::vector<std::string> codes(const std::vector<CountryReview>& rows) {
     std::vector<std::string> codes;
-    for (const auto& row : rows) codes.push_back(row.code);
+    for (const auto& row : rows)
+        codes.push_back(row.code);
     return codes;
 }
 
@@ -63,8 +64,8 @@ TEST(CountryReview, RowsJoinVisibilityAndRanks) {
     visibility.countries[0].newLanguage = true;
     visibility.countries[1].newLanguage = true;
     RankImpact impact;
-    impact.moves = {move("de", "schlaf", 5, 3, 10),    move("de", "ruhe", std::nullopt, 40, 20),
-                    move("de", "wecker", 3, 5),        move("DE", "traum", 5, 4),
+    impact.moves = {move("de", "schlaf", 5, 3, 10),       move("de", "ruhe", std::nullopt, 40, 20),
+                    move("de", "wecker", 3, 5),           move("DE", "traum", 5, 4),
                     move("de", "nacht", 2, std::nullopt), move("us", "sleep", std::nullopt, std::nullopt),
                     move("jp", "睡眠", std::nullopt, 9)};
 
@@ -112,7 +113,8 @@ TEST(CountryReview, RowsNeedFiguresOrMeasuredRanks) {
     RankImpact impact;
     impact.moves = {move("us", "sleep", std::nullopt, std::nullopt)};
     auto rows = CountryReview::rows(visibility, impact);
-    EXPECT_EQ(codes(rows), (std::vector<std::string>{"CH", "AT"})) << "equal impressions after: later code first";
+    EXPECT_EQ(codes(rows), (std::vector<std::string>{"CH", "AT"}))
+        << "equal impressions after: later code first";
     EXPECT_EQ(rows[0].seen, CountryReview::change(0, 0));
     EXPECT_EQ(rows[0].downloads, CountryReview::change(0, 0));
 
@@ -128,8 +130,8 @@ TEST(CountryReview, RowsNeedFiguresOrMeasuredRanks) {
 
 TEST(CountryReview, RankTrendNeedsANetOfTwoMoves) {
     RankImpact impact;
-    impact.moves = {move("de", "a", 9, 5), move("de", "b", 9, 5), move("fr", "c", 5, 9), move("fr", "d", 5, 9),
-                    move("fr", "e", 5, 9), move("fr", "f", 9, 5)};
+    impact.moves = {move("de", "a", 9, 5), move("de", "b", 9, 5), move("fr", "c", 5, 9),
+                    move("fr", "d", 5, 9), move("fr", "e", 5, 9), move("fr", "f", 9, 5)};
     const auto rows = CountryReview::rows(std::nullopt, impact);
     EXPECT_EQ(rows[0].code, "FR");
     EXPECT_EQ(rows[0].rankTrend(), Trend::down);
@@ -142,7 +144,8 @@ TEST(CountryReview, SharedFalls) {
         std::vector<Move> moves;
         const char* countries[] = {"de", "fr", "it", "es", "se", "nl", "at"};
         for (int i = 0; i < fell + held; ++i)
-            moves.push_back(i < fell ? move(countries[i], term, 10, 10 + 5 * (i + 1)) : move(countries[i], term, 10, 10));
+            moves.push_back(i < fell ? move(countries[i], term, 10, 10 + 5 * (i + 1))
+                                     : move(countries[i], term, 10, 10));
         return moves;
     };
     RankImpact impact;
@@ -151,8 +154,8 @@ TEST(CountryReview, SharedFalls) {
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->fell, 3);
     EXPECT_EQ(shared->ranked, 5);
-    EXPECT_EQ(shared->worst, (std::vector<CountryReview::SharedFall::Country>{{"IT", 10, 25}, {"FR", 10, 20},
-                                                                               {"DE", 10, 15}}));
+    EXPECT_EQ(shared->worst, (std::vector<CountryReview::SharedFall::Country>{
+                                 {"IT", 10, 25}, {"FR", 10, 20}, {"DE", 10, 15}}));
     impact.moves = fall(2, 1);
     EXPECT_FALSE(CountryReview::sharedFalls(impact)) << "fewer than 3 drops";
     impact.moves = fall(3, 3);
@@ -170,15 +173,18 @@ TEST(CountryReview, SharedFalls) {
     impact.moves.push_back(move("gb", "sleep", 3, std::nullopt));
     shared = CountryReview::sharedFalls(impact);
     ASSERT_TRUE(shared);
-    EXPECT_EQ(shared->term, "Sleep") << "as spelled first; ties on fell go to more ranked, then the first met";
+    EXPECT_EQ(shared->term, "Sleep")
+        << "as spelled first; ties on fell go to more ranked, then the first met";
     EXPECT_EQ(shared->fell, 5);
     EXPECT_EQ(shared->worst[0], (CountryReview::SharedFall::Country{"JP", 1, std::nullopt}));
 }
 
 TEST(CountryReview, Regions) {
-    for (const auto& [code, region] : {std::pair{"gb", "Europe"}, std::pair{"TR", "Europe"}, std::pair{"us", "Americas"},
-                                       std::pair{"PY", "Americas"}, std::pair{"MO", "Asia-Pacific"},
-                                       std::pair{"ZA", "Other"}, std::pair{"", "Other"}})
+    for (const auto& [code, region] :
+         {std::pair{"gb", "Europe"}, std::pair{"TR", "Europe"}, std::pair{"us", "Americas"},
+          std::pair{"PY", "Americas"}, std::pair{"MO", "Asia-Pacific"}, std::pair{"ZA", "Other"},
+          std::pair{"", "Other"}})
         EXPECT_EQ(CountryReview::region(code), region) << code;
-    EXPECT_EQ(CountryReview::regionOrder(), (std::vector<std::string>{"Europe", "Americas", "Asia-Pacific", "Other"}));
+    EXPECT_EQ(CountryReview::regionOrder(),
+              (std::vector<std::string>{"Europe", "Americas", "Asia-Pacific", "Other"}));
 }

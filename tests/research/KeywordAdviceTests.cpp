@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "base/LumoError.h"
 #include "research/AdviceSummary.h"
 #include "research/KeywordAdvice.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 
@@ -24,7 +23,8 @@ KeywordCheck check(std::optional<int64_t> rank, double daysAgo = 0, int64_t diff
 std::vector<KeywordCheck> weekly(const std::vector<std::optional<int64_t>>& ranks, double spacing = 7,
                                  int64_t difficulty = 50) {
     std::vector<KeywordCheck> checks;
-    for (std::size_t i = 0; i < ranks.size(); ++i) checks.push_back(check(ranks[i], spacing * i, difficulty));
+    for (std::size_t i = 0; i < ranks.size(); ++i)
+        checks.push_back(check(ranks[i], spacing * i, difficulty));
     return checks;
 }
 
@@ -80,7 +80,8 @@ TEST(KeywordAdvice, VerdictAndReasonFollowTheTrend) {
         std::string reason;
     } cases[] = {
         {{}, 30, true, Verdict::watch, "Not checked yet. Lumo checks it at the next weekly check."},
-        {weekly({4}), 30, true, Verdict::watch, "Only one check so far. A trend needs at least two weekly checks."},
+        {weekly({4}), 30, true, Verdict::watch,
+         "Only one check so far. A trend needs at least two weekly checks."},
         {weekly({none}), 30, std::nullopt, Verdict::watch,
          "Only one check so far. A trend needs at least two weekly checks."},
         {weekly({8, none}), 10, true, Verdict::keep, "Entered the results at #8 since the previous check."},
@@ -90,14 +91,16 @@ TEST(KeywordAdvice, VerdictAndReasonFollowTheTrend) {
         // Slipping beyond 50 with few searches: replace only once the checks are not young.
         {weekly({60, 40}), 10, true, Verdict::watch,
          "Slipped 20 places to #60 since the previous check. One more check will show if it's a trend."},
-        {weekly({60, 40, 40}), 10, true, Verdict::replace, "Slipped 20 places to #60 and few people search it."},
+        {weekly({60, 40, 40}), 10, true, Verdict::replace,
+         "Slipped 20 places to #60 and few people search it."},
         {weekly({60, 40, 40}), 25, true, Verdict::watch,
          "Slipped 20 places to #60 since the previous check. One more check will show if it's a trend."},
         {weekly({50, 20, 20}), 10, true, Verdict::watch,
          "Slipped 30 places to #50 since the previous check. One more check will show if it's a trend."},
         {weekly({50, 50, 50}), 10, true, Verdict::keep, "Holding at about #50 for 2 weeks."},
         {weekly({40, 40}, 3), 10, true, Verdict::keep, "Holding at about #40 across 2 checks."},
-        {weekly({51, 51, 51}), 10, true, Verdict::replace, "Stuck around #51 for 2 weeks and few people search it."},
+        {weekly({51, 51, 51}), 10, true, Verdict::replace,
+         "Stuck around #51 for 2 weeks and few people search it."},
         {weekly({80, 81, 80}, 10.5), 12, true, Verdict::replace,
          "Stuck around #80 for 3 weeks and few people search it."},
         {weekly({80, 81, 80}, 10.5), 40, true, Verdict::watch,
@@ -115,19 +118,25 @@ TEST(KeywordAdvice, VerdictAndReasonFollowTheTrend) {
         {weekly({none, none, none}), 24, true, Verdict::replace,
          "Not in the top 200 for 3 checks over 2 weeks and few people search it."},
         {weekly({none, none, none}, 7, 70), 30, true, Verdict::replace,
-         "Not in the top 200 for 3 checks over 2 weeks, and the top 10 are strong apps that are hard to pass."},
+         "Not in the top 200 for 3 checks over 2 weeks, and the top 10 are strong apps that are hard to "
+         "pass."},
         {weekly({none, none, none}, 7, 69), 30, true, Verdict::watch,
-         "Not in the top 200 for 3 checks over 2 weeks, but people search it (popularity 30). Putting it in the "
+         "Not in the top 200 for 3 checks over 2 weeks, but people search it (popularity 30). Putting it in "
+         "the "
          "name or subtitle helps most."},
         // The try rule comes before every trend rule.
         {weekly({none, none, none}, 7, 70), 30, false, Verdict::try_,
          "Worth trying: people search it (popularity 30) and your listing doesn't use these words yet."},
-        {{}, 30, false, Verdict::try_,
+        {{},
+         30,
+         false,
+         Verdict::try_,
          "Worth trying: people search it (popularity 30) and your listing doesn't use these words yet."},
         {weekly({11, 11}), 25, false, Verdict::try_,
          "Worth trying: people search it (popularity 25) and your listing doesn't use these words yet."},
         {weekly({10, 10}), 25, false, Verdict::keep, "Holding at about #10 for 1 week."},
-        {weekly({none}), 24, false, Verdict::watch, "Only one check so far. A trend needs at least two weekly checks."},
+        {weekly({none}), 24, false, Verdict::watch,
+         "Only one check so far. A trend needs at least two weekly checks."},
         {weekly({none}), 90, std::nullopt, Verdict::watch,
          "Only one check so far. A trend needs at least two weekly checks."},
     };
@@ -140,8 +149,9 @@ TEST(KeywordAdvice, VerdictAndReasonFollowTheTrend) {
 }
 
 TEST(KeywordAdvice, VerdictWordsAndSummary) {
-    for (const auto& [verdict, word] : {std::pair{Verdict::keep, "keep"}, std::pair{Verdict::replace, "replace"},
-                                        std::pair{Verdict::try_, "try"}, std::pair{Verdict::watch, "watch"}}) {
+    for (const auto& [verdict, word] :
+         {std::pair{Verdict::keep, "keep"}, std::pair{Verdict::replace, "replace"},
+          std::pair{Verdict::try_, "try"}, std::pair{Verdict::watch, "watch"}}) {
         EXPECT_EQ(KeywordAdvice::verdictToJSON(verdict), nlohmann::json(word));
         EXPECT_EQ(KeywordAdvice::verdictFromJSON(nlohmann::json(word)), verdict);
     }

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "base/LumoError.h"
 #include "research/LocalWordCheckRecord.h"
 #include "research/LocalWords.h"
 #include "store/StoreFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 using Flags = std::vector<LocalWords::Flag>;
@@ -14,7 +13,8 @@ using Reason = LocalWords::Reason;
 TEST(LocalWords, FieldLabelsAreTheFourCaptions) {
     EXPECT_EQ(LocalWords::fieldLabels(),
               (std::vector<std::string>{"name \u2014 english meaning", "subtitle \u2014 english meaning",
-                                        "description \u2014 english meaning", "promotional text \u2014 english meaning"}));
+                                        "description \u2014 english meaning",
+                                        "promotional text \u2014 english meaning"}));
     EXPECT_TRUE(LocalWords::isFieldLabel("  SUBTITLE \u2014 English Meaning\n"));
     EXPECT_TRUE(LocalWords::isFieldLabel("\u3000Promotional Text \u2014 english meaning"));
     EXPECT_FALSE(LocalWords::isFieldLabel("subtitle - english meaning")) << "a hyphen is not the em dash";
@@ -23,8 +23,9 @@ TEST(LocalWords, FieldLabelsAreTheFourCaptions) {
 }
 
 TEST(LocalWords, LanguagesOfLocalesAndCountries) {
-    for (const auto& [locale, language] : {std::pair{"fr-FR", "fr"}, std::pair{"zh-Hant", "zh"}, std::pair{"EN", "en"},
-                                           std::pair{"-pt-BR", "pt"}, std::pair{"", ""}, std::pair{"--", "--"}})
+    for (const auto& [locale, language] :
+         {std::pair{"fr-FR", "fr"}, std::pair{"zh-Hant", "zh"}, std::pair{"EN", "en"},
+          std::pair{"-pt-BR", "pt"}, std::pair{"", ""}, std::pair{"--", "--"}})
         EXPECT_EQ(LocalWords::languageCode(locale), language) << locale;
     for (const auto& [country, language] :
          {std::pair{"us", "en"}, std::pair{"gb", "en"}, std::pair{"FR", "fr"}, std::pair{"jp", "ja"},
@@ -46,7 +47,8 @@ TEST(LocalWords, Vocabularies) {
     const auto& generic = LocalWords::genericEnglishWords();
     for (const char* word : {"a", "sleep", "tracker", "batteries", "icons", "night", "light", "e", "epaper"})
         EXPECT_TRUE(generic.contains(word)) << word;
-    for (const char* word : {"mail", "zigbee", "Sleep", ""}) EXPECT_FALSE(generic.contains(word)) << word;
+    for (const char* word : {"mail", "zigbee", "Sleep", ""})
+        EXPECT_FALSE(generic.contains(word)) << word;
 
     EXPECT_TRUE(LocalWords::hasNonASCIILetter("réveil"));
     EXPECT_TRUE(LocalWords::hasNonASCIILetter("сон"));
@@ -113,8 +115,10 @@ TEST(LocalWords, ParsesEnglishOkItems) {
 
     const std::pair<nlohmann::json, std::string> failures[] = {
         {{{"reason", "name"}, {"why", "A protocol name."}}, "english_ok: each item needs a term."},
-        {{{"term", " \t"}, {"reason", "name"}, {"why", "A protocol name."}}, "english_ok: each item needs a term."},
-        {{{"term", 7}, {"reason", "name"}, {"why", "A protocol name."}}, "english_ok: each item needs a term."},
+        {{{"term", " \t"}, {"reason", "name"}, {"why", "A protocol name."}},
+         "english_ok: each item needs a term."},
+        {{{"term", 7}, {"reason", "name"}, {"why", "A protocol name."}},
+         "english_ok: each item needs a term."},
         {"just text", "english_ok: each item needs a term."},
         {{{"term", "Zigbee"}, {"reason", "english"}, {"why", "A protocol name."}},
          "english_ok \"Zigbee\": reason must be one of name, local_word, searched_in_english."},
@@ -141,7 +145,8 @@ TEST(LocalWords, ParsesEnglishOkItems) {
                                      {{"reason", "name"}}});
         ADD_FAILURE();
     } catch (const LumoError& error) {
-        EXPECT_EQ(error.message(), "english_ok \"second\": reason must be one of name, local_word, searched_in_english.");
+        EXPECT_EQ(error.message(),
+                  "english_ok \"second\": reason must be one of name, local_word, searched_in_english.");
     }
 }
 
@@ -152,16 +157,19 @@ TEST(LocalWords, Texts) {
     EXPECT_EQ(LocalWords::reasonFromRawValue("searched_in_english"), Reason::searchedInEnglish);
     EXPECT_EQ(LocalWords::reasonFromRawValue("Name"), std::nullopt);
 
-    EXPECT_EQ(LocalWords::ruleText({{"sleep tracker", false}, {"Sleep App", true}}, "fr", "tracked keywords"),
-              "Lumo's local-word rule: tracked keywords for fr must use the words people there type. English without "
-              "a reason: \"sleep tracker\" (generic English words), \"Sleep App\" (copied from the English list).\n"
-              "Replace each with the local word people search (check it with research_keywords), or keep it on "
-              "purpose with english_ok [{term, reason, why}], reason one of: name (product/brand/protocol name with "
-              "no local word), local_word (the same spelling is a word of this language that people type, e.g. "
-              "\"signal\" in French), searched_in_english (people there search it in English; say which numbers "
-              "show it).\n"
-              "Product, brand and protocol names (Zigbee, MQTT): add them once with set_glossary instead; glossary "
-              "terms count as names in every language.");
+    EXPECT_EQ(
+        LocalWords::ruleText({{"sleep tracker", false}, {"Sleep App", true}}, "fr", "tracked keywords"),
+        "Lumo's local-word rule: tracked keywords for fr must use the words people there type. English "
+        "without "
+        "a reason: \"sleep tracker\" (generic English words), \"Sleep App\" (copied from the English list).\n"
+        "Replace each with the local word people search (check it with research_keywords), or keep it on "
+        "purpose with english_ok [{term, reason, why}], reason one of: name (product/brand/protocol name "
+        "with "
+        "no local word), local_word (the same spelling is a word of this language that people type, e.g. "
+        "\"signal\" in French), searched_in_english (people there search it in English; say which numbers "
+        "show it).\n"
+        "Product, brand and protocol names (Zigbee, MQTT): add them once with set_glossary instead; glossary "
+        "terms count as names in every language.");
 
     const Flags three = {{"a", false}, {"b", true}, {"c", false}};
     EXPECT_EQ(LocalWords::summaryLine("fr", 10, three),
@@ -184,7 +192,8 @@ TEST(LocalWords, CountryCheckShares) {
     EXPECT_DOUBLE_EQ(checkOf(0, 0).share(), 0.0);
     EXPECT_FALSE(checkOf(4, 2).hasCopied());
     EXPECT_TRUE(checkOf(4, 2, true).hasCopied());
-    EXPECT_EQ(checkOf(4, 2).summary(), "2 of 4 words tracked in France are English without a reason recorded");
+    EXPECT_EQ(checkOf(4, 2).summary(),
+              "2 of 4 words tracked in France are English without a reason recorded");
 
     const auto made = LocalWords::CountryCheck::make("de", {"batteries", "akku"}, {}, {}, {});
     EXPECT_EQ(made, (LocalWords::CountryCheck{"de", "de", 2, {{"batteries", false}}}));
@@ -215,7 +224,8 @@ TEST_F(LocalWordsStore, ExceptionsRoundTripPerLanguage) {
               "searched_in_english|Sleep  Tracker|Apple Ads shows 40 | steady.");
     const auto saved = LocalWords::exceptions(*store, "app", "fr");
     EXPECT_EQ(saved, (std::map<std::string, LocalWords::Exception>{
-                         {"sleep tracker", {"Sleep  Tracker", Reason::searchedInEnglish, "Apple Ads shows 40 | steady."}},
+                         {"sleep tracker",
+                          {"Sleep  Tracker", Reason::searchedInEnglish, "Apple Ads shows 40 | steady."}},
                          {"zigbee", {"Zigbee", Reason::name, "A protocol name."}}}));
     EXPECT_TRUE(LocalWords::exceptions(*store, "app", "de").empty());
 
@@ -225,20 +235,22 @@ TEST_F(LocalWordsStore, ExceptionsRoundTripPerLanguage) {
 }
 
 TEST_F(LocalWordsStore, ExceptionPrefixIsPlainText) {
-    LocalWords::saveExceptions(*store, "app", "fr", {{"zigbee", Reason::name, "A protocol name."}}, clock.now());
+    LocalWords::saveExceptions(*store, "app", "fr", {{"zigbee", Reason::name, "A protocol name."}},
+                               clock.now());
     for (const char* language : {"f_", "%", "fr:%", "FR", "f"})
         EXPECT_TRUE(LocalWords::exceptions(*store, "app", language).empty()) << language;
-    LocalWords::saveExceptions(*store, "app", "x%", {{"mqtt", Reason::name, "A protocol name."}}, clock.now());
+    LocalWords::saveExceptions(*store, "app", "x%", {{"mqtt", Reason::name, "A protocol name."}},
+                               clock.now());
     EXPECT_EQ(LocalWords::exceptions(*store, "app", "x%").size(), 1u);
 }
 
 TEST_F(LocalWordsStore, UnreadableExceptionsAreSkipped) {
-    setSetting("local-ok:fr:a", "name||A protocol name.");        // empty term piece: two pieces
-    setSetting("local-ok:fr:b", "english|b|A protocol name.");    // no such reason
-    setSetting("local-ok:fr:c", "name|c");                        // no why
-    setSetting("local-ok:fr:d", "name|d|why|with|bars");          // the third piece keeps further bars
-    setSetting("local-ok:fr:e", "|name|e|A protocol name.");      // a leading empty piece does not count
-    setSetting("local-ok:fr:", "name|blank|A protocol name.");    // an empty folded key is read as such
+    setSetting("local-ok:fr:a", "name||A protocol name.");     // empty term piece: two pieces
+    setSetting("local-ok:fr:b", "english|b|A protocol name."); // no such reason
+    setSetting("local-ok:fr:c", "name|c");                     // no why
+    setSetting("local-ok:fr:d", "name|d|why|with|bars");       // the third piece keeps further bars
+    setSetting("local-ok:fr:e", "|name|e|A protocol name.");   // a leading empty piece does not count
+    setSetting("local-ok:fr:", "name|blank|A protocol name."); // an empty folded key is read as such
     const auto saved = LocalWords::exceptions(*store, "app", "fr");
     EXPECT_EQ(saved, (std::map<std::string, LocalWords::Exception>{
                          {"d", {"d", Reason::name, "why|with|bars"}},
@@ -247,10 +259,10 @@ TEST_F(LocalWordsStore, UnreadableExceptionsAreSkipped) {
 }
 
 TEST_F(LocalWordsStore, SavingRefusesATermThatCouldNotBeReadBack) {
-    EXPECT_THROW(LocalWords::saveExceptions(*store, "app", "fr",
-                                            {{"fine", Reason::name, "A protocol name."},
-                                             {"a|b", Reason::name, "A protocol name."}},
-                                            clock.now()),
+    EXPECT_THROW(LocalWords::saveExceptions(
+                     *store, "app", "fr",
+                     {{"fine", Reason::name, "A protocol name."}, {"a|b", Reason::name, "A protocol name."}},
+                     clock.now()),
                  LumoError);
     EXPECT_TRUE(LocalWords::exceptions(*store, "app", "fr").empty()) << "nothing is written";
 }
@@ -261,12 +273,13 @@ TEST_F(LocalWordsStore, EnglishTermsNamesAndChecks) {
     addKeyword("app", "fr", "sleep tracker");
     addKeyword("app", "fr", "bruit blanc");
     addKeyword("app", "fr", "sounds");
-    addKeyword("app", "ca", "sleep aid");  // Canada's main language is English
+    addKeyword("app", "ca", "sleep aid"); // Canada's main language is English
     addKeyword("app", "de", "batteries");
     addKeyword("app", "de", "zigbee");
     store->setKeywordActive(addKeyword("app", "de", "night light").id, false);
-    setSetting("listingSnapshot",
-               R"([{"locale":"en-US","keywords":"rain , ,zigbee,\tfan "},{"locale":"de-DE","keywords":"akku"}])");
+    setSetting(
+        "listingSnapshot",
+        R"([{"locale":"en-US","keywords":"rain , ,zigbee,\tfan "},{"locale":"de-DE","keywords":"akku"}])");
     setSetting("glossary", R"([{"term":"Zigbee","note":"protocol"},{"term":"tv"}])");
 
     EXPECT_EQ(LocalWords::englishTerms(*store, "app"),

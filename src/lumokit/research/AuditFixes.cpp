@@ -1,15 +1,15 @@
 #include "research/AuditFixes.h"
 
-#include <algorithm>
-#include <cmath>
-#include <optional>
-#include <set>
-
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "research/Auditor.h"
 #include "store/Catalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
 
 namespace lumo {
 
@@ -53,13 +53,16 @@ bool isOutsideTopTen(const KeywordCheck& check) {
 
 std::vector<WeakTerm> weakTerms(const AuditFixes::Input& input) {
     std::vector<std::string> foldedTerms;
-    for (const std::string& term : input.fieldTerms) foldedTerms.push_back(TextMatch::looseFold(term));
+    for (const std::string& term : input.fieldTerms)
+        foldedTerms.push_back(TextMatch::looseFold(term));
     std::vector<WeakTerm> weak;
     for (const AuditFixes::Row& row : input.rows) {
         if (!isOutsideTopTen(*row.check) || row.popularity >= Auditor::popularityFloor) continue;
-        const auto found = std::find(foldedTerms.begin(), foldedTerms.end(), TextMatch::looseFold(row.keyword->term));
+        const auto found =
+            std::find(foldedTerms.begin(), foldedTerms.end(), TextMatch::looseFold(row.keyword->term));
         if (found != foldedTerms.end())
-            weak.push_back({input.fieldTerms[static_cast<std::size_t>(found - foldedTerms.begin())], row.popularity});
+            weak.push_back(
+                {input.fieldTerms[static_cast<std::size_t>(found - foldedTerms.begin())], row.popularity});
     }
     std::stable_sort(weak.begin(), weak.end(),
                      [](const WeakTerm& a, const WeakTerm& b) { return a.popularity < b.popularity; });
@@ -69,7 +72,8 @@ std::vector<WeakTerm> weakTerms(const AuditFixes::Input& input) {
 std::vector<Fix> fallbackFixes(const AuditFixes::Input& input) {
     std::optional<std::string> languageName;
     if (!input.storefrontLanguages.empty())
-        if (const auto locale = Catalog::locale(input.storefrontLanguages.front())) languageName = locale->name;
+        if (const auto locale = Catalog::locale(input.storefrontLanguages.front()))
+            languageName = locale->name;
     const std::string language = languageName.value_or("its own language");
     const std::string shown = input.listing.listing ? input.listing.listing->locale : input.primaryLocale;
     std::vector<Fix> fixes{{Fix::Kind::addLanguage,
@@ -87,12 +91,14 @@ std::vector<Fix> fallbackFixes(const AuditFixes::Input& input) {
 }
 
 int64_t wordGain(const Gap& gap, double totalWeight) {
-    const auto gain = static_cast<int64_t>(std::llround(static_cast<double>(gap.popularity) / totalWeight * 100 * 0.3));
+    const auto gain =
+        static_cast<int64_t>(std::llround(static_cast<double>(gap.popularity) / totalWeight * 100 * 0.3));
     return gain < 2 ? 1 : gain;
 }
 
 // Adds, swaps in or makes room for the first gaps, taking characters from `room` and weak terms.
-void addWordFixes(const AuditFixes::Input& input, int64_t& room, std::vector<WeakTerm>& weak, std::vector<Fix>& fixes) {
+void addWordFixes(const AuditFixes::Input& input, int64_t& room, std::vector<WeakTerm>& weak,
+                  std::vector<Fix>& fixes) {
     const int64_t comma = input.keywordField.empty() ? 0 : 1;
     for (std::size_t i = 0; i < input.gaps.size() && i < wordFixGaps; ++i) {
         const Gap& gap = input.gaps[i];
@@ -100,8 +106,8 @@ void addWordFixes(const AuditFixes::Input& input, int64_t& room, std::vector<Wea
         const int64_t gain = wordGain(gap, input.totalWeight);
         if (room >= needed) {
             fixes.push_back({Fix::Kind::addWord,
-                             "Add " + label(gap) + " to the keyword field (popularity " + number(gap.popularity) +
-                                 ", " + number(needed) + " characters).",
+                             "Add " + label(gap) + " to the keyword field (popularity " +
+                                 number(gap.popularity) + ", " + number(needed) + " characters).",
                              gain});
             room -= needed;
             continue;
@@ -111,14 +117,15 @@ void addWordFixes(const AuditFixes::Input& input, int64_t& room, std::vector<Wea
         });
         if (freed == weak.end()) {
             fixes.push_back({Fix::Kind::addWord,
-                             "Make room for " + label(gap) + " (popularity " + number(gap.popularity) + "): it needs " +
-                                 number(needed) + " characters and " + number(room) + " are free.",
+                             "Make room for " + label(gap) + " (popularity " + number(gap.popularity) +
+                                 "): it needs " + number(needed) + " characters and " + number(room) +
+                                 " are free.",
                              gain});
             return;
         }
         fixes.push_back({Fix::Kind::addWord,
-                         "Swap “" + freed->term + "” (popularity " + number(freed->popularity) + ") for " + label(gap) +
-                             " (popularity " + number(gap.popularity) + ").",
+                         "Swap “" + freed->term + "” (popularity " + number(freed->popularity) + ") for " +
+                             label(gap) + " (popularity " + number(gap.popularity) + ").",
                          gain});
         room = room + length(freed->term) + 1 - needed;
         weak.erase(freed);
@@ -130,15 +137,16 @@ void addDuplicateFixes(const AuditFixes::Input& input, std::vector<Fix>& fixes) 
     const std::set<std::string> nameWords(nameWordList.begin(), nameWordList.end());
     for (const std::string& term : input.fieldTerms) {
         const std::vector<std::string> termWords = Auditor::words(term);
-        const bool repeated = !termWords.empty() && std::all_of(termWords.begin(), termWords.end(),
-                                                                [&](const std::string& word) {
-                                                                    return nameWords.contains(word);
-                                                                });
+        const bool repeated = !termWords.empty() &&
+                              std::all_of(termWords.begin(), termWords.end(),
+                                          [&](const std::string& word) { return nameWords.contains(word); });
         if (repeated)
-            fixes.push_back({Fix::Kind::duplicate,
-                             "“" + term + "” is already in the name or subtitle; removing it from the keyword field frees " +
-                                 number(length(term) + 1) + " characters.",
-                             duplicateGain});
+            fixes.push_back(
+                {Fix::Kind::duplicate,
+                 "“" + term +
+                     "” is already in the name or subtitle; removing it from the keyword field frees " +
+                     number(length(term) + 1) + " characters.",
+                 duplicateGain});
     }
 }
 
@@ -159,7 +167,8 @@ std::vector<Fix> AuditFixes::make(const Input& input) {
                              dropGain});
     if (input.gaps.empty() && input.freeCharacters >= unusedSpaceFrom)
         fixes.push_back({Fix::Kind::unusedSpace,
-                         number(input.freeCharacters) + " keyword characters are unused. Research more words for this country.",
+                         number(input.freeCharacters) +
+                             " keyword characters are unused. Research more words for this country.",
                          unusedSpaceGain});
     return fixes;
 }

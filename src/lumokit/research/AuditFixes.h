@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "research/CountryAudit.h"
 #include "research/CountryListing.h"
 #include "store/KeywordCheck.h"
 #include "store/TrackedKeyword.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace lumo {
 

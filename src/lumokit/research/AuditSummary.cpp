@@ -1,10 +1,9 @@
 #include "research/AuditSummary.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "store/RecordJSON.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -19,7 +18,8 @@ std::vector<CountryAudit> AuditSummary::weakestFirst() const {
 
 nlohmann::json AuditSummary::toJSON() const {
     nlohmann::json list = nlohmann::json::array();
-    for (const CountryAudit& country : countries) list.push_back(country.toJSON());
+    for (const CountryAudit& country : countries)
+        list.push_back(country.toJSON());
     nlohmann::json json{{"countries", list}};
     storejson::putOptional(json, "score", score);
     return json;

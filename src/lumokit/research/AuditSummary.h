@@ -1,18 +1,17 @@
 #pragma once
 
+#include "research/CountryAudit.h"
+
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "research/CountryAudit.h"
 
 namespace lumo {
 
 // An app's audit: every audited country and the mean of their scores.
 struct AuditSummary {
-    std::optional<int64_t> score; // none when no country was audited
+    std::optional<int64_t> score;        // none when no country was audited
     std::vector<CountryAudit> countries; // by country code
 
     bool operator==(const AuditSummary&) const = default;

@@ -1,14 +1,13 @@
+#include "base/Text.h"
+#include "research/AuditFixes.h"
 #include "research/Auditor.h"
+#include "research/KeywordField.h"
+#include "store/Catalog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
-
-#include "base/Text.h"
-#include "research/AuditFixes.h"
-#include "research/KeywordField.h"
-#include "store/Catalog.h"
 
 namespace lumo {
 
@@ -50,7 +49,8 @@ int64_t termPopularity(const KeywordStatus& status) {
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text.append(i ? separator : "").append(parts[i]);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text.append(i ? separator : "").append(parts[i]);
     return text;
 }
 
@@ -91,7 +91,8 @@ std::vector<std::string> leaders(const KeywordCheck& check, std::optional<int64_
 class ListingIndex {
 public:
     explicit ListingIndex(const std::vector<ListingText>& listings) {
-        for (const ListingText& listing : listings) byLocale_.try_emplace(listing.locale, &listing);
+        for (const ListingText& listing : listings)
+            byLocale_.try_emplace(listing.locale, &listing);
     }
     const ListingText* find(const std::string& locale) const {
         const auto found = byLocale_.find(locale);
@@ -111,12 +112,13 @@ struct Scoring {
 };
 
 std::optional<CountryAudit> auditOfRows(const std::string& country, const std::vector<Row>& rows,
-                                        const std::vector<ListingText>& listings, const std::string& primaryLocale,
-                                        std::optional<int64_t> storeID) {
+                                        const std::vector<ListingText>& listings,
+                                        const std::string& primaryLocale, std::optional<int64_t> storeID) {
     if (rows.empty()) return std::nullopt;
 
     const CountryListing listing = Auditor::countryListing(country, listings, primaryLocale);
-    const std::string field = normalizedKeywordField(listing.listing ? listing.listing->keywords.value_or("") : "");
+    const std::string field =
+        normalizedKeywordField(listing.listing ? listing.listing->keywords.value_or("") : "");
     const std::vector<std::string> terms = fieldTerms(field);
     const int64_t freeCharacters =
         std::max<int64_t>(keywordFieldCapacity - static_cast<int64_t>(Text::graphemeCount(field)), 0);
@@ -126,19 +128,23 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
     Scoring sums;
     for (const Row& row : rows) {
         const auto weight = static_cast<double>(std::max(row.popularity, weightFloor));
-        const double presence = Auditor::textUses(listing.nameText, row.keyword->term) ? nameOrSubtitlePresence
-                                : Auditor::textUses(everything, row.keyword->term)     ? keywordFieldPresence
-                                                                                       : 0.0;
-        const double ease = inTopTen(*row.check) ? 1.0 : 1.0 - static_cast<double>(row.check->difficulty) / 100.0;
+        const double presence = Auditor::textUses(listing.nameText, row.keyword->term)
+                                    ? nameOrSubtitlePresence
+                                : Auditor::textUses(everything, row.keyword->term) ? keywordFieldPresence
+                                                                                   : 0.0;
+        const double ease =
+            inTopTen(*row.check) ? 1.0 : 1.0 - static_cast<double>(row.check->difficulty) / 100.0;
         sums.totalWeight += weight;
         sums.quality += weight * rankQuality(row.check->rank);
         sums.presence += weight * presence;
         sums.ease += weight * ease;
         if (row.popularity < Auditor::popularityFloor) continue;
         if (presence == 0)
-            audit.gaps.push_back({row.keyword->term, row.keyword->meaning, row.popularity, row.check->difficulty});
+            audit.gaps.push_back(
+                {row.keyword->term, row.keyword->meaning, row.popularity, row.check->difficulty});
         if (!inTopTen(*row.check))
-            audit.outranked.push_back({row.keyword->term, row.check->rank, row.popularity, leaders(*row.check, storeID)});
+            audit.outranked.push_back(
+                {row.keyword->term, row.check->rank, row.popularity, leaders(*row.check, storeID)});
     }
     std::stable_sort(audit.gaps.begin(), audit.gaps.end(), [](const auto& a, const auto& b) {
         return a.popularity - a.difficulty / 2 > b.popularity - b.difficulty / 2;
@@ -150,8 +156,8 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
     const double presence = sums.presence / sums.totalWeight;
     const double ease = sums.ease / sums.totalWeight;
     const std::vector<std::string> languages = storefrontLanguages(country);
-    audit.fixes = AuditFixes::make(
-        {rows, audit.gaps, listing, field, terms, freeCharacters, sums.totalWeight, languages, primaryLocale});
+    audit.fixes = AuditFixes::make({rows, audit.gaps, listing, field, terms, freeCharacters, sums.totalWeight,
+                                    languages, primaryLocale});
     std::stable_sort(audit.fixes.begin(), audit.fixes.end(),
                      [](const CountryAudit::Fix& a, const CountryAudit::Fix& b) { return a.gain > b.gain; });
     if (audit.fixes.size() > fixesKept) audit.fixes.resize(fixesKept);
@@ -184,8 +190,9 @@ CountryListing Auditor::countryListing(const std::string& country, const std::ve
     if (!chosen && !listings.empty()) chosen = &listings.front();
     if (chosen) result.listing = *chosen;
 
-    const std::vector<const ListingText*> shown =
-        !matches.empty() ? matches : chosen ? std::vector<const ListingText*>{chosen} : std::vector<const ListingText*>{};
+    const std::vector<const ListingText*> shown = !matches.empty() ? matches
+                                                  : chosen         ? std::vector<const ListingText*>{chosen}
+                                                                   : std::vector<const ListingText*>{};
     std::vector<std::string> nameTexts;
     std::vector<std::string> keywordTexts;
     for (const ListingText* listing : shown) {
@@ -203,19 +210,22 @@ CountryListing Auditor::countryListing(const std::string& country, const std::ve
 std::optional<CountryAudit> Auditor::countryAudit(const std::string& country,
                                                   const std::vector<KeywordStatus>& statuses,
                                                   const std::vector<ListingText>& listings,
-                                                  const std::string& primaryLocale, std::optional<int64_t> storeID) {
+                                                  const std::string& primaryLocale,
+                                                  std::optional<int64_t> storeID) {
     std::vector<Row> rows;
     for (const KeywordStatus& status : statuses)
         if (status.latest) rows.push_back({&status.keyword, &*status.latest, termPopularity(status)});
     return auditOfRows(country, rows, listings, primaryLocale, storeID);
 }
 
-AuditSummary Auditor::summary(const std::vector<KeywordStatus>& statuses, const std::vector<ListingText>& listings,
-                              const std::string& primaryLocale, std::optional<int64_t> storeID) {
+AuditSummary Auditor::summary(const std::vector<KeywordStatus>& statuses,
+                              const std::vector<ListingText>& listings, const std::string& primaryLocale,
+                              std::optional<int64_t> storeID) {
     std::map<std::string, std::vector<Row>> byCountry;
     for (const KeywordStatus& status : statuses)
         if (status.keyword.active && status.latest)
-            byCountry[status.keyword.country].push_back({&status.keyword, &*status.latest, termPopularity(status)});
+            byCountry[status.keyword.country].push_back(
+                {&status.keyword, &*status.latest, termPopularity(status)});
     AuditSummary summary;
     int64_t total = 0;
     for (const auto& [country, rows] : byCountry) {
@@ -251,14 +261,18 @@ std::vector<ListingText> Auditor::applyingDrafts(const std::vector<ListingText>&
 
 std::map<std::string, int64_t> Auditor::appSummary(const std::vector<KeywordStatus>& statuses,
                                                    const std::vector<ListingText>& listings,
-                                                   const std::string& primaryLocale, std::optional<int64_t> storeID) {
+                                                   const std::string& primaryLocale,
+                                                   std::optional<int64_t> storeID) {
     std::set<std::string> noted;
     std::vector<KeywordStatus> earlier;
     earlier.reserve(statuses.size());
     for (const KeywordStatus& status : statuses) {
         if (status.keyword.active && status.previous) noted.insert(status.keyword.country);
-        KeywordStatus rewritten{status.keyword, status.previous ? status.previous : status.latest, std::nullopt,
-                                status.apple, {}};
+        KeywordStatus rewritten{status.keyword,
+                                status.previous ? status.previous : status.latest,
+                                std::nullopt,
+                                status.apple,
+                                {}};
         earlier.push_back(std::move(rewritten));
     }
     std::map<std::string, int64_t> scores;
@@ -277,7 +291,8 @@ std::map<int64_t, KeywordAdvice> Auditor::keywordAdvice(const std::vector<Keywor
         std::optional<bool> uses;
         if (!listings.empty()) {
             auto [text, added] = textByCountry.try_emplace(status.keyword.country);
-            if (added) text->second = combinedText(countryListing(status.keyword.country, listings, primaryLocale));
+            if (added)
+                text->second = combinedText(countryListing(status.keyword.country, listings, primaryLocale));
             uses = textUses(text->second, status.keyword.term);
         }
         std::vector<KeywordCheck> checks = status.recent;

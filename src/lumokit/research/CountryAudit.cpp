@@ -1,9 +1,9 @@
 #include "research/CountryAudit.h"
 
-#include <nlohmann/json.hpp>
-
 #include "base/LumoError.h"
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -11,9 +11,9 @@ namespace {
 
 using namespace storejson;
 
-constexpr CountryAudit::Fix::Kind allKinds[] = {CountryAudit::Fix::Kind::addLanguage, CountryAudit::Fix::Kind::addWord,
-                                                CountryAudit::Fix::Kind::dropWord, CountryAudit::Fix::Kind::duplicate,
-                                                CountryAudit::Fix::Kind::unusedSpace};
+constexpr CountryAudit::Fix::Kind allKinds[] = {
+    CountryAudit::Fix::Kind::addLanguage, CountryAudit::Fix::Kind::addWord, CountryAudit::Fix::Kind::dropWord,
+    CountryAudit::Fix::Kind::duplicate, CountryAudit::Fix::Kind::unusedSpace};
 
 nlohmann::json gapJSON(const CountryAudit::Gap& gap) {
     nlohmann::json json{{"term", gap.term}, {"popularity", gap.popularity}, {"difficulty", gap.difficulty}};
@@ -51,20 +51,24 @@ CountryAudit::Fix fixFromJSON(const nlohmann::json& json) {
     const std::string kindText = requiredText(json, record, "kind");
     const auto kind = CountryAudit::Fix::kindFromText(kindText);
     if (!kind)
-        throw LumoError::badData("An audit fix has the unknown kind \"" + kindText + "\". Run the audit again.");
+        throw LumoError::badData("An audit fix has the unknown kind \"" + kindText +
+                                 "\". Run the audit again.");
     return {*kind, requiredText(json, record, "text"), requiredInteger(json, record, "gain")};
 }
 
 template <typename T, typename Decode>
 std::vector<T> decodedList(const nlohmann::json& json, const char* key, Decode decode) {
     std::vector<T> items;
-    for (const auto& item : requiredArray(json, "A country audit", key)) items.push_back(decode(item));
+    for (const auto& item : requiredArray(json, "A country audit", key))
+        items.push_back(decode(item));
     return items;
 }
 
-template <typename T, typename Encode> nlohmann::json encodedList(const std::vector<T>& items, Encode encode) {
+template <typename T, typename Encode>
+nlohmann::json encodedList(const std::vector<T>& items, Encode encode) {
     nlohmann::json array = nlohmann::json::array();
-    for (const T& item : items) array.push_back(encode(item));
+    for (const T& item : items)
+        array.push_back(encode(item));
     return array;
 }
 
@@ -72,11 +76,16 @@ template <typename T, typename Encode> nlohmann::json encodedList(const std::vec
 
 std::string CountryAudit::Fix::kindText(Kind kind) {
     switch (kind) {
-    case Kind::addLanguage: return "addLanguage";
-    case Kind::addWord: return "addWord";
-    case Kind::dropWord: return "dropWord";
-    case Kind::duplicate: return "duplicate";
-    case Kind::unusedSpace: return "unusedSpace";
+    case Kind::addLanguage:
+        return "addLanguage";
+    case Kind::addWord:
+        return "addWord";
+    case Kind::dropWord:
+        return "dropWord";
+    case Kind::duplicate:
+        return "duplicate";
+    case Kind::unusedSpace:
+        return "unusedSpace";
     }
     return {};
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace lumo {
 
@@ -47,8 +46,8 @@ struct CountryAudit {
         static std::optional<Kind> kindFromText(std::string_view text);
     };
 
-    std::string country; // lower case, as the tracked keywords carry it
-    std::string locale;  // the listing locale the country is judged by
+    std::string country;       // lower case, as the tracked keywords carry it
+    std::string locale;        // the listing locale the country is judged by
     bool usesFallback = false; // listings exist, but none in the storefront's own language
     int64_t score = 0;
     int64_t rank = 0;     // weighted rank quality

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "asc/ListingText.h"
+
 #include <optional>
 #include <string>
-
-#include "asc/ListingText.h"
 
 namespace lumo {
 

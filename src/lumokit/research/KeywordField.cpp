@@ -9,8 +9,10 @@ bool isHorizontalSpace(char c) {
 }
 
 std::string_view trimmedHorizontally(std::string_view term) {
-    while (!term.empty() && isHorizontalSpace(term.front())) term.remove_prefix(1);
-    while (!term.empty() && isHorizontalSpace(term.back())) term.remove_suffix(1);
+    while (!term.empty() && isHorizontalSpace(term.front()))
+        term.remove_prefix(1);
+    while (!term.empty() && isHorizontalSpace(term.back()))
+        term.remove_suffix(1);
     return term;
 }
 
