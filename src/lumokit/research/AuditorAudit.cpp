@@ -1,3 +1,4 @@
+#include "asc/ListingLimits.h"
 #include "base/Text.h"
 #include "research/AuditFixes.h"
 #include "research/Auditor.h"
@@ -21,7 +22,6 @@ constexpr double presenceWeight = 0.3;
 constexpr double easeWeight = 0.2;
 constexpr double nameOrSubtitlePresence = 1.0;
 constexpr double keywordFieldPresence = 0.8;
-constexpr int64_t keywordFieldCapacity = 100;
 constexpr std::size_t fixesKept = 6;
 constexpr std::size_t leadersKept = 3;
 
@@ -121,7 +121,7 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
         normalizedKeywordField(listing.listing ? listing.listing->keywords.value_or("") : "");
     const std::vector<std::string> terms = fieldTerms(field);
     const int64_t freeCharacters =
-        std::max<int64_t>(keywordFieldCapacity - static_cast<int64_t>(Text::graphemeCount(field)), 0);
+        std::max<int64_t>(ListingLimits::keywords - static_cast<int64_t>(Text::graphemeCount(field)), 0);
     const std::string everything = combinedText(listing);
 
     CountryAudit audit;
