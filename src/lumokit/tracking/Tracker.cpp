@@ -37,7 +37,8 @@ std::optional<std::vector<ListingObservation>> decodeSnapshot(const std::string&
         const auto locale = item.find("locale");
         if (locale == item.end() || !locale->is_string()) return std::nullopt;
         ListingObservation listing{locale->get<std::string>(), {}, {}, {}};
-        if (!readOptionalText(item, "name", listing.name) || !readOptionalText(item, "subtitle", listing.subtitle) ||
+        if (!readOptionalText(item, "name", listing.name) ||
+            !readOptionalText(item, "subtitle", listing.subtitle) ||
             !readOptionalText(item, "keywords", listing.keywords))
             return std::nullopt;
         listings.push_back(std::move(listing));
@@ -57,9 +58,10 @@ void Tracker::recordListing(SQLite& db, const std::string& appID, const std::str
     const auto listings = decodeSnapshot(snapshot);
     if (!listings) return;
     for (const auto& listing : *listings) {
-        const auto newest = db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
-                                     "ORDER BY observed_at DESC LIMIT 1",
-                                     {appID, listing.locale});
+        const auto newest =
+            db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
+                     "ORDER BY observed_at DESC LIMIT 1",
+                     {appID, listing.locale});
         if (!newest.empty() && sameText(newest.front().textValue("name"), listing.name) &&
             sameText(newest.front().textValue("subtitle"), listing.subtitle) &&
             sameText(newest.front().textValue("keywords"), listing.keywords))
