@@ -210,4 +210,59 @@ std::strong_ordering Text::compare(std::string_view a, std::string_view b) {
     return nfc(a).compare(nfc(b)) <=> 0;
 }
 
+std::vector<std::string_view> Text::characters(std::string_view text) {
+    std::vector<std::string_view> characters;
+    CharacterBreaks breaks(text);
+    int32_t start = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next())
+        characters.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return characters;
+}
+
+std::u32string Text::scalars(std::string_view text) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::u32string scalars;
+    scalars.reserve(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        scalars.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return scalars;
+}
+
+std::vector<std::string_view> Text::runs(std::string_view text, bool (*keep)(char32_t scalar)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::vector<std::string_view> runs;
+    int32_t start = -1;
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t at = offset;
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        const bool kept = keep(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+        if (kept && start < 0) start = at;
+        if (!kept && start >= 0) {
+            runs.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
+        }
+    }
+    if (start >= 0) runs.push_back(text.substr(static_cast<std::size_t>(start)));
+    return runs;
+}
+
+bool Text::isAlphanumeric(char32_t scalar) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool Text::isLetterOrNumber(char32_t scalar) {
+    const auto c = static_cast<UChar32>(scalar);
+    return u_isUAlphabetic(c) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool Text::isWhiteSpace(char32_t scalar) {
+    return u_isUWhiteSpace(static_cast<UChar32>(scalar));
+}
+
 } // namespace lumo

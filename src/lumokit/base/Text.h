@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -40,6 +41,19 @@ struct Text {
     // are equal and no locale rule applies.
     static std::strong_ordering compare(std::string_view a, std::string_view b);
     static bool precedes(std::string_view a, std::string_view b) { return compare(a, b) < 0; }
+
+    // The user-perceived characters of the text, in order, as views into it.
+    static std::vector<std::string_view> characters(std::string_view text);
+    // The Unicode scalars of the text; each invalid byte sequence reads as U+FFFD.
+    static std::u32string scalars(std::string_view text);
+    // The maximal runs of scalars for which `keep` holds, in order, as views into the text.
+    static std::vector<std::string_view> runs(std::string_view text, bool (*keep)(char32_t scalar));
+    // A letter, mark or number of any script (general categories L, M and N).
+    static bool isAlphanumeric(char32_t scalar);
+    // Alphabetic, or with a numeric value (digits, "½", "Ⅻ").
+    static bool isLetterOrNumber(char32_t scalar);
+    // Unicode White_Space: spaces of every width, tabs and line breaks.
+    static bool isWhiteSpace(char32_t scalar);
 };
 
 } // namespace lumo

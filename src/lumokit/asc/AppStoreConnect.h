@@ -1,0 +1,117 @@
+#pragma once
+
+#include "asc/APIOrigin.h"
+#include "asc/ASCApp.h"
+#include "asc/ASCContext.h"
+#include "asc/ASCDoc.h"
+#include "asc/ASCListing.h"
+#include "asc/ASCPurchase.h"
+#include "asc/ASCTokenSource.h"
+#include "asc/ASCVersion.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+class Clock;
+class HTTPClient;
+
+// The client of the App Store Connect API. Every App Store Connect request of the program goes
+// through `send`, which attaches the bearer token only to the API's own origin. Holds no state of
+// its own beyond the token source's cache, so its operations may run on many threads at once.
+class AppStoreConnect {
+public:
+    using Doc = ASCDoc;
+    using Resource = ASCResource;
+
+    // A step of a language removal: what it removes, for the user, and the record it deletes.
+    struct RemovalStep {
+        std::string label;
+        std::string path;
+        bool operator==(const RemovalStep&) const = default;
+    };
+    struct LanguageRemoval {
+        ASCListing listing;
+        std::vector<RemovalStep> steps;
+    };
+
+    static constexpr const char* productionBase = "https://api.appstoreconnect.apple.com";
+    // `all` gives up on a list longer than this many pages rather than page forever.
+    static constexpr int pageLimit = 1000;
+
+    // `base` is the API's origin (scheme, host, port); it must be https, or http on a loopback host.
+    AppStoreConnect(std::shared_ptr<ASCTokenSource> tokens, std::shared_ptr<HTTPClient> http,
+                    std::string_view base = productionBase);
+    AppStoreConnect(std::shared_ptr<ASCTokenSource> tokens, std::shared_ptr<HTTPClient> http,
+                    std::string_view base, const Clock& clock);
+
+    const ASCTokenSource::Kind& tokenKind() const { return tokens_->kind(); }
+    ASCTokenSource& tokens() const { return *tokens_; }
+
+    // The request core. `path` is "/v1/..." (with its query) on the API, or an absolute URL on the
+    // API's own origin (a next link); anything else fails with LumoError::badData before a token is
+    // asked for. Returns the body of a 2xx answer; any other status throws LumoError::http with
+    // Apple's error details, and a 401 first drops the cached token. One attempt, never a retry.
+    std::string send(const std::string& path, const std::string& method,
+                     const std::optional<std::string>& body = std::nullopt);
+    std::string get(const std::string& path) { return send(path, "GET"); }
+    // One page, decoded; links are not followed.
+    Doc getDecoded(const std::string& path);
+    // Every primary resource of a paged list, following next links to the end. A repeated link or
+    // more than `pageLimit` pages fails the call.
+    std::vector<Resource> all(const std::string& path);
+
+    // A path segment for an id: percent-encoded, so it can never leave its place in the path.
+    // Throws LumoError::badData for an empty id, "." or "..".
+    static std::string segment(std::string_view id);
+
+    // Apps and versions.
+    std::vector<ASCApp> apps();
+    ASCApp app(const std::string& bundleID);
+    // The first 20 versions of the app, in the API's order, every platform.
+    std::vector<ASCVersion> versions(const std::string& appID);
+
+    // The listing of one platform ("IOS"): every language's texts merged from app info and version.
+    ASCListing listing(const ASCApp& app, const std::string& platform);
+
+    // Which records removing `locale` from the listing takes; deletes nothing.
+    LanguageRemoval languageRemoval(const ASCApp& app, const std::string& locale);
+    // Carries the removal out and returns the labels of the steps done. When a later step fails, the
+    // error names what was already removed.
+    std::vector<std::string> removeLanguage(const ASCApp& app, const std::string& locale);
+    // The three-letter territory the price schedule is based on ("USA").
+    std::optional<std::string> baseTerritory(const std::string& appID);
+
+    // Purchases and subscriptions.
+    std::vector<ASCPurchase> inAppPurchases(const std::string& appID);
+    std::vector<ASCPurchase> subscriptions(const std::string& appID);
+    // Fills `texts`, `draftVersion` and `textLocked` of a purchase from its versions.
+    void readPurchaseTexts(ASCPurchase& purchase, const std::optional<std::string>& state,
+                           const std::vector<Resource>& versions);
+    // Takes the purchase out of the app's review submissions that were not sent; returns how many
+    // submission items were deleted.
+    int unqueuePurchase(const std::string& appID, const std::string& purchaseID);
+
+    // Categories and purchases of an app.
+    ASCContext context(const std::string& appID);
+
+private:
+    std::string resolvedURL(const std::string& path) const;
+
+    // An app info's state: "state", else "appStoreState", else empty.
+    static std::string appInfoState(const Resource& appInfo);
+    // The app info whose texts can still change, else the first; null when there is none.
+    static const Resource* chosenAppInfo(const std::vector<Resource>& appInfos);
+
+    std::shared_ptr<ASCTokenSource> tokens_;
+    std::shared_ptr<HTTPClient> http_;
+    APIOrigin origin_;
+    const Clock& clock_;
+};
+
+} // namespace lumo

@@ -1,0 +1,78 @@
+#include "asc/RecordJSON.h"
+
+#include "base/LumoError.h"
+
+namespace lumo::recordjson {
+
+namespace {
+
+const nlohmann::json* presentValue(const nlohmann::json& json, const char* key) {
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+[[noreturn]] void wrongType(const char* record, const char* key, const char* expected) {
+    throw LumoError::badData(std::string(record) + " has a \"" + key + "\" that is not " + expected + ".");
+}
+
+[[noreturn]] void missing(const char* record, const char* key) {
+    throw LumoError::badData(std::string(record) + " has no \"" + key + "\".");
+}
+
+} // namespace
+
+void requireObject(const nlohmann::json& json, const char* record) {
+    if (!json.is_object()) throw LumoError::badData(std::string(record) + " is not a JSON object.");
+}
+
+std::string requiredText(const nlohmann::json& json, const char* record, const char* key) {
+    auto value = optionalText(json, record, key);
+    if (!value) missing(record, key);
+    return std::move(*value);
+}
+
+std::optional<std::string> optionalText(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) return std::nullopt;
+    if (!value->is_string()) wrongType(record, key, "text");
+    return value->get<std::string>();
+}
+
+bool requiredBool(const nlohmann::json& json, const char* record, const char* key) {
+    const auto value = optionalBool(json, record, key);
+    if (!value) missing(record, key);
+    return *value;
+}
+
+std::optional<bool> optionalBool(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) return std::nullopt;
+    if (!value->is_boolean()) wrongType(record, key, "true or false");
+    return value->get<bool>();
+}
+
+long long requiredInteger(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) missing(record, key);
+    if (!value->is_number_integer()) wrongType(record, key, "a whole number");
+    return value->get<long long>();
+}
+
+const nlohmann::json& requiredArray(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) missing(record, key);
+    if (!value->is_array()) wrongType(record, key, "a list");
+    return *value;
+}
+
+std::vector<std::string> requiredTexts(const nlohmann::json& json, const char* record, const char* key) {
+    std::vector<std::string> texts;
+    for (const nlohmann::json& item : requiredArray(json, record, key)) {
+        if (!item.is_string()) wrongType(record, key, "a list of texts");
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+} // namespace lumo::recordjson
