@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asc/ASCVersion.h"
 #include "store/RecordJSON.h"
 
 namespace lumo {
@@ -44,23 +45,6 @@ constexpr StateKind stateKinds[] = {
     {"", std::nullopt},
 };
 
-bool isLive(std::string_view state) {
-    return state == "READY_FOR_SALE" || state == "READY_FOR_DISTRIBUTION";
-}
-
-// "live" for a live state, else the state in lower case with spaces for underscores.
-std::string stateText(const std::string& state) {
-    if (isLive(state)) return "live";
-    std::string text = state;
-    for (char& c : text) {
-        if (c == '_')
-            c = ' ';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<PendingVersion::Kind> PendingVersion::kind() const {
@@ -99,7 +83,7 @@ std::string PendingVersion::detail() const {
     case Kind::other:
         break;
     }
-    return v + " is " + stateText(state) + " in App Store Connect.";
+    return v + " is " + ASCVersion::stateLabel(state) + " in App Store Connect.";
 }
 
 nlohmann::json PendingVersion::toJSON() const {
