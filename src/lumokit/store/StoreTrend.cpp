@@ -28,7 +28,10 @@ public:
     TrendCollector(SQLite& db) : db_(db.handle()) {
         sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, this, nullptr, &step, &finish, nullptr);
     }
-    ~TrendCollector() { sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    ~TrendCollector() {
+        sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+    }
     TrendCollector(const TrendCollector&) = delete;
     TrendCollector& operator=(const TrendCollector&) = delete;
 
@@ -43,8 +46,8 @@ private:
             const auto index = collector->indexOfKeyword_.try_emplace(
                 sqlite3_value_int64(values[0]), static_cast<uint32_t>(collector->indexOfKeyword_.size()));
             const bool ranked = sqlite3_value_type(values[2]) != SQLITE_NULL;
-            collector->checks.push_back(
-                {sqlite3_value_double(values[1]), index.first->second, ranked && sqlite3_value_int64(values[2]) <= 10});
+            collector->checks.push_back({sqlite3_value_double(values[1]), index.first->second,
+                                         ranked && sqlite3_value_int64(values[2]) <= 10});
         } catch (...) {
             sqlite3_result_error_nomem(context);
         }
