@@ -28,9 +28,10 @@ constexpr int adsWeeks = 52;
 constexpr double now = 1'750'000'000;
 constexpr double week = 7 * 86400;
 const char* const countries[] = {"us", "de", "fr", "jp", "gb", "es", "it", "br"};
-const char* const words[] = {"photo", "editor", "notes", "budget", "habit", "tracker", "scan", "pdf", "vpn", "timer",
-                             "fitness", "sleep", "music", "study", "planner", "recipe", "weather", "todo", "journal",
-                             "flash", "cards", "language", "widget", "calm"};
+const char* const words[] = {"photo",   "editor", "notes",   "budget",   "habit",   "tracker",
+                             "scan",    "pdf",    "vpn",     "timer",    "fitness", "sleep",
+                             "music",   "study",  "planner", "recipe",   "weather", "todo",
+                             "journal", "flash",  "cards",   "language", "widget",  "calm"};
 
 std::filesystem::path cacheFile() {
     const auto buildFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -78,7 +79,8 @@ private:
 std::string phrase(std::mt19937& random, int words_) {
     std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
     std::string text;
-    for (int i = 0; i < words_; ++i) text += (i ? " " : "") + std::string(words[pick(random)]);
+    for (int i = 0; i < words_; ++i)
+        text += (i ? " " : "") + std::string(words[pick(random)]);
     return text;
 }
 
@@ -91,8 +93,9 @@ std::string topAppsJSON(std::mt19937& random) {
     for (int i = 0; i < 10; ++i) {
         std::string name = phrase(random, 2);
         name[0] = static_cast<char>(std::toupper(name[0]));
-        const lumo::KeywordCheck::TopApp app{id(random), name + " - " + phrase(random, 3), ratings(random),
-                                             i % 3 == 0, rating(random), phrase(random, 2) + " Labs, Inc."};
+        const lumo::KeywordCheck::TopApp app{id(random),      name + " - " + phrase(random, 3),
+                                             ratings(random), i % 3 == 0,
+                                             rating(random),  phrase(random, 2) + " Labs, Inc."};
         list.push_back(app.toJSON());
     }
     return list.dump();
@@ -106,35 +109,55 @@ void generate(const std::string& path) {
     exec(db, "PRAGMA synchronous=OFF; BEGIN");
     std::mt19937 random(42);
     std::vector<std::string> topApps;
-    for (int i = 0; i < 4000; ++i) topApps.push_back(topAppsJSON(random));
+    for (int i = 0; i < 4000; ++i)
+        topApps.push_back(topAppsJSON(random));
 
     Statement app(db, "INSERT INTO apps(id,name,countries,added_at) VALUES(?,?,?,?)");
     for (int a = 0; a < appCount; ++a)
-        app.bind(1, "app-" + std::to_string(a)).bind(2, phrase(random, 2)).bind(3, std::string(R"(["us"])")).bind(4, now).run();
+        app.bind(1, "app-" + std::to_string(a))
+            .bind(2, phrase(random, 2))
+            .bind(3, std::string(R"(["us"])"))
+            .bind(4, now)
+            .run();
 
-    Statement keyword(db, "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) VALUES(?,?,?,?,?,?,?,?)");
-    Statement check(db, "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,"
-                        "rival_ranks) VALUES(?,?,?,?,?,?,?,?)");
-    Statement figure(db, "INSERT OR IGNORE INTO ads_popularity(country,term,week,popularity,tier,genre,genre_rank,"
-                         "fetched_at) VALUES(?,?,?,?,?,?,?,?)");
+    Statement keyword(
+        db,
+        "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) VALUES(?,?,?,?,?,?,?,?)");
+    Statement check(
+        db, "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,"
+            "rival_ranks) VALUES(?,?,?,?,?,?,?,?)");
+    Statement figure(
+        db, "INSERT OR IGNORE INTO ads_popularity(country,term,week,popularity,tier,genre,genre_rank,"
+            "fetched_at) VALUES(?,?,?,?,?,?,?,?)");
     std::uniform_int_distribution<int> rank(1, 240), percent(0, 99), popularity(5, 100);
     std::uniform_real_distribution<double> jitter(0, 3 * 86400);
     for (int64_t k = 1; k <= keywordCount; ++k) {
-        const int appIndex = k <= bigAppKeywords ? 0 : 1 + static_cast<int>((k - bigAppKeywords) % (appCount - 1));
+        const int appIndex =
+            k <= bigAppKeywords ? 0 : 1 + static_cast<int>((k - bigAppKeywords) % (appCount - 1));
         const std::string country = countries[k % std::size(countries)];
         const std::string term = phrase(random, 2) + " " + std::to_string(k);
-        keyword.bind(1, k).bind(2, "app-" + std::to_string(appIndex)).bind(3, country).bind(4, term).bind(5, term);
+        keyword.bind(1, k)
+            .bind(2, "app-" + std::to_string(appIndex))
+            .bind(3, country)
+            .bind(4, term)
+            .bind(5, term);
         keyword.bind(6, std::string("owner")).bind(7, int64_t{k % 25 == 0 ? 0 : 1}).bind(8, now).run();
         // Weekly checks back from now; every tenth keyword is more than a week overdue.
         const double newest = now - (k % 10 == 0 ? 9 : 2) * 86400.0;
         for (int c = 0; c < checksPerKeyword; ++c) {
             check.bind(1, k).bind(2, newest - c * week - jitter(random));
-            if (percent(random) < 30) check.bindNull(3);
-            else check.bind(3, int64_t{rank(random)});
-            check.bind(4, int64_t{200}).bind(5, int64_t{popularity(random)}).bind(6, int64_t{percent(random)});
+            if (percent(random) < 30)
+                check.bindNull(3);
+            else
+                check.bind(3, int64_t{rank(random)});
+            check.bind(4, int64_t{200})
+                .bind(5, int64_t{popularity(random)})
+                .bind(6, int64_t{percent(random)});
             check.bind(7, topApps[random() % topApps.size()]);
-            if (percent(random) < 20) check.bind(8, std::string(R"({"1234567":4,"7654321":18})"));
-            else check.bindNull(8);
+            if (percent(random) < 20)
+                check.bind(8, std::string(R"({"1234567":4,"7654321":18})"));
+            else
+                check.bindNull(8);
             check.run();
         }
         for (int w = 0; w < adsWeeks; ++w) {
@@ -142,7 +165,9 @@ void generate(const std::string& path) {
             const time_t sunday = static_cast<time_t>(now - w * week);
             std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&sunday));
             figure.bind(1, country).bind(2, lumo::TextMatch::termKey(term)).bind(3, std::string(day));
-            figure.bind(4, int64_t{popularity(random)}).bind(5, int64_t{3}).bind(6, std::string("Productivity"));
+            figure.bind(4, int64_t{popularity(random)})
+                .bind(5, int64_t{3})
+                .bind(6, std::string("Productivity"));
             figure.bind(7, int64_t{rank(random)}).bind(8, now).run();
         }
     }
@@ -157,69 +182,64 @@ const std::string& database() {
             // Built under another name and renamed when complete, so a cut-short run leaves no cache.
             std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
             const std::string partial = file + ".partial";
-            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial + suffix);
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(partial + suffix);
             generate(partial);
             std::filesystem::rename(partial, file);
-            for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(partial + suffix);
+            for (const char* suffix : {"-wal", "-shm"})
+                std::filesystem::remove(partial + suffix);
         }
         return file;
     }();
     return path;
 }
 
-// The time until the store is ready; closing it is not counted.
-void OpenLargeStore(benchmark::State& state) {
-    const std::string& path = database();
+// Times only the call: freeing the previous result belongs to the caller.
+template <typename Call> void timeCalls(benchmark::State& state, Call call) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto store = std::make_unique<lumo::LumoStore>(path);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        store.reset();
+        auto result = call();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(result);
     }
+}
+
+// The time until the store is ready.
+void OpenLargeStore(benchmark::State& state) {
+    const std::string& path = database();
+    timeCalls(state, [&] { return std::make_unique<lumo::LumoStore>(path); });
 }
 BENCHMARK(OpenLargeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void KeywordStatusesOfAThousandKeywords(benchmark::State& state) {
     lumo::LumoStore store(database());
+    timeCalls(state, [&] { return store.keywordStatuses("app-0", std::nullopt); });
     size_t checks = 0;
-    for (auto _ : state) {
-        const auto statuses = store.keywordStatuses("app-0", std::nullopt);
-        checks = 0;
-        for (const auto& status : statuses) checks += status.recent.size();
-        benchmark::DoNotOptimize(statuses.data());
-    }
+    for (const auto& status : store.keywordStatuses("app-0", std::nullopt))
+        checks += status.recent.size();
     state.counters["checks"] = static_cast<double>(checks);
 }
-BENCHMARK(KeywordStatusesOfAThousandKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeywordStatusesOfAThousandKeywords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void DueKeywords(benchmark::State& state) {
     lumo::LumoStore store(database());
-    size_t due = 0;
-    for (auto _ : state) {
-        const auto keywords = store.dueKeywords("app-0", 7, now);
-        due = keywords.size();
-        benchmark::DoNotOptimize(keywords.data());
-    }
-    state.counters["due"] = static_cast<double>(due);
+    timeCalls(state, [&] { return store.dueKeywords("app-0", 7, now); });
+    state.counters["due"] = static_cast<double>(store.dueKeywords("app-0", 7, now).size());
 }
-BENCHMARK(DueKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK(DueKeywords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void RankTrend(benchmark::State& state) {
     lumo::LumoStore store(database());
-    size_t points = 0;
-    for (auto _ : state) {
-        const auto trend = store.rankTrend("app-0");
-        points = trend.size();
-        benchmark::DoNotOptimize(trend.data());
-    }
-    state.counters["points"] = static_cast<double>(points);
+    timeCalls(state, [&] { return store.rankTrend("app-0"); });
+    state.counters["points"] = static_cast<double>(store.rankTrend("app-0").size());
 }
-BENCHMARK(RankTrend)->Unit(benchmark::kMillisecond);
+BENCHMARK(RankTrend)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LastCheckAt(benchmark::State& state) {
     lumo::LumoStore store(database());
-    for (auto _ : state) benchmark::DoNotOptimize(store.lastCheckAt("app-0"));
+    timeCalls(state, [&] { return store.lastCheckAt("app-0"); });
 }
-BENCHMARK(LastCheckAt)->Unit(benchmark::kMillisecond);
+BENCHMARK(LastCheckAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,7 +22,8 @@ protected:
         raw = std::make_unique<SQLite>(path);
     }
 
-    void addApp(const std::string& id, const std::string& name = "App", std::vector<std::string> countries = {"us"}) {
+    void addApp(const std::string& id, const std::string& name = "App",
+                std::vector<std::string> countries = {"us"}) {
         store->saveApp({id, name, std::nullopt, std::nullopt, std::nullopt, "en-US", std::nullopt,
                         std::move(countries), clock.now()});
     }

@@ -266,7 +266,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     : clock_(clock), db_(std::make_unique<SQLite>(path)) {
     // Room for the pages an app's keyword screens read (its checks' newest rows and the rank index),
     // so repeated reads come from memory instead of the file.
-    db_->exec("PRAGMA cache_size=-32768");
+    db_->exec("PRAGMA cache_size=-65536");
     createSchema();
     prepareForSync(*db_, path);
 }
