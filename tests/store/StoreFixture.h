@@ -32,6 +32,12 @@ protected:
         return store->addKeyword(app, country, term, std::nullopt, std::nullopt, std::nullopt, "owner");
     }
 
+    // The value of a one-column query; null when it finds no row.
+    SQLite::Value value(const std::string& sql, const SQLite::Values& values = {}) {
+        const auto rows = raw->query("SELECT (" + sql + ") AS v", values);
+        return rows.front()["v"];
+    }
+
     static KeywordCheck check(double at, std::optional<int64_t> rank, int64_t popularity = 40) {
         return {"", "", at, rank, 120, popularity, 55, {}, std::nullopt};
     }

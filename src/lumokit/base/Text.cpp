@@ -71,7 +71,7 @@ std::string mapCase(std::string_view text, CaseMapping mapping) {
     return mapped;
 }
 
-bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards) {
+bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards, bool lineBreaksCount = true) {
     UChar32 c;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
@@ -79,7 +79,18 @@ bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards) {
         U8_PREV(bytes, 0, offset, c);
     else
         U8_NEXT(bytes, offset, length, c);
-    return c >= 0 && u_isUWhiteSpace(c);
+    return c >= 0 && u_isUWhiteSpace(c) && (lineBreaksCount || !Text::isLineBreak(static_cast<char32_t>(c)));
+}
+
+std::string trimmedWhiteSpace(std::string_view text, bool lineBreaksCount) {
+    int32_t start = 0;
+    for (int32_t next = 0;
+         next < static_cast<int32_t>(text.size()) && isWhiteSpaceAt(text, next, false, lineBreaksCount);)
+        start = next;
+    int32_t end = static_cast<int32_t>(text.size());
+    for (int32_t previous = end; previous > start && isWhiteSpaceAt(text, previous, true, lineBreaksCount);)
+        end = previous;
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 } // namespace
@@ -161,13 +172,19 @@ std::string Text::uppercased(std::string_view text) {
 }
 
 std::string Text::trimmed(std::string_view text) {
-    int32_t start = 0;
-    for (int32_t next = 0; next < static_cast<int32_t>(text.size()) && isWhiteSpaceAt(text, next, false);)
-        start = next;
-    int32_t end = static_cast<int32_t>(text.size());
-    for (int32_t previous = end; previous > start && isWhiteSpaceAt(text, previous, true);)
-        end = previous;
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return trimmedWhiteSpace(text, true);
+}
+
+std::string Text::trimmedSpaces(std::string_view text) {
+    return trimmedWhiteSpace(text, false);
+}
+
+bool Text::isLineBreak(char32_t scalar) {
+    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+}
+
+bool Text::isAlphabetic(char32_t scalar) {
+    return u_isUAlphabetic(static_cast<UChar32>(scalar));
 }
 
 bool Text::isASCII(std::string_view text) {

@@ -31,6 +31,12 @@ struct Text {
     static std::string uppercased(std::string_view text);
     // Without white space and line breaks (Unicode White_Space) at both ends.
     static std::string trimmed(std::string_view text);
+    // Without white space other than line breaks at both ends, so a final line break stays.
+    static std::string trimmedSpaces(std::string_view text);
+    // U+000A to U+000D, U+0085, U+2028 and U+2029.
+    static bool isLineBreak(char32_t scalar);
+    // The Unicode Alphabetic property: letters of every script, and marks that are part of them.
+    static bool isAlphabetic(char32_t scalar);
 
     static bool isASCII(std::string_view text);
     static bool isValidUTF8(std::string_view bytes);
