@@ -5,9 +5,8 @@
 #include "ads/AppleAdsParse.h"
 #include "asc/ES256Key.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,21 @@ std::string termNumber(int i) {
 std::string answerFor(int firstTerm) {
     json rows = json::array();
     for (int i = firstTerm; i < firstTerm + batchSize; ++i) {
-        rows.push_back({{"countryOrRegion", "US"}, {"searchTerm", termNumber(i)}, {"searchPopularity1to100", 30},
-                        {"searchPopularity1to5", 2}, {"genre", "PHOTO_VIDEO"}, {"rankInGenre", i}});
+        rows.push_back({{"countryOrRegion", "US"},
+                        {"searchTerm", termNumber(i)},
+                        {"searchPopularity1to100", 30},
+                        {"searchPopularity1to5", 2},
+                        {"genre", "PHOTO_VIDEO"},
+                        {"rankInGenre", i}});
         std::string loud = termNumber(i);
-        for (char& c : loud) c = char(std::toupper(static_cast<unsigned char>(c)));
-        rows.push_back({{"countryOrRegion", "US"}, {"searchTerm", loud}, {"searchPopularity1to100", 45},
-                        {"searchPopularity1to5", 3}, {"genre", "GAMES"}, {"rankInGenre", i + 1}});
+        for (char& c : loud)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        rows.push_back({{"countryOrRegion", "US"},
+                        {"searchTerm", loud},
+                        {"searchPopularity1to100", 45},
+                        {"searchPopularity1to5", 3},
+                        {"genre", "GAMES"},
+                        {"rankInGenre", i + 1}});
     }
     return json{{"result", {{"rows", rows}}}}.dump();
 }
@@ -41,7 +49,8 @@ std::string answerFor(int firstTerm) {
 class CannedApple final : public lumo::HTTPClient {
 public:
     CannedApple() {
-        for (int first = 0; first < termCount; first += batchSize) answers_.push_back(answerFor(first));
+        for (int first = 0; first < termCount; first += batchSize)
+            answers_.push_back(answerFor(first));
     }
     lumo::HTTPResponse send(const lumo::HTTPRequest& request, std::stop_token) override {
         if (request.url.find("/auth/oauth2/token") != std::string::npos)
@@ -55,14 +64,16 @@ private:
 };
 
 void PopularityOf2000TermsInOneCountry(benchmark::State& state) {
-    const lumo::AppleAdsCredentials credentials{"client", "team", "key", lumo::ES256Key::generate().privateKeyPEM(),
-                                                42, std::nullopt};
+    const lumo::AppleAdsCredentials credentials{
+        "client", "team", "key", lumo::ES256Key::generate().privateKeyPEM(), 42, std::nullopt};
     lumo::AppleAds ads(credentials, std::make_shared<CannedApple>());
     std::vector<std::string> terms;
-    for (int i = 0; i < termCount; ++i) terms.push_back(termNumber(i));
+    for (int i = 0; i < termCount; ++i)
+        terms.push_back(termNumber(i));
     for (auto _ : state) {
         const auto records = ads.popularity(terms, {"us"}, "2024-06-02", "2024-06-08");
-        if (records.size() != termCount || records.front().popularity != 45) state.SkipWithError("wrong records");
+        if (records.size() != termCount || records.front().popularity != 45)
+            state.SkipWithError("wrong records");
         benchmark::DoNotOptimize(records.data());
     }
     state.SetItemsProcessed(state.iterations() * termCount);
@@ -75,10 +86,12 @@ void ReadOneFullPopularityPage(benchmark::State& state) {
     {
         json rows = json::array();
         for (int i = 0; i < 5000; ++i)
-            rows.push_back({{"countryOrRegion", "US"}, {"searchTerm", termNumber(i)}, {"searchPopularity1to100", 30}});
+            rows.push_back(
+                {{"countryOrRegion", "US"}, {"searchTerm", termNumber(i)}, {"searchPopularity1to100", 30}});
         page = json{{"result", {{"rows", rows}}}}.dump();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(lumo::AppleAdsParse::popularity(page, "2024-06-02"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lumo::AppleAdsParse::popularity(page, "2024-06-02"));
     state.SetItemsProcessed(state.iterations() * 5000);
 }
 BENCHMARK(ReadOneFullPopularityPage)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "ads/AdsWeek.h"
 #include "base/ISO8601.h"
+
+#include <gtest/gtest.h>
 
 namespace lumo {
 namespace {
@@ -28,7 +28,8 @@ TEST(AdsWeekTests, LatestWeekTurnsOverOnMondayAtSevenUTC) {
         {"2025-01-06T07:00:00Z", {"2024-12-29", "2025-01-04"}},
         {"1969-12-31T12:00:00Z", {"1969-12-21", "1969-12-27"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(AdsWeek::latest(at(c.now)), c.week) << c.now;
+    for (const auto& c : cases)
+        EXPECT_EQ(AdsWeek::latest(at(c.now)), c.week) << c.now;
 }
 
 TEST(AdsWeekTests, ShiftsDayTexts) {

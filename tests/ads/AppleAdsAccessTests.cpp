@@ -1,12 +1,11 @@
-#include "ads/AppleAdsFixture.h"
-
-#include <fstream>
-#include <map>
-
 #include "ads/AppleAdsAccess.h"
+#include "ads/AppleAdsFixture.h"
 #include "fakes/TempFolder.h"
 #include "platform/InMemorySecretStore.h"
 #include "sync/SyncError.h"
+
+#include <fstream>
+#include <map>
 
 namespace lumo::testing {
 namespace {
@@ -89,12 +88,23 @@ TEST_F(AppleAdsAccessTests, AccountIdsAreReadFromNumbersOrDecimalText) {
         json id;
         std::optional<std::int64_t> account;
     } cases[] = {
-        {"123", 123}, {"-5", -5}, {"+7", 7}, {"12a", std::nullopt}, {"", std::nullopt}, {"+-7", std::nullopt},
-        {json::parse("18446744073709551615"), std::nullopt}, {json::parse("1e30"), std::nullopt},
-        {json::parse("123.0"), 123}, {json::parse("1.5"), std::nullopt}, {88, 88},
+        {"123", 123},
+        {"-5", -5},
+        {"+7", 7},
+        {"12a", std::nullopt},
+        {"", std::nullopt},
+        {"+-7", std::nullopt},
+        {json::parse("18446744073709551615"), std::nullopt},
+        {json::parse("1e30"), std::nullopt},
+        {json::parse("123.0"), 123},
+        {json::parse("1.5"), std::nullopt},
+        {88, 88},
     };
     for (const auto& c : cases) {
-        answerToken({{"token", "t"}, {"expiresAt", "2030-01-01T00:00:00Z"}, {"adAccountId", c.id}, {"adAccountName", 5}});
+        answerToken({{"token", "t"},
+                     {"expiresAt", "2030-01-01T00:00:00Z"},
+                     {"adAccountId", c.id},
+                     {"adAccountName", 5}});
         const VantorAdsToken token = AppleAdsAccess::token(service);
         EXPECT_EQ(token.adAccountID, c.account) << c.id;
         EXPECT_EQ(token.adAccountName, std::nullopt);
@@ -104,11 +114,12 @@ TEST_F(AppleAdsAccessTests, AccountIdsAreReadFromNumbersOrDecimalText) {
 TEST_F(AppleAdsAccessTests, AWorkspaceWithoutAKeySaysWhatToDo) {
     answerToken({{"message", "Workspace has no Apple Ads key connected"}}, 404);
     const LumoError error = errorOf([&] { AppleAdsAccess::token(service); });
-    EXPECT_EQ(error.description(),
-              "Unexpected data: Your Vantor workspace has no Apple Ads key yet. Connect it in Lumo: Settings → Apple Ads.");
+    EXPECT_EQ(error.description(), "Unexpected data: Your Vantor workspace has no Apple Ads key yet. Connect "
+                                   "it in Lumo: Settings → Apple Ads.");
 
     answerToken({{"message", "Not found"}}, 404);
-    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::token(service); }), SyncError::server(404, "Not found"));
+    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::token(service); }),
+              SyncError::server(404, "Not found"));
     answerToken({{"message", "no Apple Ads key"}}, 500);
     EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::token(service); }).status(), 500);
 }
@@ -136,7 +147,8 @@ TEST_F(AppleAdsAccessTests, TheKeyIsThereWhenConnectedWithItsThreeIds) {
     EXPECT_EQ(sent("GET").back().header("Content-Type"), std::nullopt);
 
     answerKey(json::array());
-    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::key(service); }), SyncError::badResponse("apple-ads-key: not JSON"));
+    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::key(service); }),
+              SyncError::badResponse("apple-ads-key: not JSON"));
     vantor.on("GET", keyPath, FakeAppleAds::status(200, {}, "<html>"));
     EXPECT_THROW(AppleAdsAccess::key(service), json::parse_error);
 }
@@ -144,9 +156,11 @@ TEST_F(AppleAdsAccessTests, TheKeyIsThereWhenConnectedWithItsThreeIds) {
 TEST_F(AppleAdsAccessTests, SavingSendsTheKeyInOneFormAndOnlyTheAccountFieldsItHas) {
     answerKey({{"connected", true}, {"clientId", "c"}, {"teamId", "t"}, {"keyId", "k"}});
     AppleAdsCredentials sec1{"c", "t", "k", key.sec1PEM, std::nullopt, std::nullopt};
-    EXPECT_EQ(AppleAdsAccess::saveKey(service, sec1), (VantorAdsKey{"c", "t", "k", std::nullopt, std::nullopt}));
+    EXPECT_EQ(AppleAdsAccess::saveKey(service, sec1),
+              (VantorAdsKey{"c", "t", "k", std::nullopt, std::nullopt}));
     json body = json::parse(sent("PUT").back().body);
-    EXPECT_EQ(body, (json{{"clientId", "c"}, {"teamId", "t"}, {"keyId", "k"}, {"privateKeyPem", key.pkcs8PEM}}));
+    EXPECT_EQ(body,
+              (json{{"clientId", "c"}, {"teamId", "t"}, {"keyId", "k"}, {"privateKeyPem", key.pkcs8PEM}}));
 
     sec1.adAccountName = "Shop";
     AppleAdsAccess::saveKey(service, sec1);
@@ -172,11 +186,13 @@ TEST_F(AppleAdsAccessTests, ChoosingAnAccountAndRemovingTheKeyIgnoreTheAnswer) {
     vantor.on("DELETE", keyPath, FakeAppleAds::status(204, {}, ""));
     AppleAdsAccess::setAdAccount(service, 77, "Games");
     AppleAdsAccess::removeKey(service);
-    EXPECT_EQ(json::parse(sent("PATCH").front().body), (json{{"adAccountId", 77}, {"adAccountName", "Games"}}));
+    EXPECT_EQ(json::parse(sent("PATCH").front().body),
+              (json{{"adAccountId", 77}, {"adAccountName", "Games"}}));
     EXPECT_EQ(sent("DELETE").front().body, "");
     EXPECT_EQ(sent("DELETE").front().header("Content-Type"), std::nullopt);
     vantor.on("DELETE", keyPath, FakeResponse::json({{"error", "gone"}}, 410));
-    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::removeKey(service); }), SyncError::server(410, "gone"));
+    EXPECT_EQ(failure<SyncError>([&] { AppleAdsAccess::removeKey(service); }),
+              SyncError::server(410, "gone"));
 }
 
 TEST_F(AppleAdsAccessTests, AServiceClientUsesItsTokenUntilItsExpiryAndTakesItsAccount) {
@@ -211,10 +227,11 @@ TEST_F(AppleAdsAccessTests, AServiceClientUsesItsTokenUntilItsExpiryAndTakesItsA
 class AppleAdsChoiceTests : public AppleAdsAccessTests {
 protected:
     AppleAdsAccess::Choice choose() {
-        VantorAccount account(secrets, serviceHTTP, clock, [this](const std::string& name) -> std::optional<std::string> {
-            const auto found = environment.find(name);
-            return found == environment.end() ? std::nullopt : std::optional(found->second);
-        });
+        VantorAccount account(
+            secrets, serviceHTTP, clock, [this](const std::string& name) -> std::optional<std::string> {
+                const auto found = environment.find(name);
+                return found == environment.end() ? std::nullopt : std::optional(found->second);
+            });
         return AppleAdsAccess::client(account, VantorAccount::Server::production, vault, http, clock, sleeper,
                                       apple.endpoints());
     }
@@ -245,10 +262,19 @@ TEST_F(AppleAdsChoiceTests, TheWorkspaceKeyComesFirst) {
 TEST_F(AppleAdsChoiceTests, AnyTroubleWithTheWorkspaceFallsBackToTheLocalKey) {
     vault.save(local);
     const std::function<void()> troubles[] = {
-        [] {},                                                           // not signed in
-        [this] { signIn(); answerKey({{"connected", false}}); },        // no key connected
-        [this] { signIn(); answerKey({{"message", "boom"}}, 500); },    // server error
-        [this] { signIn(); vantor.on("GET", keyPath, FakeAppleAds::status(200, {}, "<html>")); }, // unreadable
+        [] {}, // not signed in
+        [this] {
+            signIn();
+            answerKey({{"connected", false}});
+        }, // no key connected
+        [this] {
+            signIn();
+            answerKey({{"message", "boom"}}, 500);
+        }, // server error
+        [this] {
+            signIn();
+            vantor.on("GET", keyPath, FakeAppleAds::status(200, {}, "<html>"));
+        }, // unreadable
     };
     for (const auto& trouble : troubles) {
         trouble();
@@ -268,14 +294,20 @@ TEST_F(AppleAdsChoiceTests, WithoutACompleteLocalKeyThereIsNoClient) {
 
     // A key file with an empty key id loads, but is no usable key.
     std::ofstream(folder.file("AuthKey.pem")) << key.pkcs8PEM;
-    std::ofstream(folder.file("config.json"))
-        << json{{"clientID", "c"}, {"teamID", "t"}, {"keyID", ""}, {"keyPath", folder.file("AuthKey.pem")}}.dump();
+    std::ofstream(folder.file("config.json")) << json{
+        {"clientID", "c"},
+        {"teamID", "t"},
+        {"keyID", ""},
+        {"keyPath", folder.file("AuthKey.pem")}}.dump();
     choice = choose();
     EXPECT_FALSE(choice.client);
     EXPECT_EQ(choice.source, AppleAdsVault::Source::keychain);
 
-    std::ofstream(folder.file("config.json"))
-        << json{{"clientID", "c"}, {"teamID", "t"}, {"keyID", "k"}, {"keyPath", folder.file("AuthKey.pem")}}.dump();
+    std::ofstream(folder.file("config.json")) << json{
+        {"clientID", "c"},
+        {"teamID", "t"},
+        {"keyID", "k"},
+        {"keyPath", folder.file("AuthKey.pem")}}.dump();
     choice = choose();
     ASSERT_TRUE(choice.client);
     EXPECT_EQ(choice.source, AppleAdsVault::Source::file);

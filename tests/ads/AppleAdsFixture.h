@@ -1,11 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
 #include "base/CurlHTTPClient.h"
@@ -14,6 +8,11 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestKeys.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
 namespace lumo::testing {
 
 // A client with a fresh P-256 key against the fake Apple identity service and Apple Ads API, on a
@@ -21,7 +20,8 @@ namespace lumo::testing {
 class AppleAdsFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const std::string& problem : apple.problems()) ADD_FAILURE() << "Token request refused: " << problem;
+        for (const std::string& problem : apple.problems())
+            ADD_FAILURE() << "Token request refused: " << problem;
     }
 
     std::unique_ptr<AppleAds> makeClient(std::optional<std::int64_t> account = 42) {
@@ -42,8 +42,8 @@ protected:
     }
 
     static inline const TestKey key = TestKey::generate();
-    AppleAdsCredentials credentials{"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1", key.pkcs8PEM,
-                                    std::nullopt, std::nullopt};
+    AppleAdsCredentials credentials{"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1",
+                                    key.pkcs8PEM,         std::nullopt,       std::nullopt};
     FakeAppleAds apple{{key.publicPEM, "SEARCHADS.client-1", "SEARCHADS.team-1", "key-1"}};
     ManualClock clock;
     RecordingSleeper sleeper{&clock};

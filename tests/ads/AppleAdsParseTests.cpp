@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "ads/AppleAdsParse.h"
 #include "base/LumoError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 namespace {
@@ -22,14 +21,16 @@ TEST(AppleAdsParseTests, ErrorTextReadsAppleAndOAuthForms) {
         {R"({"error":{"message":"Quota exceeded","code":"Q"}})", "Quota exceeded"},
         {R"({"error":{"code":"INVALID_INPUT"}})", "INVALID_INPUT"},
         {R"({"error":{"message":5}})", std::nullopt},
-        {R"({"error":"invalid_client","error_description":"unknown client"})", "invalid_client: unknown client"},
+        {R"({"error":"invalid_client","error_description":"unknown client"})",
+         "invalid_client: unknown client"},
         {R"({"error":"invalid_client"})", "invalid_client"},
         {R"({"message":"no error member"})", std::nullopt},
         {R"([{"error":"x"}])", std::nullopt},
         {"<html>Bad gateway</html>", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(AppleAdsParse::errorText(c.body), c.text) << c.body;
+    for (const auto& c : cases)
+        EXPECT_EQ(AppleAdsParse::errorText(c.body), c.text) << c.body;
 }
 
 TEST(AppleAdsParseTests, AccountsTakeIdsFromNumbersOrDigitsAndSkipTheRest) {
@@ -46,11 +47,9 @@ TEST(AppleAdsParseTests, AccountsTakeIdsFromNumbersOrDigitsAndSkipTheRest) {
     };
     const auto accounts = AppleAdsParse::accounts(json{{"result", {{"acls", acls}}}}.dump());
     const std::vector<AdAccount> expected = {
-        {123, "Ad account 123", {}},
-        {456, "Shop", {"Admin", "Read Only"}},
+        {123, "Ad account 123", {}}, {456, "Shop", {"Admin", "Read Only"}},
         {-7, "Ad account -7", {}}, // roles inside "adAccount" are not the key's roles
-        {8, "Ad account 8", {}},
-        {123, "Ad account 123", {}}, // entries are neither merged nor sorted
+        {8, "Ad account 8", {}},     {123, "Ad account 123", {}}, // entries are neither merged nor sorted
     };
     EXPECT_EQ(accounts, expected);
 }
@@ -71,14 +70,26 @@ TEST(AppleAdsParseTests, AccountsOfAnUnexpectedShapeAreNoneButANonObjectFails) {
 TEST(AppleAdsParseTests, PopularityKeepsTheHighestFigureOfEachCountryAndTerm) {
     const json page = {
         {{"countryOrRegion", "US"}, {"searchTerm", "Photo  Editor"}, {"searchPopularity1to100", 40}},
-        {{"countryOrRegion", "us"}, {"searchTerm", "photo editor"}, {"searchPopularity1to100", 55},
-         {"searchPopularity1to5", 3}, {"genre", "PHOTO_VIDEO"}, {"rankInGenre", 9}},
+        {{"countryOrRegion", "us"},
+         {"searchTerm", "photo editor"},
+         {"searchPopularity1to100", 55},
+         {"searchPopularity1to5", 3},
+         {"genre", "PHOTO_VIDEO"},
+         {"rankInGenre", 9}},
         {{"countryOrRegion", "US"}, {"searchTerm", "photo editor"}, {"searchPopularity1to100", 50}},
-        {{"countryOrRegion", "DE"}, {"searchTerm", "fotos"}, {"searchPopularity1to100", 40}, {"genre", "first"}},
-        {{"countryOrRegion", "DE"}, {"searchTerm", "FOTOS"}, {"searchPopularity1to100", 40}, {"genre", "second"}},
+        {{"countryOrRegion", "DE"},
+         {"searchTerm", "fotos"},
+         {"searchPopularity1to100", 40},
+         {"genre", "first"}},
+        {{"countryOrRegion", "DE"},
+         {"searchTerm", "FOTOS"},
+         {"searchPopularity1to100", 40},
+         {"genre", "second"}},
         {{"countryOrRegion", "DE"}, {"searchTerm", "fotos"}, {"genre", "no figure"}},
         {{"countryOrRegion", "DE"}, {"searchTerm", "kamera"}, {"genre", "first without"}},
-        {{"countryOrRegion", "DE"}, {"searchTerm", "kamera"}, {"genre", "second without"},
+        {{"countryOrRegion", "DE"},
+         {"searchTerm", "kamera"},
+         {"genre", "second without"},
          {"searchPopularity1to100", "70"}},
         {{"countryOrRegion", "FR"}},
         {{"searchTerm", "no country"}},
@@ -94,7 +105,8 @@ TEST(AppleAdsParseTests, PopularityKeepsTheHighestFigureOfEachCountryAndTerm) {
 }
 
 TEST(AppleAdsParseTests, PopularityWithoutRowsIsEmpty) {
-    for (const char* body : {R"({})", R"({"result":null})", R"({"result":{"rows":{}}})", R"({"result":{"rows":[1]}})"})
+    for (const char* body :
+         {R"({})", R"({"result":null})", R"({"result":{"rows":{}}})", R"({"result":{"rows":[1]}})"})
         EXPECT_TRUE(AppleAdsParse::popularity(body, "2024-06-02").empty()) << body;
     EXPECT_THROW(AppleAdsParse::popularity("[]", "2024-06-02"), LumoError);
 }
@@ -102,7 +114,10 @@ TEST(AppleAdsParseTests, PopularityWithoutRowsIsEmpty) {
 TEST(AppleAdsParseTests, TopTermsAreRankedAndKeepTheBestOfEachTermKey) {
     const json page = {
         {{"searchTerm", "Chess"}, {"rankInGenre", 4}, {"searchPopularity1to100", 60}},
-        {{"searchTerm", "puzzle"}, {"rankInGenre", 2}, {"searchPopularity1to100", 70}, {"searchPopularity1to5", 4}},
+        {{"searchTerm", "puzzle"},
+         {"rankInGenre", 2},
+         {"searchPopularity1to100", 70},
+         {"searchPopularity1to5", 4}},
         {{"searchTerm", "chess"}, {"rankInGenre", 3}, {"searchPopularity1to100", 61}},
         {{"searchTerm", "no popularity"}, {"rankInGenre", 1}},
         {{"searchTerm", "sudoku"}, {"rankInGenre", 2}, {"searchPopularity1to100", 69}},

@@ -1,5 +1,4 @@
 #include "ads/AppleAdsFixture.h"
-
 #include "base/NumberText.h"
 
 namespace lumo::testing {
@@ -16,7 +15,8 @@ json row(const std::string& country, const std::string& term, std::optional<int>
 // `count` rows of distinct terms, none of them asked for.
 json filler(std::size_t count, const std::string& prefix) {
     json rows = json::array();
-    for (std::size_t i = 0; i < count; ++i) rows.push_back(row("US", prefix + NumberText::integer(std::int64_t(i)), 10));
+    for (std::size_t i = 0; i < count; ++i)
+        rows.push_back(row("US", prefix + NumberText::integer(std::int64_t(i)), 10));
     return rows;
 }
 
@@ -43,7 +43,8 @@ TEST_F(AppleAdsPopularityTests, AsksOnceForFoldedTermsAndAnswersEveryTerm) {
                             {"searchPopularity1to5", 4},
                             {"genre", "PHOTO_VIDEO"},
                             {"rankInGenre", 12}});
-    const auto records = popularity({"  Photo  Editor ", "photo editor", "ＰＨＯＴＯ editor", "unheard of"}, {"us", "US"});
+    const auto records =
+        popularity({"  Photo  Editor ", "photo editor", "ＰＨＯＴＯ editor", "unheard of"}, {"us", "US"});
     const std::vector<AdsPopularity> expected = {
         {"us", "photo editor", "2024-06-02", 61, 4, "PHOTO_VIDEO", 12},
         {"us", "unheard of", "2024-06-02", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -51,19 +52,23 @@ TEST_F(AppleAdsPopularityTests, AsksOnceForFoldedTermsAndAnswersEveryTerm) {
     EXPECT_EQ(records, expected);
     const auto bodies = apple.bodies(FakeAppleAds::popularityPath);
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0], (json{
-                             {"filters",
-                              {{{"field", "countryOrRegion"}, {"operator", "IN"}, {"value", {"US"}}},
-                               {{"field", "searchTerm"}, {"operator", "IN"}, {"value", {"photo editor", "unheard of"}}}}},
-                             {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
-                             {"timeRange", {{"start", "2024-06-02"}, {"end", "2024-06-08"}, {"granularity", "WEEKLY_SUN_SAT"}}},
-                             {"pagination", {{"offset", 0}, {"pageSize", 5000}}},
-                         }));
+    EXPECT_EQ(
+        bodies[0],
+        (json{
+            {"filters",
+             {{{"field", "countryOrRegion"}, {"operator", "IN"}, {"value", {"US"}}},
+              {{"field", "searchTerm"}, {"operator", "IN"}, {"value", {"photo editor", "unheard of"}}}}},
+            {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
+            {"timeRange",
+             {{"start", "2024-06-02"}, {"end", "2024-06-08"}, {"granularity", "WEEKLY_SUN_SAT"}}},
+            {"pagination", {{"offset", 0}, {"pageSize", 5000}}},
+        }));
 }
 
 TEST_F(AppleAdsPopularityTests, AsksInBatchesOfAHundredTermsAndGroupsByCountry) {
     std::vector<std::string> terms;
-    for (int i = 249; i >= 0; --i) terms.push_back("term " + NumberText::integer(1000 + i));
+    for (int i = 249; i >= 0; --i)
+        terms.push_back("term " + NumberText::integer(1000 + i));
     apple.addPopularityRow(row("DE", "term 1100", 30));
     apple.addPopularityRow(row("US", "term 1249", 70));
 
@@ -92,14 +97,15 @@ TEST_F(AppleAdsPopularityTests, TheHighestFigureWinsAcrossPages) {
     json first = filler(4998, "other ");
     first.push_back(row("US", "chess", 40));
     first.push_back(row("US", "Chess", 35));
-    apple.queue(FakeAppleAds::popularityPath, {FakeAppleAds::rows(first), FakeAppleAds::rows(json::array({row("US", "chess", 55)}))});
+    apple.queue(FakeAppleAds::popularityPath,
+                {FakeAppleAds::rows(first), FakeAppleAds::rows(json::array({row("US", "chess", 55)}))});
     EXPECT_EQ(popularity({"chess"}).front().popularity, 55);
 }
 
 TEST_F(AppleAdsPopularityTests, AFullPageOfFiveThousandRowsAsksForTheNext) {
-    apple.queue(FakeAppleAds::popularityPath,
-                {FakeAppleAds::rows(filler(5000, "a ")), FakeAppleAds::rows(json::array({row("US", "chess", 20)})),
-                 FakeAppleAds::rows(filler(4999, "b "))});
+    apple.queue(FakeAppleAds::popularityPath, {FakeAppleAds::rows(filler(5000, "a ")),
+                                               FakeAppleAds::rows(json::array({row("US", "chess", 20)})),
+                                               FakeAppleAds::rows(filler(4999, "b "))});
     EXPECT_EQ(popularity({"chess"}).front().popularity, 20);
     EXPECT_EQ(popularity({"go"}).front().popularity, std::nullopt);
     const auto bodies = apple.bodies(FakeAppleAds::popularityPath);
@@ -120,7 +126,8 @@ TEST_F(AppleAdsPopularityTests, ARepeatedFullPageEndsThePaging) {
 TEST_F(AppleAdsPopularityTests, AFailingPageFailsTheWholeCall) {
     apple.queue(FakeAppleAds::popularityPath,
                 {FakeAppleAds::rows(filler(5000, "a ")), FakeResponse::json(json::array({1, 2}))});
-    EXPECT_EQ(errorOf([&] { popularity({"chess"}); }).description(), "Unexpected data: Apple Ads returned no JSON object");
+    EXPECT_EQ(errorOf([&] { popularity({"chess"}); }).description(),
+              "Unexpected data: Apple Ads returned no JSON object");
     apple.queue(FakeAppleAds::popularityPath, {FakeResponse::json({{"result", nullptr}})});
     EXPECT_EQ(popularity({"chess"}).front().popularity, std::nullopt);
 }

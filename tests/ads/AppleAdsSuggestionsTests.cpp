@@ -67,9 +67,12 @@ TEST_F(AppleAdsSuggestionsTests, IdeasMakeOneGroupPerDistinctSeed) {
 }
 
 TEST_F(AppleAdsSuggestionsTests, AFailedGroupFailsTheIdeas) {
-    apple.queue(FakeAppleAds::suggestionsPath, {FakeResponse::json({{"result", json::array()}}),
-                                                 FakeResponse::json({{"error", {{"message", "Unknown app"}}}}, 400)});
-    EXPECT_EQ(errorOf([&] { ads->ideas(1, {}, {"a", "b"}, 5, false); }).description(),
+    apple.queue(FakeAppleAds::suggestionsPath,
+                {FakeResponse::json({{"result", json::array()}}),
+                 FakeResponse::json({{"error", {{"message", "Unknown app"}}}}, 400)});
+    EXPECT_EQ(errorOf([&] {
+                  ads->ideas(1, {}, {"a", "b"}, 5, false);
+              }).description(),
               "Apple returned 400. Apple Ads: Unknown app");
     apple.queue(FakeAppleAds::suggestionsPath, {FakeResponse::json({{"result", {{"text", "not a list"}}}})});
     EXPECT_TRUE(ads->suggestions(1, {}, {}, 5).empty());

@@ -1,5 +1,4 @@
 #include "ads/AppleAdsFixture.h"
-
 #include "base/Base64.h"
 
 namespace lumo::testing {
@@ -11,7 +10,8 @@ const std::string slowDown = "Apple Ads kept asking Lumo to slow down. Try again
 
 std::vector<std::string> bearers(const std::vector<RecordedRequest>& requests) {
     std::vector<std::string> tokens;
-    for (const auto& request : requests) tokens.push_back(request.header("Authorization").value_or("(none)"));
+    for (const auto& request : requests)
+        tokens.push_back(request.header("Authorization").value_or("(none)"));
     return tokens;
 }
 
@@ -76,7 +76,8 @@ TEST_F(AppleAdsTests, AKeyThatCannotBeReadFailsBeforeAnythingIsSent) {
     ads = makeClient();
     const LumoError error = errorOf([&] { listAccounts(); });
     EXPECT_EQ(error.kind(), LumoError::Kind::badData);
-    EXPECT_EQ(error.message(), "The Apple Ads private key can't be read. It must be the PEM text of a P-256 private key.");
+    EXPECT_EQ(error.message(),
+              "The Apple Ads private key can't be read. It must be the PEM text of a P-256 private key.");
     EXPECT_TRUE(apple.requests(FakeAppleAds::tokenPath).empty());
 }
 
@@ -98,9 +99,10 @@ TEST_F(AppleAdsTests, ARefusedKeyNamesApplesReasonWithoutTheSecret) {
         const LumoError error = errorOf([&] { listAccounts(); });
         EXPECT_EQ(error.kind(), LumoError::Kind::http);
         EXPECT_EQ(error.status(), c.status);
-        EXPECT_EQ(error.message(), "Apple Ads refused the key (" + c.detail +
-                                       "). Check the client, team and key IDs, and that the public key in Apple "
-                                       "Ads matches.");
+        EXPECT_EQ(error.message(),
+                  "Apple Ads refused the key (" + c.detail +
+                      "). Check the client, team and key IDs, and that the public key in Apple "
+                      "Ads matches.");
     }
     EXPECT_FALSE(ads->token());
 }
@@ -111,10 +113,12 @@ TEST_F(AppleAdsTests, SecretsEchoedInAnswersNeverReachAnErrorText) {
     echo.on("POST", "/token", [](const RecordedRequest& request) {
         const auto start = request.body.find("client_secret=") + 14;
         const std::string secret = request.body.substr(start, request.body.find('&', start) - start);
-        return FakeResponse::json({{"error", "invalid_client"}, {"error_description", "bad secret " + secret}}, 400);
+        return FakeResponse::json(
+            {{"error", "invalid_client"}, {"error_description", "bad secret " + secret}}, 400);
     });
     auto echoHTTP = std::make_shared<CurlHTTPClient>();
-    AppleAds echoed(credentials, echoHTTP, clock, sleeper, {echo.baseURL() + "/token", apple.endpoints().apiBase});
+    AppleAds echoed(credentials, echoHTTP, clock, sleeper,
+                    {echo.baseURL() + "/token", apple.endpoints().apiBase});
     const LumoError refused = errorOf([&] { echoed.accounts(); });
     EXPECT_EQ(refused.message().find("eyJ"), std::string::npos) << refused.message();
     EXPECT_NE(refused.message().find("bad secret [hidden]"), std::string::npos) << refused.message();
@@ -124,7 +128,8 @@ TEST_F(AppleAdsTests, SecretsEchoedInAnswersNeverReachAnErrorText) {
                 {FakeResponse::json({{"error", {{"message", "token token-1 lacks access"}}}}, 403),
                  FakeAppleAds::status(500, {}, "<html>request with Bearer token-1 failed</html>")});
     EXPECT_EQ(errorOf([&] { listAccounts(); }).message(), "Apple Ads: token [hidden] lacks access");
-    EXPECT_EQ(errorOf([&] { listAccounts(); }).message(), "Apple Ads: <html>request with Bearer [hidden] failed</html>");
+    EXPECT_EQ(errorOf([&] { listAccounts(); }).message(),
+              "Apple Ads: <html>request with Bearer [hidden] failed</html>");
 }
 
 TEST_F(AppleAdsTests, TooManyRequestsWaitsAsAppleAsksWithinBounds) {
@@ -172,8 +177,9 @@ TEST_F(AppleAdsTests, ARefusedTokenIsRenewedOnce) {
     EXPECT_EQ(bearers(apple.requests(FakeAppleAds::aclsPath)),
               (std::vector<std::string>{"Bearer token-1", "Bearer token-1", "Bearer token-2"}));
 
-    apple.queue(FakeAppleAds::aclsPath, {FakeResponse::json({{"error", {{"message", "first refusal"}}}}, 401),
-                                         FakeResponse::json({{"error", {{"message", "second refusal"}}}}, 401)});
+    apple.queue(FakeAppleAds::aclsPath,
+                {FakeResponse::json({{"error", {{"message", "first refusal"}}}}, 401),
+                 FakeResponse::json({{"error", {{"message", "second refusal"}}}}, 401)});
     const LumoError error = errorOf([&] { listAccounts(); });
     EXPECT_EQ(error.status(), 401);
     EXPECT_EQ(error.message(), "Apple Ads: second refusal");
@@ -200,13 +206,16 @@ TEST_F(AppleAdsTests, ARefusalAfterRepeatedSlowDownsIsReportedAsTheRefusal) {
 
 TEST_F(AppleAdsTests, ANearlySpentBudgetIsWaitedOutAfterTheAnswer) {
     apple.setAccounts({{42, "Main"}});
-    apple.queue(FakeAppleAds::aclsPath,
-                {FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}, {"RateLimit-Reset", "7"}}, R"({"result":{"acls":[]}})"),
-                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "1"}, {"RateLimit-Reset", "900"}}, "{}"),
-                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "2"}, {"RateLimit-Reset", "7"}}, "{}"),
-                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}}, "{}"),
-                 FakeAppleAds::status(200, {{"RateLimit-Remaining", "0.5"}, {"RateLimit-Reset", "7"}}, "{}")});
-    for (int i = 0; i < 5; ++i) listAccounts();
+    apple.queue(
+        FakeAppleAds::aclsPath,
+        {FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}, {"RateLimit-Reset", "7"}},
+                              R"({"result":{"acls":[]}})"),
+         FakeAppleAds::status(200, {{"RateLimit-Remaining", "1"}, {"RateLimit-Reset", "900"}}, "{}"),
+         FakeAppleAds::status(200, {{"RateLimit-Remaining", "2"}, {"RateLimit-Reset", "7"}}, "{}"),
+         FakeAppleAds::status(200, {{"RateLimit-Remaining", "0"}}, "{}"),
+         FakeAppleAds::status(200, {{"RateLimit-Remaining", "0.5"}, {"RateLimit-Reset", "7"}}, "{}")});
+    for (int i = 0; i < 5; ++i)
+        listAccounts();
     EXPECT_EQ(sleeper.waits(), (std::vector<double>{7, 300}));
 }
 
@@ -217,7 +226,8 @@ TEST_F(AppleAdsTests, ErrorAnswersCarryApplesDetailOrTheStartOfTheBody) {
         FakeResponse answer;
         std::string message;
     } cases[] = {
-        {FakeResponse::json({{"error", {{"message", "Invalid adAccountId"}}}}, 400), "Apple Ads: Invalid adAccountId"},
+        {FakeResponse::json({{"error", {{"message", "Invalid adAccountId"}}}}, 400),
+         "Apple Ads: Invalid adAccountId"},
         {FakeResponse::json({{"error", "server_error"}, {"error_description", "try later"}}, 500),
          "Apple Ads: server_error: try later"},
         {FakeAppleAds::status(502, {}, page), "Apple Ads: " + page.substr(0, 300)},

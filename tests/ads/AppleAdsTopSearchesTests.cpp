@@ -1,5 +1,4 @@
 #include "ads/AppleAdsFixture.h"
-
 #include "base/NumberText.h"
 
 namespace lumo::testing {
@@ -20,16 +19,28 @@ json ranked(std::int64_t first, std::size_t count, const std::string& prefix = "
 
 class AppleAdsTopSearchesTests : public AppleAdsFixture {
 protected:
-    std::vector<AdsTopTerm> topSearches() { return ads->topSearches("de", "GAMES", "2024-06-02", "2024-06-08"); }
+    std::vector<AdsTopTerm> topSearches() {
+        return ads->topSearches("de", "GAMES", "2024-06-02", "2024-06-08");
+    }
 };
 
 TEST_F(AppleAdsTopSearchesTests, AsksForTheGenreOfOneCountry) {
-    apple.addPopularityRow({{"countryOrRegion", "DE"}, {"genre", "GAMES"}, {"searchTerm", "schach"},
-                            {"rankInGenre", 2}, {"searchPopularity1to100", 70}, {"searchPopularity1to5", 4}});
-    apple.addPopularityRow({{"countryOrRegion", "DE"}, {"genre", "GAMES"}, {"searchTerm", "puzzle"},
-                            {"rankInGenre", 1}, {"searchPopularity1to100", 80}});
-    apple.addPopularityRow({{"countryOrRegion", "DE"}, {"genre", "FINANCE"}, {"searchTerm", "bank"},
-                            {"rankInGenre", 1}, {"searchPopularity1to100", 90}});
+    apple.addPopularityRow({{"countryOrRegion", "DE"},
+                            {"genre", "GAMES"},
+                            {"searchTerm", "schach"},
+                            {"rankInGenre", 2},
+                            {"searchPopularity1to100", 70},
+                            {"searchPopularity1to5", 4}});
+    apple.addPopularityRow({{"countryOrRegion", "DE"},
+                            {"genre", "GAMES"},
+                            {"searchTerm", "puzzle"},
+                            {"rankInGenre", 1},
+                            {"searchPopularity1to100", 80}});
+    apple.addPopularityRow({{"countryOrRegion", "DE"},
+                            {"genre", "FINANCE"},
+                            {"searchTerm", "bank"},
+                            {"rankInGenre", 1},
+                            {"searchPopularity1to100", 90}});
     const auto terms = topSearches();
     ASSERT_EQ(terms.size(), 2u);
     EXPECT_EQ(terms[0].term, "puzzle");
@@ -41,7 +52,8 @@ TEST_F(AppleAdsTopSearchesTests, AsksForTheGenreOfOneCountry) {
                    {{{"field", "countryOrRegion"}, {"operator", "IN"}, {"value", {"DE"}}},
                     {{"field", "genre"}, {"operator", "IN"}, {"value", {"GAMES"}}}}},
                   {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
-                  {"timeRange", {{"start", "2024-06-02"}, {"end", "2024-06-08"}, {"granularity", "WEEKLY_SUN_SAT"}}},
+                  {"timeRange",
+                   {{"start", "2024-06-02"}, {"end", "2024-06-08"}, {"granularity", "WEEKLY_SUN_SAT"}}},
                   {"pagination", {{"offset", 0}, {"pageSize", 1000}}},
               }));
 }
@@ -50,7 +62,8 @@ TEST_F(AppleAdsTopSearchesTests, PagesOfAThousandRowsAreFollowedAndJoinedByRank)
     // The second page holds better ranks than the end of the first; terms are not merged across pages.
     json second = ranked(1001, 5);
     second.push_back({{"searchTerm", "TERM 7"}, {"rankInGenre", 999}, {"searchPopularity1to100", 1}});
-    apple.queue(FakeAppleAds::popularityPath, {FakeAppleAds::rows(ranked(1, 1000)), FakeAppleAds::rows(second)});
+    apple.queue(FakeAppleAds::popularityPath,
+                {FakeAppleAds::rows(ranked(1, 1000)), FakeAppleAds::rows(second)});
     const auto terms = topSearches();
     ASSERT_EQ(terms.size(), 1006u);
     EXPECT_EQ(terms[998].rank, 999);
@@ -68,7 +81,8 @@ TEST_F(AppleAdsTopSearchesTests, APageShortOfAThousandOrRepeatedEndsThePaging) {
     EXPECT_EQ(topSearches().size(), 999u);
     EXPECT_EQ(apple.requests(FakeAppleAds::popularityPath).size(), 1u);
 
-    apple.queue(FakeAppleAds::popularityPath, std::vector<FakeResponse>(2, FakeAppleAds::rows(ranked(1, 1000))));
+    apple.queue(FakeAppleAds::popularityPath,
+                std::vector<FakeResponse>(2, FakeAppleAds::rows(ranked(1, 1000))));
     EXPECT_EQ(topSearches().size(), 2000u);
     EXPECT_EQ(apple.requests(FakeAppleAds::popularityPath).size(), 3u);
 

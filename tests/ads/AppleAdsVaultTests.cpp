@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsVault.h"
 #include "base/Base64.h"
@@ -11,6 +5,10 @@
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "platform/InMemorySecretStore.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace lumo::testing {
 namespace {
@@ -75,8 +73,16 @@ TEST_F(AppleAdsVaultTests, TheKeyFileReadsAccountIdsFromNumbersOrDigits) {
         json value;
         std::optional<std::int64_t> account;
     } cases[] = {
-        {123, 123}, {"123", 123}, {"+7", 7}, {"-5", -5}, {"12a", std::nullopt}, {"", std::nullopt},
-        {1.5, std::nullopt}, {"99999999999999999999", std::nullopt}, {true, std::nullopt}, {nullptr, std::nullopt},
+        {123, 123},
+        {"123", 123},
+        {"+7", 7},
+        {"-5", -5},
+        {"12a", std::nullopt},
+        {"", std::nullopt},
+        {1.5, std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {true, std::nullopt},
+        {nullptr, std::nullopt},
     };
     for (const auto& c : cases) {
         json config = fileIDs;
@@ -120,8 +126,10 @@ TEST_F(AppleAdsVaultTests, TheKeyPathMayStartWithTheHomeFolder) {
     setenv("HOME", folder.path().c_str(), 1);
     writeKeyFile({{"clientID", "c"}, {"teamID", "t"}, {"keyID", "k"}, {"keyPath", "~/AuthKey.pem"}});
     const auto loaded = vault.load();
-    if (home) setenv("HOME", saved.c_str(), 1);
-    else unsetenv("HOME");
+    if (home)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->credentials.privateKey, key.pkcs8PEM);
 }
@@ -198,7 +206,8 @@ TEST_F(AppleAdsVaultTests, PastedIdentifiersAreFoundAfterTheirLabels) {
         const char* text;
         std::optional<IDs> ids;
     } cases[] = {
-        {"clientId: SEARCHADS.abc, teamId: SEARCHADS.def, keyId: ghi", IDs{"SEARCHADS.abc", "SEARCHADS.def", "ghi"}},
+        {"clientId: SEARCHADS.abc, teamId: SEARCHADS.def, keyId: ghi",
+         IDs{"SEARCHADS.abc", "SEARCHADS.def", "ghi"}},
         {R"({"clientId": "c1", "teamId": "t1", "keyId": "k1"})", IDs{"c1", "t1", "k1"}},
         {"CLIENTID\nc1\nTEAMID\tt1\r\nKEYID  k1", IDs{"c1", "t1", "k1"}},
         {"clientId\u00a0c1 teamId t1 keyId k1", IDs{"c1", "t1", "k1"}},
@@ -208,7 +217,8 @@ TEST_F(AppleAdsVaultTests, PastedIdentifiersAreFoundAfterTheirLabels) {
         {"keyId clientId teamId", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(AppleAdsVault::parseKeyIDs(c.text), c.ids) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(AppleAdsVault::parseKeyIDs(c.text), c.ids) << c.text;
 }
 
 TEST_F(AppleAdsVaultTests, ANewKeyPairSignsAndItsPublicHalfVerifies) {

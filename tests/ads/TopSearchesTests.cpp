@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ads/TopSearches.h"
+
+#include <gtest/gtest.h>
 
 namespace lumo {
 namespace {
@@ -15,7 +15,8 @@ AdsTopTerm term(const char* text, std::int64_t rank) {
 
 std::vector<std::string> texts(const std::vector<AdsTopTerm>& terms) {
     std::vector<std::string> texts;
-    for (const auto& term : terms) texts.push_back(term.term);
+    for (const auto& term : terms)
+        texts.push_back(term.term);
     return texts;
 }
 
@@ -36,9 +37,11 @@ TEST(TopSearchesTests, ComparingFillsThePreviousRankByTermKey) {
 }
 
 TEST(TopSearchesTests, InTheFirstWeekNoTermIsNewAndNothingRises) {
-    const auto week = TopSearches::comparing("us", games, "2024-06-02", {term("chess", 1), term("go", 2)}, {});
+    const auto week =
+        TopSearches::comparing("us", games, "2024-06-02", {term("chess", 1), term("go", 2)}, {});
     EXPECT_FALSE(week.hasPrevious);
-    for (const auto& t : week.terms) EXPECT_FALSE(t.isNew);
+    for (const auto& t : week.terms)
+        EXPECT_FALSE(t.isNew);
 
     TopSearches stale = week;
     stale.terms[0].previousRank = 9; // ranks alone do not make a list rise without a previous week
@@ -57,8 +60,9 @@ TEST(TopSearchesTests, RisingPutsNewTermsFirstThenTheBiggestClimbs) {
         t.isNew = true;
         return t;
     };
-    week.terms = {climbed("up two", 1, 3), fresh("new late", 9), climbed("up ten", 4, 14), climbed("fell", 2, 1),
-                  fresh("new early", 5), climbed("up two later", 6, 8), climbed("kept", 7, 7)};
+    week.terms = {climbed("up two", 1, 3), fresh("new late", 9),  climbed("up ten", 4, 14),
+                  climbed("fell", 2, 1),   fresh("new early", 5), climbed("up two later", 6, 8),
+                  climbed("kept", 7, 7)};
     EXPECT_EQ(texts(week.rising()),
               (std::vector<std::string>{"new early", "new late", "up ten", "up two", "up two later"}));
 }

@@ -1,10 +1,10 @@
 #include "fakes/FakeAppleAds.h"
 
-#include <algorithm>
-
 #include "base/Base64.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
+
+#include <algorithm>
 
 namespace lumo::testing {
 
@@ -17,7 +17,8 @@ std::map<std::string, std::string> formFields(const std::string& body) {
         const auto end = std::min(body.find('&', start), body.size());
         const std::string item = body.substr(start, end - start);
         const auto equals = item.find('=');
-        if (equals != std::string::npos) fields[percentDecode(item.substr(0, equals))] = percentDecode(item.substr(equals + 1));
+        if (equals != std::string::npos)
+            fields[percentDecode(item.substr(0, equals))] = percentDecode(item.substr(equals + 1));
         start = end + 1;
     }
     return fields;
@@ -52,7 +53,8 @@ std::optional<std::set<std::string>> filterValues(const nlohmann::json& query, c
 }
 
 bool passes(const std::optional<std::set<std::string>>& filter, const nlohmann::json& row, const char* key) {
-    return !filter || (row.contains(key) && row[key].is_string() && filter->count(Text::lowercased(row[key].get<std::string>())));
+    return !filter || (row.contains(key) && row[key].is_string() &&
+                       filter->count(Text::lowercased(row[key].get<std::string>())));
 }
 
 } // namespace
@@ -91,14 +93,16 @@ void FakeAppleAds::revokeTokens() {
 
 void FakeAppleAds::queue(const std::string& path, std::vector<FakeResponse> responses) {
     std::lock_guard lock(mutex_);
-    for (auto& response : responses) queued_[path].push_back(std::move(response));
+    for (auto& response : responses)
+        queued_[path].push_back(std::move(response));
 }
 
 void FakeAppleAds::setAccounts(const std::vector<std::pair<std::int64_t, std::string>>& accounts) {
     std::lock_guard lock(mutex_);
     accounts_ = nlohmann::json::array();
     for (const auto& [id, name] : accounts)
-        accounts_.push_back({{"adAccount", {{"id", id}, {"name", name}}}, {"roles", {"API Account Read Only"}}});
+        accounts_.push_back(
+            {{"adAccount", {{"id", id}, {"name", name}}}, {"roles", {"API Account Read Only"}}});
 }
 
 void FakeAppleAds::addPopularityRow(nlohmann::json row) {
@@ -120,7 +124,8 @@ std::vector<RecordedRequest> FakeAppleAds::requests(const std::string& path) con
 
 std::vector<nlohmann::json> FakeAppleAds::bodies(const std::string& path) const {
     std::vector<nlohmann::json> bodies;
-    for (const auto& request : requests(path)) bodies.push_back(nlohmann::json::parse(request.body));
+    for (const auto& request : requests(path))
+        bodies.push_back(nlohmann::json::parse(request.body));
     return bodies;
 }
 
@@ -165,12 +170,16 @@ FakeResponse FakeAppleAds::token(const RecordedRequest& request) {
     if (tokenAnswer_) return *tokenAnswer_;
     const auto fields = formFields(request.body);
     std::string problem;
-    if (request.header("Content-Type") != "application/x-www-form-urlencoded") problem = "not a form";
-    else if (fields.size() != 4 || fields.count("grant_type") == 0 || fields.at("grant_type") != "client_credentials" ||
-             fields.count("scope") == 0 || fields.at("scope") != "searchadsorg")
+    if (request.header("Content-Type") != "application/x-www-form-urlencoded")
+        problem = "not a form";
+    else if (fields.size() != 4 || fields.count("grant_type") == 0 ||
+             fields.at("grant_type") != "client_credentials" || fields.count("scope") == 0 ||
+             fields.at("scope") != "searchadsorg")
         problem = "form " + request.body;
-    else if (fields.count("client_id") == 0 || fields.at("client_id") != key_.clientID) problem = "client id";
-    else problem = secretProblem(fields.count("client_secret") ? fields.at("client_secret") : "");
+    else if (fields.count("client_id") == 0 || fields.at("client_id") != key_.clientID)
+        problem = "client id";
+    else
+        problem = secretProblem(fields.count("client_secret") ? fields.at("client_secret") : "");
     if (!problem.empty()) {
         problems_.push_back(problem);
         return FakeResponse::json({{"error", "invalid_client"}}, 400);
@@ -188,7 +197,8 @@ FakeResponse FakeAppleAds::api(const std::string& path, const RecordedRequest& r
     const std::string authorization = request.header("Authorization").value_or("");
     const std::string bearer = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : "";
     if (valid_.count(bearer) == 0)
-        return FakeResponse::json({{"error", {{"errors", nlohmann::json::array()}, {"message", "Invalid token"}}}}, 401);
+        return FakeResponse::json(
+            {{"error", {{"errors", nlohmann::json::array()}, {"message", "Invalid token"}}}}, 401);
     if (auto& queued = queued_[path]; !queued.empty()) {
         FakeResponse next = std::move(queued.front());
         queued.pop_front();
@@ -211,12 +221,14 @@ FakeResponse FakeAppleAds::popularityPage(const nlohmann::json& query) {
     const auto genres = filterValues(query, "genre");
     nlohmann::json matching = nlohmann::json::array();
     for (const auto& row : popularityRows_)
-        if (passes(countries, row, "countryOrRegion") && passes(terms, row, "searchTerm") && passes(genres, row, "genre"))
+        if (passes(countries, row, "countryOrRegion") && passes(terms, row, "searchTerm") &&
+            passes(genres, row, "genre"))
             matching.push_back(row);
     const auto offset = query["pagination"].value("offset", std::size_t(0));
     const auto size = query["pagination"].value("pageSize", std::size_t(0));
     nlohmann::json page = nlohmann::json::array();
-    for (std::size_t i = offset; i < matching.size() && i < offset + size; ++i) page.push_back(matching[i]);
+    for (std::size_t i = offset; i < matching.size() && i < offset + size; ++i)
+        page.push_back(matching[i]);
     return rows(page);
 }
 

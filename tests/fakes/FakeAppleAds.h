@@ -1,19 +1,18 @@
 #pragma once
 
+#include "ads/AppleAds.h"
+#include "fakes/FakeHTTPServer.h"
+#include "fakes/TestKeys.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "ads/AppleAds.h"
-#include "fakes/FakeHTTPServer.h"
-#include "fakes/TestKeys.h"
 
 namespace lumo::testing {
 

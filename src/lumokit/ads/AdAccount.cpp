@@ -1,8 +1,8 @@
 #include "ads/AdAccount.h"
 
-#include <nlohmann/json.hpp>
-
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 

@@ -1,11 +1,10 @@
 #include "ads/AdsGenre.h"
 
-#include <utility>
-
-#include <nlohmann/json.hpp>
-
 #include "base/Text.h"
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace lumo {
 
@@ -25,16 +24,26 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 // App Store genre ids outside the games range and the Apple Ads genre each maps onto.
 constexpr std::pair<std::int64_t, const char*> appStoreGenres[] = {
-    {6000, "BUSINESS"},          {6017, "EDUCATION"},
-    {6016, "ENTERTAINMENT"},     {6015, "FINANCE"},
-    {6023, "FOOD_DRINK"},        {6014, "GAMES"},
-    {6013, "HEALTH_FITNESS"},    {6012, "LIFESTYLE"},
-    {6001, "NEW_PUBLICATION"},   {6006, "NEW_PUBLICATION"},
-    {6009, "NEW_PUBLICATION"},   {6018, "NEW_PUBLICATION"},
-    {6021, "NEW_PUBLICATION"},   {6008, "PHOTO_VIDEO"},
-    {6002, "PRODUCTIVITY_UTILITIES"}, {6007, "PRODUCTIVITY_UTILITIES"},
-    {6024, "SHOPPING"},          {6005, "SOCIAL_NETWORKING"},
-    {6004, "SPORTS"},            {6003, "TRAVEL"},
+    {6000, "BUSINESS"},
+    {6017, "EDUCATION"},
+    {6016, "ENTERTAINMENT"},
+    {6015, "FINANCE"},
+    {6023, "FOOD_DRINK"},
+    {6014, "GAMES"},
+    {6013, "HEALTH_FITNESS"},
+    {6012, "LIFESTYLE"},
+    {6001, "NEW_PUBLICATION"},
+    {6006, "NEW_PUBLICATION"},
+    {6009, "NEW_PUBLICATION"},
+    {6018, "NEW_PUBLICATION"},
+    {6021, "NEW_PUBLICATION"},
+    {6008, "PHOTO_VIDEO"},
+    {6002, "PRODUCTIVITY_UTILITIES"},
+    {6007, "PRODUCTIVITY_UTILITIES"},
+    {6024, "SHOPPING"},
+    {6005, "SOCIAL_NETWORKING"},
+    {6004, "SPORTS"},
+    {6003, "TRAVEL"},
 };
 
 } // namespace

@@ -1,24 +1,26 @@
 #include "ads/AdsJSON.h"
 
-#include <cmath>
-#include <limits>
-
 #include "base/LumoError.h"
 #include "base/NumberText.h"
+
+#include <cmath>
+#include <limits>
 
 namespace lumo::adsjson {
 
 std::optional<std::int64_t> integer(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(number);
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_number_float()) {
         const double number = value.get<double>();
         // 2^63 itself is out of range; every double below it converts exactly.
-        if (std::trunc(number) != number || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
+        if (std::trunc(number) != number || number < -9223372036854775808.0 ||
+            number >= 9223372036854775808.0)
             return std::nullopt;
         return static_cast<std::int64_t>(number);
     }
@@ -26,7 +28,8 @@ std::optional<std::int64_t> integer(const nlohmann::json& value) {
 }
 
 std::optional<std::int64_t> decimalInteger(std::string_view text) {
-    const std::string_view digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
+    const std::string_view digits =
+        !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
     if (digits.empty()) return std::nullopt;
     for (char c : digits)
         if (c < '0' || c > '9') return std::nullopt;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 // Lenient readers of the answers of Apple Ads and of the web service's Apple Ads calls: a member
 // that is missing or of another type reads as absent and never fails the read.

@@ -28,7 +28,8 @@ const AdsPopularity* AdsPopularityTable::find(const std::string& key) const {
 std::vector<AdsPopularity> AdsPopularityTable::sorted() const {
     std::vector<AdsPopularity> records;
     records.reserve(records_.size());
-    for (const auto& [key, record] : records_) records.push_back(record);
+    for (const auto& [key, record] : records_)
+        records.push_back(record);
     std::sort(records.begin(), records.end(), [](const AdsPopularity& a, const AdsPopularity& b) {
         return std::tie(a.country, a.term) < std::tie(b.country, b.term);
     });

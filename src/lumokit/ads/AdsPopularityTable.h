@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/AdsPopularity.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "store/AdsPopularity.h"
 
 namespace lumo {
 

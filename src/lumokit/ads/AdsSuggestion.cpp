@@ -1,8 +1,8 @@
 #include "ads/AdsSuggestion.h"
 
-#include <nlohmann/json.hpp>
-
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 

@@ -1,9 +1,9 @@
 #include "ads/AdsWeek.h"
 
+#include "base/UTCDays.h"
+
 #include <cmath>
 #include <stdexcept>
-
-#include "base/UTCDays.h"
 
 namespace lumo {
 

@@ -1,8 +1,5 @@
 #include "ads/AppleAds.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "ads/AdsJSON.h"
 #include "ads/AppleAdsAccess.h"
 #include "ads/AppleAdsParse.h"
@@ -13,6 +10,9 @@
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "base/URLBuilder.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -31,7 +31,8 @@ const char* const slowDownText = "Apple Ads kept asking Lumo to slow down. Try a
 
 void requireSafeEndpoint(const std::string& url) {
     const auto parsed = ParsedURL::parse(url);
-    const bool https = parsed && parsed->scheme && Text::lowercased(*parsed->scheme) == "https" && parsed->hasHost();
+    const bool https =
+        parsed && parsed->scheme && Text::lowercased(*parsed->scheme) == "https" && parsed->hasHost();
     if (!https && !(parsed && parsed->isLoopback()))
         throw std::invalid_argument("The Apple Ads address \"" + url +
                                     "\" is not https; tokens and keys are only sent over https.");
@@ -73,8 +74,9 @@ AppleAds::AppleAds(AppleAdsCredentials credentials, std::shared_ptr<HTTPClient> 
     requireSafeEndpoint(endpoints_.apiBase);
 }
 
-AppleAds::AppleAds(VantorSyncClient service, std::optional<std::int64_t> account, std::shared_ptr<HTTPClient> http,
-                   const Clock& clock, Sleeper& sleeper, Endpoints endpoints)
+AppleAds::AppleAds(VantorSyncClient service, std::optional<std::int64_t> account,
+                   std::shared_ptr<HTTPClient> http, const Clock& clock, Sleeper& sleeper,
+                   Endpoints endpoints)
     : access_(std::move(service)), http_(std::move(http)), clock_(clock), sleeper_(sleeper),
       endpoints_(std::move(endpoints)), account_(account) {
     requireSafeEndpoint(endpoints_.apiBase);
@@ -149,9 +151,10 @@ std::string AppleAds::fetchToken(const AppleAdsCredentials& credentials, std::st
         }
     }
     const auto detail = AppleAdsParse::errorText(response.body);
-    throw LumoError::http(response.status,
-                          "Apple Ads refused the key (" + (detail ? hidingSecrets(*detail, {secret}) : "no detail") +
-                              "). Check the client, team and key IDs, and that the public key in Apple Ads matches.");
+    throw LumoError::http(
+        response.status,
+        "Apple Ads refused the key (" + (detail ? hidingSecrets(*detail, {secret}) : "no detail") +
+            "). Check the client, team and key IDs, and that the public key in Apple Ads matches.");
 }
 
 HTTPRequest AppleAds::apiRequest(const std::string& method, const std::string& path, const std::string* body,
@@ -161,7 +164,8 @@ HTTPRequest AppleAds::apiRequest(const std::string& method, const std::string& p
     request.url = endpoints_.apiBase + path;
     request.timeout = requestTimeout;
     request.setHeader("Authorization", "Bearer " + bearer);
-    if (accountScoped) request.setHeader("X-AP-Context", "adAccountId=" + NumberText::integer(resolveAccount(stop)));
+    if (accountScoped)
+        request.setHeader("X-AP-Context", "adAccountId=" + NumberText::integer(resolveAccount(stop)));
     if (body) {
         request.setHeader("Content-Type", "application/json");
         request.body = *body;
@@ -170,7 +174,8 @@ HTTPRequest AppleAds::apiRequest(const std::string& method, const std::string& p
 }
 
 std::string AppleAds::send(const std::string& method, const std::string& path,
-                           const std::optional<nlohmann::json>& body, bool accountScoped, std::stop_token stop) {
+                           const std::optional<nlohmann::json>& body, bool accountScoped,
+                           std::stop_token stop) {
     const std::optional<std::string> bodyText = body ? std::optional(body->dump()) : std::nullopt;
     int repeats = 0;
     double fallbackWait = firstFallbackWait;

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "account/VantorSyncClient.h"
+#include "ads/AdAccount.h"
+#include "ads/AdsIdeaGroup.h"
+#include "ads/AdsSuggestion.h"
+#include "ads/AppleAdsCredentials.h"
+#include "base/Clock.h"
+#include "base/HTTPClient.h"
+#include "store/AdsPopularity.h"
+#include "store/AdsTopTerm.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "ads/AdAccount.h"
-#include "ads/AdsIdeaGroup.h"
-#include "ads/AdsSuggestion.h"
-#include "account/VantorSyncClient.h"
-#include "ads/AppleAdsCredentials.h"
-#include "base/Clock.h"
-#include "base/HTTPClient.h"
-#include "store/AdsPopularity.h"
-#include "store/AdsTopTerm.h"
 
 namespace lumo {
 
@@ -88,8 +87,9 @@ public:
 
     // One API request; `path` begins with "/". The body is written as compact JSON with sorted
     // keys. Returns the answer's body.
-    std::string send(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,
-                     bool accountScoped, std::stop_token stop = {});
+    std::string send(const std::string& method, const std::string& path,
+                     const std::optional<nlohmann::json>& body, bool accountScoped,
+                     std::stop_token stop = {});
 
     // Every ad account the key can read.
     std::vector<AdAccount> accounts(std::stop_token stop = {});

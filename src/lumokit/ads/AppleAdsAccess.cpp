@@ -1,13 +1,13 @@
 #include "ads/AppleAdsAccess.h"
 
-#include <nlohmann/json.hpp>
-
 #include "account/VantorSyncClient.h"
 #include "ads/AdsJSON.h"
 #include "asc/ES256Key.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
 #include "sync/SyncError.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -101,7 +101,8 @@ VantorAdsKey AppleAdsAccess::saveKey(const VantorSyncClient& service, const Appl
 
 void AppleAdsAccess::setAdAccount(const VantorSyncClient& service, std::int64_t accountID,
                                   const std::string& accountName, std::stop_token stop) {
-    send(service, "PATCH", keyPath, nlohmann::json{{"adAccountId", accountID}, {"adAccountName", accountName}}, stop);
+    send(service, "PATCH", keyPath,
+         nlohmann::json{{"adAccountId", accountID}, {"adAccountName", accountName}}, stop);
 }
 
 void AppleAdsAccess::removeKey(const VantorSyncClient& service, std::stop_token stop) {
@@ -110,7 +111,8 @@ void AppleAdsAccess::removeKey(const VantorSyncClient& service, std::stop_token 
 
 AppleAdsAccess::Choice AppleAdsAccess::client(const VantorAccount& account, VantorAccount::Server server,
                                               const AppleAdsVault& vault, std::shared_ptr<HTTPClient> http,
-                                              const Clock& clock, Sleeper& sleeper, AppleAdsEndpoints endpoints) {
+                                              const Clock& clock, Sleeper& sleeper,
+                                              AppleAdsEndpoints endpoints) {
     if (auto workspace = workspaceKey(account, server)) {
         auto client = std::make_shared<AppleAds>(workspace->first, workspace->second.adAccountID, http, clock,
                                                  sleeper, endpoints);

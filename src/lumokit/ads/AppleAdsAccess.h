@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <stop_token>
-#include <string>
-
 #include "account/VantorAccount.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
 #include "ads/VantorAdsToken.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
 
 namespace lumo {
 
@@ -31,8 +31,8 @@ struct AppleAdsAccess {
     // that is not a P-256 private key fails before anything is sent.
     static VantorAdsKey saveKey(const VantorSyncClient& service, const AppleAdsCredentials& credentials,
                                 std::stop_token stop = {});
-    static void setAdAccount(const VantorSyncClient& service, std::int64_t accountID, const std::string& accountName,
-                             std::stop_token stop = {});
+    static void setAdAccount(const VantorSyncClient& service, std::int64_t accountID,
+                             const std::string& accountName, std::stop_token stop = {});
     static void removeKey(const VantorSyncClient& service, std::stop_token stop = {});
 
     struct Choice {
@@ -44,8 +44,9 @@ struct AppleAdsAccess {
     // The workspace's key when a member is signed in and the workspace has one, else the complete
     // key kept on this machine, else no client. Never throws: every failure on the service side
     // falls back to the local key without a word.
-    static Choice client(const VantorAccount& account, VantorAccount::Server server, const AppleAdsVault& vault,
-                         std::shared_ptr<HTTPClient> http, const Clock& clock = SystemClock::shared(),
+    static Choice client(const VantorAccount& account, VantorAccount::Server server,
+                         const AppleAdsVault& vault, std::shared_ptr<HTTPClient> http,
+                         const Clock& clock = SystemClock::shared(),
                          Sleeper& sleeper = SystemSleeper::shared(), AppleAdsEndpoints endpoints = {});
 };
 

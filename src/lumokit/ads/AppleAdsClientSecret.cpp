@@ -1,10 +1,9 @@
-#include <cstdint>
-
-#include <nlohmann/json.hpp>
-
 #include "ads/AppleAds.h"
 #include "asc/ES256Key.h"
 #include "base/Base64.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 

@@ -1,10 +1,10 @@
 #include "ads/AppleAdsCredentials.h"
 
-#include <nlohmann/json.hpp>
-
 #include "asc/ES256Key.h"
 #include "base/LumoError.h"
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -23,7 +23,8 @@ ES256Key AppleAdsCredentials::readKey(std::string_view privateKeyPEM) {
 }
 
 nlohmann::json AppleAdsCredentials::toJSON() const {
-    nlohmann::json json = {{"clientID", clientID}, {"teamID", teamID}, {"keyID", keyID}, {"privateKey", privateKey}};
+    nlohmann::json json = {
+        {"clientID", clientID}, {"teamID", teamID}, {"keyID", keyID}, {"privateKey", privateKey}};
     putOptional(json, "adAccountID", adAccountID);
     putOptional(json, "adAccountName", adAccountName);
     return json;
@@ -32,8 +33,8 @@ nlohmann::json AppleAdsCredentials::toJSON() const {
 AppleAdsCredentials AppleAdsCredentials::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The Apple Ads key";
     requireObject(json, record);
-    return {requiredText(json, record, "clientID"),     requiredText(json, record, "teamID"),
-            requiredText(json, record, "keyID"),        requiredText(json, record, "privateKey"),
+    return {requiredText(json, record, "clientID"),       requiredText(json, record, "teamID"),
+            requiredText(json, record, "keyID"),          requiredText(json, record, "privateKey"),
             optionalInteger(json, record, "adAccountID"), optionalText(json, record, "adAccountName")};
 }
 

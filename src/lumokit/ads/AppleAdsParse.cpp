@@ -1,14 +1,13 @@
 #include "ads/AppleAdsParse.h"
 
-#include <algorithm>
-#include <unordered_set>
-
-#include <nlohmann/json.hpp>
-
 #include "ads/AdsJSON.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace lumo {
 
@@ -27,9 +26,11 @@ std::optional<AdAccount> account(const nlohmann::json& entry) {
     const auto idMember = adAccount->find("id");
     const auto id = idMember == adAccount->end() ? std::nullopt : accountID(*idMember);
     if (!id) return std::nullopt;
-    AdAccount account{*id, textMember(*adAccount, "name").value_or("Ad account " + NumberText::integer(*id)), {}};
+    AdAccount account{
+        *id, textMember(*adAccount, "name").value_or("Ad account " + NumberText::integer(*id)), {}};
     if (const nlohmann::json* roles = arrayMember(entry, "roles")) {
-        if (std::all_of(roles->begin(), roles->end(), [](const nlohmann::json& role) { return role.is_string(); }))
+        if (std::all_of(roles->begin(), roles->end(),
+                        [](const nlohmann::json& role) { return role.is_string(); }))
             account.roles = roles->get<std::vector<std::string>>();
     }
     return account;
@@ -128,8 +129,9 @@ std::vector<AdsSuggestion> AppleAdsParse::suggestions(std::string_view body) {
         if (!text) continue;
         suggestions.push_back({std::move(*text), integerMember(entry, "popularity").value_or(0)});
     }
-    std::stable_sort(suggestions.begin(), suggestions.end(),
-                     [](const AdsSuggestion& a, const AdsSuggestion& b) { return a.popularity > b.popularity; });
+    std::stable_sort(
+        suggestions.begin(), suggestions.end(),
+        [](const AdsSuggestion& a, const AdsSuggestion& b) { return a.popularity > b.popularity; });
     return suggestions;
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
 #include "ads/AdAccount.h"
 #include "ads/AdsPopularityTable.h"
 #include "ads/AdsSuggestion.h"
 #include "store/AdsPopularity.h"
 #include "store/AdsTopTerm.h"
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -33,7 +32,8 @@ struct AppleAdsParse {
     // AdsPopularityTable), sorted by country and term, each carrying `week`.
     static std::vector<AdsPopularity> popularity(std::string_view body, const std::string& week);
     // The records of an answer already parsed, merged into `table`.
-    static void addPopularityRows(const nlohmann::json& answer, const std::string& week, AdsPopularityTable& table);
+    static void addPopularityRows(const nlohmann::json& answer, const std::string& week,
+                                  AdsPopularityTable& table);
 
     // One page of top searches: sorted by rank, only the best-ranked term of each term key.
     static std::vector<AdsTopTerm> topTerms(std::string_view body);

@@ -1,11 +1,11 @@
-#include <algorithm>
-
 #include "ads/AdsJSON.h"
 #include "ads/AdsPopularityTable.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsParse.h"
 #include "ads/PageGuard.h"
 #include "base/Text.h"
+
+#include <algorithm>
 
 namespace lumo {
 
@@ -33,12 +33,14 @@ std::vector<std::string> termKeys(const std::vector<std::string>& terms) {
 std::vector<std::string> countryCodes(const std::vector<std::string>& countries) {
     std::vector<std::string> codes;
     codes.reserve(countries.size());
-    for (const std::string& country : countries) codes.push_back(Text::uppercased(country));
+    for (const std::string& country : countries)
+        codes.push_back(Text::uppercased(country));
     return sortedDistinct(std::move(codes));
 }
 
-nlohmann::json popularityQuery(const std::vector<std::string>& countries, const std::vector<std::string>& terms,
-                               const std::string& start, const std::string& end, std::int64_t offset) {
+nlohmann::json popularityQuery(const std::vector<std::string>& countries,
+                               const std::vector<std::string>& terms, const std::string& start,
+                               const std::string& end, std::int64_t offset) {
     return {
         {"filters",
          {{{"field", "countryOrRegion"}, {"operator", "IN"}, {"value", countries}},
@@ -52,8 +54,9 @@ nlohmann::json popularityQuery(const std::vector<std::string>& countries, const 
 } // namespace
 
 std::vector<AdsPopularity> AppleAds::popularity(const std::vector<std::string>& terms,
-                                                const std::vector<std::string>& countries, const std::string& start,
-                                                const std::string& end, std::stop_token stop) {
+                                                const std::vector<std::string>& countries,
+                                                const std::string& start, const std::string& end,
+                                                std::stop_token stop) {
     const std::vector<std::string> keys = termKeys(terms);
     const std::vector<std::string> codes = countryCodes(countries);
     if (keys.empty() || codes.empty()) return {};
@@ -82,7 +85,8 @@ std::vector<AdsPopularity> AppleAds::popularity(const std::vector<std::string>& 
             if (const AdsPopularity* found = table.find(AdsPopularityTable::matchingKey(country, key)))
                 records.push_back(*found);
             else
-                records.push_back({country, key, start, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+                records.push_back(
+                    {country, key, start, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
         }
     }
     return records;

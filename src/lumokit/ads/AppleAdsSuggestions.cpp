@@ -1,10 +1,10 @@
-#include <algorithm>
-#include <unordered_set>
-
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsParse.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace lumo {
 
@@ -25,15 +25,18 @@ std::vector<AdsSuggestion> firstOf(std::vector<AdsSuggestion> suggestions, std::
 
 } // namespace
 
-std::vector<AdsSuggestion> AppleAds::suggestions(std::int64_t storeID, const std::vector<std::string>& countries,
+std::vector<AdsSuggestion> AppleAds::suggestions(std::int64_t storeID,
+                                                 const std::vector<std::string>& countries,
                                                  const std::vector<std::string>& terms, std::int64_t limit,
                                                  std::stop_token stop) {
     nlohmann::json filters = nlohmann::json::array();
-    filters.push_back(filter("promotedObjectId", "EQUALS", nlohmann::json::array({NumberText::integer(storeID)})));
+    filters.push_back(
+        filter("promotedObjectId", "EQUALS", nlohmann::json::array({NumberText::integer(storeID)})));
     filters.push_back(filter("promotedObjectType", "EQUALS", nlohmann::json::array({"APPSTORE_APP"})));
     if (!countries.empty()) {
         nlohmann::json codes = nlohmann::json::array();
-        for (const std::string& country : countries) codes.push_back(Text::uppercased(country));
+        for (const std::string& country : countries)
+            codes.push_back(Text::uppercased(country));
         filters.push_back(filter("countriesOrRegions", "IN", std::move(codes)));
     }
     if (!terms.empty()) filters.push_back(filter("terms", "IN", terms));
@@ -45,8 +48,8 @@ std::vector<AdsSuggestion> AppleAds::suggestions(std::int64_t storeID, const std
 }
 
 std::vector<AdsIdeaGroup> AppleAds::ideas(std::int64_t storeID, const std::vector<std::string>& countries,
-                                          const std::vector<std::string>& seeds, std::int64_t limit, bool appWide,
-                                          std::stop_token stop) {
+                                          const std::vector<std::string>& seeds, std::int64_t limit,
+                                          bool appWide, std::stop_token stop) {
     std::vector<AdsIdeaGroup> groups;
     if (appWide || seeds.empty())
         groups.push_back({std::nullopt, firstOf(suggestions(storeID, countries, {}, limit, stop), limit)});

@@ -1,10 +1,10 @@
-#include <algorithm>
-
 #include "ads/AdsJSON.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsParse.h"
 #include "ads/PageGuard.h"
 #include "base/Text.h"
+
+#include <algorithm>
 
 namespace lumo {
 
@@ -18,7 +18,9 @@ nlohmann::json topSearchQuery(const std::string& country, const std::string& gen
                               const std::string& end, std::int64_t offset) {
     return {
         {"filters",
-         {{{"field", "countryOrRegion"}, {"operator", "IN"}, {"value", nlohmann::json::array({Text::uppercased(country)})}},
+         {{{"field", "countryOrRegion"},
+           {"operator", "IN"},
+           {"value", nlohmann::json::array({Text::uppercased(country)})}},
           {{"field", "genre"}, {"operator", "IN"}, {"value", nlohmann::json::array({genre})}}}},
         {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
         {"timeRange", {{"start", start}, {"end", end}, {"granularity", "WEEKLY_SUN_SAT"}}},

@@ -1,15 +1,5 @@
 #include "ads/AppleAdsVault.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "ads/AdsJSON.h"
 #include "ads/AppleAds.h"
 #include "asc/ES256Key.h"
@@ -18,6 +8,14 @@
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "platform/SecretStore.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <vector>
 
 namespace lumo {
 
@@ -28,7 +26,8 @@ constexpr off_t largestFile = 1 << 20;
 
 std::optional<std::string> readSmallFile(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile)
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -77,9 +76,12 @@ AppleAdsVault::AppleAdsVault(SecretStore& secrets, std::string keyFile)
 
 std::string AppleAdsVault::rawValue(Source source) {
     switch (source) {
-    case Source::keychain: return "keychain";
-    case Source::file: return "file";
-    case Source::vantor: return "vantor";
+    case Source::keychain:
+        return "keychain";
+    case Source::file:
+        return "file";
+    case Source::vantor:
+        return "vantor";
     }
     return "keychain";
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ads/AppleAdsCredentials.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "ads/AppleAdsCredentials.h"
 
 namespace lumo {
 

@@ -1,16 +1,17 @@
 #include "ads/TopSearches.h"
 
+#include "base/TextMatch.h"
+
 #include <algorithm>
 #include <unordered_map>
-
-#include "base/TextMatch.h"
 
 namespace lumo {
 
 TopSearches TopSearches::comparing(std::string country, AdsGenre genre, std::string week,
                                    std::vector<AdsTopTerm> terms, const std::vector<AdsTopTerm>& previous) {
     std::unordered_map<std::string, std::int64_t> previousRanks;
-    for (const AdsTopTerm& term : previous) previousRanks.try_emplace(TextMatch::termKey(term.term), term.rank);
+    for (const AdsTopTerm& term : previous)
+        previousRanks.try_emplace(TextMatch::termKey(term.term), term.rank);
     const bool hasPrevious = !previous.empty();
     for (AdsTopTerm& term : terms) {
         const auto found = previousRanks.find(TextMatch::termKey(term.term));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "ads/AdsGenre.h"
 #include "store/AdsTopTerm.h"
+
+#include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -12,7 +12,7 @@ namespace lumo {
 struct TopSearches {
     std::string country; // lower case
     AdsGenre genre;
-    std::string week; // the day text of the week's Sunday
+    std::string week;              // the day text of the week's Sunday
     std::vector<AdsTopTerm> terms; // by rank
     // The previous week's list was not empty.
     bool hasPrevious = false;

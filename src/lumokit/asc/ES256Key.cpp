@@ -3,11 +3,11 @@
 #include "base/LumoError.h"
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/obj_mac.h>
-#include <openssl/core_names.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 

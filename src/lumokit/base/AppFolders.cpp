@@ -1,9 +1,8 @@
 #include "base/AppFolders.h"
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace lumo {
 
@@ -16,7 +15,8 @@ std::string AppFolders::home() {
 std::string AppFolders::expandingTilde(std::string_view path) {
     if (path.empty() || path[0] != '~') return std::string(path);
     const auto slash = path.find('/');
-    const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const std::string user(
+        path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
     const std::string rest(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
     if (user.empty()) return home() + rest;
     if (const passwd* entry = getpwnam(user.c_str())) return entry->pw_dir + rest;
@@ -25,7 +25,8 @@ std::string AppFolders::expandingTilde(std::string_view path) {
 
 std::string AppFolders::data() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const std::string base = dataHome != nullptr && *dataHome == '/' ? std::string(dataHome) : home() + "/.local/share";
+    const std::string base =
+        dataHome != nullptr && *dataHome == '/' ? std::string(dataHome) : home() + "/.local/share";
     return base + "/Vantor Lumo 2";
 }
 
