@@ -31,7 +31,8 @@ TEST_F(StoreAds, AFigureFetchedAgainReplacesTheWeeksRowWhole) {
     const auto rows = raw->query("SELECT * FROM ads_popularity");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].doubleValue("fetched_at"), 2);
-    EXPECT_EQ(store->adsPopularityHistory("us", "vpn"), std::vector{figure("us", "vpn", "2025-01-05", std::nullopt)});
+    EXPECT_EQ(store->adsPopularityHistory("us", "vpn"),
+              std::vector{figure("us", "vpn", "2025-01-05", std::nullopt)});
 }
 
 TEST_F(StoreAds, LatestIsTheNewestWeekOfTheAskedCountries) {
@@ -46,15 +47,19 @@ TEST_F(StoreAds, LatestIsTheNewestWeekOfTheAskedCountries) {
 }
 
 TEST_F(StoreAds, AFailingRowLeavesNoneOfTheCallStored) {
-    raw->exec("CREATE TRIGGER refuse BEFORE INSERT ON ads_popularity WHEN NEW.term='bad' BEGIN SELECT RAISE(ABORT,'no'); END");
-    EXPECT_ANY_THROW(store->saveAdsPopularity(
-        {figure("us", "one", "2025-01-05", 1), figure("us", "two", "2025-01-05", 2), figure("us", "bad", "2025-01-05", 3)}, 1));
+    raw->exec("CREATE TRIGGER refuse BEFORE INSERT ON ads_popularity WHEN NEW.term='bad' BEGIN SELECT "
+              "RAISE(ABORT,'no'); END");
+    EXPECT_ANY_THROW(
+        store->saveAdsPopularity({figure("us", "one", "2025-01-05", 1), figure("us", "two", "2025-01-05", 2),
+                                  figure("us", "bad", "2025-01-05", 3)},
+                                 1));
     EXPECT_TRUE(raw->query("SELECT * FROM ads_popularity").empty());
 }
 
 TEST_F(StoreAds, TopSearchesRoundTripInOrder) {
     EXPECT_EQ(store->adsTop("us", "6007", "2025-01-05"), std::nullopt);
-    const std::vector<AdsTopTerm> terms{{"vpn", 1, 90, 5, 2, false}, {"notes", 2, 70, std::nullopt, std::nullopt, true}};
+    const std::vector<AdsTopTerm> terms{{"vpn", 1, 90, 5, 2, false},
+                                        {"notes", 2, 70, std::nullopt, std::nullopt, true}};
     clock.set(1234);
     store->saveAdsTop(terms, "us", "6007", "2025-01-05");
     EXPECT_EQ(store->adsTop("us", "6007", "2025-01-05"), terms);

@@ -37,7 +37,9 @@ TEST_F(StoreApps, SavingAgainKeepsTheFirstTimeAndClearsAbsentFields) {
 
 TEST_F(StoreApps, RowsWrittenElsewhereReadWithDefaults) {
     raw->run("INSERT INTO apps(id,name,countries,added_at) VALUES('bad','Bad','not json',5)");
+    raw->run("INSERT INTO apps(id,name,countries,added_at) VALUES('mixed','Mixed','[\"us\",3]',5)");
     EXPECT_EQ(store->app("bad")->countries, std::vector<std::string>{});
+    EXPECT_EQ(store->app("mixed")->countries, std::vector<std::string>{});
     // NOT NULL keeps NULL out of primary_locale, so the default only shows for a value that is not text.
     raw->run("INSERT INTO apps(id,name,primary_locale,countries,added_at) VALUES('blob','N',x'41','[]',5)");
     EXPECT_EQ(store->app("blob")->primaryLocale, "en-US");
@@ -48,7 +50,8 @@ TEST_F(StoreApps, AppsAreListedByNameIgnoringCase) {
     addApp("1", "Beta");
     addApp("2", "alpha");
     std::vector<std::string> names;
-    for (const auto& app : store->apps()) names.push_back(app.name);
+    for (const auto& app : store->apps())
+        names.push_back(app.name);
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "gamma"}));
 }
 
@@ -57,7 +60,8 @@ TEST_F(StoreApps, AddKeywordRefusesEmptyTermsAndFieldLabels) {
     EXPECT_EQ(failureOf([&] { addKeyword("a", "us", " \n\t "); }), "Empty keyword");
     EXPECT_EQ(failureOf([&] { addKeyword("a", "us", "SUBTITLE \u2014 English meaning"); }),
               "Enter the search term itself. This text is a listing field label.");
-    EXPECT_FALSE(failureOf([&] { addKeyword("nobody", "us", "notes"); }).empty()) << "the foreign key refuses it";
+    EXPECT_FALSE(failureOf([&] { addKeyword("nobody", "us", "notes"); }).empty())
+        << "the foreign key refuses it";
     EXPECT_TRUE(raw->query("SELECT * FROM keywords").empty());
 }
 
@@ -71,7 +75,8 @@ TEST_F(StoreApps, AddKeywordStoresTheTrimmedTermWithItsCaseAndTheLowerCasedCount
     EXPECT_TRUE(keyword.active);
     addKeyword("a", "de", "notiz app");
     addKeyword("a", "De", "Notiz App");
-    EXPECT_EQ(store->keywords("a", std::nullopt, true).size(), 2u) << "terms differing in case are two keywords";
+    EXPECT_EQ(store->keywords("a", std::nullopt, true).size(), 2u)
+        << "terms differing in case are two keywords";
     EXPECT_EQ(countriesOf("a"), R"(["us","de"])");
 }
 
@@ -112,7 +117,8 @@ TEST_F(StoreApps, KeywordsAreOrderedByIdeaAndHideFieldLabelsUnlessInactiveAreWan
     store->setKeywordActive(dropped.id, false);
 
     std::vector<std::string> terms;
-    for (const auto& keyword : store->keywords("a", std::nullopt, false)) terms.push_back(keyword.term);
+    for (const auto& keyword : store->keywords("a", std::nullopt, false))
+        terms.push_back(keyword.term);
     EXPECT_EQ(terms, (std::vector<std::string>{"zebra de", "zebra", "apple"}));
     EXPECT_EQ(store->keywords("a", std::nullopt, true).size(), 5u);
     EXPECT_EQ(store->keywords("a", "DE", false).size(), 1u);

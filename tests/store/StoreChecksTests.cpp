@@ -14,7 +14,8 @@ protected:
     }
     static std::vector<std::string> termsOf(const std::vector<TrackedKeyword>& keywords) {
         std::vector<std::string> terms;
-        for (const auto& keyword : keywords) terms.push_back(keyword.country + ":" + keyword.term);
+        for (const auto& keyword : keywords)
+            terms.push_back(keyword.country + ":" + keyword.term);
         return terms;
     }
 };
@@ -23,7 +24,13 @@ protected:
 
 TEST_F(StoreChecks, ACheckReadsBackWithItsKeywordsTermAndCountry) {
     const auto keyword = addKeyword("a", "us", "notes");
-    KeywordCheck saved{"ignored", "ignored", 100, std::nullopt, 240, 55, 61,
+    KeywordCheck saved{"ignored",
+                       "ignored",
+                       100,
+                       std::nullopt,
+                       240,
+                       55,
+                       61,
                        {{1, "Notes Pro", 900, true, 4.5, "Maker"}, {2, "Other", 3, false, std::nullopt, ""}},
                        std::map<std::string, int64_t>{{"99", 4}}};
     store->saveCheck(saved, keyword.id);
@@ -37,17 +44,20 @@ TEST_F(StoreChecks, ACheckReadsBackWithItsKeywordsTermAndCountry) {
     EXPECT_EQ(checks[1].rank, std::nullopt);
     EXPECT_EQ(checks[1].topApps, saved.topApps);
     EXPECT_EQ(checks[1].rivalRanks, (std::map<std::string, int64_t>{{"99", 4}}));
-    EXPECT_TRUE(raw->query("SELECT * FROM checks WHERE rank IS NULL AND rival_ranks IS NOT NULL").size() == 1);
+    EXPECT_TRUE(raw->query("SELECT * FROM checks WHERE rank IS NULL AND rival_ranks IS NOT NULL").size() ==
+                1);
 }
 
 TEST_F(StoreChecks, ColumnsThatDoNotParseReadAsEmpty) {
     const auto keyword = addKeyword("a", "us", "notes");
-    raw->run("INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
-             "VALUES(?,1,0,0,0,'not json','{also not')",
-             {keyword.id});
-    raw->run("INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
-             "VALUES(?,2,0,0,0,'[{\"id\":1}]','{\"5\":1.5}')",
-             {keyword.id});
+    raw->run(
+        "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
+        "VALUES(?,1,0,0,0,'not json','{also not')",
+        {keyword.id});
+    raw->run(
+        "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps,rival_ranks) "
+        "VALUES(?,2,0,0,0,'[{\"id\":1}]','{\"5\":1.5}')",
+        {keyword.id});
     for (const auto& check : store->recentChecks(keyword.id, 5)) {
         EXPECT_TRUE(check.topApps.empty());
         EXPECT_EQ(check.rivalRanks, std::nullopt);
@@ -56,7 +66,8 @@ TEST_F(StoreChecks, ColumnsThatDoNotParseReadAsEmpty) {
 
 TEST_F(StoreChecks, RecentChecksAreTheNewestFirst) {
     const auto keyword = addKeyword("a", "us", "notes");
-    for (int i = 1; i <= 4; ++i) store->saveCheck(check(i * day, i), keyword.id);
+    for (int i = 1; i <= 4; ++i)
+        store->saveCheck(check(i * day, i), keyword.id);
     const auto checks = store->recentChecks(keyword.id, 2);
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[0].rank, 4);
@@ -69,7 +80,8 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
     const auto often = addKeyword("a", "us", "often");
     addKeyword("a", "us", "never");
     store->saveCheck(check(5, 7), once.id);
-    for (int i = 1; i <= 10; ++i) store->saveCheck(check(i * day, i), often.id);
+    for (int i = 1; i <= 10; ++i)
+        store->saveCheck(check(i * day, i), often.id);
     store->saveCheck(check(10 * day, 99), often.id); // the same time as the newest: the index order decides
 
     const auto statuses = store->keywordStatuses("a", std::nullopt);
@@ -78,7 +90,8 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
         EXPECT_EQ(status.recent, store->recentChecks(status.keyword.id, 8)) << status.keyword.term;
         if (status.keyword.term == "never") {
             EXPECT_EQ(status.latest, std::nullopt);
-            EXPECT_EQ(status.movement(), KeywordStatus::Movement::of(KeywordStatus::Movement::Kind::unchecked));
+            EXPECT_EQ(status.movement(),
+                      KeywordStatus::Movement::of(KeywordStatus::Movement::Kind::unchecked));
         } else if (status.keyword.term == "once") {
             EXPECT_EQ(status.latest->rank, 7);
             EXPECT_EQ(status.previous, std::nullopt);
@@ -98,11 +111,12 @@ TEST_F(StoreChecks, StatusesFindApplesFigureByTermKeyAndLeaveOutFieldLabels) {
     addKeyword("a", "de", "Foto");
     raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a','us',?,'x',0)",
              {"name \u2014 english meaning"});
-    store->saveAdsPopularity({{"us", "photo editor", "2025-01-05", 40, 3, std::nullopt, std::nullopt},
-                              {"us", "PHOTO EDITOR", "2025-01-12", 52, 3, std::nullopt, std::nullopt},
-                              {"gb", "video", "2025-01-12", 80, 5, std::nullopt, std::nullopt},
-                              {"de", "foto", "2025-01-12", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
-                             1);
+    store->saveAdsPopularity(
+        {{"us", "photo editor", "2025-01-05", 40, 3, std::nullopt, std::nullopt},
+         {"us", "PHOTO EDITOR", "2025-01-12", 52, 3, std::nullopt, std::nullopt},
+         {"gb", "video", "2025-01-12", 80, 5, std::nullopt, std::nullopt},
+         {"de", "foto", "2025-01-12", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        1);
     std::map<std::string, std::optional<int64_t>> popularityByTerm;
     std::map<std::string, bool> hasApple;
     const auto statuses = store->keywordStatuses("a", std::nullopt);

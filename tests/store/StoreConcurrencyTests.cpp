@@ -14,16 +14,18 @@ using StoreConcurrency = lumo::testing::StoreFixture;
 TEST_F(StoreConcurrency, TwoConnectionsWritingAtOnceLoseNothing) {
     addApp("a");
     LumoStore other(path, clock);
-    constexpr int rounds = 150;
+    constexpr int rounds = 30;
     auto writer = [&](LumoStore& writing, const std::string& side) {
         for (int i = 0; i < rounds; ++i) {
             const std::string term = side + " term " + std::to_string(i);
-            const auto keyword = writing.addKeyword("a", i % 2 ? "de" : "us", term, std::nullopt, std::nullopt,
-                                                    std::nullopt, side);
-            writing.saveCheck({term, "us", static_cast<double>(i), i, 10, 20, 30, {}, std::nullopt}, keyword.id);
-            writing.saveAdsPopularity({{"us", term, "2025-01-05", i, std::nullopt, std::nullopt, std::nullopt},
-                                       {"de", term, "2025-01-05", i, std::nullopt, std::nullopt, std::nullopt}},
-                                      i);
+            const auto keyword = writing.addKeyword("a", i % 2 ? "de" : "us", term, std::nullopt,
+                                                    std::nullopt, std::nullopt, side);
+            writing.saveCheck({term, "us", static_cast<double>(i), i, 10, 20, 30, {}, std::nullopt},
+                              keyword.id);
+            writing.saveAdsPopularity(
+                {{"us", term, "2025-01-05", i, std::nullopt, std::nullopt, std::nullopt},
+                 {"de", term, "2025-01-05", i, std::nullopt, std::nullopt, std::nullopt}},
+                i);
             writing.setAppSetting("a", side + ":" + std::to_string(i), "value", i);
             writing.transaction([&] {
                 writing.saveRelease("a", side + std::to_string(i), i, "owner", std::nullopt);

@@ -22,13 +22,20 @@ protected:
         raw = std::make_unique<SQLite>(path);
     }
 
-    void addApp(const std::string& id, const std::string& name = "App", std::vector<std::string> countries = {"us"}) {
+    void addApp(const std::string& id, const std::string& name = "App",
+                std::vector<std::string> countries = {"us"}) {
         store->saveApp({id, name, std::nullopt, std::nullopt, std::nullopt, "en-US", std::nullopt,
                         std::move(countries), clock.now()});
     }
 
     TrackedKeyword addKeyword(const std::string& app, const std::string& country, const std::string& term) {
         return store->addKeyword(app, country, term, std::nullopt, std::nullopt, std::nullopt, "owner");
+    }
+
+    // The value of a one-column query; null when it finds no row.
+    SQLite::Value value(const std::string& sql, const SQLite::Values& values = {}) {
+        const auto rows = raw->query("SELECT (" + sql + ") AS v", values);
+        return rows.front()["v"];
     }
 
     static KeywordCheck check(double at, std::optional<int64_t> rank, int64_t popularity = 40) {

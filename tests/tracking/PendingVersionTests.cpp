@@ -9,7 +9,9 @@ using Kind = PendingVersion::Kind;
 
 namespace {
 
-PendingVersion pending(const std::string& state, bool hasBuild = true) { return {"2.1", state, hasBuild, 1'700'000'000.5}; }
+PendingVersion pending(const std::string& state, bool hasBuild = true) {
+    return {"2.1", state, hasBuild, 1'700'000'000.5};
+}
 
 } // namespace
 
@@ -37,42 +39,52 @@ TEST(PendingVersion, KindsOfStates) {
         {"in_review", true, Kind::other},
         {"SOMETHING_NEW", true, Kind::other},
     };
-    for (const auto& [state, hasBuild, kind] : cases) EXPECT_EQ(pending(state, hasBuild).kind(), kind) << state;
+    for (const auto& [state, hasBuild, kind] : cases)
+        EXPECT_EQ(pending(state, hasBuild).kind(), kind) << state;
 }
 
 TEST(PendingVersion, DetailSentences) {
     const std::pair<PendingVersion, std::string> cases[] = {
         {pending("PREPARE_FOR_SUBMISSION"), "2.1 has a build and hasn't been sent for Apple's review yet."},
         {pending("PREPARE_FOR_SUBMISSION", false), "2.1 is prepare for submission in App Store Connect."},
-        {pending("WAITING_FOR_REVIEW"), "2.1 is waiting for Apple's review. Settle weeks start when it goes live."},
+        {pending("WAITING_FOR_REVIEW"),
+         "2.1 is waiting for Apple's review. Settle weeks start when it goes live."},
         {pending("IN_REVIEW"), "Apple is reviewing 2.1. Settle weeks start when it goes live."},
-        {pending("PENDING_DEVELOPER_RELEASE"), "Apple approved 2.1. It goes live when you release it in App Store Connect."},
+        {pending("PENDING_DEVELOPER_RELEASE"),
+         "Apple approved 2.1. It goes live when you release it in App Store Connect."},
         {pending("ACCEPTED"),
          "Apple approved 2.1 and is putting it on the App Store. Settle weeks start when it goes live."},
-        {pending("PENDING_CONTRACT"), "2.1 is held until the agreements in App Store Connect are signed. It needs you."},
-        {pending("WAITING_FOR_EXPORT_COMPLIANCE"),
-         "2.1 is held until you answer Apple's export compliance question in App Store Connect. It needs you."},
+        {pending("PENDING_CONTRACT"),
+         "2.1 is held until the agreements in App Store Connect are signed. It needs you."},
+        {pending("WAITING_FOR_EXPORT_COMPLIANCE"), "2.1 is held until you answer Apple's export compliance "
+                                                   "question in App Store Connect. It needs you."},
         {pending("REJECTED"), "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
-        {pending("METADATA_REJECTED"), "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
+        {pending("METADATA_REJECTED"),
+         "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
         {pending("INVALID_BINARY"),
          "Apple couldn't use the build for 2.1. It needs you in App Store Connect before it can go live."},
         {pending("READY_FOR_SALE"), "2.1 is live in App Store Connect."},
         {pending("in_review"), "2.1 is in review in App Store Connect."},
     };
-    for (const auto& [version, sentence] : cases) EXPECT_EQ(version.detail(), sentence) << version.state;
+    for (const auto& [version, sentence] : cases)
+        EXPECT_EQ(version.detail(), sentence) << version.state;
 }
 
 TEST(PendingVersion, DecodesOnlyTheStoredJSON) {
     const PendingVersion version = pending("IN_REVIEW");
-    EXPECT_EQ(version.toJSON().dump(), R"({"checkedAt":1700000000.5,"hasBuild":true,"state":"IN_REVIEW","version":"2.1"})");
+    EXPECT_EQ(version.toJSON().dump(),
+              R"({"checkedAt":1700000000.5,"hasBuild":true,"state":"IN_REVIEW","version":"2.1"})");
     EXPECT_EQ(PendingVersion::decode(version.toJSON().dump()), version);
-    EXPECT_EQ(PendingVersion::decode(R"({"checkedAt":1,"hasBuild":false,"state":"IN_REVIEW","version":"3","extra":1})"),
+    EXPECT_EQ(PendingVersion::decode(
+                  R"({"checkedAt":1,"hasBuild":false,"state":"IN_REVIEW","version":"3","extra":1})"),
               (PendingVersion{"3", "IN_REVIEW", false, 1}));
     for (const std::optional<std::string>& text :
          {std::optional<std::string>{}, std::optional<std::string>{"not json"},
-          std::optional<std::string>{R"({"checkedAt":1,"hasBuild":"true","state":"IN_REVIEW","version":"3"})"},
+          std::optional<std::string>{
+              R"({"checkedAt":1,"hasBuild":"true","state":"IN_REVIEW","version":"3"})"},
           std::optional<std::string>{R"({"checkedAt":1,"state":"IN_REVIEW","version":"3"})"},
-          std::optional<std::string>{R"({"checkedAt":"2025-01-01T00:00:00Z","hasBuild":true,"state":"X","version":"3"})"},
+          std::optional<std::string>{
+              R"({"checkedAt":"2025-01-01T00:00:00Z","hasBuild":true,"state":"X","version":"3"})"},
           std::optional<std::string>{"[]"}})
         EXPECT_EQ(PendingVersion::decode(text), std::nullopt) << text.value_or("(none)");
 }

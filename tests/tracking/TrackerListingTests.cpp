@@ -15,14 +15,17 @@ protected:
         addApp("app");
     }
 
-    void writeSnapshot(const std::string& snapshot, double at) { store->setAppSetting("app", "listingSnapshot", snapshot, at); }
+    void writeSnapshot(const std::string& snapshot, double at) {
+        store->setAppSetting("app", "listingSnapshot", snapshot, at);
+    }
 
     // locale|name|subtitle|keywords|observed_at per row, oldest first; "-" for NULL.
     std::vector<std::string> history() {
         std::vector<std::string> rows;
         for (const auto& row : raw->query("SELECT * FROM listing_history ORDER BY observed_at, locale")) {
             std::string line = *row.textValue("locale");
-            for (const char* column : {"name", "subtitle", "keywords"}) line += "|" + row.textValue(column).value_or("-");
+            for (const char* column : {"name", "subtitle", "keywords"})
+                line += "|" + row.textValue(column).value_or("-");
             line += "|" + std::to_string(static_cast<int64_t>(*row.doubleValue("observed_at")));
             rows.push_back(line);
         }
@@ -33,9 +36,15 @@ protected:
 } // namespace
 
 TEST_F(TrackerListing, RecordsOnlyLanguagesThatChanged) {
-    writeSnapshot(R"([{"locale":"en-US","name":"Notes","subtitle":"Write","keywords":"a,b"},{"locale":"de-DE","name":"Notizen"}])", 1);
-    writeSnapshot(R"([{"locale":"en-US","name":"Notes","subtitle":"Write","keywords":"a,b"},{"locale":"de-DE","name":"Notizen"}])", 2);
-    writeSnapshot(R"([{"locale":"en-US","name":"Notes","subtitle":"Write fast","keywords":"a,b"},{"locale":"de-DE","name":"Notizen","subtitle":null}])", 3);
+    writeSnapshot(
+        R"([{"locale":"en-US","name":"Notes","subtitle":"Write","keywords":"a,b"},{"locale":"de-DE","name":"Notizen"}])",
+        1);
+    writeSnapshot(
+        R"([{"locale":"en-US","name":"Notes","subtitle":"Write","keywords":"a,b"},{"locale":"de-DE","name":"Notizen"}])",
+        2);
+    writeSnapshot(
+        R"([{"locale":"en-US","name":"Notes","subtitle":"Write fast","keywords":"a,b"},{"locale":"de-DE","name":"Notizen","subtitle":null}])",
+        3);
     EXPECT_EQ(history(), (std::vector<std::string>{"de-DE|Notizen|-|-|1", "en-US|Notes|Write|a,b|1",
                                                    "en-US|Notes|Write fast|a,b|3"}));
 }

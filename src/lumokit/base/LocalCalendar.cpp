@@ -57,6 +57,24 @@ double LocalCalendar::startOfNextDay(double seconds) const {
     return U_SUCCESS(status) ? next : seconds;
 }
 
+double LocalCalendar::addingDays(double seconds, int days) const {
+    icu::Calendar& calendar = *calendar_->icu;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(seconds * millisecondsPerSecond, status);
+    calendar.add(UCAL_DATE, days, status);
+    const UDate later = calendar.getTime(status);
+    return U_SUCCESS(status) ? later / millisecondsPerSecond : seconds + days * 86400.0;
+}
+
+std::optional<int64_t> LocalCalendar::wholeDays(double from, double to) const {
+    icu::Calendar& calendar = *calendar_->icu;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(from * millisecondsPerSecond, status);
+    const int32_t days = calendar.fieldDifference(to * millisecondsPerSecond, UCAL_DATE, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return days;
+}
+
 std::string LocalCalendar::monthDayText(double seconds) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lumo {
@@ -19,6 +21,12 @@ public:
     double startOfDay(double seconds) const;
     // The start of the local day after the one holding the time.
     double startOfNextDay(double seconds) const;
+
+    // The same local clock time `days` calendar days later (earlier when negative).
+    double addingDays(double seconds, int days) const;
+    // The whole calendar days from one time to another, negative when `to` is earlier; none when the
+    // calendar cannot count them.
+    std::optional<int64_t> wholeDays(double from, double to) const;
 
     // The abbreviated month and the day of the month ("Mar 5" in English).
     static std::string monthDayText(double seconds);

@@ -72,7 +72,7 @@ std::string mapCase(std::string_view text, CaseMapping mapping) {
     return mapped;
 }
 
-bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards) {
+bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards, bool lineBreaksCount = true) {
     UChar32 c;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
@@ -80,7 +80,18 @@ bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards) {
         U8_PREV(bytes, 0, offset, c);
     else
         U8_NEXT(bytes, offset, length, c);
-    return c >= 0 && u_isUWhiteSpace(c);
+    return c >= 0 && u_isUWhiteSpace(c) && (lineBreaksCount || !Text::isLineBreak(static_cast<char32_t>(c)));
+}
+
+std::string trimmedWhiteSpace(std::string_view text, bool lineBreaksCount) {
+    int32_t start = 0;
+    for (int32_t next = 0;
+         next < static_cast<int32_t>(text.size()) && isWhiteSpaceAt(text, next, false, lineBreaksCount);)
+        start = next;
+    int32_t end = static_cast<int32_t>(text.size());
+    for (int32_t previous = end; previous > start && isWhiteSpaceAt(text, previous, true, lineBreaksCount);)
+        end = previous;
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 } // namespace
@@ -162,13 +173,19 @@ std::string Text::uppercased(std::string_view text) {
 }
 
 std::string Text::trimmed(std::string_view text) {
-    int32_t start = 0;
-    for (int32_t next = 0; next < static_cast<int32_t>(text.size()) && isWhiteSpaceAt(text, next, false);)
-        start = next;
-    int32_t end = static_cast<int32_t>(text.size());
-    for (int32_t previous = end; previous > start && isWhiteSpaceAt(text, previous, true);)
-        end = previous;
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return trimmedWhiteSpace(text, true);
+}
+
+std::string Text::trimmedSpaces(std::string_view text) {
+    return trimmedWhiteSpace(text, false);
+}
+
+bool Text::isLineBreak(char32_t scalar) {
+    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+}
+
+bool Text::isAlphabetic(char32_t scalar) {
+    return u_isUAlphabetic(static_cast<UChar32>(scalar));
 }
 
 bool Text::isASCII(std::string_view text) {
@@ -229,6 +246,59 @@ bool Text::localizedCaseInsensitivePrecedes(std::string_view a, std::string_view
                                              status);
     check(status, "Collation");
     return order == UCOL_LESS;
+std::vector<std::string_view> Text::characters(std::string_view text) {
+    std::vector<std::string_view> characters;
+    CharacterBreaks breaks(text);
+    int32_t start = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next())
+        characters.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return characters;
+}
+
+std::u32string Text::scalars(std::string_view text) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::u32string scalars;
+    scalars.reserve(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        scalars.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return scalars;
+}
+
+std::vector<std::string_view> Text::runs(std::string_view text, bool (*keep)(char32_t scalar)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::vector<std::string_view> runs;
+    int32_t start = -1;
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t at = offset;
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        const bool kept = keep(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+        if (kept && start < 0) start = at;
+        if (!kept && start >= 0) {
+            runs.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
+        }
+    }
+    if (start >= 0) runs.push_back(text.substr(static_cast<std::size_t>(start)));
+    return runs;
+}
+
+bool Text::isAlphanumeric(char32_t scalar) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool Text::isLetterOrNumber(char32_t scalar) {
+    const auto c = static_cast<UChar32>(scalar);
+    return u_isUAlphabetic(c) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool Text::isWhiteSpace(char32_t scalar) {
+    return u_isUWhiteSpace(static_cast<UChar32>(scalar));
 }
 
 } // namespace lumo

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -30,6 +31,12 @@ struct Text {
     static std::string uppercased(std::string_view text);
     // Without white space and line breaks (Unicode White_Space) at both ends.
     static std::string trimmed(std::string_view text);
+    // Without white space other than line breaks at both ends, so a final line break stays.
+    static std::string trimmedSpaces(std::string_view text);
+    // U+000A to U+000D, U+0085, U+2028 and U+2029.
+    static bool isLineBreak(char32_t scalar);
+    // The Unicode Alphabetic property: letters of every script, and marks that are part of them.
+    static bool isAlphabetic(char32_t scalar);
 
     static bool isASCII(std::string_view text);
     static bool isValidUTF8(std::string_view bytes);
@@ -44,6 +51,19 @@ struct Text {
     // The order a person expects in a list: the user's locale (ICU's default locale) collation,
     // letter case ignored.
     static bool localizedCaseInsensitivePrecedes(std::string_view a, std::string_view b);
+
+    // The user-perceived characters of the text, in order, as views into it.
+    static std::vector<std::string_view> characters(std::string_view text);
+    // The Unicode scalars of the text; each invalid byte sequence reads as U+FFFD.
+    static std::u32string scalars(std::string_view text);
+    // The maximal runs of scalars for which `keep` holds, in order, as views into the text.
+    static std::vector<std::string_view> runs(std::string_view text, bool (*keep)(char32_t scalar));
+    // A letter, mark or number of any script (general categories L, M and N).
+    static bool isAlphanumeric(char32_t scalar);
+    // Alphabetic, or with a numeric value (digits, "½", "Ⅻ").
+    static bool isLetterOrNumber(char32_t scalar);
+    // Unicode White_Space: spaces of every width, tabs and line breaks.
+    static bool isWhiteSpace(char32_t scalar);
 };
 
 } // namespace lumo

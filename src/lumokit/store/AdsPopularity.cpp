@@ -18,9 +18,9 @@ nlohmann::json AdsPopularity::toJSON() const {
 AdsPopularity AdsPopularity::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The Apple Ads popularity";
     requireObject(json, record);
-    return {requiredText(json, record, "country"),       requiredText(json, record, "term"),
-            requiredText(json, record, "week"),          optionalInteger(json, record, "popularity"),
-            optionalInteger(json, record, "tier"),       optionalText(json, record, "genre"),
+    return {requiredText(json, record, "country"),     requiredText(json, record, "term"),
+            requiredText(json, record, "week"),        optionalInteger(json, record, "popularity"),
+            optionalInteger(json, record, "tier"),     optionalText(json, record, "genre"),
             optionalInteger(json, record, "genreRank")};
 }
 

@@ -10,9 +10,9 @@ namespace lumo {
 
 // One search term's Apple Ads popularity in one storefront for one week.
 struct AdsPopularity {
-    std::string country; // lower-case storefront code
-    std::string term;    // the term key (TextMatch::termKey)
-    std::string week;    // the week's first day, "yyyy-MM-dd"
+    std::string country;               // lower-case storefront code
+    std::string term;                  // the term key (TextMatch::termKey)
+    std::string week;                  // the week's first day, "yyyy-MM-dd"
     std::optional<int64_t> popularity; // 1 to 100; none when Apple does not list the term
     std::optional<int64_t> tier;       // 1 to 5
     std::optional<std::string> genre;

@@ -16,9 +16,12 @@ nlohmann::json AdsTopTerm::toJSON() const {
 AdsTopTerm AdsTopTerm::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The top search term";
     requireObject(json, record);
-    return {requiredText(json, record, "term"),        requiredInteger(json, record, "rank"),
-            requiredInteger(json, record, "popularity"), optionalInteger(json, record, "tier"),
-            optionalInteger(json, record, "previousRank"), requiredBool(json, record, "isNew")};
+    return {requiredText(json, record, "term"),
+            requiredInteger(json, record, "rank"),
+            requiredInteger(json, record, "popularity"),
+            optionalInteger(json, record, "tier"),
+            optionalInteger(json, record, "previousRank"),
+            requiredBool(json, record, "isNew")};
 }
 
 } // namespace lumo

@@ -17,14 +17,15 @@ nlohmann::json KeywordCheck::TopApp::toJSON() const {
 KeywordCheck::TopApp KeywordCheck::TopApp::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The top app";
     requireObject(json, record);
-    return {requiredInteger(json, record, "id"),   requiredText(json, record, "name"),
+    return {requiredInteger(json, record, "id"),      requiredText(json, record, "name"),
             requiredInteger(json, record, "ratings"), requiredBool(json, record, "usesTerm"),
-            optionalNumber(json, record, "rating"), optionalText(json, record, "seller")};
+            optionalNumber(json, record, "rating"),   optionalText(json, record, "seller")};
 }
 
 nlohmann::json KeywordCheck::toJSON() const {
     nlohmann::json apps = nlohmann::json::array();
-    for (const auto& app : topApps) apps.push_back(app.toJSON());
+    for (const auto& app : topApps)
+        apps.push_back(app.toJSON());
     nlohmann::json json = {{"term", term},
                            {"country", country},
                            {"checkedAt", dateText(checkedAt)},
@@ -41,12 +42,15 @@ KeywordCheck KeywordCheck::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The keyword check";
     requireObject(json, record);
     std::vector<TopApp> apps;
-    for (const auto& app : requiredArray(json, record, "topApps")) apps.push_back(TopApp::fromJSON(app));
+    for (const auto& app : requiredArray(json, record, "topApps"))
+        apps.push_back(TopApp::fromJSON(app));
     std::optional<std::map<std::string, int64_t>> rivals;
     if (const auto found = json.find("rivalRanks"); found != json.end() && !found->is_null()) {
-        if (!found->is_object()) throw LumoError::badData("The keyword check has \"rivalRanks\" that are not a map.");
+        if (!found->is_object())
+            throw LumoError::badData("The keyword check has \"rivalRanks\" that are not a map.");
         rivals.emplace();
-        for (const auto& [id, rank] : found->items()) (*rivals)[id] = wholeNumber(rank, record, "rivalRanks");
+        for (const auto& [id, rank] : found->items())
+            (*rivals)[id] = wholeNumber(rank, record, "rivalRanks");
     }
     return {requiredText(json, record, "term"),
             requiredText(json, record, "country"),

@@ -32,14 +32,14 @@ struct KeywordCheck {
         static std::optional<std::vector<TopApp>> listFromText(std::string_view text);
     };
 
-    std::string term;    // exactly as checked
-    std::string country; // as the caller gave it
-    double checkedAt = 0; // seconds since 1970
+    std::string term;            // exactly as checked
+    std::string country;         // as the caller gave it
+    double checkedAt = 0;        // seconds since 1970
     std::optional<int64_t> rank; // 1-based; none when the app is not among the results
     int64_t resultCount = 0;
-    int64_t popularity = 0; // 0 to 100
-    int64_t difficulty = 0; // 0 to 100
-    std::vector<TopApp> topApps; // at most 10, in result order
+    int64_t popularity = 0;                                   // 0 to 100
+    int64_t difficulty = 0;                                   // 0 to 100
+    std::vector<TopApp> topApps;                              // at most 10, in result order
     std::optional<std::map<std::string, int64_t>> rivalRanks; // rival App Store id in decimal → rank
 
     bool operator==(const KeywordCheck&) const = default;

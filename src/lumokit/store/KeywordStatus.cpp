@@ -20,6 +20,8 @@ int64_t KeywordStatus::popularity() const {
     return latest ? latest->popularity : 0;
 }
 
-bool KeywordStatus::hasApplePopularity() const { return apple && apple->popularity; }
+bool KeywordStatus::hasApplePopularity() const {
+    return apple && apple->popularity;
+}
 
 } // namespace lumo

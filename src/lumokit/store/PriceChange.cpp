@@ -7,8 +7,9 @@ namespace lumo {
 using namespace storejson;
 
 nlohmann::json PriceChange::toJSON() const {
-    nlohmann::json json = {{"appID", appID},       {"purchaseID", purchaseID}, {"territory", territory},
-                           {"currency", currency}, {"after", after},           {"changedAt", dateText(changedAt)}};
+    nlohmann::json json = {{"appID", appID},         {"purchaseID", purchaseID},
+                           {"territory", territory}, {"currency", currency},
+                           {"after", after},         {"changedAt", dateText(changedAt)}};
     putOptional(json, "sku", sku);
     putOptional(json, "name", name);
     putOptional(json, "before", before);

@@ -113,6 +113,8 @@ std::optional<double> optionalDate(const nlohmann::json& json, const char* recor
     return seconds;
 }
 
-std::string dateText(double seconds) { return ISO8601::format(seconds); }
+std::string dateText(double seconds) {
+    return ISO8601::format(seconds);
+}
 
 } // namespace lumo::storejson

@@ -34,8 +34,7 @@ std::optional<double> optionalDate(const nlohmann::json& json, const char* recor
 // The ISO-8601 text of a time in seconds since 1970, as every record writes its dates.
 std::string dateText(double seconds);
 
-template <typename T>
-void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
+template <typename T> void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
     if (value) json[key] = *value;
 }
 

@@ -15,11 +15,8 @@ std::string Release::liveDescription() const {
 }
 
 nlohmann::json Release::toJSON() const {
-    nlohmann::json json = {{"id", id},
-                           {"appID", appID},
-                           {"version", version},
-                           {"liveAt", dateText(liveAt)},
-                           {"source", source}};
+    nlohmann::json json = {
+        {"id", id}, {"appID", appID}, {"version", version}, {"liveAt", dateText(liveAt)}, {"source", source}};
     putOptional(json, "note", note);
     return json;
 }
@@ -27,7 +24,7 @@ nlohmann::json Release::toJSON() const {
 Release Release::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The release";
     requireObject(json, record);
-    return {requiredInteger(json, record, "id"),  requiredText(json, record, "appID"),
+    return {requiredInteger(json, record, "id"),   requiredText(json, record, "appID"),
             requiredText(json, record, "version"), requiredDate(json, record, "liveAt"),
             requiredText(json, record, "source"),  optionalText(json, record, "note")};
 }

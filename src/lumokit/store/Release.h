@@ -13,8 +13,9 @@ struct Release {
     int64_t id = 0;
     std::string appID;
     std::string version;
-    double liveAt = 0;  // seconds since 1970
-    std::string source; // "owner", "store", "sales" (estimated from sales) or "asc" (seen in App Store Connect)
+    double liveAt = 0; // seconds since 1970
+    std::string
+        source; // "owner", "store", "sales" (estimated from sales) or "asc" (seen in App Store Connect)
     std::optional<std::string> note;
 
     bool operator==(const Release&) const = default;

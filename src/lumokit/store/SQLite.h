@@ -46,6 +46,7 @@ public:
         bool operator==(const Value&) const = default;
 
     private:
+        friend class SQLite; // refills a reused row's values in place
         std::variant<std::monostate, int64_t, double, std::string> v_;
     };
 
@@ -63,6 +64,10 @@ public:
         size_t size() const { return columns_.size(); }
 
     private:
+        friend class SQLite;
+        // The entry of a column name, added with a null value when new.
+        size_t slot(std::string_view name);
+
         std::vector<std::pair<std::string, Value>> columns_;
     };
 

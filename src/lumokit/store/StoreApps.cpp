@@ -10,12 +10,19 @@ namespace lumo {
 
 namespace {
 
-TrackedApp appFromRow(const SQLite::Row& row) {
+// A list of texts, or an empty list for anything else.
+std::vector<std::string> countriesFromText(const std::string& text) {
+    const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
     std::vector<std::string> countries;
-    const nlohmann::json list = nlohmann::json::parse(row.textValue("countries").value_or("[]"), nullptr, false);
-    if (list.is_array())
-        for (const auto& item : list)
-            if (item.is_string()) countries.push_back(item.get<std::string>());
+    if (!list.is_array()) return countries;
+    for (const auto& item : list) {
+        if (!item.is_string()) return {};
+        countries.push_back(item.get<std::string>());
+    }
+    return countries;
+}
+
+TrackedApp appFromRow(const SQLite::Row& row) {
     return {row.textValue("id").value_or(""),
             row.textValue("name").value_or(""),
             row.textValue("bundle_id"),
@@ -23,12 +30,13 @@ TrackedApp appFromRow(const SQLite::Row& row) {
             row.intValue("store_id"),
             row.textValue("primary_locale").value_or("en-US"),
             row.textValue("icon_url"),
-            std::move(countries),
+            countriesFromText(row.textValue("countries").value_or("[]")),
             row.doubleValue("added_at").value_or(0)};
 }
 
 std::vector<TrackedKeyword> withoutFieldLabels(std::vector<TrackedKeyword> keywords) {
-    std::erase_if(keywords, [](const TrackedKeyword& keyword) { return LocalWords::isFieldLabel(keyword.term); });
+    std::erase_if(keywords,
+                  [](const TrackedKeyword& keyword) { return LocalWords::isFieldLabel(keyword.term); });
     return keywords;
 }
 
@@ -51,12 +59,13 @@ TrackedKeyword keywordFromRow(const SQLite::Row& row) {
 
 void LumoStore::saveApp(const TrackedApp& app) {
     std::lock_guard lock(mutex_);
-    db_->run("INSERT INTO apps(id,name,bundle_id,asc_id,store_id,primary_locale,icon_url,countries,added_at) "
-             "VALUES(?,?,?,?,?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, "
-             "bundle_id=excluded.bundle_id, asc_id=excluded.asc_id, store_id=excluded.store_id, "
-             "primary_locale=excluded.primary_locale, icon_url=excluded.icon_url, countries=excluded.countries",
-             {app.id, app.name, app.bundleID, app.ascID, app.storeID, app.primaryLocale, app.iconURL,
-              nlohmann::json(app.countries).dump(), app.addedAt});
+    db_->run(
+        "INSERT INTO apps(id,name,bundle_id,asc_id,store_id,primary_locale,icon_url,countries,added_at) "
+        "VALUES(?,?,?,?,?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, "
+        "bundle_id=excluded.bundle_id, asc_id=excluded.asc_id, store_id=excluded.store_id, "
+        "primary_locale=excluded.primary_locale, icon_url=excluded.icon_url, countries=excluded.countries",
+        {app.id, app.name, app.bundleID, app.ascID, app.storeID, app.primaryLocale, app.iconURL,
+         nlohmann::json(app.countries).dump(), app.addedAt});
 }
 
 std::vector<TrackedApp> LumoStore::apps() {
@@ -85,8 +94,9 @@ int64_t LumoStore::dataVersion() {
     return rows.empty() ? 0 : rows.front().intValue("data_version").value_or(0);
 }
 
-TrackedKeyword LumoStore::addKeyword(const std::string& appID, const std::string& country, const std::string& term,
-                                     const std::optional<std::string>& idea, const std::optional<std::string>& meaning,
+TrackedKeyword LumoStore::addKeyword(const std::string& appID, const std::string& country,
+                                     const std::string& term, const std::optional<std::string>& idea,
+                                     const std::optional<std::string>& meaning,
                                      const std::optional<std::string>& sounds, const std::string& source) {
     const std::string trimmed = Text::trimmed(term);
     if (trimmed.empty()) throw LumoError::badData("Empty keyword");
@@ -96,12 +106,13 @@ TrackedKeyword LumoStore::addKeyword(const std::string& appID, const std::string
     // One transaction: a keyword is never saved without its country in the app's list, nor the
     // other way round.
     return transaction([&] {
-        db_->run("INSERT INTO keywords(app_id,country,term,idea,meaning,sounds,source,active,added_at) "
-                 "VALUES(?,?,?,?,?,?,?,1,?) ON CONFLICT(app_id,country,term) DO UPDATE SET active=1, "
-                 "idea=CASE WHEN excluded.idea<>excluded.term THEN excluded.idea ELSE keywords.idea END, "
-                 "meaning=COALESCE(excluded.meaning,keywords.meaning), "
-                 "sounds=COALESCE(excluded.sounds,keywords.sounds)",
-                 {appID, lowerCountry, trimmed, idea.value_or(trimmed), meaning, sounds, source, clock_.now()});
+        db_->run(
+            "INSERT INTO keywords(app_id,country,term,idea,meaning,sounds,source,active,added_at) "
+            "VALUES(?,?,?,?,?,?,?,1,?) ON CONFLICT(app_id,country,term) DO UPDATE SET active=1, "
+            "idea=CASE WHEN excluded.idea<>excluded.term THEN excluded.idea ELSE keywords.idea END, "
+            "meaning=COALESCE(excluded.meaning,keywords.meaning), "
+            "sounds=COALESCE(excluded.sounds,keywords.sounds)",
+            {appID, lowerCountry, trimmed, idea.value_or(trimmed), meaning, sounds, source, clock_.now()});
         db_->run("UPDATE apps SET countries = json_insert(countries, '$[#]', ?) WHERE id = ? AND ? NOT IN "
                  "(SELECT value FROM json_each(apps.countries))",
                  {lowerCountry, appID, lowerCountry});
@@ -117,7 +128,8 @@ void LumoStore::setKeywordActive(int64_t keywordID, bool active) {
     db_->run("UPDATE keywords SET active=? WHERE id=?", {active ? 1 : 0, keywordID});
 }
 
-std::vector<TrackedKeyword> LumoStore::keywords(const std::string& appID, const std::optional<std::string>& country,
+std::vector<TrackedKeyword> LumoStore::keywords(const std::string& appID,
+                                                const std::optional<std::string>& country,
                                                 bool includeInactive) {
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT * FROM keywords WHERE app_id=?";

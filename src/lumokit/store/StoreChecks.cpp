@@ -33,7 +33,8 @@ std::optional<std::map<std::string, int64_t>> rivalRanksFromText(const std::opti
 
 std::string topAppsText(const std::vector<KeywordCheck::TopApp>& apps) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& app : apps) list.push_back(app.toJSON());
+    for (const auto& app : apps)
+        list.push_back(app.toJSON());
     return list.dump();
 }
 
@@ -46,18 +47,23 @@ std::optional<std::string> rivalRanksText(const std::optional<std::map<std::stri
     }
 }
 
-std::string popularityKey(const std::string& country, const std::string& termKey) { return country + "|" + termKey; }
+std::string popularityKey(const std::string& country, const std::string& termKey) {
+    return country + "|" + termKey;
+}
 
 // The newest stored Apple Ads figure of each (country, term key) pair, in one query.
-std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::set<std::pair<std::string, std::string>>& pairs) {
+std::map<std::string, AdsPopularity>
+newestAdsPopularity(SQLite& db, const std::set<std::pair<std::string, std::string>>& pairs) {
     std::map<std::string, AdsPopularity> newest;
     if (pairs.empty()) return newest;
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& [country, termKey] : pairs) list.push_back({country, termKey});
-    db.forEach("SELECT a.* FROM json_each(?) p JOIN ads_popularity a ON a.country=p.value->>0 AND "
-               "a.term=p.value->>1 AND a.week=(SELECT MAX(week) FROM ads_popularity WHERE country=p.value->>0 "
-               "AND term=p.value->>1)",
-               {list.dump()}, [&](const SQLite::Row& row) {
+    for (const auto& [country, termKey] : pairs)
+        list.push_back({country, termKey});
+    db.forEach("WITH p(country, term) AS MATERIALIZED (SELECT value->>0, value->>1 FROM json_each(?)) "
+               "SELECT a.* FROM p JOIN ads_popularity a ON a.rowid=(SELECT rowid FROM ads_popularity "
+               "WHERE country=p.country AND term=p.term ORDER BY week DESC LIMIT 1)",
+               {list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)},
+               [&](const SQLite::Row& row) {
                    AdsPopularity figure = adsPopularityFromRow(row);
                    std::string key = popularityKey(figure.country, figure.term);
                    newest.insert_or_assign(std::move(key), std::move(figure));
@@ -68,7 +74,8 @@ std::map<std::string, AdsPopularity> newestAdsPopularity(SQLite& db, const std::
 } // namespace
 
 KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
-    const auto topApps = row.textValue("top_apps");
+    // Read in place: the column is long and a status screen reads thousands of them.
+    const auto* topApps = std::get_if<std::string>(&row["top_apps"].raw());
     return {term,
             country,
             row.doubleValue("checked_at").value_or(0),
@@ -76,7 +83,8 @@ KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const
             row.intValue("result_count").value_or(0),
             row.intValue("popularity").value_or(0),
             row.intValue("difficulty").value_or(0),
-            KeywordCheck::TopApp::listFromText(topApps.value_or("[]")).value_or(std::vector<KeywordCheck::TopApp>{}),
+            KeywordCheck::TopApp::listFromText(topApps ? *topApps : "[]")
+                .value_or(std::vector<KeywordCheck::TopApp>{}),
             rivalRanksFromText(row.textValue("rival_ranks"))};
 }
 
@@ -84,10 +92,11 @@ void LumoStore::saveCheck(const KeywordCheck& check, int64_t keywordID) {
     const std::string topApps = topAppsText(check.topApps);
     const auto rivalRanks = rivalRanksText(check.rivalRanks);
     std::lock_guard lock(mutex_);
-    db_->run("INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
+    db_->run("INSERT INTO "
+             "checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
              "VALUES(?,?,?,?,?,?,?,?)",
-             {keywordID, check.checkedAt, check.rank, check.resultCount, check.popularity, check.difficulty, topApps,
-              rivalRanks});
+             {keywordID, check.checkedAt, check.rank, check.resultCount, check.popularity, check.difficulty,
+              topApps, rivalRanks});
 }
 
 std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t limit) {
@@ -97,7 +106,8 @@ std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t lim
     const std::string term = keyword.front().textValue("term").value_or("");
     const std::string country = keyword.front().textValue("country").value_or("");
     std::vector<KeywordCheck> checks;
-    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC LIMIT ?", {keywordID, limit},
+    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC LIMIT ?",
+                 {keywordID, limit},
                  [&](const SQLite::Row& row) { checks.push_back(checkFromRow(row, term, country)); });
     return checks;
 }
@@ -120,6 +130,8 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     // The newest checks of every keyword in one query, then put in order per keyword: newest first,
     // equal times in the order the keyword's index gives them (by row id).
     std::vector<std::vector<std::pair<int64_t, KeywordCheck>>> checks(tracked.size());
+    for (auto& own : checks)
+        own.reserve(statusCheckCount);
     std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
                       "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{statusCheckCount, appID};
@@ -144,10 +156,13 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
             return a.first < b.first;
         });
         KeywordStatus status{tracked[i], {}, {}, {}, {}};
-        for (auto& [id, check] : own) status.recent.push_back(std::move(check));
+        status.recent.reserve(own.size());
+        for (auto& [id, check] : own)
+            status.recent.push_back(std::move(check));
         if (!status.recent.empty()) status.latest = status.recent[0];
         if (status.recent.size() > 1) status.previous = status.recent[1];
-        if (const auto figure = apple.find(popularityKey(tracked[i].country, termKeys[i])); figure != apple.end())
+        if (const auto figure = apple.find(popularityKey(tracked[i].country, termKeys[i]));
+            figure != apple.end())
             status.apple = figure->second;
         statuses.push_back(std::move(status));
     }
@@ -156,8 +171,10 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
 
 std::optional<double> LumoStore::lastCheckAt(const std::string& appID) {
     std::lock_guard lock(mutex_);
-    const auto rows = db_->query(
-        "SELECT MAX(c.checked_at) AS t FROM checks c JOIN keywords k ON k.id=c.keyword_id WHERE k.app_id=?", {appID});
+    // Each keyword's newest check through the index, rather than every check of the app.
+    const auto rows = db_->query("SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id)) AS "
+                                 "t FROM keywords k WHERE k.app_id=?",
+                                 {appID});
     return rows.empty() ? std::nullopt : rows.front().doubleValue("t");
 }
 
@@ -167,7 +184,8 @@ std::vector<TrackedKeyword> LumoStore::dueKeywords(const std::string& appID, int
     // The newest check of each of the app's keywords through the index, not a grouping of every check.
     std::vector<TrackedKeyword> due;
     db_->forEach("SELECT k.* FROM keywords k WHERE k.app_id=? AND k.active=1 AND "
-                 "IFNULL((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id) < ?, 1) ORDER BY k.country, k.term",
+                 "IFNULL((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id) < ?, 1) ORDER BY "
+                 "k.country, k.term",
                  {appID, cutoff}, [&](const SQLite::Row& row) {
                      TrackedKeyword keyword = keywordFromRow(row);
                      if (!LocalWords::isFieldLabel(keyword.term)) due.push_back(std::move(keyword));

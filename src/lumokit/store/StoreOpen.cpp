@@ -43,7 +43,7 @@ CREATE TABLE IF NOT EXISTS checks(
   popularity INTEGER NOT NULL,
   difficulty INTEGER NOT NULL,
   top_apps TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS checks_kw ON checks(keyword_id, checked_at DESC);
+CREATE INDEX IF NOT EXISTS checks_kw ON checks(keyword_id, checked_at DESC, rank);
 CREATE TABLE IF NOT EXISTS releases(
   id INTEGER PRIMARY KEY,
   app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
@@ -205,19 +205,21 @@ const char* const columnChanges[] = {
 
 // Appends to each app's countries the countries of its active keywords that the list lacks (in text
 // order). Rows whose countries text is not a JSON array are skipped rather than failing every app.
+// An open reads only the keywords index: each app's distinct keyword countries are looked up in its
+// list, and only a country missing from it is checked for an active keyword.
 const char* const countriesBackfill = R"SQL(
 UPDATE apps SET countries = (
   SELECT json_group_array(value) FROM (
     SELECT 0 AS part, CAST(key AS INTEGER) AS position, value FROM json_each(apps.countries)
     UNION ALL
     SELECT 1, 0, country FROM (
-      SELECT DISTINCT k.country AS country FROM keywords k
-      WHERE k.app_id = apps.id AND k.active = 1
-        AND k.country NOT IN (SELECT value FROM json_each(apps.countries)))
+      SELECT DISTINCT k.country AS country FROM keywords k WHERE k.app_id = apps.id AND k.active = 1) d
+    WHERE d.country NOT IN (SELECT value FROM json_each(apps.countries))
     ORDER BY part, position, value))
 WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
-  THEN EXISTS (SELECT 1 FROM keywords k WHERE k.app_id = apps.id AND k.active = 1
-                 AND k.country NOT IN (SELECT value FROM json_each(apps.countries)))
+  THEN EXISTS (SELECT 1 FROM (SELECT DISTINCT k.country AS country FROM keywords k WHERE k.app_id = apps.id) d
+    WHERE d.country NOT IN (SELECT value FROM json_each(apps.countries))
+      AND EXISTS (SELECT 1 FROM keywords k WHERE k.app_id = apps.id AND k.country = d.country AND k.active = 1))
   ELSE 0 END
 )SQL";
 
@@ -262,6 +264,9 @@ std::string LumoStore::defaultPath() {
 
 LumoStore::LumoStore(const std::string& path, const Clock& clock)
     : clock_(clock), db_(std::make_unique<SQLite>(path)) {
+    // Room for the pages an app's keyword screens read (its checks' newest rows and the rank index),
+    // so repeated reads come from memory instead of the file.
+    db_->exec("PRAGMA cache_size=-65536");
     createSchema();
     prepareForSync(*db_, path);
 }

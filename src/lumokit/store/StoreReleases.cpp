@@ -5,9 +5,12 @@ namespace lumo {
 namespace {
 
 Release releaseFromRow(const SQLite::Row& row, const std::string& appID) {
-    return {row.intValue("id").value_or(0),        appID,
-            row.textValue("version").value_or(""), row.doubleValue("live_at").value_or(0),
-            row.textValue("source").value_or("store"), row.textValue("note")};
+    return {row.intValue("id").value_or(0),
+            appID,
+            row.textValue("version").value_or(""),
+            row.doubleValue("live_at").value_or(0),
+            row.textValue("source").value_or("store"),
+            row.textValue("note")};
 }
 
 PriceChange priceChangeFromRow(const SQLite::Row& row, const std::string& appID) {
@@ -27,18 +30,19 @@ PriceChange priceChangeFromRow(const SQLite::Row& row, const std::string& appID)
 void LumoStore::recordPriceChanges(const std::vector<PriceChange>& changes) {
     transaction([&] {
         for (const auto& change : changes)
-            db_->run("INSERT INTO price_changes(app_id,purchase_id,sku,name,territory,currency,before,after,changed_at) "
+            db_->run("INSERT INTO "
+                     "price_changes(app_id,purchase_id,sku,name,territory,currency,before,after,changed_at) "
                      "VALUES(?,?,?,?,?,?,?,?,?)",
-                     {change.appID, change.purchaseID, change.sku, change.name, change.territory, change.currency,
-                      change.before, change.after, change.changedAt});
+                     {change.appID, change.purchaseID, change.sku, change.name, change.territory,
+                      change.currency, change.before, change.after, change.changedAt});
     });
 }
 
 std::vector<PriceChange> LumoStore::priceChanges(const std::string& appID) {
     std::lock_guard lock(mutex_);
     std::vector<PriceChange> changes;
-    db_->forEach("SELECT * FROM price_changes WHERE app_id=? ORDER BY changed_at DESC, name, territory", {appID},
-                 [&](const SQLite::Row& row) { changes.push_back(priceChangeFromRow(row, appID)); });
+    db_->forEach("SELECT * FROM price_changes WHERE app_id=? ORDER BY changed_at DESC, name, territory",
+                 {appID}, [&](const SQLite::Row& row) { changes.push_back(priceChangeFromRow(row, appID)); });
     return changes;
 }
 

@@ -32,6 +32,21 @@ void LumoStore::setAppSetting(const std::string& appID, const std::string& key,
              {appID, key, *value, now});
 }
 
+std::vector<std::pair<std::string, std::string>> LumoStore::appSettings(const std::string& appID,
+                                                                        const std::string& keyPrefix) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query("SELECT key, value FROM app_settings WHERE app_id=?1 "
+                                 "AND substr(key,1,length(?2))=?2 ORDER BY key",
+                                 {appID, keyPrefix});
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (const auto& row : rows) {
+        auto key = row.textValue("key");
+        auto value = row.textValue("value");
+        if (key && value) settings.emplace_back(std::move(*key), std::move(*value));
+    }
+    return settings;
+}
+
 void LumoStore::recordListingHistory(const std::string& appID, const std::string& snapshot, double now) {
     try {
         Tracker::recordListing(*db_, appID, snapshot, now);

@@ -1,3 +1,7 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "base/LocalCalendar.h"
@@ -7,49 +11,96 @@ namespace lumo {
 
 namespace {
 
-// The latest rank of every keyword seen so far, with the two counts kept up to date as ranks change.
-class LatestRanks {
+// One check as the trend needs it: when, whose, and whether it stood at rank 10 or better.
+struct TrendCheck {
+    double time;
+    uint32_t keyword; // dense index of the keyword within this computation
+    bool top10;
+};
+
+// Gathers the checks from inside the engine, as an aggregate over the query's rows: an app's history
+// runs to hundreds of thousands of checks, and handing them over row by row through the interface
+// costs twice the query itself.
+class TrendCollector {
 public:
-    void set(int64_t keywordID, std::optional<int64_t> rank) {
-        const auto [entry, added] = ranks_.try_emplace(keywordID, rank);
-        if (!added) {
-            if (isTop10(entry->second)) --top10_;
-            entry->second = rank;
-        }
-        if (isTop10(rank)) ++top10_;
+    static constexpr const char* function = "lumo_trend_check";
+
+    TrendCollector(SQLite& db) : db_(db.handle()) {
+        sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, this, nullptr, &step, &finish, nullptr);
     }
-    int64_t top10() const { return top10_; }
-    int64_t checked() const { return static_cast<int64_t>(ranks_.size()); }
+    ~TrendCollector() {
+        sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+    }
+    TrendCollector(const TrendCollector&) = delete;
+    TrendCollector& operator=(const TrendCollector&) = delete;
+
+    std::deque<TrendCheck> checks; // chunked, so a long history is never moved while it is read
+    size_t keywordCount() const { return indexOfKeyword_.size(); }
 
 private:
-    static bool isTop10(std::optional<int64_t> rank) { return rank && *rank <= 10; }
+    // Arguments: keyword id, check time, rank (NULL when the check has none).
+    static void step(sqlite3_context* context, int, sqlite3_value** values) noexcept {
+        auto* collector = static_cast<TrendCollector*>(sqlite3_user_data(context));
+        try {
+            const auto index = collector->indexOfKeyword_.try_emplace(
+                sqlite3_value_int64(values[0]), static_cast<uint32_t>(collector->indexOfKeyword_.size()));
+            const bool ranked = sqlite3_value_type(values[2]) != SQLITE_NULL;
+            collector->checks.push_back({sqlite3_value_double(values[1]), index.first->second,
+                                         ranked && sqlite3_value_int64(values[2]) <= 10});
+        } catch (...) {
+            sqlite3_result_error_nomem(context);
+        }
+    }
+    static void finish(sqlite3_context* context) noexcept { sqlite3_result_null(context); }
 
-    std::unordered_map<int64_t, std::optional<int64_t>> ranks_;
-    int64_t top10_ = 0;
+    sqlite3* db_;
+    std::unordered_map<int64_t, uint32_t> indexOfKeyword_;
 };
+
+// The checks of an app's active keywords, oldest first; equal times keep the engine's order.
+std::vector<TrendCheck> checksInTimeOrder(SQLite& db, const std::string& appID, size_t& keywordCount) {
+    TrendCollector collector(db);
+    db.query(std::string("SELECT ") + TrendCollector::function +
+                 "(c.keyword_id, c.checked_at, c.rank) FROM checks c JOIN keywords kw ON kw.id=c.keyword_id\n"
+                 "WHERE kw.app_id=? AND kw.active=1",
+             {appID});
+    keywordCount = collector.keywordCount();
+    // Sorted here rather than by the engine, whose sorter spills a long result to disk.
+    std::vector<TrendCheck> checks(collector.checks.begin(), collector.checks.end());
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const TrendCheck& a, const TrendCheck& b) { return a.time < b.time; });
+    return checks;
+}
 
 } // namespace
 
 std::vector<LumoStore::TrendPoint> LumoStore::rankTrend(const std::string& appID) {
-    std::lock_guard lock(mutex_);
+    size_t keywordCount = 0;
+    std::vector<TrendCheck> checks;
+    {
+        std::lock_guard lock(mutex_);
+        checks = checksInTimeOrder(*db_, appID, keywordCount);
+    }
+    // Each keyword's latest state: -1 not checked yet, 0 checked outside the top 10, 1 in the top 10.
+    std::vector<int8_t> latest(keywordCount, -1);
+    int64_t top10 = 0, checked = 0;
     const LocalCalendar calendar;
-    LatestRanks latest;
     std::vector<TrendPoint> points;
-    double dayStart = 0, nextDayStart = 0; // the local day of the previous row, reused while rows stay in it
-    db_->forEach("SELECT c.keyword_id k, c.checked_at t, c.rank r FROM checks c JOIN keywords kw ON kw.id=c.keyword_id\n"
-                 "WHERE kw.app_id=? AND kw.active=1 ORDER BY c.checked_at",
-                 {appID}, [&](const SQLite::Row& row) {
-                     const double time = row.doubleValue("t").value_or(0);
-                     latest.set(row.intValue("k").value_or(0), row.intValue("r"));
-                     if (points.empty() || time < dayStart || time >= nextDayStart) {
-                         dayStart = calendar.startOfDay(time);
-                         nextDayStart = calendar.startOfNextDay(time);
-                     }
-                     // Rows come oldest first, so a day's point is always the last one.
-                     if (points.empty() || points.back().day != dayStart) points.push_back({dayStart, 0, 0});
-                     points.back().top10 = latest.top10();
-                     points.back().checked = latest.checked();
-                 });
+    double nextDayStart = 0; // the end of the newest point's day
+    for (const auto& check : checks) {
+        int8_t& state = latest[check.keyword];
+        if (state < 0) ++checked;
+        top10 += static_cast<int64_t>(check.top10) - static_cast<int64_t>(state == 1);
+        state = check.top10 ? 1 : 0;
+        // Checks come oldest first, so a day's point is always the newest one.
+        if (points.empty() || check.time >= nextDayStart) {
+            points.push_back({calendar.startOfDay(check.time), 0, 0});
+            nextDayStart = calendar.startOfNextDay(check.time);
+        }
+        points.back().top10 = top10;
+        points.back().checked = checked;
+    }
     return points;
 }
 

@@ -22,14 +22,10 @@ nlohmann::json TrackedApp::toJSON() const {
 TrackedApp TrackedApp::fromJSON(const nlohmann::json& json) {
     constexpr const char* record = "The tracked app";
     requireObject(json, record);
-    return {requiredText(json, record, "id"),
-            requiredText(json, record, "name"),
-            optionalText(json, record, "bundleID"),
-            optionalText(json, record, "ascID"),
-            optionalInteger(json, record, "storeID"),
-            requiredText(json, record, "primaryLocale"),
-            optionalText(json, record, "iconURL"),
-            requiredTexts(json, record, "countries"),
+    return {requiredText(json, record, "id"),         requiredText(json, record, "name"),
+            optionalText(json, record, "bundleID"),   optionalText(json, record, "ascID"),
+            optionalInteger(json, record, "storeID"), requiredText(json, record, "primaryLocale"),
+            optionalText(json, record, "iconURL"),    requiredTexts(json, record, "countries"),
             requiredDate(json, record, "addedAt")};
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asc/ASCVersion.h"
 #include "store/RecordJSON.h"
 
 namespace lumo {
@@ -44,19 +45,6 @@ constexpr StateKind stateKinds[] = {
     {"", std::nullopt},
 };
 
-bool isLive(std::string_view state) { return state == "READY_FOR_SALE" || state == "READY_FOR_DISTRIBUTION"; }
-
-// "live" for a live state, else the state in lower case with spaces for underscores.
-std::string stateText(const std::string& state) {
-    if (isLive(state)) return "live";
-    std::string text = state;
-    for (char& c : text) {
-        if (c == '_') c = ' ';
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<PendingVersion::Kind> PendingVersion::kind() const {
@@ -71,23 +59,31 @@ std::optional<PendingVersion::Kind> PendingVersion::kind() const {
 std::string PendingVersion::detail() const {
     const std::string& v = version;
     switch (kind().value_or(Kind::other)) {
-    case Kind::ready: return v + " has a build and hasn't been sent for Apple's review yet.";
-    case Kind::waiting: return v + " is waiting for Apple's review. Settle weeks start when it goes live.";
-    case Kind::inReview: return "Apple is reviewing " + v + ". Settle weeks start when it goes live.";
-    case Kind::releaseIt: return "Apple approved " + v + ". It goes live when you release it in App Store Connect.";
+    case Kind::ready:
+        return v + " has a build and hasn't been sent for Apple's review yet.";
+    case Kind::waiting:
+        return v + " is waiting for Apple's review. Settle weeks start when it goes live.";
+    case Kind::inReview:
+        return "Apple is reviewing " + v + ". Settle weeks start when it goes live.";
+    case Kind::releaseIt:
+        return "Apple approved " + v + ". It goes live when you release it in App Store Connect.";
     case Kind::approved:
-        return "Apple approved " + v + " and is putting it on the App Store. Settle weeks start when it goes live.";
+        return "Apple approved " + v +
+               " and is putting it on the App Store. Settle weeks start when it goes live.";
     case Kind::held:
         if (state == "PENDING_CONTRACT")
             return v + " is held until the agreements in App Store Connect are signed. It needs you.";
-        return v + " is held until you answer Apple's export compliance question in App Store Connect. It needs you.";
+        return v + " is held until you answer Apple's export compliance question in App Store Connect. It "
+                   "needs you.";
     case Kind::rejected:
         if (state == "INVALID_BINARY")
-            return "Apple couldn't use the build for " + v + ". It needs you in App Store Connect before it can go live.";
+            return "Apple couldn't use the build for " + v +
+                   ". It needs you in App Store Connect before it can go live.";
         return "Apple rejected " + v + ". It needs you in App Store Connect before it can go live.";
-    case Kind::other: break;
+    case Kind::other:
+        break;
     }
-    return v + " is " + stateText(state) + " in App Store Connect.";
+    return v + " is " + ASCVersion::stateLabel(state) + " in App Store Connect.";
 }
 
 nlohmann::json PendingVersion::toJSON() const {

@@ -5,42 +5,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asc/ListingText.h"
+#include "base/LumoError.h"
 #include "base/Text.h"
 
 namespace lumo {
 
 namespace {
 
-// The observed part of one listing language.
-struct ListingObservation {
-    std::string locale;
-    std::optional<std::string> name;
-    std::optional<std::string> subtitle;
-    std::optional<std::string> keywords;
-};
-
-bool readOptionalText(const nlohmann::json& item, const char* key, std::optional<std::string>& out) {
-    const auto found = item.find(key);
-    if (found == item.end() || found->is_null()) return true;
-    if (!found->is_string()) return false;
-    out = found->get<std::string>();
-    return true;
-}
-
-// The snapshot's languages, or none when it is not a JSON list of listing texts.
-std::optional<std::vector<ListingObservation>> decodeSnapshot(const std::string& snapshot) {
+// The snapshot's listing texts, or none when it is not a JSON list of them.
+std::optional<std::vector<ListingText>> decodeSnapshot(const std::string& snapshot) {
     const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
     if (!list.is_array()) return std::nullopt;
-    std::vector<ListingObservation> listings;
-    for (const auto& item : list) {
-        if (!item.is_object()) return std::nullopt;
-        const auto locale = item.find("locale");
-        if (locale == item.end() || !locale->is_string()) return std::nullopt;
-        ListingObservation listing{locale->get<std::string>(), {}, {}, {}};
-        if (!readOptionalText(item, "name", listing.name) || !readOptionalText(item, "subtitle", listing.subtitle) ||
-            !readOptionalText(item, "keywords", listing.keywords))
-            return std::nullopt;
-        listings.push_back(std::move(listing));
+    std::vector<ListingText> listings;
+    try {
+        for (const auto& item : list) listings.push_back(ListingText::fromJSON(item));
+    } catch (const LumoError&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
     }
     return listings;
 }
@@ -57,9 +40,10 @@ void Tracker::recordListing(SQLite& db, const std::string& appID, const std::str
     const auto listings = decodeSnapshot(snapshot);
     if (!listings) return;
     for (const auto& listing : *listings) {
-        const auto newest = db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
-                                     "ORDER BY observed_at DESC LIMIT 1",
-                                     {appID, listing.locale});
+        const auto newest =
+            db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
+                     "ORDER BY observed_at DESC LIMIT 1",
+                     {appID, listing.locale});
         if (!newest.empty() && sameText(newest.front().textValue("name"), listing.name) &&
             sameText(newest.front().textValue("subtitle"), listing.subtitle) &&
             sameText(newest.front().textValue("keywords"), listing.keywords))

@@ -1,0 +1,68 @@
+#include "base/LocaleData.h"
+
+#include "base/Text.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace lumo {
+
+namespace {
+
+std::string toUTF8(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+bool isTagText(std::string_view code) {
+    if (code.empty()) return false;
+    for (const char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> LocaleData::languageName(std::string_view code) {
+    if (!isTagText(code)) return std::nullopt;
+    std::string tag(code);
+    for (char& c : tag)
+        if (c == '_') c = '-';
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty())
+        return std::nullopt;
+    icu::UnicodeString name;
+    locale.getDisplayName(icu::Locale::getEnglish(), name);
+    const std::string text = toUTF8(name);
+    // ICU echoes codes it has no name for.
+    if (Text::lowercased(text) == Text::lowercased(tag) || text == locale.getName()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> LocaleData::regionName(std::string_view region) {
+    if (!isTagText(region)) return std::nullopt;
+    const std::string code = Text::uppercased(region);
+    const icu::Locale locale("", code.c_str());
+    icu::UnicodeString name;
+    locale.getDisplayCountry(icu::Locale::getUS(), name);
+    const std::string text = toUTF8(name);
+    if (text.empty() || text == code) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
+    if (!isTagText(region)) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag("und-" + Text::uppercased(region), status);
+    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getCountry()).empty())
+        return std::nullopt;
+    locale.addLikelySubtags(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::string(locale.getLanguage());
+}
+
+} // namespace lumo

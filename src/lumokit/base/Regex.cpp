@@ -1,0 +1,54 @@
+#include "base/Regex.h"
+
+#include <stdexcept>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+namespace lumo {
+
+struct Regex::Pattern {
+    std::unique_ptr<icu::RegexPattern> compiled;
+};
+
+Regex::Regex(std::string_view pattern) : pattern_(std::make_unique<Pattern>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where;
+    pattern_->compiled.reset(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+        0, where, status));
+    if (U_FAILURE(status))
+        throw std::invalid_argument("The regular expression " + std::string(pattern) + " doesn't compile (" +
+                                    u_errorName(status) + ").");
+}
+
+Regex::~Regex() = default;
+
+std::optional<std::string> Regex::firstMatch(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    const icu::UnicodeString match = matcher->group(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string utf8;
+    match.toUTF8String(utf8);
+    return utf8;
+}
+
+std::string Regex::escaped(std::string_view literal) {
+    // A backslash before any ASCII character that is not a letter or digit makes it literal; no
+    // other character has a meaning in a pattern.
+    std::string escaped;
+    escaped.reserve(literal.size() * 2);
+    for (const char c : literal) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain =
+            byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!plain && byte > 0x20 && byte < 0x7F) escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
+} // namespace lumo

@@ -1,0 +1,194 @@
+#include "mcp/MCPServer.h"
+
+#include "base/LumoError.h"
+#include "base/Text.h"
+#include "mcp/LineReader.h"
+#include "mcp/MCPPrompt.h"
+#include "mcp/RunRestrictions.h"
+#include "mcp/ServerInstructions.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int parseErrorCode = -32700;
+constexpr int unknownMethodCode = -32601;
+constexpr int unknownPromptCode = -32602;
+constexpr int internalErrorCode = -32603;
+
+// True when brackets outside strings nest deeper than `limit`; checked before parsing so that a
+// hostile line never reaches the parser or the serializer with unbounded depth.
+bool nestsDeeperThan(std::string_view line, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : line) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::string compact(const nlohmann::json& reply) {
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+std::string parseErrorLine() {
+    return MCPServer::errorLine(parseErrorCode, "Parse error", nullptr);
+}
+
+const nlohmann::json& emptyObject() {
+    static const nlohmann::json empty = nlohmann::json::object();
+    return empty;
+}
+
+const nlohmann::json& objectMember(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? *found : emptyObject();
+}
+
+std::string errorDescription(const std::string& tool, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        if (*thrown.what() != '\0') return thrown.what();
+    } catch (...) {
+    }
+    return "The tool " + tool + " failed without saying why.";
+}
+
+} // namespace
+
+MCPServer::MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment, const Clock& clock,
+                     MCPLimits limits)
+    : store_(store), clients_(clients), environment_(std::move(environment)), clock_(clock), limits_(limits),
+      identity_(environment_) {}
+
+void MCPServer::run(std::istream& input, std::ostream& output) {
+    LineReader reader(input, limits_.maxLineBytes);
+    std::string line;
+    for (;;) {
+        const auto read = reader.next(line);
+        if (read == LineReader::Result::end) return;
+        std::optional<std::string> reply;
+        if (read == LineReader::Result::tooLong)
+            reply = parseErrorLine();
+        else if (!line.empty())
+            reply = handle(line);
+        if (!reply) continue;
+        reply->push_back('\n');
+        output.write(reply->data(), static_cast<std::streamsize>(reply->size()));
+        output.flush();
+        if (!output) return;
+    }
+}
+
+std::optional<std::string> MCPServer::handle(const std::string& line) {
+    if (nestsDeeperThan(line, limits_.maxNesting)) return parseErrorLine();
+    nlohmann::json message;
+    try {
+        message = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::exception&) {
+        return parseErrorLine();
+    }
+    if (!message.is_object()) return parseErrorLine();
+    const auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) return parseErrorLine();
+    const auto id = message.find("id");
+    if (id == message.end()) return std::nullopt;
+    const auto& params = objectMember(message, "params");
+    const auto& name = method->get_ref<const std::string&>();
+    try {
+        if (name == "initialize") return resultLine(initialize(params), *id);
+        if (name == "ping") return resultLine(nlohmann::json::object(), *id);
+        if (name == "tools/list") return resultLine(toolsList(), *id);
+        if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), *id);
+        if (name == "prompts/get") {
+            const auto result = MCPPrompt::getResult(params);
+            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", *id);
+            return resultLine(*result, *id);
+        }
+        if (name == "tools/call") return resultLine(toolsCall(params), *id);
+        return errorLine(unknownMethodCode, "Unknown method " + name, *id);
+    } catch (const std::exception&) {
+        return errorLine(internalErrorCode, "Internal error", *id);
+    }
+}
+
+std::string MCPServer::resultLine(const nlohmann::json& result, const nlohmann::json& id) {
+    try {
+        return compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+    } catch (const nlohmann::json::exception&) {
+        return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
+    }
+}
+
+std::string MCPServer::errorLine(int code, const std::string& message, const nlohmann::json& id) {
+    const auto reply = [&](const nlohmann::json& replyID) {
+        return compact(
+            {{"jsonrpc", "2.0"}, {"id", replyID}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    try {
+        return reply(id);
+    } catch (const nlohmann::json::exception&) {
+        return reply(nullptr);
+    }
+}
+
+nlohmann::json MCPServer::initialize(const nlohmann::json& params) {
+    identity_.initialize(params, store_);
+    const auto version = params.find("protocolVersion");
+    return {{"protocolVersion",
+             version != params.end() && version->is_string() ? version->get<std::string>() : "2025-06-18"},
+            {"capabilities", {{"tools", {{"listChanged", false}}}, {"prompts", {{"listChanged", false}}}}},
+            {"serverInfo", {{"name", "vantor-lumo"}, {"version", "0.1.0"}}},
+            {"instructions", serverInstructions}};
+}
+
+nlohmann::json MCPServer::toolsList() const {
+    const auto allowed = RunRestrictions::performanceTools(environment_);
+    auto tools = nlohmann::json::array();
+    for (auto& tool : toolCatalog()) {
+        if (allowed && !allowed->contains(tool.name)) continue;
+        tools.push_back({{"name", std::move(tool.name)},
+                         {"description", std::move(tool.description)},
+                         {"inputSchema", std::move(tool.schema)}});
+    }
+    return {{"tools", std::move(tools)}};
+}
+
+nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
+    const auto nameMember = params.find("name");
+    const std::string name =
+        nameMember != params.end() && nameMember->is_string() ? nameMember->get<std::string>() : "";
+    const auto& arguments = objectMember(params, "arguments");
+    identity_.settleName();
+    std::string text;
+    bool failed = false;
+    try {
+        RunRestrictions::check(name, arguments, environment_);
+        text = callTool(name, arguments);
+    } catch (...) {
+        text = errorDescription(name, std::current_exception());
+        failed = true;
+    }
+    text = Text::repairedUTF8(text);
+    if (!RunRestrictions::isNeverLogged(name))
+        recordActivity(name, arguments, failed ? std::optional(text) : std::nullopt);
+    return {{"content", nlohmann::json::array({{{"type", "text"}, {"text", std::move(text)}}})},
+            {"isError", failed}};
+}
+
+} // namespace lumo

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "asc/GlossaryTerm.h"
+#include "asc/ListingText.h"
+#include "base/Clock.h"
+#include "mcp/AgentIdentity.h"
+#include "mcp/ServerEnvironment.h"
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+class AppStoreConnect;
+class AppleAds;
+class LumoStore;
+class PublicStore;
+struct TrackedApp;
+
+// Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
+struct MCPLimits {
+    std::size_t maxLineBytes = std::size_t{32} << 20;
+    int maxNesting = 256;
+};
+
+// The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
+// compact reply line out. One call runs at a time; a line is read only after the previous reply
+// has been written. Only end of input ends it.
+class MCPServer {
+public:
+    // One catalog entry as "tools/list" publishes it.
+    struct Tool {
+        std::string name;
+        std::string description;
+        nlohmann::json schema;
+    };
+
+    // The remote-service clients the tools use; each may be absent.
+    struct Clients {
+        AppStoreConnect* asc = nullptr;
+        PublicStore* publicStore = nullptr;
+        AppleAds* ads = nullptr;
+    };
+
+    MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
+              const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
+
+    // Answers every line of `input` on `output` until input ends (or output can take no more).
+    void run(std::istream& input, std::ostream& output);
+    // The reply line to one input line, without its line feed; none for a notification.
+    std::optional<std::string> handle(const std::string& line);
+
+    // A success reply line.
+    static std::string resultLine(const nlohmann::json& result, const nlohmann::json& id);
+    // An error reply line.
+    static std::string errorLine(int code, const std::string& message, const nlohmann::json& id);
+
+    // The 47 tools in catalog order, built afresh.
+    static std::vector<Tool> toolCatalog();
+
+    // Runs one tool by its exact name: its first argument checks, then its body. Throws the
+    // tool's error unchanged.
+    std::string callTool(const std::string& name, const nlohmann::json& arguments);
+    // Logs one tool call in the agent activity table; never fails.
+    void recordActivity(const std::string& tool, const nlohmann::json& arguments,
+                        const std::optional<std::string>& errorText);
+
+    // Lookups the tools share, so every tool answers them alike.
+
+    // The listing texts of every language: read from App Store Connect when the server can, else the
+    // saved copy, else none.
+    std::vector<ListingText> currentListing(const TrackedApp& app);
+    // The listing last saved from App Store Connect and when it was saved; none when there is no
+    // readable, non-empty copy.
+    std::optional<std::pair<std::vector<ListingText>, std::optional<double>>>
+    listingSnapshot(const TrackedApp& app);
+    // The main-language listing as it will ship: the newest approved draft of the primary locale
+    // laid over its live text.
+    std::optional<ListingText> mainListing(const TrackedApp& app, const std::vector<ListingText>& texts);
+    // The glossary in its stored order; an unreadable setting counts as none.
+    std::vector<GlossaryTerm> glossaryTerms(const std::string& appID);
+    // Every locale of the listing and of its open or approved drafts, once each.
+    std::vector<std::string> listingLocales(const TrackedApp& app);
+
+    const std::string& clientName() const { return identity_.name(); }
+    const std::optional<std::string>& clientFamily() const { return identity_.family(); }
+
+    LumoStore& store() { return store_; }
+    AppStoreConnect* asc() const { return clients_.asc; }
+    PublicStore* publicStore() const { return clients_.publicStore; }
+    AppleAds* ads() const { return clients_.ads; }
+    const ServerEnvironment& environment() const { return environment_; }
+    const Clock& clock() const { return clock_; }
+
+private:
+    nlohmann::json initialize(const nlohmann::json& params);
+    nlohmann::json toolsList() const;
+    nlohmann::json toolsCall(const nlohmann::json& params);
+
+    LumoStore& store_;
+    Clients clients_;
+    ServerEnvironment environment_;
+    const Clock& clock_;
+    MCPLimits limits_;
+    AgentIdentity identity_;
+};
+
+} // namespace lumo

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "asc/ListingText.h"
+#include "store/Proposal.h"
+#include "store/Review.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+// The records tools answer agents with, written through jsonText: snake_case keys, absent optional
+// values left out (never null), arrays always written, and dates as ISO-8601 text.
+
+// get_listing's answer.
+struct ListingAnswer {
+    std::optional<std::string> version;
+    std::optional<std::string> state;
+    std::vector<ListingText> languages;
+    std::optional<std::string> source;
+
+    nlohmann::json toJSON() const;
+};
+
+// One stored listing draft with the reviews of it (get_proposals).
+struct ProposalItem {
+    Proposal proposal;
+    std::vector<Review> reviews;
+
+    nlohmann::json toJSON() const;
+};
+
+// One listing draft waiting for a reviewer.
+struct ListingItem {
+    int64_t proposalID = 0;
+    std::string locale;
+    std::string author;
+    ListingText draft;
+    std::vector<Proposal::ProposedKeyword> keywordNotes;
+    std::optional<std::vector<std::string>> liveKeywordsRemoved;
+    std::optional<std::vector<std::string>> englishKept;
+
+    nlohmann::json toJSON() const;
+};
+
+// One app-string draft waiting for a reviewer.
+struct StringItem {
+    std::string language;
+    std::string key;
+    std::string english;
+    std::optional<std::string> comment;
+    std::string translation;
+    std::string author;
+
+    nlohmann::json toJSON() const;
+};
+
+// One in-app purchase text draft waiting for a reviewer.
+struct PurchaseItem {
+    int64_t purchaseDraftID = 0;
+    std::string product;
+    std::string locale;
+    std::string author;
+    std::string name;
+    std::optional<std::string> description;
+    std::optional<std::string> englishName;
+    std::optional<std::string> englishDescription;
+
+    nlohmann::json toJSON() const;
+};
+
+// One unfinished app string (get_strings).
+struct StringRow {
+    std::string key;
+    std::string source;
+    std::optional<std::string> comment;
+    bool draftWaiting = false;
+    std::optional<std::string> draft;
+    std::optional<std::string> flag;
+
+    nlohmann::json toJSON() const;
+};
+
+// One app string matching a search (get_strings).
+struct StringFound {
+    std::string key;
+    std::string source;
+    std::optional<std::string> translation;
+    std::optional<std::string> state;
+    std::optional<std::string> draft;
+    std::optional<std::string> flag;
+
+    nlohmann::json toJSON() const;
+};
+
+// The text-recognition review of one finished screenshot (review_screenshots).
+struct ScreenshotBrief {
+    std::string file;
+    bool ok = false;
+    std::optional<double> headlineFound;
+    std::optional<double> subheadlineFound;
+    std::vector<std::string> problems;
+    std::vector<std::string> text;
+
+    nlohmann::json toJSON() const;
+};
+
+// A stored record's JSON with its dates (seconds since 1970) written as ISO-8601 text for agents.
+nlohmann::json withISODates(nlohmann::json record, std::initializer_list<const char*> dateKeys);
+
+// The JSON array of records.
+template <typename Record> nlohmann::json jsonArray(const std::vector<Record>& records) {
+    auto array = nlohmann::json::array();
+    for (const auto& record : records)
+        array.push_back(record.toJSON());
+    return array;
+}
+
+} // namespace lumo

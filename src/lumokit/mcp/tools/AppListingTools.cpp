@@ -1,0 +1,166 @@
+// Listing, finding and tracking apps, reading the listing and the app context, the glossary, and
+// listing and in-app purchase text drafts.
+#include "base/LumoError.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/ToolSchema.h"
+#include "mcp/tools/ToolDefinition.h"
+
+namespace lumo {
+
+namespace {
+
+using nlohmann::json;
+
+std::string requireASC(MCPServer& server) {
+    if (server.asc() == nullptr) throw LumoError::missingCredentials();
+    return {};
+}
+
+// Tools whose first check is the app id; the body looks the app up.
+std::string appTool(const char* tool, const json& arguments) {
+    args::requiredString("app_id", arguments);
+    throwNotInThisBuild(tool);
+}
+
+json keywordNoteItem() {
+    return schema::inputSchema({{"term", schema::string()},
+                                {"meaning", schema::string()},
+                                {"sounds", schema::string()},
+                                {"idea", schema::string()}},
+                               {});
+}
+
+json englishOKItem() {
+    return schema::inputSchema({{"term", schema::string()},
+                                {"reason", schema::stringEnum({"name", "local_word", "searched_in_english"})},
+                                {"why", schema::string()}},
+                               {});
+}
+
+const char* const keepAsIsDescription =
+    "Only when Lumo's punctuation/spacing/name check flags something you mean on purpose: why";
+
+} // namespace
+
+std::vector<ToolDefinition> appListingTools() {
+    return {
+        {{"list_apps", "Apps Lumo tracks, with each app's update-cycle stage and countries.",
+          schema::inputSchema({}, {})},
+         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("list_apps"); }},
+        {{"account_apps", "Every app in the owner's App Store Connect account (id, bundle ID, name).",
+          schema::inputSchema({}, {})},
+         [](MCPServer& server, const json&) -> std::string {
+             requireASC(server);
+             throwNotInThisBuild("account_apps");
+         }},
+        {{"track_app", "Start tracking an App Store Connect app by bundle ID.",
+          schema::inputSchema(
+              {{"bundle_id", schema::string()},
+               {"countries", schema::stringArray("Two-letter country codes, e.g. [\"us\",\"jp\"]")}},
+              {"bundle_id"})},
+         [](MCPServer& server, const json& arguments) -> std::string {
+             requireASC(server);
+             args::requiredString("bundle_id", arguments);
+             throwNotInThisBuild("track_app");
+         }},
+        {{"set_countries", "Set which countries Lumo tracks for an app.",
+          schema::inputSchema({{"app_id", schema::string()}, {"countries", schema::stringArray()}},
+                              {"app_id", "countries"})},
+         [](MCPServer&, const json& arguments) { return appTool("set_countries", arguments); }},
+        {{"get_listing",
+          "Current App Store listing text in every language (name, subtitle, keywords, promo text, "
+          "description).",
+          schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
+         [](MCPServer&, const json& arguments) { return appTool("get_listing", arguments); }},
+        {{"get_app_context",
+          "Read this first. The whole app in one call: main-language listing with full description, "
+          "categories, "
+          "in-app purchases and subscriptions with their text in every language, terms to keep untranslated, "
+          "top "
+          "competitors per country.",
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"country", schema::string("Only this country's competitors and notes (smaller answer)")}},
+              {"app_id"})},
+         [](MCPServer&, const json& arguments) { return appTool("get_app_context", arguments); }},
+        {{"set_glossary",
+          "Set the terms to keep as they are in every language (brand and product names, technical terms), "
+          "with an "
+          "optional note each.",
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"terms", schema::arrayOf(schema::inputSchema(
+                             {{"term", schema::string()}, {"note", schema::string()}}, {"term"}))}},
+              {"app_id", "terms"})},
+         [](MCPServer&, const json& arguments) { return appTool("set_glossary", arguments); }},
+        {{"storefronts",
+          "Countries with their default listing language and two-letter code. Filter with query.",
+          schema::inputSchema({{"query", schema::string()}}, {})},
+         [](MCPServer&, const json& arguments) -> std::string {
+             args::optionalString("query", arguments);
+             throwNotInThisBuild("storefronts");
+         }},
+        {{"propose_listing",
+          "Submit a listing draft for one language. Outside English, the subtitle and every keyword must be "
+          "words "
+          "people in that country type (local-word rule); English words need english_ok with a reason. In "
+          "the app's "
+          "main language the owner approves it in Lumo; in other languages independent agents approve it in "
+          "submit_review: an ok from a different AI company than the writer, or two separate oks (the owner "
+          "can't "
+          "read every language).",
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"locale", schema::string("App Store Connect locale, e.g. en-US, ja, pt-BR")},
+               {"name", schema::string()},
+               {"subtitle", schema::string()},
+               {"keywords", schema::string()},
+               {"promotional_text", schema::string()},
+               {"description", schema::string()},
+               {"whats_new",
+                schema::string("What's New for the next update (up to 4000 characters). Apple needs it "
+                               "in every language of an update.")},
+               {"rationale", schema::string("One or two sentences in English: why these words.")},
+               {"keyword_notes", schema::arrayOf(keywordNoteItem())},
+               {"keep_as_is", schema::string(keepAsIsDescription)},
+               {"english_ok",
+                schema::arrayOf(englishOKItem(), "Outside English: English words kept on purpose, "
+                                                 "each with a reason (local-word rule)")}},
+              {"app_id", "locale", "rationale"})},
+         [](MCPServer&, const json& arguments) { return appTool("propose_listing", arguments); }},
+        {{"get_proposals",
+          "Drafts and approved listings waiting to ship, each with reviewers' verdicts and notes. Revise "
+          "flagged "
+          "drafts by proposing again for the same locale. Lists shorten long descriptions; pass locale or "
+          "proposal_id for the full text.",
+          schema::inputSchema({{"app_id", schema::string()},
+                               {"locale", schema::string()},
+                               {"proposal_id", schema::integer()}},
+                              {"app_id"})},
+         [](MCPServer&, const json& arguments) -> std::string {
+             args::requiredString("app_id", arguments);
+             args::optionalInteger("proposal_id", arguments);
+             args::optionalString("locale", arguments);
+             throwNotInThisBuild("get_proposals");
+         }},
+        {{"propose_purchase_text",
+          "Submit the name and description of an in-app purchase or subscription in one language (ids from "
+          "get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. "
+          "Write "
+          "natively and include back_translation (your text in English). Outside the main language an "
+          "independent "
+          "agent's ok in submit_review approves it; the owner approves the main language in Lumo.",
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"purchase_id", schema::string("App Store Connect id from get_app_context purchases[].id")},
+               {"locale", schema::string()},
+               {"name", schema::string()},
+               {"description", schema::string()},
+               {"back_translation", schema::string()},
+               {"keep_as_is", schema::string(keepAsIsDescription)}},
+              {"app_id", "purchase_id", "locale", "name"})},
+         [](MCPServer&, const json& arguments) { return appTool("propose_purchase_text", arguments); }},
+    };
+}
+
+} // namespace lumo

@@ -1,0 +1,304 @@
+#include "fakes/ManualClock.h"
+#include "fakes/TempFolder.h"
+#include "mcp/MCPServer.h"
+#include "store/LumoStore.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using lumo::LumoStore;
+using lumo::MCPLimits;
+using lumo::MCPServer;
+using lumo::ServerEnvironment;
+using nlohmann::json;
+
+namespace {
+
+class MCPServerTest : public ::testing::Test {
+protected:
+    MCPServer& server(std::map<std::string, std::string> environment = {}, MCPLimits limits = {}) {
+        server_ = std::make_unique<MCPServer>(
+            store, MCPServer::Clients{}, ServerEnvironment::fixed(std::move(environment)), clock, limits);
+        return *server_;
+    }
+
+    json reply(MCPServer& on, const std::string& line) {
+        const auto text = on.handle(line);
+        EXPECT_TRUE(text.has_value()) << line;
+        return text ? json::parse(*text) : json();
+    }
+
+    json callResult(MCPServer& on, const std::string& tool, const json& arguments) {
+        return reply(
+            on,
+            json{{"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}}
+                .dump())["result"];
+    }
+
+    lumo::testing::TempFolder temp;
+    LumoStore store{temp.file("Lumo.sqlite")};
+    lumo::testing::ManualClock clock;
+    std::unique_ptr<MCPServer> server_;
+};
+
+const json parseError = {
+    {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
+
+} // namespace
+
+TEST_F(MCPServerTest, MalformedLinesGetTheParseErrorWithANullID) {
+    auto& on = server();
+    for (const std::string line : {"{}", "[]", "[{\"id\":1,\"method\":\"ping\"}]", "  ", "nope", "{\"id\":1}",
+                                   "{\"id\":3,\"method\":7}", "{\"id\":1,\"method\":\"ping\"} {}", "\"ping\"",
+                                   "{\"id\":1,\"method\":\"ping\",}", "{\"id\":1,\"method\":\"p\xffng\"}"})
+        EXPECT_EQ(reply(on, line), parseError) << line;
+}
+
+TEST_F(MCPServerTest, NotificationsAreNeverExecutedNorAnswered) {
+    auto& on = server();
+    EXPECT_FALSE(on.handle(R"({"method":"ping"})"));
+    EXPECT_FALSE(on.handle(R"({"method":"initialize","params":{"clientInfo":{"name":"codex"}}})"));
+    EXPECT_FALSE(on.handle(R"({"method":"tools/call","params":{"name":"list_apps"}})"));
+    EXPECT_EQ(on.clientName(), "agent");
+    EXPECT_FALSE(store.setting("agent-family:codex"));
+}
+
+TEST_F(MCPServerTest, IDsAreEchoedWithTheirJSONType) {
+    auto& on = server();
+    for (const json& id :
+         {json(7), json("seven"), json(nullptr), json(1.5), json::array({1, "x"}), json{{"a", 1}}}) {
+        const auto answer = reply(on, json{{"id", id}, {"method", "ping"}}.dump());
+        EXPECT_EQ(answer, (json{{"jsonrpc", "2.0"}, {"id", id}, {"result", json::object()}})) << id;
+    }
+}
+
+TEST_F(MCPServerTest, UnknownMethodsAndPromptsNameWhatWasAsked) {
+    auto& on = server();
+    EXPECT_EQ(reply(on, R"({"id":4,"method":"Tools/List"})")["error"],
+              (json{{"code", -32601}, {"message", "Unknown method Tools/List"}}));
+    EXPECT_EQ(
+        reply(on, R"({"id":5,"method":"prompts/get","params":{"name":"LUMO-REVIEW"}})"),
+        (json{{"jsonrpc", "2.0"}, {"id", 5}, {"error", {{"code", -32602}, {"message", "Unknown prompt"}}}}));
+    EXPECT_EQ(reply(on, R"({"id":6,"method":"prompts/get","params":{"name":3}})")["error"]["code"], -32602);
+}
+
+TEST_F(MCPServerTest, InitializeEchoesATextProtocolVersionOnly) {
+    auto& on = server();
+    const auto version = [&](const std::string& params) {
+        return reply(on, R"({"id":1,"method":"initialize","params":)" + params +
+                             "}")["result"]["protocolVersion"];
+    };
+    EXPECT_EQ(version("{}"), "2025-06-18");
+    EXPECT_EQ(version(R"({"protocolVersion":"2024-11-05"})"), "2024-11-05");
+    EXPECT_EQ(version(R"({"protocolVersion":""})"), "");
+    EXPECT_EQ(version(R"({"protocolVersion":20250618})"), "2025-06-18");
+    const auto result = reply(on, R"({"id":1,"method":"initialize","params":[]})")["result"];
+    EXPECT_EQ(result["serverInfo"], (json{{"name", "vantor-lumo"}, {"version", "0.1.0"}}));
+    EXPECT_EQ(result["capabilities"],
+              json::parse(R"({"tools":{"listChanged":false},"prompts":{"listChanged":false}})"));
+    EXPECT_TRUE(result["instructions"].get<std::string>().starts_with("Vantor Lumo localizes"));
+}
+
+TEST_F(MCPServerTest, ReplyLinesAreCompactWithSlashesAndTextUnescaped) {
+    auto& on = server();
+    const auto line = on.handle(
+        R"({"id":"a/b","method":"prompts/get","params":{"name":"lumo-app-text","arguments":{"app":"https://x.example/ä","language":"de"}}})");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->find('\n'), std::string::npos);
+    EXPECT_NE(line->find(R"("id":"a/b")"), std::string::npos);
+    EXPECT_NE(line->find("https://x.example/ä's in-app strings into de."), std::string::npos);
+}
+
+TEST_F(MCPServerTest, ResultsThatCannotBeWrittenBecomeAnInternalErrorWithTheID) {
+    EXPECT_EQ(
+        json::parse(MCPServer::resultLine({{"text", "bad \xc3\x28 byte"}}, 9)),
+        (json{{"jsonrpc", "2.0"},
+              {"id", 9},
+              {"error",
+               {{"code", -32603}, {"message", "Internal error: the reply could not be written as JSON."}}}}));
+}
+
+TEST_F(MCPServerTest, TheLoopSkipsBlankLinesAndAnswersInOrderUntilInputEnds) {
+    auto& on = server();
+    std::istringstream input(
+        "\n{\"id\":1,\"method\":\"ping\"}\r\n\n{\"method\":\"ping\"}\n{\"id\":2,\"method\":\"ping\"}");
+    std::ostringstream output;
+    on.run(input, output);
+    EXPECT_EQ(output.str(),
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST_F(MCPServerTest, OversizedAndDeeplyNestedLinesGetTheParseErrorAndTheLoopGoesOn) {
+    auto& on = server({}, MCPLimits{.maxLineBytes = 64, .maxNesting = 8});
+    const std::string tooLong = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string(100, 'x') + "\"}";
+    const std::string deep =
+        "{\"id\":1,\"method\":\"ping\",\"p\":" + std::string(8, '[') + std::string(8, ']') + "}";
+    const std::string deepInString = "{\"id\":3,\"method\":\"ping\",\"p\":\"[[[[[[[[[[\"}";
+    std::istringstream input(tooLong + "\n" + deep + "\n" + deepInString +
+                             "\n{\"id\":2,\"method\":\"ping\"}\n");
+    std::ostringstream output;
+    on.run(input, output);
+    const std::string parseErrorLine = parseError.dump();
+    EXPECT_EQ(
+        output.str(),
+        parseErrorLine + "\n" + parseErrorLine +
+            "\n{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST_F(MCPServerTest, ALineAtTheCapIsStillRead) {
+    const std::string line = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string(20, 'x') + "\"}";
+    auto& on = server({}, MCPLimits{.maxLineBytes = line.size(), .maxNesting = 8});
+    std::istringstream input(line + "\n");
+    std::ostringstream output;
+    on.run(input, output);
+    EXPECT_EQ(output.str(), "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST_F(MCPServerTest, ToolListAndPerformanceOnlyRuns) {
+    const auto names = [&](MCPServer& on) {
+        std::vector<std::string> listed;
+        const auto answer = reply(on, R"({"id":1,"method":"tools/list"})");
+        for (const auto& tool : answer["result"]["tools"])
+            listed.push_back(tool["name"]);
+        return listed;
+    };
+    EXPECT_EQ(names(server()).size(), 47u);
+    EXPECT_EQ(names(server({{"LUMO_PERFORMANCE_ONLY", "true"}})).size(), 47u);
+    EXPECT_EQ(names(server({{"LUMO_PERFORMANCE_ONLY", "1"}})),
+              (std::vector<std::string>{"get_listing", "storefronts", "get_board", "get_audit",
+                                        "keyword_history", "release_plan", "store_visibility"}));
+}
+
+TEST_F(MCPServerTest, ToolFailuresAreEnvelopesNeverJSONRPCErrors) {
+    auto& on = server();
+    EXPECT_EQ(
+        callResult(on, "List_apps", json::object()),
+        (json{{"content", {{{"type", "text"}, {"text", "Unknown tool List_apps"}}}}, {"isError", true}}));
+    EXPECT_EQ(callResult(on, "get_listing", {{"app_id", 123}})["content"][0]["text"],
+              "Unexpected data: Missing app_id");
+    EXPECT_EQ(callResult(on, "account_apps", {{"x", 1}})["content"][0]["text"],
+              "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).");
+    const auto missingName =
+        reply(on, R"({"id":1,"method":"tools/call","params":{"arguments":[]}})")["result"];
+    EXPECT_EQ(missingName["content"][0]["text"], "Unknown tool ");
+}
+
+TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string tool;
+        json arguments;
+        std::string text; // empty: the call passes the restrictions
+    };
+    const std::string performance = "Unexpected data: This run reads ASO performance.";
+    const std::string scoped = "Unexpected data: This run is scoped to the selected app.";
+    const std::vector<Case> cases = {
+        {{{"LUMO_PERFORMANCE_ONLY", "1"}}, "propose_listing", {{"app_id", "a"}}, performance},
+        {{{"LUMO_PERFORMANCE_ONLY", "1"}}, "apple_ads_ideas", json::object(), performance},
+        {{{"LUMO_PERFORMANCE_ONLY", "1"}, {"LUMO_RUN_APP", "a"}},
+         "record_release",
+         {{"app_id", "a"}},
+         performance},
+        {{{"LUMO_PERFORMANCE_ONLY", "yes"}}, "apple_ads_ideas", json::object(), ""},
+        {{{"LUMO_RUN_APP", "a"}}, "list_apps", json::object(), scoped},
+        {{{"LUMO_RUN_APP", "a"}}, "get_listing", {{"app_id", "b"}}, scoped},
+        {{{"LUMO_RUN_APP", "a"}}, "get_listing", {{"app_id", 1}}, scoped},
+        {{{"LUMO_RUN_APP", "a"}}, "apple_ads_ideas", {{"app_id", "a"}}, ""},
+        {{{"LUMO_RUN_APP", "a"}}, "apple_ads_ideas", json::object(), ""},
+        {{{"LUMO_RUN_APP", ""}}, "apple_ads_ideas", {{"app_id", "a"}}, scoped},
+    };
+    for (const auto& c : cases) {
+        const auto result = callResult(server(c.environment), c.tool, c.arguments);
+        if (c.text.empty())
+            EXPECT_NE(result["content"][0]["text"], scoped) << c.tool;
+        else
+            EXPECT_EQ(result, (json{{"content", {{{"type", "text"}, {"text", c.text}}}}, {"isError", true}}))
+                << c.tool;
+    }
+}
+
+TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
+    auto& on = server();
+    for (const auto& tool : MCPServer::toolCatalog()) {
+        if (tool.name.starts_with("apple_ads_")) continue;
+        const auto result = callResult(on, tool.name,
+                                       {{"app_id", "a"},
+                                        {"confirm", true},
+                                        {"bundle_id", "b"},
+                                        {"prefix", "p"},
+                                        {"country", "us"},
+                                        {"terms", {"t"}},
+                                        {"reason", "r"},
+                                        {"live_date", "2024-03-01"},
+                                        {"version", "1"},
+                                        {"shots", json::array()},
+                                        {"device", "iphone"},
+                                        {"texts", {{"de", {{"headline", "h"}}}}}});
+        EXPECT_TRUE(result["isError"]) << tool.name;
+        const auto text = result["content"][0]["text"].get<std::string>();
+        if (tool.name == "account_apps" || tool.name == "track_app") continue; // need App Store Connect first
+        EXPECT_EQ(text, "The tool " + tool.name +
+                            " is not part of this build of Vantor Lumo yet; use another tool or ask the "
+                            "owner to update the app.");
+    }
+}
+
+TEST_F(MCPServerTest, AppleAdsToolsAnswerThatAppleAdsIsNotConnected) {
+    auto& on = server();
+    for (const auto* tool : {"apple_ads_popularity", "apple_ads_ideas"})
+        EXPECT_EQ(
+            callResult(on, tool, json::object()),
+            (json{{"content",
+                   {{{"type", "text"},
+                     {"text", "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads "
+                              "(docs/APPLE_ADS_SETUP.md)."}}}},
+                  {"isError", false}}));
+}
+
+TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
+    auto& on = server();
+    struct Case {
+        std::string tool;
+        json arguments;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"restore_backup",
+         {{"confirm", "true"}},
+         "Unexpected data: Confirm the owner wants to restore into this empty database."},
+        {"track_app", json::object(),
+         "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings)."},
+        {"suggest", {{"country", "us"}}, "Unexpected data: Missing prefix"},
+        {"research_keywords", {{"country", "DE"}, {"terms", {"a", 1}}}, "Unexpected data: terms is empty"},
+        {"research_keywords",
+         {{"country", "de"}, {"terms", {"ok", "Subtitle \u2014 English meaning "}}},
+         "Unexpected data: Replace the template label \u201cSubtitle \u2014 English meaning \u201d with a "
+         "real search term."},
+        {"drop_keyword", {{"app_id", "a"}, {"term", "x"}}, "Unexpected data: Missing reason"},
+        {"drop_keyword",
+         {{"app_id", "a"}, {"reason", "r"}, {"term", "x"}},
+         "Unexpected data: Pass term or terms, and country or countries."},
+        {"import_source_screenshots",
+         {{"shots", {1}}},
+         "Unexpected data: Supply an ordered list of source captures and their titles."},
+        {"screenshot_text_space", {{"width", 100}}, "Unexpected data: Give device, or width and height."},
+        {"screenshot_text_space",
+         {{"width", 100}, {"height", 200}, {"texts", {{"de", "plain"}}}},
+         "Unexpected data: Missing texts"},
+        {"record_release", {{"live_date", "2024/03/01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release",
+         {{"live_date", "2024-02-30"}, {"app_id", "a"}},
+         "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release", {{"live_date", "2024-02-29"}}, "Unexpected data: Missing app_id"},
+        {"get_proposals", {{"locale", "de"}}, "Unexpected data: Missing app_id"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(callResult(on, c.tool, c.arguments)["content"][0]["text"], c.text) << c.tool;
+}
+
+TEST_F(MCPServerTest, AToolCallBeforeInitializeSettlesTheName) {
+    auto& on = server();
+    callResult(on, "apple_ads_ideas", json::object());
+    reply(on, R"({"id":2,"method":"initialize","params":{"clientInfo":{"name":"Claude Code"}}})");
+    EXPECT_EQ(on.clientName(), "agent");
+}

@@ -1,0 +1,136 @@
+// The real program in server mode: start-up, the catalog as published, and the limits of a line.
+#include "fakes/TempFolder.h"
+#include "mcp/ServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using lumo::testing::runServer;
+using lumo::testing::TempFolder;
+using nlohmann::json;
+
+namespace {
+
+class ServerBinary : public ::testing::Test {
+protected:
+    lumo::testing::ServerRun run(const std::string& input,
+                                 std::map<std::string, std::string> environment = {}) {
+        environment.emplace("LUMO_DB", temp.file("Lumo.sqlite"));
+        return runServer({"--mcp"}, environment, input);
+    }
+
+    std::vector<json> replies(const std::string& input) {
+        const auto result = run(input);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.errors, "");
+        std::vector<json> parsed;
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);)
+            parsed.push_back(json::parse(line));
+        return parsed;
+    }
+
+    TempFolder temp;
+};
+
+json tool(const json& tools, const std::string& name) {
+    for (const auto& entry : tools)
+        if (entry["name"] == name) return entry;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ServerBinary, TheCatalogListsAll47ToolsInOrderWithTheirSchemas) {
+    const auto answer = replies("{\"id\":1,\"method\":\"tools/list\"}\n");
+    ASSERT_EQ(answer.size(), 1u);
+    const auto& tools = answer[0]["result"]["tools"];
+    ASSERT_EQ(tools.size(), 47u);
+    EXPECT_EQ(tools[0]["name"], "list_apps");
+    EXPECT_EQ(tools[9]["name"], "storefronts");
+    EXPECT_EQ(tools[46]["name"], "record_release");
+    std::set<std::string> names;
+    for (const auto& entry : tools) {
+        names.insert(entry["name"].get<std::string>());
+        EXPECT_EQ(entry.size(), 3u);
+        EXPECT_EQ(entry["inputSchema"]["type"], "object");
+        EXPECT_TRUE(entry["inputSchema"]["properties"].is_object());
+        EXPECT_TRUE(entry["inputSchema"]["required"].is_array());
+    }
+    EXPECT_EQ(names.size(), 47u);
+
+    EXPECT_EQ(tool(tools, "list_apps")["inputSchema"],
+              json::parse(R"({"type":"object","properties":{},"required":[]})"));
+    EXPECT_EQ(tool(tools, "set_glossary")["inputSchema"], json::parse(R"({"type":"object","properties":{
+        "app_id":{"type":"string"},
+        "terms":{"type":"array","items":{"type":"object","properties":{"term":{"type":"string"},"note":{"type":"string"}},"required":["term"]}}},
+        "required":["app_id","terms"]})"));
+    EXPECT_EQ(tool(tools, "render_screenshots")["inputSchema"]["properties"]["spec"],
+              json::parse(R"({"type":"object",
+        "properties":{"devices":{"type":"array","items":{"type":"string"}},"shots":{"type":"array","items":{"type":"object"}},
+        "style":{"type":"object"}},"required":["shots"]})"));
+    EXPECT_EQ(tool(tools,
+                   "submit_review")["inputSchema"]["properties"]["reviews"]["items"]["properties"]["verdict"],
+              json::parse(R"({"type":"string","enum":["ok","flag"]})"));
+    EXPECT_EQ(tool(tools, "restore_backup")["inputSchema"],
+              json::parse(
+                  R"({"type":"object","properties":{"confirm":{"type":"boolean"}},"required":["confirm"]})"));
+    const auto textSpace = tool(tools, "screenshot_text_space")["inputSchema"];
+    EXPECT_EQ(textSpace["required"], json::array({"texts"}));
+    EXPECT_EQ(textSpace["properties"]["width"]["type"], "integer");
+    EXPECT_EQ(textSpace["properties"]["headline_size"]["type"], "number");
+    EXPECT_EQ(textSpace["properties"]["texts"]["description"],
+              "locale \u2192 {headline, subheadline} or a list of them; \\n marks a line break");
+    EXPECT_EQ(tool(tools, "drop_keyword")["inputSchema"]["required"], json::array({"app_id", "reason"}));
+    EXPECT_EQ(tool(tools, "track_app")["inputSchema"]["properties"]["countries"]["description"],
+              "Two-letter country codes, e.g. [\"us\",\"jp\"]");
+    EXPECT_NE(tool(tools, "restore_backup")["description"].get<std::string>().find("workspace\u2019s"),
+              std::string::npos);
+}
+
+TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {
+    const auto answer = replies("{\"id\":1,\"method\":\"prompts/list\"}\n");
+    ASSERT_EQ(answer.size(), 1u);
+    const auto& prompts = answer[0]["result"]["prompts"];
+    ASSERT_EQ(prompts.size(), 8u);
+    EXPECT_EQ(prompts[0]["name"], "lumo-review-performance");
+    EXPECT_EQ(prompts[7]["name"], "lumo-app-text");
+    std::vector<std::string> required;
+    for (const auto& prompt : prompts)
+        for (const auto& argument : prompt["arguments"])
+            if (argument["required"])
+                required.push_back(prompt["name"].get<std::string>() + ":" +
+                                   argument["name"].get<std::string>());
+    EXPECT_EQ(required, (std::vector<std::string>{"lumo-review-performance:app", "lumo-prepare-update:app",
+                                                  "lumo-app-text:language"}));
+}
+
+TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLine) {
+    const auto result = runServer({"first", "--mcp", "last"}, {{"LUMO_DB", temp.path().string()}},
+                                  "{\"id\":1,\"method\":\"ping\"}\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.errors.starts_with("Vantor Lumo MCP failed to start: ")) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
+    EXPECT_EQ(result.errors.back(), '\n');
+}
+
+TEST_F(ServerBinary, AnOversizedOrDeepLineIsRefusedAndTheLoopGoesOn) {
+    const std::string oversized =
+        "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string((32u << 20) + 1, 'x') + "\"}\n";
+    const std::string deep = "{\"id\":2,\"method\":\"ping\",\"p\":" + std::string(100000, '[') + "}\n";
+    const auto answer = replies(oversized + deep + "{\"id\":3,\"method\":\"ping\"}");
+    ASSERT_EQ(answer.size(), 3u);
+    EXPECT_EQ(answer[0]["error"]["code"], -32700);
+    EXPECT_EQ(answer[1]["error"]["code"], -32700);
+    EXPECT_EQ(answer[2], json::parse(R"({"jsonrpc":"2.0","id":3,"result":{}})"));
+}
+
+TEST_F(ServerBinary, AClientThatClosesItsEndLeavesTheServerToExitCleanly) {
+    const auto result =
+        runServer({"--mcp"}, {{"LUMO_DB", temp.file("Lumo.sqlite")}},
+                  "{\"id\":1,\"method\":\"tools/list\"}\n{\"id\":2,\"method\":\"ping\"}\n", true);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.errors, "");
+}
