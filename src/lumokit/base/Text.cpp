@@ -246,6 +246,8 @@ bool Text::localizedCaseInsensitivePrecedes(std::string_view a, std::string_view
                                              status);
     check(status, "Collation");
     return order == UCOL_LESS;
+}
+
 std::vector<std::string_view> Text::characters(std::string_view text) {
     std::vector<std::string_view> characters;
     CharacterBreaks breaks(text);
