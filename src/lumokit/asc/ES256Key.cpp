@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/obj_mac.h>
+#include <openssl/core_names.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 
@@ -34,7 +35,58 @@ bool isP256(EVP_PKEY* key) {
     throw LumoError::badData("Signing with the App Store Connect key failed.");
 }
 
+using BIOPtr = std::unique_ptr<BIO, decltype(&BIO_free)>;
+using BignumPtr = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
+
+[[noreturn]] void keyWorkFailed() {
+    ERR_clear_error();
+    throw LumoError::badData("Making or writing a P-256 key failed.");
+}
+
+template <typename Write> std::string writtenPEM(Write write) {
+    BIOPtr bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio || write(bio.get()) != 1) keyWorkFailed();
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(length));
+}
+
+BignumPtr bignumParam(EVP_PKEY* key, const char* name) {
+    BIGNUM* value = nullptr;
+    if (EVP_PKEY_get_bn_param(key, name, &value) != 1) keyWorkFailed();
+    return BignumPtr(value, &BN_free);
+}
+
+// y <= p - y: the root a reader of the x coordinate alone would pick.
+bool isCompactRepresentable(EVP_PKEY* key) {
+    const BignumPtr y = bignumParam(key, OSSL_PKEY_PARAM_EC_PUB_Y);
+    const BignumPtr p = bignumParam(key, OSSL_PKEY_PARAM_EC_P);
+    BignumPtr other(BN_new(), &BN_free);
+    if (!other || BN_sub(other.get(), p.get(), y.get()) != 1) keyWorkFailed();
+    return BN_cmp(y.get(), other.get()) <= 0;
+}
+
 } // namespace
+
+ES256Key ES256Key::generate() {
+    // Half of all keys qualify, so this ends after two tries on average.
+    for (;;) {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        if (!key) keyWorkFailed();
+        ES256Key candidate(key);
+        if (isCompactRepresentable(key)) return candidate;
+    }
+}
+
+std::string ES256Key::privateKeyPEM() const {
+    return writtenPEM([&](BIO* bio) {
+        return PEM_write_bio_PKCS8PrivateKey(bio, key_.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    });
+}
+
+std::string ES256Key::publicKeyPEM() const {
+    return writtenPEM([&](BIO* bio) { return PEM_write_bio_PUBKEY(bio, key_.get()); });
+}
 
 void ES256Key::Free::operator()(EVP_PKEY* key) const {
     EVP_PKEY_free(key);

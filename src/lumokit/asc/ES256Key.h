@@ -16,6 +16,14 @@ public:
     // ("EC PRIVATE KEY"). None for anything else: other curves or key types, encrypted keys (no
     // password is ever asked for), text without PEM armour. Nothing of the text is kept or reported.
     static std::optional<ES256Key> fromPEM(std::string_view pem);
+    // A new random key whose public point is compact-representable: its y is the smaller of the
+    // two roots for its x, so the point is fully given by x alone.
+    static ES256Key generate();
+
+    // The key as unencrypted PKCS #8 PEM ("PRIVATE KEY"), the one form that leaves this program.
+    std::string privateKeyPEM() const;
+    // The public half as SubjectPublicKeyInfo PEM ("PUBLIC KEY").
+    std::string publicKeyPEM() const;
 
     // The raw 64-byte signature of `input`: r then s, each 32 bytes big-endian (never DER).
     // Throws LumoError::badData when the signing itself fails.

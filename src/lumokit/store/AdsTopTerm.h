@@ -19,6 +19,12 @@ struct AdsTopTerm {
 
     bool operator==(const AdsTopTerm&) const = default;
 
+    // Places climbed since the week before (negative: fell); none without a previous rank.
+    std::optional<int64_t> rankChange() const {
+        if (!previousRank) return std::nullopt;
+        return *previousRank - rank;
+    }
+
     nlohmann::json toJSON() const;
     static AdsTopTerm fromJSON(const nlohmann::json& json);
 };

@@ -1,0 +1,22 @@
+#include "ads/AdAccount.h"
+
+#include <nlohmann/json.hpp>
+
+#include "store/RecordJSON.h"
+
+namespace lumo {
+
+using namespace storejson;
+
+nlohmann::json AdAccount::toJSON() const {
+    return {{"id", id}, {"name", name}, {"roles", roles}};
+}
+
+AdAccount AdAccount::fromJSON(const nlohmann::json& json) {
+    constexpr const char* record = "The ad account";
+    requireObject(json, record);
+    return {requiredInteger(json, record, "id"), requiredText(json, record, "name"),
+            requiredTexts(json, record, "roles")};
+}
+
+} // namespace lumo

@@ -1,0 +1,174 @@
+#include "ads/AppleAdsVault.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "ads/AdsJSON.h"
+#include "ads/AppleAds.h"
+#include "asc/ES256Key.h"
+#include "base/AppFolders.h"
+#include "base/Clock.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
+#include "platform/SecretStore.h"
+
+namespace lumo {
+
+namespace {
+
+// A key or configuration file is a few hundred bytes; anything far larger is not one.
+constexpr off_t largestFile = 1 << 20;
+
+std::optional<std::string> readSmallFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool isSeparator(UChar32 c) {
+    return u_isUWhiteSpace(c) || c == ':' || c == ',' || c == '"';
+}
+
+std::vector<std::string> pieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::string current;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c >= 0 && isSeparator(c)) {
+            if (!current.empty()) pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(text.substr(std::size_t(start), std::size_t(at - start)));
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    return pieces;
+}
+
+// The piece after the first one that is the label, ignoring case.
+std::optional<std::string> valueAfter(const std::vector<std::string>& pieces, std::string_view label) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (Text::lowercased(pieces[i]) != label) continue;
+        if (i + 1 == pieces.size()) return std::nullopt;
+        return pieces[i + 1];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AppleAdsVault::AppleAdsVault(SecretStore& secrets, std::string keyFile)
+    : secrets_(secrets), keyFile_(std::move(keyFile)) {}
+
+std::string AppleAdsVault::rawValue(Source source) {
+    switch (source) {
+    case Source::keychain: return "keychain";
+    case Source::file: return "file";
+    case Source::vantor: return "vantor";
+    }
+    return "keychain";
+}
+
+std::string AppleAdsVault::defaultKeyFile() {
+    return AppFolders::data() + "/apple-ads/config.json";
+}
+
+std::optional<AppleAdsCredentials> AppleAdsVault::keychainRecord() const {
+    try {
+        const auto data = secrets_.read(itemService, itemAccount);
+        if (!data) return std::nullopt;
+        const nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
+        if (json.is_discarded()) return std::nullopt;
+        return AppleAdsCredentials::fromJSON(json);
+    } catch (const std::exception&) {
+        // An unreachable Secret Service or a record that does not decode: no key there.
+        return std::nullopt;
+    }
+}
+
+std::optional<AppleAdsCredentials> AppleAdsVault::keyFileRecord() const {
+    const auto bytes = readSmallFile(keyFile_);
+    if (!bytes) return std::nullopt;
+    const nlohmann::json config = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!config.is_object()) return std::nullopt;
+    auto clientID = adsjson::textMember(config, "clientID");
+    auto teamID = adsjson::textMember(config, "teamID");
+    auto keyID = adsjson::textMember(config, "keyID");
+    const auto keyPath = adsjson::textMember(config, "keyPath");
+    if (!clientID || !teamID || !keyID || !keyPath) return std::nullopt;
+    auto privateKey = readSmallFile(AppFolders::expandingTilde(*keyPath));
+    if (!privateKey || !Text::isValidUTF8(*privateKey)) return std::nullopt;
+    const auto account = config.find("adAccountID");
+    return AppleAdsCredentials{std::move(*clientID),
+                               std::move(*teamID),
+                               std::move(*keyID),
+                               std::move(*privateKey),
+                               account == config.end() ? std::nullopt : adsjson::accountID(*account),
+                               adsjson::textMember(config, "adAccountName")};
+}
+
+std::optional<AppleAdsVault::Loaded> AppleAdsVault::load() const {
+    if (auto record = keychainRecord(); record && record->isComplete())
+        return Loaded{std::move(*record), Source::keychain};
+    if (auto record = keyFileRecord()) return Loaded{std::move(*record), Source::file};
+    return std::nullopt;
+}
+
+std::optional<AppleAdsCredentials> AppleAdsVault::loadKeychain() const {
+    auto record = keychainRecord();
+    if (!record || record->isComplete()) return std::nullopt;
+    return record;
+}
+
+void AppleAdsVault::save(const AppleAdsCredentials& credentials) const {
+    // Signing proves the key usable before anything is stored.
+    AppleAds::clientSecret(credentials, SystemClock::shared().now());
+    const std::string data = credentials.toJSON().dump();
+    try {
+        secrets_.write(itemService, itemAccount, itemLabel, data);
+    } catch (const SecretStoreError& error) {
+        throw LumoError::badData("Keychain save failed (" + std::to_string(error.status()) + ")");
+    }
+}
+
+void AppleAdsVault::deleteKeychainItem() const noexcept {
+    try {
+        secrets_.remove(itemService, itemAccount);
+    } catch (...) {
+    }
+}
+
+std::optional<AppleAdsVault::KeyIDs> AppleAdsVault::parseKeyIDs(std::string_view pasted) {
+    const std::vector<std::string> words = pieces(pasted);
+    auto client = valueAfter(words, "clientid");
+    auto team = valueAfter(words, "teamid");
+    auto key = valueAfter(words, "keyid");
+    if (!client || !team || !key) return std::nullopt;
+    return KeyIDs{std::move(*client), std::move(*team), std::move(*key)};
+}
+
+AppleAdsVault::KeyPair AppleAdsVault::newKeyPair() {
+    const ES256Key key = ES256Key::generate();
+    return {key.privateKeyPEM(), key.publicKeyPEM()};
+}
+
+std::string AppleAdsVault::publicKeyPEM(std::string_view privateKeyPEM) {
+    return AppleAdsCredentials::readKey(privateKeyPEM).publicKeyPEM();
+}
+
+} // namespace lumo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ads/AppleAdsCredentials.h"
+
+namespace lumo {
+
+class SecretStore;
+
+// Where the developer's Apple Ads key lives on this machine: one item in the Secret Service that
+// Settings writes, or a key file the developer writes by hand, "config.json" in the folder
+// "apple-ads" of the data folder. That file names the PEM file of the private key ("keyPath") and
+// never holds the key; the PEM file is read where it lies and never copied. The private key is
+// never written anywhere in the clear.
+class AppleAdsVault {
+public:
+    // Where the key of a client came from; the raw values are stored and shown.
+    enum class Source { keychain, file, vantor };
+    static std::string rawValue(Source source);
+
+    struct Loaded {
+        AppleAdsCredentials credentials;
+        Source source = Source::keychain;
+        bool operator==(const Loaded&) const = default;
+    };
+
+    struct KeyIDs {
+        std::string clientID;
+        std::string teamID;
+        std::string keyID;
+        bool operator==(const KeyIDs&) const = default;
+    };
+
+    struct KeyPair {
+        std::string privateKeyPEM; // PKCS #8
+        std::string publicKeyPEM;  // SubjectPublicKeyInfo, for the developer to register with Apple
+    };
+
+    // The one Secret Service item: its service and account, and the label it is added with.
+    static constexpr const char* itemService = "com.korvix.VantorLumo2.AppleAds";
+    static constexpr const char* itemAccount = "primary";
+    static constexpr const char* itemLabel = "Vantor Lumo \u2014 Apple Ads key";
+
+    explicit AppleAdsVault(SecretStore& secrets, std::string keyFile = defaultKeyFile());
+
+    // <data folder>/apple-ads/config.json
+    static std::string defaultKeyFile();
+
+    // A complete key from the Secret Service, else the key file's key, else none. Never throws.
+    std::optional<Loaded> load() const;
+    // The pending key in the Secret Service: a record that reads but is not complete. Never throws.
+    std::optional<AppleAdsCredentials> loadKeychain() const;
+    // Stores the key in the Secret Service once it has signed a client secret. Throws the key's
+    // reading error, or LumoError::badData "Keychain save failed (<status>)".
+    void save(const AppleAdsCredentials& credentials) const;
+    // Removes the item; reports nothing, also when there is none.
+    void deleteKeychainItem() const noexcept;
+
+    // The three identifiers from text pasted off Apple's key page or a JSON snippet: each label
+    // ("clientId", "teamId", "keyId", any letter case) followed by its value.
+    static std::optional<KeyIDs> parseKeyIDs(std::string_view pasted);
+    static KeyPair newKeyPair();
+    // The public half of a PEM private key; throws the key's reading error.
+    static std::string publicKeyPEM(std::string_view privateKeyPEM);
+
+private:
+    std::optional<AppleAdsCredentials> keychainRecord() const;
+    std::optional<AppleAdsCredentials> keyFileRecord() const;
+
+    SecretStore& secrets_;
+    std::string keyFile_;
+};
+
+} // namespace lumo

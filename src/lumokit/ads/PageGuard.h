@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace lumo {
+
+// Ends paging that would never end: a service that ignores the offset and sends the same full page
+// again, or more pages than any real answer has.
+class PageGuard {
+public:
+    explicit PageGuard(std::size_t maxPages) : maxPages_(maxPages) {}
+
+    // Called with each page's body; false when no further page may be asked for.
+    bool allowsAnotherAfter(std::string_view body);
+
+private:
+    std::size_t maxPages_;
+    std::size_t pages_ = 0;
+    std::optional<std::size_t> previousHash_;
+};
+
+} // namespace lumo
