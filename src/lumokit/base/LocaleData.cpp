@@ -1,9 +1,9 @@
 #include "base/LocaleData.h"
 
+#include "base/Text.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-
-#include "base/Text.h"
 
 namespace lumo {
 
@@ -18,7 +18,8 @@ std::string toUTF8(const icu::UnicodeString& text) {
 bool isTagText(std::string_view code) {
     if (code.empty()) return false;
     for (const char c : code)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
@@ -32,7 +33,8 @@ std::optional<std::string> LocaleData::languageName(std::string_view code) {
         if (c == '_') c = '-';
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty()) return std::nullopt;
+    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty())
+        return std::nullopt;
     icu::UnicodeString name;
     locale.getDisplayName(icu::Locale::getEnglish(), name);
     const std::string text = toUTF8(name);
@@ -56,7 +58,8 @@ std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
     if (!isTagText(region)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag("und-" + Text::uppercased(region), status);
-    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getCountry()).empty()) return std::nullopt;
+    if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getCountry()).empty())
+        return std::nullopt;
     locale.addLikelySubtags(status);
     if (U_FAILURE(status)) return std::nullopt;
     return std::string(locale.getLanguage());

@@ -14,8 +14,8 @@ Regex::Regex(std::string_view pattern) : pattern_(std::make_unique<Pattern>()) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
     pattern_->compiled.reset(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))), 0,
-        where, status));
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+        0, where, status));
     if (U_FAILURE(status))
         throw std::invalid_argument("The regular expression " + std::string(pattern) + " doesn't compile (" +
                                     u_errorName(status) + ").");
@@ -43,7 +43,8 @@ std::string Regex::escaped(std::string_view literal) {
     escaped.reserve(literal.size() * 2);
     for (const char c : literal) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool plain =
+            byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (!plain && byte > 0x20 && byte < 0x7F) escaped.push_back('\\');
         escaped.push_back(c);
     }

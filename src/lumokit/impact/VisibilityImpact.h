@@ -59,7 +59,9 @@ struct VisibilityImpact {
         std::optional<std::string> computedAt; // vantor only
 
         static Source apple() { return {Kind::apple, std::nullopt}; }
-        static Source vantor(std::optional<std::string> computedAt) { return {Kind::vantor, std::move(computedAt)}; }
+        static Source vantor(std::optional<std::string> computedAt) {
+            return {Kind::vantor, std::move(computedAt)};
+        }
         bool operator==(const Source& other) const {
             return kind == other.kind && (kind == Kind::apple || computedAt == other.computedAt);
         }
@@ -111,10 +113,10 @@ struct CountryVisibility {
     std::string territory;
     VisibilityImpact::Totals before;
     VisibilityImpact::Totals after;
-    bool newLanguage = false;           // the release brought the territory a new listing language
-    std::optional<bool> affected;       // the web service's verdict; none when not judged
-    bool discoveryComparable = false;   // discoveryBefore and discoveryAfter
-    bool downloadsComparable = false;   // downloadsBefore and downloadsAfter
+    bool newLanguage = false;         // the release brought the territory a new listing language
+    std::optional<bool> affected;     // the web service's verdict; none when not judged
+    bool discoveryComparable = false; // discoveryBefore and discoveryAfter
+    bool downloadsComparable = false; // downloadsBefore and downloadsAfter
     bool discoveryBefore = false;
     bool discoveryAfter = false;
     bool downloadsBefore = false;

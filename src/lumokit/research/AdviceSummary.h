@@ -1,9 +1,9 @@
 #pragma once
 
+#include "research/KeywordAdvice.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "research/KeywordAdvice.h"
 
 namespace lumo {
 

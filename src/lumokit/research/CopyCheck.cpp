@@ -1,11 +1,11 @@
 #include "research/CopyCheck.h"
 
-#include <algorithm>
-
 #include "base/LocaleData.h"
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Text.h"
+
+#include <algorithm>
 
 namespace lumo {
 
@@ -14,11 +14,12 @@ namespace {
 const std::vector<std::string> builtInNames = {"Apple Watch", "iPhone", "iPad", "Mac", "App Store"};
 
 // Marks of a translated line, each one character.
-constexpr std::string_view finalMarks[] = {".", "!", "?", "…", "。", "！", "？", "؟", "۔", "।", "॥", "။", "។"};
+constexpr std::string_view finalMarks[] = {".", "!", "?", "…", "。", "！", "？",
+                                           "؟", "۔", "।", "॥", "။",  "។"};
 constexpr std::string_view closingMarks[] = {"」", "』", "\"", ")"};
 constexpr std::string_view middleMarks[] = {"、", "，", ",", ";", "；", ":", "：", "—"};
 constexpr std::string_view allMarks[] = {"。", "！", "？", "、", "，", ".", "!", "?", ",",
-                                         ";", ":", "—", "–", "،", "؛", "؟", "۔", "।"};
+                                         ";",  ":",  "—",  "–",  "،",  "؛", "؟", "۔", "।"};
 
 template <std::size_t N> bool isAmong(std::string_view character, const std::string_view (&marks)[N]) {
     return std::find(std::begin(marks), std::end(marks), character) != std::end(marks);
@@ -60,7 +61,8 @@ std::string withoutLastCharacter(std::string_view text) {
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> split;
     std::size_t start = 0;
-    for (std::size_t newline; (newline = text.find('\n', start)) != std::string_view::npos; start = newline + 1)
+    for (std::size_t newline; (newline = text.find('\n', start)) != std::string_view::npos;
+         start = newline + 1)
         split.emplace_back(text.substr(start, newline - start));
     split.emplace_back(text.substr(start));
     return split;
@@ -74,15 +76,16 @@ std::optional<std::string> phraseMarkLine(std::string_view englishLine, std::str
     const bool ended = !e.empty() && isSentenceMark(e.back());
     const std::string beforeLast = withoutLastCharacter(e);
     const auto inner = std::count_if(beforeLast.begin(), beforeLast.end(), isSentenceMark);
-    const bool closed =
-        (!last && endsWithOneOf(t, middleMarks)) || endsWithOneOf(t, finalMarks) || endsWithOneOf(t, closingMarks);
+    const bool closed = (!last && endsWithOneOf(t, middleMarks)) || endsWithOneOf(t, finalMarks) ||
+                        endsWithOneOf(t, closingMarks);
     const auto characters = Text::characters(t);
     const auto marks = std::count_if(characters.begin(), characters.end(),
                                      [](std::string_view character) { return isAmong(character, allMarks); });
     if (inner >= 1 && marks == 0 && characters.size() >= 7) {
         const auto phrases = inner + (ended ? 1 : 0);
-        return "\"" + t + "\" has no punctuation where the English has " + NumberText::integer(phrases) + " phrases (\"" +
-               e + "\"). Keep the phrase marks" + (cjk ? " (、 between, 。 at the end)" : "") + ".";
+        return "\"" + t + "\" has no punctuation where the English has " + NumberText::integer(phrases) +
+               " phrases (\"" + e + "\"). Keep the phrase marks" +
+               (cjk ? " (、 between, 。 at the end)" : "") + ".";
     }
     if (ended && !e.ends_with("...") && !closed)
         return "\"" + t + "\" lost its final punctuation (English: \"" + e + "\"); keep the final mark" +
@@ -153,9 +156,11 @@ void checkSpanishMarks(std::string_view text, std::vector<std::string>& problems
     static const std::pair<std::string_view, std::string_view> pairs[] = {{"?", "¿"}, {"!", "¡"}};
     const std::vector<std::string> sentences = CopyCheck::sentences(text);
     for (const auto& [closing, opening] : pairs) {
-        const bool unopened = std::any_of(sentences.begin(), sentences.end(), [&](const std::string& sentence) {
-            return sentence.find(closing) != std::string::npos && sentence.find(opening) == std::string::npos;
-        });
+        const bool unopened =
+            std::any_of(sentences.begin(), sentences.end(), [&](const std::string& sentence) {
+                return sentence.find(closing) != std::string::npos &&
+                       sentence.find(opening) == std::string::npos;
+            });
         if (unopened)
             problems.push_back("Spanish opens with " + std::string(opening) + " where a sentence ends with " +
                                std::string(closing) + ".");
@@ -197,7 +202,8 @@ std::vector<std::string> CopyCheck::check(std::string_view text, std::string_vie
     if (key == "es") checkSpanishMarks(text, problems);
     if (hasDoubleSpace(text)) problems.push_back("Double space.");
     const bool englishHasOuterSpace = english && Text::trimmedSpaces(*english) != *english;
-    if (Text::trimmedSpaces(text) != text && !englishHasOuterSpace) problems.push_back("Leading or trailing space.");
+    if (Text::trimmedSpaces(text) != text && !englishHasOuterSpace)
+        problems.push_back("Leading or trailing space.");
     return problems;
 }
 

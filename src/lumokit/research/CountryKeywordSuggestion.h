@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "store/KeywordStatus.h"
+
+#include <string>
 
 namespace lumo {
 

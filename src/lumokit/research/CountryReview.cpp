@@ -1,13 +1,13 @@
 #include "research/CountryReview.h"
 
+#include "base/NumberText.h"
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
-
-#include "base/NumberText.h"
-#include "base/Text.h"
 
 namespace lumo {
 
@@ -68,8 +68,8 @@ std::vector<Move> ordered(const std::vector<Move>& moves, bool (*keep)(const Mov
 }
 
 std::optional<CountryReview> row(const std::string& code, const CountryVisibility* entry,
-                                 const std::vector<Move>& moves, const std::optional<VisibilityImpact>& visibility,
-                                 double scale) {
+                                 const std::vector<Move>& moves,
+                                 const std::optional<VisibilityImpact>& visibility, double scale) {
     CountryReview review;
     review.code = code;
     if (entry && entry->discoveryComparable) {
@@ -81,8 +81,8 @@ std::optional<CountryReview> row(const std::string& code, const CountryVisibilit
         review.downloads = scaledChange(entry->before.firstDownloads, entry->after.firstDownloads, days);
     }
     review.hasRanks = std::any_of(moves.begin(), moves.end(), isMeasured);
-    const bool exists = hasFigures(review.seen) || hasFigures(review.opened) || hasFigures(review.downloads) ||
-                        (entry && unscaledSum(*entry) > 0) || review.hasRanks;
+    const bool exists = hasFigures(review.seen) || hasFigures(review.opened) ||
+                        hasFigures(review.downloads) || (entry && unscaledSum(*entry) > 0) || review.hasRanks;
     if (!exists) return std::nullopt;
     review.gains = ordered(moves, isGain, true);
     review.drops = ordered(moves, isDrop, false);
@@ -94,9 +94,12 @@ std::optional<CountryReview> row(const std::string& code, const CountryVisibilit
 
 const char* symbol(Trend trend) {
     switch (trend) {
-    case Trend::up: return "▲";
-    case Trend::down: return "▼";
-    case Trend::same: return "●";
+    case Trend::up:
+        return "▲";
+    case Trend::down:
+        return "▼";
+    case Trend::same:
+        return "●";
     }
     return "";
 }
@@ -108,13 +111,15 @@ struct Region {
 
 const std::vector<Region>& regions() {
     static const std::vector<Region> table = {
-        {"Europe", {"GB", "IE", "FR", "DE", "AT", "CH", "BE", "NL", "LU", "IT", "ES", "PT", "SE", "DK", "NO", "FI", "IS",
-                    "PL", "CZ", "SK", "HU", "RO", "BG", "GR", "HR", "SI", "EE", "LV", "LT", "UA", "RS", "CY", "MT",
-                    "TR"}},
+        {"Europe", {"GB", "IE", "FR", "DE", "AT", "CH", "BE", "NL", "LU", "IT", "ES", "PT",
+                    "SE", "DK", "NO", "FI", "IS", "PL", "CZ", "SK", "HU", "RO", "BG", "GR",
+                    "HR", "SI", "EE", "LV", "LT", "UA", "RS", "CY", "MT", "TR"}},
         {"Americas",
-         {"US", "CA", "MX", "BR", "AR", "CL", "CO", "PE", "EC", "UY", "VE", "GT", "CR", "PA", "DO", "BO", "PY"}},
+         {"US", "CA", "MX", "BR", "AR", "CL", "CO", "PE", "EC", "UY", "VE", "GT", "CR", "PA", "DO", "BO",
+          "PY"}},
         {"Asia-Pacific",
-         {"AU", "NZ", "JP", "KR", "CN", "TW", "HK", "SG", "MY", "TH", "VN", "ID", "PH", "IN", "PK", "BD", "LK", "MO"}},
+         {"AU", "NZ", "JP", "KR", "CN", "TW", "HK", "SG", "MY", "TH", "VN", "ID", "PH", "IN", "PK", "BD",
+          "LK", "MO"}},
     };
     return table;
 }
@@ -134,7 +139,8 @@ CountryReview::Change CountryReview::change(int64_t before, int64_t after) {
         const int64_t percent =
             rounded(static_cast<double>(after - before) / static_cast<double>(before) * 100.0);
         change.trend = percent >= 4 ? Trend::up : percent <= -4 ? Trend::down : Trend::same;
-        change.label = std::string(symbol(change.trend)) + " " + NumberText::integer(std::llabs(percent)) + "%";
+        change.label =
+            std::string(symbol(change.trend)) + " " + NumberText::integer(std::llabs(percent)) + "%";
         return change;
     }
     if (after - before >= 5 && after >= 2 * before)
@@ -153,10 +159,12 @@ std::vector<CountryReview> CountryReview::rows(const std::optional<VisibilityImp
         for (const CountryVisibility& entry : visibility->countries)
             entries[Text::uppercased(entry.territory)] = &entry;
     std::map<std::string, std::vector<Move>> movesByCode;
-    for (const Move& move : impact.moves) movesByCode[Text::uppercased(move.country)].push_back(move);
+    for (const Move& move : impact.moves)
+        movesByCode[Text::uppercased(move.country)].push_back(move);
 
     std::vector<std::string> codes;
-    for (const auto& [code, entry] : entries) codes.push_back(code);
+    for (const auto& [code, entry] : entries)
+        codes.push_back(code);
     for (const auto& [code, moves] : movesByCode)
         if (!entries.contains(code)) codes.push_back(code);
 
@@ -182,7 +190,8 @@ std::optional<CountryReview::SharedFall> CountryReview::sharedFalls(const RankIm
     for (const Move& move : impact.moves) {
         if (!move.before) continue;
         const std::string key = Text::lowercased(move.term);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& each) { return each.first == key; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& each) { return each.first == key; });
         if (group == groups.end()) group = groups.insert(groups.end(), {key, {}});
         group->second.push_back(move);
     }
@@ -190,7 +199,8 @@ std::optional<CountryReview::SharedFall> CountryReview::sharedFalls(const RankIm
     for (const auto& [key, moves] : groups) {
         std::vector<Move> drops;
         std::copy_if(moves.begin(), moves.end(), std::back_inserter(drops), isDrop);
-        std::stable_sort(drops.begin(), drops.end(), [](const Move& a, const Move& b) { return delta(a) < delta(b); });
+        std::stable_sort(drops.begin(), drops.end(),
+                         [](const Move& a, const Move& b) { return delta(a) < delta(b); });
         const auto fell = static_cast<int64_t>(drops.size());
         const auto ranked = static_cast<int64_t>(moves.size());
         // At least 3 countries, and 60% or more of those where it ranked.
@@ -207,7 +217,8 @@ std::optional<CountryReview::SharedFall> CountryReview::sharedFalls(const RankIm
 std::string CountryReview::region(std::string_view code) {
     const std::string upper = Text::uppercased(code);
     for (const Region& region : regions())
-        if (std::find(region.codes.begin(), region.codes.end(), upper) != region.codes.end()) return region.title;
+        if (std::find(region.codes.begin(), region.codes.end(), upper) != region.codes.end())
+            return region.title;
     return "Other";
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "impact/VisibilityImpact.h"
+#include "tracking/RankImpact.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "impact/VisibilityImpact.h"
-#include "tracking/RankImpact.h"
 
 namespace lumo {
 
@@ -40,24 +40,24 @@ struct CountryReview {
             bool operator==(const Country&) const = default;
         };
 
-        std::string term; // as spelled in the first move of its group
-        int64_t fell = 0;   // countries where it dropped
-        int64_t ranked = 0; // countries where it had a before rank
+        std::string term;           // as spelled in the first move of its group
+        int64_t fell = 0;           // countries where it dropped
+        int64_t ranked = 0;         // countries where it had a before rank
         std::vector<Country> worst; // up to three drops, largest first
 
         bool operator==(const SharedFall&) const = default;
     };
 
-    std::string code; // upper case
-    std::optional<bool> changed; // the analysis' verdict, else its new-language flag; none without an entry
-    std::optional<Change> seen;      // impressions
-    std::optional<Change> opened;    // product page views
+    std::string code;             // upper case
+    std::optional<bool> changed;  // the analysis' verdict, else its new-language flag; none without an entry
+    std::optional<Change> seen;   // impressions
+    std::optional<Change> opened; // product page views
     std::optional<Change> downloads; // first downloads
     int64_t up = 0;
     int64_t down = 0;
     std::vector<RankImpact::Move> gains; // biggest climb first
     std::vector<RankImpact::Move> drops; // biggest fall first
-    bool hasRanks = false; // some move of the country has a before or an after rank
+    bool hasRanks = false;               // some move of the country has a before or an after rank
 
     bool operator==(const CountryReview&) const = default;
 
@@ -67,7 +67,8 @@ struct CountryReview {
 
     static Change change(int64_t before, int64_t after);
     // One row per country with figures or measured ranks, most impressions after first.
-    static std::vector<CountryReview> rows(const std::optional<VisibilityImpact>& visibility, const RankImpact& impact);
+    static std::vector<CountryReview> rows(const std::optional<VisibilityImpact>& visibility,
+                                           const RankImpact& impact);
     // The keyword that fell in at least 3 countries and in 60% of those where it ranked, if any.
     static std::optional<SharedFall> sharedFalls(const RankImpact& impact);
     // "Europe", "Americas", "Asia-Pacific" or "Other".

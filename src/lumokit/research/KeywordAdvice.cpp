@@ -1,9 +1,5 @@
 #include "research/KeywordAdvice.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ListingLimits.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
@@ -11,6 +7,9 @@
 #include "base/TextMatch.h"
 #include "research/Auditor.h"
 #include "research/LocalWords.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -39,8 +38,8 @@ std::string span2(const KeywordTrend& trend) {
 }
 
 struct Facts {
-    bool young = true;  // too few checks, or too short a span, for a lasting verdict
-    bool hard = false;  // the top 10 are strong apps
+    bool young = true; // too few checks, or too short a span, for a lasting verdict
+    bool hard = false; // the top 10 are strong apps
     bool topTen = false;
     int64_t popularity = 0;
     std::string searched; // "people search it (popularity N)"
@@ -79,8 +78,8 @@ std::pair<Verdict, std::string> steadyAdvice(const KeywordTrend& trend, const Fa
 std::pair<Verdict, std::string> notRankedAdvice(const KeywordTrend& trend, const Facts& facts) {
     const std::string missing = "Not in the top 200 for " + span2(trend);
     if (trend.checks < KeywordAdvice::minChecks || trend.weeks < KeywordAdvice::minWeeks)
-        return {Verdict::watch, missing + ". Lumo decides after " + number(KeywordAdvice::minChecks) + " checks over " +
-                                    number(KeywordAdvice::minWeeks) + "+ weeks."};
+        return {Verdict::watch, missing + ". Lumo decides after " + number(KeywordAdvice::minChecks) +
+                                    " checks over " + number(KeywordAdvice::minWeeks) + "+ weeks."};
     if (facts.popularity < KeywordAdvice::popularityFloor)
         return {Verdict::replace, missing + " and few people search it."};
     if (facts.hard)
@@ -92,13 +91,16 @@ std::pair<Verdict, std::string> notRankedAdvice(const KeywordTrend& trend, const
 std::pair<Verdict, std::string> trendAdvice(const KeywordTrend& trend, const Facts& facts) {
     switch (trend.kind) {
     case Kind::tooEarly:
-        if (trend.checks == 0) return {Verdict::watch, "Not checked yet. Lumo checks it at the next weekly check."};
+        if (trend.checks == 0)
+            return {Verdict::watch, "Not checked yet. Lumo checks it at the next weekly check."};
         return {Verdict::watch, "Only one check so far. A trend needs at least two weekly checks."};
     case Kind::new_:
-        return {Verdict::keep, "Entered the results at #" + number(trend.rank) + " since the previous check."};
+        return {Verdict::keep,
+                "Entered the results at #" + number(trend.rank) + " since the previous check."};
     case Kind::lost:
-        return {Verdict::watch, "Was #" + number(trend.rank) +
-                                    ", not in the top 200 at the latest check. Watch the next check before replacing it."};
+        return {Verdict::watch,
+                "Was #" + number(trend.rank) +
+                    ", not in the top 200 at the latest check. Watch the next check before replacing it."};
     case Kind::improving:
         return {Verdict::keep, "Rising: up " + number(trend.by) + " places to #" + number(trend.rank) +
                                    " since the previous check."};
@@ -118,7 +120,8 @@ std::vector<std::string> keywordFieldWords(const std::string& field) {
     std::size_t start = 0;
     while (start <= field.size()) {
         const std::size_t comma = std::min(field.find(',', start), field.size());
-        if (comma > start) words.push_back(Text::trimmed(std::string_view(field).substr(start, comma - start)));
+        if (comma > start)
+            words.push_back(Text::trimmed(std::string_view(field).substr(start, comma - start)));
         start = comma + 1;
     }
     return words;
@@ -126,7 +129,8 @@ std::vector<std::string> keywordFieldWords(const std::string& field) {
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i ? separator : "") + parts[i];
     return text;
 }
 
@@ -141,10 +145,11 @@ std::vector<const KeywordStatus*> swapCandidates(const std::vector<KeywordStatus
     for (const KeywordStatus& status : statuses)
         if (status.keyword.active && status.latest && !LocalWords::isFieldLabel(status.keyword.term))
             candidates.push_back(&status);
-    std::stable_sort(candidates.begin(), candidates.end(), [](const KeywordStatus* a, const KeywordStatus* b) {
-        if (a->popularity() != b->popularity()) return a->popularity() < b->popularity();
-        return Text::precedes(a->keyword.term, b->keyword.term);
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const KeywordStatus* a, const KeywordStatus* b) {
+                         if (a->popularity() != b->popularity()) return a->popularity() < b->popularity();
+                         return Text::precedes(a->keyword.term, b->keyword.term);
+                     });
     return candidates;
 }
 
@@ -152,10 +157,14 @@ std::vector<const KeywordStatus*> swapCandidates(const std::vector<KeywordStatus
 
 std::string KeywordAdvice::verdictText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::keep: return "keep";
-    case Verdict::replace: return "replace";
-    case Verdict::try_: return "try";
-    case Verdict::watch: return "watch";
+    case Verdict::keep:
+        return "keep";
+    case Verdict::replace:
+        return "replace";
+    case Verdict::try_:
+        return "try";
+    case Verdict::watch:
+        return "watch";
     }
     return {};
 }
@@ -204,8 +213,9 @@ std::optional<CountryKeywordSuggestion> KeywordAdvice::swap(const std::vector<Ke
     for (const KeywordStatus* out : candidates) {
         if (!hasVerdict(advice, out->keyword.id, Verdict::replace)) continue;
         const std::string outKey = TextMatch::fold(out->keyword.term);
-        const auto place = std::find_if(words.begin(), words.end(),
-                                        [&](const std::string& word) { return TextMatch::fold(word) == outKey; });
+        const auto place = std::find_if(words.begin(), words.end(), [&](const std::string& word) {
+            return TextMatch::fold(word) == outKey;
+        });
         if (place == words.end() || Auditor::textUses(nameText, out->keyword.term)) continue;
         for (auto in = candidates.rbegin(); in != candidates.rend(); ++in) {
             const KeywordStatus& candidate = **in;

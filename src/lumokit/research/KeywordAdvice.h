@@ -1,19 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
 #include "asc/ListingText.h"
 #include "research/CountryKeywordSuggestion.h"
 #include "research/KeywordTrend.h"
 #include "store/KeywordCheck.h"
 #include "store/KeywordStatus.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumo {
 

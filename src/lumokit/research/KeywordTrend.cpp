@@ -1,9 +1,9 @@
 #include "research/KeywordTrend.h"
 
+#include "base/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "base/NumberText.h"
 
 namespace lumo {
 
@@ -20,7 +20,8 @@ std::string plural(int64_t count, const std::string& noun) {
 // From the newest check on, the checks before the first ranked one (all of them when none is).
 KeywordTrend unrankedRun(const std::vector<KeywordCheck>& checks) {
     std::size_t length = 0;
-    while (length < checks.size() && !checks[length].rank) ++length;
+    while (length < checks.size() && !checks[length].rank)
+        ++length;
     const int64_t weeks = KeywordTrend::weeksBetween(checks[length - 1], checks.front());
     return KeywordTrend::notRanked(static_cast<int64_t>(length), std::max<int64_t>(weeks, 0));
 }
@@ -33,7 +34,8 @@ KeywordTrend steadyRun(const std::vector<KeywordCheck>& checks) {
            std::llabs(*checks[length].rank - *checks[length - 1].rank) <= 1)
         ++length;
     const int64_t weeks = KeywordTrend::weeksBetween(checks[length - 1], checks.front());
-    return KeywordTrend::steady(*checks.front().rank, static_cast<int64_t>(length), std::max<int64_t>(weeks, 0));
+    return KeywordTrend::steady(*checks.front().rank, static_cast<int64_t>(length),
+                                std::max<int64_t>(weeks, 0));
 }
 
 } // namespace

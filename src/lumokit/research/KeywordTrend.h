@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/KeywordCheck.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "store/KeywordCheck.h"
 
 namespace lumo {
 
@@ -37,7 +37,9 @@ struct KeywordTrend {
     static KeywordTrend steady(int64_t rank, int64_t checks, int64_t weeks) {
         return {Kind::steady, rank, 0, checks, weeks};
     }
-    static KeywordTrend notRanked(int64_t checks, int64_t weeks) { return {Kind::notRanked, 0, 0, checks, weeks}; }
+    static KeywordTrend notRanked(int64_t checks, int64_t weeks) {
+        return {Kind::notRanked, 0, 0, checks, weeks};
+    }
 
     // The trend of the checks, newest first.
     static KeywordTrend of(const std::vector<KeywordCheck>& checks);

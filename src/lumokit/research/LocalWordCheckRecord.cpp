@@ -1,11 +1,10 @@
 #include "research/LocalWordCheckRecord.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "base/LumoError.h"
 #include "base/Text.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -21,7 +20,8 @@ std::vector<std::string> sortedTerms(const std::vector<LocalWords::Flag>& flags,
 
 const nlohmann::json& required(const nlohmann::json& json, const char* key) {
     if (!json.is_object() || !json.contains(key))
-        throw LumoError::badData(std::string("The local-word check has no \"") + key + "\". Run the check again.");
+        throw LumoError::badData(std::string("The local-word check has no \"") + key +
+                                 "\". Run the check again.");
     return json.at(key);
 }
 
@@ -41,7 +41,8 @@ LocalWordCheckRecord LocalWordCheckRecord::from(const std::vector<LocalWords::Co
     for (const auto& check : checks) {
         if (check.flagged.empty()) continue;
         record.countries[check.country] = {check.language, check.total, check.mostlyEnglish(),
-                                           sortedTerms(check.flagged, false), sortedTerms(check.flagged, true)};
+                                           sortedTerms(check.flagged, false),
+                                           sortedTerms(check.flagged, true)};
     }
     return record;
 }
@@ -62,7 +63,8 @@ LocalWordCheckRecord LocalWordCheckRecord::fromJSON(const nlohmann::json& json) 
     record.v = requiredValue<int64_t>(json, "v");
     const nlohmann::json& countriesJSON = required(json, "countries");
     if (!countriesJSON.is_object())
-        throw LumoError::badData("The local-word check's \"countries\" has the wrong type. Run the check again.");
+        throw LumoError::badData(
+            "The local-word check's \"countries\" has the wrong type. Run the check again.");
     for (const auto& [code, country] : countriesJSON.items())
         record.countries[code] = {requiredValue<std::string>(country, "language"),
                                   requiredValue<int64_t>(country, "total"),

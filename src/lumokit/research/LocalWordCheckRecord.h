@@ -1,13 +1,12 @@
 #pragma once
 
+#include "research/LocalWords.h"
+
 #include <cstdint>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "research/LocalWords.h"
 
 namespace lumo {
 

@@ -1,16 +1,15 @@
 #include "research/LocalWords.h"
 
-#include <algorithm>
-#include <unordered_set>
-
-#include <nlohmann/json.hpp>
-
 #include "base/LocaleData.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "store/Catalog.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace lumo {
 
@@ -62,9 +61,12 @@ std::string stringField(const nlohmann::json& item, const char* key) {
 
 std::string LocalWords::reasonRawValue(Reason reason) {
     switch (reason) {
-    case Reason::name: return "name";
-    case Reason::localWord: return "local_word";
-    case Reason::searchedInEnglish: return "searched_in_english";
+    case Reason::name:
+        return "name";
+    case Reason::localWord:
+        return "local_word";
+    case Reason::searchedInEnglish:
+        return "searched_in_english";
     }
     return {};
 }
@@ -77,9 +79,12 @@ std::optional<LocalWords::Reason> LocalWords::reasonFromRawValue(std::string_vie
 
 std::string LocalWords::reasonText(Reason reason) {
     switch (reason) {
-    case Reason::name: return "a name with no local word";
-    case Reason::localWord: return "also the local word";
-    case Reason::searchedInEnglish: return "people there search it in English";
+    case Reason::name:
+        return "a name with no local word";
+    case Reason::localWord:
+        return "also the local word";
+    case Reason::searchedInEnglish:
+        return "people there search it in English";
     }
     return {};
 }
@@ -94,7 +99,8 @@ LocalWords::CountryCheck LocalWords::CountryCheck::make(const std::string& count
                                                         const std::vector<std::string>& names,
                                                         const std::map<std::string, Exception>& exceptions) {
     const std::string language = countryLanguage(country);
-    return {country, language, static_cast<int64_t>(terms.size()), flags(terms, language, english, names, exceptions)};
+    return {country, language, static_cast<int64_t>(terms.size()),
+            flags(terms, language, english, names, exceptions)};
 }
 
 double LocalWords::CountryCheck::share() const {
@@ -131,7 +137,8 @@ bool LocalWords::isFieldLabel(std::string_view term) {
 
 std::string LocalWords::languageCode(std::string_view locale) {
     std::size_t start = 0;
-    while (start < locale.size() && locale[start] == '-') ++start;
+    while (start < locale.size() && locale[start] == '-')
+        ++start;
     if (start == locale.size()) return std::string(locale);
     const std::size_t end = std::min(locale.find('-', start), locale.size());
     return Text::lowercased(locale.substr(start, end - start));
@@ -153,7 +160,8 @@ bool LocalWords::hasNonASCIILetter(std::string_view text) {
                        [](char32_t scalar) { return scalar >= 0x80 && Text::isAlphabetic(scalar); });
 }
 
-std::vector<LocalWords::Flag> LocalWords::flags(const std::vector<std::string>& terms, std::string_view language,
+std::vector<LocalWords::Flag> LocalWords::flags(const std::vector<std::string>& terms,
+                                                std::string_view language,
                                                 const std::set<std::string>& english,
                                                 const std::vector<std::string>& names,
                                                 const std::map<std::string, Exception>& exceptions) {
@@ -185,7 +193,8 @@ LocalWords::Exception LocalWords::parseException(const nlohmann::json& item) {
     const auto reason = reasonFromRawValue(stringField(item, "reason"));
     if (!reason) {
         std::string choices;
-        for (const Reason each : allReasons) choices += (choices.empty() ? "" : ", ") + reasonRawValue(each);
+        for (const Reason each : allReasons)
+            choices += (choices.empty() ? "" : ", ") + reasonRawValue(each);
         throw LumoError::badData("english_ok " + inQuotes(term) + ": reason must be one of " + choices + ".");
     }
     const std::string why = Text::trimmedSpaces(stringField(item, "why"));
@@ -196,22 +205,28 @@ LocalWords::Exception LocalWords::parseException(const nlohmann::json& item) {
 
 std::vector<LocalWords::Exception> LocalWords::parseExceptions(const std::vector<nlohmann::json>& items) {
     std::vector<Exception> parsed;
-    for (const auto& item : items) parsed.push_back(parseException(item));
+    for (const auto& item : items)
+        parsed.push_back(parseException(item));
     return parsed;
 }
 
-std::string LocalWords::ruleText(const std::vector<Flag>& flags, std::string_view where, std::string_view subject) {
+std::string LocalWords::ruleText(const std::vector<Flag>& flags, std::string_view where,
+                                 std::string_view subject) {
     std::string listed;
     for (const Flag& flag : flags)
         listed += (listed.empty() ? "" : ", ") + inQuotes(flag.term) + " (" + flag.reasonText() + ")";
     return "Lumo's local-word rule: " + std::string(subject) + " for " + std::string(where) +
            " must use the words people there type. English without a reason: " + listed + ".\n" +
            "Replace each with the local word people search (check it with research_keywords), or keep it on "
-           "purpose with english_ok [{term, reason, why}], reason one of: name (product/brand/protocol name with "
-           "no local word), local_word (the same spelling is a word of this language that people type, e.g. " +
+           "purpose with english_ok [{term, reason, why}], reason one of: name (product/brand/protocol name "
+           "with "
+           "no local word), local_word (the same spelling is a word of this language that people type, "
+           "e.g. " +
            inQuotes("signal") +
-           " in French), searched_in_english (people there search it in English; say which numbers show it).\n"
-           "Product, brand and protocol names (Zigbee, MQTT): add them once with set_glossary instead; glossary "
+           " in French), searched_in_english (people there search it in English; say which numbers show "
+           "it).\n"
+           "Product, brand and protocol names (Zigbee, MQTT): add them once with set_glossary instead; "
+           "glossary "
            "terms count as names in every language.";
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace lumo {
 
@@ -47,7 +46,7 @@ struct LocalWords {
     struct CountryCheck {
         std::string country;  // lower case, as stored with the keywords
         std::string language; // the country's main language
-        int64_t total = 0;     // the country's active tracked keywords
+        int64_t total = 0;    // the country's active tracked keywords
         std::vector<Flag> flagged;
 
         bool operator==(const CountryCheck&) const = default;
@@ -93,7 +92,8 @@ struct LocalWords {
     // folded term judged once. `english` holds the app's folded English terms; `exceptions` is keyed
     // by folded term. English itself is exempt.
     static std::vector<Flag> flags(const std::vector<std::string>& terms, std::string_view language,
-                                   const std::set<std::string>& english, const std::vector<std::string>& names,
+                                   const std::set<std::string>& english,
+                                   const std::vector<std::string>& names,
                                    const std::map<std::string, Exception>& exceptions);
 
     // One english_ok item {term, reason, why}. Throws LumoError::badData with the text for the agent.
@@ -102,7 +102,8 @@ struct LocalWords {
     static std::vector<Exception> parseExceptions(const std::vector<nlohmann::json>& items);
 
     // The refusal text for an agent, naming what (`subject`) for which language or locale (`where`).
-    static std::string ruleText(const std::vector<Flag>& flags, std::string_view where, std::string_view subject);
+    static std::string ruleText(const std::vector<Flag>& flags, std::string_view where,
+                                std::string_view subject);
     // "3 of 10 words tracked in France are English without a reason recorded".
     static std::string summaryLine(std::string_view country, int64_t total, const std::vector<Flag>& flags);
 

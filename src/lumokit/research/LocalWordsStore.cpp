@@ -1,17 +1,15 @@
-#include "research/LocalWords.h"
-
-#include <algorithm>
-#include <cstdint>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ListingText.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "research/LocalWordCheckRecord.h"
-#include "store/GlossaryTerm.h"
+#include "asc/GlossaryTerm.h"
+#include "research/LocalWords.h"
 #include "store/LumoStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -44,7 +42,8 @@ std::optional<std::vector<ListingText>> listingSnapshot(LumoStore& store, const 
         const auto json = nlohmann::json::parse(*text);
         if (!json.is_array()) return std::nullopt;
         std::vector<ListingText> listings;
-        for (const auto& item : json) listings.push_back(ListingText::fromJSON(item));
+        for (const auto& item : json)
+            listings.push_back(ListingText::fromJSON(item));
         return listings;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -59,7 +58,8 @@ std::vector<std::string> glossaryTerms(LumoStore& store, const std::string& appI
         const auto json = nlohmann::json::parse(*text);
         if (!json.is_array()) return {};
         std::vector<std::string> terms;
-        for (const auto& item : json) terms.push_back(GlossaryTerm::fromJSON(item).term);
+        for (const auto& item : json)
+            terms.push_back(GlossaryTerm::fromJSON(item).term);
         return terms;
     } catch (const std::exception&) {
         return {};
@@ -74,8 +74,8 @@ std::string namePart(const std::string& name) {
 
 } // namespace
 
-std::map<std::string, LocalWords::Exception> LocalWords::exceptions(LumoStore& store, const std::string& appID,
-                                                                    std::string_view language) {
+std::map<std::string, LocalWords::Exception>
+LocalWords::exceptions(LumoStore& store, const std::string& appID, std::string_view language) {
     const std::string prefix = exceptionKeyPrefix(language);
     std::map<std::string, Exception> found;
     for (const auto& [key, value] : store.appSettings(appID, prefix)) {
@@ -96,7 +96,8 @@ void LocalWords::saveExceptions(LumoStore& store, const std::string& appID, std:
                                      "\": a term can't hold \"|\". Write the term without it.");
     for (const Exception& exception : exceptions)
         store.setAppSetting(appID, exceptionKeyPrefix(language) + TextMatch::fold(exception.term),
-                            reasonRawValue(exception.reason) + "|" + exception.term + "|" + exception.why, now);
+                            reasonRawValue(exception.reason) + "|" + exception.term + "|" + exception.why,
+                            now);
 }
 
 std::set<std::string> LocalWords::englishTerms(LumoStore& store, const std::string& appID) {
@@ -122,7 +123,8 @@ std::vector<std::string> LocalWords::names(LumoStore& store, const std::string& 
     const auto app = store.app(appID);
     if (!app) return {};
     std::vector<std::string> names{app->name, namePart(app->name)};
-    for (std::string& term : glossaryTerms(store, appID)) names.push_back(std::move(term));
+    for (std::string& term : glossaryTerms(store, appID))
+        names.push_back(std::move(term));
     return names;
 }
 

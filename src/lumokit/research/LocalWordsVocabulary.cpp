@@ -8,9 +8,9 @@ namespace {
 
 // Words that look English but are words of every language.
 constexpr std::string_view baseSharedWords[] = {
-    "app",    "apps",    "wifi",     "pro",     "plus",  "lite", "tv",     "pdf",  "nfc",
-    "gps",    "widget",  "widgets",  "podcast", "podcasts", "quiz", "yoga", "fitness", "online",
-    "offline", "radio",  "menu",     "sport",   "sports", "test", "e"};
+    "app",     "apps",   "wifi",    "pro",     "plus",     "lite", "tv",   "pdf",     "nfc",
+    "gps",     "widget", "widgets", "podcast", "podcasts", "quiz", "yoga", "fitness", "online",
+    "offline", "radio",  "menu",    "sport",   "sports",   "test", "e"};
 
 struct LanguageWords {
     std::string_view language;
@@ -22,11 +22,13 @@ constexpr LanguageWords languageSharedWords[] = {
     {"fr", "batteries signal application applications photo photos message messages note notes document "
            "documents budget puzzle puzzles parking shopping jogging camping design code club stop train bus "
            "date image images minute minutes stress relaxation contact contacts kit"},
-    {"de", "sensor monitor radio budget tracker tool tools system status dashboard manager backup cloud service "
-           "alarm timer computer puzzle design garden foto fotos kalender name bus hotel camping parking "
-           "shopping streaming stream chat smartphone tablet display planer"},
-    {"nl", "app monitor sensor alarm timer budget radio film films hotel camping parking tablet stress design "
-           "chat status dashboard backup cloud tracker"},
+    {"de",
+     "sensor monitor radio budget tracker tool tools system status dashboard manager backup cloud service "
+     "alarm timer computer puzzle design garden foto fotos kalender name bus hotel camping parking "
+     "shopping streaming stream chat smartphone tablet display planer"},
+    {"nl",
+     "app monitor sensor alarm timer budget radio film films hotel camping parking tablet stress design "
+     "chat status dashboard backup cloud tracker"},
     {"es", "radio hotel chat club stress taxi bar sensor monitor"},
     {"it", "radio hotel chat film bar taxi computer sport monitor tablet stress budget design"},
     {"pt", "radio hotel chat taxi bar sensor monitor"},

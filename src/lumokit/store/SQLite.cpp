@@ -95,7 +95,8 @@ SQLite::SQLite(const std::string& path) {
     db_ = db;
     try {
         sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+        // WAL with NORMAL sync: a commit never waits for a disk flush, and the file stays consistent.
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

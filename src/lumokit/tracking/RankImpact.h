@@ -17,7 +17,7 @@ struct RankImpact {
         std::string idea;
         std::optional<std::string> meaning;
         std::string country;
-        int64_t popularity = 0;      // Apple Ads when known, else the latest check's, else 0
+        int64_t popularity = 0;        // Apple Ads when known, else the latest check's, else 0
         std::optional<int64_t> before; // none when the app was not ranked in the "before" check
         std::optional<int64_t> after;  // none when the app was not ranked in the "after" check
 
@@ -25,7 +25,7 @@ struct RankImpact {
     };
 
     std::string version;
-    double liveAt = 0;                  // seconds since 1970
+    double liveAt = 0;                   // seconds since 1970
     std::optional<double> beforeChecked; // the newest "before" check of the measured keywords
     std::optional<double> afterChecked;  // the newest "after" check of the measured keywords
     std::vector<Move> moves;             // in the order of the statuses measured

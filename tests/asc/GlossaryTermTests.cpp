@@ -1,5 +1,5 @@
 #include "base/LumoError.h"
-#include "store/GlossaryTerm.h"
+#include "asc/GlossaryTerm.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

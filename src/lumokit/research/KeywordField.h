@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+// A keyword field as the App Store counts it: split at ",", each term trimmed of spaces and tabs,
+// empty terms dropped, the rest joined by "," in order. A blank field gives an empty text.
+std::string normalizedKeywordField(std::string_view field);
+
+} // namespace lumo

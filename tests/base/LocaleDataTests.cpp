@@ -1,0 +1,40 @@
+#include "base/LocaleData.h"
+#include "base/Text.h"
+
+#include <gtest/gtest.h>
+
+using lumo::LocaleData;
+using lumo::Text;
+
+TEST(LocaleData, EnglishNamesOfLanguagesAndRegions) {
+    EXPECT_EQ(LocaleData::languageName("ja"), "Japanese");
+    EXPECT_EQ(LocaleData::languageName("fr"), "French");
+    EXPECT_EQ(LocaleData::languageName("ko"), "Korean");
+    EXPECT_EQ(LocaleData::languageName("zz"), std::nullopt);
+    EXPECT_EQ(LocaleData::languageName("not a code"), std::nullopt);
+    EXPECT_EQ(LocaleData::languageName(""), std::nullopt);
+    EXPECT_EQ(LocaleData::regionName("fr"), "France");
+    EXPECT_EQ(LocaleData::regionName("US"), "United States");
+    EXPECT_EQ(LocaleData::regionName("QQ"), std::nullopt);
+    EXPECT_EQ(LocaleData::regionName("F R"), std::nullopt);
+}
+
+TEST(LocaleData, LikelyLanguagesOfRegions) {
+    for (const auto& [region, language] :
+         {std::pair{"US", "en"}, std::pair{"gb", "en"}, std::pair{"FR", "fr"}, std::pair{"JP", "ja"},
+          std::pair{"BR", "pt"}, std::pair{"CH", "de"}})
+        EXPECT_EQ(LocaleData::likelyLanguage(region), language) << region;
+    EXPECT_EQ(LocaleData::likelyLanguage(""), std::nullopt);
+    EXPECT_EQ(LocaleData::likelyLanguage("-"), std::nullopt);
+}
+
+TEST(Text, TrimmedSpacesKeepsLineBreaks) {
+    EXPECT_EQ(Text::trimmedSpaces(" \t\u00A0\u3000text \u202F"), "text");
+    EXPECT_EQ(Text::trimmedSpaces("text \n"), "text \n");
+    EXPECT_EQ(Text::trimmedSpaces("\n text"), "\n text");
+    EXPECT_EQ(Text::trimmedSpaces("   "), "");
+    EXPECT_TRUE(Text::isLineBreak(U'\u2028'));
+    EXPECT_FALSE(Text::isLineBreak(U'\t'));
+    EXPECT_TRUE(Text::isAlphabetic(U'é'));
+    EXPECT_FALSE(Text::isAlphabetic(U'½'));
+}
