@@ -61,7 +61,7 @@ void ManifestDigestOf1MEntries(benchmark::State& state) {
     // Keys arrive in store order, not in manifest order.
     for (int i = 0; i < 1'000'000; ++i)
         entries.push_back(
-            {"keyword:app-" + std::to_string(i % 97) + ":" + std::to_string((i * 7919) % 1'000'003), hash,
+            {"keyword:app-" + std::to_string(i % 97) + ":" + std::to_string((i * 7919LL) % 1'000'003), hash,
              i % 50 == 0});
     for (auto _ : state)
         benchmark::DoNotOptimize(SyncHash::manifestDigest(entries));

@@ -194,8 +194,10 @@ const std::string& database() {
     return path;
 }
 
-// Times only the call: freeing the previous result belongs to the caller.
+// Times only the call: freeing the previous result belongs to the caller. One call first, untimed,
+// brings the pages it reads into the store's cache, as a window that shows an app has done.
 template <typename Call> void timeCalls(benchmark::State& state, Call call) {
+    benchmark::DoNotOptimize(call());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto result = call();

@@ -163,6 +163,7 @@ TEST(StoreRecords, StoredTopAppsReaderAgreesWithTheDocumentDecoder) {
         R"([{"id":1,"name":"\"","ratings":2,"usesTerm":true,"seller":"\u00e9 then \ud834\udd1e end"}])",
         R"([{"id":1,"name":"A","ratings":2,"usesTerm":true,"id":"later wins"}])",
         R"([{"id":"first","name":"A","ratings":2,"usesTerm":true,"id":9}])",
+        R"([{"id":5,"name":"A","ratings":2,"usesTerm":true,"id":1.5}])",
         R"([{"id":9223372036854775807,"name":"A","ratings":2,"usesTerm":true}])",
         R"([{"id":9223372036854775808,"name":"A","ratings":2,"usesTerm":true}])",
         R"([{"id":1.0,"name":"A","ratings":2,"usesTerm":true}])",

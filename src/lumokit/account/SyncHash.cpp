@@ -7,64 +7,35 @@
 
 namespace lumo {
 
-namespace {
-
-std::string lineOf(const SyncHash::ManifestEntry& entry) {
-    std::string line;
-    line.reserve(entry.key.size() + entry.contentHash.size() + 3);
-    line += entry.key;
-    line += SyncHash::fieldSeparator;
-    line += entry.contentHash;
-    line += SyncHash::fieldSeparator;
-    line += entry.deleted ? '1' : '0';
-    return line;
-}
-
-bool isPrefix(std::string_view part, std::string_view whole) {
-    return part.size() < whole.size() && whole.substr(0, part.size()) == part;
-}
-
-// Orders entries as their lines would sort, without building the lines: the first field that
-// differs decides, unless one field is a prefix of the other, when the separator takes part.
-bool linePrecedes(const SyncHash::ManifestEntry* a, const SyncHash::ManifestEntry* b) {
-    if (a->key != b->key) {
-        if (isPrefix(a->key, b->key) || isPrefix(b->key, a->key))
-            return CanonicalJSONWriter::keyPrecedes(lineOf(*a), lineOf(*b));
-        return CanonicalJSONWriter::keyPrecedes(a->key, b->key);
-    }
-    if (a->contentHash != b->contentHash) {
-        if (isPrefix(a->contentHash, b->contentHash) || isPrefix(b->contentHash, a->contentHash))
-            return CanonicalJSONWriter::keyPrecedes(lineOf(*a), lineOf(*b));
-        return CanonicalJSONWriter::keyPrecedes(a->contentHash, b->contentHash);
-    }
-    return !a->deleted && b->deleted;
-}
-
-} // namespace
-
-std::string SyncHash::hex(std::string_view text) {
-    return sha256Hex(text);
-}
+std::string SyncHash::hex(std::string_view text) { return sha256Hex(text); }
 
 std::string SyncHash::manifestDigest(const std::vector<ManifestEntry>& entries) {
-    std::vector<const ManifestEntry*> order;
-    order.reserve(entries.size());
+    // All lines in one buffer, sorted as views into it: no allocation per line or per comparison.
+    std::vector<std::pair<size_t, size_t>> spans;
+    spans.reserve(entries.size());
+    std::string arena;
     size_t length = 0;
+    for (const auto& entry : entries) length += entry.key.size() + entry.contentHash.size() + 4;
+    arena.reserve(length);
     for (const auto& entry : entries) {
-        order.push_back(&entry);
-        length += entry.key.size() + entry.contentHash.size() + 4;
+        const size_t start = arena.size();
+        arena += entry.key;
+        arena += fieldSeparator;
+        arena += entry.contentHash;
+        arena += fieldSeparator;
+        arena += entry.deleted ? '1' : '0';
+        spans.emplace_back(start, arena.size() - start);
     }
-    std::sort(order.begin(), order.end(), linePrecedes);
+    std::vector<std::string_view> lines;
+    lines.reserve(spans.size());
+    for (const auto& [start, size] : spans) lines.emplace_back(arena.data() + start, size);
+    std::sort(lines.begin(), lines.end(), CanonicalJSONWriter::keyPrecedes);
 
     std::string joined;
     joined.reserve(length);
-    for (const auto* entry : order) {
+    for (const auto line : lines) {
         if (!joined.empty()) joined += '\n';
-        joined += entry->key;
-        joined += fieldSeparator;
-        joined += entry->contentHash;
-        joined += fieldSeparator;
-        joined += entry->deleted ? '1' : '0';
+        joined += line;
     }
     return sha256Hex(joined);
 }

@@ -25,7 +25,7 @@ class TrendCollector {
 public:
     static constexpr const char* function = "lumo_trend_check";
 
-    TrendCollector(SQLite& db) : db_(db.handle()) {
+    explicit TrendCollector(SQLite& db) : db_(db.handle()) {
         sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, this, nullptr, &step, &finish, nullptr);
     }
     ~TrendCollector() {

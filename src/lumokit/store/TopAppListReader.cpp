@@ -122,7 +122,7 @@ public:
 
     bool readField(FieldValue& field, int depth) {
         field.kind = FieldValue::Kind::absent;
-        field.boolean = false;
+        field.boolean = field.whole = field.fitsInteger = false;
         switch (peek()) {
         case '"':
             field.kind = FieldValue::Kind::text;
