@@ -3,6 +3,7 @@
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/GetAuditTool.h"
 #include "mcp/tools/ToolDefinition.h"
 
 #include <chrono>
@@ -65,7 +66,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
                                {"country", schema::string()},
                                {"proposal_ids", schema::integerArray()}},
                               {"app_id"})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("get_audit"); }},
+         getAuditTool},
         {{"set_string_catalog",
           "Tell Lumo where the app's text is: the Xcode project (.xcodeproj or .xcworkspace, preferred: "
           "Xcode-extracted text and Info.plist, even with no catalog yet) or one String Catalog "

@@ -4,6 +4,12 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/AppleAdsIdeasTool.h"
+#include "mcp/tools/AppleAdsPopularityTool.h"
+#include "mcp/tools/DropKeywordTool.h"
+#include "mcp/tools/GetBoardTool.h"
+#include "mcp/tools/KeywordHistoryTool.h"
+#include "mcp/tools/SuggestTool.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "mcp/tools/ToolDefinition.h"
 
@@ -17,17 +23,9 @@ using nlohmann::json;
 
 constexpr size_t maxResearchTerms = 10;
 
-const char* const appleAdsNotConnected =
-    "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
-
 std::string trackedAppTool(const char* tool, const json& arguments) {
     args::requiredString("app_id", arguments);
     throwNotInThisBuild(tool);
-}
-
-std::string appleAdsTool(MCPServer& server, const char* tool, const json& arguments) {
-    if (server.ads() == nullptr) return appleAdsNotConnected;
-    return trackedAppTool(tool, arguments);
 }
 
 std::string researchKeywords(MCPServer&, const json& arguments) {
@@ -42,18 +40,6 @@ std::string researchKeywords(MCPServer&, const json& arguments) {
                                  "\u201d with a real search term.");
     args::optionalString("app_id", arguments);
     throwNotInThisBuild("research_keywords");
-}
-
-std::string dropKeyword(MCPServer&, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    args::requiredString("reason", arguments);
-    auto countries = args::stringArrayArgument("countries", arguments);
-    if (const auto country = args::optionalString("country", arguments)) countries.push_back(*country);
-    auto terms = args::stringArrayArgument("terms", arguments);
-    if (const auto term = args::optionalString("term", arguments)) terms.push_back(*term);
-    if (countries.empty() || terms.empty())
-        throw LumoError::badData("Pass term or terms, and country or countries.");
-    throwNotInThisBuild("drop_keyword");
 }
 
 json noteItem() {
@@ -79,11 +65,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
           "App Store autocomplete in a country for a prefix. Shows what people there actually type.",
           schema::inputSchema({{"country", schema::string()}, {"prefix", schema::string()}},
                               {"country", "prefix"})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::requiredString("prefix", arguments);
-             args::requiredString("country", arguments);
-             throwNotInThisBuild("suggest");
-         }},
+         suggestTool},
         {{"research_keywords",
           "Check up to 10 terms in one country: the app's rank, popularity and difficulty estimates, and the "
           "top "
@@ -160,9 +142,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                                {"terms", schema::stringArray()},
                                {"refresh", schema::boolean()}},
                               {"app_id"})},
-         [](MCPServer& server, const json& arguments) {
-             return appleAdsTool(server, "apple_ads_popularity", arguments);
-         }},
+         appleAdsPopularityTool},
         {{"apple_ads_ideas",
           "Apple Ads keyword ideas for the app (Apple's suggestions for its App Store ID), most popular "
           "first with "
@@ -178,18 +158,12 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                                {"seeds", schema::stringArray()},
                                {"limit", schema::integer()}},
                               {"app_id"})},
-         [](MCPServer& server, const json& arguments) {
-             return appleAdsTool(server, "apple_ads_ideas", arguments);
-         }},
+         appleAdsIdeasTool},
         {{"get_board",
           "Tracked keywords for an app with latest rank, movement since the previous check, popularity and "
           "difficulty.",
           schema::inputSchema({{"app_id", schema::string()}, {"country", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::requiredString("app_id", arguments);
-             args::optionalString("country", arguments);
-             throwNotInThisBuild("get_board");
-         }},
+         getBoardTool},
         {{"drop_keyword",
           "Stop tracking keywords (wrong meaning, matches unrelated apps, no demand, English copies). Pass "
           "term or "
@@ -203,16 +177,12 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                                {"terms", schema::stringArray()},
                                {"reason", schema::string()}},
                               {"app_id", "reason"})},
-         dropKeyword},
+         dropKeywordTool},
         {{"keyword_history", "Every dated check for one tracked keyword.",
           schema::inputSchema(
               {{"app_id", schema::string()}, {"country", schema::string()}, {"term", schema::string()}},
               {"app_id", "country", "term"})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::requiredString("app_id", arguments);
-             args::requiredString("country", arguments);
-             throwNotInThisBuild("keyword_history");
-         }},
+         keywordHistoryTool},
     };
 }
 

@@ -1,0 +1,98 @@
+#include "base/NumberText.h"
+#include "mcp/ToolCallFixture.h"
+
+namespace lumo::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::string notConnected =
+    "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
+const std::string heading = "Apple Ads search popularity, week of 2024-06-02 (1\u2013100 across all genres; tier "
+                            "1\u20135 as in Apple Ads):";
+const std::string unlistedLead = "Not in Apple's lists (each genre's top 500 terms), so no Apple figure: ";
+
+json appleRow(const std::string& country, const std::string& term, int popularity, std::optional<int> tier,
+              std::optional<std::string> genre) {
+    json row = {{"countryOrRegion", country}, {"searchTerm", term}, {"searchPopularity1to100", popularity}};
+    if (tier) row["searchPopularity1to5"] = *tier;
+    if (genre) row["genre"] = *genre;
+    return row;
+}
+
+class AppleAdsPopularityToolTests : public ToolCallFixture {
+protected:
+    void SetUp() override { saveApp("app"); }
+
+    std::vector<json> bodies() const { return apple.bodies(FakeAppleAds::popularityPath); }
+};
+
+TEST_F(AppleAdsPopularityToolTests, WithoutAppleAdsEveryCallGetsTheNotConnectedAnswer) {
+    server(false);
+    for (const json& arguments : {json::object(), json{{"app_id", "nobody"}, {"terms", {"x"}}}}) {
+        const auto answer = call("apple_ads_popularity", arguments);
+        EXPECT_FALSE(answer.isError);
+        EXPECT_EQ(answer.text, notConnected);
+    }
+}
+
+TEST_F(AppleAdsPopularityToolTests, GivenTermsAreAskedStoredAndListedByPopularity) {
+    apple.addPopularityRow(appleRow("DE", "budget planner", 61, 4, "FINANCE"));
+    apple.addPopularityRow(appleRow("DE", "haushaltsbuch", 61, std::nullopt, std::nullopt));
+    apple.addPopularityRow(appleRow("DE", "sparen", 75, 5, "FINANCE"));
+    const auto answer =
+        call("apple_ads_popularity",
+             {{"app_id", "app"},
+              {"country", "DE"},
+              {"terms", {"Haushaltsbuch", "  budget  planner", "ausgaben", "BUDGET PLANNER", "sparen", "zins"}},
+              {"refresh", true}});
+    EXPECT_FALSE(answer.isError);
+    EXPECT_EQ(answer.text, heading + "\n"
+                                     "DE \u00b7 sparen \u00b7 75 \u00b7 tier 5 \u00b7 top in finance\n"
+                                     "DE \u00b7 budget planner \u00b7 61 \u00b7 tier 4 \u00b7 top in finance\n"
+                                     "DE \u00b7 haushaltsbuch \u00b7 61 \u00b7 tier 0\n" +
+                               unlistedLead + "DE ausgaben, DE zins");
+    ASSERT_EQ(bodies().size(), 1u);
+    EXPECT_EQ(bodies()[0]["filters"][0]["value"], (json{"DE"}));
+
+    const auto unlisted = store.adsPopularityHistory("de", "ausgaben");
+    ASSERT_EQ(unlisted.size(), 1u);
+    EXPECT_EQ(unlisted[0].week, "2024-06-02");
+    EXPECT_FALSE(unlisted[0].popularity);
+    const auto listed = store.adsPopularityHistory("de", "budget planner");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].popularity, 61);
+}
+
+TEST_F(AppleAdsPopularityToolTests, TermsThatFoldToNothingHaveNothingToLookUp) {
+    const auto answer = call("apple_ads_popularity", {{"app_id", "app"}, {"country", "fr"}, {"terms", {" ", "\n"}}});
+    EXPECT_FALSE(answer.isError);
+    EXPECT_EQ(answer.text, "No tracked keywords in FR to look up.");
+    EXPECT_TRUE(bodies().empty());
+}
+
+TEST_F(AppleAdsPopularityToolTests, BadArgumentsFailBeforeAppleIsAsked) {
+    json tooMany = json::array();
+    for (int index = 0; index < 501; ++index)
+        tooMany.push_back("term " + NumberText::integer(index));
+    const std::vector<std::pair<json, std::string>> cases = {
+        {json::object(), "Unexpected data: Missing app_id"},
+        {{{"app_id", "nobody"}, {"terms", {"budget"}}}, "No tracked app with that id."},
+        {{{"app_id", "app"}, {"terms", {"budget"}}}, "Unexpected data: Pass country with terms."},
+        {{{"app_id", "app"}, {"country", ""}, {"terms", {"budget"}}}, "Unexpected data: Pass country with terms."},
+        {{{"app_id", "app"}, {"country", "zz"}, {"terms", {"budget"}}},
+         "Unexpected data: Not an App Store country: ZZ. Pass a two-letter country code that the storefronts tool "
+         "lists."},
+        {{{"app_id", "app"}, {"country", "de"}, {"terms", tooMany}},
+         "Unexpected data: Pass at most 500 terms at a time (501 given). Split them over several calls."},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const auto answer = call("apple_ads_popularity", arguments);
+        EXPECT_TRUE(answer.isError) << error;
+        EXPECT_EQ(answer.text, error);
+    }
+    EXPECT_TRUE(bodies().empty());
+}
+
+} // namespace
+} // namespace lumo::testing

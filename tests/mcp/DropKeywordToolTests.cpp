@@ -1,0 +1,114 @@
+#include "mcp/ToolCallFixture.h"
+
+namespace lumo::testing {
+namespace {
+
+using nlohmann::json;
+
+class DropKeywordToolTests : public ToolCallFixture {
+protected:
+    bool isActive(const std::string& country, const std::string& term) {
+        for (const auto& keyword : store.keywords("app", country, true))
+            if (keyword.term == term) return keyword.active;
+        ADD_FAILURE() << term << " is not stored in " << country;
+        return false;
+    }
+};
+
+TEST_F(DropKeywordToolTests, ArgumentsAreCheckedInReadingOrderBeforeTheStore) {
+    const std::vector<std::pair<json, std::string>> cases = {
+        {json::object(), "Unexpected data: Missing app_id"},
+        {{{"app_id", "app"}}, "Unexpected data: Missing reason"},
+        {{{"app_id", "app"}, {"reason", "no demand"}, {"term", "budget"}},
+         "Unexpected data: Pass term or terms, and country or countries."},
+        {{{"app_id", "app"}, {"reason", "no demand"}, {"countries", {"de", 7}}, {"term", "budget"}},
+         "Unexpected data: Pass term or terms, and country or countries."},
+        {{{"app_id", "app"}, {"reason", "no demand"}, {"country", "de"}, {"terms", "budget"}},
+         "Unexpected data: Pass term or terms, and country or countries."},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const auto answer = call("drop_keyword", arguments);
+        EXPECT_TRUE(answer.isError) << arguments;
+        EXPECT_EQ(answer.text, error) << arguments;
+    }
+}
+
+TEST_F(DropKeywordToolTests, DropsEveryTermInEveryCountryAndNamesTheRest) {
+    saveApp("app");
+    track("app", "de", "budget");
+    check(track("app", "de", "Café"), 1, 4);
+    const auto answer = call("drop_keyword", {{"app_id", "app"},
+                                              {"reason", " wrong meaning "},
+                                              {"countries", {"DE"}},
+                                              {"country", "at"},
+                                              {"terms", {"budget", "ausgaben"}},
+                                              {"term", "CAFE"}});
+    EXPECT_FALSE(answer.isError);
+    EXPECT_EQ(answer.text, "Stopped tracking 2: budget (DE), Café (DE). History kept. Not tracked: ausgaben (DE), "
+                           "budget (AT), ausgaben (AT), CAFE (AT).");
+    EXPECT_FALSE(isActive("de", "budget"));
+    EXPECT_FALSE(isActive("de", "Café"));
+    EXPECT_EQ(store.appSetting("app", "dropped:de:budget"), " wrong meaning ");
+    EXPECT_EQ(store.appSetting("app", "dropped:de:Café"), " wrong meaning ");
+    EXPECT_EQ(store.appSettingUpdatedAt("app", "dropped:de:budget"), now);
+
+    const auto history = call("keyword_history", {{"app_id", "app"}, {"country", "de"}, {"term", "café"}});
+    EXPECT_FALSE(history.isError);
+    EXPECT_EQ(history.text, "2024-06-12 \u00b7 rank 4 \u00b7 pop 30 \u00b7 diff 40");
+}
+
+TEST_F(DropKeywordToolTests, NothingTrackedIsANotFoundError) {
+    saveApp("app");
+    const auto dropped = track("app", "us", "budget");
+    store.setKeywordActive(dropped.id, false);
+    track("app", "de", "ausgaben");
+    for (const std::string appID : {"app", "nobody"}) {
+        const auto answer = call("drop_keyword", {{"app_id", appID},
+                                                  {"reason", "no demand"},
+                                                  {"country", "us"},
+                                                  {"terms", {"budget", "ausgaben"}}});
+        EXPECT_TRUE(answer.isError);
+        EXPECT_EQ(answer.text, "None of those are tracked: budget (US), ausgaben (US)");
+    }
+    EXPECT_FALSE(store.appSetting("app", "dropped:us:budget"));
+}
+
+TEST_F(DropKeywordToolTests, HistoryListsTheNewest26ChecksNewestFirst) {
+    saveApp("app");
+    const auto keyword = track("app", "fr", "budget");
+    for (int day = 30; day >= 1; --day)
+        check(keyword, day, day % 2 == 0 ? std::optional<int64_t>(day) : std::nullopt, 50 + day, day);
+    const auto answer = call("keyword_history", {{"app_id", "app"}, {"country", "FR"}, {"term", " BUDGET "}});
+    EXPECT_FALSE(answer.isError);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= answer.text.size();) {
+        const auto end = std::min(answer.text.find('\n', start), answer.text.size());
+        lines.push_back(answer.text.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines.front(), "2024-06-12 \u00b7 rank \u2014 \u00b7 pop 51 \u00b7 diff 1");
+    EXPECT_EQ(lines[1], "2024-06-11 \u00b7 rank 2 \u00b7 pop 52 \u00b7 diff 2");
+    EXPECT_EQ(lines.back(), "2024-05-18 \u00b7 rank 26 \u00b7 pop 76 \u00b7 diff 26");
+}
+
+TEST_F(DropKeywordToolTests, HistoryOfWhatIsNotTracked) {
+    saveApp("app");
+    track("app", "fr", "café");
+    const std::vector<json> cases = {
+        {{"app_id", "app"}, {"country", "fr"}, {"term", "cafe"}},
+        {{"app_id", "app"}, {"country", "fr"}},
+        {{"app_id", "app"}, {"country", "de"}, {"term", "café"}},
+        {{"app_id", "nobody"}, {"country", "fr"}, {"term", "café"}},
+    };
+    for (const auto& arguments : cases) {
+        const auto answer = call("keyword_history", arguments);
+        EXPECT_TRUE(answer.isError) << arguments;
+        EXPECT_EQ(answer.text, "Not tracked") << arguments;
+    }
+    EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", "CAFÉ"}}).text, "");
+    EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"term", "café"}}).text, "Unexpected data: Missing country");
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsCredentials.h"
+#include "base/CurlHTTPClient.h"
+#include "fakes/FakeAppStore.h"
+#include "fakes/FakeAppleAds.h"
+#include "fakes/ManualClock.h"
+#include "fakes/TempFolder.h"
+#include "fakes/TestKeys.h"
+#include "mcp/MCPServer.h"
+#include "research/PublicStore.h"
+#include "store/LumoStore.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace lumo::testing {
+
+// One tool's answer as the agent reads it.
+struct ToolAnswer {
+    std::string text;
+    bool isError = false;
+};
+
+// A server on a temporary store, with the public App Store and Apple Ads answered by loopback fakes
+// on a manual clock. Tools are called through the server's own dispatch, as an agent calls them.
+class ToolCallFixture : public ::testing::Test {
+protected:
+    // 2024-06-13 12:00 UTC, a Thursday: the latest complete Apple Ads week began on 2024-06-02.
+    static constexpr double now = 1'718'280'000;
+
+    ToolCallFixture() { clock.set(now); }
+
+    void TearDown() override {
+        for (const std::string& problem : apple.problems())
+            ADD_FAILURE() << "Token request refused: " << problem;
+    }
+
+    // A server whose Apple Ads client is present or not.
+    MCPServer& server(bool withAppleAds = true) {
+        clients.publicStore = &publicStore;
+        clients.ads = withAppleAds ? ads.get() : nullptr;
+        server_ = std::make_unique<MCPServer>(store, clients, ServerEnvironment::fixed({}), clock);
+        return *server_;
+    }
+
+    ToolAnswer call(const std::string& tool, const nlohmann::json& arguments) {
+        if (!server_) server();
+        const nlohmann::json request = {
+            {"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
+        const auto line = server_->handle(request.dump());
+        if (!line) {
+            ADD_FAILURE() << "No reply to " << tool;
+            return {};
+        }
+        const auto result = nlohmann::json::parse(*line).at("result");
+        return {result.at("content").at(0).at("text").get<std::string>(), result.at("isError").get<bool>()};
+    }
+
+    TrackedApp saveApp(const std::string& id, std::optional<int64_t> storeID = 1001, const std::string& name = "Budget Buddy") {
+        TrackedApp app;
+        app.id = id;
+        app.name = name;
+        app.storeID = storeID;
+        store.saveApp(app);
+        return app;
+    }
+
+    TrackedKeyword track(const std::string& appID, const std::string& country, const std::string& term,
+                         const std::optional<std::string>& idea = std::nullopt,
+                         const std::optional<std::string>& meaning = std::nullopt) {
+        return store.addKeyword(appID, country, term, idea, meaning, std::nullopt, "test");
+    }
+
+    // A check of the keyword `daysAgo` days before now.
+    void check(const TrackedKeyword& keyword, double daysAgo, std::optional<int64_t> rank, int64_t popularity = 30,
+               int64_t difficulty = 40) {
+        KeywordCheck made;
+        made.term = keyword.term;
+        made.country = keyword.country;
+        made.checkedAt = now - daysAgo * 86400;
+        made.rank = rank;
+        made.resultCount = 100;
+        made.popularity = popularity;
+        made.difficulty = difficulty;
+        store.saveCheck(made, keyword.id);
+    }
+
+    TempFolder temp;
+    ManualClock clock;
+    RecordingSleeper sleeper{&clock};
+    LumoStore store{temp.file("Lumo.sqlite"), clock};
+    FakeAppStore appStore;
+    PublicStore publicStore{appStore.client(), appStore.hosts(), {40, 18, &clock, &sleeper}};
+
+    static inline const TestKey key = TestKey::generate();
+    FakeAppleAds apple{{key.publicPEM, "SEARCHADS.client-1", "SEARCHADS.team-1", "key-1"}};
+    std::unique_ptr<AppleAds> ads = std::make_unique<AppleAds>(
+        AppleAdsCredentials{"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1", key.pkcs8PEM, 42, std::nullopt},
+        std::make_shared<CurlHTTPClient>(), clock, sleeper, apple.endpoints());
+
+    MCPServer::Clients clients;
+    std::unique_ptr<MCPServer> server_;
+};
+
+} // namespace lumo::testing
