@@ -23,7 +23,7 @@ constexpr double now = 1'750'000'000;
 constexpr double week = 7 * 86400;
 const char* const countries[] = {"us", "gb", "de", "fr", "es", "it", "nl", "se", "no", "dk",
                                  "fi", "pl", "pt", "br", "mx", "jp", "kr", "tr", "at", "ch"};
-const char* const words[] = {"budget", "planner", "ausgaben", "finanzen", "free", "best",  "money",
+const char* const words[] = {"budget", "planner", "ausgaben", "finanzen", "free", "best",    "money",
                              "sparen", "gastos",  "conto",    "kakeibo",  "geld", "expense", "tracker"};
 
 std::string phrase(std::mt19937& random, int count) {
@@ -55,14 +55,19 @@ void fill(lumo::LumoStore& store) {
         for (const char* country : countries)
             for (int index = 0; index < keywordsPerCountry; ++index) {
                 const auto term = phrase(random, 2) + " " + lumo::NumberText::integer(index);
-                const auto keyword = store.addKeyword("app", country, term, std::nullopt, std::nullopt,
-                                                      std::nullopt, "bench");
+                const auto keyword =
+                    store.addKeyword("app", country, term, std::nullopt, std::nullopt, std::nullopt, "bench");
                 for (int check = checksPerKeyword; check > 0; --check) {
                     const int place = rank(random);
-                    lumo::KeywordCheck made{term,           country,        now - check * week,
+                    lumo::KeywordCheck made{term,
+                                            country,
+                                            now - check * week,
                                             place > 0 ? std::optional<int64_t>(place) : std::nullopt,
-                                            200,            percent(random), percent(random),
-                                            topApps(random), std::nullopt};
+                                            200,
+                                            percent(random),
+                                            percent(random),
+                                            topApps(random),
+                                            std::nullopt};
                     store.saveCheck(made, keyword.id);
                 }
                 if (index % 2 == 0)
@@ -99,22 +104,26 @@ private:
 
 void board(benchmark::State& state, const nlohmann::json& arguments) {
     BoardFixture fixture;
-    const auto line =
-        nlohmann::json{{"jsonrpc", "2.0"},
-                       {"id", 1},
-                       {"method", "tools/call"},
-                       {"params", {{"name", "get_board"}, {"arguments", arguments}}}}
-            .dump();
+    const auto line = nlohmann::json{{"jsonrpc", "2.0"},
+                                     {"id", 1},
+                                     {"method", "tools/call"},
+                                     {"params", {{"name", "get_board"}, {"arguments", arguments}}}}
+                          .dump();
     const auto first = nlohmann::json::parse(*fixture.server().handle(line))["result"];
-    if (first["isError"].get<bool>()) state.SkipWithError(first["content"][0]["text"].get<std::string>().c_str());
+    if (first["isError"].get<bool>())
+        state.SkipWithError(first["content"][0]["text"].get<std::string>().c_str());
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.server().handle(line));
 }
 
-void BoardOfTwoThousandKeywords(benchmark::State& state) { board(state, {{"app_id", "app"}}); }
+void BoardOfTwoThousandKeywords(benchmark::State& state) {
+    board(state, {{"app_id", "app"}});
+}
 BENCHMARK(BoardOfTwoThousandKeywords)->Unit(benchmark::kMillisecond);
 
-void BoardOfOneCountry(benchmark::State& state) { board(state, {{"app_id", "app"}, {"country", "de"}}); }
+void BoardOfOneCountry(benchmark::State& state) {
+    board(state, {{"app_id", "app"}, {"country", "de"}});
+}
 BENCHMARK(BoardOfOneCountry)->Unit(benchmark::kMillisecond);
 
 } // namespace

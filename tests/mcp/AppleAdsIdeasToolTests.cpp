@@ -7,7 +7,8 @@ using nlohmann::json;
 
 const std::string notConnected =
     "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
-const std::string heading = "Apple Ads keyword ideas (Apple's relative popularity 0\u2013100; * = already tracked):";
+const std::string heading =
+    "Apple Ads keyword ideas (Apple's relative popularity 0\u2013100; * = already tracked):";
 
 class AppleAdsIdeasToolTests : public ToolCallFixture {
 protected:
@@ -98,7 +99,8 @@ TEST_F(AppleAdsIdeasToolTests, TheLimitIsCappedAtFiftyAndNeverBelowZero) {
     for (const auto& c : cases) {
         const auto answer = call("apple_ads_ideas", {{"app_id", "app"}, {"limit", c.limit}});
         EXPECT_FALSE(answer.isError) << c.limit;
-        EXPECT_EQ(static_cast<std::size_t>(std::count(answer.text.begin(), answer.text.end(), '\n') + 1), c.lines)
+        EXPECT_EQ(static_cast<std::size_t>(std::count(answer.text.begin(), answer.text.end(), '\n') + 1),
+                  c.lines)
             << c.limit << ": " << answer.text;
         EXPECT_EQ(bodies().back()["pagination"]["pageSize"], c.pageSize) << c.limit;
     }

@@ -8,8 +8,9 @@ using nlohmann::json;
 
 const std::string notConnected =
     "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
-const std::string heading = "Apple Ads search popularity, week of 2024-06-02 (1\u2013100 across all genres; tier "
-                            "1\u20135 as in Apple Ads):";
+const std::string heading =
+    "Apple Ads search popularity, week of 2024-06-02 (1\u2013100 across all genres; tier "
+    "1\u20135 as in Apple Ads):";
 const std::string unlistedLead = "Not in Apple's lists (each genre's top 500 terms), so no Apple figure: ";
 
 json appleRow(const std::string& country, const std::string& term, int popularity, std::optional<int> tier,
@@ -40,17 +41,18 @@ TEST_F(AppleAdsPopularityToolTests, GivenTermsAreAskedStoredAndListedByPopularit
     apple.addPopularityRow(appleRow("DE", "budget planner", 61, 4, "FINANCE"));
     apple.addPopularityRow(appleRow("DE", "haushaltsbuch", 61, std::nullopt, std::nullopt));
     apple.addPopularityRow(appleRow("DE", "sparen", 75, 5, "FINANCE"));
-    const auto answer =
-        call("apple_ads_popularity",
-             {{"app_id", "app"},
-              {"country", "DE"},
-              {"terms", {"Haushaltsbuch", "  budget  planner", "ausgaben", "BUDGET PLANNER", "sparen", "zins"}},
-              {"refresh", true}});
+    const auto answer = call(
+        "apple_ads_popularity",
+        {{"app_id", "app"},
+         {"country", "DE"},
+         {"terms", {"Haushaltsbuch", "  budget  planner", "ausgaben", "BUDGET PLANNER", "sparen", "zins"}},
+         {"refresh", true}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, heading + "\n"
-                                     "DE \u00b7 sparen \u00b7 75 \u00b7 tier 5 \u00b7 top in finance\n"
-                                     "DE \u00b7 budget planner \u00b7 61 \u00b7 tier 4 \u00b7 top in finance\n"
-                                     "DE \u00b7 haushaltsbuch \u00b7 61 \u00b7 tier 0\n" +
+    EXPECT_EQ(answer.text, heading +
+                               "\n"
+                               "DE \u00b7 sparen \u00b7 75 \u00b7 tier 5 \u00b7 top in finance\n"
+                               "DE \u00b7 budget planner \u00b7 61 \u00b7 tier 4 \u00b7 top in finance\n"
+                               "DE \u00b7 haushaltsbuch \u00b7 61 \u00b7 tier 0\n" +
                                unlistedLead + "DE ausgaben, DE zins");
     ASSERT_EQ(bodies().size(), 1u);
     EXPECT_EQ(bodies()[0]["filters"][0]["value"], (json{"DE"}));
@@ -65,7 +67,8 @@ TEST_F(AppleAdsPopularityToolTests, GivenTermsAreAskedStoredAndListedByPopularit
 }
 
 TEST_F(AppleAdsPopularityToolTests, TermsThatFoldToNothingHaveNothingToLookUp) {
-    const auto answer = call("apple_ads_popularity", {{"app_id", "app"}, {"country", "fr"}, {"terms", {" ", "\n"}}});
+    const auto answer =
+        call("apple_ads_popularity", {{"app_id", "app"}, {"country", "fr"}, {"terms", {" ", "\n"}}});
     EXPECT_FALSE(answer.isError);
     EXPECT_EQ(answer.text, "No tracked keywords in FR to look up.");
     EXPECT_TRUE(bodies().empty());
@@ -79,9 +82,11 @@ TEST_F(AppleAdsPopularityToolTests, BadArgumentsFailBeforeAppleIsAsked) {
         {json::object(), "Unexpected data: Missing app_id"},
         {{{"app_id", "nobody"}, {"terms", {"budget"}}}, "No tracked app with that id."},
         {{{"app_id", "app"}, {"terms", {"budget"}}}, "Unexpected data: Pass country with terms."},
-        {{{"app_id", "app"}, {"country", ""}, {"terms", {"budget"}}}, "Unexpected data: Pass country with terms."},
+        {{{"app_id", "app"}, {"country", ""}, {"terms", {"budget"}}},
+         "Unexpected data: Pass country with terms."},
         {{{"app_id", "app"}, {"country", "zz"}, {"terms", {"budget"}}},
-         "Unexpected data: Not an App Store country: ZZ. Pass a two-letter country code that the storefronts tool "
+         "Unexpected data: Not an App Store country: ZZ. Pass a two-letter country code that the storefronts "
+         "tool "
          "lists."},
         {{{"app_id", "app"}, {"country", "de"}, {"terms", tooMany}},
          "Unexpected data: Pass at most 500 terms at a time (501 given). Split them over several calls."},
@@ -92,6 +97,55 @@ TEST_F(AppleAdsPopularityToolTests, BadArgumentsFailBeforeAppleIsAsked) {
         EXPECT_EQ(answer.text, error);
     }
     EXPECT_TRUE(bodies().empty());
+}
+
+TEST_F(AppleAdsPopularityToolTests, TrackedKeywordsAreRefreshedForEveryCountryThenListed) {
+    track("app", "de", "Haushaltsbuch");
+    track("app", "de", "sparen");
+    track("app", "de", "ausgaben");
+    track("app", "fr", "budget");
+    track("app", "fr", "\u00e9pargne");
+    apple.addPopularityRow(appleRow("DE", "haushaltsbuch", 40, 3, "FINANCE"));
+    apple.addPopularityRow(appleRow("DE", "sparen", 40, 2, std::nullopt));
+    apple.addPopularityRow(appleRow("FR", "budget", 70, 5, "FINANCE"));
+    // A term stored for the week by an earlier call is not asked again.
+    store.saveAdsPopularity({{"fr", "\u00e9pargne", "2024-06-02", 55, 4, std::nullopt, std::nullopt}}, now);
+
+    // Terms that are not an array of texts count as none.
+    const auto answer =
+        call("apple_ads_popularity", {{"app_id", "app"}, {"country", "DE"}, {"terms", {"x", 1}}});
+    EXPECT_FALSE(answer.isError);
+    EXPECT_EQ(answer.text, heading +
+                               "\n"
+                               "DE \u00b7 haushaltsbuch \u00b7 40 \u00b7 tier 3 \u00b7 top in finance\n"
+                               "DE \u00b7 sparen \u00b7 40 \u00b7 tier 2\n" +
+                               unlistedLead + "DE ausgaben");
+    const auto asked = bodies();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1]["filters"][1]["value"], (json{"budget"}));
+
+    EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "app"}}).text,
+              heading +
+                  "\n"
+                  "FR \u00b7 budget \u00b7 70 \u00b7 tier 5 \u00b7 top in finance\n"
+                  "FR \u00b7 \u00e9pargne \u00b7 55 \u00b7 tier 4\n"
+                  "DE \u00b7 haushaltsbuch \u00b7 40 \u00b7 tier 3 \u00b7 top in finance\n"
+                  "DE \u00b7 sparen \u00b7 40 \u00b7 tier 2\n" +
+                  unlistedLead + "DE ausgaben");
+    EXPECT_EQ(bodies().size(), 2u);
+
+    call("apple_ads_popularity", {{"app_id", "app"}, {"refresh", true}});
+    EXPECT_EQ(bodies().size(), 4u);
+    call("apple_ads_popularity", {{"app_id", "app"}, {"refresh", "yes"}});
+    EXPECT_EQ(bodies().size(), 4u);
+}
+
+TEST_F(AppleAdsPopularityToolTests, NoTrackedKeywordsHaveNothingToLookUp) {
+    track("app", "de", "sparen");
+    EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "app"}, {"country", "fr"}}).text,
+              "No tracked keywords in FR to look up.");
+    saveApp("empty");
+    EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "empty"}}).text, "No tracked keywords to look up.");
 }
 
 } // namespace

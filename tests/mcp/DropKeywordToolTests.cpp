@@ -44,8 +44,9 @@ TEST_F(DropKeywordToolTests, DropsEveryTermInEveryCountryAndNamesTheRest) {
                                               {"terms", {"budget", "ausgaben"}},
                                               {"term", "CAFE"}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, "Stopped tracking 2: budget (DE), Café (DE). History kept. Not tracked: ausgaben (DE), "
-                           "budget (AT), ausgaben (AT), CAFE (AT).");
+    EXPECT_EQ(answer.text,
+              "Stopped tracking 2: budget (DE), Café (DE). History kept. Not tracked: ausgaben (DE), "
+              "budget (AT), ausgaben (AT), CAFE (AT).");
     EXPECT_FALSE(isActive("de", "budget"));
     EXPECT_FALSE(isActive("de", "Café"));
     EXPECT_EQ(store.appSetting("app", "dropped:de:budget"), " wrong meaning ");
@@ -107,7 +108,8 @@ TEST_F(DropKeywordToolTests, HistoryOfWhatIsNotTracked) {
         EXPECT_EQ(answer.text, "Not tracked") << arguments;
     }
     EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", "CAFÉ"}}).text, "");
-    EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"term", "café"}}).text, "Unexpected data: Missing country");
+    EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"term", "café"}}).text,
+              "Unexpected data: Missing country");
 }
 
 } // namespace

@@ -5,13 +5,16 @@ namespace {
 
 using nlohmann::json;
 
-const std::string nothingToAudit = "No checked keywords yet. Research and save some with research_keywords first.";
+const std::string nothingToAudit =
+    "No checked keywords yet. Research and save some with research_keywords first.";
 
 class GetAuditToolTests : public ToolCallFixture {
 protected:
     void SetUp() override { saveApp("app"); }
 
-    void saveListing(const json& languages) { store.setAppSetting("app", "listingSnapshot", languages.dump(), now); }
+    void saveListing(const json& languages) {
+        store.setAppSetting("app", "listingSnapshot", languages.dump(), now);
+    }
 
     ToolAnswer audit(json arguments) {
         arguments["app_id"] = "app";
@@ -27,8 +30,8 @@ protected:
     static std::vector<std::pair<std::string, std::string>> verdicts(const json& out) {
         std::vector<std::pair<std::string, std::string>> made;
         for (const auto& advice : out["keyword_advice"])
-            made.emplace_back(advice["verdict"], advice["country"].get<std::string>() + " " +
-                                                     advice["term"].get<std::string>());
+            made.emplace_back(advice["verdict"],
+                              advice["country"].get<std::string>() + " " + advice["term"].get<std::string>());
         return made;
     }
 
@@ -76,14 +79,16 @@ TEST_F(GetAuditToolTests, OneCountrysSwapNeverAddsAnEnglishCopy) {
     ASSERT_EQ(out["countries"].size(), 1u);
     EXPECT_EQ(out["countries"][0]["country"], "de");
     EXPECT_EQ(out["score"], out["countries"][0]["score"]);
-    EXPECT_EQ(verdicts(out), (std::vector<std::pair<std::string, std::string>>{
-                                 {"replace", "de spiel"}, {"try", "de budget planner"}, {"try", "de haushaltsbuch"}}));
-    EXPECT_EQ(out["keyword_swap"],
-              (json{{"locale", "de-DE"},
-                    {"remove", "spiel"},
-                    {"add", "haushaltsbuch"},
-                    {"why", "Not in the top 200 for 3 checks over 2 weeks and few people search it. Worth trying: "
-                            "people search it (popularity 60) and your listing doesn't use these words yet."}}));
+    EXPECT_EQ(verdicts(out),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"replace", "de spiel"}, {"try", "de budget planner"}, {"try", "de haushaltsbuch"}}));
+    EXPECT_EQ(
+        out["keyword_swap"],
+        (json{{"locale", "de-DE"},
+              {"remove", "spiel"},
+              {"add", "haushaltsbuch"},
+              {"why", "Not in the top 200 for 3 checks over 2 weeks and few people search it. Worth trying: "
+                      "people search it (popularity 60) and your listing doesn't use these words yet."}}));
 
     EXPECT_FALSE(auditJSON({}).contains("keyword_swap"));
 }
@@ -122,7 +127,8 @@ TEST_F(GetAuditToolTests, OnlyThisAppsDraftsAreLaidOverTheListing) {
     const auto after = auditJSON({{"proposal_ids", {static_cast<double>(own.id) + 0.25}}});
     EXPECT_EQ(after["with_drafts"], (json{own.id}));
     EXPECT_EQ(after["countries"][0]["locale"], "fr-FR");
-    EXPECT_GT(after["countries"][0]["coverage"].get<int64_t>(), before["countries"][0]["coverage"].get<int64_t>());
+    EXPECT_GT(after["countries"][0]["coverage"].get<int64_t>(),
+              before["countries"][0]["coverage"].get<int64_t>());
 }
 
 } // namespace

@@ -29,7 +29,8 @@ protected:
     }
 
     void adsRow(const std::string& country, const std::string& term, std::optional<int64_t> popularity) {
-        store.saveAdsPopularity({{country, term, "2024-06-02", popularity, 3, std::nullopt, std::nullopt}}, now);
+        store.saveAdsPopularity({{country, term, "2024-06-02", popularity, 3, std::nullopt, std::nullopt}},
+                                now);
     }
 };
 
@@ -81,18 +82,25 @@ TEST_F(GetBoardToolTests, EachLineShowsRankMovementPopularityAndDifficulty) {
 
     const auto answer = board("app");
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, "US \u00b7 a first \u00b7 idea: a1 \u00b7 #5 \u00b7 first check \u00b7 pop 30 (est.) \u00b7 diff 40\n"
-                           "US \u00b7 a lost \u00b7 idea: a2 \u00b7 not found \u00b7 first check \u00b7 pop 30 (est.) \u00b7 diff 40\n"
-                           "US \u00b7 b down \u00b7 idea: b1 \u00b7 #14 \u00b7 down 4 \u00b7 pop 22 (est.) \u00b7 diff 33\n"
-                           "US \u00b7 b out \u00b7 idea: b2 \u00b7 not found \u00b7 dropped out \u00b7 pop 30 (est.) \u00b7 diff 40\n"
-                           "US \u00b7 c in \u00b7 idea: c1 \u00b7 #9 \u00b7 entered results \u00b7 pop 30 (est.) \u00b7 diff 40\n"
-                           "US \u00b7 c never \u00b7 idea: c2 \u00b7 not found \u00b7 no change \u00b7 pop 30 (est.) \u00b7 diff 40\n"
-                           "US \u00b7 d unchecked \u00b7 idea: d1 \u00b7 not checked \u00b7  \u00b7 pop 0 (est.) \u00b7 diff 0\n"
-                           "US \u00b7 d unlisted \u00b7 idea: d2 \u00b7 not checked \u00b7  \u00b7 pop 0 (est.; not in Apple's "
-                           "top-500 lists) \u00b7 diff 0\n"
-                           "US \u00b7 e apple \u00b7 idea: e1 \u00b7 not checked \u00b7  \u00b7 pop 70 (Apple) \u00b7 diff 0\n"
-                           "DE \u00b7 zeiterfassung (time tracking) \u00b7 idea: time tracking \u00b7 #12 \u00b7 up 3 \u00b7 pop 41 "
-                           "(Apple) \u00b7 diff 57");
+    EXPECT_EQ(
+        answer.text,
+        "US \u00b7 a first \u00b7 idea: a1 \u00b7 #5 \u00b7 first check \u00b7 pop 30 (est.) \u00b7 diff 40\n"
+        "US \u00b7 a lost \u00b7 idea: a2 \u00b7 not found \u00b7 first check \u00b7 pop 30 (est.) \u00b7 "
+        "diff 40\n"
+        "US \u00b7 b down \u00b7 idea: b1 \u00b7 #14 \u00b7 down 4 \u00b7 pop 22 (est.) \u00b7 diff 33\n"
+        "US \u00b7 b out \u00b7 idea: b2 \u00b7 not found \u00b7 dropped out \u00b7 pop 30 (est.) \u00b7 "
+        "diff 40\n"
+        "US \u00b7 c in \u00b7 idea: c1 \u00b7 #9 \u00b7 entered results \u00b7 pop 30 (est.) \u00b7 diff "
+        "40\n"
+        "US \u00b7 c never \u00b7 idea: c2 \u00b7 not found \u00b7 no change \u00b7 pop 30 (est.) \u00b7 "
+        "diff 40\n"
+        "US \u00b7 d unchecked \u00b7 idea: d1 \u00b7 not checked \u00b7  \u00b7 pop 0 (est.) \u00b7 diff 0\n"
+        "US \u00b7 d unlisted \u00b7 idea: d2 \u00b7 not checked \u00b7  \u00b7 pop 0 (est.; not in Apple's "
+        "top-500 lists) \u00b7 diff 0\n"
+        "US \u00b7 e apple \u00b7 idea: e1 \u00b7 not checked \u00b7  \u00b7 pop 70 (Apple) \u00b7 diff 0\n"
+        "DE \u00b7 zeiterfassung (time tracking) \u00b7 idea: time tracking \u00b7 #12 \u00b7 up 3 \u00b7 "
+        "pop 41 "
+        "(Apple) \u00b7 diff 57");
 }
 
 TEST_F(GetBoardToolTests, SeriousLocalWordBreachesGetANoteBeforeTheLines) {
@@ -104,34 +112,37 @@ TEST_F(GetBoardToolTests, SeriousLocalWordBreachesGetANoteBeforeTheLines) {
     trackAll("es", {"ahorro", "best", "free", "gastos", "presupuesto"});
     trackAll("it", {"best", "easy", "free"});
     // Germany: one copy of an English keyword among 10 words names every flagged word.
-    trackAll("de", {"ausgaben", "best", "expense tracker", "finanzen", "geld", "haushaltsbuch", "konto", "kosten",
-                    "rechnung", "sparen"});
+    trackAll("de", {"ausgaben", "best", "expense tracker", "finanzen", "geld", "haushaltsbuch", "konto",
+                    "kosten", "rechnung", "sparen"});
     // Austria: 3 words, one copied, is serious too.
     trackAll("at", {"best", "expense tracker", "free"});
 
-    const std::string austria = "Local-word rule: 3 of 3 words tracked in Austria are English without a reason "
-                                "recorded: best, expense tracker, free. Replace them with local words or record "
-                                "a reason.";
-    const std::string germany = "Local-word rule: 2 of 10 words tracked in Germany are English without a reason "
-                                "recorded: best, expense tracker. Replace them with local words or record a "
-                                "reason.";
+    const std::string austria =
+        "Local-word rule: 3 of 3 words tracked in Austria are English without a reason "
+        "recorded: best, expense tracker, free. Replace them with local words or record "
+        "a reason.";
+    const std::string germany =
+        "Local-word rule: 2 of 10 words tracked in Germany are English without a reason "
+        "recorded: best, expense tracker. Replace them with local words or record a "
+        "reason.";
     const std::string france = "Local-word rule: 2 of 4 words tracked in France are English without a reason "
                                "recorded. Redo this country's list in the local language.";
 
     const auto all = linesOf(board("app").text);
     ASSERT_EQ(all.size(), 3u + 26u);
-    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3), (std::vector<std::string>{austria, germany, france}));
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3),
+              (std::vector<std::string>{austria, germany, france}));
     EXPECT_EQ(all[3].rfind("ES \u00b7 ahorro \u00b7", 0), 0u) << all[3];
 
     const auto french = linesOf(board("app", "FR").text);
     ASSERT_EQ(french.size(), 1u + 4u);
     EXPECT_EQ(french[0], france);
     for (std::size_t index = 1; index < french.size(); ++index)
-        EXPECT_EQ(french[index].substr(0, 4), "FR \u00b7") << french[index];
+        EXPECT_EQ(french[index].rfind("FR \u00b7", 0), 0u) << french[index];
 
     const auto spanish = linesOf(board("app", "es").text);
     EXPECT_EQ(spanish.size(), 5u);
-    EXPECT_EQ(spanish[0].substr(0, 4), "ES \u00b7");
+    EXPECT_EQ(spanish[0].rfind("ES \u00b7", 0), 0u);
     EXPECT_EQ(linesOf(board("app", "us").text).size(), 1u);
 }
 

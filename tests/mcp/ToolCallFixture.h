@@ -11,6 +11,7 @@
 #include "mcp/MCPServer.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,16 +43,20 @@ protected:
 
     // A server whose Apple Ads client is present or not.
     MCPServer& server(bool withAppleAds = true) {
-        clients.publicStore = &publicStore;
+        clients.publicStore = publicStore.get();
         clients.ads = withAppleAds ? ads.get() : nullptr;
+        tracker = std::make_unique<Tracker>(store, publicStore, nullptr, clients.ads, clock);
+        clients.tracker = tracker.get();
         server_ = std::make_unique<MCPServer>(store, clients, ServerEnvironment::fixed({}), clock);
         return *server_;
     }
 
     ToolAnswer call(const std::string& tool, const nlohmann::json& arguments) {
         if (!server_) server();
-        const nlohmann::json request = {
-            {"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
+        const nlohmann::json request = {{"jsonrpc", "2.0"},
+                                        {"id", 1},
+                                        {"method", "tools/call"},
+                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
         const auto line = server_->handle(request.dump());
         if (!line) {
             ADD_FAILURE() << "No reply to " << tool;
@@ -61,7 +66,8 @@ protected:
         return {result.at("content").at(0).at("text").get<std::string>(), result.at("isError").get<bool>()};
     }
 
-    TrackedApp saveApp(const std::string& id, std::optional<int64_t> storeID = 1001, const std::string& name = "Budget Buddy") {
+    TrackedApp saveApp(const std::string& id, std::optional<int64_t> storeID = 1001,
+                       const std::string& name = "Budget Buddy") {
         TrackedApp app;
         app.id = id;
         app.name = name;
@@ -77,8 +83,8 @@ protected:
     }
 
     // A check of the keyword `daysAgo` days before now.
-    void check(const TrackedKeyword& keyword, double daysAgo, std::optional<int64_t> rank, int64_t popularity = 30,
-               int64_t difficulty = 40) {
+    void check(const TrackedKeyword& keyword, double daysAgo, std::optional<int64_t> rank,
+               int64_t popularity = 30, int64_t difficulty = 40) {
         KeywordCheck made;
         made.term = keyword.term;
         made.country = keyword.country;
@@ -95,14 +101,17 @@ protected:
     RecordingSleeper sleeper{&clock};
     LumoStore store{temp.file("Lumo.sqlite"), clock};
     FakeAppStore appStore;
-    PublicStore publicStore{appStore.client(), appStore.hosts(), {40, 18, &clock, &sleeper}};
+    std::shared_ptr<PublicStore> publicStore = std::make_shared<PublicStore>(
+        appStore.client(), appStore.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper});
 
     static inline const TestKey key = TestKey::generate();
     FakeAppleAds apple{{key.publicPEM, "SEARCHADS.client-1", "SEARCHADS.team-1", "key-1"}};
-    std::unique_ptr<AppleAds> ads = std::make_unique<AppleAds>(
-        AppleAdsCredentials{"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1", key.pkcs8PEM, 42, std::nullopt},
-        std::make_shared<CurlHTTPClient>(), clock, sleeper, apple.endpoints());
+    std::unique_ptr<AppleAds> ads =
+        std::make_unique<AppleAds>(AppleAdsCredentials{"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1",
+                                                       key.pkcs8PEM, 42, std::nullopt},
+                                   std::make_shared<CurlHTTPClient>(), clock, sleeper, apple.endpoints());
 
+    std::unique_ptr<Tracker> tracker;
     MCPServer::Clients clients;
     std::unique_ptr<MCPServer> server_;
 };

@@ -14,9 +14,13 @@ inline constexpr std::string_view pieceSeparator = " \u00b7 ";
 // The parts in order with the separator between them; the empty text for no parts.
 std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 // Lines joined by line feeds, none after the last.
-inline std::string lines(const std::vector<std::string>& lines) { return joined(lines, "\n"); }
+inline std::string lines(const std::vector<std::string>& lines) {
+    return joined(lines, "\n");
+}
 // The pieces of one line.
-inline std::string pieces(const std::vector<std::string>& pieces) { return joined(pieces, pieceSeparator); }
+inline std::string pieces(const std::vector<std::string>& pieces) {
+    return joined(pieces, pieceSeparator);
+}
 
 } // namespace answer
 

@@ -3,7 +3,7 @@
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
-#include "mcp/tools/GetAuditTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 #include "mcp/tools/ToolDefinition.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "mcp/tools/AppleAdsIdeasTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "ads/AppleAds.h"
 #include "base/LumoError.h"
@@ -49,12 +49,14 @@ std::vector<std::string> seedArgument(const nlohmann::json& arguments) {
 }
 
 bool hasIdeas(const std::vector<AdsIdeaGroup>& groups) {
-    return std::any_of(groups.begin(), groups.end(), [](const AdsIdeaGroup& group) { return !group.ideas.empty(); });
+    return std::any_of(groups.begin(), groups.end(),
+                       [](const AdsIdeaGroup& group) { return !group.ideas.empty(); });
 }
 
 std::string noIdeasText(const std::vector<std::string>& countries) {
     if (countries.empty()) return "Apple Ads had no ideas for this app.";
-    return "Apple Ads had no ideas for this app in " + Text::uppercased(answer::joined(countries, ", ")) + ".";
+    return "Apple Ads had no ideas for this app in " + Text::uppercased(answer::joined(countries, ", ")) +
+           ".";
 }
 
 std::set<std::string> trackedTermKeys(LumoStore& store, const std::string& appID) {
@@ -90,7 +92,8 @@ std::string appleAdsIdeasTool(MCPServer& server, const nlohmann::json& arguments
 
     const auto countries = countryPieces(arguments);
     requireCatalogCountries(countries);
-    const auto groups = ads->ideas(*app->storeID, countries, seedArgument(arguments), limitArgument(arguments), false);
+    const auto groups =
+        ads->ideas(*app->storeID, countries, seedArgument(arguments), limitArgument(arguments), false);
     if (!hasIdeas(groups)) return noIdeasText(countries);
     return ideaList(groups, trackedTermKeys(server.store(), app->id));
 }

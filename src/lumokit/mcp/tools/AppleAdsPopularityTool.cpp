@@ -1,4 +1,4 @@
-#include "mcp/tools/AppleAdsPopularityTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "ads/AdsWeek.h"
 #include "ads/AppleAds.h"
@@ -11,6 +11,7 @@
 #include "mcp/tools/AppleAdsNotConnected.h"
 #include "mcp/tools/CatalogCountries.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,7 +24,8 @@ namespace {
 constexpr std::size_t mostTerms = 500;
 
 // Given terms: asks Apple for exactly those words in the one country and keeps every row it answers.
-std::vector<AdsPopularity> givenTermRows(MCPServer& server, AppleAds& ads, const std::vector<std::string>& terms,
+std::vector<AdsPopularity> givenTermRows(MCPServer& server, AppleAds& ads,
+                                         const std::vector<std::string>& terms,
                                          const std::optional<std::string>& country) {
     if (!country) throw LumoError::badData("Pass country with terms.");
     if (terms.size() > mostTerms)
@@ -40,7 +42,9 @@ std::vector<AdsPopularity> givenTermRows(MCPServer& server, AppleAds& ads, const
 // Tracked keywords: brings every country's stored figures up to date, then lists the asked ones.
 std::vector<AdsPopularity> trackedKeywordRows(MCPServer& server, const std::string& appID,
                                               const std::optional<std::string>& country, bool refresh) {
-    throw std::logic_error("TEMP: tracker not merged yet");
+    Tracker* tracker = server.tracker();
+    if (tracker == nullptr) throw std::logic_error("The server was started without its tracker.");
+    tracker->refreshAdsPopularity(std::vector<std::string>{appID}, refresh);
     std::vector<AdsPopularity> rows;
     for (const auto& status : server.store().keywordStatuses(appID, country))
         if (status.apple) rows.push_back(*status.apple);
@@ -55,7 +59,8 @@ std::string figureLine(const AdsPopularity& row) {
     return line;
 }
 
-std::string popularityAnswer(const std::vector<AdsPopularity>& rows, const std::optional<std::string>& country) {
+std::string popularityAnswer(const std::vector<AdsPopularity>& rows,
+                             const std::optional<std::string>& country) {
     if (rows.empty())
         return "No tracked keywords" + (country ? " in " + Text::uppercased(*country) : std::string()) +
                " to look up.";

@@ -1,4 +1,4 @@
-#include "mcp/tools/DropKeywordTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
 #include "base/NumberText.h"
@@ -53,9 +53,10 @@ std::string dropKeywordTool(MCPServer& server, const nlohmann::json& arguments) 
         const auto keywords = store.keywords(request.appID, country, false);
         for (const auto& term : request.terms) {
             const auto key = TextMatch::looseFold(term);
-            const auto match = std::find_if(keywords.begin(), keywords.end(), [&](const TrackedKeyword& keyword) {
-                return TextMatch::looseFold(keyword.term) == key;
-            });
+            const auto match =
+                std::find_if(keywords.begin(), keywords.end(), [&](const TrackedKeyword& keyword) {
+                    return TextMatch::looseFold(keyword.term) == key;
+                });
             if (match == keywords.end()) {
                 notTracked.push_back(label(term, country));
                 continue;
@@ -69,9 +70,10 @@ std::string dropKeywordTool(MCPServer& server, const nlohmann::json& arguments) 
             dropped.push_back(label(match->term, country));
         }
     }
-    if (dropped.empty()) throw LumoError::notFound("None of those are tracked: " + answer::joined(notTracked, ", "));
-    std::string text = "Stopped tracking " + NumberText::integer(static_cast<int64_t>(dropped.size())) + ": " +
-                       answer::joined(dropped, ", ") + ". History kept.";
+    if (dropped.empty())
+        throw LumoError::notFound("None of those are tracked: " + answer::joined(notTracked, ", "));
+    std::string text = "Stopped tracking " + NumberText::integer(static_cast<int64_t>(dropped.size())) +
+                       ": " + answer::joined(dropped, ", ") + ". History kept.";
     if (!notTracked.empty()) text += " Not tracked: " + answer::joined(notTracked, ", ") + ".";
     return text;
 }

@@ -1,4 +1,4 @@
-#include "mcp/tools/GetAuditTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
 #include "base/Text.h"
@@ -21,12 +21,14 @@ namespace {
 
 using nlohmann::json;
 
-const char* const adviceNote =
-    "Estimates from the stored weekly checks, never orders. keep = ranking and holding or rising; replace = not "
-    "ranking or sliding for 3+ checks over 2+ weeks, with little demand or strong competition; try = searched "
-    "words the listing doesn't use yet. Keywords still to watch are left out.";
+const char* const adviceNote = "Estimates from the stored weekly checks, never orders. keep = ranking and "
+                               "holding or rising; replace = not "
+                               "ranking or sliding for 3+ checks over 2+ weeks, with little demand or strong "
+                               "competition; try = searched "
+                               "words the listing doesn't use yet. Keywords still to watch are left out.";
 
-const char* const nothingToAudit = "No checked keywords yet. Research and save some with research_keywords first.";
+const char* const nothingToAudit =
+    "No checked keywords yet. Research and save some with research_keywords first.";
 
 // Whole numbers as they are, other numbers by their integer part; everything else is ignored.
 std::vector<int64_t> draftIDs(const json& arguments) {
@@ -41,14 +43,16 @@ std::vector<int64_t> draftIDs(const json& arguments) {
             ids.push_back(element.get<int64_t>());
         } else if (element.is_number_float()) {
             const double value = std::trunc(element.get<double>());
-            if (std::isfinite(value) && value >= -9.2e18 && value <= 9.2e18) ids.push_back(static_cast<int64_t>(value));
+            if (std::isfinite(value) && value >= -9.2e18 && value <= 9.2e18)
+                ids.push_back(static_cast<int64_t>(value));
         }
     }
     return ids;
 }
 
 // The live listing with this app's drafts laid over it; with nothing at all, the app's name alone.
-std::vector<ListingText> workingListings(MCPServer& server, const TrackedApp& app, const std::vector<int64_t>& ids) {
+std::vector<ListingText> workingListings(MCPServer& server, const TrackedApp& app,
+                                         const std::vector<int64_t>& ids) {
     std::vector<ListingText> drafts;
     for (const int64_t id : ids)
         if (const auto proposal = server.store().proposal(id); proposal && proposal->appID == app.id)
@@ -110,15 +114,16 @@ std::optional<std::string> swapLocale(const std::string& country) {
 // The country's keywords without those the local-word rule refuses, so a swap never suggests adding
 // an English copy.
 std::vector<KeywordStatus> localWordsOnly(LumoStore& store, const std::string& appID,
-                                          const std::vector<KeywordStatus>& statuses, const std::string& locale) {
+                                          const std::vector<KeywordStatus>& statuses,
+                                          const std::string& locale) {
     const auto language = LocalWords::languageCode(locale);
     std::vector<std::string> terms;
     for (const auto& status : statuses)
         terms.push_back(status.keyword.term);
     std::set<std::string> refused;
-    for (const auto& flag : LocalWords::flags(terms, language, LocalWords::englishTerms(store, appID),
-                                              LocalWords::names(store, appID),
-                                              LocalWords::exceptions(store, appID, language)))
+    for (const auto& flag :
+         LocalWords::flags(terms, language, LocalWords::englishTerms(store, appID),
+                           LocalWords::names(store, appID), LocalWords::exceptions(store, appID, language)))
         refused.insert(TextMatch::fold(flag.term));
     std::vector<KeywordStatus> kept;
     for (const auto& status : statuses)

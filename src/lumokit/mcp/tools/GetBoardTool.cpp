@@ -1,4 +1,4 @@
-#include "mcp/tools/GetBoardTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -14,7 +14,9 @@ namespace {
 
 // A country breaks the rule seriously when most of its words are English, or when it copies any word
 // from the English list.
-bool isSerious(const LocalWords::CountryCheck& check) { return check.mostlyEnglish() || check.hasCopied(); }
+bool isSerious(const LocalWords::CountryCheck& check) {
+    return check.mostlyEnglish() || check.hasCopied();
+}
 
 std::string localWordNote(const LocalWords::CountryCheck& check) {
     std::string note = "Local-word rule: " + check.summary();

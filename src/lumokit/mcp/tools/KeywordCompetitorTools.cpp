@@ -4,12 +4,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
-#include "mcp/tools/AppleAdsIdeasTool.h"
-#include "mcp/tools/AppleAdsPopularityTool.h"
-#include "mcp/tools/DropKeywordTool.h"
-#include "mcp/tools/GetBoardTool.h"
-#include "mcp/tools/KeywordHistoryTool.h"
-#include "mcp/tools/SuggestTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "mcp/tools/ToolDefinition.h"
 

@@ -1,4 +1,4 @@
-#include "mcp/tools/KeywordHistoryTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
 #include "base/NumberText.h"

@@ -1,4 +1,4 @@
-#include "mcp/tools/SuggestTool.h"
+#include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
