@@ -4,6 +4,7 @@
 #include "store/LumoStore.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 using lumo::LumoStore;
@@ -221,6 +222,9 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_")) continue;
+        const std::set<std::string> keywordPlanTools = {"suggest", "get_board", "drop_keyword", "keyword_history",
+                                                        "get_audit"};
+        if (keywordPlanTools.contains(tool.name)) continue; // built, with tests of their own
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},
