@@ -3,6 +3,7 @@
 // Apple Ads figures for half of them.
 #include "base/NumberText.h"
 #include "mcp/MCPServer.h"
+#include "research/LocalWords.h"
 #include "store/AdsPopularity.h"
 #include "store/KeywordCheck.h"
 #include "store/LumoStore.h"
@@ -95,6 +96,7 @@ public:
         std::filesystem::remove_all(folder_);
     }
     lumo::MCPServer& server() { return *server_; }
+    lumo::LumoStore& store() { return *store_; }
 
 private:
     std::filesystem::path folder_;
@@ -125,5 +127,19 @@ void BoardOfOneCountry(benchmark::State& state) {
     board(state, {{"app_id", "app"}, {"country", "de"}});
 }
 BENCHMARK(BoardOfOneCountry)->Unit(benchmark::kMillisecond);
+
+void BoardStoreReadAlone(benchmark::State& state) {
+    BoardFixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.store().keywordStatuses("app", std::nullopt));
+}
+BENCHMARK(BoardStoreReadAlone)->Unit(benchmark::kMillisecond);
+
+void BoardLocalWordCheckAlone(benchmark::State& state) {
+    BoardFixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lumo::LocalWords::check(fixture.store(), "app"));
+}
+BENCHMARK(BoardLocalWordCheckAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
