@@ -123,7 +123,9 @@ TEST(PendingVersionPick, PrefersIOSAndTakesOnlyTheNewestAsPending) {
             << each.name;
         EXPECT_EQ(picked.live ? std::optional(picked.live->versionString) : std::nullopt, each.live)
             << each.name;
-        if (picked.pending) EXPECT_EQ(picked.pending->checkedAt, 1000) << each.name;
+        if (picked.pending) {
+            EXPECT_EQ(picked.pending->checkedAt, 1000) << each.name;
+        }
     }
 }
 

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(TrackerApps, ANewAppTakesItsStoreIDIconAndLiveRelease) {
     appStore.addApp(liveApp(123, "2.0", 1'690'000'000));
+    const double start = clock.now(); // the lookups' pacing moves the clock on
     const TrackedApp tracked = tracker->trackApp(ascApp("123", ""), {"de", "us"});
 
     EXPECT_EQ(tracked, (TrackedApp{"123",
@@ -30,7 +31,7 @@ TEST_F(TrackerApps, ANewAppTakesItsStoreIDIconAndLiveRelease) {
                                    "en-GB",
                                    "https://example.com/icon.png",
                                    {"de", "us"},
-                                   clock.now()}));
+                                   start}));
     EXPECT_EQ(store->app("123"), tracked);
     EXPECT_EQ(store->appSetting("123", "sku"), "");
     EXPECT_EQ(lookups(), (std::vector<std::string>{"123@de", "123@de"}));
@@ -77,6 +78,7 @@ TEST_F(TrackerApps, AFailedOrSkippedLookupStillTracksTheApp) {
 TEST_F(TrackerApps, TrackingByStoreIDOverwritesTheRowButKeepsItsAddedTime) {
     store->saveApp({"55", "Old", std::nullopt, "55", 55, "de-DE", std::nullopt, {"fr"}, 1'600'000'000});
     appStore.addApp(liveApp(55, "3.1", 1'695'000'000, "Public Notes"));
+    const double start = clock.now();
 
     const TrackedApp tracked = tracker->trackStoreID(55, {"gb"});
 
@@ -88,7 +90,7 @@ TEST_F(TrackerApps, TrackingByStoreIDOverwritesTheRowButKeepsItsAddedTime) {
                                    "en-US",
                                    "https://example.com/icon.png",
                                    {"gb"},
-                                   clock.now()}));
+                                   start}));
     EXPECT_EQ(store->app("55")->addedAt, 1'600'000'000);
     EXPECT_EQ(store->app("55")->ascID, std::nullopt);
     EXPECT_EQ(releaseRows("55"), (std::vector<std::string>{"3.1|store|1695000000|-"}));
