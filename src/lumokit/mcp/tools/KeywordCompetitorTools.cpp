@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/ResearchTools.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "mcp/tools/ToolDefinition.h"
 
@@ -117,7 +118,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                {"country", schema::string()},
                {"competitors", schema::stringArray("App Store IDs or apps.apple.com links (up to 10)")}},
               {"app_id", "country"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("competitor_words", arguments); }},
+         competitorWordsTool},
         {{"competitor_screenshots",
           "The app's own current App Store screenshots and those of its main rivals in one country (the apps "
           "most "
@@ -126,9 +127,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
           "screenshots: see what the category shows and make the first three stand apart.",
           schema::inputSchema({{"app_id", schema::string()}, {"country", schema::string()}},
                               {"app_id", "country"})},
-         [](MCPServer&, const json& arguments) {
-             return trackedAppTool("competitor_screenshots", arguments);
-         }},
+         competitorScreenshotsTool},
         {{"watch_competitor",
           "Watch (or with remove=true stop watching) a rival app for an app: from then on every keyword "
           "check records "
@@ -138,13 +137,13 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
           schema::inputSchema(
               {{"app_id", schema::string()}, {"competitor", schema::string()}, {"remove", schema::boolean()}},
               {"app_id", "competitor"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("watch_competitor", arguments); }},
+         watchCompetitorTool},
         {{"compare_competitors",
           "The app's rank and each watched rival's rank for every tracked keyword (optionally one country), "
           "most "
           "popular first, with how many keywords have a rival above the app.",
           schema::inputSchema({{"app_id", schema::string()}, {"country", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("compare_competitors", arguments); }},
+         compareCompetitorsTool},
         {{"apple_ads_popularity",
           "Apple's own search popularity (1\u2013100 across all genres, 100 = most searched; plus Apple Ads' "
           "1\u20135 "
