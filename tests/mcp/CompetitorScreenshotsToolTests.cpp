@@ -11,15 +11,18 @@ protected:
     void addApp(int64_t id, const std::string& name, int iphone, int ipad) {
         json app = FakeAppStore::app(id, name, id * 10);
         for (int i = 1; i <= iphone; ++i)
-            app["screenshotUrls"].push_back("https://img.example/" + std::to_string(id) + "/p" + std::to_string(i) + ".png");
+            app["screenshotUrls"].push_back("https://img.example/" + std::to_string(id) + "/p" +
+                                            std::to_string(i) + ".png");
         for (int i = 1; i <= ipad; ++i)
-            app["ipadScreenshotUrls"].push_back("https://img.example/" + std::to_string(id) + "/t" + std::to_string(i) + ".png");
+            app["ipadScreenshotUrls"].push_back("https://img.example/" + std::to_string(id) + "/t" +
+                                                std::to_string(i) + ".png");
         appStore.addApp(app);
     }
 };
 
-const std::string heading = "Current App Store screenshots in DE, in store order. Open the URLs to see them; the "
-                            "first three show in search results.";
+const std::string heading =
+    "Current App Store screenshots in DE, in store order. Open the URLs to see them; the "
+    "first three show in search results.";
 
 } // namespace
 
@@ -51,17 +54,19 @@ TEST_F(CompetitorScreenshotsTool, ShowsTheAppFirstThenTheMostFrequentRivals) {
 
 TEST_F(CompetitorScreenshotsTool, WithoutAStoreIDOnlyRivalsAreShownAndSaidSo) {
     saveApp("a", std::nullopt);
-    EXPECT_EQ(call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text,
-              "No competitors known in DE yet. Track keywords there first (research_keywords with save=true).");
+    EXPECT_EQ(
+        call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text,
+        "No competitors known in DE yet. Track keywords there first (research_keywords with save=true).");
     EXPECT_TRUE(appStore.requests().empty());
 
     checkedKeyword("a", "de", "notizen", {{20, "Twenty"}});
     addApp(20, "Twenty", 1, 0);
-    EXPECT_EQ(call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text,
-              heading +
-                  "\nLumo Notes isn't on the public App Store yet, so only rivals are shown (apps that rank for "
-                  "its tracked words)."
-                  "\nTwenty [200 ratings]\n  iPhone 1: https://img.example/20/p1.png");
+    EXPECT_EQ(
+        call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text,
+        heading +
+            "\nLumo Notes isn't on the public App Store yet, so only rivals are shown (apps that rank for "
+            "its tracked words)."
+            "\nTwenty [200 ratings]\n  iPhone 1: https://img.example/20/p1.png");
 }
 
 TEST_F(CompetitorScreenshotsTool, AnAppTheLookupMissesIsLeftOutWithoutANote) {

@@ -23,14 +23,19 @@ protected:
 
 TEST_F(CompetitorWordsTool, ListsTheCompetitorsAndTheirWordsMarkingTheOwnListing) {
     saveApp("a", 1);
-    store.setAppSetting("a", "listingSnapshot",
-                        R"([{"locale":"de-DE","name":"Lumo","subtitle":"Stift und Papier","keywords":"karte,notiz"}])",
-                        clock.now());
+    store.setAppSetting(
+        "a", "listingSnapshot",
+        R"([{"locale":"de-DE","name":"Lumo","subtitle":"Stift und Papier","keywords":"karte,notiz"}])",
+        clock.now());
     addApp(10, "Notiz Karte", 50, "Stift &amp; Karte");
     addApp(11, "Karte Pro", 900);
     addApp(12, "Zeichnen", 900, "Karte");
 
-    const auto answer = call("competitor_words", {{"app_id", "a"}, {"country", "DE"}, {"competitors", {"10", "https://apps.apple.com/de/app/karte/id11?l=en", "+12", "nothing"}}});
+    const auto answer =
+        call("competitor_words",
+             {{"app_id", "a"},
+              {"country", "DE"},
+              {"competitors", {"10", "https://apps.apple.com/de/app/karte/id11?l=en", "+12", "nothing"}}});
     EXPECT_FALSE(answer.isError);
     EXPECT_EQ(answer.text, "Competitors in DE:\n"
                            "- Notiz Karte \u2014 Stift & Karte [50 ratings]\n"
@@ -79,7 +84,8 @@ TEST_F(CompetitorWordsTool, CapsTheWordLinesAtFortyAndNamesAtThree) {
         addApp(id, name, id);
         competitors.push_back(std::to_string(id));
     }
-    const auto answer = call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", competitors}});
+    const auto answer =
+        call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", competitors}});
     const auto wordsAt = answer.text.find("Words (");
     ASSERT_NE(wordsAt, std::string::npos);
     const auto lines = std::count(answer.text.begin() + wordsAt, answer.text.end(), '\n');
@@ -90,9 +96,10 @@ TEST_F(CompetitorWordsTool, CapsTheWordLinesAtFortyAndNamesAtThree) {
 
 TEST_F(CompetitorWordsTool, OrdinaryAnswersAndRefusals) {
     saveApp("a", 1);
-    EXPECT_EQ(call("competitor_words", {{"app_id", "a"}, {"country", "De"}}).text,
-              "No competitors known in DE yet. Track keywords there first (research_keywords with save=true), "
-              "or pass competitors.");
+    EXPECT_EQ(
+        call("competitor_words", {{"app_id", "a"}, {"country", "De"}}).text,
+        "No competitors known in DE yet. Track keywords there first (research_keywords with save=true), "
+        "or pass competitors.");
     EXPECT_EQ(call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", {"404"}}}).text,
               "Competitors in DE:\nWords (competitors using it; * = already in your listing):");
 
@@ -100,7 +107,8 @@ TEST_F(CompetitorWordsTool, OrdinaryAnswersAndRefusals) {
     EXPECT_EQ(call("competitor_words", {{"app_id", "a"}}).text, "Unexpected data: Missing country");
     EXPECT_EQ(call("competitor_words", {{"country", "de"}}).text, "Unexpected data: Missing app_id");
     appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse{500, {}, ""});
-    const auto failed = call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", {"7"}}});
+    const auto failed =
+        call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", {"7"}}});
     EXPECT_TRUE(failed.isError);
     EXPECT_EQ(failed.text, "Apple returned 500. App lookup failed.");
 }

@@ -6,6 +6,7 @@
 #include "mcp/MCPServer.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,12 +26,12 @@ protected:
     };
 
     Answer call(const std::string& tool, const nlohmann::json& arguments) {
-        const auto line = server->handle(
-            nlohmann::json{{"jsonrpc", "2.0"},
-                           {"id", 1},
-                           {"method", "tools/call"},
-                           {"params", {{"name", tool}, {"arguments", arguments}}}}
-                .dump());
+        const auto line =
+            server->handle(nlohmann::json{{"jsonrpc", "2.0"},
+                                          {"id", 1},
+                                          {"method", "tools/call"},
+                                          {"params", {{"name", tool}, {"arguments", arguments}}}}
+                               .dump());
         const auto result = nlohmann::json::parse(line.value())["result"];
         return {result["content"][0]["text"].get<std::string>(), result["isError"].get<bool>()};
     }
@@ -51,7 +52,8 @@ protected:
                            const std::vector<std::pair<int64_t, std::string>>& top,
                            std::optional<int64_t> rank = std::nullopt, int64_t popularity = 20,
                            std::optional<std::map<std::string, int64_t>> rivalRanks = std::nullopt) {
-        const auto keyword = store.addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "test");
+        const auto keyword =
+            store.addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "test");
         KeywordCheck check;
         check.term = term;
         check.country = country;
@@ -72,9 +74,18 @@ protected:
     RecordingSleeper sleeper{&clock};
     LumoStore store{temp.file("Lumo.sqlite"), clock};
     FakeAppStore appStore;
-    PublicStore publicStore{appStore.client(), appStore.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper}};
-    std::unique_ptr<MCPServer> server = std::make_unique<MCPServer>(
-        store, MCPServer::Clients{nullptr, &publicStore, nullptr}, ServerEnvironment::fixed({}), clock);
+    std::shared_ptr<PublicStore> publicStore = std::make_shared<PublicStore>(
+        appStore.client(), appStore.hosts(), PublicStore::Pacing{40, 18, &clock, &sleeper});
+    std::unique_ptr<Tracker> tracker;
+    std::unique_ptr<MCPServer> server = serverWith(nullptr);
+
+    // A server whose tracker has this Apple Ads client (none: Apple Ads isn't connected).
+    std::unique_ptr<MCPServer> serverWith(AppleAds* ads) {
+        tracker = std::make_unique<Tracker>(store, publicStore, nullptr, ads, clock);
+        return std::make_unique<MCPServer>(store,
+                                           MCPServer::Clients{nullptr, publicStore.get(), ads, tracker.get()},
+                                           ServerEnvironment::fixed({}), clock);
+    }
 };
 
 } // namespace lumo::testing

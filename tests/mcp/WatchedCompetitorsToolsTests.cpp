@@ -12,7 +12,9 @@ namespace {
 class WatchedCompetitors : public lumo::testing::KeywordToolTest {
 protected:
     std::vector<Rival> watched() { return Rivals::decode(store.appSetting("a", "rivals")); }
-    void watch(std::vector<Rival> rivals) { store.setAppSetting("a", "rivals", Rivals::encode(rivals), clock.now()); }
+    void watch(std::vector<Rival> rivals) {
+        store.setAppSetting("a", "rivals", Rivals::encode(rivals), clock.now());
+    }
     std::string watchText(const json& competitor, bool remove = false) {
         json arguments = {{"app_id", "a"}, {"competitor", competitor}};
         if (remove) arguments["remove"] = true;
@@ -74,8 +76,7 @@ TEST_F(WatchedCompetitors, AnUnknownAppIsNamedWithItsCountry) {
 
 TEST_F(WatchedCompetitors, WatchRefusals) {
     saveApp("a", 1);
-    const std::string badID =
-        "Unexpected data: competitor must be an App Store ID or apps.apple.com link";
+    const std::string badID = "Unexpected data: competitor must be an App Store ID or apps.apple.com link";
     const struct {
         json arguments;
         std::string text;
@@ -98,7 +99,8 @@ TEST_F(WatchedCompetitors, WatchRefusals) {
 
 TEST_F(WatchedCompetitors, ComparesRanksMostPopularFirst) {
     saveApp("a", 1);
-    EXPECT_EQ(call("compare_competitors", {{"app_id", "a"}}).text, "No rivals watched. Add one with watch_competitor.");
+    EXPECT_EQ(call("compare_competitors", {{"app_id", "a"}}).text,
+              "No rivals watched. Add one with watch_competitor.");
     watch({{11, "One"}, {12, "Two"}});
     // Measured with the rivals: One ranked, Two not in the results.
     checkedKeyword("a", "de", "notiz", {}, 4, 40, std::map<std::string, int64_t>{{"11", 2}});
@@ -108,15 +110,15 @@ TEST_F(WatchedCompetitors, ComparesRanksMostPopularFirst) {
     checkedKeyword("a", "de", "karte", {}, std::nullopt, 60, std::map<std::string, int64_t>{{"12", 9}});
     store.addKeyword("a", "de", "unchecked", std::nullopt, std::nullopt, std::nullopt, "test");
 
-    const std::string heading = "Ranks per keyword (you, then One, Two). \u2013 = not in results, ? = not measured yet "
-                                "(checks before watching only know the top 10).";
+    const std::string heading =
+        "Ranks per keyword (you, then One, Two). \u2013 = not in results, ? = not measured yet "
+        "(checks before watching only know the top 10).";
     const auto answer = call("compare_competitors", {{"app_id", "a"}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, heading +
-                               "\nDE karte [pop 60] you: \u2013 \u00b7 One: \u2013 \u00b7 Two: #9"
-                               "\nDE notiz [pop 40] you: #4 \u00b7 One: #2 \u00b7 Two: \u2013"
-                               "\nFR note [pop 40] you: #1 \u00b7 One: #2 \u00b7 Two: ?"
-                               "\n2 of 3 keywords have a watched rival above you.");
+    EXPECT_EQ(answer.text, heading + "\nDE karte [pop 60] you: \u2013 \u00b7 One: \u2013 \u00b7 Two: #9"
+                                     "\nDE notiz [pop 40] you: #4 \u00b7 One: #2 \u00b7 Two: \u2013"
+                                     "\nFR note [pop 40] you: #1 \u00b7 One: #2 \u00b7 Two: ?"
+                                     "\n2 of 3 keywords have a watched rival above you.");
     EXPECT_EQ(call("compare_competitors", {{"app_id", "a"}, {"country", "FR"}}).text,
               heading + "\nFR note [pop 40] you: #1 \u00b7 One: #2 \u00b7 Two: ?"
                         "\n0 of 1 keywords have a watched rival above you.");

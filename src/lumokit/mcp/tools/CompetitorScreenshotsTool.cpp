@@ -20,8 +20,8 @@ constexpr std::size_t rivalLimit = 6;
 constexpr std::size_t iphoneShotLimit = 6;
 
 std::string appBlock(const StoreApp& app, std::optional<int64_t> ownID) {
-    std::string block = (ownID == app.id ? "YOUR APP: " : "") + app.name + " [" +
-                        std::to_string(app.ratings) + " ratings]";
+    std::string block =
+        (ownID == app.id ? "YOUR APP: " : "") + app.name + " [" + std::to_string(app.ratings) + " ratings]";
     const auto iphone = app.screenshots.value_or(std::vector<std::string>{});
     const auto ipad = app.ipadScreenshots.value_or(std::vector<std::string>{});
     if (iphone.empty() && ipad.empty()) block += "\n  (no screenshots listed)";

@@ -16,8 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t maxResearchTerms = 10;
-
 const char* const appleAdsNotConnected =
     "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
 
@@ -29,20 +27,6 @@ std::string trackedAppTool(const char* tool, const json& arguments) {
 std::string appleAdsTool(MCPServer& server, const char* tool, const json& arguments) {
     if (server.ads() == nullptr) return appleAdsNotConnected;
     return trackedAppTool(tool, arguments);
-}
-
-std::string researchKeywords(MCPServer&, const json& arguments) {
-    Text::lowercased(args::requiredString("country", arguments));
-    auto terms = args::stringArrayArgument("terms", arguments);
-    if (terms.size() > maxResearchTerms) terms.resize(maxResearchTerms);
-    if (terms.empty()) throw LumoError::badData("terms is empty");
-    const auto label =
-        std::find_if(terms.begin(), terms.end(), [](const auto& term) { return templateLabelCheck(term); });
-    if (label != terms.end())
-        throw LumoError::badData("Replace the template label \u201c" + *label +
-                                 "\u201d with a real search term.");
-    args::optionalString("app_id", arguments);
-    throwNotInThisBuild("research_keywords");
 }
 
 std::string dropKeyword(MCPServer&, const json& arguments) {
@@ -105,7 +89,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                 schema::arrayOf(englishOKItem(), "Outside English, with save=true: English words kept on "
                                                  "purpose, each with a reason (local-word rule)")}},
               {"country", "terms"})},
-         researchKeywords},
+         researchKeywordsTool},
         {{"competitor_words",
           "Words competitors use in their App Store name and subtitle in one country, most shared first, "
           "each marked "

@@ -12,4 +12,10 @@ PublicStore& requirePublicStore(MCPServer& server) {
     return *server.publicStore();
 }
 
+Tracker& requireTracker(MCPServer& server) {
+    if (server.tracker() == nullptr)
+        throw LumoError::network("This server has no keyword engine. Restart it and try again.");
+    return *server.tracker();
+}
+
 } // namespace lumo

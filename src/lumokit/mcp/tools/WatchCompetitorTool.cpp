@@ -23,7 +23,8 @@ std::vector<Rival> watchedRivals(LumoStore& store, const std::string& appID) {
 // Why the rival is not added, as an ordinary answer; none when it may be.
 std::optional<std::string> addRefusal(const TrackedApp& app, const std::vector<Rival>& rivals, int64_t id) {
     if (app.storeID == id) return "That's the app itself.";
-    const auto watched = std::find_if(rivals.begin(), rivals.end(), [&](const Rival& r) { return r.id == id; });
+    const auto watched =
+        std::find_if(rivals.begin(), rivals.end(), [&](const Rival& r) { return r.id == id; });
     if (watched != rivals.end()) return "Already watching " + watched->name + ".";
     if (rivals.size() >= Rivals::limit)
         return "Already watching " + std::to_string(Rivals::limit) + " rivals. Remove one first.";
