@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "tracking/PendingVersion.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using lumo::PendingVersion;
 using Kind = PendingVersion::Kind;

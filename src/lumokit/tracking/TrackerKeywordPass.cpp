@@ -49,8 +49,8 @@ Tracker::CheckResult Tracker::checkKeywords(const std::string& appID, bool force
     CheckResult result;
     int64_t done = 0;
     for (const TrackedKeyword& keyword : keywords) {
-        if (stop.stop_requested()) break;
         if (progress) progress({done, total, keyword.term, keyword.country});
+        if (stop.stop_requested()) break;
         try {
             store_.saveCheck(engine_.check(keyword.term, keyword.country, app->storeID, rivals, device, stop),
                              keyword.id);
