@@ -14,7 +14,8 @@ std::string compareCompetitorsTool(MCPServer& server, const nlohmann::json& argu
     const auto rivals = Rivals::decode(server.store().appSetting(app.id, Rivals::settingKey));
     auto country = args::optionalString("country", arguments);
     if (country) country = Text::lowercased(*country);
-    const auto statuses = server.store().keywordStatuses(app.id, country);
+    // Only each keyword's latest check takes part.
+    const auto statuses = server.store().keywordStatuses(app.id, country, 1);
     return Rivals::report(Rivals::rows(statuses, rivals), rivals);
 }
 

@@ -41,7 +41,7 @@ std::string competitorScreenshotsTool(MCPServer& server, const nlohmann::json& a
     std::vector<int64_t> ids;
     if (app.storeID) ids.push_back(*app.storeID);
     for (const auto rival :
-         Competitors::frequent(server.store().keywordStatuses(app.id, country), app.storeID, rivalLimit))
+         Competitors::frequent(server.store().keywordStatuses(app.id, country, 1), app.storeID, rivalLimit))
         ids.push_back(rival);
     if (ids.empty())
         return "No competitors known in " + shown +

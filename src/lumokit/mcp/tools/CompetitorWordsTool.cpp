@@ -98,7 +98,7 @@ std::string competitorWordsTool(MCPServer& server, const nlohmann::json& argumen
 
     auto ids = givenCompetitors(args::stringArrayArgument("competitors", arguments));
     if (ids.empty())
-        ids = Competitors::frequent(server.store().keywordStatuses(app.id, country), app.storeID,
+        ids = Competitors::frequent(server.store().keywordStatuses(app.id, country, 1), app.storeID,
                                     defaultCompetitorLimit);
     if (ids.empty())
         return "No competitors known in " + shown +
