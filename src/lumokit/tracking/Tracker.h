@@ -108,6 +108,9 @@ public:
     static void recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at);
 
 private:
+    // The storefront an app is looked up in: its first country, "us" without one.
+    static std::string homeCountry(const std::vector<std::string>& countries);
+
     LumoStore& store_;
     std::shared_ptr<PublicStore> publicStore_;
     KeywordEngine engine_;
