@@ -222,6 +222,9 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_")) continue;
+        const std::set<std::string> keywordTools = {"research_keywords", "competitor_words", "competitor_screenshots",
+                                                    "watch_competitor", "compare_competitors"};
+        if (keywordTools.contains(tool.name)) continue; // built, with tests of their own
         const std::set<std::string> keywordPlanTools = {"suggest", "get_board", "drop_keyword", "keyword_history",
                                                         "get_audit"};
         if (keywordPlanTools.contains(tool.name)) continue; // built, with tests of their own
