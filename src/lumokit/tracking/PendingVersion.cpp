@@ -1,11 +1,10 @@
 #include "tracking/PendingVersion.h"
 
-#include <string_view>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ASCVersion.h"
 #include "store/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace lumo {
 
