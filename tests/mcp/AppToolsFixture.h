@@ -10,6 +10,7 @@
 #include "fakes/TestKeys.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +36,7 @@ protected:
     MCPServer& server(bool withAppStoreConnect = true) {
         MCPServer::Clients clients;
         if (withAppStoreConnect) clients.asc = asc.get();
+        clients.tracker = tracker;
         server_ = std::make_unique<MCPServer>(store, clients, ServerEnvironment::fixed({}), clock);
         return *server_;
     }
@@ -84,6 +86,9 @@ protected:
     std::shared_ptr<AppStoreConnect> asc = AppleAccess::localClient(
         ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM), std::make_shared<CurlHTTPClient>(), clock,
         api.baseURL());
+
+    // The tracking pass track_app runs, when a test gives one.
+    Tracker* tracker = nullptr;
 
 private:
     std::unique_ptr<MCPServer> server_;

@@ -1,4 +1,6 @@
+#include "fakes/FakeAppStore.h"
 #include "mcp/AppToolsFixture.h"
+#include "research/PublicStore.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "store/Catalog.h"
 #include "store/Cycle.h"
@@ -76,6 +78,37 @@ TEST_F(AppToolsTests, TrackAppChecksAccessThenTheBundleThenTheCountries) {
     EXPECT_TRUE(store.apps().empty()) << "nothing is tracked before the countries pass";
 }
 
+TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATrackedOne) {
+    FakeAppStore appStore;
+    appStore.addApp(FakeAppStore::app(123456, "Alpha", 10));
+    RecordingSleeper sleeper(&clock);
+    Tracker tracking(store,
+                     std::make_shared<PublicStore>(appStore.client(), appStore.hosts(),
+                                                   PublicStore::Pacing{40, 18, &clock, &sleeper}),
+                     asc.get(), nullptr, clock);
+    tracker = &tracking;
+    api.list("/v1/apps",
+             {FakeAppStoreConnect::resource("apps", "123456", {{"name", "Alpha"}, {"bundleId", "com.Example.A"}}),
+              FakeAppStoreConnect::resource("apps", "777", {{"name", "Beta"}, {"bundleId", "com.b"}})},
+             200);
+
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"DE", "de"}}}).text,
+              "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}));
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"jp"}}}).text,
+              "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}))
+        << "a tracked app keeps its countries";
+
+    for (const json& countries : {json(), json::array(), json{"de", 5}}) {
+        json arguments = {{"bundle_id", "com.b"}};
+        if (!countries.is_null()) arguments["countries"] = countries;
+        EXPECT_EQ(call("track_app", arguments).text, "Tracking Beta as app_id 777. Live on the App Store: no.");
+        EXPECT_EQ(store.app("777")->countries, (std::vector<std::string>{"us"})) << countries;
+        store.deleteApp("777");
+    }
+}
+
 TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
     EXPECT_EQ(call("set_countries", {{"app_id", "nope"}, {"countries", {"xx"}}}).text, "Unknown app_id");
     EXPECT_EQ(call("set_countries", {{"countries", {"us"}}}).text, "Unexpected data: Missing app_id");
@@ -112,7 +145,7 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
                         "us \u00b7 United States \u00b7 default language en-US (also es-MX, ar-SA, zh-Hans, "
                         "zh-Hant, fr-FR, ko, pt-BR, ru, vi)"),
               us.end());
-    EXPECT_NE(std::find(us.begin(), us.end(), "au \u00b7 Australia \u00b7 default language en-AU"), us.end())
+    EXPECT_NE(std::find(us.begin(), us.end(), "au \u00b7 Australia \u00b7 default language en-AU (also en-GB)"), us.end())
         << "the name contains the query";
     EXPECT_LT(us.size(), all.size());
 

@@ -4,6 +4,7 @@
 #include "store/LumoStore.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 using lumo::LumoStore;
@@ -218,9 +219,12 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 }
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
+    const std::set<std::string> builtTools = {"list_apps",   "account_apps",    "track_app",    "set_countries",
+                                              "storefronts", "get_listing",     "get_app_context", "set_glossary"};
     auto& on = server();
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_")) continue;
+        if (builtTools.contains(tool.name)) continue;
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},

@@ -5,6 +5,7 @@
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/ToolDefinition.h"
+#include "tracking/Tracker.h"
 
 namespace lumo {
 
@@ -24,7 +25,11 @@ std::string trackAppTool(MCPServer& server, const nlohmann::json& arguments) {
     const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments));
     const auto countries = requestedCountries(arguments);
     requireSearchableCountries(countries);
-    throwNotInThisBuild("track_app");
+    if (server.tracker() == nullptr) throwNotInThisBuild("track_app");
+    // The countries serve only an app not tracked yet; set_countries changes a tracked app's.
+    const TrackedApp tracked = server.tracker()->trackApp(ascApp, countries);
+    return "Tracking " + tracked.name + " as app_id " + tracked.id +
+           ". Live on the App Store: " + (tracked.storeID ? "yes" : "no") + ".";
 }
 
 } // namespace lumo
