@@ -42,10 +42,12 @@ protected:
     }
 
     // Calls the tool through the server's dispatch and result envelope.
-    ToolAnswer call(const std::string& tool, const nlohmann::json& arguments, bool withAppStoreConnect = true) {
-        const nlohmann::json request = {
-            {"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"},
-            {"params", {{"name", tool}, {"arguments", arguments}}}};
+    ToolAnswer call(const std::string& tool, const nlohmann::json& arguments,
+                    bool withAppStoreConnect = true) {
+        const nlohmann::json request = {{"jsonrpc", "2.0"},
+                                        {"id", 1},
+                                        {"method", "tools/call"},
+                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
         const auto line = server(withAppStoreConnect).handle(request.dump());
         if (!line) {
             ADD_FAILURE() << "No reply to " << tool;
@@ -83,9 +85,9 @@ protected:
     LumoStore store{temp.file("Lumo.sqlite"), clock};
     TestKey key = TestKey::generate();
     FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
-    std::shared_ptr<AppStoreConnect> asc = AppleAccess::localClient(
-        ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM), std::make_shared<CurlHTTPClient>(), clock,
-        api.baseURL());
+    std::shared_ptr<AppStoreConnect> asc =
+        AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+                                 std::make_shared<CurlHTTPClient>(), clock, api.baseURL());
 
     // The tracking pass track_app runs, when a test gives one.
     Tracker* tracker = nullptr;

@@ -1,7 +1,7 @@
 #include "fakes/FakeAppStore.h"
 #include "mcp/AppToolsFixture.h"
-#include "research/PublicStore.h"
 #include "mcp/tools/StorefrontLines.h"
+#include "research/PublicStore.h"
 #include "store/Catalog.h"
 #include "store/Cycle.h"
 
@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(AppToolsTests, ListAppsNamesEachAppByNameWithItsCountriesAndCycle) {
-    EXPECT_EQ(call("list_apps", json::object()).text, "No apps tracked yet. Use account_apps, then track_app.");
+    EXPECT_EQ(call("list_apps", json::object()).text,
+              "No apps tracked yet. Use account_apps, then track_app.");
 
     TrackedApp zeta = saveApp("z1", "zeta");
     TrackedApp alpha = saveApp("a1", "Alpha");
@@ -40,7 +41,8 @@ TEST_F(AppToolsTests, ListAppsNamesEachAppByNameWithItsCountriesAndCycle) {
     const auto answer = call("list_apps", json::object());
     EXPECT_FALSE(answer.isError);
     EXPECT_EQ(answer.text, "a1 \u00b7 Alpha \u00b7  \u00b7 countries us,jp \u00b7 " + summary("a1") + "\n" +
-                               "z1 \u00b7 zeta \u00b7 com.example.z1 \u00b7 countries us \u00b7 " + summary("z1"));
+                               "z1 \u00b7 zeta \u00b7 com.example.z1 \u00b7 countries us \u00b7 " +
+                               summary("z1"));
     EXPECT_FALSE(summary("a1").empty());
 }
 
@@ -67,8 +69,8 @@ TEST_F(AppToolsTests, TrackAppChecksAccessThenTheBundleThenTheCountries) {
         << "access is tested before any argument";
     EXPECT_EQ(call("track_app", json::object()).text, "Unexpected data: Missing bundle_id");
 
-    api.list("/v1/apps", {FakeAppStoreConnect::resource("apps", "11", {{"name", "Alpha"}, {"bundleId", "com.a"}})},
-             200);
+    api.list("/v1/apps",
+             {FakeAppStoreConnect::resource("apps", "11", {{"name", "Alpha"}, {"bundleId", "com.a"}})}, 200);
     const auto unknown = call("track_app", {{"bundle_id", "com.other"}});
     EXPECT_TRUE(unknown.isError);
     EXPECT_EQ(unknown.text, "No app with bundle ID com.other in this App Store Connect account.");
@@ -87,10 +89,11 @@ TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATr
                                                    PublicStore::Pacing{40, 18, &clock, &sleeper}),
                      asc.get(), nullptr, clock);
     tracker = &tracking;
-    api.list("/v1/apps",
-             {FakeAppStoreConnect::resource("apps", "123456", {{"name", "Alpha"}, {"bundleId", "com.Example.A"}}),
-              FakeAppStoreConnect::resource("apps", "777", {{"name", "Beta"}, {"bundleId", "com.b"}})},
-             200);
+    api.list(
+        "/v1/apps",
+        {FakeAppStoreConnect::resource("apps", "123456", {{"name", "Alpha"}, {"bundleId", "com.Example.A"}}),
+         FakeAppStoreConnect::resource("apps", "777", {{"name", "Beta"}, {"bundleId", "com.b"}})},
+        200);
 
     EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"DE", "de"}}}).text,
               "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
@@ -103,7 +106,8 @@ TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATr
     for (const json& countries : {json(), json::array(), json{"de", 5}}) {
         json arguments = {{"bundle_id", "com.b"}};
         if (!countries.is_null()) arguments["countries"] = countries;
-        EXPECT_EQ(call("track_app", arguments).text, "Tracking Beta as app_id 777. Live on the App Store: no.");
+        EXPECT_EQ(call("track_app", arguments).text,
+                  "Tracking Beta as app_id 777. Live on the App Store: no.");
         EXPECT_EQ(store.app("777")->countries, (std::vector<std::string>{"us"})) << countries;
         store.deleteApp("777");
     }
@@ -121,7 +125,9 @@ TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
     };
     const std::vector<Case> cases = {
         {{"jp", "US"}, "Now tracking JP, US.", {"jp", "us"}},
-        {{"us", "xx", "zz", "xx"}, "Unexpected data: Unknown or unsearchable countries: xx, zz, xx", {"jp", "us"}},
+        {{"us", "xx", "zz", "xx"},
+         "Unexpected data: Unknown or unsearchable countries: xx, zz, xx",
+         {"jp", "us"}},
         {{"DE", "Q1", "Q1"}, "Unexpected data: Unknown or unsearchable countries: q1, q1", {"jp", "us"}},
         {{"de", "de"}, "Now tracking DE, DE.", {"de", "de"}},
         {{"de", 5}, "Now tracking .", {}},
@@ -145,12 +151,15 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
                         "us \u00b7 United States \u00b7 default language en-US (also es-MX, ar-SA, zh-Hans, "
                         "zh-Hant, fr-FR, ko, pt-BR, ru, vi)"),
               us.end());
-    EXPECT_NE(std::find(us.begin(), us.end(), "au \u00b7 Australia \u00b7 default language en-AU (also en-GB)"), us.end())
+    EXPECT_NE(
+        std::find(us.begin(), us.end(), "au \u00b7 Australia \u00b7 default language en-AU (also en-GB)"),
+        us.end())
         << "the name contains the query";
     EXPECT_LT(us.size(), all.size());
 
     const auto french = lines(call("storefronts", {{"query", "fr-fr"}}).text);
-    EXPECT_NE(std::find(french.begin(), french.end(), "fr \u00b7 France \u00b7 default language fr-FR (also en-GB)"),
+    EXPECT_NE(std::find(french.begin(), french.end(),
+                        "fr \u00b7 France \u00b7 default language fr-FR (also en-GB)"),
               french.end());
     for (const auto& line : french)
         EXPECT_EQ(line.find("United States"), std::string::npos) << "further locales are not searched";
@@ -170,8 +179,9 @@ TEST(StorefrontLinesTests, OnlySearchableStorefrontsAreListedOrAccepted) {
     std::vector<std::string> listed;
     for (const auto& storefront : matchingStorefronts(catalog.storefronts, std::nullopt))
         listed.push_back(storefrontLine(storefront));
-    EXPECT_EQ(listed, (std::vector<std::string>{"aa \u00b7 Alpha \u00b7 default language en-GB",
-                                                "xd \u00b7 Delta \u00b7 default language it (also de-DE, en-GB)"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"aa \u00b7 Alpha \u00b7 default language en-GB",
+                                        "xd \u00b7 Delta \u00b7 default language it (also de-DE, en-GB)"}));
     EXPECT_TRUE(matchingStorefronts(catalog.storefronts, "de").size() == 1) << "Delta by its name only";
 
     const auto lookup = [&](std::string_view code) { return catalog.storefront(code); };

@@ -9,7 +9,8 @@ using nlohmann::json;
 // 2 March 2025, 23:59 UTC: already the next day east of UTC.
 constexpr double lateOnSecondOfMarch = 1740959940;
 
-const std::string savedCopy = R"([{"locale":"en-US","name":"Tidewell"},{"locale":"de-DE","name":"Gezeiten"}])";
+const std::string savedCopy =
+    R"([{"locale":"en-US","name":"Tidewell"},{"locale":"de-DE","name":"Gezeiten"}])";
 
 std::string sourceSentence(const std::string& changed, const std::string& failure) {
     return "Lumo's saved copy" + changed + ": App Store Connect couldn't be reached (" + failure +
@@ -21,19 +22,24 @@ protected:
     void SetUp() override { saveApp("t1", "Tidewell", "app1"); }
 
     void scriptListing(const std::vector<json>& versions) {
-        api.document("/v1/apps/app1/appInfos",
-                     {{"data", {FakeAppStoreConnect::resource("appInfos", "i1", {{"state", "PREPARE_FOR_SUBMISSION"}})}}});
+        api.document(
+            "/v1/apps/app1/appInfos",
+            {{"data",
+              {FakeAppStoreConnect::resource("appInfos", "i1", {{"state", "PREPARE_FOR_SUBMISSION"}})}}});
         api.list("/v1/appInfos/i1/appInfoLocalizations",
                  {FakeAppStoreConnect::resource("appInfoLocalizations", "ai-en",
                                                 {{"locale", "en-US"}, {"name", "Tidewell"}})},
                  50);
         api.document("/v1/apps/app1/appStoreVersions", {{"data", versions}});
         for (const json& version : versions)
-            api.list("/v1/appStoreVersions/" + version["id"].get<std::string>() + "/appStoreVersionLocalizations",
+            api.list("/v1/appStoreVersions/" + version["id"].get<std::string>() +
+                         "/appStoreVersionLocalizations",
                      {}, 50);
     }
 
-    void saveCopy(const std::string& value) { store.setAppSetting("t1", "listingSnapshot", value, lateOnSecondOfMarch); }
+    void saveCopy(const std::string& value) {
+        store.setAppSetting("t1", "listingSnapshot", value, lateOnSecondOfMarch);
+    }
 };
 
 TEST_F(GetListingToolTests, OnlyTrackedAppStoreConnectAppsAreServed) {
@@ -49,7 +55,8 @@ TEST_F(GetListingToolTests, OnlyTrackedAppStoreConnectAppsAreServed) {
 
 TEST_F(GetListingToolTests, ALiveReadGivesTheVersionAndStateAndNoSource) {
     scriptListing({FakeAppStoreConnect::resource(
-        "appStoreVersions", "v2", {{"versionString", "2.1"}, {"appStoreState", "PREPARE_FOR_SUBMISSION"}, {"platform", "IOS"}})});
+        "appStoreVersions", "v2",
+        {{"versionString", "2.1"}, {"appStoreState", "PREPARE_FOR_SUBMISSION"}, {"platform", "IOS"}})});
     saveCopy(savedCopy);
     const json answer = callJSON("get_listing", {{"app_id", "t1"}});
     EXPECT_EQ(answer["version"], "2.1");
@@ -67,7 +74,8 @@ TEST_F(GetListingToolTests, ALiveReadWithoutAVersionGivesOnlyTheLanguages) {
 }
 
 TEST_F(GetListingToolTests, AFailedReadFallsBackToTheSavedCopyNamingTheFailure) {
-    api.on("GET", "/v1/apps/app1/appInfos", FakeAppStoreConnect::errors(500, {{{"title", "Server trouble"}}}));
+    api.on("GET", "/v1/apps/app1/appInfos",
+           FakeAppStoreConnect::errors(500, {{{"title", "Server trouble"}}}));
     const auto failure = call("get_listing", {{"app_id", "t1"}});
     EXPECT_TRUE(failure.isError) << "without a saved copy the failure itself is the answer";
     EXPECT_NE(failure.text.find("500"), std::string::npos) << failure.text;
@@ -84,11 +92,13 @@ TEST_F(GetListingToolTests, AFailedReadFallsBackToTheSavedCopyNamingTheFailure) 
 }
 
 TEST_F(GetListingToolTests, WithoutAppStoreConnectTheSavedCopySaysWhy) {
-    const std::string missing = "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).";
+    const std::string missing =
+        "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).";
     EXPECT_EQ(call("get_listing", {{"app_id", "t1"}}, false).text, missing);
 
     saveCopy(savedCopy);
-    SQLite(temp.file("Lumo.sqlite")).run("UPDATE app_settings SET updated_at=NULL WHERE key='listingSnapshot'");
+    SQLite(temp.file("Lumo.sqlite"))
+        .run("UPDATE app_settings SET updated_at=NULL WHERE key='listingSnapshot'");
     const json answer = callJSON("get_listing", {{"app_id", "t1"}}, false);
     EXPECT_EQ(answer["source"], sourceSentence("", missing));
     EXPECT_EQ(answer["languages"].size(), 2u);

@@ -23,7 +23,8 @@ std::vector<AgentBrief::Competitor> gathered(const std::vector<KeywordStatus>& s
         for (std::size_t place = 0; place < std::min(top.size(), resultsLookedAt); ++place) {
             const auto& rival = top[place];
             if (ownStoreID && rival.id == *ownStoreID) continue;
-            const auto [entry, added] = indexByKey.try_emplace({status.keyword.country, rival.id}, found.size());
+            const auto [entry, added] =
+                indexByKey.try_emplace({status.keyword.country, rival.id}, found.size());
             if (added) {
                 found.push_back({status.keyword.country, rival.name, rival.ratings, {status.keyword.term}});
                 continue;
@@ -54,7 +55,8 @@ std::vector<AgentBrief::Competitor> appCompetitors(const std::vector<KeywordStat
                                                    const std::optional<std::string>& country) {
     std::map<std::string, std::vector<AgentBrief::Competitor>> byCountry;
     for (auto& competitor : gathered(statuses, ownStoreID))
-        if (!country || competitor.country == *country) byCountry[competitor.country].push_back(std::move(competitor));
+        if (!country || competitor.country == *country)
+            byCountry[competitor.country].push_back(std::move(competitor));
 
     std::vector<AgentBrief::Competitor> kept;
     for (auto& [code, competitors] : byCountry) {

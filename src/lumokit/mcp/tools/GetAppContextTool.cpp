@@ -1,5 +1,3 @@
-#include "mcp/tools/AppTools.h"
-
 #include "asc/AgentBrief.h"
 #include "asc/AppStoreConnect.h"
 #include "base/NumberText.h"
@@ -7,6 +5,7 @@
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppCompetitors.h"
+#include "mcp/tools/AppTools.h"
 #include "mcp/tools/JoinedText.h"
 #include "mcp/tools/TrackedAppArgument.h"
 #include "research/LocalWords.h"
@@ -23,13 +22,14 @@ namespace {
 constexpr std::size_t addNextLimit = 12;
 constexpr std::size_t flaggedWordsShown = 8;
 
-const char* const listingLimitsNote =
-    "Listing limits: name and subtitle 30 characters, keyword field 100, promotional text 170, description 4000.";
+const char* const listingLimitsNote = "Listing limits: name and subtitle 30 characters, keyword field 100, "
+                                      "promotional text 170, description 4000.";
 const char* const notConnectedNote =
     "App Store Connect isn't connected, so categories and in-app purchases are missing.";
 const char* const localWordRuleNote =
     "Local-word rule: outside English, every subtitle word, keyword and tracked word is what people in that "
-    "country type. English stays only as a name with no local word, when the English spelling is also the local "
+    "country type. English stays only as a name with no local word, when the English spelling is also the "
+    "local "
     "word, or when people there search it in English (english_ok with a reason).";
 
 // Categories and purchases; an unreadable context is only a gap in the brief.
@@ -71,12 +71,14 @@ std::optional<std::string> localWordNote(const LocalWords::CountryCheck& check) 
         if (shown.size() == flaggedWordsShown) break;
         shown.push_back(flag.term);
     }
-    return std::string(redo ? "Redo " : "Fix ") + Text::uppercased(check.country) + ": " + check.summary() + " (" +
-           joined(shown, ", ") + "). Track the words people there type, then drop_keyword the English copies.";
+    return std::string(redo ? "Redo " : "Fix ") + Text::uppercased(check.country) + ": " + check.summary() +
+           " (" + joined(shown, ", ") +
+           "). Track the words people there type, then drop_keyword the English copies.";
 }
 
-std::vector<std::string> notes(MCPServer& server, const TrackedApp& app, const std::vector<GlossaryTerm>& glossary,
-                               bool hasContext, const std::optional<std::string>& country) {
+std::vector<std::string> notes(MCPServer& server, const TrackedApp& app,
+                               const std::vector<GlossaryTerm>& glossary, bool hasContext,
+                               const std::optional<std::string>& country) {
     std::vector<std::string> lines{listingLimitsNote};
     for (const GlossaryTerm& entry : glossary)
         if (entry.note) lines.push_back(entry.term + ": " + *entry.note);

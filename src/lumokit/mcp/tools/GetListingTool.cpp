@@ -1,11 +1,10 @@
-#include "mcp/tools/AppTools.h"
-
 #include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
 #include "base/UTCDays.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolRecords.h"
+#include "mcp/tools/AppTools.h"
 #include "store/LumoStore.h"
 
 #include <exception>
@@ -63,7 +62,8 @@ std::string savedListing(MCPServer& server, const TrackedApp& app, const std::ex
 
 std::string getListingTool(MCPServer& server, const nlohmann::json& arguments) {
     const TrackedApp app = requireConnectApp(server, arguments);
-    if (server.asc() == nullptr) return savedListing(server, app, std::make_exception_ptr(LumoError::missingCredentials()));
+    if (server.asc() == nullptr)
+        return savedListing(server, app, std::make_exception_ptr(LumoError::missingCredentials()));
     try {
         return liveListing(*server.asc(), app);
     } catch (...) {

@@ -1,5 +1,4 @@
 #include "mcp/tools/AppTools.h"
-
 #include "mcp/tools/JoinedText.h"
 #include "store/Cycle.h"
 #include "store/LumoStore.h"

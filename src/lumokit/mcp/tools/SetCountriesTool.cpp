@@ -1,7 +1,6 @@
-#include "mcp/tools/AppTools.h"
-
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/AppTools.h"
 #include "mcp/tools/JoinedText.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/TrackedAppArgument.h"

@@ -1,9 +1,8 @@
-#include "mcp/tools/AppTools.h"
-
 #include "asc/GlossaryTerm.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/AppTools.h"
 #include "mcp/tools/TrackedAppArgument.h"
 #include "store/LumoStore.h"
 

@@ -10,7 +10,8 @@ namespace lumo {
 namespace {
 
 bool matches(const Storefront& storefront, const std::string& query) {
-    return Text::lowercased(storefront.name).find(query) != std::string::npos || storefront.country == query ||
+    return Text::lowercased(storefront.name).find(query) != std::string::npos ||
+           storefront.country == query ||
            Text::lowercased(storefront.locale).find(query) != std::string::npos;
 }
 
@@ -20,13 +21,14 @@ std::vector<Storefront> matchingStorefronts(const std::vector<Storefront>& store
                                             const std::optional<std::string>& query) {
     std::vector<Storefront> matching;
     for (const Storefront& storefront : storefronts)
-        if (storefront.isSearchable() && (!query || matches(storefront, *query))) matching.push_back(storefront);
+        if (storefront.isSearchable() && (!query || matches(storefront, *query)))
+            matching.push_back(storefront);
     return matching;
 }
 
 std::string storefrontLine(const Storefront& storefront) {
-    std::string line = storefront.country.value_or("") + " \u00b7 " + storefront.name + " \u00b7 default language " +
-                       storefront.locale;
+    std::string line = storefront.country.value_or("") + " \u00b7 " + storefront.name +
+                       " \u00b7 default language " + storefront.locale;
     if (!storefront.extra.empty()) line += " (also " + joined(storefront.extra, ", ") + ")";
     return line;
 }
@@ -47,7 +49,8 @@ std::vector<std::string> unsearchableCountries(const std::vector<std::string>& c
 
 void requireSearchableCountries(const std::vector<std::string>& codes) {
     const auto rejected = unsearchableCountries(codes);
-    if (!rejected.empty()) throw LumoError::badData("Unknown or unsearchable countries: " + joined(rejected, ", "));
+    if (!rejected.empty())
+        throw LumoError::badData("Unknown or unsearchable countries: " + joined(rejected, ", "));
 }
 
 std::vector<std::string> lowercasedCodes(const std::vector<std::string>& codes) {

@@ -1,8 +1,7 @@
-#include "mcp/tools/AppTools.h"
-
 #include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/AppTools.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/ToolDefinition.h"
 #include "tracking/Tracker.h"
