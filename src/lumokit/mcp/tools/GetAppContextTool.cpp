@@ -7,7 +7,7 @@
 #include "mcp/tools/AppCompetitors.h"
 #include "mcp/tools/AppTools.h"
 #include "mcp/tools/JoinedText.h"
-#include "mcp/tools/TrackedAppArgument.h"
+#include "mcp/tools/KnownAppArgument.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"
 #include "store/LanguageReach.h"
@@ -122,7 +122,7 @@ std::optional<std::string> lowercasedCountry(const nlohmann::json& arguments) {
 } // namespace
 
 std::string getAppContextTool(MCPServer& server, const nlohmann::json& arguments) {
-    const TrackedApp app = requireTrackedApp(server, arguments);
+    const TrackedApp app = requireKnownApp(server, arguments);
     LumoStore& store = server.store();
     const auto texts = server.currentListing(app);
     const auto mainListing = server.mainListing(app, texts);

@@ -3,7 +3,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/TrackedAppArgument.h"
+#include "mcp/tools/KnownAppArgument.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
@@ -30,7 +30,7 @@ std::vector<GlossaryTerm> glossaryItems(const std::vector<nlohmann::json>& items
 } // namespace
 
 std::string setGlossaryTool(MCPServer& server, const nlohmann::json& arguments) {
-    const TrackedApp app = requireTrackedApp(server, arguments);
+    const TrackedApp app = requireKnownApp(server, arguments);
     const auto terms = glossaryItems(args::objectArrayArgument("terms", arguments));
     server.store().setAppSetting(app.id, Glossary::settingKey, Glossary::toJSON(terms).dump(),
                                  server.clock().now());

@@ -1,4 +1,4 @@
-#include "mcp/tools/TrackedAppArgument.h"
+#include "mcp/tools/KnownAppArgument.h"
 
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
@@ -6,7 +6,7 @@
 
 namespace lumo {
 
-TrackedApp requireTrackedApp(MCPServer& server, const nlohmann::json& arguments) {
+TrackedApp requireKnownApp(MCPServer& server, const nlohmann::json& arguments) {
     auto app = server.store().app(args::requiredString("app_id", arguments));
     if (!app) throw LumoError::notFound("Unknown app_id");
     return std::move(*app);

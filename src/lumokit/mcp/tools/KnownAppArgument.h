@@ -9,6 +9,6 @@ namespace lumo {
 
 // The tracked app the "app_id" argument names. A missing id fails with "Missing app_id", an id no
 // tracked app has with LumoError::notFound "Unknown app_id".
-TrackedApp requireTrackedApp(MCPServer& server, const nlohmann::json& arguments);
+TrackedApp requireKnownApp(MCPServer& server, const nlohmann::json& arguments);
 
 } // namespace lumo
