@@ -12,8 +12,7 @@ const std::string notConnectedNote =
 const std::string localWordRuleNote =
     "Local-word rule: outside English, every subtitle word, keyword and tracked word is what people in that "
     "country type. English stays only as a name with no local word, when the English spelling is also the "
-    "local "
-    "word, or when people there search it in English (english_ok with a reason).";
+    "local word, or when people there search it in English (english_ok with a reason).";
 const std::string localWordAdvice =
     "). Track the words people there type, then drop_keyword the English copies.";
 

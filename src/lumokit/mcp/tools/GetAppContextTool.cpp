@@ -29,8 +29,7 @@ const char* const notConnectedNote =
 const char* const localWordRuleNote =
     "Local-word rule: outside English, every subtitle word, keyword and tracked word is what people in that "
     "country type. English stays only as a name with no local word, when the English spelling is also the "
-    "local "
-    "word, or when people there search it in English (english_ok with a reason).";
+    "local word, or when people there search it in English (english_ok with a reason).";
 
 // Categories and purchases; an unreadable context is only a gap in the brief.
 std::optional<ASCContext> readContext(MCPServer& server, const TrackedApp& app) {
