@@ -1,14 +1,14 @@
 #include "tracking/PendingVersion.h"
 
 #include "asc/ASCVersion.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 namespace {
 
