@@ -42,6 +42,10 @@ Tracker::Tracker(LumoStore& store, std::shared_ptr<PublicStore> publicStore, App
     : store_(store), publicStore_(std::move(publicStore)), engine_(publicStore_, clock), asc_(asc), ads_(ads),
       clock_(clock) {}
 
+std::string Tracker::homeCountry(const std::vector<std::string>& countries) {
+    return countries.empty() ? "us" : countries.front();
+}
+
 void Tracker::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
     const auto listings = decodeSnapshot(snapshot);
     if (!listings) return;

@@ -81,9 +81,9 @@ public:
 
     // Checks the app's due keywords (all active ones when forced), at most `limit` of them, stores
     // each check, then refreshes Apple Ads popularity and the store release. One keyword's failure
-    // becomes a problem line and the pass goes on; a stopped pass ends after the keyword in hand,
-    // and the next pass resumes from the stored checks. Throws only when the app or its keyword
-    // list cannot be read.
+    // becomes a problem line and the pass goes on. A stopped pass ends with the closing report and
+    // does nothing more; the keywords it did not store stay due, so the next pass resumes with them.
+    // Throws only when the app or its keyword list cannot be read.
     CheckResult checkKeywords(const std::string& appID, bool force, int64_t limit,
                               const ProgressCallback& progress = {}, std::stop_token stop = {});
 
@@ -108,6 +108,9 @@ public:
     static void recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at);
 
 private:
+    // The storefront an app is looked up in: its first country, "us" without one.
+    static std::string homeCountry(const std::vector<std::string>& countries);
+
     LumoStore& store_;
     std::shared_ptr<PublicStore> publicStore_;
     KeywordEngine engine_;

@@ -80,8 +80,7 @@ std::optional<AdsGenre> Tracker::adsGenre(const std::string& appID, std::stop_to
     if (!app) return std::nullopt;
     if (app->storeID) {
         try {
-            const auto found = publicStore_->lookup(
-                {*app->storeID}, app->countries.empty() ? "us" : app->countries.front(), stop);
+            const auto found = publicStore_->lookup({*app->storeID}, homeCountry(app->countries), stop);
             if (!found.empty() && found.front().primaryGenreID) {
                 if (auto genre = AdsGenre::forID(*found.front().primaryGenreID)) return genre;
             }

@@ -14,10 +14,6 @@ namespace lumo {
 
 namespace {
 
-std::string firstCountry(const std::vector<std::string>& countries) {
-    return countries.empty() ? "us" : countries.front();
-}
-
 // The subtitle whole, then the keyword field's comma-separated pieces trimmed of spaces and tabs.
 std::vector<std::string> seedCandidates(const ListingText& listing) {
     std::vector<std::string> candidates;
@@ -50,7 +46,7 @@ TrackedApp Tracker::trackApp(const ASCApp& app, const std::vector<std::string>& 
                        existing ? existing->addedAt : clock_.now()};
     if (const auto storeID = NumberText::parseInteger(app.id)) {
         try {
-            const auto found = publicStore_->lookup({*storeID}, firstCountry(tracked.countries), stop);
+            const auto found = publicStore_->lookup({*storeID}, homeCountry(tracked.countries), stop);
             if (!found.empty()) {
                 tracked.storeID = found.front().id;
                 tracked.iconURL = found.front().iconURL;
@@ -67,7 +63,7 @@ TrackedApp Tracker::trackApp(const ASCApp& app, const std::vector<std::string>& 
 
 TrackedApp Tracker::trackStoreID(int64_t storeID, const std::vector<std::string>& countries,
                                  std::stop_token stop) {
-    const std::string country = firstCountry(countries);
+    const std::string country = homeCountry(countries);
     const auto found = publicStore_->lookup({storeID}, country, stop);
     if (found.empty())
         throw LumoError::notFound("No App Store app with ID " + NumberText::integer(storeID) + " in " +

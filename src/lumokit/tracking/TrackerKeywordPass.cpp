@@ -14,10 +14,6 @@ namespace {
 
 constexpr int64_t dueAfterDays = 7;
 
-std::string describe(const std::exception& error) {
-    return error.what();
-}
-
 // The watched rivals' ids; a setting that cannot be read counts as none.
 std::vector<int64_t> rivalIDs(LumoStore& store, const std::string& appID) {
     std::vector<int64_t> ids;
@@ -42,15 +38,15 @@ Tracker::CheckResult Tracker::checkKeywords(const std::string& appID, bool force
     if (static_cast<int64_t>(keywords.size()) > limit) keywords.resize(static_cast<std::size_t>(limit));
     const auto total = static_cast<int64_t>(keywords.size());
     const std::vector<int64_t> rivals = rivalIDs(store_, appID);
-    const std::string firstCountry = app->countries.empty() ? "us" : app->countries.front();
-    const SearchDevice device =
-        total > 0 ? engine_.searchDevice(app->storeID, firstCountry, stop) : SearchDevice::iphone;
+    const SearchDevice device = total > 0
+                                    ? engine_.searchDevice(app->storeID, homeCountry(app->countries), stop)
+                                    : SearchDevice::iphone;
 
     CheckResult result;
     int64_t done = 0;
     for (const TrackedKeyword& keyword : keywords) {
-        if (stop.stop_requested()) break;
         if (progress) progress({done, total, keyword.term, keyword.country});
+        if (stop.stop_requested()) break;
         try {
             store_.saveCheck(engine_.check(keyword.term, keyword.country, app->storeID, rivals, device, stop),
                              keyword.id);
@@ -58,7 +54,7 @@ Tracker::CheckResult Tracker::checkKeywords(const std::string& appID, bool force
         } catch (const std::exception& error) {
             if (stop.stop_requested()) break;
             result.problems.push_back(Text::uppercased(keyword.country) + " " + keyword.term + ": " +
-                                      describe(error));
+                                      error.what());
         }
         ++done;
     }
@@ -68,7 +64,7 @@ Tracker::CheckResult Tracker::checkKeywords(const std::string& appID, bool force
         try {
             refreshAdsPopularity(std::vector<std::string>{appID}, false, stop);
         } catch (const std::exception& error) {
-            result.problems.push_back("Apple Ads: " + describe(error));
+            result.problems.push_back(std::string("Apple Ads: ") + error.what());
         }
     }
     try {

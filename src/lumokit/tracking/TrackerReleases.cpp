@@ -8,8 +8,7 @@ namespace lumo {
 void Tracker::recordStoreRelease(const std::string& appID, std::stop_token stop) {
     const std::optional<TrackedApp> app = store_.app(appID);
     if (!app || !app->storeID) return;
-    const std::string country = app->countries.empty() ? "us" : app->countries.front();
-    const auto found = publicStore_->lookup({*app->storeID}, country, stop);
+    const auto found = publicStore_->lookup({*app->storeID}, homeCountry(app->countries), stop);
     if (found.empty() || !found.front().version || !found.front().currentVersionReleaseDate) return;
     // The store's precedence keeps an owner's date and the first store date of a version, and
     // replaces estimates from sales or App Store Connect.
