@@ -14,7 +14,8 @@ protected:
         listing.locale = locale;
         listing.name = "Habit " + locale;
         listing.description = std::string(300, 'd');
-        const auto id = store.addProposal(app.id, listing, "why", {}, "author-" + std::to_string(++authors)).id;
+        const auto id =
+            store.addProposal(app.id, listing, "why", {}, "author-" + std::to_string(++authors)).id;
         if (status != "draft") store.decideProposal(id, status);
         return id;
     }
@@ -52,10 +53,12 @@ TEST_F(GetProposalsTool, AListShowsOpenAndApprovedDraftsNewestFirstAndShortened)
     const auto rejected = add("fr-FR", "rejected");
     const auto open = add("de-AT");
     EXPECT_EQ(listed(list()), (Listed{{open, false}, {approved, false}}));
-    EXPECT_EQ(listed(list({{"proposal_id", std::to_string(rejected)}})), (Listed{{open, false}, {approved, false}}))
+    EXPECT_EQ(listed(list({{"proposal_id", std::to_string(rejected)}})),
+              (Listed{{open, false}, {approved, false}}))
         << "an id sent as text is no filter";
     EXPECT_EQ(listed(list({{"locale", "de-DE"}})), (Listed{{approved, true}}));
-    EXPECT_EQ(list({{"locale", "de"}}), ok("No drafts.")) << "a language code matches no locale with a region";
+    EXPECT_EQ(list({{"locale", "de"}}), ok("No drafts."))
+        << "a language code matches no locale with a region";
     EXPECT_EQ(list({{"locale", "DE-de"}}), ok("No drafts."));
 }
 
@@ -64,7 +67,8 @@ TEST_F(GetProposalsTool, ADraftAskedForByIdComesWholeWhateverItsStatus) {
     add("de-DE");
     EXPECT_EQ(listed(list({{"proposal_id", rejected}})), (Listed{{rejected, true}}));
     EXPECT_EQ(list({{"proposal_id", 999}}), ok("No drafts."));
-    EXPECT_EQ(list({{"proposal_id", rejected}, {"locale", "de-DE"}}), ok("No drafts.")) << "both filters apply";
+    EXPECT_EQ(list({{"proposal_id", rejected}, {"locale", "de-DE"}}), ok("No drafts."))
+        << "both filters apply";
 }
 
 TEST_F(GetProposalsTool, EachDraftCarriesOnlyItsOwnReviews) {
@@ -88,5 +92,6 @@ TEST_F(GetProposalsTool, EachDraftCarriesOnlyItsOwnReviews) {
 }
 
 TEST_F(GetProposalsTool, TheAppIdIsRequired) {
-    EXPECT_EQ(call(serverFor("claude"), "get_proposals", json::object()), error("Unexpected data: Missing app_id"));
+    EXPECT_EQ(call(serverFor("claude"), "get_proposals", json::object()),
+              error("Unexpected data: Missing app_id"));
 }

@@ -9,7 +9,8 @@ namespace {
 
 const std::string ownerReviews = "The owner will review it in Lumo.";
 const std::string agentsReview =
-    "You can't approve your own draft; another agent reviews it with submit_review. Outside the main language a "
+    "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
+    "language a "
     "draft is approved by an ok from an agent of a different AI company than the writer, or by two separate "
     "agents' oks.";
 
@@ -37,9 +38,10 @@ protected:
         drafts.store.saveApp(drafts.app);
         api.document("/v1/apps/asc1/appInfos", {{"data", json::array()}});
         api.list("/v1/apps/asc1/inAppPurchasesV2",
-                 {FakeAppStoreConnect::resource(
-                     "inAppPurchases", "p1",
-                     {{"inAppPurchaseType", "NON_CONSUMABLE"}, {"productId", "pro.lifetime"}, {"state", "APPROVED"}})},
+                 {FakeAppStoreConnect::resource("inAppPurchases", "p1",
+                                                {{"inAppPurchaseType", "NON_CONSUMABLE"},
+                                                 {"productId", "pro.lifetime"},
+                                                 {"state", "APPROVED"}})},
                  50);
         api.list("/v2/inAppPurchases/p1/versions", {version("v1")}, 50);
         api.list("/v1/inAppPurchaseVersions/v1/localizations",
@@ -51,8 +53,10 @@ protected:
             {{"data",
               {{{"type", "subscriptionGroups"},
                 {"id", "g1"},
-                {"relationships", {{"subscriptions", {{"data", {{{"type", "subscriptions"}, {"id", "s1"}}}}}}}}}}},
-             {"included", {FakeAppStoreConnect::resource("subscriptions", "s1", {{"productId", "pro.monthly"}})}}});
+                {"relationships",
+                 {{"subscriptions", {{"data", {{{"type", "subscriptions"}, {"id", "s1"}}}}}}}}}}},
+             {"included",
+              {FakeAppStoreConnect::resource("subscriptions", "s1", {{"productId", "pro.monthly"}})}}});
         api.list("/v1/subscriptions/s1/versions", {version("sv1")}, 50);
         api.list("/v1/subscriptionVersions/sv1/localizations", {}, 50);
     }
@@ -92,15 +96,20 @@ TEST_F(ProposePurchaseTextTool, RefusalsNameWhatToFixAndStoreNothing) {
         {json::object(), error("Unexpected data: Missing purchase_id")},
         {{{"purchase_id", "pro"}},
          error("No in-app purchase or subscription pro. Known: p1 (pro.lifetime), s1 (pro.monthly)")},
-        {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}}, error("es-mx isn't an App Store language code.")},
-        {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "  "}}, error("Unexpected data: Missing name")},
+        {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
+         error("es-mx isn't an App Store language code.")},
+        {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "  "}},
+         error("Unexpected data: Missing name")},
         {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "P"}},
          error("Name is 1 characters; Apple allows 2\u201330.")},
         {{{"purchase_id", "pro.lifetime"}, {"locale", "de-DE"}, {"name", "\n"}},
          error("Name is empty. Line breaks aren't allowed. Name is 1 characters; Apple allows 2\u201330.")},
         {{{"purchase_id", "s1"}, {"locale", "de-DE"}, {"name", "Pro\nMonat"}, {"keep_as_is", "on purpose"}},
          error("Line breaks aren't allowed.")},
-        {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Für  immer"}, {"description", "Alles, für immer "}},
+        {{{"purchase_id", "p1"},
+          {"locale", "de-DE"},
+          {"name", "Für  immer"},
+          {"description", "Alles, für immer. "}},
          error("Unexpected data: Not saved. Fix and propose again (or add keep_as_is saying why):\n"
                "name: Double space.\ndescription: Leading or trailing space.")},
     };
@@ -131,7 +140,8 @@ TEST_F(ProposePurchaseTextTool, TheReplyNamesWhoApprovesTheLanguage) {
 TEST_F(ProposePurchaseTextTool, SubscriptionsPassLongTextsWithANote) {
     EXPECT_EQ(propose({{"purchase_id", "s1"}, {"locale", "de-DE"}, {"name", std::string(31, 'M')}}),
               ok("Draft #1 saved for pro.monthly in de-DE. " + agentsReview +
-                 "\nNote: Name is 31 characters; in-app purchases allow 30 and subscriptions are likely the same."));
+                 "\nNote: Name is 31 characters; in-app purchases allow 30 and subscriptions are likely the "
+                 "same."));
     EXPECT_FALSE(propose({{"purchase_id", "s1"}, {"locale", "de-DE"}, {"name", "M"}}).isError)
         << "subscriptions have no length rule";
 }
@@ -140,8 +150,9 @@ TEST_F(ProposePurchaseTextTool, TypographyIsCheckedAgainstTheMainLanguageTextUnl
     drafts.store.setAppSetting(drafts.app.id, "glossary", R"([{"term":"Lifetime"}])", 100);
     const json renamed = {{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Lebenszeit"}};
     const auto refused = propose(renamed);
-    EXPECT_EQ(refused, error("Unexpected data: Not saved. Fix and propose again (or add keep_as_is saying why):\n"
-                             "name: Keep \"Lifetime\" exactly as written; it's a name."));
+    EXPECT_EQ(refused,
+              error("Unexpected data: Not saved. Fix and propose again (or add keep_as_is saying why):\n"
+                    "name: Keep \"Lifetime\" exactly as written; it's a name."));
     auto kept = renamed;
     kept["keep_as_is"] = "German buyers know this word.";
     EXPECT_FALSE(propose(kept).isError);

@@ -40,8 +40,8 @@ TEST(PurchaseRules, ProblemsComeInTheirOrderEachAtMostOnce) {
         {draft(iap, "Pro", std::string(46, 'd')), {"Description is 46 characters; Apple allows 45."}},
         {draft(iap, "Pro", ""), {}},
         {draft(iap, "Pro\nPlus", "Two\u2028lines"), {"Line breaks aren't allowed."}},
-        {draft(iap, "\n"), {"Name is empty.", "Line breaks aren't allowed.",
-                            "Name is 1 characters; Apple allows 2\u201330."}},
+        {draft(iap, "\n"),
+         {"Name is empty.", "Line breaks aren't allowed.", "Name is 1 characters; Apple allows 2\u201330."}},
         // One user-perceived character each: combining marks and CR LF.
         {draft(iap, "e\u0301\u0301"), {"Name is 1 characters; Apple allows 2\u201330."}},
         {draft(subscription, "P"), {}},
@@ -54,10 +54,11 @@ TEST(PurchaseRules, ProblemsComeInTheirOrderEachAtMostOnce) {
 }
 
 TEST(PurchaseRules, OnlySubscriptionsGetLengthWarnings) {
-    EXPECT_EQ(draft(subscription, std::string(31, 'a'), std::string(46, 'd')).warnings(),
-              (Texts{"Name is 31 characters; in-app purchases allow 30 and subscriptions are likely the same.",
-                     "Description is 46 characters; in-app purchases allow 45 and subscriptions are likely the "
-                     "same."}));
+    EXPECT_EQ(
+        draft(subscription, std::string(31, 'a'), std::string(46, 'd')).warnings(),
+        (Texts{"Name is 31 characters; in-app purchases allow 30 and subscriptions are likely the same.",
+               "Description is 46 characters; in-app purchases allow 45 and subscriptions are likely the "
+               "same."}));
     EXPECT_EQ(draft(subscription, std::string(30, 'a'), std::string(45, 'd')).warnings(), Texts{});
     EXPECT_EQ(draft(subscription, "Pro", "").warnings(), Texts{});
     EXPECT_EQ(draft(iap, std::string(31, 'a'), std::string(46, 'd')).warnings(), Texts{});

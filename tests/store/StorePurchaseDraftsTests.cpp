@@ -85,7 +85,8 @@ TEST_F(StorePurchaseDrafts, ASecondSaveReplacesOnlyTheAuthorsOpenDraftAndDropsIt
     EXPECT_EQ(remaining.at(otherPurchase.id), "draft");
     EXPECT_EQ(remaining.at(decided.id), "rejected");
     for (const Review& stale : store->reviews("app"))
-        EXPECT_NE(stale.subject, PurchaseDraft::reviewSubject(first.id)) << "reviews of the replaced draft go";
+        EXPECT_NE(stale.subject, PurchaseDraft::reviewSubject(first.id))
+            << "reviews of the replaced draft go";
 }
 
 TEST_F(StorePurchaseDrafts, ApprovingSupersedesTheOtherOpenDraftsOfThatPurchaseAndLanguage) {
@@ -96,8 +97,9 @@ TEST_F(StorePurchaseDrafts, ApprovingSupersedesTheOtherOpenDraftsOfThatPurchaseA
     store->setPurchaseDraftStatus(approvedBefore.id, "approved");
     clock.advance(5);
     store->setPurchaseDraftStatus(chosen.id, "approved");
-    EXPECT_EQ(statuses(), (std::map<int64_t, std::string>{
-                              {approvedBefore.id, "superseded"}, {chosen.id, "approved"}, {otherLocale.id, "draft"}}));
+    EXPECT_EQ(statuses(),
+              (std::map<int64_t, std::string>{
+                  {approvedBefore.id, "superseded"}, {chosen.id, "approved"}, {otherLocale.id, "draft"}}));
     EXPECT_EQ(store->purchaseDrafts("other").front().status, "draft");
     EXPECT_EQ(value("SELECT decided_at FROM purchase_drafts WHERE id=?", {approvedBefore.id}).doubleValue(),
               clock.now());

@@ -26,8 +26,12 @@ std::string PurchaseDraft::reviewSubject(int64_t draftID) {
 }
 
 nlohmann::json PurchaseDraft::toJSON() const {
-    nlohmann::json json = {{"id", id},         {"appID", appID},   {"purchaseID", purchaseID},
-                           {"productID", productID}, {"kind", kind}, {"locale", locale},
+    nlohmann::json json = {{"id", id},
+                           {"appID", appID},
+                           {"purchaseID", purchaseID},
+                           {"productID", productID},
+                           {"kind", kind},
+                           {"locale", locale},
                            {"name", name}};
     putOptional(json, "description", description);
     putOptional(json, "backTranslation", backTranslation);

@@ -43,10 +43,11 @@ PurchaseDraft LumoStore::savePurchaseDraft(const PurchaseDraft& draft) {
             db_->run("DELETE FROM reviews WHERE app_id=? AND subject=?",
                      {draft.appID, PurchaseDraft::reviewSubject(*openID)});
         }
-        return db_->run("INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,description,"
-                        "back_translation,status,created_by,created_at)\nVALUES(?,?,?,?,?,?,?,?,'draft',?,?)",
-                        {draft.appID, draft.purchaseID, draft.productID, draft.kind, draft.locale, draft.name,
-                         draft.description, draft.backTranslation, draft.createdBy, clock_.now()});
+        return db_->run(
+            "INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,description,"
+            "back_translation,status,created_by,created_at)\nVALUES(?,?,?,?,?,?,?,?,'draft',?,?)",
+            {draft.appID, draft.purchaseID, draft.productID, draft.kind, draft.locale, draft.name,
+             draft.description, draft.backTranslation, draft.createdBy, clock_.now()});
     });
     for (auto& stored : purchaseDrafts(draft.appID))
         if (stored.id == id) return stored;
@@ -79,7 +80,8 @@ void LumoStore::setPurchaseDraftStatus(int64_t id, const std::string& status) {
     transaction([&] {
         const double now = clock_.now();
         if (status == "approved") {
-            const auto rows = db_->query("SELECT app_id, purchase_id, locale FROM purchase_drafts WHERE id=?", {id});
+            const auto rows =
+                db_->query("SELECT app_id, purchase_id, locale FROM purchase_drafts WHERE id=?", {id});
             if (!rows.empty()) {
                 const auto& row = rows.front();
                 db_->run("UPDATE purchase_drafts SET status='superseded', decided_at=? WHERE app_id=? AND "

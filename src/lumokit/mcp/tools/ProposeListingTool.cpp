@@ -106,8 +106,8 @@ void refuseEnglishWords(LumoStore& store, const TrackedApp& app, const ListingTe
         exceptions[TextMatch::fold(exception.term)] = exception;
     const auto flags = LocalWords::flags(localWordCandidates(listing), language, english, names, exceptions);
     if (!flags.empty())
-        throw LumoError::badData("Not saved. " +
-                                 LocalWords::ruleText(flags, listing.locale, "The subtitle and keyword field"));
+        throw LumoError::badData(
+            "Not saved. " + LocalWords::ruleText(flags, listing.locale, "The subtitle and keyword field"));
 }
 
 void refuseTypography(MCPServer& server, const TrackedApp& app, const ListingText& listing) {
@@ -132,7 +132,8 @@ std::vector<Proposal::ProposedKeyword> keywordNotes(const std::vector<json>& ite
     std::vector<Proposal::ProposedKeyword> notes;
     for (const auto& item : items)
         if (auto term = text(item, "term"))
-            notes.push_back({std::move(*term), text(item, "meaning"), text(item, "sounds"), text(item, "idea")});
+            notes.push_back(
+                {std::move(*term), text(item, "meaning"), text(item, "sounds"), text(item, "idea")});
     return notes;
 }
 
@@ -187,7 +188,8 @@ void recordMainSource(MCPServer& server, const TrackedApp& app, CompletedListing
     if (draft.listing.locale == app.primaryLocale) return;
     const auto main = server.mainListing(app, server.currentListing(app));
     if (!main) {
-        draft.listing.sourceASO = ListingText::ASOSource{app.primaryLocale, app.name, std::nullopt, std::nullopt};
+        draft.listing.sourceASO =
+            ListingText::ASOSource{app.primaryLocale, app.name, std::nullopt, std::nullopt};
         return;
     }
     const auto source = main->asoFields();

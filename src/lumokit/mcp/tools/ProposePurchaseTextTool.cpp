@@ -52,12 +52,14 @@ void refuseTypography(MCPServer& server, const TrackedApp& app, const PurchaseDr
                       const std::optional<ASCPurchase::Text>& source) {
     const auto names = drafts::namesToKeep(server, app);
     std::vector<std::string> problems;
-    const auto check = [&](const char* field, const std::string& text, const std::optional<std::string>& english) {
+    const auto check = [&](const char* field, const std::string& text,
+                           const std::optional<std::string>& english) {
         for (const auto& problem : CopyCheck::check(text, draft.locale, english, names))
             problems.push_back(std::string(field) + ": " + problem);
     };
     check("name", draft.name, source ? source->name : std::nullopt);
-    if (draft.description) check("description", *draft.description, source ? source->description : std::nullopt);
+    if (draft.description)
+        check("description", *draft.description, source ? source->description : std::nullopt);
     if (!problems.empty()) drafts::refuseCopyProblems(problems);
 }
 
