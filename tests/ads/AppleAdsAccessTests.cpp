@@ -195,7 +195,7 @@ TEST_F(AppleAdsAccessTests, ChoosingAnAccountAndRemovingTheKeyIgnoreTheAnswer) {
               SyncError::server(410, "gone"));
 }
 
-TEST_F(AppleAdsAccessTests, AServiceClientUsesItsTokenUntilItsExpiryAndTakesItsAccount) {
+TEST_F(AppleAdsAccessTests, AServiceClientUsesItsTokenUntilAMinuteBeforeItsExpiryAndTakesItsAccount) {
     // The service's token is what Apple sees; the fake Apple takes it as one it issued.
     apple.setTokenLifetime(100000);
     AppleAds local(credentials, http, clock, sleeper, apple.endpoints());
@@ -211,10 +211,10 @@ TEST_F(AppleAdsAccessTests, AServiceClientUsesItsTokenUntilItsExpiryAndTakesItsA
     EXPECT_EQ(viaService.account(), 31);
     EXPECT_EQ(apple.requests(FakeAppleAds::suggestionsPath).back().header("X-AP-Context"), "adAccountId=31");
 
-    clock.set(1'700'000'000 - 1); // one second before its expiry: still used
+    clock.set(1'700'000'000 - 61); // just over a minute before its expiry: still used
     viaService.suggestions(1, {}, {}, 5);
     EXPECT_EQ(sent("POST").size(), 1u);
-    clock.set(1'700'000'000);
+    clock.set(1'700'000'000 - 60);
     viaService.suggestions(1, {}, {}, 5);
     EXPECT_EQ(sent("POST").size(), 2u);
 

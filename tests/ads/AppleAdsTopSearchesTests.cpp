@@ -83,7 +83,7 @@ TEST_F(AppleAdsTopSearchesTests, APageShortOfAThousandOrRepeatedEndsThePaging) {
 
     apple.queue(FakeAppleAds::popularityPath,
                 std::vector<FakeResponse>(2, FakeAppleAds::rows(ranked(1, 1000))));
-    EXPECT_EQ(topSearches().size(), 2000u);
+    EXPECT_EQ(topSearches().size(), 1000u); // the repeated page adds no second copy of its terms
     EXPECT_EQ(apple.requests(FakeAppleAds::popularityPath).size(), 3u);
 
     apple.queue(FakeAppleAds::popularityPath, {FakeResponse::json({{"result", {{"rows", "none"}}}})});

@@ -8,17 +8,20 @@ namespace {
 
 TEST(PageGuardTests, AllowsDistinctPagesUpToTheCap) {
     PageGuard guard(3);
-    EXPECT_TRUE(guard.allowsAnotherAfter("page 1"));
-    EXPECT_TRUE(guard.allowsAnotherAfter("page 2"));
-    EXPECT_FALSE(guard.allowsAnotherAfter("page 3")); // the third page is the last one asked for
+    for (const char* page : {"page 1", "page 2"}) {
+        EXPECT_TRUE(guard.admits(page));
+        EXPECT_TRUE(guard.allowsAnother());
+    }
+    EXPECT_TRUE(guard.admits("page 3"));
+    EXPECT_FALSE(guard.allowsAnother()); // the third page is the last one asked for
 }
 
 TEST(PageGuardTests, StopsWhenAPageRepeatsThePreviousOne) {
     PageGuard guard(100);
-    EXPECT_TRUE(guard.allowsAnotherAfter("a"));
-    EXPECT_TRUE(guard.allowsAnotherAfter("b"));
-    EXPECT_TRUE(guard.allowsAnotherAfter("a")); // only the page just before counts
-    EXPECT_FALSE(guard.allowsAnotherAfter("a"));
+    EXPECT_TRUE(guard.admits("a"));
+    EXPECT_TRUE(guard.admits("b"));
+    EXPECT_TRUE(guard.admits("a")); // only the page just before counts
+    EXPECT_FALSE(guard.admits("a"));
 }
 
 } // namespace

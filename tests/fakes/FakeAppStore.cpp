@@ -47,7 +47,7 @@ FakeAppStore::FakeAppStore() : client_(std::make_shared<CurlHTTPClient>()) {
         std::lock_guard lock(mutex_);
         const auto found = searches_.find(request.queryValue("term").value_or(""));
         return FakeResponse{200,
-                            {{"Content-Type", "application/json"}},
+                            {{"Content-Type", "application/json; charset=utf-8"}},
                             searchAnswer(found == searches_.end() ? std::vector<int64_t>{} : found->second)};
     });
     server_.on("GET", hintsPath, [this](const RecordedRequest& request) {

@@ -16,7 +16,9 @@ std::optional<std::string> RecordedRequest::queryValue(const std::string& name) 
 }
 
 FakeResponse FakeResponse::json(const nlohmann::json& body, int status) {
-    return FakeResponse{status, {{"Content-Type", "application/json"}}, body.dump()};
+    // With a charset the server library leaves the body uncompressed; gzipping every answer only
+    // slowed the tests down.
+    return FakeResponse{status, {{"Content-Type", "application/json; charset=utf-8"}}, body.dump()};
 }
 
 namespace {

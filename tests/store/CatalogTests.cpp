@@ -101,7 +101,7 @@ TEST(Catalog, AnyBadEntryFailsTheWholeFile) {
         return R"({"locales": [)" + locale + R"(], "storefronts": [)" + storefront + "]}";
     };
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {withStorefront(R"({"region": "US", "name": "US", "locale": "en-US"})"), "\"extra\" is missing"},
+        {withStorefront(R"({"region": "US", "name": "US", "locale": "en-US"})"), "no \"extra\""},
         {withStorefront(R"({"region": "US", "name": "US", "locale": "en-US", "extra": "en-GB"})"),
          "\"extra\""},
         {withStorefront(R"({"region": "US", "name": "US", "locale": "en-US", "extra": [1]})"), "\"extra\""},

@@ -1,12 +1,12 @@
 #include "ads/AdAccount.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json AdAccount::toJSON() const {
     return {{"id", id}, {"name", name}, {"roles", roles}};

@@ -1,14 +1,14 @@
 #include "ads/AdsGenre.h"
 
 #include "base/Text.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 namespace {
 

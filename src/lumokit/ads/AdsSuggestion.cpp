@@ -1,12 +1,12 @@
 #include "ads/AdsSuggestion.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json AdsSuggestion::toJSON() const {
     return {{"text", text}, {"popularity", popularity}};

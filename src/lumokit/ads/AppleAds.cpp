@@ -122,8 +122,9 @@ std::string AppleAds::fetchToken(const VantorSyncClient& service, std::stop_toke
     const VantorAdsToken issued = AppleAdsAccess::token(service, stop);
     std::lock_guard lock(mutex_);
     if (!account_) account_ = issued.adAccountID;
-    // Plus the reuse margin: a service token serves until its own expiry.
-    token_ = Token{issued.token, issued.expiresAt + reuseMargin};
+    // Like every service token, renewed a minute before its expiry, so no request carries a token
+    // that lapses on the way.
+    token_ = Token{issued.token, issued.expiresAt};
     return issued.token;
 }
 

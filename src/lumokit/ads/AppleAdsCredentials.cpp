@@ -2,13 +2,13 @@
 
 #include "asc/ES256Key.h"
 #include "base/LumoError.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 bool AppleAdsCredentials::isComplete() const {
     return !clientID.empty() && !teamID.empty() && !keyID.empty();

@@ -69,10 +69,11 @@ std::vector<AdsPopularity> AppleAds::popularity(const std::vector<std::string>& 
         for (std::int64_t offset = 0;;) {
             const std::string body = send("POST", "/insights/apps/search-term-popularity/query",
                                           popularityQuery(codes, batch, start, end, offset), true, stop);
+            if (!guard.admits(body)) break;
             const nlohmann::json answer = adsjson::answerObject(body);
             AppleAdsParse::addPopularityRows(answer, start, table);
             const std::size_t rows = adsjson::resultRowCount(answer);
-            if (rows < std::size_t(pageSize) || !guard.allowsAnotherAfter(body)) break;
+            if (rows < std::size_t(pageSize) || !guard.allowsAnother()) break;
             offset += std::int64_t(rows);
         }
     }

@@ -38,11 +38,12 @@ std::vector<AdsTopTerm> AppleAds::topSearches(const std::string& country, const 
     for (std::int64_t offset = 0;;) {
         const std::string body = send("POST", "/insights/apps/search-term-popularity/query",
                                       topSearchQuery(country, genre, start, end, offset), true, stop);
+        if (!guard.admits(body)) break;
         const nlohmann::json answer = adsjson::answerObject(body);
         const std::size_t rows = adsjson::resultRowCount(answer);
         std::vector<AdsTopTerm> page = AppleAdsParse::topTermRows(answer);
         terms.insert(terms.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-        if (rows < std::size_t(pageSize) || !guard.allowsAnotherAfter(body)) break;
+        if (rows < std::size_t(pageSize) || !guard.allowsAnother()) break;
         offset += std::int64_t(rows);
     }
     std::stable_sort(terms.begin(), terms.end(),

@@ -6,13 +6,11 @@
 #include "base/AppFolders.h"
 #include "base/Clock.h"
 #include "base/LumoError.h"
+#include "base/SmallFile.h"
 #include "base/Text.h"
 #include "platform/SecretStore.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <vector>
@@ -21,19 +19,6 @@ namespace lumo {
 
 namespace {
 
-// A key or configuration file is a few hundred bytes; anything far larger is not one.
-constexpr off_t largestFile = 1 << 20;
-
-std::optional<std::string> readSmallFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile)
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
 
 bool isSeparator(UChar32 c) {
     return u_isUWhiteSpace(c) || c == ':' || c == ',' || c == '"';

@@ -4,11 +4,12 @@
 
 namespace lumo {
 
-bool PageGuard::allowsAnotherAfter(std::string_view body) {
+bool PageGuard::admits(std::string_view body) {
     const std::size_t hash = std::hash<std::string_view>{}(body);
-    const bool repeated = previousHash_ == hash;
+    if (previousHash_ == hash) return false;
     previousHash_ = hash;
-    return !repeated && ++pages_ < maxPages_;
+    ++pages_;
+    return true;
 }
 
 } // namespace lumo

@@ -12,8 +12,11 @@ class PageGuard {
 public:
     explicit PageGuard(std::size_t maxPages) : maxPages_(maxPages) {}
 
-    // Called with each page's body; false when no further page may be asked for.
-    bool allowsAnotherAfter(std::string_view body);
+    // Called with each page's body before its rows are used; false when it repeats the page just
+    // before it, which then adds nothing and ends the paging.
+    bool admits(std::string_view body);
+    // Whether the pages admitted so far leave room to ask for another.
+    bool allowsAnother() const { return pages_ < maxPages_; }
 
 private:
     std::size_t maxPages_;

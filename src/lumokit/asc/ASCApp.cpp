@@ -1,6 +1,6 @@
 #include "asc/ASCApp.h"
 
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 

@@ -1,16 +1,15 @@
 #include "asc/ASCCredentials.h"
 
 #include "asc/ES256Key.h"
-#include "asc/RecordJSON.h"
+#include "base/AppFolders.h"
 #include "base/Base64.h"
 #include "base/LumoError.h"
+#include "base/RecordJSON.h"
+#include "base/SmallFile.h"
 #include "base/Text.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 namespace lumo {
 
@@ -19,28 +18,7 @@ using namespace recordjson;
 namespace {
 
 constexpr int tokenLifetime = 600;
-// A configuration or key file is a few hundred bytes; anything far larger is not one.
-constexpr off_t largestFile = 1 << 20;
 
-std::string expandingTilde(const std::string& path) {
-    if (path != "~" && path.rfind("~/", 0) != 0) return path;
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return path;
-    return std::string(home) + path.substr(1);
-}
-
-// The file's bytes; none when it is not a readable regular file of a sensible size.
-std::optional<std::string> readSmallFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
 
 bool allValuesAreText(const nlohmann::json& json) {
     if (!json.is_object()) return false;
@@ -68,14 +46,14 @@ std::optional<ASCCredentials> ASCCredentials::fromEnvironment() {
 }
 
 std::optional<ASCCredentials> ASCCredentials::fromConfigFile(const std::string& path) {
-    const auto bytes = readSmallFile(expandingTilde(path));
+    const auto bytes = readSmallFile(AppFolders::expandingTilde(path));
     if (!bytes) return std::nullopt;
     const nlohmann::json config = nlohmann::json::parse(*bytes, nullptr, false);
     if (config.is_discarded() || !allValuesAreText(config)) return std::nullopt;
     if (!config.contains("issuerID") || !config.contains("keyID") || !config.contains("keyPath")) {
         return std::nullopt;
     }
-    auto key = readSmallFile(expandingTilde(config["keyPath"].get<std::string>()));
+    auto key = readSmallFile(AppFolders::expandingTilde(config["keyPath"].get<std::string>()));
     if (!key || !Text::isValidUTF8(*key)) return std::nullopt;
     return make(config["issuerID"].get<std::string>(), config["keyID"].get<std::string>(), std::move(*key));
 }

@@ -1,6 +1,6 @@
 #include "asc/ASCVersion.h"
 
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
 

@@ -1,6 +1,6 @@
 #include "asc/AgentBrief.h"
 
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 #include "base/Text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "asc/GlossaryTerm.h"
 
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 #include "base/LumoError.h"
 
 namespace lumo {

@@ -1,6 +1,6 @@
 #include "asc/ListingText.h"
 
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 #include "base/Text.h"
 
 #include <nlohmann/json.hpp>

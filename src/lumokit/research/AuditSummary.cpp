@@ -1,6 +1,6 @@
 #include "research/AuditSummary.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -21,16 +21,16 @@ nlohmann::json AuditSummary::toJSON() const {
     for (const CountryAudit& country : countries)
         list.push_back(country.toJSON());
     nlohmann::json json{{"countries", list}};
-    storejson::putOptional(json, "score", score);
+    recordjson::putOptional(json, "score", score);
     return json;
 }
 
 AuditSummary AuditSummary::fromJSON(const nlohmann::json& json) {
     const char* record = "An audit summary";
-    storejson::requireObject(json, record);
+    recordjson::requireObject(json, record);
     AuditSummary summary;
-    summary.score = storejson::optionalInteger(json, record, "score");
-    for (const auto& country : storejson::requiredArray(json, record, "countries"))
+    summary.score = recordjson::optionalInteger(json, record, "score");
+    for (const auto& country : recordjson::requiredArray(json, record, "countries"))
         summary.countries.push_back(CountryAudit::fromJSON(country));
     return summary;
 }

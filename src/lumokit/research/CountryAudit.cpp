@@ -1,7 +1,7 @@
 #include "research/CountryAudit.h"
 
 #include "base/LumoError.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@ namespace lumo {
 
 namespace {
 
-using namespace storejson;
+using namespace recordjson;
 
 constexpr CountryAudit::Fix::Kind allKinds[] = {
     CountryAudit::Fix::Kind::addLanguage, CountryAudit::Fix::Kind::addWord, CountryAudit::Fix::Kind::dropWord,

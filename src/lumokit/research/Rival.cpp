@@ -1,6 +1,6 @@
 #include "research/Rival.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
@@ -10,9 +10,9 @@ nlohmann::json Rival::toJSON() const {
 
 Rival Rival::fromJSON(const nlohmann::json& json) {
     static constexpr const char* record = "A rival";
-    storejson::requireObject(json, record);
-    return Rival{storejson::requiredInteger(json, record, "id"),
-                 storejson::requiredText(json, record, "name")};
+    recordjson::requireObject(json, record);
+    return Rival{recordjson::requiredInteger(json, record, "id"),
+                 recordjson::requiredText(json, record, "name")};
 }
 
 } // namespace lumo

@@ -2,7 +2,7 @@
 
 #include "base/ISO8601.h"
 #include "research/AnswerFields.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -79,7 +79,7 @@ std::optional<double> releaseDateAt(const nlohmann::json& object, const char* ke
 std::optional<std::vector<std::string>> optionalTexts(const nlohmann::json& json, const char* key) {
     const auto found = json.find(key);
     if (found == json.end() || found->is_null()) return std::nullopt;
-    return storejson::requiredTexts(json, "The App Store app", key);
+    return recordjson::requiredTexts(json, "The App Store app", key);
 }
 
 } // namespace
@@ -109,12 +109,12 @@ std::optional<StoreApp> StoreApp::fromLookup(const nlohmann::json& result) {
 }
 
 nlohmann::json StoreApp::toJSON() const {
-    using storejson::putOptional;
+    using recordjson::putOptional;
     nlohmann::json json = {{"id", id}, {"name", name}, {"seller", seller}, {"ratings", ratings}};
     putOptional(json, "rating", rating);
     putOptional(json, "version", version);
     if (currentVersionReleaseDate)
-        json["currentVersionReleaseDate"] = storejson::dateText(*currentVersionReleaseDate);
+        json["currentVersionReleaseDate"] = recordjson::dateText(*currentVersionReleaseDate);
     putOptional(json, "iconURL", iconURL);
     putOptional(json, "bundleID", bundleID);
     putOptional(json, "price", price);
@@ -128,7 +128,7 @@ nlohmann::json StoreApp::toJSON() const {
 }
 
 StoreApp StoreApp::fromJSON(const nlohmann::json& json) {
-    using namespace storejson;
+    using namespace recordjson;
     static constexpr const char* record = "The App Store app";
     requireObject(json, record);
     StoreApp app;

@@ -1,10 +1,10 @@
 #include "store/AdsPopularity.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json AdsPopularity::toJSON() const {
     nlohmann::json json = {{"country", country}, {"term", term}, {"week", week}};

@@ -1,10 +1,10 @@
 #include "store/AdsTopTerm.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json AdsTopTerm::toJSON() const {
     nlohmann::json json = {{"term", term}, {"rank", rank}, {"popularity", popularity}, {"isNew", isNew}};

@@ -1,7 +1,7 @@
 #include "store/AgentActivity.h"
 
 #include "base/Text.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -173,8 +173,8 @@ std::string AgentActivity::summaryFor(const std::string& tool, const nlohmann::j
 }
 
 nlohmann::json AgentActivity::toJSON() const {
-    nlohmann::json json = {{"id", id}, {"at", storejson::dateText(at)}, {"agent", agent}, {"tool", tool}};
-    storejson::putOptional(json, "appID", appID);
+    nlohmann::json json = {{"id", id}, {"at", recordjson::dateText(at)}, {"agent", agent}, {"tool", tool}};
+    recordjson::putOptional(json, "appID", appID);
     json["summary"] = summary;
     json["ok"] = ok;
     json["step"] = step;
@@ -182,7 +182,7 @@ nlohmann::json AgentActivity::toJSON() const {
 }
 
 AgentActivity AgentActivity::fromJSON(const nlohmann::json& json) {
-    using namespace storejson;
+    using namespace recordjson;
     constexpr const char* record = "The agent activity";
     requireObject(json, record);
     return AgentActivity{requiredInteger(json, record, "id"), requiredDate(json, record, "at"),

@@ -1,11 +1,11 @@
 #include "store/KeywordCheck.h"
 
 #include "base/LumoError.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json KeywordCheck::TopApp::toJSON() const {
     nlohmann::json json = {{"id", id}, {"name", name}, {"ratings", ratings}, {"usesTerm", usesTerm}};

@@ -1,16 +1,16 @@
 #include "store/ListingLocale.h"
 
-#include "store/JSONField.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
 ListingLocale ListingLocale::fromJSON(const nlohmann::json& json) {
-    jsonField::requireObject(json, "a locale");
+    recordjson::requireObject(json, "A locale");
     return ListingLocale{
-        .locale = jsonField::required<std::string>(json, "locale"),
-        .name = jsonField::required<std::string>(json, "name"),
-        .lang = jsonField::required<std::string>(json, "lang"),
-        .rtl = jsonField::required<bool>(json, "rtl"),
+        .locale = recordjson::requiredText(json, "A locale", "locale"),
+        .name = recordjson::requiredText(json, "A locale", "name"),
+        .lang = recordjson::requiredText(json, "A locale", "lang"),
+        .rtl = recordjson::requiredBool(json, "A locale", "rtl"),
     };
 }
 

@@ -1,10 +1,10 @@
 #include "store/PriceChange.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json PriceChange::toJSON() const {
     nlohmann::json json = {{"appID", appID},         {"purchaseID", purchaseID},

@@ -1,13 +1,13 @@
 #include "store/Proposal.h"
 
 #include "base/LumoError.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json Proposal::ProposedKeyword::toJSON() const {
     nlohmann::json json = {{"term", term}};

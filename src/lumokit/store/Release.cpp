@@ -1,11 +1,11 @@
 #include "store/Release.h"
 
 #include "base/LocalCalendar.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 std::string Release::liveDescription() const {
     const std::string day = LocalCalendar::monthDayText(liveAt);

@@ -1,12 +1,12 @@
 #include "store/Review.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 std::string Review::proposalSubject(int64_t proposalID) {
     return "proposal:" + std::to_string(proposalID);

@@ -1,10 +1,10 @@
-#include <pwd.h>
+#include "store/LumoStore.h"
+
+#include "base/AppFolders.h"
+#include "base/LumoError.h"
 
 #include <cstdlib>
 #include <iostream>
-
-#include "base/LumoError.h"
-#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -235,31 +235,13 @@ CREATE TABLE IF NOT EXISTS listing_history(
   UNIQUE(app_id, locale, observed_at));
 )SQL";
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
-    return "/";
-}
 
-// "~" or "~/x" becomes the home folder; "~name/x" the home folder of that user when it exists.
-std::string expandTilde(const std::string& path) {
-    if (path.empty() || path[0] != '~') return path;
-    const auto slash = path.find('/');
-    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    const std::string rest = slash == std::string::npos ? "" : path.substr(slash);
-    if (user.empty()) return homeFolder() + rest;
-    if (const passwd* entry = getpwnam(user.c_str())) return entry->pw_dir + rest;
-    return path;
-}
 
 } // namespace
 
 std::string LumoStore::defaultPath() {
-    if (const char* override = std::getenv("LUMO_DB")) return expandTilde(override);
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const std::string base =
-        dataHome != nullptr && *dataHome == '/' ? std::string(dataHome) : homeFolder() + "/.local/share";
-    return base + "/Vantor Lumo 2/Lumo.sqlite";
+    if (const char* override = std::getenv("LUMO_DB")) return AppFolders::expandingTilde(override);
+    return AppFolders::data() + "/Lumo.sqlite";
 }
 
 LumoStore::LumoStore(const std::string& path, const Clock& clock)

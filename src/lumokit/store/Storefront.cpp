@@ -1,6 +1,6 @@
 #include "store/Storefront.h"
 
-#include "store/JSONField.h"
+#include "base/RecordJSON.h"
 
 #include <algorithm>
 
@@ -21,14 +21,14 @@ void Storefront::sortByName(std::vector<Storefront>& storefronts) {
 }
 
 Storefront Storefront::fromJSON(const nlohmann::json& json) {
-    jsonField::requireObject(json, "a storefront");
+    recordjson::requireObject(json, "A storefront");
     return Storefront{
-        .region = jsonField::required<std::string>(json, "region"),
-        .name = jsonField::required<std::string>(json, "name"),
-        .country = jsonField::optional<std::string>(json, "country"),
-        .locale = jsonField::required<std::string>(json, "locale"),
-        .extra = jsonField::required<std::vector<std::string>>(json, "extra"),
-        .storefrontID = jsonField::optional<int64_t>(json, "storefrontID"),
+        .region = recordjson::requiredText(json, "A storefront", "region"),
+        .name = recordjson::requiredText(json, "A storefront", "name"),
+        .country = recordjson::optionalText(json, "A storefront", "country"),
+        .locale = recordjson::requiredText(json, "A storefront", "locale"),
+        .extra = recordjson::requiredTexts(json, "A storefront", "extra"),
+        .storefrontID = recordjson::optionalInteger(json, "A storefront", "storefrontID"),
     };
 }
 

@@ -1,13 +1,13 @@
 #include "store/StringDraft.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 #include "store/StringReviewIndex.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 StringReviewState StringDraft::reviewState(const std::vector<Review>& reviews) const {
     return StringReviewIndex(reviews).state(*this);

@@ -1,10 +1,10 @@
 #include "store/TrackedApp.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json TrackedApp::toJSON() const {
     nlohmann::json json = {{"id", id},

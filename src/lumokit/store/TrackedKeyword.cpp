@@ -1,10 +1,10 @@
 #include "store/TrackedKeyword.h"
 
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 nlohmann::json TrackedKeyword::toJSON() const {
     nlohmann::json json = {

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "asc/ASCVersion.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 namespace {
 

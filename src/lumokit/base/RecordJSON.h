@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-// Reading and writing the JSON forms of the store's records: optional fields are left out when
+// Reading and writing the JSON forms of records (stored, sent to peers or read from them): optional fields are left out when
 // absent, a missing or null optional key reads as absent, and a missing required key or a value of
 // the wrong type throws LumoError::badData naming the record and the key. Dates are ISO-8601 texts.
-namespace lumo::storejson {
+namespace lumo::recordjson {
 
 void requireObject(const nlohmann::json& json, const char* record);
 
@@ -24,6 +24,7 @@ std::optional<int64_t> optionalInteger(const nlohmann::json& json, const char* r
 double requiredNumber(const nlohmann::json& json, const char* record, const char* key);
 std::optional<double> optionalNumber(const nlohmann::json& json, const char* record, const char* key);
 bool requiredBool(const nlohmann::json& json, const char* record, const char* key);
+std::optional<bool> optionalBool(const nlohmann::json& json, const char* record, const char* key);
 // The array under a required key; the caller decodes its elements.
 const nlohmann::json& requiredArray(const nlohmann::json& json, const char* record, const char* key);
 std::vector<std::string> requiredTexts(const nlohmann::json& json, const char* record, const char* key);
@@ -38,4 +39,4 @@ template <typename T> void putOptional(nlohmann::json& json, const char* key, co
     if (value) json[key] = *value;
 }
 
-} // namespace lumo::storejson
+} // namespace lumo::recordjson

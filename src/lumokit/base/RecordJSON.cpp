@@ -1,5 +1,8 @@
-#include "asc/RecordJSON.h"
+#include "base/RecordJSON.h"
 
+#include <limits>
+
+#include "base/ISO8601.h"
 #include "base/LumoError.h"
 
 namespace lumo::recordjson {
@@ -39,6 +42,40 @@ std::optional<std::string> optionalText(const nlohmann::json& json, const char* 
     return value->get<std::string>();
 }
 
+int64_t requiredInteger(const nlohmann::json& json, const char* record, const char* key) {
+    const auto value = optionalInteger(json, record, key);
+    if (!value) missing(record, key);
+    return *value;
+}
+
+int64_t wholeNumber(const nlohmann::json& value, const char* record, const char* key) {
+    // Whole numbers above the signed range are refused rather than wrapped.
+    if (value.is_number_unsigned() &&
+        value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        wrongType(record, key, "a whole number");
+    if (!value.is_number_integer()) wrongType(record, key, "a whole number");
+    return value.get<int64_t>();
+}
+
+std::optional<int64_t> optionalInteger(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) return std::nullopt;
+    return wholeNumber(*value, record, key);
+}
+
+double requiredNumber(const nlohmann::json& json, const char* record, const char* key) {
+    const auto value = optionalNumber(json, record, key);
+    if (!value) missing(record, key);
+    return *value;
+}
+
+std::optional<double> optionalNumber(const nlohmann::json& json, const char* record, const char* key) {
+    const nlohmann::json* value = presentValue(json, key);
+    if (!value) return std::nullopt;
+    if (!value->is_number()) wrongType(record, key, "a number");
+    return value->get<double>();
+}
+
 bool requiredBool(const nlohmann::json& json, const char* record, const char* key) {
     const auto value = optionalBool(json, record, key);
     if (!value) missing(record, key);
@@ -50,13 +87,6 @@ std::optional<bool> optionalBool(const nlohmann::json& json, const char* record,
     if (!value) return std::nullopt;
     if (!value->is_boolean()) wrongType(record, key, "true or false");
     return value->get<bool>();
-}
-
-long long requiredInteger(const nlohmann::json& json, const char* record, const char* key) {
-    const nlohmann::json* value = presentValue(json, key);
-    if (!value) missing(record, key);
-    if (!value->is_number_integer()) wrongType(record, key, "a whole number");
-    return value->get<long long>();
 }
 
 const nlohmann::json& requiredArray(const nlohmann::json& json, const char* record, const char* key) {
@@ -73,6 +103,24 @@ std::vector<std::string> requiredTexts(const nlohmann::json& json, const char* r
         texts.push_back(item.get<std::string>());
     }
     return texts;
+}
+
+double requiredDate(const nlohmann::json& json, const char* record, const char* key) {
+    const auto value = optionalDate(json, record, key);
+    if (!value) missing(record, key);
+    return *value;
+}
+
+std::optional<double> optionalDate(const nlohmann::json& json, const char* record, const char* key) {
+    const auto text = optionalText(json, record, key);
+    if (!text) return std::nullopt;
+    const auto seconds = ISO8601::parse(*text);
+    if (!seconds) wrongType(record, key, "an ISO-8601 date");
+    return seconds;
+}
+
+std::string dateText(double seconds) {
+    return ISO8601::format(seconds);
 }
 
 } // namespace lumo::recordjson
