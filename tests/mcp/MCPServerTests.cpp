@@ -4,6 +4,7 @@
 #include "store/LumoStore.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 using lumo::LumoStore;
@@ -219,8 +220,14 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
+    // Tools with a body answer for themselves; their own tests cover them.
+    const std::set<std::string> built = {
+        "get_proposals",
+        "propose_listing",
+        "propose_purchase_text",
+    };
     for (const auto& tool : MCPServer::toolCatalog()) {
-        if (tool.name.starts_with("apple_ads_")) continue;
+        if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},

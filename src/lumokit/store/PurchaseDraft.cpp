@@ -1,13 +1,13 @@
 #include "store/PurchaseDraft.h"
 
 #include "pricing/PurchaseRules.h"
-#include "store/RecordJSON.h"
+#include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
 
 namespace lumo {
 
-using namespace storejson;
+using namespace recordjson;
 
 std::vector<std::string> PurchaseDraft::problems() const {
     return PurchaseRules::problems(*this);
