@@ -1,7 +1,15 @@
 #include "ServerMode.h"
 
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsAccess.h"
+#include "ads/AppleAdsVault.h"
+#include "asc/AppleAccess.h"
+#include "base/CurlHTTPClient.h"
 #include "mcp/MCPServer.h"
+#include "platform/LibsecretStore.h"
+#include "research/PublicStore.h"
 #include "store/LumoStore.h"
+#include "tracking/Tracker.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +19,26 @@
 #include <string>
 
 namespace lumo {
+
+namespace {
+
+// The remote services of one server process; a service without credentials stays absent.
+struct ServerClients {
+    std::shared_ptr<HTTPClient> http = std::make_shared<CurlHTTPClient>();
+    LibsecretStore secrets;
+    std::shared_ptr<PublicStore> publicStore = std::make_shared<PublicStore>(http);
+    std::shared_ptr<AppStoreConnect> asc;
+    std::shared_ptr<AppleAds> ads;
+
+    explicit ServerClients(LumoStore& store) {
+        const VantorAccount account(secrets, http);
+        const VantorAccount::Server server = account.server(store);
+        asc = AppleAccess::client(account, server, http, SystemClock::shared());
+        ads = AppleAdsAccess::client(account, server, AppleAdsVault(secrets), http).client;
+    }
+};
+
+} // namespace
 
 int runServerMode() {
     // A client that goes away mid-reply must not kill the process; the failed write ends the loop.
@@ -24,7 +52,10 @@ int runServerMode() {
         return 0;
     }
     std::ios::sync_with_stdio(false);
-    MCPServer server(*store, MCPServer::Clients{});
+    ServerClients clients(*store);
+    Tracker tracker(*store, clients.publicStore, clients.asc.get(), clients.ads.get());
+    MCPServer server(*store, MCPServer::Clients{clients.asc.get(), clients.publicStore.get(),
+                                                clients.ads.get(), &tracker});
     server.run(std::cin, std::cout);
     return 0;
 }

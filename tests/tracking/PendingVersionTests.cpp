@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
+#include "store/Release.h"
 #include "tracking/PendingVersion.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using lumo::PendingVersion;
 using Kind = PendingVersion::Kind;
@@ -87,4 +87,46 @@ TEST(PendingVersion, DecodesOnlyTheStoredJSON) {
               R"({"checkedAt":"2025-01-01T00:00:00Z","hasBuild":true,"state":"X","version":"3"})"},
           std::optional<std::string>{"[]"}})
         EXPECT_EQ(PendingVersion::decode(text), std::nullopt) << text.value_or("(none)");
+}
+
+TEST(PendingVersion, LabelsAndWhetherTheOwnerMustAct) {
+    const std::tuple<PendingVersion, std::string, bool> cases[] = {
+        {pending("PREPARE_FOR_SUBMISSION"), "2.1 ready to send for review", false},
+        {pending("PREPARE_FOR_SUBMISSION", false), "2.1 prepare for submission", false},
+        {pending("READY_FOR_REVIEW"), "2.1 waiting for review", false},
+        {pending("IN_REVIEW"), "2.1 in review", false},
+        {pending("PENDING_DEVELOPER_RELEASE"), "2.1 approved · release it", true},
+        {pending("PROCESSING_FOR_APP_STORE"), "2.1 approved · going live", false},
+        {pending("PENDING_CONTRACT"), "2.1 held · needs you", true},
+        {pending("INVALID_BINARY"), "2.1 rejected · needs you", true},
+        {pending("READY_FOR_SALE"), "2.1 live", false},
+        {pending("in_review"), "2.1 in review", false},
+    };
+    for (const auto& [version, label, needsOwner] : cases) {
+        EXPECT_EQ(version.label(), label) << version.state;
+        EXPECT_EQ(version.needsOwner(), needsOwner) << version.state;
+    }
+}
+
+TEST(PendingVersion, StaysRecentForLessThanAWeekAndStoresSortedCompactJSON) {
+    const PendingVersion version = pending("IN_REVIEW");
+    EXPECT_TRUE(version.isRecent(version.checkedAt + 604'799));
+    EXPECT_FALSE(version.isRecent(version.checkedAt + 604'800));
+    EXPECT_EQ(version.jsonText(),
+              R"({"checkedAt":1700000000.5,"hasBuild":true,"state":"IN_REVIEW","version":"2.1"})");
+}
+
+TEST(PendingVersion, EstimatedReleaseDatesSayAbout) {
+    const std::tuple<std::string, std::string, std::string, bool> cases[] = {
+        {"owner", "Nov 14", "Nov 14", false},
+        {"store", "Nov 14", "Nov 14", false},
+        {"sales", "about Nov 14", "about Nov 14, from sales reports", true},
+        {"asc", "about Nov 14", "about Nov 14, seen in App Store Connect", true},
+    };
+    for (const auto& [source, label, description, estimated] : cases) {
+        const lumo::Release release{1, "app", "2.1", 1'700'000'000, source, std::nullopt};
+        EXPECT_EQ(release.liveLabel(), label) << source;
+        EXPECT_EQ(release.liveDescription(), description) << source;
+        EXPECT_EQ(release.isEstimated(), estimated) << source;
+    }
 }

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "base/LumoError.h"
 #include "store/StoreFixture.h"
 #include "tracking/Tracker.h"
+
+#include <gtest/gtest.h>
 
 using namespace lumo;
 

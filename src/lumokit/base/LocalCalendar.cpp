@@ -1,13 +1,12 @@
 #include "base/LocalCalendar.h"
 
+#include <stdexcept>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
-
-#include <stdexcept>
 
 namespace lumo {
 
@@ -76,12 +75,20 @@ std::optional<int64_t> LocalCalendar::wholeDays(double from, double to) const {
 }
 
 std::string LocalCalendar::monthDayText(double seconds) {
+    return skeletonText(seconds, "MMMd");
+}
+
+std::string LocalCalendar::monthDayTimeText(double seconds) {
+    return skeletonText(seconds, "MMMdjmm");
+}
+
+std::string LocalCalendar::skeletonText(double seconds, const char* skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("MMMd"), status);
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status)) return {};
     icu::UnicodeString text;

@@ -21,6 +21,7 @@ class AppStoreConnect;
 class AppleAds;
 class LumoStore;
 class PublicStore;
+class Tracker;
 struct TrackedApp;
 
 // Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
@@ -46,6 +47,7 @@ public:
         AppStoreConnect* asc = nullptr;
         PublicStore* publicStore = nullptr;
         AppleAds* ads = nullptr;
+        Tracker* tracker = nullptr;
     };
 
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
@@ -95,6 +97,7 @@ public:
     AppStoreConnect* asc() const { return clients_.asc; }
     PublicStore* publicStore() const { return clients_.publicStore; }
     AppleAds* ads() const { return clients_.ads; }
+    Tracker* tracker() const { return clients_.tracker; }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
 

@@ -7,6 +7,11 @@ namespace lumo {
 
 using namespace recordjson;
 
+std::string Release::liveLabel() const {
+    const std::string day = LocalCalendar::monthDayText(liveAt);
+    return isEstimated() ? "about " + day : day;
+}
+
 std::string Release::liveDescription() const {
     const std::string day = LocalCalendar::monthDayText(liveAt);
     if (source == "sales") return "about " + day + ", from sales reports";

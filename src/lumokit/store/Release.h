@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace lumo {
 
@@ -20,6 +19,10 @@ struct Release {
 
     bool operator==(const Release&) const = default;
 
+    // The date is an estimate, from sales reports or from App Store Connect.
+    bool isEstimated() const { return source == "sales" || source == "asc"; }
+    // The live day in the user's locale ("Mar 5"), with "about " for estimated dates.
+    std::string liveLabel() const;
     // The live day in the user's locale ("Mar 5"), with "about " and its origin for estimated dates.
     std::string liveDescription() const;
 

@@ -1,11 +1,10 @@
 #include "tracking/PendingVersion.h"
 
-#include <string_view>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ASCVersion.h"
 #include "base/RecordJSON.h"
+
+#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace lumo {
 
@@ -84,6 +83,46 @@ std::string PendingVersion::detail() const {
         break;
     }
     return v + " is " + ASCVersion::stateLabel(state) + " in App Store Connect.";
+}
+
+std::string PendingVersion::label() const {
+    switch (kind().value_or(Kind::other)) {
+    case Kind::ready:
+        return version + " ready to send for review";
+    case Kind::waiting:
+        return version + " waiting for review";
+    case Kind::inReview:
+        return version + " in review";
+    case Kind::releaseIt:
+        return version + " approved · release it";
+    case Kind::approved:
+        return version + " approved · going live";
+    case Kind::held:
+        return version + " held · needs you";
+    case Kind::rejected:
+        return version + " rejected · needs you";
+    case Kind::other:
+        break;
+    }
+    return version + " " + ASCVersion::stateLabel(state);
+}
+
+bool PendingVersion::isRecent(double now) const {
+    return now - checkedAt < recentDays * 86'400.0;
+}
+
+bool PendingVersion::needsOwner() const {
+    const auto current = kind();
+    return current == Kind::releaseIt || current == Kind::held || current == Kind::rejected;
+}
+
+bool PendingVersion::isRetiredState(const std::string& state) {
+    return state.empty() || state == "REPLACED_WITH_NEW_VERSION" || state == "REMOVED_FROM_SALE" ||
+           state == "DEVELOPER_REMOVED_FROM_SALE";
+}
+
+std::string PendingVersion::jsonText() const {
+    return toJSON().dump();
 }
 
 nlohmann::json PendingVersion::toJSON() const {

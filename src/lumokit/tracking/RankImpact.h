@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/KeywordStatus.h"
+#include "store/Release.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +15,8 @@ namespace lumo {
 struct RankImpact {
     // One tracked keyword in one country around the release. A lower rank is a better place.
     struct Move {
+        enum class Kind { up, down, steady, newlyRanked, lost, unranked };
+
         int64_t keywordID = 0;
         std::string term;
         std::string idea;
@@ -22,6 +27,11 @@ struct RankImpact {
         std::optional<int64_t> after;  // none when the app was not ranked in the "after" check
 
         bool operator==(const Move&) const = default;
+
+        // A move of one place counts as steady.
+        Kind kind() const;
+        // Places climbed (negative: fallen); entering the results counts as 50, leaving as -50.
+        int64_t gain() const;
     };
 
     std::string version;
@@ -32,6 +42,28 @@ struct RankImpact {
     int64_t unmeasured = 0;              // active keywords lacking a "before" or an "after" check
 
     bool operator==(const RankImpact&) const = default;
+
+    // Checks during the live day itself count neither as before nor as after. Days are those of the
+    // machine's time zone.
+    static RankImpact measure(const Release& release, const std::vector<KeywordStatus>& statuses);
+
+    std::vector<Move> ups() const;
+    std::vector<Move> downs() const;
+    std::vector<Move> steady() const;
+    std::vector<Move> newlyRanked() const;
+    std::vector<Move> lost() const;
+    int64_t rankedBefore() const;
+    int64_t rankedAfter() const;
+    int64_t top10Before() const;
+    int64_t top10After() const;
+    // Whole days from the release to the newest "after" check; none without one.
+    std::optional<int64_t> daysAfter() const;
+    // The biggest climbs (new entries as 50 places) first, then the more popular; at most `count`.
+    std::vector<Move> topGains(std::size_t count) const;
+    // The biggest falls (lost entries as 50 places) first, then the more popular; at most `count`.
+    std::vector<Move> topDrops(std::size_t count) const;
+    // One sentence for the owner.
+    std::string summary() const;
 };
 
 } // namespace lumo

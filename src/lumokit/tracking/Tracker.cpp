@@ -1,13 +1,13 @@
 #include "tracking/Tracker.h"
 
-#include <optional>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "asc/ListingText.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
+#include "research/PublicStore.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 namespace lumo {
 
@@ -19,7 +19,8 @@ std::optional<std::vector<ListingText>> decodeSnapshot(const std::string& snapsh
     if (!list.is_array()) return std::nullopt;
     std::vector<ListingText> listings;
     try {
-        for (const auto& item : list) listings.push_back(ListingText::fromJSON(item));
+        for (const auto& item : list)
+            listings.push_back(ListingText::fromJSON(item));
     } catch (const LumoError&) {
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {
@@ -35,6 +36,15 @@ bool sameText(const std::optional<std::string>& stored, const std::optional<std:
 }
 
 } // namespace
+
+Tracker::Tracker(LumoStore& store, std::shared_ptr<PublicStore> publicStore, AppStoreConnect* asc,
+                 AppleAds* ads, const Clock& clock)
+    : store_(store), publicStore_(std::move(publicStore)), engine_(publicStore_, clock), asc_(asc), ads_(ads),
+      clock_(clock) {}
+
+std::string Tracker::homeCountry(const std::vector<std::string>& countries) {
+    return countries.empty() ? "us" : countries.front();
+}
 
 void Tracker::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
     const auto listings = decodeSnapshot(snapshot);
