@@ -228,6 +228,9 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
+        const std::set<std::string> keywordTools = {"research_keywords", "competitor_words", "competitor_screenshots",
+                                                    "watch_competitor", "compare_competitors"};
+        if (keywordTools.contains(tool.name)) continue; // built, with tests of their own
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},

@@ -1,5 +1,7 @@
 #include "store/StoreFixture.h"
 
+#include <algorithm>
+
 using namespace lumo;
 
 namespace {
@@ -102,6 +104,14 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
             EXPECT_EQ(status.previous, status.recent[1]);
             EXPECT_EQ(status.recent.back().rank, 4);
         }
+    }
+    for (const auto& latestOnly : store->keywordStatuses("a", std::nullopt, 1)) {
+        const auto full = std::find_if(statuses.begin(), statuses.end(), [&](const auto& status) {
+            return status.keyword == latestOnly.keyword;
+        });
+        EXPECT_EQ(latestOnly.latest, full->latest) << latestOnly.keyword.term;
+        EXPECT_EQ(latestOnly.previous, std::nullopt);
+        EXPECT_LE(latestOnly.recent.size(), 1u);
     }
 }
 

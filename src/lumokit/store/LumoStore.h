@@ -87,9 +87,10 @@ public:
     void saveCheck(const KeywordCheck& check, int64_t keywordID);
     // The keyword's newest checks, newest first; none for an unknown keyword.
     std::vector<KeywordCheck> recentChecks(int64_t keywordID, int64_t limit);
-    // Each active keyword of the app (of one country, or all) with its newest 8 checks and its newest
-    // Apple Ads figure, in keyword order.
-    std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country);
+    // Each active keyword of the app (of one country, or all) with its newest checks (8, or fewer for
+    // callers that need only the latest) and its newest Apple Ads figure, in keyword order.
+    std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country,
+                                               int64_t recentCount = 8);
     // The time of the app's newest check, dropped keywords included.
     std::optional<double> lastCheckAt(const std::string& appID);
     // Active keywords never checked or last checked before now minus the days, by country and term.

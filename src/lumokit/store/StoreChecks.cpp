@@ -15,8 +15,6 @@ namespace lumo {
 
 namespace {
 
-constexpr int64_t statusCheckCount = 8;
-
 std::optional<std::map<std::string, int64_t>> rivalRanksFromText(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
@@ -113,7 +111,8 @@ std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t lim
 }
 
 std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
-                                                      const std::optional<std::string>& country) {
+                                                      const std::optional<std::string>& country,
+                                                      int64_t recentCount) {
     std::lock_guard lock(mutex_);
     const std::vector<TrackedKeyword> tracked = keywords(appID, country, false);
 
@@ -131,10 +130,10 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     // equal times in the order the keyword's index gives them (by row id).
     std::vector<std::vector<std::pair<int64_t, KeywordCheck>>> checks(tracked.size());
     for (auto& own : checks)
-        own.reserve(statusCheckCount);
+        own.reserve(recentCount);
     std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
                       "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
-    SQLite::Values values{statusCheckCount, appID};
+    SQLite::Values values{recentCount, appID};
     if (country) {
         sql += " AND k.country=?";
         values.emplace_back(Text::lowercased(*country));

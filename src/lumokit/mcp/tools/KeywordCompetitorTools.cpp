@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/ResearchTools.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "mcp/tools/ToolDefinition.h"
 
@@ -14,8 +15,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-constexpr size_t maxResearchTerms = 10;
 
 const char* const appleAdsNotConnected =
     "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
@@ -28,20 +27,6 @@ std::string trackedAppTool(const char* tool, const json& arguments) {
 std::string appleAdsTool(MCPServer& server, const char* tool, const json& arguments) {
     if (server.ads() == nullptr) return appleAdsNotConnected;
     return trackedAppTool(tool, arguments);
-}
-
-std::string researchKeywords(MCPServer&, const json& arguments) {
-    Text::lowercased(args::requiredString("country", arguments));
-    auto terms = args::stringArrayArgument("terms", arguments);
-    if (terms.size() > maxResearchTerms) terms.resize(maxResearchTerms);
-    if (terms.empty()) throw LumoError::badData("terms is empty");
-    const auto label =
-        std::find_if(terms.begin(), terms.end(), [](const auto& term) { return templateLabelCheck(term); });
-    if (label != terms.end())
-        throw LumoError::badData("Replace the template label \u201c" + *label +
-                                 "\u201d with a real search term.");
-    args::optionalString("app_id", arguments);
-    throwNotInThisBuild("research_keywords");
 }
 
 std::string dropKeyword(MCPServer&, const json& arguments) {
@@ -104,7 +89,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                 schema::arrayOf(englishOKItem(), "Outside English, with save=true: English words kept on "
                                                  "purpose, each with a reason (local-word rule)")}},
               {"country", "terms"})},
-         researchKeywords},
+         researchKeywordsTool},
         {{"competitor_words",
           "Words competitors use in their App Store name and subtitle in one country, most shared first, "
           "each marked "
@@ -117,7 +102,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                {"country", schema::string()},
                {"competitors", schema::stringArray("App Store IDs or apps.apple.com links (up to 10)")}},
               {"app_id", "country"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("competitor_words", arguments); }},
+         competitorWordsTool},
         {{"competitor_screenshots",
           "The app's own current App Store screenshots and those of its main rivals in one country (the apps "
           "most "
@@ -126,9 +111,7 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
           "screenshots: see what the category shows and make the first three stand apart.",
           schema::inputSchema({{"app_id", schema::string()}, {"country", schema::string()}},
                               {"app_id", "country"})},
-         [](MCPServer&, const json& arguments) {
-             return trackedAppTool("competitor_screenshots", arguments);
-         }},
+         competitorScreenshotsTool},
         {{"watch_competitor",
           "Watch (or with remove=true stop watching) a rival app for an app: from then on every keyword "
           "check records "
@@ -138,13 +121,13 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
           schema::inputSchema(
               {{"app_id", schema::string()}, {"competitor", schema::string()}, {"remove", schema::boolean()}},
               {"app_id", "competitor"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("watch_competitor", arguments); }},
+         watchCompetitorTool},
         {{"compare_competitors",
           "The app's rank and each watched rival's rank for every tracked keyword (optionally one country), "
           "most "
           "popular first, with how many keywords have a rival above the app.",
           schema::inputSchema({{"app_id", schema::string()}, {"country", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("compare_competitors", arguments); }},
+         compareCompetitorsTool},
         {{"apple_ads_popularity",
           "Apple's own search popularity (1\u2013100 across all genres, 100 = most searched; plus Apple Ads' "
           "1\u20135 "
