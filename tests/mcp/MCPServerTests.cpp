@@ -219,15 +219,28 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 }
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
-    const std::set<std::string> builtTools = {"list_apps",   "account_apps",    "track_app",    "set_countries",
-                                              "storefronts", "get_listing",     "get_app_context", "set_glossary"};
     auto& on = server();
+    // Tools with a body answer for themselves; their own tests cover them.
+    const std::set<std::string> built = {
+        "list_apps",
+        "account_apps",
+        "track_app",
+        "set_countries",
+        "storefronts",
+        "get_listing",
+        "get_app_context",
+        "set_glossary",
+        "get_proposals",
+        "propose_listing",
+        "propose_purchase_text",
+        "research_keywords",
+        "competitor_words",
+        "competitor_screenshots",
+        "watch_competitor",
+        "compare_competitors",
+    };
     for (const auto& tool : MCPServer::toolCatalog()) {
-        if (tool.name.starts_with("apple_ads_")) continue;
-        if (builtTools.contains(tool.name)) continue;
-        const std::set<std::string> keywordTools = {"research_keywords", "competitor_words", "competitor_screenshots",
-                                                    "watch_competitor", "compare_competitors"};
-        if (keywordTools.contains(tool.name)) continue; // built, with tests of their own
+        if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},

@@ -1,9 +1,8 @@
 // Listing, finding and tracking apps, reading the listing and the app context, the glossary, and
 // listing and in-app purchase text drafts.
-#include "base/LumoError.h"
-#include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/AppTools.h"
+#include "mcp/tools/DraftTools.h"
 #include "mcp/tools/ToolDefinition.h"
 
 namespace lumo {
@@ -11,12 +10,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-// Tools whose first check is the app id; the body looks the app up.
-std::string appTool(const char* tool, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
 
 json keywordNoteItem() {
     return schema::inputSchema({{"term", schema::string()},
@@ -113,7 +106,7 @@ std::vector<ToolDefinition> appListingTools() {
                 schema::arrayOf(englishOKItem(), "Outside English: English words kept on purpose, "
                                                  "each with a reason (local-word rule)")}},
               {"app_id", "locale", "rationale"})},
-         [](MCPServer&, const json& arguments) { return appTool("propose_listing", arguments); }},
+         proposeListingTool},
         {{"get_proposals",
           "Drafts and approved listings waiting to ship, each with reviewers' verdicts and notes. Revise "
           "flagged "
@@ -123,12 +116,7 @@ std::vector<ToolDefinition> appListingTools() {
                                {"locale", schema::string()},
                                {"proposal_id", schema::integer()}},
                               {"app_id"})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::requiredString("app_id", arguments);
-             args::optionalInteger("proposal_id", arguments);
-             args::optionalString("locale", arguments);
-             throwNotInThisBuild("get_proposals");
-         }},
+         getProposalsTool},
         {{"propose_purchase_text",
           "Submit the name and description of an in-app purchase or subscription in one language (ids from "
           "get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. "
@@ -145,7 +133,7 @@ std::vector<ToolDefinition> appListingTools() {
                {"back_translation", schema::string()},
                {"keep_as_is", schema::string(keepAsIsDescription)}},
               {"app_id", "purchase_id", "locale", "name"})},
-         [](MCPServer&, const json& arguments) { return appTool("propose_purchase_text", arguments); }},
+         proposePurchaseTextTool},
     };
 }
 
