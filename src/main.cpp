@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ServerMode.h"
+#include "base/HeapTuning.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int runWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumo::keepFreedMemoryForReuse();
     if (wantsServer(argc, argv)) return lumo::runServerMode();
     return runWindow(argc, argv);
 }

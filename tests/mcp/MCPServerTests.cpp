@@ -220,14 +220,32 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
+    // Tools with a body answer for themselves; their own tests cover them.
+    const std::set<std::string> built = {
+        "list_apps",
+        "account_apps",
+        "track_app",
+        "set_countries",
+        "storefronts",
+        "get_listing",
+        "get_app_context",
+        "set_glossary",
+        "get_proposals",
+        "propose_listing",
+        "propose_purchase_text",
+        "research_keywords",
+        "competitor_words",
+        "competitor_screenshots",
+        "watch_competitor",
+        "compare_competitors",
+        "suggest",
+        "get_board",
+        "drop_keyword",
+        "keyword_history",
+        "get_audit",
+    };
     for (const auto& tool : MCPServer::toolCatalog()) {
-        if (tool.name.starts_with("apple_ads_")) continue;
-        const std::set<std::string> keywordTools = {"research_keywords", "competitor_words", "competitor_screenshots",
-                                                    "watch_competitor", "compare_competitors"};
-        if (keywordTools.contains(tool.name)) continue; // built, with tests of their own
-        const std::set<std::string> keywordPlanTools = {"suggest", "get_board", "drop_keyword", "keyword_history",
-                                                        "get_audit"};
-        if (keywordPlanTools.contains(tool.name)) continue; // built, with tests of their own
+        if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
         const auto result = callResult(on, tool.name,
                                        {{"app_id", "a"},
                                         {"confirm", true},

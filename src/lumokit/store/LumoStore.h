@@ -18,6 +18,7 @@
 #include "store/KeywordStatus.h"
 #include "store/PriceChange.h"
 #include "store/Proposal.h"
+#include "store/PurchaseDraft.h"
 #include "store/Release.h"
 #include "store/Review.h"
 #include "store/SQLite.h"
@@ -149,6 +150,18 @@ public:
     // open or approved proposals of the same app and locale. An unknown id changes nothing.
     void decideProposal(int64_t id, const std::string& status,
                         const std::optional<ListingText>& newListing = std::nullopt);
+
+    // --- In-app purchase text drafts (StorePurchaseDrafts.cpp) ---
+
+    // Stores a new "draft" stamped now, removing the author's open draft of the same purchase and
+    // language together with its reviews; gives the stored row.
+    PurchaseDraft savePurchaseDraft(const PurchaseDraft& draft);
+    // The app's drafts by id; all of them when no status is given.
+    std::vector<PurchaseDraft> purchaseDrafts(const std::string& appID,
+                                              const std::vector<std::string>& statuses = {});
+    // Records a decision ("draft" clears its time); an approval supersedes the other open or approved
+    // drafts of the same purchase and language. An unknown id changes nothing.
+    void setPurchaseDraftStatus(int64_t id, const std::string& status);
 
     // --- String drafts and reviews (StoreDrafts.cpp) ---
 

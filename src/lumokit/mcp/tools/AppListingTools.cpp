@@ -1,8 +1,8 @@
 // Listing, finding and tracking apps, reading the listing and the app context, the glossary, and
 // listing and in-app purchase text drafts.
-#include "base/LumoError.h"
-#include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/AppTools.h"
+#include "mcp/tools/DraftTools.h"
 #include "mcp/tools/ToolDefinition.h"
 
 namespace lumo {
@@ -10,17 +10,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-std::string requireASC(MCPServer& server) {
-    if (server.asc() == nullptr) throw LumoError::missingCredentials();
-    return {};
-}
-
-// Tools whose first check is the app id; the body looks the app up.
-std::string appTool(const char* tool, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
 
 json keywordNoteItem() {
     return schema::inputSchema({{"term", schema::string()},
@@ -46,32 +35,25 @@ std::vector<ToolDefinition> appListingTools() {
     return {
         {{"list_apps", "Apps Lumo tracks, with each app's update-cycle stage and countries.",
           schema::inputSchema({}, {})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("list_apps"); }},
+         listAppsTool},
         {{"account_apps", "Every app in the owner's App Store Connect account (id, bundle ID, name).",
           schema::inputSchema({}, {})},
-         [](MCPServer& server, const json&) -> std::string {
-             requireASC(server);
-             throwNotInThisBuild("account_apps");
-         }},
+         accountAppsTool},
         {{"track_app", "Start tracking an App Store Connect app by bundle ID.",
           schema::inputSchema(
               {{"bundle_id", schema::string()},
                {"countries", schema::stringArray("Two-letter country codes, e.g. [\"us\",\"jp\"]")}},
               {"bundle_id"})},
-         [](MCPServer& server, const json& arguments) -> std::string {
-             requireASC(server);
-             args::requiredString("bundle_id", arguments);
-             throwNotInThisBuild("track_app");
-         }},
+         trackAppTool},
         {{"set_countries", "Set which countries Lumo tracks for an app.",
           schema::inputSchema({{"app_id", schema::string()}, {"countries", schema::stringArray()}},
                               {"app_id", "countries"})},
-         [](MCPServer&, const json& arguments) { return appTool("set_countries", arguments); }},
+         setCountriesTool},
         {{"get_listing",
           "Current App Store listing text in every language (name, subtitle, keywords, promo text, "
           "description).",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appTool("get_listing", arguments); }},
+         getListingTool},
         {{"get_app_context",
           "Read this first. The whole app in one call: main-language listing with full description, "
           "categories, "
@@ -82,7 +64,7 @@ std::vector<ToolDefinition> appListingTools() {
               {{"app_id", schema::string()},
                {"country", schema::string("Only this country's competitors and notes (smaller answer)")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appTool("get_app_context", arguments); }},
+         getAppContextTool},
         {{"set_glossary",
           "Set the terms to keep as they are in every language (brand and product names, technical terms), "
           "with an "
@@ -92,14 +74,11 @@ std::vector<ToolDefinition> appListingTools() {
                {"terms", schema::arrayOf(schema::inputSchema(
                              {{"term", schema::string()}, {"note", schema::string()}}, {"term"}))}},
               {"app_id", "terms"})},
-         [](MCPServer&, const json& arguments) { return appTool("set_glossary", arguments); }},
+         setGlossaryTool},
         {{"storefronts",
           "Countries with their default listing language and two-letter code. Filter with query.",
           schema::inputSchema({{"query", schema::string()}}, {})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::optionalString("query", arguments);
-             throwNotInThisBuild("storefronts");
-         }},
+         storefrontsTool},
         {{"propose_listing",
           "Submit a listing draft for one language. Outside English, the subtitle and every keyword must be "
           "words "
@@ -127,7 +106,7 @@ std::vector<ToolDefinition> appListingTools() {
                 schema::arrayOf(englishOKItem(), "Outside English: English words kept on purpose, "
                                                  "each with a reason (local-word rule)")}},
               {"app_id", "locale", "rationale"})},
-         [](MCPServer&, const json& arguments) { return appTool("propose_listing", arguments); }},
+         proposeListingTool},
         {{"get_proposals",
           "Drafts and approved listings waiting to ship, each with reviewers' verdicts and notes. Revise "
           "flagged "
@@ -137,12 +116,7 @@ std::vector<ToolDefinition> appListingTools() {
                                {"locale", schema::string()},
                                {"proposal_id", schema::integer()}},
                               {"app_id"})},
-         [](MCPServer&, const json& arguments) -> std::string {
-             args::requiredString("app_id", arguments);
-             args::optionalInteger("proposal_id", arguments);
-             args::optionalString("locale", arguments);
-             throwNotInThisBuild("get_proposals");
-         }},
+         getProposalsTool},
         {{"propose_purchase_text",
           "Submit the name and description of an in-app purchase or subscription in one language (ids from "
           "get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. "
@@ -159,7 +133,7 @@ std::vector<ToolDefinition> appListingTools() {
                {"back_translation", schema::string()},
                {"keep_as_is", schema::string(keepAsIsDescription)}},
               {"app_id", "purchase_id", "locale", "name"})},
-         [](MCPServer&, const json& arguments) { return appTool("propose_purchase_text", arguments); }},
+         proposePurchaseTextTool},
     };
 }
 

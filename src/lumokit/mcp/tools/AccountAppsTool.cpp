@@ -1,0 +1,17 @@
+#include "asc/AppStoreConnect.h"
+#include "base/LumoError.h"
+#include "mcp/tools/AppTools.h"
+#include "mcp/tools/JoinedText.h"
+
+namespace lumo {
+
+std::string accountAppsTool(MCPServer& server, const nlohmann::json&) {
+    if (server.asc() == nullptr) throw LumoError::missingCredentials();
+    std::vector<std::string> lines;
+    for (const ASCApp& app : server.asc()->apps())
+        lines.push_back(app.id + " \u00b7 " + app.bundleID + " \u00b7 " + app.name + " \u00b7 " +
+                        app.primaryLocale);
+    return joined(lines, "\n");
+}
+
+} // namespace lumo

@@ -1,0 +1,45 @@
+#include "mcp/tools/DraftTools.h"
+
+#include "base/LumoError.h"
+#include "mcp/ToolArguments.h"
+#include "store/LumoStore.h"
+#include "store/TrackedApp.h"
+
+namespace lumo::drafts {
+
+TrackedApp trackedApp(MCPServer& server, const nlohmann::json& arguments) {
+    auto app = server.store().app(args::requiredString("app_id", arguments));
+    if (!app) throw LumoError::notFound("Unknown app_id");
+    return *app;
+}
+
+std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app) {
+    std::vector<std::string> names{app.name};
+    for (auto& glossaryTerm : server.glossaryTerms(app.id))
+        names.push_back(std::move(glossaryTerm.term));
+    return names;
+}
+
+void refuseCopyProblems(const std::vector<std::string>& problems) {
+    throw LumoError::badData("Not saved. Fix and propose again (or add keep_as_is saying why):\n" +
+                             joined(problems, "\n"));
+}
+
+std::string reviewerSentence(const std::string& locale, const std::string& mainLocale) {
+    if (locale == mainLocale) return "The owner will review it in Lumo.";
+    return "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
+           "language a draft is approved by an ok from an agent of a different AI company than the writer, "
+           "or "
+           "by two separate agents' oks.";
+}
+
+std::string joined(const std::vector<std::string>& texts, const std::string& separator) {
+    std::string result;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) result += separator;
+        result += texts[i];
+    }
+    return result;
+}
+
+} // namespace lumo::drafts

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mcp/MCPServer.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+struct TrackedApp;
+
+// The bodies of the tools through which agents hand in listing and in-app purchase text drafts, and
+// read the listing drafts back.
+std::string proposeListingTool(MCPServer& server, const nlohmann::json& arguments);
+std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments);
+std::string proposePurchaseTextTool(MCPServer& server, const nlohmann::json& arguments);
+
+// What the draft tools share.
+namespace drafts {
+
+// The tracked app of "app_id"; LumoError::notFound "Unknown app_id" when there is none.
+TrackedApp trackedApp(MCPServer& server, const nlohmann::json& arguments);
+// The names a text must keep exactly: the app's name, then its glossary terms.
+std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app);
+// The refusal of texts that fail the typography and name checks, one problem a line.
+[[noreturn]] void refuseCopyProblems(const std::vector<std::string>& problems);
+// Who approves a draft of the locale: the owner in the main language, other agents elsewhere.
+std::string reviewerSentence(const std::string& locale, const std::string& mainLocale);
+// The texts joined by the separator.
+std::string joined(const std::vector<std::string>& texts, const std::string& separator);
+
+} // namespace drafts
+
+} // namespace lumo

@@ -1,0 +1,74 @@
+#include "asc/AppStoreConnect.h"
+#include "base/LumoError.h"
+#include "base/UTCDays.h"
+#include "mcp/JSONText.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/ToolRecords.h"
+#include "mcp/tools/AppTools.h"
+#include "store/LumoStore.h"
+
+#include <exception>
+
+namespace lumo {
+
+namespace {
+
+// The text the agent would read for the failure as an error result.
+std::string failureDescription(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "An unknown error.";
+    }
+}
+
+std::string lastChangedText(double at) {
+    return " (last changed " + UTCDays::format(at) + ")";
+}
+
+TrackedApp requireConnectApp(MCPServer& server, const nlohmann::json& arguments) {
+    auto app = server.store().app(args::requiredString("app_id", arguments));
+    if (!app || !app->ascID) throw LumoError::notFound("Unknown app_id, or not an App Store Connect app");
+    return std::move(*app);
+}
+
+std::string liveListing(AppStoreConnect& asc, const TrackedApp& app) {
+    const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale, std::nullopt};
+    const ASCListing listing = asc.listing(ascApp, "IOS");
+    ListingAnswer answer;
+    if (listing.version) {
+        answer.version = listing.version->versionString;
+        answer.state = listing.version->state;
+    }
+    answer.languages = listing.languages;
+    return jsonText(answer.toJSON());
+}
+
+// The saved copy, saying why it stands in; without one the live read's failure stands.
+std::string savedListing(MCPServer& server, const TrackedApp& app, const std::exception_ptr& failure) {
+    const auto saved = server.listingSnapshot(app);
+    if (!saved) std::rethrow_exception(failure);
+    ListingAnswer answer;
+    answer.languages = saved->first;
+    answer.source = "Lumo's saved copy" + (saved->second ? lastChangedText(*saved->second) : "") +
+                    ": App Store Connect couldn't be reached (" + failureDescription(failure) +
+                    "). Fine for reading and reviewing; don't treat it as the live state.";
+    return jsonText(answer.toJSON());
+}
+
+} // namespace
+
+std::string getListingTool(MCPServer& server, const nlohmann::json& arguments) {
+    const TrackedApp app = requireConnectApp(server, arguments);
+    if (server.asc() == nullptr)
+        return savedListing(server, app, std::make_exception_ptr(LumoError::missingCredentials()));
+    try {
+        return liveListing(*server.asc(), app);
+    } catch (...) {
+        return savedListing(server, app, std::current_exception());
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,242 @@
+// propose_listing: an agent's listing texts for one locale, held to the listing rules in a fixed
+// order before anything is stored. The first refusal ends the call, and a refused call stores
+// nothing: the english_ok exceptions are saved together with the draft.
+#include "base/LumoError.h"
+#include "base/TextMatch.h"
+#include "mcp/ListingRules.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/tools/DraftTools.h"
+#include "mcp/tools/TemplateLabel.h"
+#include "research/CopyCheck.h"
+#include "research/KeywordField.h"
+#include "research/LocalWords.h"
+#include "store/Catalog.h"
+#include "store/LumoStore.h"
+#include "store/TrackedApp.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lumo {
+
+namespace {
+
+using nlohmann::json;
+
+// One listing text: its argument, its field, how the reply names it, whether typography is checked.
+struct ListingField {
+    const char* argument;
+    std::optional<std::string> ListingText::*member;
+    const char* label;
+    bool copyChecked;
+};
+
+const std::array<ListingField, 6> listingFields = {{
+    {"name", &ListingText::name, "name", true},
+    {"subtitle", &ListingText::subtitle, "subtitle", true},
+    {"keywords", &ListingText::keywords, "keywords", false},
+    {"promotional_text", &ListingText::promotionalText, "promotional text", true},
+    {"description", &ListingText::description, "description", true},
+    {"whats_new", &ListingText::whatsNew, "What's New", true},
+}};
+
+std::string listingLocale(const json& arguments) {
+    auto locale = args::requiredString("locale", arguments);
+    if (!Catalog::locale(locale))
+        throw LumoError::badData(locale + " isn't an App Store Connect listing locale. See storefronts.");
+    return locale;
+}
+
+// The texts as sent; the keyword field without spaces around its terms or empty terms.
+ListingText submittedListing(const json& arguments, const std::string& locale) {
+    ListingText listing;
+    listing.locale = locale;
+    for (const auto& field : listingFields)
+        listing.*field.member = args::optionalString(field.argument, arguments);
+    if (listing.keywords) listing.keywords = normalizedKeywordField(*listing.keywords);
+    return listing;
+}
+
+// Every piece between commas, empty ones included.
+std::vector<std::string> commaPieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        pieces.push_back(text.substr(start, comma - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+void refuseTemplateLabels(const ListingText& listing, const std::vector<json>& noteItems) {
+    auto terms = commaPieces(listing.keywords.value_or(""));
+    for (const auto& item : noteItems)
+        if (const auto term = item.find("term"); term != item.end() && term->is_string())
+            terms.push_back(term->get<std::string>());
+    for (const auto& term : terms)
+        if (templateLabelCheck(term))
+            throw LumoError::badData("Replace the listing field label with an actual search term.");
+}
+
+void refuseBrokenLimits(const ListingText& listing) {
+    const auto problems = ListingRules::problems(listing);
+    if (!problems.empty()) throw LumoError::badData(drafts::joined(problems, " "));
+}
+
+// The subtitle as one entry, then each keyword term.
+std::vector<std::string> localWordCandidates(const ListingText& listing) {
+    std::vector<std::string> words;
+    if (listing.subtitle) {
+        auto subtitle = *listing.subtitle;
+        std::replace(subtitle.begin(), subtitle.end(), ',', ' ');
+        words.push_back(std::move(subtitle));
+    }
+    if (listing.keywords)
+        for (auto& piece : commaPieces(*listing.keywords))
+            if (!piece.empty()) words.push_back(std::move(piece));
+    return words;
+}
+
+// The rule counts the exceptions of this call as if they were stored already.
+void refuseEnglishWords(LumoStore& store, const TrackedApp& app, const ListingText& listing,
+                        const std::string& language, const std::vector<LocalWords::Exception>& given) {
+    const auto english = LocalWords::englishTerms(store, app.id);
+    const auto names = LocalWords::names(store, app.id);
+    auto exceptions = LocalWords::exceptions(store, app.id, language);
+    for (const auto& exception : given)
+        exceptions[TextMatch::fold(exception.term)] = exception;
+    const auto flags = LocalWords::flags(localWordCandidates(listing), language, english, names, exceptions);
+    if (!flags.empty())
+        throw LumoError::badData(
+            "Not saved. " + LocalWords::ruleText(flags, listing.locale, "The subtitle and keyword field"));
+}
+
+void refuseTypography(MCPServer& server, const TrackedApp& app, const ListingText& listing) {
+    const auto names = drafts::namesToKeep(server, app);
+    std::vector<std::string> problems;
+    for (const auto& field : listingFields) {
+        const auto& text = listing.*field.member;
+        if (!field.copyChecked || !text) continue;
+        for (const auto& problem : CopyCheck::check(*text, listing.locale, std::nullopt, names))
+            problems.push_back(std::string(field.argument) + ": " + problem);
+    }
+    if (!problems.empty()) drafts::refuseCopyProblems(problems);
+}
+
+// Items whose "term" is not text give no note; nothing is trimmed.
+std::vector<Proposal::ProposedKeyword> keywordNotes(const std::vector<json>& items) {
+    const auto text = [](const json& item, const char* key) -> std::optional<std::string> {
+        const auto found = item.find(key);
+        if (found == item.end() || !found->is_string()) return std::nullopt;
+        return found->get<std::string>();
+    };
+    std::vector<Proposal::ProposedKeyword> notes;
+    for (const auto& item : items)
+        if (auto term = text(item, "term"))
+            notes.push_back(
+                {std::move(*term), text(item, "meaning"), text(item, "sounds"), text(item, "idea")});
+    return notes;
+}
+
+std::vector<std::string> labels(const std::vector<const ListingField*>& fields) {
+    std::vector<std::string> result;
+    for (const auto* field : fields)
+        result.emplace_back(field->label);
+    return result;
+}
+
+// The draft to store, and the line that tells the agent what its partial draft leaves as it is.
+struct CompletedListing {
+    ListingText listing;
+    std::string note;
+};
+
+// Names the fields left out; empty when all six were sent.
+std::string unsentNote(const std::vector<const ListingField*>& unsent) {
+    if (unsent.empty()) return {};
+    return "\nIt changes only what you sent; the " + drafts::joined(labels(unsent), ", ") +
+           " stay as App Store Connect has them now.";
+}
+
+// A partial draft takes what it leaves out from the locale's approved draft that is not uploaded yet,
+// so approving it later drops nothing.
+CompletedListing completed(LumoStore& store, const std::string& appID, const ListingText& submitted) {
+    std::optional<Proposal> approved;
+    for (auto& proposal : store.proposals(appID, {"approved"}))
+        if (proposal.locale == submitted.locale) {
+            approved = std::move(proposal);
+            break;
+        }
+    std::vector<const ListingField*> carried, unsent;
+    for (const auto& field : listingFields) {
+        if (submitted.*field.member) continue;
+        unsent.push_back(&field);
+        if (approved && approved->listing.*field.member) carried.push_back(&field);
+    }
+    if (!approved) return {submitted, unsentNote(unsent)};
+    CompletedListing result{submitted.overlaid(approved->listing), {}};
+    result.note = carried.empty() ? unsentNote(unsent)
+                                  : "\nIt keeps the " + drafts::joined(labels(carried), ", ") +
+                                        " from approved draft #" + std::to_string(approved->id) +
+                                        ", which isn't uploaded yet, so approving it drops nothing.";
+    return result;
+}
+
+// Outside the main locale a draft records the main listing it was written from. A partial draft
+// that carries fields measured against an older main listing is refused: those fields may no
+// longer match it.
+void recordMainSource(MCPServer& server, const TrackedApp& app, CompletedListing& draft) {
+    if (draft.listing.locale == app.primaryLocale) return;
+    const auto main = server.mainListing(app, server.currentListing(app));
+    if (!main) {
+        draft.listing.sourceASO =
+            ListingText::ASOSource{app.primaryLocale, app.name, std::nullopt, std::nullopt};
+        return;
+    }
+    const auto source = main->asoFields();
+    if (draft.listing.sourceASO && *draft.listing.sourceASO != source && !draft.note.empty())
+        throw LumoError::badData("The main listing changed. Read get_app_context and resubmit the complete "
+                                 "localized draft after checking the carried fields.");
+    draft.listing.sourceASO = source;
+}
+
+std::string reply(const Proposal& saved, const TrackedApp& app, const std::string& note,
+                  const std::vector<std::string>& advice) {
+    std::string text = "Draft #" + std::to_string(saved.id) + " saved for " + saved.locale + ". " +
+                       drafts::reviewerSentence(saved.locale, app.primaryLocale) + note;
+    if (!advice.empty())
+        text += "\nWorth fixing (propose again for this locale): " + drafts::joined(advice, " ");
+    return text;
+}
+
+} // namespace
+
+std::string proposeListingTool(MCPServer& server, const json& arguments) {
+    auto& store = server.store();
+    const TrackedApp app = drafts::trackedApp(server, arguments);
+    const auto submitted = submittedListing(arguments, listingLocale(arguments));
+    const auto noteItems = args::objectArrayArgument("keyword_notes", arguments);
+    refuseTemplateLabels(submitted, noteItems);
+    refuseBrokenLimits(submitted);
+
+    const auto language = LocalWords::languageCode(submitted.locale);
+    const bool english = language == "en";
+    std::vector<LocalWords::Exception> exceptions;
+    if (!english) {
+        exceptions = LocalWords::parseExceptions(args::objectArrayArgument("english_ok", arguments));
+        refuseEnglishWords(store, app, submitted, language, exceptions);
+    }
+    if (!args::optionalString("keep_as_is", arguments)) refuseTypography(server, app, submitted);
+
+    const auto notes = keywordNotes(noteItems);
+    auto draft = completed(store, app.id, submitted);
+    recordMainSource(server, app, draft);
+    const auto rationale = args::requiredString("rationale", arguments);
+
+    const Proposal saved = store.transaction([&] {
+        if (!english) LocalWords::saveExceptions(store, app.id, language, exceptions, server.clock().now());
+        return store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
+    });
+    return reply(saved, app, draft.note, ListingRules::keywordAdvice(submitted));
+}
+
+} // namespace lumo

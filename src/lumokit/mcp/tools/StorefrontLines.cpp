@@ -1,0 +1,64 @@
+#include "mcp/tools/StorefrontLines.h"
+
+#include "base/LumoError.h"
+#include "base/Text.h"
+#include "mcp/tools/JoinedText.h"
+#include "store/Catalog.h"
+
+namespace lumo {
+
+namespace {
+
+bool matches(const Storefront& storefront, const std::string& query) {
+    return Text::lowercased(storefront.name).find(query) != std::string::npos ||
+           storefront.country == query ||
+           Text::lowercased(storefront.locale).find(query) != std::string::npos;
+}
+
+} // namespace
+
+std::vector<Storefront> matchingStorefronts(const std::vector<Storefront>& storefronts,
+                                            const std::optional<std::string>& query) {
+    std::vector<Storefront> matching;
+    for (const Storefront& storefront : storefronts)
+        if (storefront.isSearchable() && (!query || matches(storefront, *query)))
+            matching.push_back(storefront);
+    return matching;
+}
+
+std::string storefrontLine(const Storefront& storefront) {
+    std::string line = storefront.country.value_or("") + " \u00b7 " + storefront.name +
+                       " \u00b7 default language " + storefront.locale;
+    if (!storefront.extra.empty()) line += " (also " + joined(storefront.extra, ", ") + ")";
+    return line;
+}
+
+std::vector<std::string> unsearchableCountries(const std::vector<std::string>& codes,
+                                               const StorefrontLookup& lookup) {
+    std::vector<std::string> named;
+    for (const std::string& code : codes) {
+        const auto storefront = lookup(code);
+        if (!storefront || !storefront->isSearchable()) named.push_back(code);
+    }
+    return named;
+}
+
+std::vector<std::string> unsearchableCountries(const std::vector<std::string>& codes) {
+    return unsearchableCountries(codes, [](std::string_view code) { return Catalog::storefront(code); });
+}
+
+void requireSearchableCountries(const std::vector<std::string>& codes) {
+    const auto rejected = unsearchableCountries(codes);
+    if (!rejected.empty())
+        throw LumoError::badData("Unknown or unsearchable countries: " + joined(rejected, ", "));
+}
+
+std::vector<std::string> lowercasedCodes(const std::vector<std::string>& codes) {
+    std::vector<std::string> lowered;
+    lowered.reserve(codes.size());
+    for (const std::string& code : codes)
+        lowered.push_back(Text::lowercased(code));
+    return lowered;
+}
+
+} // namespace lumo

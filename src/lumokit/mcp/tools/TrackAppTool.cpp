@@ -1,0 +1,34 @@
+#include "asc/AppStoreConnect.h"
+#include "base/LumoError.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/tools/AppTools.h"
+#include "mcp/tools/StorefrontLines.h"
+#include "mcp/tools/ToolDefinition.h"
+#include "tracking/Tracker.h"
+
+namespace lumo {
+
+namespace {
+
+// The countries to track a new app in: "us" when none are given.
+std::vector<std::string> requestedCountries(const nlohmann::json& arguments) {
+    auto countries = lowercasedCodes(args::stringArrayArgument("countries", arguments));
+    if (countries.empty()) countries.push_back("us");
+    return countries;
+}
+
+} // namespace
+
+std::string trackAppTool(MCPServer& server, const nlohmann::json& arguments) {
+    if (server.asc() == nullptr) throw LumoError::missingCredentials();
+    const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments));
+    const auto countries = requestedCountries(arguments);
+    requireSearchableCountries(countries);
+    if (server.tracker() == nullptr) throwNotInThisBuild("track_app");
+    // The countries serve only an app not tracked yet; set_countries changes a tracked app's.
+    const TrackedApp tracked = server.tracker()->trackApp(ascApp, countries);
+    return "Tracking " + tracked.name + " as app_id " + tracked.id +
+           ". Live on the App Store: " + (tracked.storeID ? "yes" : "no") + ".";
+}
+
+} // namespace lumo

@@ -1,0 +1,194 @@
+#include "fakes/FakeAppStore.h"
+#include "mcp/AppToolsFixture.h"
+#include "mcp/tools/StorefrontLines.h"
+#include "research/PublicStore.h"
+#include "store/Catalog.h"
+#include "store/Cycle.h"
+
+#include <sstream>
+
+namespace lumo::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::string missingCredentials =
+    "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> split;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        split.push_back(line);
+    return split;
+}
+
+class AppToolsTests : public AppToolsFixture {
+protected:
+    std::string summary(const std::string& appID) { return store.cycle(appID, clock.now())->summary; }
+};
+
+TEST_F(AppToolsTests, ListAppsNamesEachAppByNameWithItsCountriesAndCycle) {
+    EXPECT_EQ(call("list_apps", json::object()).text,
+              "No apps tracked yet. Use account_apps, then track_app.");
+
+    TrackedApp zeta = saveApp("z1", "zeta");
+    TrackedApp alpha = saveApp("a1", "Alpha");
+    alpha.bundleID.reset();
+    alpha.countries = {"us", "jp"};
+    store.saveApp(alpha);
+
+    const auto answer = call("list_apps", json::object());
+    EXPECT_FALSE(answer.isError);
+    EXPECT_EQ(answer.text, "a1 \u00b7 Alpha \u00b7  \u00b7 countries us,jp \u00b7 " + summary("a1") + "\n" +
+                               "z1 \u00b7 zeta \u00b7 com.example.z1 \u00b7 countries us \u00b7 " +
+                               summary("z1"));
+    EXPECT_FALSE(summary("a1").empty());
+}
+
+TEST_F(AppToolsTests, AccountAppsListsTheAccountOrNeedsAppStoreConnect) {
+    EXPECT_EQ(call("account_apps", {{"extra", 1}}, false).text, missingCredentials);
+    EXPECT_TRUE(call("account_apps", json::object(), false).isError);
+
+    api.list("/v1/apps", {}, 200);
+    const auto empty = call("account_apps", json::object());
+    EXPECT_FALSE(empty.isError);
+    EXPECT_EQ(empty.text, "");
+
+    api.list("/v1/apps",
+             {FakeAppStoreConnect::resource(
+                  "apps", "11", {{"name", "Alpha"}, {"bundleId", "com.a"}, {"primaryLocale", "de-DE"}}),
+              FakeAppStoreConnect::resource("apps", "12", {{"name", "Beta"}, {"bundleId", "com.b"}})},
+             200);
+    EXPECT_EQ(call("account_apps", json::object()).text,
+              "11 \u00b7 com.a \u00b7 Alpha \u00b7 de-DE\n12 \u00b7 com.b \u00b7 Beta \u00b7 en-US");
+}
+
+TEST_F(AppToolsTests, TrackAppChecksAccessThenTheBundleThenTheCountries) {
+    EXPECT_EQ(call("track_app", json::object(), false).text, missingCredentials)
+        << "access is tested before any argument";
+    EXPECT_EQ(call("track_app", json::object()).text, "Unexpected data: Missing bundle_id");
+
+    api.list("/v1/apps",
+             {FakeAppStoreConnect::resource("apps", "11", {{"name", "Alpha"}, {"bundleId", "com.a"}})}, 200);
+    const auto unknown = call("track_app", {{"bundle_id", "com.other"}});
+    EXPECT_TRUE(unknown.isError);
+    EXPECT_EQ(unknown.text, "No app with bundle ID com.other in this App Store Connect account.");
+
+    EXPECT_EQ(call("track_app", {{"bundle_id", "COM.A"}, {"countries", {"DE", "xx", "de", "zz"}}}).text,
+              "Unexpected data: Unknown or unsearchable countries: xx, zz");
+    EXPECT_TRUE(store.apps().empty()) << "nothing is tracked before the countries pass";
+}
+
+TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATrackedOne) {
+    FakeAppStore appStore;
+    appStore.addApp(FakeAppStore::app(123456, "Alpha", 10));
+    RecordingSleeper sleeper(&clock);
+    Tracker tracking(store,
+                     std::make_shared<PublicStore>(appStore.client(), appStore.hosts(),
+                                                   PublicStore::Pacing{40, 18, &clock, &sleeper}),
+                     asc.get(), nullptr, clock);
+    tracker = &tracking;
+    api.list(
+        "/v1/apps",
+        {FakeAppStoreConnect::resource("apps", "123456", {{"name", "Alpha"}, {"bundleId", "com.Example.A"}}),
+         FakeAppStoreConnect::resource("apps", "777", {{"name", "Beta"}, {"bundleId", "com.b"}})},
+        200);
+
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"DE", "de"}}}).text,
+              "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}));
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"jp"}}}).text,
+              "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}))
+        << "a tracked app keeps its countries";
+
+    for (const json& countries : {json(), json::array(), json{"de", 5}}) {
+        json arguments = {{"bundle_id", "com.b"}};
+        if (!countries.is_null()) arguments["countries"] = countries;
+        EXPECT_EQ(call("track_app", arguments).text,
+                  "Tracking Beta as app_id 777. Live on the App Store: no.");
+        EXPECT_EQ(store.app("777")->countries, (std::vector<std::string>{"us"})) << countries;
+        store.deleteApp("777");
+    }
+}
+
+TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
+    EXPECT_EQ(call("set_countries", {{"app_id", "nope"}, {"countries", {"xx"}}}).text, "Unknown app_id");
+    EXPECT_EQ(call("set_countries", {{"countries", {"us"}}}).text, "Unexpected data: Missing app_id");
+    saveApp("a1", "Alpha");
+
+    struct Case {
+        json countries;
+        std::string answer;
+        std::vector<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {{"jp", "US"}, "Now tracking JP, US.", {"jp", "us"}},
+        {{"us", "xx", "zz", "xx"},
+         "Unexpected data: Unknown or unsearchable countries: xx, zz, xx",
+         {"jp", "us"}},
+        {{"DE", "Q1", "Q1"}, "Unexpected data: Unknown or unsearchable countries: q1, q1", {"jp", "us"}},
+        {{"de", "de"}, "Now tracking DE, DE.", {"de", "de"}},
+        {{"de", 5}, "Now tracking .", {}},
+        {json(), "Now tracking .", {}},
+    };
+    for (const auto& [countries, answer, stored] : cases) {
+        json arguments = {{"app_id", "a1"}};
+        if (!countries.is_null()) arguments["countries"] = countries;
+        EXPECT_EQ(call("set_countries", arguments).text, answer) << countries;
+        EXPECT_EQ(store.app("a1")->countries, stored) << countries;
+    }
+}
+
+TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
+    const auto all = lines(call("storefronts", json::object()).text);
+    EXPECT_EQ(all.size(), Catalog::storefronts().size());
+    EXPECT_EQ(lines(call("storefronts", {{"query", ""}}).text), all) << "an empty query is no query";
+
+    const auto us = lines(call("storefronts", {{"query", "US"}}).text);
+    EXPECT_NE(std::find(us.begin(), us.end(),
+                        "us \u00b7 United States \u00b7 default language en-US (also es-MX, ar-SA, zh-Hans, "
+                        "zh-Hant, fr-FR, ko, pt-BR, ru, vi)"),
+              us.end());
+    EXPECT_NE(
+        std::find(us.begin(), us.end(), "au \u00b7 Australia \u00b7 default language en-AU (also en-GB)"),
+        us.end())
+        << "the name contains the query";
+    EXPECT_LT(us.size(), all.size());
+
+    const auto french = lines(call("storefronts", {{"query", "fr-fr"}}).text);
+    EXPECT_NE(std::find(french.begin(), french.end(),
+                        "fr \u00b7 France \u00b7 default language fr-FR (also en-GB)"),
+              french.end());
+    for (const auto& line : french)
+        EXPECT_EQ(line.find("United States"), std::string::npos) << "further locales are not searched";
+
+    EXPECT_EQ(call("storefronts", {{"query", "no such land"}}).text, "");
+    EXPECT_EQ(call("storefronts", {{"query", " jp"}}).text, "") << "the query is not trimmed";
+}
+
+TEST(StorefrontLinesTests, OnlySearchableStorefrontsAreListedOrAccepted) {
+    const Catalog::File catalog = Catalog::decode(R"({"locales": [], "storefronts": [
+        {"region": "AA", "name": "Alpha", "country": "aa", "locale": "en-GB", "extra": [], "storefrontID": 1},
+        {"region": "BB", "name": "Beta", "country": "bb", "locale": "de-DE", "extra": ["fr-FR", "it"]},
+        {"region": "CC", "name": "Gamma", "locale": "fr-FR", "extra": [], "storefrontID": 3},
+        {"region": "DD", "name": "Delta", "country": "xd", "locale": "it", "extra": ["de-DE", "en-GB"],
+         "storefrontID": 4}]})");
+
+    std::vector<std::string> listed;
+    for (const auto& storefront : matchingStorefronts(catalog.storefronts, std::nullopt))
+        listed.push_back(storefrontLine(storefront));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"aa \u00b7 Alpha \u00b7 default language en-GB",
+                                        "xd \u00b7 Delta \u00b7 default language it (also de-DE, en-GB)"}));
+    EXPECT_TRUE(matchingStorefronts(catalog.storefronts, "de").size() == 1) << "Delta by its name only";
+
+    const auto lookup = [&](std::string_view code) { return catalog.storefront(code); };
+    EXPECT_EQ(unsearchableCountries({"aa", "bb", "cc", "dd", "xd", "zz", "bb"}, lookup),
+              (std::vector<std::string>{"bb", "cc", "zz", "bb"}))
+        << "a region code finds its storefront; one without a country or an id is refused";
+}
+
+} // namespace
+} // namespace lumo::testing

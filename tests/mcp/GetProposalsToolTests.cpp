@@ -1,0 +1,97 @@
+#include "mcp/DraftToolFixture.h"
+
+using lumo::ListingText;
+using lumo::Review;
+using nlohmann::json;
+
+namespace {
+
+class GetProposalsTool : public lumo::testing::DraftToolFixture {
+protected:
+    int64_t add(const std::string& locale, const std::string& status = "draft") {
+        clock.advance(10);
+        ListingText listing;
+        listing.locale = locale;
+        listing.name = "Habit " + locale;
+        listing.description = std::string(300, 'd');
+        const auto id =
+            store.addProposal(app.id, listing, "why", {}, "author-" + std::to_string(++authors)).id;
+        if (status != "draft") store.decideProposal(id, status);
+        return id;
+    }
+
+    void review(const std::string& subject, const std::string& reviewer) {
+        clock.advance(1);
+        store.saveReview({app.id, subject, reviewer, "flag", std::nullopt, "Wrong meaning", clock.now()});
+    }
+
+    Outcome list(json filters = json::object()) {
+        filters["app_id"] = app.id;
+        return call(serverFor("claude"), "get_proposals", filters);
+    }
+
+    // The ids listed, in order, and whether each description is whole.
+    std::vector<std::pair<int64_t, bool>> listed(const Outcome& outcome) {
+        EXPECT_FALSE(outcome.isError) << outcome.text;
+        std::vector<std::pair<int64_t, bool>> found;
+        for (const auto& item : json::parse(outcome.text))
+            found.emplace_back(item["proposal"]["id"].get<int64_t>(),
+                               item["proposal"]["listing"]["description"] == std::string(300, 'd'));
+        return found;
+    }
+
+    int authors = 0;
+};
+
+using Listed = std::vector<std::pair<int64_t, bool>>;
+
+} // namespace
+
+TEST_F(GetProposalsTool, AListShowsOpenAndApprovedDraftsNewestFirstAndShortened) {
+    EXPECT_EQ(list(), ok("No drafts."));
+    const auto approved = add("de-DE", "approved");
+    const auto rejected = add("fr-FR", "rejected");
+    const auto open = add("de-AT");
+    EXPECT_EQ(listed(list()), (Listed{{open, false}, {approved, false}}));
+    EXPECT_EQ(listed(list({{"proposal_id", std::to_string(rejected)}})),
+              (Listed{{open, false}, {approved, false}}))
+        << "an id sent as text is no filter";
+    EXPECT_EQ(listed(list({{"locale", "de-DE"}})), (Listed{{approved, true}}));
+    EXPECT_EQ(list({{"locale", "de"}}), ok("No drafts."))
+        << "a language code matches no locale with a region";
+    EXPECT_EQ(list({{"locale", "DE-de"}}), ok("No drafts."));
+}
+
+TEST_F(GetProposalsTool, ADraftAskedForByIdComesWholeWhateverItsStatus) {
+    const auto rejected = add("fr-FR", "rejected");
+    add("de-DE");
+    EXPECT_EQ(listed(list({{"proposal_id", rejected}})), (Listed{{rejected, true}}));
+    EXPECT_EQ(list({{"proposal_id", 999}}), ok("No drafts."));
+    EXPECT_EQ(list({{"proposal_id", rejected}, {"locale", "de-DE"}}), ok("No drafts."))
+        << "both filters apply";
+}
+
+TEST_F(GetProposalsTool, EachDraftCarriesOnlyItsOwnReviews) {
+    const auto first = add("de-DE");
+    const auto second = add("fr-FR");
+    review(Review::proposalSubject(first), "codex");
+    review(Review::proposalSubject(first) + "0", "codex");
+    review("purchase:" + std::to_string(first), "codex");
+    review(Review::proposalSubject(first), "gemini");
+
+    const auto items = json::parse(list().text);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["proposal"]["id"], second);
+    EXPECT_EQ(items[0]["reviews"], json::array());
+    const auto& reviews = items[1]["reviews"];
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0]["reviewer"], "codex");
+    EXPECT_EQ(reviews[1]["reviewer"], "gemini");
+    EXPECT_EQ(reviews[0]["subject"], Review::proposalSubject(first));
+    EXPECT_TRUE(reviews[0]["createdAt"].is_string());
+}
+
+TEST_F(GetProposalsTool, TheAppIdIsRequired) {
+    EXPECT_EQ(call(serverFor("claude"), "get_proposals", json::object()),
+              error("Unexpected data: Missing app_id"));
+}
