@@ -75,7 +75,8 @@ std::string boardLine(const KeywordStatus& status) {
 std::string getBoardTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
     const auto country = args::optionalString("country", arguments);
-    const auto statuses = server.store().keywordStatuses(appID, country);
+    // A board line shows the rank and its move since the check before: two checks per keyword.
+    const auto statuses = server.store().keywordStatuses(appID, country, 2);
     if (statuses.empty()) return "No tracked keywords yet.";
 
     // The rule is judged over the whole app; the country only selects which notes are shown.
