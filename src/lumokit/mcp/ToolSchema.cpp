@@ -57,4 +57,20 @@ nlohmann::json arrayOf(nlohmann::json items, const std::string& description) {
     return property;
 }
 
+nlohmann::json keywordNoteItem() {
+    return inputSchema({{"term", string()}, {"meaning", string()}, {"sounds", string()}, {"idea", string()}},
+                       {});
+}
+
+nlohmann::json englishOKItem() {
+    return inputSchema({{"term", string()},
+                        {"reason", stringEnum({"name", "local_word", "searched_in_english"})},
+                        {"why", string()}},
+                       {});
+}
+
+nlohmann::json keepAsIs() {
+    return string("Only when Lumo's punctuation/spacing/name check flags something you mean on purpose: why");
+}
+
 } // namespace lumo::schema

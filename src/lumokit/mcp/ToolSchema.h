@@ -23,4 +23,13 @@ nlohmann::json integerArray(const std::string& description = {});
 nlohmann::json bareObjectArray(const std::string& description = {});
 nlohmann::json arrayOf(nlohmann::json items, const std::string& description = {});
 
+// Item and property schemas that several tools share.
+
+// One keyword note: {term, meaning, sounds, idea}.
+nlohmann::json keywordNoteItem();
+// One English word kept on purpose outside English: {term, reason, why}.
+nlohmann::json englishOKItem();
+// The "keep_as_is" text of the tools whose texts go through the typography check.
+nlohmann::json keepAsIs();
+
 } // namespace lumo::schema

@@ -7,29 +7,7 @@
 
 namespace lumo {
 
-namespace {
-
 using nlohmann::json;
-
-json keywordNoteItem() {
-    return schema::inputSchema({{"term", schema::string()},
-                                {"meaning", schema::string()},
-                                {"sounds", schema::string()},
-                                {"idea", schema::string()}},
-                               {});
-}
-
-json englishOKItem() {
-    return schema::inputSchema({{"term", schema::string()},
-                                {"reason", schema::stringEnum({"name", "local_word", "searched_in_english"})},
-                                {"why", schema::string()}},
-                               {});
-}
-
-const char* const keepAsIsDescription =
-    "Only when Lumo's punctuation/spacing/name check flags something you mean on purpose: why";
-
-} // namespace
 
 std::vector<ToolDefinition> appListingTools() {
     return {
@@ -100,11 +78,11 @@ std::vector<ToolDefinition> appListingTools() {
                 schema::string("What's New for the next update (up to 4000 characters). Apple needs it "
                                "in every language of an update.")},
                {"rationale", schema::string("One or two sentences in English: why these words.")},
-               {"keyword_notes", schema::arrayOf(keywordNoteItem())},
-               {"keep_as_is", schema::string(keepAsIsDescription)},
+               {"keyword_notes", schema::arrayOf(schema::keywordNoteItem())},
+               {"keep_as_is", schema::keepAsIs()},
                {"english_ok",
-                schema::arrayOf(englishOKItem(), "Outside English: English words kept on purpose, "
-                                                 "each with a reason (local-word rule)")}},
+                schema::arrayOf(schema::englishOKItem(), "Outside English: English words kept on purpose, "
+                                                         "each with a reason (local-word rule)")}},
               {"app_id", "locale", "rationale"})},
          proposeListingTool},
         {{"get_proposals",
@@ -131,7 +109,7 @@ std::vector<ToolDefinition> appListingTools() {
                {"name", schema::string()},
                {"description", schema::string()},
                {"back_translation", schema::string()},
-               {"keep_as_is", schema::string(keepAsIsDescription)}},
+               {"keep_as_is", schema::keepAsIs()}},
               {"app_id", "purchase_id", "locale", "name"})},
          proposePurchaseTextTool},
     };

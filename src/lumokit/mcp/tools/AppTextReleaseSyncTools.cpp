@@ -15,9 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* const keepAsIsDescription =
-    "Only when Lumo's punctuation/spacing/name check flags something you mean on purpose: why";
-
 std::string trackedAppTool(const char* tool, const json& arguments) {
     args::requiredString("app_id", arguments);
     throwNotInThisBuild(tool);
@@ -157,15 +154,15 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "and names against the English, saying what to fix. They wait for the owner, who writes them into "
           "the "
           "catalog.",
-          schema::inputSchema({{"app_id", schema::string()},
-                               {"language", schema::string()},
-                               {"strings", schema::arrayOf(schema::inputSchema(
-                                               {{"key", schema::string()},
-                                                {"value", schema::string()},
-                                                {"back_translation", schema::string()},
-                                                {"keep_as_is", schema::string(keepAsIsDescription)}},
-                                               {"key", "value", "back_translation"}))}},
-                              {"app_id", "language", "strings"})},
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"language", schema::string()},
+               {"strings", schema::arrayOf(schema::inputSchema({{"key", schema::string()},
+                                                                {"value", schema::string()},
+                                                                {"back_translation", schema::string()},
+                                                                {"keep_as_is", schema::keepAsIs()}},
+                                                               {"key", "value", "back_translation"}))}},
+              {"app_id", "language", "strings"})},
          [](MCPServer&, const json& arguments) { return trackedAppTool("submit_strings", arguments); }},
         {{"store_visibility",
           "Did the last update help people find the app? Impressions (times shown in the App Store), page "

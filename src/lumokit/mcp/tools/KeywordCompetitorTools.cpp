@@ -7,26 +7,7 @@
 
 namespace lumo {
 
-namespace {
-
 using nlohmann::json;
-
-json noteItem() {
-    return schema::inputSchema({{"term", schema::string()},
-                                {"meaning", schema::string()},
-                                {"sounds", schema::string()},
-                                {"idea", schema::string()}},
-                               {});
-}
-
-json englishOKItem() {
-    return schema::inputSchema({{"term", schema::string()},
-                                {"reason", schema::stringEnum({"name", "local_word", "searched_in_english"})},
-                                {"why", schema::string()}},
-                               {});
-}
-
-} // namespace
 
 std::vector<ToolDefinition> keywordCompetitorTools() {
     return {
@@ -49,11 +30,11 @@ std::vector<ToolDefinition> keywordCompetitorTools() {
                {"app_id", schema::string()},
                {"save", schema::boolean()},
                {"notes",
-                schema::arrayOf(noteItem(),
+                schema::arrayOf(schema::keywordNoteItem(),
                                 "English meaning, pronunciation and the English idea for each term")},
-               {"english_ok",
-                schema::arrayOf(englishOKItem(), "Outside English, with save=true: English words kept on "
-                                                 "purpose, each with a reason (local-word rule)")}},
+               {"english_ok", schema::arrayOf(schema::englishOKItem(),
+                                              "Outside English, with save=true: English words kept on "
+                                              "purpose, each with a reason (local-word rule)")}},
               {"country", "terms"})},
          researchKeywordsTool},
         {{"competitor_words",
