@@ -47,13 +47,6 @@ int64_t termPopularity(const KeywordStatus& status) {
     return status.latest->popularity;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        text.append(i ? separator : "").append(parts[i]);
-    return text;
-}
-
 std::vector<std::string> fieldTerms(const std::string& field) {
     std::vector<std::string> terms;
     std::size_t start = 0;
@@ -199,11 +192,11 @@ CountryListing Auditor::countryListing(const std::string& country, const std::ve
         std::vector<std::string> texts;
         for (const auto& text : {listing->name, listing->subtitle})
             if (text) texts.push_back(*text);
-        nameTexts.push_back(joined(texts, " "));
+        nameTexts.push_back(Text::joined(texts, " "));
         keywordTexts.push_back(listing->keywords.value_or(""));
     }
-    result.nameText = joined(nameTexts, " ");
-    result.keywordText = joined(keywordTexts, ",");
+    result.nameText = Text::joined(nameTexts, " ");
+    result.keywordText = Text::joined(keywordTexts, ",");
     return result;
 }
 

@@ -127,13 +127,6 @@ std::vector<std::string> keywordFieldWords(const std::string& field) {
     return words;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        text += (i ? separator : "") + parts[i];
-    return text;
-}
-
 bool hasVerdict(const std::map<int64_t, KeywordAdvice>& advice, int64_t keywordID, Verdict verdict) {
     const auto found = advice.find(keywordID);
     return found != advice.end() && found->second.verdict == verdict;
@@ -206,8 +199,8 @@ std::optional<CountryKeywordSuggestion> KeywordAdvice::swap(const std::vector<Ke
     std::vector<std::string> shown;
     for (const auto& text : {listing->name, listing->subtitle})
         if (text) shown.push_back(*text);
-    const std::string nameText = joined(shown, " ");
-    const std::string listingText = nameText + " " + joined(words, " ");
+    const std::string nameText = Text::joined(shown, " ");
+    const std::string listingText = nameText + " " + Text::joined(words, " ");
 
     const std::vector<const KeywordStatus*> candidates = swapCandidates(statuses);
     for (const KeywordStatus* out : candidates) {
@@ -225,7 +218,7 @@ std::optional<CountryKeywordSuggestion> KeywordAdvice::swap(const std::vector<Ke
                 continue;
             std::vector<std::string> field = words;
             field[static_cast<std::size_t>(place - words.begin())] = candidate.keyword.term;
-            if (Text::graphemeCount(joined(field, ",")) > ListingLimits::keywords) continue;
+            if (Text::graphemeCount(Text::joined(field, ",")) > ListingLimits::keywords) continue;
             return CountryKeywordSuggestion{*out, candidate, advice.at(out->keyword.id).reason,
                                             advice.at(candidate.keyword.id).reason};
         }

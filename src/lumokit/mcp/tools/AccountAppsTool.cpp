@@ -1,7 +1,7 @@
 #include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/JoinedText.h"
 
 namespace lumo {
 
@@ -11,7 +11,7 @@ std::string accountAppsTool(MCPServer& server, const nlohmann::json&) {
     for (const ASCApp& app : server.asc()->apps())
         lines.push_back(app.id + " \u00b7 " + app.bundleID + " \u00b7 " + app.name + " \u00b7 " +
                         app.primaryLocale);
-    return joined(lines, "\n");
+    return Text::joined(lines, "\n");
 }
 
 } // namespace lumo

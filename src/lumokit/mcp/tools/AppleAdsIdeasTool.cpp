@@ -55,7 +55,7 @@ bool hasIdeas(const std::vector<AdsIdeaGroup>& groups) {
 
 std::string noIdeasText(const std::vector<std::string>& countries) {
     if (countries.empty()) return "Apple Ads had no ideas for this app.";
-    return "Apple Ads had no ideas for this app in " + Text::uppercased(answer::joined(countries, ", ")) +
+    return "Apple Ads had no ideas for this app in " + Text::uppercased(Text::joined(countries, ", ")) +
            ".";
 }
 

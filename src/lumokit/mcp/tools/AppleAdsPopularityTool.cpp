@@ -81,7 +81,7 @@ std::string popularityAnswer(const std::vector<AdsPopularity>& rows,
         lines.push_back(figureLine(row));
     if (!unlisted.empty())
         lines.push_back("Not in Apple's lists (each genre's top 500 terms), so no Apple figure: " +
-                        answer::joined(unlisted, ", "));
+                        Text::joined(unlisted, ", "));
     return answer::lines(lines);
 }
 

@@ -24,7 +24,7 @@ void requireCatalogCountries(const std::vector<std::string>& codes) {
     if (unknown.size() == 1)
         throw LumoError::badData("Not an App Store country: " + unknown.front() +
                                  ". Pass a two-letter country code that the storefronts tool lists.");
-    throw LumoError::badData("Not App Store countries: " + answer::joined(unknown, ", ") +
+    throw LumoError::badData("Not App Store countries: " + Text::joined(unknown, ", ") +
                              ". Pass two-letter country codes that the storefronts tool lists.");
 }
 

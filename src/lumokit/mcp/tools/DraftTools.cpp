@@ -1,6 +1,7 @@
 #include "mcp/tools/DraftTools.h"
 
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
@@ -22,7 +23,7 @@ std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app) {
 
 void refuseCopyProblems(const std::vector<std::string>& problems) {
     throw LumoError::badData("Not saved. Fix and propose again (or add keep_as_is saying why):\n" +
-                             joined(problems, "\n"));
+                             Text::joined(problems, "\n"));
 }
 
 std::string reviewerSentence(const std::string& locale, const std::string& mainLocale) {
@@ -31,15 +32,6 @@ std::string reviewerSentence(const std::string& locale, const std::string& mainL
            "language a draft is approved by an ok from an agent of a different AI company than the writer, "
            "or "
            "by two separate agents' oks.";
-}
-
-std::string joined(const std::vector<std::string>& texts, const std::string& separator) {
-    std::string result;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) result += separator;
-        result += texts[i];
-    }
-    return result;
 }
 
 } // namespace lumo::drafts

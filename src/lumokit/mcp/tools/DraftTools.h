@@ -27,8 +27,6 @@ std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app);
 [[noreturn]] void refuseCopyProblems(const std::vector<std::string>& problems);
 // Who approves a draft of the locale: the owner in the main language, other agents elsewhere.
 std::string reviewerSentence(const std::string& locale, const std::string& mainLocale);
-// The texts joined by the separator.
-std::string joined(const std::vector<std::string>& texts, const std::string& separator);
 
 } // namespace drafts
 

@@ -71,10 +71,10 @@ std::string dropKeywordTool(MCPServer& server, const nlohmann::json& arguments) 
         }
     }
     if (dropped.empty())
-        throw LumoError::notFound("None of those are tracked: " + answer::joined(notTracked, ", "));
+        throw LumoError::notFound("None of those are tracked: " + Text::joined(notTracked, ", "));
     std::string text = "Stopped tracking " + NumberText::integer(static_cast<int64_t>(dropped.size())) +
-                       ": " + answer::joined(dropped, ", ") + ". History kept.";
-    if (!notTracked.empty()) text += " Not tracked: " + answer::joined(notTracked, ", ") + ".";
+                       ": " + Text::joined(dropped, ", ") + ". History kept.";
+    if (!notTracked.empty()) text += " Not tracked: " + Text::joined(notTracked, ", ") + ".";
     return text;
 }
 

@@ -6,7 +6,6 @@
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppCompetitors.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/JoinedText.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"
@@ -52,7 +51,7 @@ std::vector<std::string> doNotTranslate(const std::vector<GlossaryTerm>& glossar
     if (mainListing)
         for (const auto& part : {mainListing->name, mainListing->subtitle, mainListing->description})
             if (part) listingParts.push_back(*part);
-    for (auto& word : AgentBrief::doNotTranslateFor(app.name, joined(listingParts, " ")))
+    for (auto& word : AgentBrief::doNotTranslateFor(app.name, Text::joined(listingParts, " ")))
         terms.push_back(std::move(word));
 
     std::vector<std::string> kept;
@@ -71,7 +70,7 @@ std::optional<std::string> localWordNote(const LocalWords::CountryCheck& check) 
         shown.push_back(flag.term);
     }
     return std::string(redo ? "Redo " : "Fix ") + Text::uppercased(check.country) + ": " + check.summary() +
-           " (" + joined(shown, ", ") +
+           " (" + Text::joined(shown, ", ") +
            "). Track the words people there type, then drop_keyword the English copies.";
 }
 

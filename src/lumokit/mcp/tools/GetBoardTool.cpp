@@ -24,7 +24,7 @@ std::string localWordNote(const LocalWords::CountryCheck& check) {
     std::vector<std::string> terms;
     for (const auto& flag : check.flagged)
         terms.push_back(flag.term);
-    return note + ": " + answer::joined(terms, ", ") + ". Replace them with local words or record a reason.";
+    return note + ": " + Text::joined(terms, ", ") + ". Replace them with local words or record a reason.";
 }
 
 std::string rankText(const KeywordStatus& status) {

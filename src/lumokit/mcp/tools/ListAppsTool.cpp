@@ -1,5 +1,5 @@
+#include "base/Text.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/JoinedText.h"
 #include "store/Cycle.h"
 #include "store/LumoStore.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 std::string appLine(const TrackedApp& app, const std::optional<Cycle>& cycle) {
     return app.id + " \u00b7 " + app.name + " \u00b7 " + app.bundleID.value_or("") + " \u00b7 countries " +
-           joined(app.countries, ",") + " \u00b7 " + (cycle ? cycle->summary : "");
+           Text::joined(app.countries, ",") + " \u00b7 " + (cycle ? cycle->summary : "");
 }
 
 } // namespace
@@ -20,7 +20,7 @@ std::string listAppsTool(MCPServer& server, const nlohmann::json&) {
     for (const TrackedApp& app : store.apps())
         lines.push_back(appLine(app, store.cycle(app.id, server.clock().now())));
     if (lines.empty()) return "No apps tracked yet. Use account_apps, then track_app.";
-    return joined(lines, "\n");
+    return Text::joined(lines, "\n");
 }
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 // order before anything is stored. The first refusal ends the call, and a refused call stores
 // nothing: the english_ok exceptions are saved together with the draft.
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "base/TextMatch.h"
 #include "mcp/ListingRules.h"
 #include "mcp/ToolArguments.h"
@@ -79,7 +80,7 @@ void refuseTemplateLabels(const ListingText& listing, const std::vector<json>& n
 
 void refuseBrokenLimits(const ListingText& listing) {
     const auto problems = ListingRules::problems(listing);
-    if (!problems.empty()) throw LumoError::badData(drafts::joined(problems, " "));
+    if (!problems.empty()) throw LumoError::badData(Text::joined(problems, " "));
 }
 
 // The subtitle as one entry, then each keyword term.
@@ -153,7 +154,7 @@ struct CompletedListing {
 // Names the fields left out; empty when all six were sent.
 std::string unsentNote(const std::vector<const ListingField*>& unsent) {
     if (unsent.empty()) return {};
-    return "\nIt changes only what you sent; the " + drafts::joined(labels(unsent), ", ") +
+    return "\nIt changes only what you sent; the " + Text::joined(labels(unsent), ", ") +
            " stay as App Store Connect has them now.";
 }
 
@@ -175,7 +176,7 @@ CompletedListing completed(LumoStore& store, const std::string& appID, const Lis
     if (!approved) return {submitted, unsentNote(unsent)};
     CompletedListing result{submitted.overlaid(approved->listing), {}};
     result.note = carried.empty() ? unsentNote(unsent)
-                                  : "\nIt keeps the " + drafts::joined(labels(carried), ", ") +
+                                  : "\nIt keeps the " + Text::joined(labels(carried), ", ") +
                                         " from approved draft #" + std::to_string(approved->id) +
                                         ", which isn't uploaded yet, so approving it drops nothing.";
     return result;
@@ -204,7 +205,7 @@ std::string reply(const Proposal& saved, const TrackedApp& app, const std::strin
     std::string text = "Draft #" + std::to_string(saved.id) + " saved for " + saved.locale + ". " +
                        drafts::reviewerSentence(saved.locale, app.primaryLocale) + note;
     if (!advice.empty())
-        text += "\nWorth fixing (propose again for this locale): " + drafts::joined(advice, " ");
+        text += "\nWorth fixing (propose again for this locale): " + Text::joined(advice, " ");
     return text;
 }
 

@@ -2,6 +2,7 @@
 // one language, held to Apple's length rules and the typography checks before it is stored.
 #include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
 #include "research/CopyCheck.h"
@@ -31,7 +32,7 @@ ASCPurchase namedPurchase(const std::vector<ASCPurchase>& purchases, const json&
     for (const auto& purchase : purchases)
         known.push_back(purchase.id + " (" + purchase.productID + ")");
     throw LumoError::notFound("No in-app purchase or subscription " + wanted +
-                              ". Known: " + drafts::joined(known, ", "));
+                              ". Known: " + Text::joined(known, ", "));
 }
 
 std::string purchaseLocale(const json& arguments) {
@@ -83,7 +84,7 @@ std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
     draft.createdAt = server.clock().now();
 
     if (const auto problems = draft.problems(); !problems.empty())
-        throw LumoError::notFound(drafts::joined(problems, " "));
+        throw LumoError::notFound(Text::joined(problems, " "));
     if (!args::optionalString("keep_as_is", arguments))
         refuseTypography(server, app, draft, sourceText(purchase, app.primaryLocale));
 
@@ -91,7 +92,7 @@ std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
     std::string reply = "Draft #" + std::to_string(saved.id) + " saved for " + saved.productID + " in " +
                         saved.locale + ". " + drafts::reviewerSentence(saved.locale, app.primaryLocale);
     if (const auto warnings = saved.warnings(); !warnings.empty())
-        reply += "\nNote: " + drafts::joined(warnings, " ");
+        reply += "\nNote: " + Text::joined(warnings, " ");
     return reply;
 }
 

@@ -1,7 +1,6 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/JoinedText.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "store/LumoStore.h"
@@ -15,7 +14,7 @@ std::string setCountriesTool(MCPServer& server, const nlohmann::json& arguments)
     requireSearchableCountries(countries);
     app.countries = countries;
     server.store().saveApp(app);
-    return "Now tracking " + Text::uppercased(joined(countries, ", ")) + ".";
+    return "Now tracking " + Text::uppercased(Text::joined(countries, ", ")) + ".";
 }
 
 } // namespace lumo

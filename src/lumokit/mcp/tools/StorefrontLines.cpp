@@ -2,7 +2,6 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "mcp/tools/JoinedText.h"
 #include "store/Catalog.h"
 
 namespace lumo {
@@ -29,7 +28,7 @@ std::vector<Storefront> matchingStorefronts(const std::vector<Storefront>& store
 std::string storefrontLine(const Storefront& storefront) {
     std::string line = storefront.country.value_or("") + " \u00b7 " + storefront.name +
                        " \u00b7 default language " + storefront.locale;
-    if (!storefront.extra.empty()) line += " (also " + joined(storefront.extra, ", ") + ")";
+    if (!storefront.extra.empty()) line += " (also " + Text::joined(storefront.extra, ", ") + ")";
     return line;
 }
 
@@ -50,7 +49,7 @@ std::vector<std::string> unsearchableCountries(const std::vector<std::string>& c
 void requireSearchableCountries(const std::vector<std::string>& codes) {
     const auto rejected = unsearchableCountries(codes);
     if (!rejected.empty())
-        throw LumoError::badData("Unknown or unsearchable countries: " + joined(rejected, ", "));
+        throw LumoError::badData("Unknown or unsearchable countries: " + Text::joined(rejected, ", "));
 }
 
 std::vector<std::string> lowercasedCodes(const std::vector<std::string>& codes) {

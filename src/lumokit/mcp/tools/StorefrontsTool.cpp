@@ -1,7 +1,6 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/JoinedText.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "store/Catalog.h"
 
@@ -13,7 +12,7 @@ std::string storefrontsTool(MCPServer&, const nlohmann::json& arguments) {
     std::vector<std::string> lines;
     for (const Storefront& storefront : matchingStorefronts(Catalog::storefronts(), query))
         lines.push_back(storefrontLine(storefront));
-    return joined(lines, "\n");
+    return Text::joined(lines, "\n");
 }
 
 } // namespace lumo
