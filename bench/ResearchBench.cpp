@@ -60,11 +60,9 @@ App app() {
         keyword.country = country;
         keyword.term = words[i % words.size()] + " " + words[(i / words.size()) % words.size()];
         keyword.idea = keyword.term;
-        KeywordStatus status{keyword, std::nullopt, std::nullopt, std::nullopt, {}};
+        KeywordStatus status{keyword, std::nullopt, {}};
         for (int week = 0; week < 8; ++week)
             status.recent.push_back(check(keyword.term, country, i, week));
-        status.latest = status.recent[0];
-        status.previous = status.recent[1];
         made.statuses.push_back(std::move(status));
     }
     for (const std::string& country : codes) {

@@ -32,7 +32,7 @@ KeywordStatus status(const Term& t) {
     keyword.meaning = t.meaning;
     const KeywordCheck latest{t.term,       t.country,    1'700'000'000, t.rank,      100,
                               t.popularity, t.difficulty, t.topApps,     std::nullopt};
-    return {keyword, latest, std::nullopt, std::nullopt, {latest}};
+    return {keyword, std::nullopt, {latest}};
 }
 
 ListingText listing(const std::string& locale, std::optional<std::string> name,
@@ -324,7 +324,7 @@ TEST(Auditor, SummaryOverActiveCheckedKeywords) {
         status({.country = "es", .term = "sueño", .rank = 1}),
     };
     statuses[3].keyword.active = false;
-    statuses[4].latest.reset();
+    statuses[4].recent.clear();
     const std::vector<ListingText> listings = {listing("de-DE", "Schlaf", std::nullopt, "ruhe"),
                                                listing("fr-FR", "Sommeil", std::nullopt, "")};
     const auto summary = Auditor::summary(statuses, listings, "en-US", std::nullopt);
@@ -394,8 +394,8 @@ TEST(Auditor, ApplyingDraftsKeepsOrderAndNonEmptyTexts) {
 
 TEST(Auditor, ScoresAtThePreviousChecks) {
     auto moved = status({.country = "de", .term = "schlaf", .rank = 1, .popularity = 40, .difficulty = 0});
-    moved.previous = moved.latest;
-    moved.previous->rank = std::nullopt;
+    moved.recent.push_back(moved.recent[0]);
+    moved.recent[1].rank = std::nullopt;
     const auto once =
         status({.country = "fr", .term = "sommeil", .rank = 1, .popularity = 40, .difficulty = 0});
     const auto scores = Auditor::appSummary({moved, once}, {listing("de-DE", "Schlaf", std::nullopt, "")},
@@ -409,18 +409,17 @@ TEST(Auditor, KeywordAdviceUsesEachCountrysListing) {
     auto used = status({.country = "de", .term = "schlaf", .rank = 30, .popularity = 40});
     auto inactive = status({.country = "de", .term = "alt", .popularity = 40});
     inactive.keyword.active = false;
-    auto fallbackChecks = popular;
-    fallbackChecks.keyword.id = nextID++;
-    fallbackChecks.recent.clear();
-    fallbackChecks.previous = fallbackChecks.latest;
+    auto twoChecks = popular;
+    twoChecks.keyword.id = nextID++;
+    twoChecks.recent.push_back(twoChecks.recent[0]);
     const std::vector<ListingText> listings = {listing("de-DE", "Schlaf", std::nullopt, "")};
 
-    auto advice = Auditor::keywordAdvice({popular, used, inactive, fallbackChecks}, listings, "en-US");
+    auto advice = Auditor::keywordAdvice({popular, used, inactive, twoChecks}, listings, "en-US");
     EXPECT_EQ(advice.size(), 3u);
     EXPECT_EQ(advice.at(popular.keyword.id).verdict, KeywordAdvice::Verdict::try_);
     EXPECT_EQ(advice.at(used.keyword.id).verdict, KeywordAdvice::Verdict::watch);
-    EXPECT_EQ(advice.at(fallbackChecks.keyword.id).trend, KeywordTrend::steady(30, 2, 0))
-        << "without recent checks the latest and previous are used";
+    EXPECT_EQ(advice.at(twoChecks.keyword.id).trend, KeywordTrend::steady(30, 2, 0))
+        << "the trend reads every recent check";
 
     advice = Auditor::keywordAdvice({popular}, {}, "en-US");
     EXPECT_EQ(advice.at(popular.keyword.id).verdict, KeywordAdvice::Verdict::watch) << "no listing, no try";

@@ -14,7 +14,7 @@ KeywordStatus statusWithTop(std::vector<int64_t> top, bool active = true) {
     KeywordCheck check;
     for (const int64_t id : top)
         check.topApps.push_back({id, "App", 0, false, std::nullopt, std::nullopt});
-    status.latest = check;
+    status.recent = {check};
     return status;
 }
 

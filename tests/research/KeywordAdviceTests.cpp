@@ -176,7 +176,7 @@ KeywordStatus status(const std::string& term, int64_t popularity, const std::str
     keyword.idea = term;
     KeywordCheck latest = check(std::nullopt);
     latest.popularity = popularity;
-    return {keyword, latest, std::nullopt, std::nullopt, {}};
+    return {keyword, std::nullopt, {latest}};
 }
 
 KeywordAdvice verdict(Verdict verdict) {

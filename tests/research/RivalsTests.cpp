@@ -23,7 +23,7 @@ KeywordStatus status(const std::string& country, const std::string& term, int64_
     check.rivalRanks = std::move(rivalRanks);
     for (const int64_t id : top)
         check.topApps.push_back({id, "App", 0, false, std::nullopt, std::nullopt});
-    status.latest = check;
+    status.recent = {check};
     return status;
 }
 

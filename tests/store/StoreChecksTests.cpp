@@ -91,17 +91,17 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
     for (const auto& status : statuses) {
         EXPECT_EQ(status.recent, store->recentChecks(status.keyword.id, 8)) << status.keyword.term;
         if (status.keyword.term == "never") {
-            EXPECT_EQ(status.latest, std::nullopt);
+            EXPECT_EQ(status.latest(), nullptr);
             EXPECT_EQ(status.movement(),
                       KeywordStatus::Movement::of(KeywordStatus::Movement::Kind::unchecked));
         } else if (status.keyword.term == "once") {
-            EXPECT_EQ(status.latest->rank, 7);
-            EXPECT_EQ(status.previous, std::nullopt);
+            EXPECT_EQ(status.latest()->rank, 7);
+            EXPECT_EQ(status.previous(), nullptr);
             EXPECT_EQ(status.recent.size(), 1u);
         } else {
             EXPECT_EQ(status.recent.size(), 8u);
-            EXPECT_EQ(status.latest, status.recent[0]);
-            EXPECT_EQ(status.previous, status.recent[1]);
+            EXPECT_EQ(status.latest(), &status.recent[0]);
+            EXPECT_EQ(status.previous(), &status.recent[1]);
             EXPECT_EQ(status.recent.back().rank, 4);
         }
     }
@@ -109,8 +109,9 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
         const auto full = std::find_if(statuses.begin(), statuses.end(), [&](const auto& status) {
             return status.keyword == latestOnly.keyword;
         });
-        EXPECT_EQ(latestOnly.latest, full->latest) << latestOnly.keyword.term;
-        EXPECT_EQ(latestOnly.previous, std::nullopt);
+        ASSERT_EQ(latestOnly.latest() == nullptr, full->latest() == nullptr) << latestOnly.keyword.term;
+        if (latestOnly.latest()) EXPECT_EQ(*latestOnly.latest(), *full->latest()) << latestOnly.keyword.term;
+        EXPECT_EQ(latestOnly.previous(), nullptr);
         EXPECT_LE(latestOnly.recent.size(), 1u);
     }
 }

@@ -25,7 +25,10 @@ KeywordCheck checkWithRank(std::optional<int64_t> rank, int64_t popularity = 30)
 
 KeywordStatus statusWith(std::optional<KeywordCheck> latest, std::optional<KeywordCheck> previous,
                          std::optional<AdsPopularity> apple = std::nullopt) {
-    return {TrackedKeyword{}, std::move(latest), std::move(previous), std::move(apple), {}};
+    KeywordStatus status{TrackedKeyword{}, std::move(apple), {}};
+    for (auto& check : {latest, previous})
+        if (check) status.recent.push_back(*check);
+    return status;
 }
 
 } // namespace
@@ -183,6 +186,8 @@ TEST(StoreRecords, StoredTopAppsReaderAgreesWithTheDocumentDecoder) {
         "[{\"id\":1,\"name\":\"a longer name, past one block \xC3\x28\",\"ratings\":2,\"usesTerm\":true}]",
         R"([{"id":1,"name":"Photo Editor - Pic Collage Maker é \"Pro\" \\ and \u00e9 at the end","ratings":2,"usesTerm":true}])",
         R"([{"id":1,"name":"0123456789abcdef\"","ratings":2,"usesTerm":true,"seller":"exactly sixteen!"}])",
+        "[{\"id\":1,\"name\":\"0123456789abcd\x7f\xC3\xA9 straddles a block\",\"ratings\":2,\"usesTerm\":true}]",
+        "[{\"id\":1,\"name\":\"0123456789abcdef\x01 control at sixteen\",\"ratings\":2,\"usesTerm\":true}]",
         "[{\"id\":1,\"name\":\"bad \xC3\x28\",\"ratings\":2,\"usesTerm\":true}]",
         "[{\"id\":1,\"name\":\"overlong \xC0\xAF\",\"ratings\":2,\"usesTerm\":true}]",
         "[{\"id\":1,\"name\":\"surrogate \xED\xA0\x80\",\"ratings\":2,\"usesTerm\":true}]",

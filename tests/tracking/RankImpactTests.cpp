@@ -24,7 +24,6 @@ KeywordStatus status(int64_t id, std::vector<KeywordCheck> recent, bool active =
     result.keyword.country = "us";
     result.keyword.active = active;
     result.recent = std::move(recent);
-    if (!result.recent.empty()) result.latest = result.recent.front();
     return result;
 }
 

@@ -44,7 +44,7 @@ bool inTopTen(const KeywordCheck& check) {
 
 int64_t termPopularity(const KeywordStatus& status) {
     if (status.apple && status.apple->popularity) return *status.apple->popularity;
-    return status.latest->popularity;
+    return status.latest()->popularity;
 }
 
 std::vector<std::string> fieldTerms(const std::string& field) {
@@ -207,7 +207,7 @@ std::optional<CountryAudit> Auditor::countryAudit(const std::string& country,
                                                   std::optional<int64_t> storeID) {
     std::vector<Row> rows;
     for (const KeywordStatus& status : statuses)
-        if (status.latest) rows.push_back({&status.keyword, &*status.latest, termPopularity(status)});
+        if (status.latest()) rows.push_back({&status.keyword, status.latest(), termPopularity(status)});
     return auditOfRows(country, rows, listings, primaryLocale, storeID);
 }
 
@@ -216,9 +216,9 @@ AuditSummary Auditor::summary(const std::vector<KeywordStatus>& statuses,
                               std::optional<int64_t> storeID) {
     std::map<std::string, std::vector<Row>> byCountry;
     for (const KeywordStatus& status : statuses)
-        if (status.keyword.active && status.latest)
+        if (status.keyword.active && status.latest())
             byCountry[status.keyword.country].push_back(
-                {&status.keyword, &*status.latest, termPopularity(status)});
+                {&status.keyword, status.latest(), termPopularity(status)});
     AuditSummary summary;
     int64_t total = 0;
     for (const auto& [country, rows] : byCountry) {
@@ -260,12 +260,11 @@ std::map<std::string, int64_t> Auditor::appSummary(const std::vector<KeywordStat
     std::vector<KeywordStatus> earlier;
     earlier.reserve(statuses.size());
     for (const KeywordStatus& status : statuses) {
-        if (status.keyword.active && status.previous) noted.insert(status.keyword.country);
-        KeywordStatus rewritten{status.keyword,
-                                status.previous ? status.previous : status.latest,
-                                std::nullopt,
-                                status.apple,
-                                {}};
+        if (status.keyword.active && status.previous()) noted.insert(status.keyword.country);
+        // The audit as it stood one check ago: the previous check in the latest's place.
+        const KeywordCheck* before = status.previous() ? status.previous() : status.latest();
+        KeywordStatus rewritten{status.keyword, status.apple, {}};
+        if (before) rewritten.recent.push_back(*before);
         earlier.push_back(std::move(rewritten));
     }
     std::map<std::string, int64_t> scores;
@@ -288,11 +287,7 @@ std::map<int64_t, KeywordAdvice> Auditor::keywordAdvice(const std::vector<Keywor
                 text->second = combinedText(countryListing(status.keyword.country, listings, primaryLocale));
             uses = textUses(text->second, status.keyword.term);
         }
-        std::vector<KeywordCheck> checks = status.recent;
-        if (checks.empty())
-            for (const auto& check : {status.latest, status.previous})
-                if (check) checks.push_back(*check);
-        advice.insert_or_assign(status.keyword.id, KeywordAdvice::make(checks, status.popularity(), uses));
+        advice.insert_or_assign(status.keyword.id, KeywordAdvice::make(status.recent, status.popularity(), uses));
     }
     return advice;
 }

@@ -9,8 +9,8 @@ std::vector<int64_t> Competitors::frequent(const std::vector<KeywordStatus>& sta
                                            std::optional<int64_t> ownID, std::size_t limit) {
     std::map<int64_t, int64_t> counts;
     for (const KeywordStatus& status : statuses) {
-        if (!status.keyword.active || !status.latest) continue;
-        const auto& top = status.latest->topApps;
+        if (!status.keyword.active || !status.latest()) continue;
+        const auto& top = status.latest()->topApps;
         for (std::size_t i = 0; i < std::min<std::size_t>(top.size(), 3); ++i)
             if (top[i].id != ownID) ++counts[top[i].id];
     }

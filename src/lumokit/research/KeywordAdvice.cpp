@@ -136,7 +136,7 @@ bool hasVerdict(const std::map<int64_t, KeywordAdvice>& advice, int64_t keywordI
 std::vector<const KeywordStatus*> swapCandidates(const std::vector<KeywordStatus>& statuses) {
     std::vector<const KeywordStatus*> candidates;
     for (const KeywordStatus& status : statuses)
-        if (status.keyword.active && status.latest && !LocalWords::isFieldLabel(status.keyword.term))
+        if (status.keyword.active && status.latest() && !LocalWords::isFieldLabel(status.keyword.term))
             candidates.push_back(&status);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const KeywordStatus* a, const KeywordStatus* b) {

@@ -40,8 +40,8 @@ std::string rankText(const std::optional<int64_t>& rank) {
 } // namespace
 
 std::optional<Rivals::Row> Rivals::Row::make(const KeywordStatus& status, const std::vector<Rival>& rivals) {
-    if (!status.latest || !status.keyword.active) return std::nullopt;
-    const KeywordCheck& latest = *status.latest;
+    if (!status.latest() || !status.keyword.active) return std::nullopt;
+    const KeywordCheck& latest = *status.latest();
     Row row{status.keyword, status.popularity(), latest.rank, {}};
     for (const Rival& rival : rivals) {
         if (latest.rivalRanks) {

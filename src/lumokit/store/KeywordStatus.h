@@ -26,12 +26,15 @@ struct KeywordStatus {
     };
 
     TrackedKeyword keyword;
-    std::optional<KeywordCheck> latest;
-    std::optional<KeywordCheck> previous;
     std::optional<AdsPopularity> apple;
     std::vector<KeywordCheck> recent; // newest first
 
     bool operator==(const KeywordStatus&) const = default;
+
+    // The newest check and the one before it, read from `recent` (a status screen holds thousands
+    // of statuses, so they are not kept twice). Null when there is no such check.
+    const KeywordCheck* latest() const { return recent.empty() ? nullptr : &recent[0]; }
+    const KeywordCheck* previous() const { return recent.size() < 2 ? nullptr : &recent[1]; }
 
     Movement movement() const;
     // Apple's popularity when it has one, else the latest check's, else 0.

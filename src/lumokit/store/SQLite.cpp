@@ -87,7 +87,8 @@ const SQLite::Value& SQLite::Row::operator[](std::string_view name) const {
 SQLite::SQLite(const std::string& path) {
     if (path != ":memory:") prepareFile(path);
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // The owner serializes every use, so the engine's own lock on each call would only cost time.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw LumoError::badData("Can't open database at " + path);

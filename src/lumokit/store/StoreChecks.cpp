@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 
@@ -69,6 +70,27 @@ newestAdsPopularity(SQLite& db, const std::set<std::pair<std::string, std::strin
     return newest;
 }
 
+// Puts one keyword's checks newest first; equal times keep the order of their row ids.
+void sortNewestFirst(std::vector<KeywordCheck>& checks, const std::vector<int64_t>& rowIDs) {
+    std::vector<size_t> order(checks.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (checks[a].checkedAt != checks[b].checkedAt) return checks[a].checkedAt > checks[b].checkedAt;
+        return rowIDs[a] < rowIDs[b];
+    });
+    // Moves each check to its place by following the permutation's cycles, so no check is copied.
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t current = i;
+        while (order[current] != i) {
+            const size_t next = order[current];
+            std::swap(checks[current], checks[next]);
+            order[current] = current;
+            current = next;
+        }
+        order[current] = current;
+    }
+}
+
 } // namespace
 
 KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
@@ -126,11 +148,22 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     }
     const auto apple = newestAdsPopularity(*db_, pairs);
 
-    // The newest checks of every keyword in one query, then put in order per keyword: newest first,
-    // equal times in the order the keyword's index gives them (by row id).
-    std::vector<std::vector<std::pair<int64_t, KeywordCheck>>> checks(tracked.size());
-    for (auto& own : checks)
-        own.reserve(recentCount);
+    std::vector<KeywordStatus> statuses;
+    statuses.reserve(tracked.size());
+    for (size_t i = 0; i < tracked.size(); ++i) {
+        KeywordStatus& status = statuses.emplace_back(KeywordStatus{tracked[i], {}, {}});
+        if (const auto figure = apple.find(popularityKey(tracked[i].country, termKeys[i])); figure != apple.end())
+            status.apple = figure->second;
+    }
+
+    // The newest checks of every keyword in one query, read straight into their statuses; the row
+    // ids travel alongside, as equal check times keep the order the keyword's index gives them.
+    std::vector<std::vector<int64_t>> rowIDs(tracked.size());
+    const auto expected = static_cast<size_t>(std::clamp<int64_t>(recentCount, 0, 8));
+    for (size_t i = 0; i < tracked.size(); ++i) {
+        statuses[i].recent.reserve(expected);
+        rowIDs[i].reserve(expected);
+    }
     std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
                       "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{recentCount, appID};
@@ -142,29 +175,11 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
         const auto found = indexOfKeyword.find(row.intValue("keyword_id").value_or(0));
         if (found == indexOfKeyword.end()) return; // a field label, left out of the statuses
         const TrackedKeyword& keyword = tracked[found->second];
-        checks[found->second].emplace_back(row.intValue("id").value_or(0),
-                                           checkFromRow(row, keyword.term, keyword.country));
+        statuses[found->second].recent.push_back(checkFromRow(row, keyword.term, keyword.country));
+        rowIDs[found->second].push_back(row.intValue("id").value_or(0));
     });
-
-    std::vector<KeywordStatus> statuses;
-    statuses.reserve(tracked.size());
-    for (size_t i = 0; i < tracked.size(); ++i) {
-        auto& own = checks[i];
-        std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
-            if (a.second.checkedAt != b.second.checkedAt) return a.second.checkedAt > b.second.checkedAt;
-            return a.first < b.first;
-        });
-        KeywordStatus status{tracked[i], {}, {}, {}, {}};
-        status.recent.reserve(own.size());
-        for (auto& [id, check] : own)
-            status.recent.push_back(std::move(check));
-        if (!status.recent.empty()) status.latest = status.recent[0];
-        if (status.recent.size() > 1) status.previous = status.recent[1];
-        if (const auto figure = apple.find(popularityKey(tracked[i].country, termKeys[i]));
-            figure != apple.end())
-            status.apple = figure->second;
-        statuses.push_back(std::move(status));
-    }
+    for (size_t i = 0; i < statuses.size(); ++i)
+        sortNewestFirst(statuses[i].recent, rowIDs[i]);
     return statuses;
 }
 

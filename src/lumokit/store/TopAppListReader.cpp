@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "store/KeywordCheck.h"
 
 namespace lumo {
@@ -49,8 +53,19 @@ uint64_t specialBytes(uint64_t block) {
            (block & highBits);
 }
 
-// The first byte from `p` that is not plain, or `end`: eight bytes at a time, as names are long.
+// The first byte from `p` that is not plain, or `end`: sixteen or eight bytes at a time, as names are long.
 const char* skipPlain(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A signed comparison with 0x20 also marks every byte from 0x80 up, which are negative.
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                                             _mm_cmplt_epi8(block, space));
+        if (const int mask = _mm_movemask_epi8(special)) return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         uint64_t block;
         std::memcpy(&block, p, sizeof block);

@@ -27,16 +27,12 @@ std::vector<const KeywordCheck*> checksOf(const KeywordStatus& status) {
     std::vector<const KeywordCheck*> checks;
     for (const KeywordCheck& check : status.recent)
         checks.push_back(&check);
-    if (checks.empty()) {
-        if (status.latest) checks.push_back(&*status.latest);
-        if (status.previous) checks.push_back(&*status.previous);
-    }
     return checks;
 }
 
 int64_t popularityOf(const KeywordStatus& status) {
     if (status.apple && status.apple->popularity) return *status.apple->popularity;
-    return status.latest ? status.latest->popularity : 0;
+    return status.latest() ? status.latest()->popularity : 0;
 }
 
 template <typename Test> std::vector<Move> movesWhere(const std::vector<Move>& moves, Test test) {

@@ -18,8 +18,8 @@ std::vector<AgentBrief::Competitor> gathered(const std::vector<KeywordStatus>& s
     std::vector<AgentBrief::Competitor> found;
     std::map<std::pair<std::string, int64_t>, std::size_t> indexByKey;
     for (const KeywordStatus& status : statuses) {
-        if (!status.latest) continue;
-        const auto& top = status.latest->topApps;
+        if (!status.latest()) continue;
+        const auto& top = status.latest()->topApps;
         for (std::size_t place = 0; place < std::min(top.size(), resultsLookedAt); ++place) {
             const auto& rival = top[place];
             if (ownStoreID && rival.id == *ownStoreID) continue;

@@ -28,9 +28,9 @@ std::string localWordNote(const LocalWords::CountryCheck& check) {
 }
 
 std::string rankText(const KeywordStatus& status) {
-    if (!status.latest) return "not checked";
-    if (!status.latest->rank) return "not found";
-    return "#" + NumberText::integer(*status.latest->rank);
+    if (!status.latest()) return "not checked";
+    if (!status.latest()->rank) return "not found";
+    return "#" + NumberText::integer(*status.latest()->rank);
 }
 
 std::string movementText(const KeywordStatus::Movement& movement) {
@@ -56,7 +56,7 @@ std::string movementText(const KeywordStatus::Movement& movement) {
 std::string popularityText(const KeywordStatus& status) {
     if (status.apple && status.apple->popularity)
         return "pop " + NumberText::integer(*status.apple->popularity) + " (Apple)";
-    const int64_t estimate = status.latest ? status.latest->popularity : 0;
+    const int64_t estimate = status.latest() ? status.latest()->popularity : 0;
     const char* source = status.apple ? " (est.; not in Apple's top-500 lists)" : " (est.)";
     return "pop " + NumberText::integer(estimate) + source;
 }
@@ -67,7 +67,7 @@ std::string boardLine(const KeywordStatus& status) {
     if (keyword.meaning && !keyword.meaning->empty()) term += " (" + *keyword.meaning + ")";
     return answer::pieces({Text::uppercased(keyword.country), term, "idea: " + keyword.idea, rankText(status),
                            movementText(status.movement()), popularityText(status),
-                           "diff " + NumberText::integer(status.latest ? status.latest->difficulty : 0)});
+                           "diff " + NumberText::integer(status.latest() ? status.latest()->difficulty : 0)});
 }
 
 } // namespace
