@@ -9,6 +9,7 @@
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
 
@@ -18,12 +19,6 @@
 #include <string>
 
 namespace lumo::testing {
-
-// One tool call's answer as the agent reads it.
-struct ToolAnswer {
-    std::string text;
-    bool isError = false;
-};
 
 // A server on a temporary store, with or without a client of the fake App Store Connect API.
 class AppToolsFixture : public ::testing::Test {
@@ -44,17 +39,7 @@ protected:
     // Calls the tool through the server's dispatch and result envelope.
     ToolAnswer call(const std::string& tool, const nlohmann::json& arguments,
                     bool withAppStoreConnect = true) {
-        const nlohmann::json request = {{"jsonrpc", "2.0"},
-                                        {"id", 1},
-                                        {"method", "tools/call"},
-                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
-        const auto line = server(withAppStoreConnect).handle(request.dump());
-        if (!line) {
-            ADD_FAILURE() << "No reply to " << tool;
-            return {};
-        }
-        const auto result = nlohmann::json::parse(*line).at("result");
-        return {result.at("content").at(0).at("text").get<std::string>(), result.at("isError").get<bool>()};
+        return callTool(server(withAppStoreConnect), tool, arguments);
     }
 
     // The JSON answer of a call that must succeed.

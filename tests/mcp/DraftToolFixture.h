@@ -3,6 +3,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 
@@ -17,15 +18,7 @@ namespace lumo::testing {
 // through the protocol, so each answer comes back as the agent reads it.
 class DraftToolHarness {
 public:
-    // What the agent reads: the tool's text and whether it is an error.
-    struct Outcome {
-        bool isError = false;
-        std::string text;
-        bool operator==(const Outcome&) const = default;
-        friend std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-            return out << (outcome.isError ? "error: " : "ok: ") << outcome.text;
-        }
-    };
+    using Outcome = ToolAnswer;
 
     DraftToolHarness() {
         app.id = "app-1";
@@ -47,17 +40,11 @@ public:
     }
 
     Outcome call(MCPServer& server, const std::string& tool, const nlohmann::json& arguments) {
-        const auto line = server.handle(nlohmann::json{{"jsonrpc", "2.0"},
-                                                       {"id", 1},
-                                                       {"method", "tools/call"},
-                                                       {"params", {{"name", tool}, {"arguments", arguments}}}}
-                                            .dump());
-        const auto result = nlohmann::json::parse(line.value())["result"];
-        return {result["isError"].get<bool>(), result["content"][0]["text"].get<std::string>()};
+        return callTool(server, tool, arguments);
     }
 
-    static Outcome ok(std::string text) { return {false, std::move(text)}; }
-    static Outcome error(std::string text) { return {true, std::move(text)}; }
+    static Outcome ok(std::string text) { return {std::move(text), false}; }
+    static Outcome error(std::string text) { return {std::move(text), true}; }
 
     TempFolder temp;
     ManualClock clock;

@@ -4,6 +4,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
@@ -20,20 +21,8 @@ namespace lumo::testing {
 // server's own dispatch, as an agent's would.
 class KeywordToolTest : public ::testing::Test {
 protected:
-    struct Answer {
-        std::string text;
-        bool isError = false;
-    };
-
-    Answer call(const std::string& tool, const nlohmann::json& arguments) {
-        const auto line =
-            server->handle(nlohmann::json{{"jsonrpc", "2.0"},
-                                          {"id", 1},
-                                          {"method", "tools/call"},
-                                          {"params", {{"name", tool}, {"arguments", arguments}}}}
-                               .dump());
-        const auto result = nlohmann::json::parse(line.value())["result"];
-        return {result["content"][0]["text"].get<std::string>(), result["isError"].get<bool>()};
+    ToolAnswer call(const std::string& tool, const nlohmann::json& arguments) {
+        return callTool(*server, tool, arguments);
     }
 
     TrackedApp saveApp(const std::string& id, std::optional<int64_t> storeID,

@@ -9,6 +9,7 @@
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
@@ -20,12 +21,6 @@
 #include <string>
 
 namespace lumo::testing {
-
-// One tool's answer as the agent reads it.
-struct ToolAnswer {
-    std::string text;
-    bool isError = false;
-};
 
 // A server on a temporary store, with the public App Store and Apple Ads answered by loopback fakes
 // on a manual clock. Tools are called through the server's own dispatch, as an agent calls them.
@@ -53,17 +48,7 @@ protected:
 
     ToolAnswer call(const std::string& tool, const nlohmann::json& arguments) {
         if (!server_) server();
-        const nlohmann::json request = {{"jsonrpc", "2.0"},
-                                        {"id", 1},
-                                        {"method", "tools/call"},
-                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
-        const auto line = server_->handle(request.dump());
-        if (!line) {
-            ADD_FAILURE() << "No reply to " << tool;
-            return {};
-        }
-        const auto result = nlohmann::json::parse(*line).at("result");
-        return {result.at("content").at(0).at("text").get<std::string>(), result.at("isError").get<bool>()};
+        return callTool(*server_, tool, arguments);
     }
 
     TrackedApp saveApp(const std::string& id, std::optional<int64_t> storeID = 1001,
