@@ -61,7 +61,7 @@ TEST_F(VantorSyncClientTest, MemberURLsEncodeEachSegmentAndKeepTheQueryOrder) {
 }
 
 TEST_F(VantorSyncClientTest, FailuresCarryTheServiceMessage) {
-    const std::string html = std::string(299, 'x') + "\xc3\xa9" + std::string(700, 'y');
+    const std::string html = std::string(299, 'x').append("\xc3\xa9").append(700, 'y');
     const struct {
         FakeResponse response;
         SyncError expected;
@@ -70,7 +70,7 @@ TEST_F(VantorSyncClientTest, FailuresCarryTheServiceMessage) {
          SyncError::server(404, "no Apple Ads key")},
         {FakeResponse::json({{"message", 5}, {"error", "bad"}}, 400), SyncError::server(400, "bad")},
         {FakeResponse{500, {}, "{}"}, SyncError::server(500, "{}")},
-        {FakeResponse{502, {}, html}, SyncError::server(502, std::string(299, 'x') + "\uFFFD")},
+        {FakeResponse{502, {}, html}, SyncError::server(502, std::string(299, 'x').append("\uFFFD"))},
         {FakeResponse{301, {{"Location", "/elsewhere"}}, ""}, SyncError::server(301, "")},
     };
     for (const auto& c : cases)

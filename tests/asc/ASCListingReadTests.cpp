@@ -175,8 +175,8 @@ TEST_F(ASCLanguageRemovalTests, RemovesTheVersionTextsFirstThenTheAppInfoTexts) 
     EXPECT_EQ(client->languageRemoval(app, "de-DE").steps.size(), 1u);
     EXPECT_TRUE(sent("DELETE").empty());
 
-    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse{204});
-    api.on("DELETE", "/v1/appInfoLocalizations/ai/fr", FakeResponse{204});
+    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse::empty(204));
+    api.on("DELETE", "/v1/appInfoLocalizations/ai/fr", FakeResponse::empty(204));
     EXPECT_EQ(client->removeLanguage(app, "fr-FR"),
               (std::vector<std::string>{versionLabel, "name and subtitle"}));
     EXPECT_EQ(sent("DELETE"), (std::vector<std::string>{"DELETE /v1/appStoreVersionLocalizations/vl-fr",
@@ -196,7 +196,7 @@ TEST_F(ASCLanguageRemovalTests, ALanguageOnlyOnLiveRecordsCannotBeRemoved) {
 
 TEST_F(ASCLanguageRemovalTests, A404AfterAnEarlierDeleteCountsAsDoneButNotBefore) {
     scriptTwoRecords();
-    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse{204});
+    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse::empty(204));
     api.on("DELETE", "/v1/appInfoLocalizations/ai/fr", FakeAppStoreConnect::errors(404, json::array()));
     EXPECT_EQ(client->removeLanguage(app, "fr-FR").size(), 2u);
 
@@ -208,7 +208,7 @@ TEST_F(ASCLanguageRemovalTests, A404AfterAnEarlierDeleteCountsAsDoneButNotBefore
 
 TEST_F(ASCLanguageRemovalTests, ALaterFailureNamesWhatWasAlreadyRemoved) {
     scriptTwoRecords();
-    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse{204});
+    api.on("DELETE", "/v1/appStoreVersionLocalizations/vl-fr", FakeResponse::empty(204));
     api.on("DELETE", "/v1/appInfoLocalizations/ai/fr",
            FakeAppStoreConnect::errors(409, json::array({{{"detail", "The app info is locked."}}})));
     const LumoError error = errorOf([&] { client->removeLanguage(app, "fr-FR"); });

@@ -175,9 +175,9 @@ protected:
         return FakeAppStoreConnect::resource("reviewSubmissionItems", base64URLEncode(decodedID));
     }
     void deleteAnswers(int status = 204) {
-        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("ab|b|iv1"), FakeResponse{status});
-        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a||b|iv1"), FakeResponse{status});
-        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a|b|iv1"), FakeResponse{status});
+        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("ab|b|iv1"), FakeResponse::empty(status));
+        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a||b|iv1"), FakeResponse::empty(status));
+        api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a|b|iv1"), FakeResponse::empty(status));
     }
 };
 
@@ -218,7 +218,7 @@ TEST_F(ASCUnqueuePurchaseTests, AFailedDeleteEndsTheCallAndEarlierDeletesStay) {
     api.list("/v2/inAppPurchases/p1/versions", {purchaseVersion("iv1", 1, "READY_FOR_REVIEW")}, 50);
     api.list("/v1/reviewSubmissions", {FakeAppStoreConnect::resource("reviewSubmissions", "sub1")}, 50);
     api.list("/v1/reviewSubmissions/sub1/items", {item("a|b|iv1"), item("ab|b|iv1")}, 50);
-    api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a|b|iv1"), FakeResponse{204});
+    api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("a|b|iv1"), FakeResponse::empty(204));
     api.on("DELETE", "/v1/reviewSubmissionItems/" + base64URLEncode("ab|b|iv1"),
            FakeAppStoreConnect::errors(409, {{{"detail", "Locked."}}}));
     EXPECT_EQ(errorOf([&] { client->unqueuePurchase("app1", "p1"); }).description(),

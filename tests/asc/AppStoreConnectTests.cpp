@@ -23,8 +23,8 @@ protected:
 
 TEST_F(AppStoreConnectTests, SendReturnsTheBodyOfEverySuccessfulAnswer) {
     api.on("GET", "/v1/apps", FakeResponse{200, {}, R"({"data":[]})"});
-    api.on("DELETE", "/v1/appInfoLocalizations/1", FakeResponse{204});
-    api.on("PATCH", "/v1/empty", FakeResponse{200});
+    api.on("DELETE", "/v1/appInfoLocalizations/1", FakeResponse::empty(204));
+    api.on("PATCH", "/v1/empty", FakeResponse::empty(200));
 
     EXPECT_EQ(client->get("/v1/apps?limit=200"), R"({"data":[]})");
     EXPECT_EQ(client->send("/v1/appInfoLocalizations/1", "DELETE"), "");
@@ -79,7 +79,7 @@ TEST_F(AppStoreConnectTests, A401DropsTheTokenSoTheNextRequestSignsAFreshOne) {
 
 TEST_F(AppStoreConnectTests, OnlyRequestsWithABodyCarryAContentType) {
     for (const char* method : {"GET", "DELETE", "POST", "PATCH"})
-        api.on(method, "/v1/things", FakeResponse{200});
+        api.on(method, "/v1/things", FakeResponse::empty(200));
     client->get("/v1/things");
     client->send("/v1/things", "DELETE");
     client->send("/v1/things", "POST", R"({"data":{}})");

@@ -16,7 +16,7 @@ namespace lumo::testing {
 //
 //     FakeAppStoreConnect api({key.publicPEM, "KEY1", "issuer"});
 //     api.list("/v1/apps", {FakeAppStoreConnect::resource("apps", "1", {{"name", "A"}})}, 200);
-//     api.on("DELETE", "/v1/appInfoLocalizations/9", FakeResponse{204});
+//     api.on("DELETE", "/v1/appInfoLocalizations/9", FakeResponse::empty(204));
 class FakeAppStoreConnect {
 public:
     struct Key {

@@ -37,6 +37,12 @@ struct FakeResponse {
     std::chrono::milliseconds delay{0};
 
     static FakeResponse json(const nlohmann::json& body, int status = 200);
+    // An answer of this status with no headers and no body.
+    static FakeResponse empty(int status) {
+        FakeResponse answer;
+        answer.status = status;
+        return answer;
+    }
 };
 
 // A loopback HTTP server for client tests: it listens on 127.0.0.1 on a free port from the moment

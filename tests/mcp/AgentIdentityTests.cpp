@@ -32,8 +32,8 @@ TEST(AgentNameFilter, KeepsLettersNumbersAndFourMarksCutTo40Characters) {
     // A letter with a combining mark stays whole; an emoji with its modifier goes whole.
     EXPECT_EQ(AgentIdentity::filteredName("Zoe\u0301\U0001F44D\U0001F3FD \u6771\u4EAC\u0661"),
               "Zoe\u0301 \u6771\u4EAC\u0661");
-    EXPECT_EQ(AgentIdentity::filteredName(std::string(39, 'x') + "e\u0301zz"),
-              std::string(39, 'x') + "e\u0301");
+    EXPECT_EQ(AgentIdentity::filteredName(std::string(39, 'x').append("e\u0301zz")),
+              std::string(39, 'x').append("e\u0301"));
     EXPECT_EQ(AgentIdentity::filteredName("bad \xff byte"), "bad  byte");
 }
 

@@ -110,7 +110,9 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
             return status.keyword == latestOnly.keyword;
         });
         ASSERT_EQ(latestOnly.latest() == nullptr, full->latest() == nullptr) << latestOnly.keyword.term;
-        if (latestOnly.latest()) EXPECT_EQ(*latestOnly.latest(), *full->latest()) << latestOnly.keyword.term;
+        if (latestOnly.latest()) {
+            EXPECT_EQ(*latestOnly.latest(), *full->latest()) << latestOnly.keyword.term;
+        }
         EXPECT_EQ(latestOnly.previous(), nullptr);
         EXPECT_LE(latestOnly.recent.size(), 1u);
     }

@@ -89,7 +89,8 @@ void LumoStore::setPurchaseDraftStatus(int64_t id, const std::string& status) {
                          {now, row["app_id"], row["purchase_id"], row["locale"], id});
             }
         }
-        const SQLite::Value decidedAt = status == "draft" ? SQLite::Value() : SQLite::Value(now);
+        std::optional<double> decidedAt; // a draft again is undecided
+        if (status != "draft") decidedAt = now;
         db_->run("UPDATE purchase_drafts SET status=?, decided_at=? WHERE id=?", {status, decidedAt, id});
     });
 }
