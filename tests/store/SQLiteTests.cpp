@@ -32,12 +32,21 @@ TEST(SQLite, RepeatedColumnNamesKeepTheLaterValue) {
     EXPECT_EQ(rows.front().intValue("x"), 2);
 }
 
-TEST(SQLite, TextWithAnEmbeddedNulIsKeptWhole) {
+TEST(SQLite, TextKeepsEmbeddedNulsAndReadsBytesThatAreNotUTF8AsReplacementCharacters) {
     SQLite db(":memory:");
     db.exec("CREATE TABLE t(v TEXT)");
-    const std::string text("before\0after", 12);
-    db.run("INSERT INTO t(v) VALUES(?)", {text});
-    EXPECT_EQ(db.query("SELECT v FROM t").front().textValue("v"), text);
+    const std::string withNul("before\0after", 12);
+    const std::pair<std::string, std::string> cases[] = {
+        {withNul, withNul},
+        {"caf\xe9 au lait", "caf\uFFFD au lait"},
+        {"\xe2\x82", "\uFFFD"},
+        {"na\xc3\xafve", "na\u00efve"},
+    };
+    for (const auto& [stored, read] : cases) {
+        db.run("DELETE FROM t");
+        db.run("INSERT INTO t(v) VALUES(?)", {stored});
+        EXPECT_EQ(db.query("SELECT v FROM t").front().textValue("v"), read);
+    }
 }
 
 TEST(SQLite, RunGivesTheLastInsertedRowID) {

@@ -34,6 +34,7 @@ TEST(PendingVersion, KindsOfStates) {
         {"READY_FOR_SALE", true, std::nullopt},
         {"READY_FOR_DISTRIBUTION", true, std::nullopt},
         {"REPLACED_WITH_NEW_VERSION", true, std::nullopt},
+        {"REMOVED_FROM_SALE", true, std::nullopt},
         {"DEVELOPER_REMOVED_FROM_SALE", true, std::nullopt},
         {"", true, std::nullopt},
         {"in_review", true, Kind::other},
@@ -114,6 +115,9 @@ TEST(PendingVersion, StaysRecentForLessThanAWeekAndStoresSortedCompactJSON) {
     EXPECT_FALSE(version.isRecent(version.checkedAt + 604'800));
     EXPECT_EQ(version.jsonText(),
               R"({"checkedAt":1700000000.5,"hasBuild":true,"state":"IN_REVIEW","version":"2.1"})");
+    const PendingVersion notUTF8{"2.1\xff", "IN_REVIEW", true, 1.5};
+    EXPECT_EQ(PendingVersion::decode(notUTF8.jsonText()),
+              (PendingVersion{"2.1\uFFFD", "IN_REVIEW", true, 1.5}));
 }
 
 TEST(PendingVersion, EstimatedReleaseDatesSayAbout) {

@@ -65,9 +65,10 @@ TEST_F(TrackerListing, TheFirstObservationOfAnInstantStays) {
     EXPECT_EQ(store->appSetting("app", "listingSnapshot"), R"([{"locale":"en-US","name":"Two"}])");
 }
 
-TEST_F(TrackerListing, ASnapshotThatDoesNotDecodeIsStoredWithoutHistory) {
+TEST_F(TrackerListing, ASnapshotThatDoesNotDecodeIsRefusedByTheRecorderAndStoredWithoutHistory) {
     for (const std::string snapshot : {"not json", R"({"locale":"en-US"})", R"([{"name":"No locale"}])",
                                        R"([{"locale":"en-US","name":7}])"}) {
+        EXPECT_THROW(Tracker::recordListing(*raw, "app", snapshot, 1), LumoError) << snapshot;
         EXPECT_NO_THROW(writeSnapshot(snapshot, 1));
         EXPECT_EQ(store->appSetting("app", "listingSnapshot"), snapshot);
     }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/LumoError.h"
+#include "base/Text.h"
 
 namespace lumo {
 
@@ -160,10 +161,14 @@ void SQLite::forEach(std::string_view sql, const Values& values, const std::func
                 case SQLITE_INTEGER: value = static_cast<int64_t>(sqlite3_column_int64(statement, i)); break;
                 case SQLITE_FLOAT: value = sqlite3_column_double(statement, i); break;
                 case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                     const auto length = static_cast<size_t>(sqlite3_column_bytes(statement, i));
-                    if (auto* reused = std::get_if<std::string>(&value)) reused->assign(text, length);
-                    else value.emplace<std::string>(text, length);
+                    const std::string_view text(bytes, length);
+                    // Bytes that are not UTF-8 read as U+FFFD, so every text handed out can be written
+                    // into JSON.
+                    if (!Text::isValidUTF8(text)) value = Text::repairedUTF8(text);
+                    else if (auto* reused = std::get_if<std::string>(&value)) reused->assign(text);
+                    else value.emplace<std::string>(text);
                     break;
                 }
                 default: value = std::monostate{}; break;

@@ -16,10 +16,10 @@ using Kind = PendingVersion::Kind;
 
 struct StateKind {
     std::string_view state;
-    std::optional<Kind> kind; // none: a state the owner is not shown
+    Kind kind;
 };
 
-// First match decides. Preparing states count only with a build; live and retired states never show.
+// First match decides. Preparing states count only with a build.
 constexpr StateKind stateKinds[] = {
     {"PREPARE_FOR_SUBMISSION", Kind::ready},
     {"DEVELOPER_REJECTED", Kind::ready},
@@ -36,12 +36,6 @@ constexpr StateKind stateKinds[] = {
     {"REJECTED", Kind::rejected},
     {"METADATA_REJECTED", Kind::rejected},
     {"INVALID_BINARY", Kind::rejected},
-    {"READY_FOR_SALE", std::nullopt},
-    {"READY_FOR_DISTRIBUTION", std::nullopt},
-    {"REPLACED_WITH_NEW_VERSION", std::nullopt},
-    {"REMOVED_FROM_SALE", std::nullopt},
-    {"DEVELOPER_REMOVED_FROM_SALE", std::nullopt},
-    {"", std::nullopt},
 };
 
 } // namespace
@@ -52,6 +46,7 @@ std::optional<PendingVersion::Kind> PendingVersion::kind() const {
         if (entry.kind == Kind::ready && !hasBuild) return std::nullopt;
         return entry.kind;
     }
+    if (ASCVersion::isLiveState(state) || retiredStates().count(state)) return std::nullopt;
     return Kind::other;
 }
 
@@ -116,13 +111,14 @@ bool PendingVersion::needsOwner() const {
     return current == Kind::releaseIt || current == Kind::held || current == Kind::rejected;
 }
 
-bool PendingVersion::isRetiredState(const std::string& state) {
-    return state.empty() || state == "REPLACED_WITH_NEW_VERSION" || state == "REMOVED_FROM_SALE" ||
-           state == "DEVELOPER_REMOVED_FROM_SALE";
+const std::set<std::string>& PendingVersion::retiredStates() {
+    static const std::set<std::string> states = {"REPLACED_WITH_NEW_VERSION", "REMOVED_FROM_SALE",
+                                                 "DEVELOPER_REMOVED_FROM_SALE", ""};
+    return states;
 }
 
 std::string PendingVersion::jsonText() const {
-    return toJSON().dump();
+    return toJSON().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 nlohmann::json PendingVersion::toJSON() const {

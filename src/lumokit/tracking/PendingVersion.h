@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,15 +42,16 @@ struct PendingVersion {
     bool isRecent(double now) const;
     // The owner has to act before the version can go live.
     bool needsOwner() const;
-    // Whether the state means the version no longer counts (replaced, removed, or no state).
-    static bool isRetiredState(const std::string& state);
+    // The states in which a version no longer counts: replaced, removed, or no state at all.
+    static const std::set<std::string>& retiredStates();
 
     // The stored form: the four keys, "checkedAt" as seconds since 1970.
     nlohmann::json toJSON() const;
     static PendingVersion fromJSON(const nlohmann::json& json);
     // The setting's value, or none when it is absent or not this JSON.
     static std::optional<PendingVersion> decode(const std::optional<std::string>& text);
-    // The setting's value: compact JSON with sorted keys.
+    // The setting's value: compact JSON with sorted keys. Bytes that are not UTF-8 are written as
+    // U+FFFD rather than failing.
     std::string jsonText() const;
 
     // The first page (up to 20) of the app's App Store versions, with whether each has a build.

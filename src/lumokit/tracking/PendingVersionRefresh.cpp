@@ -123,7 +123,7 @@ PendingVersion::Pick PendingVersion::pick(const std::vector<ASCVersion>& version
     const auto live = std::find_if(kept.begin(), kept.end(), [](const ASCVersion& v) { return v.isLive(); });
     if (live != kept.end()) result.live = *live;
     const ASCVersion& newest = kept.front();
-    if (!newest.isLive() && !isRetiredState(newest.state))
+    if (!newest.isLive() && !retiredStates().count(newest.state))
         result.pending =
             PendingVersion{newest.versionString, newest.state, newest.hasBuild.value_or(false), now};
     return result;

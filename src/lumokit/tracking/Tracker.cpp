@@ -13,19 +13,14 @@ namespace lumo {
 
 namespace {
 
-// The snapshot's listing texts, or none when it is not a JSON list of them.
-std::optional<std::vector<ListingText>> decodeSnapshot(const std::string& snapshot) {
+// The snapshot's listing texts; throws LumoError::badData when it is not a JSON list of them.
+std::vector<ListingText> decodeSnapshot(const std::string& snapshot) {
     const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
-    if (!list.is_array()) return std::nullopt;
+    if (!list.is_array())
+        throw LumoError::badData("The listing snapshot is not a JSON list of listing texts.");
     std::vector<ListingText> listings;
-    try {
-        for (const auto& item : list)
-            listings.push_back(ListingText::fromJSON(item));
-    } catch (const LumoError&) {
-        return std::nullopt;
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    for (const auto& item : list)
+        listings.push_back(ListingText::fromJSON(item));
     return listings;
 }
 
@@ -47,9 +42,7 @@ std::string Tracker::homeCountry(const std::vector<std::string>& countries) {
 }
 
 void Tracker::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
-    const auto listings = decodeSnapshot(snapshot);
-    if (!listings) return;
-    for (const auto& listing : *listings) {
+    for (const auto& listing : decodeSnapshot(snapshot)) {
         const auto newest =
             db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
                      "ORDER BY observed_at DESC LIMIT 1",
