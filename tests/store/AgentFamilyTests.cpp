@@ -85,7 +85,7 @@ class AgentFamilies : public lumo::testing::StoreFixture {};
 
 } // namespace
 
-TEST_F(AgentFamilies, OverridesReadOnlyKeysWithTheExactPrefix) {
+TEST_F(AgentFamilies, OverridesReadEveryKeyWithThePrefixInAnyLetterCase) {
     store->setSetting("agent-family:claude", "anthropic");
     store->setSetting("agent-family:", "openai");
     store->setSetting("agent-family:50%_off", "google");
@@ -94,9 +94,9 @@ TEST_F(AgentFamilies, OverridesReadOnlyKeysWithTheExactPrefix) {
     store->setSetting("agentXfamily:wild", "meta");
     store->setSetting("vendorNumber", "1");
     raw->run("INSERT INTO settings(key,value) VALUES('agent-family:blob', x'6f70656e6169')");
-    EXPECT_EQ(
-        AgentFamily::overrides(*store),
-        (std::map<std::string, std::string>{{"claude", "anthropic"}, {"", "openai"}, {"50%_off", "google"}}));
+    EXPECT_EQ(AgentFamily::overrides(*store),
+              (std::map<std::string, std::string>{
+                  {"claude", "anthropic"}, {"", "openai"}, {"50%_off", "google"}, {"shouty", "xai"}}));
 }
 
 TEST_F(AgentFamilies, AStoredFamilyIsNeverReplacedByAnother) {

@@ -34,6 +34,18 @@ TEST_F(StoreSettings, UpdatedAtChangesOnlyWithTheValue) {
     EXPECT_EQ(store->appSettingUpdatedAt("app", "k"), 400.0);
 }
 
+TEST_F(StoreSettings, ARowWithoutAnUpdateTimeKeepsNoneUntilItsValueChanges) {
+    lumo::SQLite db(temp.file("Lumo.sqlite"));
+    db.run("INSERT INTO app_settings(app_id,key,value) VALUES('app','k','a')");
+    EXPECT_EQ(store->appSettingUpdatedAt("app", "k"), std::nullopt);
+    store->setAppSetting("app", "k", "a", 100);
+    EXPECT_EQ(store->appSettingUpdatedAt("app", "k"), std::nullopt);
+    store->setAppSetting("app", "k", "b", 200);
+    EXPECT_EQ(store->appSettingUpdatedAt("app", "k"), 200.0);
+    db.run("UPDATE app_settings SET value=x'61' WHERE key='k'");
+    EXPECT_EQ(store->appSetting("app", "k"), std::nullopt) << "a value that is no text reads as none";
+}
+
 TEST_F(StoreSettings, NoValueDeletesAndAnEmptyTextIsAValue) {
     store->setAppSetting("app", "k", "", 1);
     EXPECT_EQ(store->appSetting("app", "k"), "");

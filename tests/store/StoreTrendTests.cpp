@@ -50,6 +50,9 @@ TEST_F(StoreTrend, RankTenCountsAndElevenDoesNot) {
     store->saveCheck(check(day1, 10), ten.id);
     store->saveCheck(check(day1 + 60, 11), eleven.id);
     EXPECT_EQ(store->rankTrend("a"), (std::vector<Point>{{day1, 1, 2}}));
+    // A rank that is no number counts as checked without a rank.
+    raw->run("UPDATE checks SET rank='n/a' WHERE keyword_id=?", {ten.id});
+    EXPECT_EQ(store->rankTrend("a"), (std::vector<Point>{{day1, 0, 2}}));
 }
 
 TEST_F(StoreTrend, DroppedKeywordsLeaveEveryDayUntilTheyComeBack) {

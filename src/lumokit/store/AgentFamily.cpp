@@ -74,12 +74,13 @@ bool AgentFamily::isIndependent(const std::string& writer, const std::vector<std
     });
 }
 
-// The LIKE only narrows the scan; the exact, case-sensitive prefix test is the substr.
+// LIKE ignores ASCII case, so a prefix spelled in capitals is read too; the prefix holds no
+// pattern character.
 std::map<std::string, std::string> AgentFamily::overrides(LumoStore& store) {
     std::lock_guard lock(store.mutex_);
     std::map<std::string, std::string> families;
-    for (const auto& row : store.db_->query("SELECT key, value FROM settings WHERE key LIKE 'agent-family:%' "
-                                            "AND substr(key,1,13)='agent-family:'")) {
+    for (const auto& row :
+         store.db_->query("SELECT key, value FROM settings WHERE key LIKE 'agent-family:%'")) {
         const auto key = row.textValue("key");
         const auto value = row.textValue("value");
         if (key && value) families[key->substr(settingPrefix.size())] = *value;

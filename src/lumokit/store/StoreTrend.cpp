@@ -45,7 +45,9 @@ private:
         try {
             const auto index = collector->indexOfKeyword_.try_emplace(
                 sqlite3_value_int64(values[0]), static_cast<uint32_t>(collector->indexOfKeyword_.size()));
-            const bool ranked = sqlite3_value_type(values[2]) != SQLITE_NULL;
+            // A rank that is no number (NULL, or text written by something else) is no rank.
+            const int rankType = sqlite3_value_type(values[2]);
+            const bool ranked = rankType == SQLITE_INTEGER || rankType == SQLITE_FLOAT;
             collector->checks.push_back({sqlite3_value_double(values[1]), index.first->second,
                                          ranked && sqlite3_value_int64(values[2]) <= 10});
         } catch (...) {
