@@ -81,6 +81,10 @@ TEST(Text, RepairsInvalidUTF8) {
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // encoded surrogate
         {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong slash
         {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // Past the first eight plain bytes, which are skipped in blocks.
+        {"Photo Editor \xC3\xA9 Pro \xF0\x9F\x98\x80", "Photo Editor \xC3\xA9 Pro \xF0\x9F\x98\x80"},
+        {"0123456789\xF0\x9F\x98", "0123456789\xEF\xBF\xBD"},
+        {"01234567\x80" "abcdefgh", "01234567\xEF\xBF\xBD" "abcdefgh"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Text::repairedUTF8(c.bytes), c.repaired);

@@ -1,6 +1,8 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <unicode/brkiter.h>
@@ -188,17 +190,38 @@ bool Text::isAlphabetic(char32_t scalar) {
     return u_isUAlphabetic(static_cast<UChar32>(scalar));
 }
 
+namespace {
+
+// How many bytes from the start are ASCII: eight at a time, as most stored texts are long and plain.
+std::size_t asciiPrefixLength(std::string_view text) {
+    std::size_t at = 0;
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t block;
+        std::memcpy(&block, text.data() + at, sizeof block);
+        if (block & 0x8080808080808080ULL) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+} // namespace
+
 bool Text::isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return asciiPrefixLength(text) == text.size();
 }
 
 bool Text::isValidUTF8(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    for (int32_t offset = 0; offset < length;) {
+    for (std::size_t offset = asciiPrefixLength(bytes); offset < bytes.size();) {
+        // One sequence at a time, never longer than four bytes; then the next ASCII run.
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
+        const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size() - offset, 4));
+        int32_t used = 0;
         UChar32 c;
-        U8_NEXT(data, offset, length, c);
+        U8_NEXT(data, used, length, c);
         if (c < 0) return false;
+        offset += static_cast<std::size_t>(used);
+        offset += asciiPrefixLength(bytes.substr(offset));
     }
     return true;
 }
