@@ -210,8 +210,31 @@ public:
     std::optional<std::string> setting(const std::string& key);
     void setSetting(const std::string& key, const std::optional<std::string>& value);
 
-    // The sync migration run as the last step of opening; it never fails the open.
-    static void prepareForSync(SQLite& db, const std::string& path);
+    // --- Sync state and the sync migration (StoreSync.cpp) ---
+
+    // The sync migration, run as the last step of opening at the time of the open: sync tables, a sync
+    // identifier on every row of the six synced tables without a natural key, and, before the first
+    // migration of a database that holds apps, a dated backup beside it. It never fails the open: a
+    // failure is written to standard error and leaves the database as it was.
+    static void prepareForSync(SQLite& db, const std::string& path, double now);
+    // The body of the migration, inside its transaction; throws.
+    static void prepareSyncSchema(SQLite& db, double now);
+    // Copies the database into a new file at the path.
+    void backup(const std::string& path);
+    // Every table of the store by name, with its row count.
+    std::map<std::string, int64_t> tableCounts();
+
+    // One observed state of an app's listing in one locale.
+    struct ListingObservation {
+        std::string locale;
+        double observedAt = 0; // seconds since 1970
+        std::optional<std::string> name;
+        std::optional<std::string> subtitle;
+        std::optional<std::string> keywords;
+        bool operator==(const ListingObservation&) const = default;
+    };
+    // Oldest first; locales in byte order within one instant.
+    std::vector<ListingObservation> listingHistory(const std::string& appID);
 
 private:
     // They read and write the store's own connection, on its lock.

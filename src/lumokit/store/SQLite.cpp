@@ -218,4 +218,31 @@ void SQLite::commit() {
 
 void SQLite::rollbackQuietly() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
+void SQLite::backup(const std::string& path) {
+    if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder);
+    if (std::filesystem::exists(path)) throw LumoError::badData("Backup file already exists: " + path);
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        throw LumoError::badData("Can't create backup at " + path);
+    }
+    const auto closeCopy = [&] { sqlite3_close_v2(copy); };
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+    if (!backup) {
+        const LumoError error = LumoError::badData(std::string("Backup failed: ") + sqlite3_errmsg(copy));
+        closeCopy();
+        throw error;
+    }
+    const int result = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (result != SQLITE_DONE) {
+        const LumoError error = LumoError::badData("Backup failed (" + std::to_string(result) +
+                                                   "): " + sqlite3_errmsg(copy));
+        closeCopy();
+        throw error;
+    }
+    closeCopy();
+}
+
 } // namespace lumo

@@ -107,6 +107,10 @@ public:
         }
     }
 
+    // Copies this connection's database into a new file at the path, creating its folders; never
+    // overwrites a file.
+    void backup(const std::string& path);
+
     sqlite3* handle() const { return db_; }
 
 private:

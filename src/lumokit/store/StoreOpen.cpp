@@ -4,7 +4,6 @@
 #include "base/LumoError.h"
 
 #include <cstdlib>
-#include <iostream>
 
 namespace lumo {
 
@@ -223,20 +222,6 @@ WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
   ELSE 0 END
 )SQL";
 
-const char* const listingHistoryTable = R"SQL(
-CREATE TABLE IF NOT EXISTS listing_history(
-  id INTEGER PRIMARY KEY,
-  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
-  locale TEXT NOT NULL,
-  observed_at REAL NOT NULL,
-  name TEXT,
-  subtitle TEXT,
-  keywords TEXT,
-  UNIQUE(app_id, locale, observed_at));
-)SQL";
-
-
-
 } // namespace
 
 std::string LumoStore::defaultPath() {
@@ -250,7 +235,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     // so repeated reads come from memory instead of the file.
     db_->exec("PRAGMA cache_size=-65536");
     createSchema();
-    prepareForSync(*db_, path);
+    prepareForSync(*db_, path, clock_.now());
 }
 
 void LumoStore::createSchema() {
@@ -264,15 +249,6 @@ void LumoStore::createSchema() {
     try {
         db_->exec(countriesBackfill);
     } catch (const LumoError&) {
-    }
-}
-
-void LumoStore::prepareForSync(SQLite& db, const std::string&) {
-    // Only the listing history so far; the rest of the sync migration arrives with the sync engine.
-    try {
-        db.exec(listingHistoryTable);
-    } catch (const std::exception& error) {
-        std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
     }
 }
 

@@ -13,17 +13,6 @@ namespace lumo {
 
 namespace {
 
-// The snapshot's listing texts; throws LumoError::badData when it is not a JSON list of them.
-std::vector<ListingText> decodeSnapshot(const std::string& snapshot) {
-    const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
-    if (!list.is_array())
-        throw LumoError::badData("The listing snapshot is not a JSON list of listing texts.");
-    std::vector<ListingText> listings;
-    for (const auto& item : list)
-        listings.push_back(ListingText::fromJSON(item));
-    return listings;
-}
-
 // A column that is not text matches only a missing value; texts match when canonically equivalent.
 bool sameText(const std::optional<std::string>& stored, const std::optional<std::string>& current) {
     if (!stored || !current) return !stored && !current;
@@ -41,8 +30,23 @@ std::string Tracker::homeCountry(const std::vector<std::string>& countries) {
     return countries.empty() ? "us" : countries.front();
 }
 
+std::vector<ListingText> Tracker::snapshotListings(const std::string& snapshot) {
+    const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
+    if (!list.is_array())
+        throw LumoError::badData("The listing snapshot is not a JSON list of listing texts.");
+    std::vector<ListingText> listings;
+    for (const auto& item : list)
+        listings.push_back(ListingText::fromJSON(item));
+    return listings;
+}
+
 void Tracker::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
-    for (const auto& listing : decodeSnapshot(snapshot)) {
+    recordListing(db, appID, snapshotListings(snapshot), at);
+}
+
+void Tracker::recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
+                            double at) {
+    for (const auto& listing : listings) {
         const auto newest =
             db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
                      "ORDER BY observed_at DESC LIMIT 1",

@@ -106,6 +106,11 @@ public:
     // throws LumoError::badData when the value is not such a list, or when a statement fails, keeping
     // what it recorded before.
     static void recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at);
+    static void recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
+                              double at);
+    // The listing texts of a "listingSnapshot" value; throws LumoError::badData when it is not a JSON
+    // list of them.
+    static std::vector<ListingText> snapshotListings(const std::string& snapshot);
 
 private:
     // The storefront an app is looked up in: its first country, "us" without one.

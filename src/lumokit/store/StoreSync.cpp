@@ -1,0 +1,141 @@
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "base/LumoError.h"
+#include "store/LumoStore.h"
+#include "tracking/Tracker.h"
+
+namespace lumo {
+
+namespace {
+
+const char* const syncTables = R"SQL(
+CREATE TABLE IF NOT EXISTS sync_state(
+  kind TEXT NOT NULL,
+  key TEXT NOT NULL,
+  hash TEXT NOT NULL,
+  synced_at REAL NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  app TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY(kind, key));
+CREATE TABLE IF NOT EXISTS listing_history(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
+  locale TEXT NOT NULL,
+  observed_at REAL NOT NULL,
+  name TEXT,
+  subtitle TEXT,
+  keywords TEXT,
+  UNIQUE(app_id, locale, observed_at));
+)SQL";
+
+// The tables whose rows have no natural key, in the order they are migrated.
+const char* const syncedTables[] = {"proposals",  "price_changes", "purchase_drafts",
+                                    "string_drafts", "reviews",    "agent_activity"};
+
+// A random version-4 UUID in lower case, made by the engine for each row it is evaluated for.
+const std::string syncIDExpression =
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
+    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))";
+
+// "Backups/<local time>-before-sync-migration/Lumo.sqlite" beside the database file.
+std::string migrationBackupPath(const std::string& databasePath, double now) {
+    const auto seconds = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const auto folder = std::filesystem::path(databasePath).parent_path() / "Backups" /
+                        (std::string(stamp) + "-before-sync-migration");
+    return (folder / "Lumo.sqlite").string();
+}
+
+bool hasColumn(SQLite& db, const std::string& table, const std::string& column) {
+    for (const auto& row : db.query("PRAGMA table_info(" + table + ")"))
+        if (row.textValue("name") == column) return true;
+    return false;
+}
+
+void addSyncIdentifiers(SQLite& db, const std::string& table) {
+    if (!hasColumn(db, table, "sync_id")) db.exec("ALTER TABLE " + table + " ADD COLUMN sync_id TEXT");
+    db.exec("UPDATE " + table + " SET sync_id = " + syncIDExpression + " WHERE sync_id IS NULL");
+    db.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + table + "_sync_id ON " + table + "(sync_id)");
+    db.exec("CREATE TRIGGER IF NOT EXISTS " + table + "_sync_id AFTER INSERT ON " + table +
+            " WHEN NEW.sync_id IS NULL\nBEGIN UPDATE " + table + " SET sync_id = " + syncIDExpression +
+            " WHERE rowid = NEW.rowid; END");
+}
+
+// Before the first migration of a database that holds apps, a copy of it as it was.
+void backUpBeforeFirstMigration(SQLite& db, const std::string& path, double now) {
+    if (path == ":memory:") return;
+    if (!db.query("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sync_state'").empty()) return;
+    const auto apps = db.query("SELECT COUNT(*) n FROM apps");
+    if (apps.empty() || apps.front().intValue("n").value_or(0) == 0) return;
+    db.backup(migrationBackupPath(path, now));
+}
+
+} // namespace
+
+void LumoStore::prepareForSync(SQLite& db, const std::string& path, double now) {
+    try {
+        backUpBeforeFirstMigration(db, path, now);
+        db.transaction([&] { prepareSyncSchema(db, now); });
+    } catch (const std::exception& error) {
+        std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
+    }
+}
+
+void LumoStore::prepareSyncSchema(SQLite& db, double now) {
+    db.exec(syncTables);
+    for (const char* table : syncedTables)
+        addSyncIdentifiers(db, table);
+    for (const auto& row : db.query("SELECT app_id, value FROM app_settings WHERE key=?", {"listingSnapshot"})) {
+        const auto appID = row.textValue("app_id");
+        const auto snapshot = row.textValue("value");
+        if (!appID || !snapshot) continue;
+        std::vector<ListingText> listings;
+        try {
+            listings = Tracker::snapshotListings(*snapshot);
+        } catch (const LumoError&) {
+            continue; // a snapshot that doesn't decode is passed over, so it can't hold up the migration
+        }
+        Tracker::recordListing(db, *appID, listings, now);
+    }
+}
+
+void LumoStore::backup(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    db_->backup(path);
+}
+
+std::map<std::string, int64_t> LumoStore::tableCounts() {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, int64_t> counts;
+    for (const auto& table : db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
+        const auto name = table.textValue("name");
+        if (!name) continue;
+        // The name comes from the engine's own catalog; quoted, with its own quotes doubled.
+        std::string quoted = "\"";
+        for (const char c : *name)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        const auto rows = db_->query("SELECT COUNT(*) n FROM " + quoted);
+        counts[*name] = rows.empty() ? 0 : rows.front().intValue("n").value_or(0);
+    }
+    return counts;
+}
+
+std::vector<LumoStore::ListingObservation> LumoStore::listingHistory(const std::string& appID) {
+    std::lock_guard lock(mutex_);
+    std::vector<ListingObservation> history;
+    db_->forEach("SELECT * FROM listing_history WHERE app_id=? ORDER BY observed_at, locale", {appID},
+                 [&](const SQLite::Row& row) {
+                     history.push_back({row.textValue("locale").value_or(""),
+                                        row.doubleValue("observed_at").value_or(0), row.textValue("name"),
+                                        row.textValue("subtitle"), row.textValue("keywords")});
+                 });
+    return history;
+}
+
+} // namespace lumo
