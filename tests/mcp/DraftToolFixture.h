@@ -43,6 +43,13 @@ public:
         return callTool(server, tool, arguments);
     }
 
+    // What a saved draft's answer says about who reviews it next.
+    static inline const std::string ownerReviews = "The owner will review it in Lumo.";
+    static inline const std::string agentsReview =
+        "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
+        "language a draft is approved by an ok from an agent of a different AI company than the writer, or "
+        "by two separate agents' oks.";
+
     static Outcome ok(std::string text) { return {std::move(text), false}; }
     static Outcome error(std::string text) { return {std::move(text), true}; }
 

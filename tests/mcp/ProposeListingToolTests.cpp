@@ -8,13 +8,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::string ownerReviews = "The owner will review it in Lumo.";
-const std::string agentsReview =
-    "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
-    "language a "
-    "draft is approved by an ok from an agent of a different AI company than the writer, or by two separate "
-    "agents' oks.";
-
 class ProposeListingTool : public lumo::testing::DraftToolFixture {
 protected:
     json draft(const std::string& locale, json fields) {

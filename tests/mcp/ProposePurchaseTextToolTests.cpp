@@ -7,13 +7,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::string ownerReviews = "The owner will review it in Lumo.";
-const std::string agentsReview =
-    "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
-    "language a "
-    "draft is approved by an ok from an agent of a different AI company than the writer, or by two separate "
-    "agents' oks.";
-
 json version(const std::string& id) {
     return FakeAppStoreConnect::resource("inAppPurchaseVersions", id,
                                          {{"version", 1}, {"state", "PREPARE_FOR_SUBMISSION"}});
@@ -32,6 +25,8 @@ protected:
     using Outcome = lumo::testing::DraftToolHarness::Outcome;
     static constexpr auto ok = lumo::testing::DraftToolHarness::ok;
     static constexpr auto error = lumo::testing::DraftToolHarness::error;
+    static inline const std::string& ownerReviews = lumo::testing::DraftToolHarness::ownerReviews;
+    static inline const std::string& agentsReview = lumo::testing::DraftToolHarness::agentsReview;
 
     void SetUp() override {
         drafts.app.ascID = "asc1";
