@@ -159,6 +159,7 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     // The newest checks of every keyword in one query, read straight into their statuses; the row
     // ids travel alongside, as equal check times keep the order the keyword's index gives them.
     std::vector<std::vector<int64_t>> rowIDs(tracked.size());
+    // Room for what a status usually holds (eight at most by default), whatever count was asked for.
     const auto expected = static_cast<size_t>(std::clamp<int64_t>(recentCount, 0, 8));
     for (size_t i = 0; i < tracked.size(); ++i) {
         statuses[i].recent.reserve(expected);

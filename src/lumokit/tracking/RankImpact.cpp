@@ -14,25 +14,13 @@ using Move = RankImpact::Move;
 using Kind = Move::Kind;
 
 // The newest check in [from, to); the first in list order among equal times.
-const KeywordCheck* newestBetween(const std::vector<const KeywordCheck*>& checks, double from, double to) {
+const KeywordCheck* newestBetween(const std::vector<KeywordCheck>& checks, double from, double to) {
     const KeywordCheck* newest = nullptr;
-    for (const KeywordCheck* check : checks) {
-        if (check->checkedAt < from || check->checkedAt >= to) continue;
-        if (!newest || check->checkedAt > newest->checkedAt) newest = check;
+    for (const KeywordCheck& check : checks) {
+        if (check.checkedAt < from || check.checkedAt >= to) continue;
+        if (!newest || check.checkedAt > newest->checkedAt) newest = &check;
     }
     return newest;
-}
-
-std::vector<const KeywordCheck*> checksOf(const KeywordStatus& status) {
-    std::vector<const KeywordCheck*> checks;
-    for (const KeywordCheck& check : status.recent)
-        checks.push_back(&check);
-    return checks;
-}
-
-int64_t popularityOf(const KeywordStatus& status) {
-    if (status.apple && status.apple->popularity) return *status.apple->popularity;
-    return status.latest() ? status.latest()->popularity : 0;
 }
 
 template <typename Test> std::vector<Move> movesWhere(const std::vector<Move>& moves, Test test) {
@@ -82,9 +70,8 @@ RankImpact RankImpact::measure(const Release& release, const std::vector<Keyword
     RankImpact impact{release.version, release.liveAt, std::nullopt, std::nullopt, {}, 0};
     for (const KeywordStatus& status : statuses) {
         if (!status.keyword.active) continue;
-        const auto checks = checksOf(status);
-        const KeywordCheck* before = newestBetween(checks, -INFINITY, liveDay);
-        const KeywordCheck* after = newestBetween(checks, dayAfter, INFINITY);
+        const KeywordCheck* before = newestBetween(status.recent, -INFINITY, liveDay);
+        const KeywordCheck* after = newestBetween(status.recent, dayAfter, INFINITY);
         if (!before || !after) {
             ++impact.unmeasured;
             continue;
@@ -93,7 +80,7 @@ RankImpact RankImpact::measure(const Release& release, const std::vector<Keyword
         impact.afterChecked = std::max(impact.afterChecked.value_or(after->checkedAt), after->checkedAt);
         const TrackedKeyword& keyword = status.keyword;
         impact.moves.push_back(Move{keyword.id, keyword.term, keyword.idea, keyword.meaning, keyword.country,
-                                    popularityOf(status), before->rank, after->rank});
+                                    status.popularity(), before->rank, after->rank});
     }
     return impact;
 }
