@@ -6,6 +6,7 @@
 #include "mcp/MCPPrompt.h"
 #include "mcp/RunRestrictions.h"
 #include "mcp/ServerInstructions.h"
+#include "mcp/ToolErrorText.h"
 
 namespace lumo {
 
@@ -57,16 +58,6 @@ const nlohmann::json& emptyObject() {
 const nlohmann::json& objectMember(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_object() ? *found : emptyObject();
-}
-
-std::string errorDescription(const std::string& tool, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        if (*thrown.what() != '\0') return thrown.what();
-    } catch (...) {
-    }
-    return "The tool " + tool + " failed without saying why.";
 }
 
 } // namespace
@@ -181,7 +172,7 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
         RunRestrictions::check(name, arguments, environment_);
         text = callTool(name, arguments);
     } catch (...) {
-        text = errorDescription(name, std::current_exception());
+        text = toolErrorText(name, std::current_exception());
         failed = true;
     }
     text = Text::repairedUTF8(text);

@@ -1,6 +1,7 @@
 // The tool catalog in its published order, and the dispatch of a call by exact tool name.
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolArguments.h"
 #include "mcp/tools/ToolDefinition.h"
 
 #include <array>
@@ -103,7 +104,7 @@ std::vector<MCPServer::Tool> MCPServer::toolCatalog() {
 std::string MCPServer::callTool(const std::string& name, const nlohmann::json& arguments) {
     const auto& table = handlers();
     const auto handler = table.find(name);
-    if (handler == table.end()) throw LumoError::notFound("Unknown tool " + name);
+    if (handler == table.end()) throw LumoError::notFound("Unknown tool " + args::shownInput(name));
     return handler->second(*this, arguments);
 }
 

@@ -20,9 +20,9 @@ std::string trackedAppTool(const char* tool, const json& arguments) {
     throwNotInThisBuild(tool);
 }
 
-// A calendar day written as year-month-day ("2024-03-01"; one-digit months and days are read too).
+// A real calendar day written yyyy-MM-dd ("2024-03-01"), nothing around it.
 bool isCalendarDay(const std::string& text) {
-    static const std::regex day(R"((\d{4})-(\d{1,2})-(\d{1,2}))");
+    static const std::regex day(R"(([0-9]{4})-([0-9]{2})-([0-9]{2}))");
     std::smatch parts;
     if (!std::regex_match(text, parts, day)) return false;
     const std::chrono::year_month_day date{std::chrono::year(std::stoi(parts[1])),
