@@ -43,7 +43,7 @@ public:
     LumoStore(const LumoStore&) = delete;
     LumoStore& operator=(const LumoStore&) = delete;
 
-    // "LUMO_DB" (tilde expanded) when set, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
+    // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
 
     // Runs the body as one immediate transaction under the store's lock. Store operations called
