@@ -8,7 +8,7 @@
 
 #include "base/Text.h"
 #include "base/TextMatch.h"
-#include "research/LocalWords.h"
+#include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
 #include "store/StoreRows.h"
 

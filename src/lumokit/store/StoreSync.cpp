@@ -6,13 +6,15 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
+#include "base/Text.h"
+#include "store/ListingText.h"
 #include "store/LumoStore.h"
-#include "tracking/Tracker.h"
 
 namespace lumo {
 
@@ -103,6 +105,12 @@ void addSyncIdentifiers(SQLite& db, const std::string& table) {
             " WHERE rowid = NEW.rowid; END");
 }
 
+// A column that is not text matches only a missing value; texts match when canonically equivalent.
+bool sameListingText(const std::optional<std::string>& stored, const std::optional<std::string>& current) {
+    if (!stored || !current) return !stored && !current;
+    return *stored == *current || Text::nfc(*stored) == Text::nfc(*current);
+}
+
 // A database that holds apps and was never migrated is copied, as it was, before its first migration.
 bool needsMigrationBackup(SQLite& db, const std::string& path) {
     if (path == ":memory:") return false;
@@ -139,11 +147,11 @@ void LumoStore::prepareSyncSchema(SQLite& db, double now) {
         if (!appID || !snapshot) continue;
         std::vector<ListingText> listings;
         try {
-            listings = Tracker::snapshotListings(*snapshot);
+            listings = snapshotListings(*snapshot);
         } catch (const LumoError&) {
             continue; // a snapshot that doesn't decode is passed over, so it can't hold up the migration
         }
-        Tracker::recordListing(db, *appID, listings, now);
+        recordListing(db, *appID, listings, now);
     }
 }
 
@@ -179,6 +187,37 @@ std::vector<LumoStore::ListingObservation> LumoStore::listingHistory(const std::
                                         row.textValue("subtitle"), row.textValue("keywords")});
                  });
     return history;
+}
+
+std::vector<ListingText> LumoStore::snapshotListings(const std::string& snapshot) {
+    const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
+    if (!list.is_array())
+        throw LumoError::badData("The listing snapshot is not a JSON list of listing texts.");
+    std::vector<ListingText> listings;
+    for (const auto& item : list)
+        listings.push_back(ListingText::fromJSON(item));
+    return listings;
+}
+
+void LumoStore::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
+    recordListing(db, appID, snapshotListings(snapshot), at);
+}
+
+void LumoStore::recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
+                              double at) {
+    for (const auto& listing : listings) {
+        const auto newest =
+            db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
+                     "ORDER BY observed_at DESC LIMIT 1",
+                     {appID, listing.locale});
+        if (!newest.empty() && sameListingText(newest.front().textValue("name"), listing.name) &&
+            sameListingText(newest.front().textValue("subtitle"), listing.subtitle) &&
+            sameListingText(newest.front().textValue("keywords"), listing.keywords))
+            continue;
+        db.run("INSERT OR IGNORE INTO listing_history(app_id,locale,observed_at,name,subtitle,keywords) "
+               "VALUES(?,?,?,?,?,?)",
+               {appID, listing.locale, at, listing.name, listing.subtitle, listing.keywords});
+    }
 }
 
 } // namespace lumo
