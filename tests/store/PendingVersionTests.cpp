@@ -1,5 +1,5 @@
+#include "store/PendingVersion.h"
 #include "store/Release.h"
-#include "tracking/PendingVersion.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
