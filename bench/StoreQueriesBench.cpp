@@ -1,13 +1,13 @@
 // The store's per-app queries on a database of realistic size: 20 apps, 5,000 keywords (one app with
 // 1,000 of them), 1,000,000 checks with their top-apps JSON, and a year of weekly Apple Ads figures.
 // The database is generated once into build/bench-cache/ and reused by later runs.
+#include "store/LumoStore.h"
+#include "support/BenchStore.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 #include <string>
-
-#include "store/LumoStore.h"
-#include "support/BenchStore.h"
 
 namespace {
 

@@ -3,22 +3,20 @@
 // build/bench-cache/ and reused by later runs.
 #include "support/BenchStore.h"
 
-#include <sqlite3.h>
+#include "base/TextMatch.h"
+#include "store/KeywordCheck.h"
+#include "store/LumoStore.h"
 
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "base/TextMatch.h"
-#include "store/KeywordCheck.h"
-#include "store/LumoStore.h"
 
 namespace lumo::bench {
 

@@ -1,16 +1,5 @@
 // Selecting another app in the window, in process, on the large benchmark store: the time from the
 // selection to the moment its stored keywords are in the window and painted.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QSettings>
-#include <QTemporaryDir>
-
-#include <chrono>
-#include <cstdlib>
-#include <memory>
-
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
@@ -19,6 +8,15 @@
 #include "base/CurlHTTPClient.h"
 #include "platform/InMemorySecretStore.h"
 #include "support/BenchStore.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -48,15 +46,16 @@ struct SelectWindow {
     // Selects the app and waits until its keywords are in the table and painted.
     double select(const std::string& appID) {
         QEventLoop loop;
-        const auto connection = QObject::connect(model.get(), &lumo::AppModel::changed, &loop,
-                                                 [&](lumo::AppModel::Field field) {
-                                                     if (field == lumo::AppModel::Field::statuses) loop.quit();
-                                                 });
+        const auto connection =
+            QObject::connect(model.get(), &lumo::AppModel::changed, &loop, [&](lumo::AppModel::Field field) {
+                if (field == lumo::AppModel::Field::statuses) loop.quit();
+            });
         const auto start = std::chrono::steady_clock::now();
         model->setSelectedAppID(appID);
         loop.exec();
         window->repaint();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QObject::disconnect(connection);
         // Let the rest of the load finish before the next selection.
         while (model->workers().inFlight() > 0)

@@ -1,22 +1,20 @@
 // Window mode from process start to the first painted frame, on the large benchmark store: the
 // real program, started as a user starts it, reports the moment its first frame was painted.
 // Runs on the display in $DISPLAY when there is one, else on Qt's offscreen display.
-#include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/BenchStore.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "support/BenchStore.h"
 
 extern char** environ;
 
@@ -30,8 +28,8 @@ long long monotonicNanoseconds() {
 
 // A fresh home for each run, so no saved window frame or setting carries over.
 std::vector<std::string> startEnvironment(const std::string& home) {
-    const std::vector<std::string> replaced{"HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LUMO_DB=",
-                                            "QT_QPA_PLATFORM="};
+    const std::vector<std::string> replaced{
+        "HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LUMO_DB=", "QT_QPA_PLATFORM="};
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
@@ -82,7 +80,8 @@ long long timeToFirstFrame(const std::vector<std::string>& environment) {
 }
 
 void WindowStartToFirstFrame(benchmark::State& state) {
-    const std::string home = std::filesystem::temp_directory_path() / ("lumo-window-bench-" + std::to_string(getpid()));
+    const std::string home =
+        std::filesystem::temp_directory_path() / ("lumo-window-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     const std::vector<std::string> environment = startEnvironment(home);
     timeToFirstFrame(environment); // the first start brings the program and the store into the page cache

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -67,6 +66,7 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
         return 1;
     }
     if (std::getenv("LUMO_REPORT_FIRST_FRAME")) reportFirstFrame(*window);
-    if (const char* snapshot = std::getenv("LUMO_SNAPSHOT")) snapshotWhenSettled(app, *window, QString::fromLocal8Bit(snapshot));
+    if (const char* snapshot = std::getenv("LUMO_SNAPSHOT"))
+        snapshotWhenSettled(app, *window, QString::fromLocal8Bit(snapshot));
     return QApplication::exec();
 }

@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "store/AgentActivity.h"
 
 namespace lumo::testing {
@@ -15,7 +14,8 @@ protected:
 
     // What the MCP server writes for one tool call.
     void agentCall(const std::optional<std::string>& appID, const std::string& step) {
-        AgentActivity::record(*server, "claude", "add_keywords", appID, "Added keywords", true, step, schedule.now());
+        AgentActivity::record(*server, "claude", "add_keywords", appID, "Added keywords", true, step,
+                              schedule.now());
     }
 
     void startFollowing(bool follow) {
@@ -57,7 +57,7 @@ TEST_F(AgentWatch, CallsThatCannotBeFollowedAreStillRecorded) {
         std::optional<std::string> selected;
         Step expectedStep;
     } cases[] = {
-        {"untracked", "languages", "a", Step::overview}, // not an app of the window
+        {"untracked", "languages", "a", Step::overview},  // not an app of the window
         {std::nullopt, "languages", "a", Step::overview}, // a tool about no app
         {"b", "somewhere", "b", Step::overview},          // an unknown step keeps the step
     };
@@ -133,7 +133,8 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
 }
 
 TEST_F(AgentWatch, RecentActivityCountsRowsYoungerThanTheWindow) {
-    AgentActivity::record(*server, "claude", "get_listing", "a", "Read", true, "overview", schedule.now() - 59);
+    AgentActivity::record(*server, "claude", "get_listing", "a", "Read", true, "overview",
+                          schedule.now() - 59);
     model().pollAgentActivity();
     settle();
     EXPECT_TRUE(model().recentActivity("a", 60));

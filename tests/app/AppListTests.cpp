@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "app/model/AppStats.h"
 #include "app/model/HomeKeywords.h"
 
@@ -7,8 +6,8 @@ namespace lumo::testing {
 namespace {
 
 KeywordStatus homeStatus(const std::string& appID, const std::string& country, const std::string& term,
-                         std::vector<std::optional<int64_t>> ranksNewestFirst, std::optional<int64_t> apple = {},
-                         int64_t popularity = 0) {
+                         std::vector<std::optional<int64_t>> ranksNewestFirst,
+                         std::optional<int64_t> apple = {}, int64_t popularity = 0) {
     KeywordStatus status;
     status.keyword.appID = appID;
     status.keyword.country = country;
@@ -51,7 +50,8 @@ TEST(HomeKeywords, HomeCountry) {
         {"en-US", {"gb"}, std::nullopt, "us"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HomeKeywords::country({homeApp(c.locale, c.countries)}, c.selected), c.expected) << c.locale;
+        EXPECT_EQ(HomeKeywords::country({homeApp(c.locale, c.countries)}, c.selected), c.expected)
+            << c.locale;
 }
 
 TEST(HomeKeywords, TopTermsByPopularityKeepingTies) {
@@ -63,8 +63,10 @@ TEST(HomeKeywords, TopTermsByPopularityKeepingTies) {
         homeStatus("a", "us", "never", {}, 99),
         homeStatus("a", "de", "elsewhere", {3}, 90),
     };
-    EXPECT_EQ(HomeKeywords::topTerms(statuses, apps, "a"), (std::vector<std::string>{"seventy", "fifty-five", "forty"}));
-    const std::vector<KeywordStatus> ties{homeStatus("a", "us", "first", {1}, 50), homeStatus("a", "us", "second", {1}, 50)};
+    EXPECT_EQ(HomeKeywords::topTerms(statuses, apps, "a"),
+              (std::vector<std::string>{"seventy", "fifty-five", "forty"}));
+    const std::vector<KeywordStatus> ties{homeStatus("a", "us", "first", {1}, 50),
+                                          homeStatus("a", "us", "second", {1}, 50)};
     EXPECT_EQ(HomeKeywords::topTerms(ties, apps, "a"), (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(HomeKeywords::topTerms(statuses, apps, std::string(AppModel::allApps)).empty());
 }
@@ -72,8 +74,8 @@ TEST(HomeKeywords, TopTermsByPopularityKeepingTies) {
 TEST(AppStats, CountsOverCheckedKeywords) {
     const std::vector<KeywordStatus> statuses{
         homeStatus("a", "us", "exactly ten", {10, 10}),
-        homeStatus("a", "us", "eleven", {11, 20}),   // climbed 9
-        homeStatus("a", "us", "fell", {30, 12}),     // fell 18
+        homeStatus("a", "us", "eleven", {11, 20}), // climbed 9
+        homeStatus("a", "us", "fell", {30, 12}),   // fell 18
         homeStatus("a", "us", "entered", {40, std::nullopt}),
         homeStatus("a", "us", "dropped", {std::nullopt, 7}),
         homeStatus("a", "us", "first", {3}),

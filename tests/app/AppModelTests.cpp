@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "app/model/Step.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
 #include "base/CurlHTTPClient.h"
@@ -21,8 +20,8 @@ protected:
         std::filesystem::create_directories(folder.path() / "apple-ads");
         std::ofstream(folder.file("key.p8")) << key.pkcs8PEM;
         std::ofstream(folder.file("apple-ads/config.json"))
-            << R"({"clientID":"SEARCHADS.c","teamID":"SEARCHADS.t","keyID":"k1","keyPath":")" << folder.file("key.p8")
-            << R"("})";
+            << R"({"clientID":"SEARCHADS.c","teamID":"SEARCHADS.t","keyID":"k1","keyPath":")"
+            << folder.file("key.p8") << R"("})";
     }
 
     void selectLiveApp() {
@@ -52,7 +51,9 @@ TEST_F(AppleAdsModel, ConnectsWithAKeyOnThisMachineOrWithNone) {
 
 TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
     std::string sentence;
-    [](AppModel& model, std::string& out) -> QCoro::Task<> { out = co_await model.moveAdsKeyToVantor(); }(model(), sentence);
+    [](AppModel& model, std::string& out) -> QCoro::Task<> {
+        out = co_await model.moveAdsKeyToVantor();
+    }(model(), sentence);
     settle();
     EXPECT_EQ(sentence, "There's no Apple Ads key on this Mac.");
     EXPECT_FALSE(model().ads());

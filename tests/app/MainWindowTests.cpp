@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
@@ -23,10 +22,10 @@ TEST(WindowFrame, ClampsIntoTheVisibleArea) {
         QRect frame;
         QRect expected;
     } cases[] = {
-        {{100, 100, 1280, 820}, {100, 100, 1280, 820}},  // inside: untouched
-        {{900, 10, 1280, 820}, {160, 25, 1280, 820}},    // off to the right and above: moved in
-        {{-3000, 600, 1280, 820}, {0, 80, 1280, 820}},   // on a screen since removed
-        {{50, 50, 2000, 1200}, {0, 25, 1440, 875}},      // larger than the screen: shrunk
+        {{100, 100, 1280, 820}, {100, 100, 1280, 820}}, // inside: untouched
+        {{900, 10, 1280, 820}, {160, 25, 1280, 820}},   // off to the right and above: moved in
+        {{-3000, 600, 1280, 820}, {0, 80, 1280, 820}},  // on a screen since removed
+        {{50, 50, 2000, 1200}, {0, 25, 1440, 875}},     // larger than the screen: shrunk
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::clamped(c.frame, visible), c.expected);
@@ -71,7 +70,8 @@ protected:
 
 TEST_F(MainWindowTest, MenusFollowTheDesktopsConventions) {
     EXPECT_EQ(window().windowTitle(), "Vantor Lumo");
-    EXPECT_EQ(titles(menuNamed("&File")), (std::vector<QString>{"Check Keywords Now", "&Close Window", "&Quit"}));
+    EXPECT_EQ(titles(menuNamed("&File")),
+              (std::vector<QString>{"Check Keywords Now", "&Close Window", "&Quit"}));
     EXPECT_EQ(titles(menuNamed("&Edit")), std::vector<QString>{"&Preferences…"});
     // "Check for Updates…" stands right after the About item.
     EXPECT_EQ(titles(menuNamed("&Help")), (std::vector<QString>{"&About Vantor Lumo", "Check for Updates…"}));

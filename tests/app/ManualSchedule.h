@@ -19,8 +19,7 @@ public:
 
     // Moves the time forward, resuming every sleeper that falls due on the way; `between` runs
     // after each resumption (to let the resumed work settle).
-    template <typename Settle>
-    void advance(double seconds, Settle between) {
+    template <typename Settle> void advance(double seconds, Settle between) {
         const double target = now_ + seconds;
         while (Sleeper* next = nextDue(target)) {
             now_ = std::max(now_, next->deadline);

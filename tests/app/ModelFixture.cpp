@@ -5,14 +5,12 @@
 #include "platform/InMemorySecretStore.h"
 #include "store/KeywordCheck.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QTest>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sqlite3.h>
 
 namespace lumo::testing {
 
@@ -23,7 +21,8 @@ struct ModelFixture::Gate {
 };
 
 ModelFixture::ModelFixture()
-    : defaults(std::make_unique<QSettings>(QString::fromStdString(folder.file("defaults.ini")), QSettings::IniFormat)),
+    : defaults(std::make_unique<QSettings>(QString::fromStdString(folder.file("defaults.ini")),
+                                           QSettings::IniFormat)),
       server(std::make_unique<LumoStore>(folder.file("Lumo.sqlite"), schedule)) {}
 
 ModelFixture::~ModelFixture() {
@@ -70,7 +69,8 @@ void ModelFixture::advance(double seconds) {
     settle();
 }
 
-TrackedApp ModelFixture::addApp(const std::string& id, const std::string& name, std::vector<std::string> countries) {
+TrackedApp ModelFixture::addApp(const std::string& id, const std::string& name,
+                                std::vector<std::string> countries) {
     TrackedApp app;
     app.id = id;
     app.name = name;
@@ -80,8 +80,10 @@ TrackedApp ModelFixture::addApp(const std::string& id, const std::string& name, 
     return app;
 }
 
-TrackedKeyword ModelFixture::addKeyword(const std::string& appID, const std::string& country, const std::string& term,
-                                        const std::vector<std::optional<int64_t>>& ranks, int64_t popularity) {
+TrackedKeyword ModelFixture::addKeyword(const std::string& appID, const std::string& country,
+                                        const std::string& term,
+                                        const std::vector<std::optional<int64_t>>& ranks,
+                                        int64_t popularity) {
     const TrackedKeyword keyword =
         server->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "owner");
     for (size_t i = 0; i < ranks.size(); ++i) {

@@ -6,9 +6,8 @@
 #include "store/LumoStore.h"
 
 #include <QSettings>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +31,8 @@ protected:
     // Moves the schedule forward, settling after every wake-up.
     void advance(double seconds);
 
-    TrackedApp addApp(const std::string& id, const std::string& name, std::vector<std::string> countries = {"us"});
+    TrackedApp addApp(const std::string& id, const std::string& name,
+                      std::vector<std::string> countries = {"us"});
     // A keyword of the app with the given ranks, oldest first, one week apart before now.
     TrackedKeyword addKeyword(const std::string& appID, const std::string& country, const std::string& term,
                               const std::vector<std::optional<int64_t>>& ranks, int64_t popularity = 40);

@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-
 #include "app/model/VantorSync.h"
 #include "store/LumoStore.h"
 

@@ -11,11 +11,10 @@
 #include "fakes/TempFolder.h"
 
 #include <QSettings>
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
+#include <openssl/evp.h>
 
 namespace lumo::testing {
 namespace {
@@ -43,7 +42,8 @@ struct SigningKey {
         EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key.get());
         unsigned char signature[64];
         size_t length = sizeof signature;
-        EVP_DigestSign(context, signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        EVP_DigestSign(context, signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size());
         EVP_MD_CTX_free(context);
         return base64Encode(std::string(reinterpret_cast<char*>(signature), length));
     }
@@ -52,10 +52,13 @@ struct SigningKey {
 std::string appcastWith(const std::string& url, const std::string& version, const std::string& signature,
                         size_t length) {
     return R"(<?xml version="1.0"?><rss version="2.0" xmlns:lumo="https://vantor.app/xml/lumo"><channel>)"
-           R"(<item><title>Old</title><enclosure url=")" + url + R"(/old.tar.gz" lumo:version="0.0.9" )"
+           R"(<item><title>Old</title><enclosure url=")" +
+           url +
+           R"(/old.tar.gz" lumo:version="0.0.9" )"
            R"(lumo:edSignature="AAAA" length="3"/></item>)"
-           R"(<item><title>New</title><enclosure url=")" + url + R"(/vantor-lumo-)" + version + R"(.tar.gz" lumo:version=")" +
-           version + R"(" lumo:shortVersionString=")" + version + R"(" lumo:edSignature=")" + signature +
+           R"(<item><title>New</title><enclosure url=")" +
+           url + R"(/vantor-lumo-)" + version + R"(.tar.gz" lumo:version=")" + version +
+           R"(" lumo:shortVersionString=")" + version + R"(" lumo:edSignature=")" + signature +
            R"(" length=")" + std::to_string(length) + R"("/></item></channel></rss>)";
 }
 
@@ -69,14 +72,17 @@ TEST(UpdateConfiguration, NeedsTheBuiltInFeedAndA32ByteKey) {
         {{{"feedURL", feed}, {"publicEDKey", key32}}, true},
         {{{"feedURL", feed + "x"}, {"publicEDKey", key32}}, false},
         {{{"publicEDKey", key32}}, false},
-        {{{"feedURL", feed}, {"publicEDKey", QString::fromStdString(base64Encode(std::string(31, 'k')))}}, false},
-        {{{"feedURL", feed}, {"publicEDKey", QString::fromStdString(base64Encode(std::string(33, 'k')))}}, false},
+        {{{"feedURL", feed}, {"publicEDKey", QString::fromStdString(base64Encode(std::string(31, 'k')))}},
+         false},
+        {{{"feedURL", feed}, {"publicEDKey", QString::fromStdString(base64Encode(std::string(33, 'k')))}},
+         false},
         {{{"feedURL", feed}, {"publicEDKey", "not base64!"}}, false},
         {{{"feedURL", feed}, {"publicEDKey", 32}}, false},
         {{{"feedURL", feed}}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UpdateConfiguration::isValid(c.info), c.valid) << c.info.value("publicEDKey").toString().toStdString();
+        EXPECT_EQ(UpdateConfiguration::isValid(c.info), c.valid)
+            << c.info.value("publicEDKey").toString().toStdString();
 }
 
 TEST(UpdateSignature, VerifiesOnlyTheSignedBytesUnderTheKey) {
@@ -109,7 +115,8 @@ protected:
     }
     void publish(const std::string& archive, const std::string& signature, std::string base = "") {
         if (base.empty()) base = server.baseURL();
-        server.on("GET", "/appcast.xml", FakeResponse{200, {}, appcastWith(base, "0.2.0", signature, archive.size())});
+        server.on("GET", "/appcast.xml",
+                  FakeResponse{200, {}, appcastWith(base, "0.2.0", signature, archive.size())});
         server.on("GET", "/vantor-lumo-0.2.0.tar.gz", FakeResponse{200, {}, archive});
     }
 

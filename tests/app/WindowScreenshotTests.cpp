@@ -1,11 +1,9 @@
 // The real program under Xvfb: window mode starts from the built binary on a store with a few
 // apps and saves what the screen shows into the build folder, for anyone to look at.
 #include "ModelFixture.h"
-
 #include "store/AgentActivity.h"
 
 #include <QImage>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,9 +48,10 @@ TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
     std::filesystem::create_directories(home);
     const std::string command = "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LUMO_UNDER_TEST=1 HOME='" + home +
                                 "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
-                                "/data' XDG_CACHE_HOME='" + home + "/cache' LUMO_DB='" + folder.file("Lumo.sqlite") +
-                                "' LUMO_SNAPSHOT='" + png + "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" +
-                                LUMO_BINARY + "' >'" + folder.file("window.log") + "' 2>&1";
+                                "/data' XDG_CACHE_HOME='" + home + "/cache' LUMO_DB='" +
+                                folder.file("Lumo.sqlite") + "' LUMO_SNAPSHOT='" + png +
+                                "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" + LUMO_BINARY +
+                                "' >'" + folder.file("window.log") + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     const QImage image(QString::fromStdString(png));

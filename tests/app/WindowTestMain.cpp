@@ -1,11 +1,10 @@
 // Test entry of the window: an offscreen Qt application (unless a display is chosen), the time
 // zone and ICU default locale pinned as in the core's tests.
 #include <QApplication>
-#include <gtest/gtest.h>
-#include <unicode/locid.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);

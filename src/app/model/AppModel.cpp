@@ -9,7 +9,6 @@
 #include "platform/LibsecretStore.h"
 
 #include <QSettings>
-
 #include <algorithm>
 
 namespace lumo {

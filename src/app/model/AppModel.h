@@ -26,13 +26,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -65,21 +64,80 @@ class AppModel : public QObject {
 public:
     // The observed fields, for `changed`.
     enum class Field {
-        asc, ascSource, appleProblem, vendorNumber, ads, adsSource, adsKey, adsStatus, appleIdeas,
-        appleIdeasFor, appleIdeasError, appleIdeasLoading,
-        apps, cycles, selectedAppID, step, sidebarQuery, appsFilter, appStats, appScores, lumoWork,
-        downloads30, accountApps, activity, followAgents, lastActivityID, revision,
-        statuses, trend, proposals, reviews, purchaseDrafts, listing, listingError, listingLoading,
-        context, contextError, impactLoading, visibility, visibilityLoading, visibilityError,
-        visibilityVantorNote, vantorVisibility,
-        salesStatus, pricePlans, pricingStatus,
-        busy, progress, checking, checkProgress, message,
+        asc,
+        ascSource,
+        appleProblem,
+        vendorNumber,
+        ads,
+        adsSource,
+        adsKey,
+        adsStatus,
+        appleIdeas,
+        appleIdeasFor,
+        appleIdeasError,
+        appleIdeasLoading,
+        apps,
+        cycles,
+        selectedAppID,
+        step,
+        sidebarQuery,
+        appsFilter,
+        appStats,
+        appScores,
+        lumoWork,
+        downloads30,
+        accountApps,
+        activity,
+        followAgents,
+        lastActivityID,
+        revision,
+        statuses,
+        trend,
+        proposals,
+        reviews,
+        purchaseDrafts,
+        listing,
+        listingError,
+        listingLoading,
+        context,
+        contextError,
+        impactLoading,
+        visibility,
+        visibilityLoading,
+        visibilityError,
+        visibilityVantorNote,
+        vantorVisibility,
+        salesStatus,
+        pricePlans,
+        pricingStatus,
+        busy,
+        progress,
+        checking,
+        checkProgress,
+        message,
         attachedBuildID,
-        catalogError, catalogLoading, catalogChecked, acceptedHints, stringDrafts, stringReviewIndex,
-        passedStringDrafts, suggestedProject,
-        rivals, rivalError, rivalShots, rivalShotsKey, rivalShotsLoading,
-        showUploadConfirm, shipScreenshots, shotPlanLoading, shotPlanError, shotSkipped, shotFolders,
-        shotRun, uploadingAppID, stoppedUpload,
+        catalogError,
+        catalogLoading,
+        catalogChecked,
+        acceptedHints,
+        stringDrafts,
+        stringReviewIndex,
+        passedStringDrafts,
+        suggestedProject,
+        rivals,
+        rivalError,
+        rivalShots,
+        rivalShotsKey,
+        rivalShotsLoading,
+        showUploadConfirm,
+        shipScreenshots,
+        shotPlanLoading,
+        shotPlanError,
+        shotSkipped,
+        shotFolders,
+        shotRun,
+        uploadingAppID,
+        stoppedUpload,
         dailyTimer,
     };
     Q_ENUM(Field)
@@ -118,25 +176,41 @@ public:
     const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
     void setAsc(std::shared_ptr<AppStoreConnect> value);
     const std::optional<ASCTokenSource::Kind>& ascSource() const { return ascSource_; }
-    void setAscSource(std::optional<ASCTokenSource::Kind> value) { assign(ascSource_, std::move(value), Field::ascSource); }
+    void setAscSource(std::optional<ASCTokenSource::Kind> value) {
+        assign(ascSource_, std::move(value), Field::ascSource);
+    }
     const std::optional<std::string>& appleProblem() const { return appleProblem_; }
-    void setAppleProblem(std::optional<std::string> value) { assign(appleProblem_, std::move(value), Field::appleProblem); }
+    void setAppleProblem(std::optional<std::string> value) {
+        assign(appleProblem_, std::move(value), Field::appleProblem);
+    }
     const std::optional<std::string>& vendorNumber() const { return vendorNumber_; }
-    void setVendorNumber(std::optional<std::string> value) { assign(vendorNumber_, std::move(value), Field::vendorNumber); }
+    void setVendorNumber(std::optional<std::string> value) {
+        assign(vendorNumber_, std::move(value), Field::vendorNumber);
+    }
     const std::shared_ptr<AppleAds>& ads() const { return ads_; }
     void setAds(std::shared_ptr<AppleAds> value);
     const std::optional<AppleAdsVault::Source>& adsSource() const { return adsSource_; }
-    void setAdsSource(std::optional<AppleAdsVault::Source> value) { assign(adsSource_, value, Field::adsSource); }
+    void setAdsSource(std::optional<AppleAdsVault::Source> value) {
+        assign(adsSource_, value, Field::adsSource);
+    }
     const std::optional<VantorAdsKey>& adsKey() const { return adsKey_; }
     void setAdsKey(std::optional<VantorAdsKey> value) { assign(adsKey_, std::move(value), Field::adsKey); }
     const std::optional<std::string>& adsStatus() const { return adsStatus_; }
-    void setAdsStatus(std::optional<std::string> value) { assign(adsStatus_, std::move(value), Field::adsStatus); }
+    void setAdsStatus(std::optional<std::string> value) {
+        assign(adsStatus_, std::move(value), Field::adsStatus);
+    }
     const std::vector<AdsSuggestion>& appleIdeas() const { return appleIdeas_; }
-    void setAppleIdeas(std::vector<AdsSuggestion> value) { assign(appleIdeas_, std::move(value), Field::appleIdeas); }
+    void setAppleIdeas(std::vector<AdsSuggestion> value) {
+        assign(appleIdeas_, std::move(value), Field::appleIdeas);
+    }
     const std::optional<std::string>& appleIdeasFor() const { return appleIdeasFor_; }
-    void setAppleIdeasFor(std::optional<std::string> value) { assign(appleIdeasFor_, std::move(value), Field::appleIdeasFor); }
+    void setAppleIdeasFor(std::optional<std::string> value) {
+        assign(appleIdeasFor_, std::move(value), Field::appleIdeasFor);
+    }
     const std::optional<std::string>& appleIdeasError() const { return appleIdeasError_; }
-    void setAppleIdeasError(std::optional<std::string> value) { assign(appleIdeasError_, std::move(value), Field::appleIdeasError); }
+    void setAppleIdeasError(std::optional<std::string> value) {
+        assign(appleIdeasError_, std::move(value), Field::appleIdeasError);
+    }
     bool appleIdeasLoading() const { return appleIdeasLoading_; }
     void setAppleIdeasLoading(bool value) { assign(appleIdeasLoading_, value, Field::appleIdeasLoading); }
 
@@ -158,9 +232,13 @@ public:
     const std::map<std::string, LumoWork>& lumoWork() const { return lumoWork_; }
     // First-time downloads of the last 31 UTC days, by the sales report's Apple identifier.
     const std::map<std::string, int>& downloads30() const { return downloads30_; }
-    void setDownloads30(std::map<std::string, int> value) { assign(downloads30_, std::move(value), Field::downloads30); }
+    void setDownloads30(std::map<std::string, int> value) {
+        assign(downloads30_, std::move(value), Field::downloads30);
+    }
     const std::vector<ASCApp>& accountApps() const { return accountApps_; }
-    void setAccountApps(std::vector<ASCApp> value) { assign(accountApps_, std::move(value), Field::accountApps); }
+    void setAccountApps(std::vector<ASCApp> value) {
+        assign(accountApps_, std::move(value), Field::accountApps);
+    }
     const std::vector<AgentActivity>& activity() const { return activity_; }
     bool followAgents() const { return followAgents_; }
     // Every write is kept in the user defaults, also one that changes nothing.
@@ -173,49 +251,73 @@ public:
     const std::vector<KeywordStatus>& statuses() const { return statuses_; }
     void setStatuses(std::vector<KeywordStatus> value);
     const std::vector<LumoStore::TrendPoint>& trend() const { return trend_; }
-    void setTrend(std::vector<LumoStore::TrendPoint> value) { assign(trend_, std::move(value), Field::trend); }
+    void setTrend(std::vector<LumoStore::TrendPoint> value) {
+        assign(trend_, std::move(value), Field::trend);
+    }
     const std::vector<Proposal>& proposals() const { return proposals_; }
     void setProposals(std::vector<Proposal> value);
     const std::vector<Review>& reviews() const { return reviews_; }
     void setReviews(std::vector<Review> value);
     const std::vector<PurchaseDraft>& purchaseDrafts() const { return purchaseDrafts_; }
-    void setPurchaseDrafts(std::vector<PurchaseDraft> value) { assign(purchaseDrafts_, std::move(value), Field::purchaseDrafts); }
+    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
+        assign(purchaseDrafts_, std::move(value), Field::purchaseDrafts);
+    }
     const std::optional<ASCListing>& listing() const { return listing_; }
     void setListing(std::optional<ASCListing> value);
     const std::optional<std::string>& listingError() const { return listingError_; }
-    void setListingError(std::optional<std::string> value) { assign(listingError_, std::move(value), Field::listingError); }
+    void setListingError(std::optional<std::string> value) {
+        assign(listingError_, std::move(value), Field::listingError);
+    }
     bool listingLoading() const { return listingLoading_; }
     void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
     const std::optional<ASCContext>& context() const { return context_; }
     void setContext(std::optional<ASCContext> value) { replace(context_, std::move(value), Field::context); }
     const std::optional<std::string>& contextError() const { return contextError_; }
-    void setContextError(std::optional<std::string> value) { assign(contextError_, std::move(value), Field::contextError); }
+    void setContextError(std::optional<std::string> value) {
+        assign(contextError_, std::move(value), Field::contextError);
+    }
     bool impactLoading() const { return impactLoading_; }
     void setImpactLoading(bool value) { assign(impactLoading_, value, Field::impactLoading); }
     const std::optional<VisibilityImpact>& visibility() const { return visibility_; }
-    void setVisibility(std::optional<VisibilityImpact> value) { replace(visibility_, std::move(value), Field::visibility); }
+    void setVisibility(std::optional<VisibilityImpact> value) {
+        replace(visibility_, std::move(value), Field::visibility);
+    }
     bool visibilityLoading() const { return visibilityLoading_; }
     void setVisibilityLoading(bool value) { assign(visibilityLoading_, value, Field::visibilityLoading); }
     const std::optional<std::string>& visibilityError() const { return visibilityError_; }
-    void setVisibilityError(std::optional<std::string> value) { assign(visibilityError_, std::move(value), Field::visibilityError); }
+    void setVisibilityError(std::optional<std::string> value) {
+        assign(visibilityError_, std::move(value), Field::visibilityError);
+    }
     const std::optional<std::string>& visibilityVantorNote() const { return visibilityVantorNote_; }
-    void setVisibilityVantorNote(std::optional<std::string> value) { assign(visibilityVantorNote_, std::move(value), Field::visibilityVantorNote); }
+    void setVisibilityVantorNote(std::optional<std::string> value) {
+        assign(visibilityVantorNote_, std::move(value), Field::visibilityVantorNote);
+    }
     // Visibility from the web service per app, with the time it was fetched.
     struct FetchedVisibility {
         VisibilityImpact impact;
         double at = 0;
     };
     const std::map<std::string, FetchedVisibility>& vantorVisibility() const { return vantorVisibility_; }
-    void setVantorVisibility(std::map<std::string, FetchedVisibility> value) { replace(vantorVisibility_, std::move(value), Field::vantorVisibility); }
+    void setVantorVisibility(std::map<std::string, FetchedVisibility> value) {
+        replace(vantorVisibility_, std::move(value), Field::vantorVisibility);
+    }
 
     // --- Sales and pricing ---
     const std::optional<std::string>& salesStatus() const { return salesStatus_; }
-    void setSalesStatus(std::optional<std::string> value) { assign(salesStatus_, std::move(value), Field::salesStatus); }
+    void setSalesStatus(std::optional<std::string> value) {
+        assign(salesStatus_, std::move(value), Field::salesStatus);
+    }
     // Per purchase id: the chosen price point id per territory.
-    const std::map<std::string, std::map<std::string, std::string>>& pricePlans() const { return pricePlans_; }
-    void setPricePlans(std::map<std::string, std::map<std::string, std::string>> value) { assign(pricePlans_, std::move(value), Field::pricePlans); }
+    const std::map<std::string, std::map<std::string, std::string>>& pricePlans() const {
+        return pricePlans_;
+    }
+    void setPricePlans(std::map<std::string, std::map<std::string, std::string>> value) {
+        assign(pricePlans_, std::move(value), Field::pricePlans);
+    }
     const std::optional<std::string>& pricingStatus() const { return pricingStatus_; }
-    void setPricingStatus(std::optional<std::string> value) { assign(pricingStatus_, std::move(value), Field::pricingStatus); }
+    void setPricingStatus(std::optional<std::string> value) {
+        assign(pricingStatus_, std::move(value), Field::pricingStatus);
+    }
 
     // --- Operation status ---
     const std::optional<std::string>& busy() const { return busy_; }
@@ -223,41 +325,61 @@ public:
     const std::optional<double>& progress() const { return progress_; }
     void setProgress(std::optional<double> value) { assign(progress_, value, Field::progress); }
     const std::optional<std::string>& checking() const { return checking_; }
-    void setChecking(std::optional<std::string> value) { assign(checking_, std::move(value), Field::checking); }
+    void setChecking(std::optional<std::string> value) {
+        assign(checking_, std::move(value), Field::checking);
+    }
     const std::optional<double>& checkProgress() const { return checkProgress_; }
-    void setCheckProgress(std::optional<double> value) { assign(checkProgress_, value, Field::checkProgress); }
+    void setCheckProgress(std::optional<double> value) {
+        assign(checkProgress_, value, Field::checkProgress);
+    }
     const std::optional<std::string>& message() const { return message_; }
     void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
 
     // --- Builds ---
     const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
-    void setAttachedBuildID(std::optional<std::string> value) { assign(attachedBuildID_, std::move(value), Field::attachedBuildID); }
+    void setAttachedBuildID(std::optional<std::string> value) {
+        assign(attachedBuildID_, std::move(value), Field::attachedBuildID);
+    }
 
     // --- App text ---
     const std::optional<std::string>& catalogError() const { return catalogError_; }
-    void setCatalogError(std::optional<std::string> value) { assign(catalogError_, std::move(value), Field::catalogError); }
+    void setCatalogError(std::optional<std::string> value) {
+        assign(catalogError_, std::move(value), Field::catalogError);
+    }
     bool catalogLoading() const { return catalogLoading_; }
     void setCatalogLoading(bool value) { assign(catalogLoading_, value, Field::catalogLoading); }
     const std::optional<std::string>& catalogChecked() const { return catalogChecked_; }
-    void setCatalogChecked(std::optional<std::string> value) { assign(catalogChecked_, std::move(value), Field::catalogChecked); }
+    void setCatalogChecked(std::optional<std::string> value) {
+        assign(catalogChecked_, std::move(value), Field::catalogChecked);
+    }
     const std::set<std::string>& acceptedHints() const { return acceptedHints_; }
-    void setAcceptedHints(std::set<std::string> value) { assign(acceptedHints_, std::move(value), Field::acceptedHints); }
+    void setAcceptedHints(std::set<std::string> value) {
+        assign(acceptedHints_, std::move(value), Field::acceptedHints);
+    }
     const std::vector<StringDraft>& stringDrafts() const { return stringDrafts_; }
     void setStringDrafts(std::vector<StringDraft> value);
     const StringReviewIndex& stringReviewIndex() const { return stringReviewIndex_; }
     const std::vector<StringDraft>& passedStringDrafts() const { return passedStringDrafts_; }
     const std::optional<std::string>& suggestedProject() const { return suggestedProject_; }
-    void setSuggestedProject(std::optional<std::string> value) { assign(suggestedProject_, std::move(value), Field::suggestedProject); }
+    void setSuggestedProject(std::optional<std::string> value) {
+        assign(suggestedProject_, std::move(value), Field::suggestedProject);
+    }
 
     // --- Rivals ---
     const std::vector<Rival>& rivals() const { return rivals_; }
     void setRivals(std::vector<Rival> value) { assign(rivals_, std::move(value), Field::rivals); }
     const std::optional<std::string>& rivalError() const { return rivalError_; }
-    void setRivalError(std::optional<std::string> value) { assign(rivalError_, std::move(value), Field::rivalError); }
+    void setRivalError(std::optional<std::string> value) {
+        assign(rivalError_, std::move(value), Field::rivalError);
+    }
     const std::vector<StoreApp>& rivalShots() const { return rivalShots_; }
-    void setRivalShots(std::vector<StoreApp> value) { assign(rivalShots_, std::move(value), Field::rivalShots); }
+    void setRivalShots(std::vector<StoreApp> value) {
+        assign(rivalShots_, std::move(value), Field::rivalShots);
+    }
     const std::optional<std::string>& rivalShotsKey() const { return rivalShotsKey_; }
-    void setRivalShotsKey(std::optional<std::string> value) { assign(rivalShotsKey_, std::move(value), Field::rivalShotsKey); }
+    void setRivalShotsKey(std::optional<std::string> value) {
+        assign(rivalShotsKey_, std::move(value), Field::rivalShotsKey);
+    }
     bool rivalShotsLoading() const { return rivalShotsLoading_; }
     void setRivalShotsLoading(bool value) { assign(rivalShotsLoading_, value, Field::rivalShotsLoading); }
 
@@ -269,17 +391,27 @@ public:
     bool shotPlanLoading() const { return shotPlanLoading_; }
     void setShotPlanLoading(bool value) { assign(shotPlanLoading_, value, Field::shotPlanLoading); }
     const std::optional<std::string>& shotPlanError() const { return shotPlanError_; }
-    void setShotPlanError(std::optional<std::string> value) { assign(shotPlanError_, std::move(value), Field::shotPlanError); }
+    void setShotPlanError(std::optional<std::string> value) {
+        assign(shotPlanError_, std::move(value), Field::shotPlanError);
+    }
     const std::set<std::string>& shotSkipped() const { return shotSkipped_; }
-    void setShotSkipped(std::set<std::string> value) { assign(shotSkipped_, std::move(value), Field::shotSkipped); }
+    void setShotSkipped(std::set<std::string> value) {
+        assign(shotSkipped_, std::move(value), Field::shotSkipped);
+    }
     const std::map<std::string, std::string>& shotFolders() const { return shotFolders_; }
-    void setShotFolders(std::map<std::string, std::string> value) { assign(shotFolders_, std::move(value), Field::shotFolders); }
+    void setShotFolders(std::map<std::string, std::string> value) {
+        assign(shotFolders_, std::move(value), Field::shotFolders);
+    }
     const std::optional<QUuid>& shotRun() const { return shotRun_; }
     void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
-    void setUploadingAppID(std::optional<std::string> value) { assign(uploadingAppID_, std::move(value), Field::uploadingAppID); }
+    void setUploadingAppID(std::optional<std::string> value) {
+        assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
+    }
     const std::optional<double>& stoppedUpload() const { return stoppedUpload_; }
-    void setStoppedUpload(std::optional<double> value) { assign(stoppedUpload_, value, Field::stoppedUpload); }
+    void setStoppedUpload(std::optional<double> value) {
+        assign(stoppedUpload_, value, Field::stoppedUpload);
+    }
 
     // --- Bookkeeping ---
     const std::optional<ScoreCache>& scoreCache() const { return scoreCache_; }
@@ -357,8 +489,7 @@ Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
 
 private:
-    template <typename T>
-    void assign(T& field, T value, Field name) {
+    template <typename T> void assign(T& field, T value, Field name) {
         if (field == value) {
             field = std::move(value);
             return;
@@ -366,15 +497,18 @@ private:
         field = std::move(value);
         Q_EMIT changed(name);
     }
-    template <typename T>
-    void replace(T& field, T value, Field name) {
+    template <typename T> void replace(T& field, T value, Field name) {
         field = std::move(value);
         Q_EMIT changed(name);
     }
     void clearScoreCache() { scoreCache_.reset(); }
     void rebuildStringReviews();
-    void setActivity(std::vector<AgentActivity> value) { assign(activity_, std::move(value), Field::activity); }
-    void setLastActivityID(std::optional<int64_t> value) { assign(lastActivityID_, value, Field::lastActivityID); }
+    void setActivity(std::vector<AgentActivity> value) {
+        assign(activity_, std::move(value), Field::activity);
+    }
+    void setLastActivityID(std::optional<int64_t> value) {
+        assign(lastActivityID_, value, Field::lastActivityID);
+    }
     void putCycle(const std::string& appID, std::optional<Cycle> cycle);
     // True while the app is still selected as it was when the generation was taken.
     bool stillSelected(const std::string& appID, uint64_t generation) const;

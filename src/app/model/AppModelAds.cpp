@@ -1,12 +1,11 @@
 // Apple Ads in the window: the client from the workspace's key or a key on this machine, moving
 // that key into the workspace, the weekly popularity refresh, keyword ideas and tracking an idea.
-#include "app/model/AppModel.h"
-
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsAccess.h"
+#include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/VantorSync.h"
 #include "app/model/Schedule.h"
+#include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
@@ -55,7 +54,8 @@ QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
     };
     const Moved moved = co_await workers_->run([account, vault, server]() -> Moved {
         const std::optional<AppleAdsVault::Loaded> loaded = vault->load();
-        if (!loaded || !loaded->credentials.isComplete()) return {true, "There's no Apple Ads key on this Mac."};
+        if (!loaded || !loaded->credentials.isComplete())
+            return {true, "There's no Apple Ads key on this Mac."};
         const VantorSyncClient service = account->client(server);
         const VantorAdsKey stored = AppleAdsAccess::saveKey(service, loaded->credentials);
         // The copy here goes only once the workspace holds the key.
@@ -77,11 +77,11 @@ QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
     if (!ads_) co_return;
     std::shared_ptr<ModelTracker> pass = tracker();
     try {
-        const Tracker::PopularityResult result =
-            co_await workers_->run([pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
+        const Tracker::PopularityResult result = co_await workers_->run(
+            [pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
         if (result.rows > 0)
-            setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) + " of " +
-                         std::to_string(result.rows) + " keyword·country pairs.");
+            setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
+                         " of " + std::to_string(result.rows) + " keyword·country pairs.");
         else
             setAdsStatus("Up to date for the week of " + result.week + ".");
     } catch (const std::exception& error) {
@@ -93,7 +93,8 @@ QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
 
 QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
     if (!ads_ || !selectedAppID_) co_return;
-    const auto app = std::find_if(apps_.begin(), apps_.end(), [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
+    const auto app = std::find_if(apps_.begin(), apps_.end(),
+                                  [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
     if (app == apps_.end()) co_return;
     if (!app->storeID) {
         setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
@@ -124,7 +125,8 @@ QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
 
 QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
     if (!selectedAppID_) co_return;
-    const auto app = std::find_if(apps_.begin(), apps_.end(), [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
+    const auto app = std::find_if(apps_.begin(), apps_.end(),
+                                  [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
     if (app == apps_.end()) co_return;
     LumoStore* store = store_.get();
     const std::string appID = app->id;
@@ -132,7 +134,8 @@ QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
         co_await workers_->run([store, appID, country, term] {
             store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
         });
-        setMessage("Tracking \u201C" + term + "\u201D in " + ideaCountryName(country) + ". It's checked on the next run.");
+        setMessage("Tracking \u201C" + term + "\u201D in " + ideaCountryName(country) +
+                   ". It's checked on the next run.");
     } catch (const std::exception& error) {
         setMessage(std::string(error.what()));
     }

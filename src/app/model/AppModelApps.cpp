@@ -1,6 +1,5 @@
 // The list of tracked apps with each app's cycle, work, keyword counts and listing score.
 #include "app/model/AppModel.h"
-
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "asc/ListingText.h"
@@ -68,7 +67,8 @@ QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
         } catch (const std::exception&) {
         }
         read.stats = AppStats::of(checked);
-        read.score = Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
+        read.score =
+            Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
         return read;
     });
     putCycle(app.id, std::move(figures.cycle));

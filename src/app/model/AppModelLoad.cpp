@@ -3,7 +3,6 @@
 // string catalog. Every write after an await checks that the app is still selected as it was when
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
-
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 
@@ -12,8 +11,7 @@ namespace lumo {
 namespace {
 
 // A failed read degrades to an empty list: the load shows what it can and says nothing.
-template <typename List, typename Read>
-QCoro::Task<List> readOrEmpty(WorkerPool& workers, Read read) {
+template <typename List, typename Read> QCoro::Task<List> readOrEmpty(WorkerPool& workers, Read read) {
     try {
         co_return co_await workers.run(std::move(read));
     } catch (const std::exception&) {
@@ -24,7 +22,8 @@ QCoro::Task<List> readOrEmpty(WorkerPool& workers, Read read) {
 } // namespace
 
 QCoro::Task<> AppModel::loadSelectedApp() {
-    if (!selectedAppID_ || *selectedAppID_ == allApps || selectedAppID_->starts_with(productPrefix)) co_return;
+    if (!selectedAppID_ || *selectedAppID_ == allApps || selectedAppID_->starts_with(productPrefix))
+        co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
@@ -52,7 +51,8 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!stillSelected(appID, generation)) co_return;
     setProposals(std::move(proposals));
 
-    auto reviews = co_await readOrEmpty<std::vector<Review>>(*workers_, [store, appID] { return store->reviews(appID); });
+    auto reviews = co_await readOrEmpty<std::vector<Review>>(
+        *workers_, [store, appID] { return store->reviews(appID); });
     if (!stillSelected(appID, generation)) co_return;
     setReviews(std::move(reviews));
 

@@ -2,7 +2,6 @@
 // current while it stays open: the release watch (every 1,800 s), the activation check and the
 // six-hour timer. All of it waits on the model's schedule, so tests move its time by hand.
 #include "app/model/AppModel.h"
-
 #include "app/model/Schedule.h"
 #include "app/model/VantorSync.h"
 
@@ -66,9 +65,10 @@ void AppModel::startReleaseWatch() {
     releaseWatchStarted_ = true;
     releaseWatchLoop(this);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive) applicationBecameActive();
-        });
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive) applicationBecameActive();
+                });
 }
 
 void AppModel::applicationBecameActive() {

@@ -3,7 +3,6 @@
 // newest agent calls (following the newest one when asked to) and re-reads the selected app's
 // data, at most once every 4 seconds and never while an operation is busy.
 #include "app/model/AppModel.h"
-
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "store/AgentActivity.h"
@@ -69,7 +68,8 @@ QCoro::Task<> AppModel::pollAgentActivity() {
     std::vector<AgentActivity> rows;
     try {
         LumoStore* store = store_.get();
-        rows = co_await workers_->run([store] { return store->agentActivity(std::nullopt, watchActivityRows); });
+        rows =
+            co_await workers_->run([store] { return store->agentActivity(std::nullopt, watchActivityRows); });
     } catch (const std::exception&) {
         co_return;
     }
@@ -102,7 +102,8 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, uint64_t generati
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
     try {
-        auto read = co_await workers_->run([store, appID] { return store->keywordStatuses(appID, std::nullopt); });
+        auto read =
+            co_await workers_->run([store, appID] { return store->keywordStatuses(appID, std::nullopt); });
         if (!stillSelected(appID, generation)) co_return;
         if (read != statuses_) setStatuses(std::move(read));
     } catch (const std::exception&) {
@@ -128,7 +129,8 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, uint64_t generati
     co_await loadRivals();
     if (!stillSelected(appID, generation)) co_return;
     try {
-        auto read = co_await workers_->run([store, appID, open] { return store->purchaseDrafts(appID, open); });
+        auto read =
+            co_await workers_->run([store, appID, open] { return store->purchaseDrafts(appID, open); });
         if (!stillSelected(appID, generation)) co_return;
         setPurchaseDrafts(std::move(read));
     } catch (const std::exception&) {

@@ -10,7 +10,8 @@ namespace {
 
 const TrackedApp* homeKeywordsApp(const std::vector<TrackedApp>& apps, const std::optional<std::string>& id) {
     if (!id) return nullptr;
-    const auto found = std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& app) { return app.id == *id; });
+    const auto found =
+        std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& app) { return app.id == *id; });
     return found == apps.end() ? nullptr : &*found;
 }
 
@@ -28,11 +29,13 @@ std::string localeRegion(const std::string& locale) {
 
 } // namespace
 
-std::string HomeKeywords::country(const std::vector<TrackedApp>& apps, const std::optional<std::string>& selectedAppID) {
+std::string HomeKeywords::country(const std::vector<TrackedApp>& apps,
+                                  const std::optional<std::string>& selectedAppID) {
     const TrackedApp* app = homeKeywordsApp(apps, selectedAppID);
     if (app == nullptr) return "us";
     const std::string region = localeRegion(app->primaryLocale);
-    if (std::find(app->countries.begin(), app->countries.end(), region) != app->countries.end()) return region;
+    if (std::find(app->countries.begin(), app->countries.end(), region) != app->countries.end())
+        return region;
     return app->countries.empty() ? "us" : app->countries.front();
 }
 
@@ -43,7 +46,8 @@ std::vector<std::string> HomeKeywords::topTerms(const std::vector<KeywordStatus>
     const std::string home = country(apps, selectedAppID);
     std::vector<const KeywordStatus*> checked;
     for (const KeywordStatus& status : statuses)
-        if (status.keyword.appID == *selectedAppID && status.keyword.country == home && status.latest() != nullptr)
+        if (status.keyword.appID == *selectedAppID && status.keyword.country == home &&
+            status.latest() != nullptr)
             checked.push_back(&status);
     std::stable_sort(checked.begin(), checked.end(), [](const KeywordStatus* a, const KeywordStatus* b) {
         return a->popularity() > b->popularity();

@@ -16,7 +16,8 @@ struct HomeKeywords {
 
     // The region of the app's primary locale when the app is tracked there, else its first
     // country; "us" without a selected app or without countries.
-    static std::string country(const std::vector<TrackedApp>& apps, const std::optional<std::string>& selectedAppID);
+    static std::string country(const std::vector<TrackedApp>& apps,
+                               const std::optional<std::string>& selectedAppID);
 
     // Up to three checked terms of the selected app in its home country, most popular first (Apple
     // Ads popularity, else the latest check's); equal ones keep their order.

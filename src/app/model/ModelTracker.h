@@ -13,8 +13,8 @@ struct ModelTracker {
     std::shared_ptr<AppleAds> ads;
     Tracker tracker;
 
-    ModelTracker(LumoStore& store, std::shared_ptr<PublicStore> publicStore, std::shared_ptr<AppStoreConnect> asc,
-                 std::shared_ptr<AppleAds> ads, const Clock& clock)
+    ModelTracker(LumoStore& store, std::shared_ptr<PublicStore> publicStore,
+                 std::shared_ptr<AppStoreConnect> asc, std::shared_ptr<AppleAds> ads, const Clock& clock)
         : publicStore(publicStore), asc(std::move(asc)), ads(std::move(ads)),
           tracker(store, std::move(publicStore), this->asc.get(), this->ads.get(), clock) {}
 };

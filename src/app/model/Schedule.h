@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 
 #include <qcoro/qcorotask.h>
-
 #include <stop_token>
 
 namespace lumo {

@@ -5,10 +5,9 @@
 #include "signin/VantorMemberSession.h"
 
 #include <QObject>
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace lumo {
@@ -23,7 +22,8 @@ class WorkerPool;
 class VantorSync : public QObject {
     Q_OBJECT
 public:
-    VantorSync(LumoStore& store, const VantorAccount& account, WorkerPool& workers, QObject* parent = nullptr);
+    VantorSync(LumoStore& store, const VantorAccount& account, WorkerPool& workers,
+               QObject* parent = nullptr);
 
     VantorAccount::Server server() const { return server_; }
     bool enabled() const { return enabled_; }

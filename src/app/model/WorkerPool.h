@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThreadPool>
-
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -25,8 +24,7 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    template <typename Result>
-    class Call {
+    template <typename Result> class Call {
     public:
         Call(WorkerPool& pool, std::function<Result()> work) : pool_(pool), work_(std::move(work)) {}
         bool await_ready() const noexcept { return false; }
@@ -65,8 +63,7 @@ public:
         std::exception_ptr error_;
     };
 
-    template <typename Work>
-    auto run(Work work) -> Call<std::invoke_result_t<Work>> {
+    template <typename Work> auto run(Work work) -> Call<std::invoke_result_t<Work>> {
         return Call<std::invoke_result_t<Work>>(*this, std::move(work));
     }
 

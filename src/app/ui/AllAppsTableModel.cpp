@@ -37,34 +37,49 @@ QVariant AllAppsTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(static_cast<qlonglong>(stats->second.*member));
     };
     switch (index.column()) {
-    case name: return QString::fromStdString(app.name);
-    case tracked: return count(&AppStats::tracked);
-    case top10: return count(&AppStats::top10);
-    case up: return count(&AppStats::up);
-    case down: return count(&AppStats::down);
+    case name:
+        return QString::fromStdString(app.name);
+    case tracked:
+        return count(&AppStats::tracked);
+    case top10:
+        return count(&AppStats::top10);
+    case up:
+        return count(&AppStats::up);
+    case down:
+        return count(&AppStats::down);
     case score: {
         const auto found = model_.appScores().find(app.id);
-        return found == model_.appScores().end() ? QVariant() : QVariant::fromValue(static_cast<qlonglong>(found->second));
+        return found == model_.appScores().end() ? QVariant()
+                                                 : QVariant::fromValue(static_cast<qlonglong>(found->second));
     }
     case cycle: {
         const auto found = model_.cycles().find(app.id);
         return found == model_.cycles().end() ? QVariant() : QString::fromStdString(found->second.summary);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
 QVariant AllAppsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-    case name: return tr("App");
-    case tracked: return tr("Keywords");
-    case top10: return tr("Top 10");
-    case up: return tr("Up");
-    case down: return tr("Down");
-    case score: return tr("Score");
-    case cycle: return tr("Where it stands");
-    default: return {};
+    case name:
+        return tr("App");
+    case tracked:
+        return tr("Keywords");
+    case top10:
+        return tr("Top 10");
+    case up:
+        return tr("Up");
+    case down:
+        return tr("Down");
+    case score:
+        return tr("Score");
+    case cycle:
+        return tr("Where it stands");
+    default:
+        return {};
     }
 }
 

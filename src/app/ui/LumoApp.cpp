@@ -10,7 +10,6 @@
 #include "base/CurlHTTPClient.h"
 
 #include <QTimer>
-
 #include <cstdlib>
 
 namespace lumo {

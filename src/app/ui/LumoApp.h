@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSettings>
-
 #include <memory>
 
 namespace lumo {

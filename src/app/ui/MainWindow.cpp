@@ -18,8 +18,8 @@
 namespace lumo {
 
 MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& settings, QWidget* parent)
-    : QMainWindow(parent), model_(model), updater_(updater), settings_(settings), root_(new RootView(model, this)),
-      status_(new QLabel(this)) {
+    : QMainWindow(parent), model_(model), updater_(updater), settings_(settings),
+      root_(new RootView(model, this)), status_(new QLabel(this)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vantor Lumo"));
     setMinimumSize(1100, 720);
@@ -49,7 +49,8 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    checkKeywords_ = file->addAction(tr("Check Keywords Now"), this, [this] { model_.checkKeywords(std::nullopt, false); });
+    checkKeywords_ = file->addAction(tr("Check Keywords Now"), this,
+                                     [this] { model_.checkKeywords(std::nullopt, false); });
     checkKeywords_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     file->addSeparator();
     QAction* close = file->addAction(tr("&Close Window"), this, &QWidget::close);
@@ -75,13 +76,16 @@ void MainWindow::buildMenus() {
 
 void MainWindow::showUpdater() {
     checkForUpdates_->setEnabled(updater_.canCheckForUpdates());
-    const QString help = updater_.canCheckForUpdates() ? tr("Look for a signed Lumo update.") : updater_.unavailableReason();
+    const QString help =
+        updater_.canCheckForUpdates() ? tr("Look for a signed Lumo update.") : updater_.unavailableReason();
     checkForUpdates_->setToolTip(help);
     checkForUpdates_->setStatusTip(help);
 }
 
 void MainWindow::showStatus() {
-    const auto& text = model_.busy() ? model_.busy() : model_.checking() ? model_.checking() : model_.message();
+    const auto& text = model_.busy()       ? model_.busy()
+                       : model_.checking() ? model_.checking()
+                                           : model_.message();
     status_->setText(text ? QString::fromStdString(*text) : QString());
 }
 

@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace lumo {
@@ -58,9 +57,11 @@ RootView::RootView(AppModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    connect(sidebar_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (index.isValid()) model_.setSelectedAppID(index.data(AppListModel::idRole).toString().toStdString());
-    });
+    connect(sidebar_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid())
+                    model_.setSelectedAppID(index.data(AppListModel::idRole).toString().toStdString());
+            });
     connect(allApps_, &QTableView::activated, this, [this](const QModelIndex& index) {
         model_.setSelectedAppID(model_.apps()[static_cast<size_t>(index.row())].id);
     });
@@ -104,7 +105,8 @@ void RootView::showSelection() {
         workspace_->setCurrentIndex(allAppsPage);
     } else {
         const auto& apps = model_.apps();
-        const auto app = std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& a) { return a.id == *selected; });
+        const auto app =
+            std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& a) { return a.id == *selected; });
         title_->setText(app == apps.end() ? QString() : QString::fromStdString(app->name));
         workspace_->setCurrentIndex(appPage);
     }

@@ -2,9 +2,8 @@
 
 #include "base/LumoError.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
+#include <pugixml.hpp>
 
 namespace lumo {
 
@@ -47,7 +46,8 @@ std::vector<Appcast::Item> Appcast::parse(std::string_view xml) {
     return items;
 }
 
-std::optional<Appcast::Item> Appcast::newest(const std::vector<Item>& items, std::string_view currentVersion) {
+std::optional<Appcast::Item> Appcast::newest(const std::vector<Item>& items,
+                                             std::string_view currentVersion) {
     std::optional<Item> best;
     for (const Item& item : items)
         if (compareVersions(item.version, currentVersion) > 0 &&

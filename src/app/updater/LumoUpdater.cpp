@@ -67,9 +67,10 @@ QCoro::Task<> LumoUpdater::dailyChecks(QPointer<LumoUpdater> self) {
 QCoro::Task<> LumoUpdater::runCheck(bool asked) {
     setCanCheck(false);
     services_.settings->setValue(lastUpdateCheckKey, services_.schedule->now());
-    const UpdateCheck::Request request{services_.info.value(UpdateConfiguration::feedURLKey).toString().toStdString(),
-                                       services_.info.value(UpdateConfiguration::publicKeyKey).toString().toStdString(),
-                                       services_.currentVersion, services_.folder};
+    const UpdateCheck::Request request{
+        services_.info.value(UpdateConfiguration::feedURLKey).toString().toStdString(),
+        services_.info.value(UpdateConfiguration::publicKeyKey).toString().toStdString(),
+        services_.currentVersion, services_.folder};
     std::shared_ptr<HTTPClient> http = services_.http;
     try {
         const std::optional<UpdateCheck::Found> found =

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 
 class QSettings;

@@ -69,7 +69,8 @@ std::string updateKeep(const std::string& folder, const std::string& name, const
 
 } // namespace
 
-std::optional<UpdateCheck::Found> UpdateCheck::run(HTTPClient& http, const Request& request, std::stop_token stop) {
+std::optional<UpdateCheck::Found> UpdateCheck::run(HTTPClient& http, const Request& request,
+                                                   std::stop_token stop) {
     if (!updateAddressAllowed(request.feedURL))
         throw LumoError::badData("The update feed must be an https address.");
     const std::vector<Appcast::Item> items =
@@ -80,13 +81,15 @@ std::optional<UpdateCheck::Found> UpdateCheck::run(HTTPClient& http, const Reque
         throw LumoError::badData("The download of Vantor Lumo " + item->shortVersion +
                                  " is not an https address, so Lumo did not fetch it.");
     if (item->length && static_cast<uint64_t>(*item->length) > archiveLimit)
-        throw LumoError::badData("The download of Vantor Lumo " + item->shortVersion + " is larger than Lumo accepts.");
+        throw LumoError::badData("The download of Vantor Lumo " + item->shortVersion +
+                                 " is larger than Lumo accepts.");
     const std::string archive = updateFetch(http, item->url, archiveLimit, "update download", stop);
     if ((item->length && archive.size() != static_cast<uint64_t>(*item->length)) ||
         !UpdateSignature::verify(request.publicKey, archive, item->signature))
         throw LumoError::badData("The download of Vantor Lumo " + item->shortVersion +
                                  " does not carry this build's signature, so Lumo discarded it.");
-    return Found{item->shortVersion, updateKeep(request.folder, updateFileName(item->url, item->shortVersion), archive)};
+    return Found{item->shortVersion,
+                 updateKeep(request.folder, updateFileName(item->url, item->shortVersion), archive)};
 }
 
 std::string UpdateCheck::defaultFolder() {

@@ -12,7 +12,8 @@ const char* UpdateConfiguration::feedURL() {
 
 QVariantMap UpdateConfiguration::buildInfo() {
     QVariantMap info{{feedURLKey, QString::fromUtf8(LUMO_UPDATE_FEED_URL)}};
-    if (std::strlen(LUMO_UPDATE_PUBLIC_KEY) > 0) info.insert(publicKeyKey, QString::fromUtf8(LUMO_UPDATE_PUBLIC_KEY));
+    if (std::strlen(LUMO_UPDATE_PUBLIC_KEY) > 0)
+        info.insert(publicKeyKey, QString::fromUtf8(LUMO_UPDATE_PUBLIC_KEY));
     return info;
 }
 
