@@ -108,7 +108,7 @@ TEST_F(AppleAdsModel, TrackingAnIdeaStoresTheKeywordAndNamesTheCountry) {
         std::string message;
     } cases[] = {
         {"Chess Timer", "de", "Tracking \u201CChess Timer\u201D in Germany. It's checked on the next run."},
-        {"blitz", "zz", "Tracking \u201Cblitz\u201D in ZZ. It's checked on the next run."},
+        {"blitz", "qx", "Tracking \u201Cblitz\u201D in QX. It's checked on the next run."},
         {"  ", "us", "Empty keyword"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // The real program under Xvfb: window mode starts from the built binary on a store with a few
 // apps and saves what the screen shows into the build folder, for anyone to look at.
 #include "ModelFixture.h"
+#include "base/SmallFile.h"
 #include "store/AgentActivity.h"
 
 #include <QImage>
@@ -53,7 +54,7 @@ TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
                                 "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" + LUMO_BINARY +
                                 "' >'" + folder.file("window.log") + "' 2>&1";
     const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(status, 0) << command << "\n" << readSmallFile(folder.file("window.log")).value_or("");
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull()) << "no screenshot at " << png;
     EXPECT_GE(image.width(), 1100);
