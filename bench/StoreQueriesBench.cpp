@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace store_queries_bench {
 
 constexpr double now = lumo::bench::largeStoreNow;
 
@@ -67,4 +67,4 @@ void LastCheckAt(benchmark::State& state) {
 }
 BENCHMARK(LastCheckAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace store_queries_bench
