@@ -109,7 +109,7 @@ TEST_F(AppleAdsModel, TrackingAnIdeaStoresTheKeywordAndNamesTheCountry) {
     } cases[] = {
         {"Chess Timer", "de", "Tracking \u201CChess Timer\u201D in Germany. It's checked on the next run."},
         {"blitz", "qx", "Tracking \u201Cblitz\u201D in QX. It's checked on the next run."},
-        {"  ", "us", "Empty keyword"},
+        {"  ", "us", "Unexpected data: Empty keyword"},
     };
     for (const auto& c : cases) {
         model().trackIdea(c.term, c.country);

@@ -22,10 +22,10 @@ TEST(WindowFrame, ClampsIntoTheVisibleArea) {
         QRect frame;
         QRect expected;
     } cases[] = {
-        {{100, 100, 1280, 820}, {100, 100, 1280, 820}}, // inside: untouched
-        {{900, 10, 1280, 820}, {160, 25, 1280, 820}},   // off to the right and above: moved in
-        {{-3000, 600, 1280, 820}, {0, 80, 1280, 820}},  // on a screen since removed
-        {{50, 50, 2000, 1200}, {0, 25, 1440, 875}},     // larger than the screen: shrunk
+        {{100, 50, 1280, 820}, {100, 50, 1280, 820}},  // inside: untouched
+        {{900, 10, 1280, 820}, {160, 25, 1280, 820}},  // off to the right and above: moved in
+        {{-3000, 600, 1280, 820}, {0, 80, 1280, 820}}, // on a screen since removed
+        {{50, 50, 2000, 1200}, {0, 25, 1440, 875}},    // larger than the screen: shrunk
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::clamped(c.frame, visible), c.expected);

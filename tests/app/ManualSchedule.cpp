@@ -15,9 +15,10 @@ struct ManualSchedule::Wait {
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<> ManualSchedule::sleep(double seconds, std::stop_token stop) {
+QCoro::Task<> ManualSchedule::sleep(double seconds, const std::stop_token& stop) {
     waits_.push_back(seconds);
-    co_await Wait{*this, now_ + seconds, stop};
+    Wait wait{*this, now_ + seconds, stop};
+    co_await wait;
 }
 
 ManualSchedule::Sleeper* ManualSchedule::nextDue(double target) {

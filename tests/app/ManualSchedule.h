@@ -15,7 +15,7 @@ public:
     explicit ManualSchedule(double start = 1'750'000'000.0) : now_(start) {}
 
     double now() const override { return now_; }
-    QCoro::Task<> sleep(double seconds, std::stop_token stop) override;
+    QCoro::Task<> sleep(double seconds, const std::stop_token& stop) override;
 
     // Moves the time forward, resuming every sleeper that falls due on the way; `between` runs
     // after each resumption (to let the resumed work settle).

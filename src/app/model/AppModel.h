@@ -513,7 +513,7 @@ private:
     // True while the app is still selected as it was when the generation was taken.
     bool stillSelected(const std::string& appID, uint64_t generation) const;
     // Re-reads the selected app's stored lists (the agent watch's reload).
-    QCoro::Task<> reloadSelectedLists(std::string appID, uint64_t generation);
+    QCoro::Task<> reloadSelectedLists(const std::string& appID, uint64_t generation);
     struct AppFigures;
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
 

@@ -35,7 +35,7 @@ QCoro::Task<> AppModel::connectAppleAds() {
     const AppleAdsVault* vault = vault_.get();
     std::shared_ptr<HTTPClient> http = http_;
     Schedule* clock = &schedule_;
-    AppleAdsAccess::Choice choice = co_await workers_->run([account, vault, http, server, clock] {
+    AppleAdsAccess::Choice choice = co_await workers_->run([account, vault, &http, server, clock] {
         return AppleAdsAccess::client(*account, server, *vault, http, *clock);
     });
     const bool connected = choice.client != nullptr;
@@ -78,7 +78,7 @@ QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
     std::shared_ptr<ModelTracker> pass = tracker();
     try {
         const Tracker::PopularityResult result = co_await workers_->run(
-            [pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
+            [&pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
         if (result.rows > 0)
             setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
                          " of " + std::to_string(result.rows) + " keyword·country pairs.");
@@ -109,7 +109,7 @@ QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
     const int64_t storeID = *app->storeID;
     const std::vector<std::string> countries = app->countries;
     try {
-        std::vector<AdsSuggestion> ideas = co_await workers_->run([ads, storeID, countries, seed] {
+        std::vector<AdsSuggestion> ideas = co_await workers_->run([&ads, storeID, &countries, &seed] {
             return ads->suggestions(storeID, countries, {seed}, appleIdeasLimit);
         });
         if (appleIdeasFor_ != key) co_return;
@@ -131,7 +131,7 @@ QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
     LumoStore* store = store_.get();
     const std::string appID = app->id;
     try {
-        co_await workers_->run([store, appID, country, term] {
+        co_await workers_->run([store, &appID, &country, &term] {
             store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
         });
         setMessage("Tracking \u201C" + term + "\u201D in " + ideaCountryName(country) +

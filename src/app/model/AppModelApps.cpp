@@ -50,7 +50,7 @@ QCoro::Task<> AppModel::reloadApps() {
 QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    AppFigures figures = co_await workers_->run([store, app, now] {
+    AppFigures figures = co_await workers_->run([store, &app, now] {
         AppFigures read;
         try {
             read.cycle = store->cycle(app.id, now);

@@ -11,12 +11,14 @@ namespace lumo {
 namespace {
 
 // A failed read degrades to an empty list: the load shows what it can and says nothing.
-template <typename List, typename Read> QCoro::Task<List> readOrEmpty(WorkerPool& workers, Read read) {
-    try {
-        co_return co_await workers.run(std::move(read));
-    } catch (const std::exception&) {
-        co_return List{};
-    }
+template <typename List, typename Read> auto readOrEmpty(WorkerPool& workers, Read read) {
+    return workers.run([read = std::move(read)]() -> List {
+        try {
+            return read();
+        } catch (const std::exception&) {
+            return List{};
+        }
+    });
 }
 
 } // namespace
@@ -34,7 +36,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     setVisibilityVantorNote(std::nullopt);
 
     auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
-        *workers_, [store, appID] { return store->keywordStatuses(appID, std::nullopt); });
+        *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!stillSelected(appID, generation)) co_return;
     setStatuses(std::move(statuses));
 
@@ -42,17 +44,17 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!stillSelected(appID, generation)) co_return;
 
     auto trend = co_await readOrEmpty<std::vector<LumoStore::TrendPoint>>(
-        *workers_, [store, appID] { return store->rankTrend(appID); });
+        *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!stillSelected(appID, generation)) co_return;
     setTrend(std::move(trend));
 
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
-        *workers_, [store, appID, open] { return store->proposals(appID, open); });
+        *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
     if (!stillSelected(appID, generation)) co_return;
     setProposals(std::move(proposals));
 
     auto reviews = co_await readOrEmpty<std::vector<Review>>(
-        *workers_, [store, appID] { return store->reviews(appID); });
+        *workers_, [store, &appID] { return store->reviews(appID); });
     if (!stillSelected(appID, generation)) co_return;
     setReviews(std::move(reviews));
 
@@ -60,14 +62,14 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!stillSelected(appID, generation)) co_return;
 
     auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
-        *workers_, [store, appID, open] { return store->purchaseDrafts(appID, open); });
+        *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
     if (!stillSelected(appID, generation)) co_return;
     setPurchaseDrafts(std::move(drafts));
 
     std::optional<Cycle> cycle;
     try {
         const double now = schedule_.now();
-        cycle = co_await workers_->run([store, appID, now] { return store->cycle(appID, now); });
+        cycle = co_await workers_->run([store, &appID, now] { return store->cycle(appID, now); });
     } catch (const std::exception&) {
     }
     if (!stillSelected(appID, generation)) co_return;

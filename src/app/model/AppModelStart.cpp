@@ -77,8 +77,9 @@ void AppModel::applicationBecameActive() {
 
 QCoro::Task<> AppModel::releaseWatchLoop(QPointer<AppModel> self) {
     Schedule& schedule = self->schedule_;
+    const std::stop_token never; // nothing stops the release watch
     for (;;) {
-        co_await schedule.sleep(releaseWatchInterval, {});
+        co_await schedule.sleep(releaseWatchInterval, never);
         if (!self) co_return;
         co_await self->checkReleasesIfDue();
         if (!self) co_return;

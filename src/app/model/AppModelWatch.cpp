@@ -22,6 +22,7 @@ constexpr int64_t watchActivityRows = 40;
 QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     if (!self) co_return;
     Schedule& schedule = self->schedule_;
+    const std::stop_token never; // nothing stops the watch
     co_await self->pollAgentActivity();
     if (!self) co_return;
     int64_t lastVersion = 0;
@@ -34,7 +35,7 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     bool pending = false;
     double lastReload = -1e300;
     for (;;) {
-        co_await schedule.sleep(watchTick, {});
+        co_await schedule.sleep(watchTick, never);
         if (!self) co_return;
         bool changedTick = false;
         try {
@@ -93,35 +94,36 @@ QCoro::Task<> AppModel::reloadFromStore() {
     } catch (const std::exception&) {
     }
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;
-    co_await reloadSelectedLists(*selectedAppID_, selectionGeneration_);
+    const std::string appID = *selectedAppID_;
+    co_await reloadSelectedLists(appID, selectionGeneration_);
 }
 
 // Each read that fails leaves its value as it was; a read that arrives after the selection
 // changed is dropped.
-QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, uint64_t generation) {
+QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t generation) {
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
     try {
         auto read =
-            co_await workers_->run([store, appID] { return store->keywordStatuses(appID, std::nullopt); });
+            co_await workers_->run([store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
         if (!stillSelected(appID, generation)) co_return;
         if (read != statuses_) setStatuses(std::move(read));
     } catch (const std::exception&) {
     }
     try {
-        auto read = co_await workers_->run([store, appID] { return store->rankTrend(appID); });
+        auto read = co_await workers_->run([store, &appID] { return store->rankTrend(appID); });
         if (!stillSelected(appID, generation)) co_return;
         setTrend(std::move(read));
     } catch (const std::exception&) {
     }
     try {
-        auto read = co_await workers_->run([store, appID, open] { return store->proposals(appID, open); });
+        auto read = co_await workers_->run([store, &appID, &open] { return store->proposals(appID, open); });
         if (!stillSelected(appID, generation)) co_return;
         if (read != proposals_) setProposals(std::move(read));
     } catch (const std::exception&) {
     }
     try {
-        auto read = co_await workers_->run([store, appID] { return store->reviews(appID); });
+        auto read = co_await workers_->run([store, &appID] { return store->reviews(appID); });
         if (!stillSelected(appID, generation)) co_return;
         if (read != reviews_) setReviews(std::move(read));
     } catch (const std::exception&) {
@@ -130,13 +132,13 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, uint64_t generati
     if (!stillSelected(appID, generation)) co_return;
     try {
         auto read =
-            co_await workers_->run([store, appID, open] { return store->purchaseDrafts(appID, open); });
+            co_await workers_->run([store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!stillSelected(appID, generation)) co_return;
         setPurchaseDrafts(std::move(read));
     } catch (const std::exception&) {
     }
     try {
-        auto read = co_await workers_->run([store, appID] { return store->stringDrafts(appID); });
+        auto read = co_await workers_->run([store, &appID] { return store->stringDrafts(appID); });
         if (!stillSelected(appID, generation)) co_return;
         if (read != stringDrafts_) setStringDrafts(std::move(read));
     } catch (const std::exception&) {
@@ -144,7 +146,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, uint64_t generati
     std::optional<Cycle> cycle;
     try {
         const double now = schedule_.now();
-        cycle = co_await workers_->run([store, appID, now] { return store->cycle(appID, now); });
+        cycle = co_await workers_->run([store, &appID, now] { return store->cycle(appID, now); });
     } catch (const std::exception&) {
     }
     if (stillSelected(appID, generation)) putCycle(appID, std::move(cycle));

@@ -12,7 +12,7 @@ double QtSchedule::now() const {
     return SystemClock::shared().now();
 }
 
-QCoro::Task<> QtSchedule::sleep(double seconds, std::stop_token stop) {
+QCoro::Task<> QtSchedule::sleep(double seconds, const std::stop_token& stop) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::CoarseTimer);

@@ -12,14 +12,14 @@ namespace lumo {
 class Schedule : public Clock {
 public:
     // Resumes on the GUI thread once `seconds` have passed, or soon after `stop` is requested.
-    virtual QCoro::Task<> sleep(double seconds, std::stop_token stop) = 0;
+    virtual QCoro::Task<> sleep(double seconds, const std::stop_token& stop) = 0;
 };
 
 // The real clock, with waits on Qt timers of the GUI thread.
 class QtSchedule final : public Schedule {
 public:
     double now() const override;
-    QCoro::Task<> sleep(double seconds, std::stop_token stop) override;
+    QCoro::Task<> sleep(double seconds, const std::stop_token& stop) override;
     static QtSchedule& shared();
 };
 

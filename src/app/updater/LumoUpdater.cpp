@@ -50,16 +50,17 @@ void LumoUpdater::setCanCheck(bool value) {
 
 QCoro::Task<> LumoUpdater::dailyChecks(QPointer<LumoUpdater> self) {
     Schedule& schedule = *self->services_.schedule;
+    const std::stop_token never; // the daily checks run for the life of the updater
     for (;;) {
         const double last = self->services_.settings->value(lastUpdateCheckKey, 0.0).toDouble();
         const double wait = last + checkInterval - schedule.now();
         if (wait > 0) {
-            co_await schedule.sleep(wait, {});
+            co_await schedule.sleep(wait, never);
             if (!self) co_return;
         }
         if (self->canCheck_) co_await self->runCheck(false);
         if (!self) co_return;
-        co_await schedule.sleep(checkInterval, {});
+        co_await schedule.sleep(checkInterval, never);
         if (!self) co_return;
     }
 }
@@ -74,7 +75,7 @@ QCoro::Task<> LumoUpdater::runCheck(bool asked) {
     std::shared_ptr<HTTPClient> http = services_.http;
     try {
         const std::optional<UpdateCheck::Found> found =
-            co_await worker_->run([http, request] { return UpdateCheck::run(*http, request); });
+            co_await worker_->run([&http, &request] { return UpdateCheck::run(*http, request); });
         setCanCheck(true);
         if (found)
             Q_EMIT updateReady(QString::fromStdString(found->version), QString::fromStdString(found->path));
