@@ -94,8 +94,10 @@ void RootView::showSelection() {
     const std::optional<std::string>& selected = model_.selectedAppID();
     const int row = selected ? appList_->rowOf(*selected) : -1;
     if (row >= 0 && sidebar_->currentIndex().row() != row) {
-        const QSignalBlocker quiet(sidebar_->selectionModel());
+        // The view marks the row; the selection it reports back is the one already made.
+        showingSelection_ = true;
         sidebar_->setCurrentIndex(appList_->index(row));
+        showingSelection_ = false;
     }
     if (model_.apps().empty()) {
         empty_->setText(tr("No apps are tracked yet. Agents add apps through the MCP server "

@@ -42,6 +42,7 @@ private:
     QLabel* title_;
     QLabel* cycle_;
     QLabel* empty_;
+    bool showingSelection_ = false;
 };
 
 } // namespace lumo
