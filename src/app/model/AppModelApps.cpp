@@ -2,9 +2,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
-#include "asc/ListingText.h"
 #include "research/Auditor.h"
-#include "tracking/Tracker.h"
+#include "store/ListingText.h"
 
 namespace lumo {
 
@@ -22,7 +21,7 @@ namespace {
 std::vector<ListingText> appFiguresListings(LumoStore& store, const TrackedApp& app) {
     try {
         if (const auto snapshot = store.appSetting(app.id, "listingSnapshot"))
-            return Tracker::snapshotListings(*snapshot);
+            return LumoStore::snapshotListings(*snapshot);
     } catch (const std::exception&) {
     }
     ListingText fallback;
