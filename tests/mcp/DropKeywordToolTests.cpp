@@ -27,7 +27,11 @@ TEST_F(DropKeywordToolTests, ArgumentsAreCheckedInReadingOrderBeforeTheStore) {
          "Unexpected data: terms must be an array of strings, not a string."},
         {{{"app_id", "app"}, {"reason", "no demand"}, {"country", 5}, {"term", "budget"}},
          "Unexpected data: country must be a string, not 5."},
-        {{{"app_id", "app"}, {"reason", std::string("no\x07" "demand")}, {"country", "de"}, {"term", "budget"}},
+        {{{"app_id", "app"},
+          {"reason", std::string("no\x07"
+                                 "demand")},
+          {"country", "de"},
+          {"term", "budget"}},
          "Unexpected data: reason holds the control character U+0007 at character 3. Texts may hold line "
          "breaks and tabs but no other control characters."},
     };
