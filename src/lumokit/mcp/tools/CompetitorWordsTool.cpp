@@ -105,7 +105,8 @@ std::string competitorWordsTool(MCPServer& server, const nlohmann::json& argumen
                " yet. Track keywords there first (research_keywords with save=true), or pass competitors.";
 
     const auto texts = ownTexts(server, app);
-    return answer(CompetitorWords::collect(requirePublicStore(server), ids, country, texts), shown);
+    return answer(
+        CompetitorWords::collect(requirePublicStore(server), ids, country, texts, server.stopToken()), shown);
 }
 
 } // namespace lumo

@@ -72,13 +72,14 @@ std::map<std::string, KeywordNote> noteTable(const json& arguments) {
 // Apple's figures of the newest published week, stored for the board; none when Apple Ads isn't
 // connected or doesn't answer. A failure here never costs the research itself.
 std::map<std::string, AdsPopularity> appleTable(Tracker& tracker, const std::vector<std::string>& terms,
-                                                const std::string& country, double now) {
+                                                const std::string& country, double now,
+                                                std::stop_token stop) {
     std::map<std::string, AdsPopularity> table;
     if (tracker.ads() == nullptr) return table;
     std::vector<AdsPopularity> rows;
     try {
         const auto week = AdsWeek::latest(now);
-        rows = tracker.ads()->popularity(terms, {country}, week.start, week.end);
+        rows = tracker.ads()->popularity(terms, {country}, week.start, week.end, std::move(stop));
     } catch (const std::exception&) {
         return table;
     }
@@ -171,9 +172,9 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
     const bool save = args::optionalBool("save", arguments) == true;
 
     Tracker& tracker = requireTracker(server);
-    const auto apple = appleTable(tracker, terms, country, server.clock().now());
+    const auto apple = appleTable(tracker, terms, country, server.clock().now(), server.stopToken());
     const std::optional<int64_t> storeID = app ? app->storeID : std::nullopt;
-    const auto device = tracker.engine().searchDevice(storeID, country);
+    const auto device = tracker.engine().searchDevice(storeID, country, server.stopToken());
     const bool saving = app && save;
     const auto plan =
         saving ? prepareSaving(store, *app, terms, country, arguments, server.clock().now()) : SavePlan{};
@@ -182,7 +183,7 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
     std::size_t saved = 0;
     for (const auto& term : terms) {
         try {
-            const auto check = tracker.engine().check(term, country, storeID, {}, device);
+            const auto check = tracker.engine().check(term, country, storeID, {}, device, server.stopToken());
             const bool refused = plan.refusedKeys.contains(TextMatch::fold(term));
             if (saving && !refused) {
                 saveTerm(store, *app, country, term, check, notes);
