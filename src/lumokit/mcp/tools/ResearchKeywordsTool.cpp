@@ -3,6 +3,7 @@
 #include "ads/AdsWeek.h"
 #include "ads/AppleAds.h"
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "base/TextMatch.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -152,6 +154,14 @@ void saveTerm(LumoStore& store, const TrackedApp& app, const std::string& countr
     store.saveCheck(check, keyword.id);
 }
 
+// Every check failed: the call fails too, so the agent does not read the lines as results.
+[[noreturn]] void throwNothingChecked(const std::string& country, const std::vector<std::string>& failures) {
+    std::string text = "No term could be checked in " + Text::uppercased(country) + ", so none was saved.";
+    for (const auto& line : failures)
+        text += "\n" + line;
+    throw std::runtime_error(text);
+}
+
 std::string summaryLine(const SavePlan& plan, std::size_t saved, std::size_t total) {
     std::string named;
     for (const auto& flag : plan.flags)
@@ -180,6 +190,7 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
         saving ? prepareSaving(store, *app, terms, country, arguments, server.clock().now()) : SavePlan{};
 
     std::vector<std::string> lines;
+    std::vector<std::string> failures;
     std::size_t saved = 0;
     for (const auto& term : terms) {
         try {
@@ -192,9 +203,11 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
             const std::string mark = !saving ? "" : refused ? " [not saved]" : " [saved]";
             lines.push_back(resultLine(term, mark, check, app, apple));
         } catch (const std::exception& error) {
-            lines.push_back(failureLine(term, error));
+            failures.push_back(failureLine(term, error));
+            lines.push_back(failures.back());
         }
     }
+    if (failures.size() == terms.size()) throwNothingChecked(country, failures);
     // Counted after the checks, so the summary reports the saves that really happened.
     if (!plan.flags.empty()) lines.insert(lines.begin(), summaryLine(plan, saved, terms.size()));
 
