@@ -20,7 +20,7 @@
 #include "store/KeywordCheck.h"
 #include "store/LumoStore.h"
 
-namespace {
+namespace store_queries_bench {
 
 constexpr int appCount = 20;
 constexpr int keywordCount = 5000;
@@ -246,4 +246,4 @@ void LastCheckAt(benchmark::State& state) {
 }
 BENCHMARK(LastCheckAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace store_queries_bench

@@ -1,4 +1,5 @@
 #include "store/StoreFixture.h"
+#include "fakes/ManualClock.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@ using namespace lumo;
 
 namespace {
 
-constexpr double day = 86400;
+using lumo::testing::day;
 
 class StoreChecks : public lumo::testing::StoreFixture {
 protected:

@@ -1,13 +1,14 @@
 #include <unicode/timezone.h>
 
 #include "store/StoreFixture.h"
+#include "fakes/ManualClock.h"
 
 using namespace lumo;
 using Point = LumoStore::TrendPoint;
 
 namespace {
 
-constexpr double day = 86400;
+using lumo::testing::day;
 constexpr double day1 = 1'741'132'800; // 2025-03-05 00:00 UTC
 
 class StoreTrend : public lumo::testing::StoreFixture {
