@@ -15,7 +15,6 @@ using lumo::testing::FakeResponse;
 using lumo::testing::ManualClock;
 using lumo::testing::RecordedRequest;
 using lumo::testing::RecordingSleeper;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -69,6 +68,7 @@ TEST_F(PublicStoreTest, SearchSendsTheQueryAndHeadersOfTheDevicesStorefront) {
 }
 
 TEST_F(PublicStoreTest, EveryRequestIsBoundedToFitTheStoresSmallAnswers) {
+    using namespace std::chrono_literals;
     auto recording = std::make_shared<lumo::testing::RecordingHTTPClient>();
     PublicStore bounded(recording, appStore.hosts(), pacing());
     bounded.search("chess", "us", SearchDevice::iphone);

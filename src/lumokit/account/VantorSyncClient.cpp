@@ -12,12 +12,10 @@ namespace lumo {
 
 namespace {
 
-using std::chrono::seconds;
-
 // Member answers are small; a sync body may be larger, so the whole exchange gets two minutes.
-constexpr seconds memberConnectTimeout{10};
-constexpr seconds memberTimeout{60};
-constexpr seconds memberTotalTimeout{120};
+constexpr std::chrono::seconds memberConnectTimeout{10};
+constexpr std::chrono::seconds memberTimeout{60};
+constexpr std::chrono::seconds memberTotalTimeout{120};
 constexpr size_t messageBytes = 300;
 
 std::string originOf(std::string_view url) {

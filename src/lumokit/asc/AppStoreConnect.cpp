@@ -23,9 +23,9 @@ APIOrigin originOf(std::string_view base) {
 }
 
 // Some App Store Connect lists take Apple many seconds to put together; no answer takes minutes.
-constexpr std::chrono::seconds connectTimeout{10};
-constexpr std::chrono::seconds silenceTimeout{60};
-constexpr std::chrono::seconds totalTimeout{120};
+constexpr std::chrono::seconds ascConnectTimeout{10};
+constexpr std::chrono::seconds ascSilenceTimeout{60};
+constexpr std::chrono::seconds ascTotalTimeout{120};
 
 // Apple's error texts: each error's "detail", else its "title", joined with spaces.
 std::string errorMessage(const std::string& body) {
@@ -87,7 +87,7 @@ std::string AppStoreConnect::send(const std::string& path, const std::string& me
     HTTPRequest request;
     request.url = resolvedURL(path);
     request.method = method;
-    request.setTimeouts(connectTimeout, silenceTimeout, totalTimeout);
+    request.setTimeouts(ascConnectTimeout, ascSilenceTimeout, ascTotalTimeout);
     request.setHeader("Authorization", "Bearer " + tokens_->token(clock_.now(), stop));
     if (body) {
         request.body = *body;
