@@ -1,4 +1,4 @@
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
 #include "fakes/ManualClock.h"
 
 #include <gtest/gtest.h>

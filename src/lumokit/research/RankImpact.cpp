@@ -1,4 +1,4 @@
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
 
 #include "base/LocalCalendar.h"
 #include "base/NumberText.h"
