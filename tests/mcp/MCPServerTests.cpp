@@ -122,6 +122,11 @@ TEST_F(MCPServerTest, UnknownMethodsAndPromptsNameWhatWasAsked) {
     auto& on = server();
     EXPECT_EQ(reply(on, R"({"id":4,"method":"Tools/List"})")["error"],
               (json{{"code", -32601}, {"message", "Unknown method Tools/List"}}));
+    const auto longMethod = json{{"id", 7}, {"method", std::string(100'000, 'm') + '\0'}}.dump();
+    EXPECT_EQ(reply(on, longMethod)["error"]["message"], "Unknown method " + std::string(60, 'm') + "\u2026")
+        << "a refused method is quoted by a short prefix, not whole";
+    EXPECT_EQ(reply(on, json{{"id", 8}, {"method", std::string("a\0b", 3)}}.dump())["error"]["message"],
+              "Unknown method a\\u0000b");
     EXPECT_EQ(
         reply(on, R"({"id":5,"method":"prompts/get","params":{"name":"LUMO-REVIEW"}})"),
         (json{{"jsonrpc", "2.0"}, {"id", 5}, {"error", {{"code", -32602}, {"message", "Unknown prompt"}}}}));

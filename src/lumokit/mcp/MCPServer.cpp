@@ -6,6 +6,7 @@
 #include "mcp/ProtocolLoop.h"
 #include "mcp/RunRestrictions.h"
 #include "mcp/ServerInstructions.h"
+#include "mcp/ToolArguments.h"
 #include "mcp/ToolErrorText.h"
 
 #include <array>
@@ -74,7 +75,7 @@ std::optional<std::string> MCPServer::respond(const IncomingMessage& message, st
             return resultLine(*result, id);
         }
         if (name == "tools/call") return resultLine(toolsCall(params), id);
-        return errorLine(unknownMethodCode, "Unknown method " + name, id);
+        return errorLine(unknownMethodCode, "Unknown method " + args::shownInput(name), id);
     } catch (const std::exception&) {
         return errorLine(internalErrorCode, "Internal error", id);
     }
