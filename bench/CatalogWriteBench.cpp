@@ -30,7 +30,7 @@
 
 extern char** environ;
 
-namespace {
+namespace catalog_write_bench {
 
 namespace fs = std::filesystem;
 
@@ -242,4 +242,4 @@ BENCHMARK(CatalogWriteOfManyTranslations)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-} // namespace
+} // namespace catalog_write_bench
