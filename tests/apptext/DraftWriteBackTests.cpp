@@ -18,7 +18,7 @@ using lumo::StringDraft;
 
 namespace {
 
-const char* const catalogText = R"({
+const char* const writeBackCatalog = R"({
   "sourceLanguage" : "en",
   "strings" : {
     "Hello %@" : {
@@ -49,7 +49,7 @@ class DraftWriteBack : public lumo::testing::CatalogTestFolder {
 protected:
     void SetUp() override {
         CatalogTestFolder::SetUp();
-        path = write("Localizable.xcstrings", catalogText);
+        path = write("Localizable.xcstrings", writeBackCatalog);
         shown = StringCatalog::open(path);
     }
 
@@ -120,13 +120,13 @@ TEST_F(DraftWriteBack, RefusesDraftsMadeAgainstAnotherSource) {
     EXPECT_EQ(moved->writeDrafts({draft}, sources, "app").results,
               (std::vector<AppTextWriteResult>{{"fr", "Save", differentSource}}));
 
-    std::string german = catalogText;
+    std::string german = writeBackCatalog;
     german.replace(german.find("\"sourceLanguage\" : \"en\""), 23, "\"sourceLanguage\" : \"de\"");
     write("Localizable.xcstrings", german);
     EXPECT_EQ(shown->writeDrafts({draft}, sources, "app").results,
               (std::vector<AppTextWriteResult>{{"fr", "Save", differentSource}}));
 
-    std::string reworded = catalogText;
+    std::string reworded = writeBackCatalog;
     const std::string save = "\"Save\" : {\n\n    }";
     reworded.replace(
         reworded.find(save), save.size(),
@@ -153,7 +153,7 @@ TEST_F(DraftWriteBack, ReportsAFailedWriteOnEveryDraftItTouched) {
     EXPECT_EQ(report.results[1].key, "Save");
     EXPECT_NE(report.results[1].problem.value_or("").find("is a symbolic link to"), std::string::npos);
     EXPECT_EQ(report.catalog->translation("Save", "fr"), std::nullopt);
-    EXPECT_EQ(contents(path), catalogText);
+    EXPECT_EQ(contents(path), writeBackCatalog);
 }
 
 TEST_F(DraftWriteBack, ThrowsOnlyWhenTheSourceCannotBeRead) {
