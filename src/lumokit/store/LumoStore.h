@@ -60,6 +60,15 @@ public:
         return db_->transaction(std::forward<Body>(body));
     }
 
+    // Runs the body with the store's connection under its lock, for the areas above the store that
+    // keep SQL of their own (the sync's export, state and apply). Inside a transaction of this
+    // thread it joins it. No network call or wait belongs in the body.
+    template <typename Body>
+    auto withConnection(Body&& body) -> decltype(body(std::declval<SQLite&>())) {
+        std::lock_guard lock(mutex_);
+        return body(*db_);
+    }
+
     // --- Apps and tracked keywords (StoreApps.cpp) ---
 
     // Inserts the app or updates it; the time it was first saved never changes.
