@@ -108,7 +108,8 @@ void exportKeywords(KindExporter& kinds) {
         const std::string app = exportTextOrEmpty(row, "app_id");
         std::string country = exportTextOrEmpty(row, "country");
         std::string term = exportTextOrEmpty(row, "term");
-        kinds.add("keyword", joinedKey({app, country, term}), app, recordTime(row, "added_at"),
+        std::string key = joinedKey({app, country, term});
+        kinds.add("keyword", std::move(key), app, recordTime(row, "added_at"),
                   {{"country", SyncJSON::string(std::move(country))},
                    {"term", SyncJSON::string(std::move(term))},
                    {"idea", exportText(row, "idea")},
@@ -146,7 +147,8 @@ void exportReleases(KindExporter& kinds) {
     kinds.each("SELECT * FROM releases ORDER BY id", [&](const Row& row) {
         const std::string app = exportTextOrEmpty(row, "app_id");
         std::string version = exportTextOrEmpty(row, "version");
-        kinds.add("release", joinedKey({app, version}), app, recordTime(row, "live_at"),
+        std::string key = joinedKey({app, version});
+        kinds.add("release", std::move(key), app, recordTime(row, "live_at"),
                   {{"version", SyncJSON::string(std::move(version))},
                    {"liveAt", exportTime(row, "live_at")},
                    {"source", exportText(row, "source")},
@@ -309,7 +311,8 @@ void exportAppSettings(KindExporter& kinds, double exportTime) {
         std::string name = exportTextOrEmpty(row, "key");
         if (!SyncKind::syncsAppSetting(name)) return;
         const std::string app = exportTextOrEmpty(row, "app_id");
-        kinds.add("app_setting", joinedKey({app, name}), app, row.doubleValue("updated_at").value_or(exportTime),
+        std::string key = joinedKey({app, name});
+        kinds.add("app_setting", std::move(key), app, row.doubleValue("updated_at").value_or(exportTime),
                   {{"name", SyncJSON::string(std::move(name))}, {"value", exportText(row, "value")}});
     });
 }
