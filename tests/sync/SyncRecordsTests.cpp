@@ -219,3 +219,13 @@ TEST_F(SyncExportTest, AnAppThatCannotBeWrittenTakesItsRecordsWithIt) {
     EXPECT_EQ(result.restored, (std::map<std::string, int64_t>{{"agent_activity", 1}}));
     EXPECT_EQ(value("SELECT ok FROM agent_activity"), SQLite::Value(int64_t{1})) << "a number is not a flag";
 }
+
+TEST_F(SyncExportTest, KeyPartsWithABarAreRefusedWhereTheyEnter) {
+    addApp("a");
+    EXPECT_THROW(addApp("a|b"), LumoError);
+    EXPECT_THROW(addKeyword("a", "us", "x|y"), LumoError);
+    EXPECT_THROW(addKeyword("a", "u|s", "x"), LumoError);
+    EXPECT_THROW(store->saveRelease("a", "1|2", 0, "owner", std::nullopt), LumoError);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM keywords"), SQLite::Value(int64_t{0}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM apps"), SQLite::Value(int64_t{1}));
+}

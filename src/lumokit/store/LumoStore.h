@@ -45,6 +45,9 @@ public:
 
     // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
+    // Refuses a value that becomes part of a synced record's key: the service's keys join their
+    // parts with "|" unescaped, so a "|" inside one part would make two records one.
+    static void requireSyncKeyPart(const std::string& value, const std::string& what);
 
     // Runs the body as one immediate transaction under the store's lock. Store operations called
     // inside the body (on the same thread) join it instead of beginning another.
