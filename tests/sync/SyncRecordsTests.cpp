@@ -185,7 +185,7 @@ TEST_F(SyncExportTest, AppliesPulledRecordsAndSkipsWhatCannotBeWritten) {
                                         parsed(R"({"name":"listingSnapshot","value":"[]"})")));
     pulled.push_back(SyncEnvelope::tombstone("release", "source|9", "source", 0));
 
-    TempFolder other;
+    lumo::testing::TempFolder other;
     LumoStore target(other.file("Lumo.sqlite"), clock);
     const auto result = SyncStore(target).applySyncRecords(pulled);
     EXPECT_EQ(result.skipped, (std::vector<std::string>{"keyword|dup", "app_setting|source|listingSnapshot",
