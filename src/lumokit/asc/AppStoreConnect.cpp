@@ -78,10 +78,11 @@ std::string AppStoreConnect::resolvedURL(const std::string& path) const {
 }
 
 std::string AppStoreConnect::send(const std::string& path, const std::string& method,
-                                  const std::optional<std::string>& body) {
+                                  const std::optional<std::string>& body, std::size_t maxResponseBytes) {
     HTTPRequest request;
     request.url = resolvedURL(path);
     request.method = method;
+    request.maxResponseBytes = maxResponseBytes;
     request.setHeader("Authorization", "Bearer " + tokens_->token(clock_.now()));
     if (body) {
         request.body = *body;
