@@ -28,6 +28,13 @@ UNION ALL
 SELECT NULL, (SELECT MIN(date) FROM sales WHERE vendor=?1 AND apple_id=?2 AND version IS NULL), NULL
 )SQL";
 
+// One app's rows: those of its SKU, then those of its purchases (by their parent SKU), each by index.
+std::string appSalesQuery(const char* columns) {
+    return std::string("SELECT ") + columns +
+           " FROM sales WHERE vendor=?1 AND sku=?2 AND date>=?3 AND date<=?4\nUNION ALL\nSELECT " + columns +
+           " FROM sales WHERE vendor=?1 AND parent=?2 AND sku<>?2 AND date>=?3 AND date<=?4";
+}
+
 struct VersionDay {
     std::string version;
     std::string day;
@@ -81,11 +88,12 @@ std::vector<SalesRow> LumoStore::salesRows(const std::string& vendor, const std:
 std::vector<SalesRow> LumoStore::appSalesRows(const std::string& vendor, const std::string& sku,
                                               const std::string& firstDay, const std::string& lastDay) {
     std::lock_guard lock(mutex_);
+    const SQLite::Values values{vendor, sku, firstDay, lastDay};
     std::vector<SalesRow> rows;
-    db_->forEach("SELECT * FROM sales WHERE vendor=?1 AND sku=?2 AND date>=?3 AND date<=?4\n"
-                 "UNION ALL\n"
-                 "SELECT * FROM sales WHERE vendor=?1 AND parent=?2 AND sku<>?2 AND date>=?3 AND date<=?4",
-                 {vendor, sku, firstDay, lastDay},
+    // Counted first, so a long window fills the list without moving it.
+    const auto count = db_->query("SELECT COUNT(*) n FROM (" + appSalesQuery("1") + ")", values);
+    rows.reserve(static_cast<std::size_t>(std::max<int64_t>(count.front().intValue("n").value_or(0), 0)));
+    db_->forEach(appSalesQuery("*"), values,
                  [&](const SQLite::Row& row) { rows.push_back(SalesRow::fromStoreRow(row)); });
     return rows;
 }

@@ -72,7 +72,7 @@ std::vector<VisibilityRow> LumoStore::visibilityRows(const std::string& appID, c
     db_->forEach("SELECT date, territory, source, SUM(impressions) i, SUM(impressions_unique) iu, "
                  "SUM(page_views) p, SUM(page_views_unique) pu, SUM(first_downloads) d, SUM(redownloads) r "
                  "FROM visibility_rows WHERE app_id=? AND date>=? AND date<=? "
-                 "GROUP BY date, territory, source ORDER BY date",
+                 "GROUP BY date, territory, source ORDER BY date, territory, source",
                  {appID, firstDay, lastDay}, [&](const SQLite::Row& row) {
                      rows.push_back({row.textValue("date").value_or(""),
                                      row.textValue("territory").value_or(""),
