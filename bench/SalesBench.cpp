@@ -2,7 +2,7 @@
 // (10 apps, each with 4 in-app purchases, first downloads, updates and purchases in 40 countries over
 // 417 days, a new version every 30 days), and a year of App Analytics rows for 5 apps (both reports,
 // 40 territories and 5 sources a day: 146,000 rows per app). Generated once into build/bench-cache/.
-#include "BenchDatabase.h"
+#include "support/BenchDatabase.h"
 #include "base/UTCDays.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/LumoStore.h"
@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace sales_bench {
 
 using lumo::bench::Statement;
 using lumo::bench::timeCalls;
@@ -158,4 +158,4 @@ void VisibilityRowsOfAYear(benchmark::State& state) {
 }
 BENCHMARK(VisibilityRowsOfAYear)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace sales_bench

@@ -1,4 +1,4 @@
-#include "BenchDatabase.h"
+#include "support/BenchDatabase.h"
 
 #include "store/LumoStore.h"
 

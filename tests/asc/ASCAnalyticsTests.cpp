@@ -2,7 +2,7 @@
 #include "fakes/GzipFixture.h"
 
 namespace lumo::testing {
-namespace {
+namespace asc_analytics_tests {
 
 using nlohmann::json;
 using Resource = FakeAppStoreConnect;
@@ -113,5 +113,5 @@ TEST_F(ASCAnalytics, ABadSegmentFailsTheWholeInstance) {
               "https, so the report was not read.");
 }
 
-} // namespace
+} // namespace asc_analytics_tests
 } // namespace lumo::testing

@@ -8,7 +8,7 @@ using namespace lumo;
 using lumo::testing::gzipMembers;
 using lumo::testing::gzipped;
 
-namespace {
+namespace gzip_tests {
 
 std::string failureOf(const std::string& bytes, std::size_t cap = 1 << 20) {
     try {
@@ -20,7 +20,6 @@ std::string failureOf(const std::string& bytes, std::size_t cap = 1 << 20) {
     return "(no failure)";
 }
 
-} // namespace
 
 TEST(Gzip, InflatesEveryMemberInOrderAndLeavesOtherBytesAlone) {
     EXPECT_EQ(gunzip(gzipMembers({"Date\tUnits\n", "a\t1\n", "b\t2\n"}), 1 << 20, "f"),
@@ -54,3 +53,5 @@ TEST(Gzip, DamagedShortOrOversizedDataThrowsNamingTheFile) {
     EXPECT_EQ(gunzip(gzipped(std::string(50'000, 'z')), 50'000, "f")->size(), 50'000u)
         << "exactly the cap is fine";
 }
+
+} // namespace gzip_tests

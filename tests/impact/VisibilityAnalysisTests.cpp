@@ -5,7 +5,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace visibility_analysis_tests {
 
 using Kind = VisibilityImpact::DayTotals::Kind;
 
@@ -47,7 +47,6 @@ std::map<std::string, Kind> kinds(const VisibilityImpact& impact) {
     return map;
 }
 
-} // namespace
 
 TEST(VisibilityAnalysis, WindowsOfFullDaysAroundTheLiveDay) {
     const auto impact = VisibilityImpact::analyze(inputs(steadyRows("2025-01-01", "2025-03-17")));
@@ -196,3 +195,5 @@ TEST(VisibilityAnalysis, TotalsRatesAndChanges) {
     EXPECT_EQ(VisibilityImpact::Source::vantor(std::nullopt), VisibilityImpact::Source::vantor(std::nullopt));
     EXPECT_NE(VisibilityImpact::Source::vantor(std::nullopt), VisibilityImpact::Source::apple());
 }
+
+} // namespace visibility_analysis_tests

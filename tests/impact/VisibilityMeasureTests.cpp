@@ -4,7 +4,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace visibility_measure_tests {
 
 double noon(const std::string& day) {
     return UTCDays::parse(day).value() + 43'200;
@@ -36,7 +36,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(VisibilityMeasure, NothingUntilAppleHasReportedTheLiveDay) {
     const Release measured = release("2.1", "2025-03-10");
@@ -121,3 +120,5 @@ TEST_F(VisibilityMeasure, NewLanguagesBecomeCountriesExceptTheMainLanguage) {
         << "not Luxembourg, which lists German among its extra languages";
     EXPECT_TRUE(countriesForLocales({}).empty());
 }
+
+} // namespace visibility_measure_tests

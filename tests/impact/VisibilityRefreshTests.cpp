@@ -6,7 +6,7 @@
 #include "store/LumoStore.h"
 
 namespace lumo::testing {
-namespace {
+namespace visibility_refresh_tests {
 
 using Resource = FakeAppStoreConnect;
 using Status = VisibilityStatus;
@@ -117,5 +117,5 @@ TEST_F(VisibilityRefreshTests, AFailedDownloadKeepsEarlierInstancesAndTheOldMark
               (std::vector<std::string>{"/files/1", "/files/2", "/files/3", "/files/3", "/files/4"}));
 }
 
-} // namespace
+} // namespace visibility_refresh_tests
 } // namespace lumo::testing

@@ -4,7 +4,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace visibility_texts_tests {
 
 using Verdict = VisibilityImpact::Verdict;
 using VKind = Verdict::Kind;
@@ -43,7 +43,6 @@ CountryVisibility country(const std::string& territory, double before, double af
     return c;
 }
 
-} // namespace
 
 TEST(VisibilityTexts, NumberChangeAndDayTexts) {
     const std::pair<double, std::string> numbers[] = {
@@ -257,3 +256,5 @@ TEST(VisibilityTexts, TheReportForAgents) {
             "less than a week earlier.\n"),
         std::string::npos);
 }
+
+} // namespace visibility_texts_tests

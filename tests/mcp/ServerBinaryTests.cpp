@@ -3,6 +3,7 @@
 #include "mcp/ServerProcess.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 using lumo::testing::runServer;

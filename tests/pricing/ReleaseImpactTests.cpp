@@ -5,7 +5,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace release_impact_tests {
 
 SalesRow download(const std::string& date, int64_t units, const std::string& country = "US",
                   const std::string& type = "1") {
@@ -25,7 +25,6 @@ std::vector<SalesRow> before(const std::vector<int64_t>& newestFirst) {
     return rows;
 }
 
-} // namespace
 
 TEST(ReleaseImpact, WindowsFollowTheDaysAvailableAndTheUsualDay) {
     std::vector<SalesRow> rows = before(std::vector<int64_t>(40, 2));
@@ -127,3 +126,5 @@ TEST(ReleaseImpact, EqualTotalsOrderCountriesReverseAlphabetically) {
     EXPECT_EQ(impact->countries[0].country, "US");
     EXPECT_EQ(impact->countries[1].country, "GB");
 }
+
+} // namespace release_impact_tests

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
-namespace {
+namespace sales_report_tests {
 
 const std::string header =
     "Provider\tSKU\tDeveloper\tUnits\tDeveloper Proceeds\tBegin Date\tCountry Code\tCurrency of Proceeds\t"
@@ -154,5 +154,5 @@ TEST_F(SalesReportFetch, ReadsNinetyDaysStoringOldDaysWithoutReportsAndRereading
     EXPECT_EQ(api.requests().size(), asked + 1) << "only the unread recent day is asked again";
 }
 
-} // namespace
+} // namespace sales_report_tests
 } // namespace lumo::testing

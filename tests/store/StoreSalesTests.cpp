@@ -3,7 +3,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace store_sales_tests {
 
 SalesRow sale(std::string sku, int64_t units, std::string type, std::optional<std::string> version,
               std::optional<std::string> parent = std::nullopt, std::string appleID = "111") {
@@ -19,7 +19,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(StoreSales, ADayIsReplacedWholeUnderTheDayAskedFor) {
     store->saveSalesDay("v", "2024-05-01", {sale("app", 3, "1", "2.0"), sale("app", 1, "7", std::nullopt)});
@@ -89,3 +88,5 @@ TEST_F(StoreSales, AnAppSeenOnOneDayOnlyHasNoInferredRelease) {
               "VALUES('v','2024-04-30','US','app','111','IA1',1,0,'USD')");
     EXPECT_EQ(store->recordReleasesFromSales("v", "111"), 2);
 }
+
+} // namespace store_sales_tests

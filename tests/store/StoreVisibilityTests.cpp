@@ -3,7 +3,7 @@
 
 using namespace lumo;
 
-namespace {
+namespace store_visibility_tests {
 
 const std::string engagementHeader = "Date\tApp Name\tEvent\tTerritory\tSource Type\tCounts\tUnique Counts";
 const std::string downloadsHeader = "Date\tDownload Type\tTerritory\tSource Type\tCounts";
@@ -25,7 +25,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST(VisibilityRowParse, GathersEngagementLinesPerDayTerritoryAndSource) {
     const std::string text =
@@ -137,3 +136,5 @@ TEST_F(StoreVisibility, NewListingLocalesAreThoseFirstUploadedAroundTheTime) {
     uploaded("es-ES", reference - 86'400, true);
     EXPECT_EQ(store->newListingLocales("a", reference), (std::set<std::string>{"de-DE", "es-ES"}));
 }
+
+} // namespace store_visibility_tests

@@ -7,9 +7,9 @@
 #include "asc/ASCListing.h"
 #include "asc/ASCPurchase.h"
 #include "asc/ASCTokenSource.h"
-#include "asc/ASCVersion.h"
 #include "asc/AnalyticsReport.h"
 #include "base/ReportLimits.h"
+#include "store/ASCVersion.h"
 #include "store/VisibilityReport.h"
 
 #include <memory>

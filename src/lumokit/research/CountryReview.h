@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
 
 #include <cstdint>
 #include <optional>
