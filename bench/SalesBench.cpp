@@ -4,6 +4,7 @@
 // 40 territories and 5 sources a day: 146,000 rows per app). Generated once into build/bench-cache/.
 #include "support/BenchDatabase.h"
 #include "base/UTCDays.h"
+#include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/LumoStore.h"
 
@@ -157,5 +158,16 @@ void VisibilityRowsOfAYear(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(VisibilityRowsOfAYear)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the window and the agent tool ask for the latest release, live 35 days before the last reported
+// day: the rows, reported days and territories from 29 days before it on, and the whole analysis.
+void VisibilityOfTheLatestRelease(benchmark::State& state) {
+    lumo::LumoStore store(database());
+    const std::string lastDay = lumo::UTCDays::adding(firstDay, visibilityDays - 1).value();
+    const double liveAt = lumo::UTCDays::parse(lumo::UTCDays::adding(lastDay, -35).value()).value() + 43'200;
+    const lumo::Release release{0, appID(2), "2.0", liveAt, "owner", std::nullopt};
+    timeCalls(state, [&] { return lumo::VisibilityImpact::measure(store, appID(2), release, std::nullopt); });
+}
+BENCHMARK(VisibilityOfTheLatestRelease)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace sales_bench

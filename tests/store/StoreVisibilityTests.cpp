@@ -106,11 +106,13 @@ TEST_F(StoreVisibility, RowsJoinBothReportsAndReportedDaysAreRead) {
                               "a", VisibilityReport::engagement, "e", "p", 1);
     store->saveVisibilityFile({downloaded("2025-03-01", "US", "s", 2)}, "a", VisibilityReport::downloads, "d",
                               "p", 1);
-    const auto rows = store->visibilityRows("a", "2025-03-01", "2025-03-01");
-    ASSERT_EQ(rows.size(), 2u);
-    const auto joined =
-        std::find_if(rows.begin(), rows.end(), [](const VisibilityRow& r) { return r.source == "s"; });
-    EXPECT_EQ(*joined, (VisibilityRow{"2025-03-01", "US", "s", 40, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(store->visibilityRows("a", "2025-03-01", "2025-03-03"),
+              (std::vector<VisibilityRow>{{"2025-03-01", "US", "s", 40, 0, 0, 0, 2, 0},
+                                          {"2025-03-01", "US", "t", 1, 0, 0, 0, 0, 0},
+                                          {"2025-03-03", "FR", "s", 1, 0, 0, 0, 0, 0},
+                                          {"2025-03-03", "US", "s", 1, 0, 0, 0, 0, 0}}))
+        << "both reports' counts of a day, territory and source in one row, by day, territory and source";
+    EXPECT_EQ(store->visibilityRows("a", "2025-03-03", "2025-03-03").size(), 2u) << "both ends included";
 
     EXPECT_EQ(store->reportedDays(VisibilityReport::engagement, "a", "2025-03-01", "2025-03-03"),
               (std::set<std::string>{"2025-03-01", "2025-03-03"}));

@@ -10,6 +10,12 @@ std::string reportText(VisibilityReport report) {
     return std::string(reportName(report));
 }
 
+// A text column as it is; "" when the value is not text.
+std::string_view textOf(const SQLite::Value& value) {
+    const auto* text = std::get_if<std::string>(&value.raw());
+    return text ? std::string_view(*text) : std::string_view();
+}
+
 // Whether the stored day came from a later processing than the instance's, which then leaves it be.
 bool hasLaterProcessing(SQLite& db, const std::string& appID, const std::string& report,
                         const std::string& day, const std::string& processingDate) {
@@ -69,17 +75,24 @@ std::vector<VisibilityRow> LumoStore::visibilityRows(const std::string& appID, c
                                                      const std::string& lastDay) {
     std::lock_guard lock(mutex_);
     std::vector<VisibilityRow> rows;
-    db_->forEach("SELECT date, territory, source, SUM(impressions) i, SUM(impressions_unique) iu, "
-                 "SUM(page_views) p, SUM(page_views_unique) pu, SUM(first_downloads) d, SUM(redownloads) r "
-                 "FROM visibility_rows WHERE app_id=? AND date>=? AND date<=? "
-                 "GROUP BY date, territory, source ORDER BY date, territory, source",
+    // The covering index keeps both reports' rows of one day, territory and source next to each
+    // other, so they are joined here as they stream by: half the work of grouping them in SQL.
+    db_->forEach("SELECT date, territory, source, impressions, impressions_unique, page_views, "
+                 "page_views_unique, first_downloads, redownloads FROM visibility_rows "
+                 "WHERE app_id=? AND date>=? AND date<=? ORDER BY date, territory, source",
                  {appID, firstDay, lastDay}, [&](const SQLite::Row& row) {
-                     rows.push_back({row.textValue("date").value_or(""),
-                                     row.textValue("territory").value_or(""),
-                                     row.textValue("source").value_or(""), row.intValue("i").value_or(0),
-                                     row.intValue("iu").value_or(0), row.intValue("p").value_or(0),
-                                     row.intValue("pu").value_or(0), row.intValue("d").value_or(0),
-                                     row.intValue("r").value_or(0)});
+                     const std::string_view date = textOf(row["date"]), territory = textOf(row["territory"]),
+                                            source = textOf(row["source"]);
+                     if (rows.empty() || rows.back().date != date || rows.back().territory != territory ||
+                         rows.back().source != source)
+                         rows.push_back({std::string(date), std::string(territory), std::string(source)});
+                     VisibilityRow& joined = rows.back();
+                     joined.impressions += row.intValue("impressions").value_or(0);
+                     joined.impressionsUnique += row.intValue("impressions_unique").value_or(0);
+                     joined.pageViews += row.intValue("page_views").value_or(0);
+                     joined.pageViewsUnique += row.intValue("page_views_unique").value_or(0);
+                     joined.firstDownloads += row.intValue("first_downloads").value_or(0);
+                     joined.redownloads += row.intValue("redownloads").value_or(0);
                  });
     return rows;
 }
