@@ -1,5 +1,8 @@
+#include "base/LumoError.h"
 #include "base/UTCDays.h"
 #include "store/StoreFixture.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 
@@ -87,6 +90,25 @@ TEST_F(StoreSales, AnAppSeenOnOneDayOnlyHasNoInferredRelease) {
     raw->exec("INSERT INTO sales(vendor,date,country,sku,apple_id,product_type,units,proceeds,currency) "
               "VALUES('v','2024-04-30','US','app','111','IA1',1,0,'USD')");
     EXPECT_EQ(store->recordReleasesFromSales("v", "111"), 2);
+}
+
+TEST(SalesRowJSON, ReadsBackWhatItWritesAndRefusesMistypedFields) {
+    const SalesRow full{"2024-05-01", "US", "app", "parent", "111", "1", 3, 0.7, "USD", "2.0"};
+    const SalesRow bare{"2024-05-01", "US", "app", std::nullopt, "111", "1", 3, 0.7, "USD", std::nullopt};
+    EXPECT_EQ(SalesRow::fromJSON(full.toJSON()), full);
+    EXPECT_EQ(SalesRow::fromJSON(bare.toJSON()), bare);
+    EXPECT_FALSE(bare.toJSON().contains("parent"));
+    EXPECT_FALSE(bare.toJSON().contains("version"));
+
+    for (const auto& [key, value] : std::vector<std::pair<std::string, nlohmann::json>>{
+             {"units", "3"}, {"units", 2.5}, {"proceeds", nullptr}, {"date", 20240501}}) {
+        nlohmann::json json = full.toJSON();
+        json[key] = value;
+        EXPECT_THROW(SalesRow::fromJSON(json), LumoError) << key << " " << value.dump();
+    }
+    nlohmann::json missing = full.toJSON();
+    missing.erase("sku");
+    EXPECT_THROW(SalesRow::fromJSON(missing), LumoError);
 }
 
 } // namespace store_sales_tests

@@ -1,6 +1,8 @@
 #include "base/LumoError.h"
 #include "store/StoreFixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace lumo;
 
 namespace store_visibility_tests {
@@ -137,6 +139,21 @@ TEST_F(StoreVisibility, NewListingLocalesAreThoseFirstUploadedAroundTheTime) {
     uploaded("ja", reference + 86'401);
     uploaded("es-ES", reference - 86'400, true);
     EXPECT_EQ(store->newListingLocales("a", reference), (std::set<std::string>{"de-DE", "es-ES"}));
+}
+
+TEST(VisibilityRowJSON, EveryFieldIsWrittenAndRequired) {
+    const VisibilityRow row{"2025-03-01", "US", "App Store search", 40, 30, 5, 4, 2, 1};
+    EXPECT_EQ(VisibilityRow::fromJSON(row.toJSON()), row);
+    const nlohmann::json json = row.toJSON();
+    EXPECT_EQ(json.size(), 9u);
+    for (const auto& [key, value] : json.items()) {
+        nlohmann::json missing = json;
+        missing.erase(key);
+        EXPECT_THROW(VisibilityRow::fromJSON(missing), LumoError) << key;
+    }
+    nlohmann::json mistyped = row.toJSON();
+    mistyped["pageViews"] = "5";
+    EXPECT_THROW(VisibilityRow::fromJSON(mistyped), LumoError);
 }
 
 } // namespace store_visibility_tests

@@ -1,7 +1,10 @@
 #include "store/SalesRow.h"
 
+#include "base/RecordJSON.h"
+
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 
@@ -30,6 +33,25 @@ SalesRow SalesRow::fromStoreRow(const SQLite::Row& row) {
             row.textValue("apple_id").value_or(""), row.textValue("product_type").value_or(""),
             row.intValue("units").value_or(0),      row.doubleValue("proceeds").value_or(0),
             row.textValue("currency").value_or(""), row.textValue("version")};
+}
+
+nlohmann::json SalesRow::toJSON() const {
+    nlohmann::json json = {{"date", date},         {"country", country},         {"sku", sku},
+                           {"appleID", appleID},   {"productType", productType}, {"units", units},
+                           {"proceeds", proceeds}, {"currency", currency}};
+    putOptional(json, "parent", parent);
+    putOptional(json, "version", version);
+    return json;
+}
+
+SalesRow SalesRow::fromJSON(const nlohmann::json& json) {
+    constexpr const char* record = "The sales row";
+    requireObject(json, record);
+    return {requiredText(json, record, "date"),        requiredText(json, record, "country"),
+            requiredText(json, record, "sku"),         optionalText(json, record, "parent"),
+            requiredText(json, record, "appleID"),     requiredText(json, record, "productType"),
+            requiredInteger(json, record, "units"),    requiredNumber(json, record, "proceeds"),
+            requiredText(json, record, "currency"),    optionalText(json, record, "version")};
 }
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "store/SQLite.h"
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ struct SalesRow {
 
     // A stored row by column name; missing or mistyped columns read as empty, 0 or none.
     static SalesRow fromStoreRow(const SQLite::Row& row);
+
+    // Keys are the field names; "parent" and "version" are left out when absent.
+    nlohmann::json toJSON() const;
+    // Throws LumoError::badData naming the field that is missing or of the wrong type.
+    static SalesRow fromJSON(const nlohmann::json& json);
 };
 
 } // namespace lumo

@@ -2,12 +2,14 @@
 
 #include "base/LumoError.h"
 #include "base/NumberText.h"
+#include "base/RecordJSON.h"
 #include "base/TSV.h"
 #include "base/Text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 namespace lumo {
@@ -94,6 +96,32 @@ VisibilityRow::Parsed VisibilityRow::parse(std::string_view text, VisibilityRepo
     for (auto& [key, row] : gathered)
         parsed.rows.push_back(std::move(row));
     return parsed;
+}
+
+nlohmann::json VisibilityRow::toJSON() const {
+    return {{"date", date},
+            {"territory", territory},
+            {"source", source},
+            {"impressions", impressions},
+            {"impressionsUnique", impressionsUnique},
+            {"pageViews", pageViews},
+            {"pageViewsUnique", pageViewsUnique},
+            {"firstDownloads", firstDownloads},
+            {"redownloads", redownloads}};
+}
+
+VisibilityRow VisibilityRow::fromJSON(const nlohmann::json& json) {
+    constexpr const char* record = "The visibility row";
+    requireObject(json, record);
+    return {requiredText(json, record, "date"),
+            requiredText(json, record, "territory"),
+            requiredText(json, record, "source"),
+            requiredInteger(json, record, "impressions"),
+            requiredInteger(json, record, "impressionsUnique"),
+            requiredInteger(json, record, "pageViews"),
+            requiredInteger(json, record, "pageViewsUnique"),
+            requiredInteger(json, record, "firstDownloads"),
+            requiredInteger(json, record, "redownloads")};
 }
 
 } // namespace lumo

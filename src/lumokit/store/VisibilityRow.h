@@ -3,6 +3,7 @@
 #include "store/VisibilityReport.h"
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ struct VisibilityRow {
     static Parsed parse(std::string_view text, VisibilityReport report);
     // Whether the file's first line is such a header row.
     static bool hasHeader(std::string_view text);
+
+    // Keys are the field names, every one of them required.
+    nlohmann::json toJSON() const;
+    // Throws LumoError::badData naming the field that is missing or of the wrong type.
+    static VisibilityRow fromJSON(const nlohmann::json& json);
 };
 
 } // namespace lumo
