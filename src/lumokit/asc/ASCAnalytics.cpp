@@ -7,6 +7,7 @@
 #include "store/VisibilityRow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -93,6 +94,8 @@ std::string AppStoreConnect::analyticsInstanceText(const std::string& instanceID
         HTTPRequest request;
         request.url = *url;
         request.maxResponseBytes = limits.downloadBytes;
+        // A file of many megabytes may take minutes, never without a byte for a minute.
+        request.setTimeouts(std::chrono::seconds{10}, std::chrono::seconds{60}, std::chrono::minutes{10});
         HTTPResponse response = http_->send(request);
         if (response.status < 200 || response.status > 299)
             throw LumoError::http(response.status, "Report file download failed.");

@@ -91,14 +91,15 @@ SalesReport::Day SalesReport::parse(std::string_view text, std::string_view what
 }
 
 std::optional<SalesReport::Day> SalesReport::fetchDay(const std::string& vendor, const std::string& day,
-                                                      AppStoreConnect& asc, const ReportLimits& limits) {
+                                                      AppStoreConnect& asc, const ReportLimits& limits,
+                                                      std::stop_token stop) {
     const std::string path =
         "/v1/salesReports?filter[frequency]=DAILY&filter[reportDate]=" + percentEncode(day) +
         "&filter[reportSubType]=SUMMARY&filter[reportType]=SALES&filter[vendorNumber]=" +
         percentEncode(vendor) + "&filter[version]=1_1";
     std::string body;
     try {
-        body = asc.send(path, "GET", std::nullopt, limits.downloadBytes);
+        body = asc.send(path, "GET", std::nullopt, std::move(stop), limits.downloadBytes);
     } catch (const LumoError& error) {
         if (error.kind() == LumoError::Kind::http && error.status() == 404) return std::nullopt;
         throw;
@@ -130,7 +131,7 @@ SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConne
     Reading reading;
     for (const std::string& day : toRead) {
         if (stop.stop_requested()) break;
-        if (auto report = fetchDay(vendor, day, asc)) {
+        if (auto report = fetchDay(vendor, day, asc, {}, stop)) {
             store.saveSalesDay(vendor, day, report->rows);
             reading.shortLines += report->shortLines;
             ++reading.daysStored;

@@ -28,9 +28,11 @@ struct SalesReport {
     };
 
     // The report of the day; none when App Store Connect has none (404). A body that does not inflate
-    // or has no header row throws LumoError::badData; other failures are thrown as they come.
+    // or has no header row throws LumoError::badData; other failures are thrown as they come (a stop
+    // request as a cancelled TransportError).
     static std::optional<Day> fetchDay(const std::string& vendor, const std::string& day,
-                                       AppStoreConnect& asc, const ReportLimits& limits = {});
+                                       AppStoreConnect& asc, const ReportLimits& limits = {},
+                                       std::stop_token stop = {});
     // The lines of a report text, columns found by name. Lines whose units are no number or whose
     // begin date is not month/day/year are skipped. Throws LumoError::badData, naming `what`, when the
     // text has no header row naming "Product Type Identifier", "Units", "Country Code", "Begin Date"
