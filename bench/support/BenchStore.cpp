@@ -3,18 +3,16 @@
 // build/bench-cache/ and reused by later runs.
 #include "support/BenchStore.h"
 
+#include "support/BenchDatabase.h"
+
 #include "base/TextMatch.h"
 #include "store/KeywordCheck.h"
-#include "store/LumoStore.h"
 
 #include <cctype>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sqlite3.h>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,49 +32,6 @@ const char* const words[] = {"photo",   "editor", "notes",   "budget",   "habit"
                              "scan",    "pdf",    "vpn",     "timer",    "fitness", "sleep",
                              "music",   "study",  "planner", "recipe",   "weather", "todo",
                              "journal", "flash",  "cards",   "language", "widget",  "calm"};
-
-std::filesystem::path cacheFile() {
-    const auto buildFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-    return buildFolder / "bench-cache" / "StoreQueries.sqlite";
-}
-
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement& bind(int index, const std::string& text) {
-        sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bind(int index, double value) {
-        sqlite3_bind_double(statement_, index, value);
-        return *this;
-    }
-    Statement& bind(int index, int64_t value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    Statement& bindNull(int index) {
-        sqlite3_bind_null(statement_, index);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(statement_) != SQLITE_DONE) throw std::runtime_error("insert failed");
-        sqlite3_reset(statement_);
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 std::string phrase(std::mt19937& random, int words_) {
     std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
@@ -103,12 +58,7 @@ std::string topAppsJSON(std::mt19937& random) {
     return list.dump();
 }
 
-void generate(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    { lumo::LumoStore created(path); }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    exec(db, "PRAGMA synchronous=OFF; BEGIN");
+void generate(sqlite3* db) {
     std::mt19937 random(42);
     std::vector<std::string> topApps;
     for (int i = 0; i < 4000; ++i)
@@ -173,8 +123,6 @@ void generate(const std::string& path) {
             figure.bind(7, int64_t{rank(random)}).bind(8, now).run();
         }
     }
-    exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
-    sqlite3_close(db);
 }
 
 void generateChecks(const std::string& path, int64_t checks) {
@@ -222,21 +170,7 @@ std::string checkStore(int64_t checks) {
 }
 
 const std::string& largeStore() {
-    static const std::string path = [] {
-        const std::string file = cacheFile().string();
-        if (!std::filesystem::exists(file)) {
-            // Built under another name and renamed when complete, so a cut-short run leaves no cache.
-            std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
-            const std::string partial = file + ".partial";
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(partial + suffix);
-            generate(partial);
-            std::filesystem::rename(partial, file);
-            for (const char* suffix : {"-wal", "-shm"})
-                std::filesystem::remove(partial + suffix);
-        }
-        return file;
-    }();
+    static const std::string path = cachedDatabase("StoreQueries.sqlite", generate);
     return path;
 }
 
