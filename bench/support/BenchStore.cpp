@@ -125,12 +125,7 @@ void generate(sqlite3* db) {
     }
 }
 
-void generateChecks(const std::string& path, int64_t checks) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    { lumo::LumoStore created(path); }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    exec(db, "PRAGMA synchronous=OFF; BEGIN");
+void generateChecks(sqlite3* db, int64_t checks) {
     std::mt19937 random(7);
     std::vector<std::string> topApps;
     for (int i = 0; i < 4000; ++i) topApps.push_back(topAppsJSON(random));
@@ -150,23 +145,13 @@ void generateChecks(const std::string& path, int64_t checks) {
                 .bind(5, int64_t{percent(random)}).bind(6, int64_t{percent(random)})
                 .bind(7, topApps[random() % topApps.size()]).run();
     }
-    exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
-    sqlite3_close(db);
 }
 
 } // namespace
 
 std::string checkStore(int64_t checks) {
-    const auto file = (cacheFile().parent_path() / ("Checks-" + std::to_string(checks) + ".sqlite")).string();
-    if (!std::filesystem::exists(file)) {
-        std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
-        const std::string partial = file + ".partial";
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial + suffix);
-        generateChecks(partial, checks);
-        std::filesystem::rename(partial, file);
-        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(partial + suffix);
-    }
-    return file;
+    return cachedDatabase("Checks-" + std::to_string(checks) + ".sqlite",
+                          [checks](sqlite3* db) { generateChecks(db, checks); });
 }
 
 const std::string& largeStore() {
