@@ -1,9 +1,10 @@
 # Thin front over CMake. `make run` and `make test` install what is missing first.
 BUILD_DIR ?= build
+ASAN_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench check-asan clean
 
 deps:
 	@bash scripts/install-deps
@@ -23,6 +24,13 @@ test: build
 
 bench: build
 	@bash bench/run
+
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder. Any
+# finding fails its test.
+check-asan: deps
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -Wno-dev -DLUMO_SANITIZE=ON -DLUMO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	@cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace apple_ads_bench {
 
 using nlohmann::json;
 
@@ -96,4 +96,4 @@ void ReadOneFullPopularityPage(benchmark::State& state) {
 }
 BENCHMARK(ReadOneFullPopularityPage)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace apple_ads_bench

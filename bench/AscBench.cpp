@@ -11,7 +11,7 @@
 #include <openssl/pem.h>
 #include <string>
 
-namespace {
+namespace asc_bench {
 
 std::string freshP256KeyPEM() {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
@@ -77,4 +77,4 @@ void DecodePageOf200(benchmark::State& state) {
 }
 BENCHMARK(DecodePageOf200)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace asc_bench

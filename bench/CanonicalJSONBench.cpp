@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace canonical_json_bench {
 
 using lumo::SyncHash;
 using lumo::SyncJSON;
@@ -70,4 +70,4 @@ void ManifestDigestOf1MEntries(benchmark::State& state) {
 }
 BENCHMARK(ManifestDigestOf1MEntries)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace canonical_json_bench

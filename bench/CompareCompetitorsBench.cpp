@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace compare_competitors_bench {
 
 constexpr int keywordCount = 2000;
 constexpr int checksPerKeyword = 10;
@@ -85,6 +85,6 @@ void CompareCompetitors(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
-
 BENCHMARK(CompareCompetitors)->Unit(benchmark::kMillisecond);
+
+} // namespace compare_competitors_bench

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace keyword_board_bench {
 
 constexpr int keywordsPerCountry = 100;
 constexpr int checksPerKeyword = 12;
@@ -142,4 +142,4 @@ void BoardLocalWordCheckAlone(benchmark::State& state) {
 }
 BENCHMARK(BoardLocalWordCheckAlone)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace keyword_board_bench

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace mcp_server_bench {
 
 class ServerFixture {
 public:
@@ -56,9 +56,9 @@ void ToolCallWithActivityRow(benchmark::State& state) {
         R"({"id":1,"method":"tools/call","params":{"name":"apple_ads_ideas","arguments":{"app_id":"a"}}})");
 }
 
-} // namespace
-
 BENCHMARK(Ping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ToolsList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PromptGet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ToolCallWithActivityRow)->Unit(benchmark::kMicrosecond);
+
+} // namespace mcp_server_bench

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace public_store_bench {
 
 nlohmann::json lookupResult(int64_t id) {
     nlohmann::json app = nlohmann::json::object();
@@ -137,4 +137,4 @@ void KeywordCheckOnCannedAnswers(benchmark::State& state) {
 }
 BENCHMARK(KeywordCheckOnCannedAnswers)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace public_store_bench

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace research_bench {
 
 using namespace lumo;
 
@@ -124,4 +124,4 @@ void LocalWordsKeywordFieldIn30Languages(benchmark::State& state) {
 }
 BENCHMARK(LocalWordsKeywordFieldIn30Languages)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace research_bench

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace store_bench {
 
 class TemporaryDatabase {
 public:
@@ -45,4 +45,4 @@ void SettingRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(SettingRoundTrip)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace store_bench

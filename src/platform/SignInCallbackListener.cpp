@@ -93,13 +93,13 @@ SignInCallbackListener::SignInCallbackListener(std::string socketPath) : socketP
     socket_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket_ < 0) throw std::runtime_error("Could not open the sign-in socket.");
 
-    const mode_t previous = ::umask(0177);
+    // Bound with the process's umask (changing it would race other threads' file creation); the
+    // folder is private, so nobody else can reach the socket before it is narrowed to 0600.
     int bound = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (bound != 0 && errno == EADDRINUSE && !someoneListens(address)) {
         ::unlink(socketPath_.c_str());
         bound = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     }
-    ::umask(previous);
     if (bound != 0 || ::chmod(socketPath_.c_str(), 0600) != 0 || ::listen(socket_, 4) != 0) {
         ::close(socket_);
         throw std::runtime_error("Another sign-in is already waiting for its callback.");

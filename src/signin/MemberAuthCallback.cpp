@@ -25,17 +25,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string_view withoutSlashes(std::string_view text) {
-    while (!text.empty() && text.front() == '/')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == '/')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool targetMatches(const ParsedURL& url, std::string_view callbackHost) {
     if (url.host && !Text::trimmed(*url.host).empty()) return equalsIgnoringCase(*url.host, callbackHost);
-    return equalsIgnoringCase(withoutSlashes(url.path), callbackHost);
+    return equalsIgnoringCase(Text::withoutSurrounding(url.path, '/'), callbackHost);
 }
 
 std::vector<QueryItem> queryItems(std::string_view query) {

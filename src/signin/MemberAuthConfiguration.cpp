@@ -1,6 +1,7 @@
 #include "signin/MemberAuthConfiguration.h"
 
 #include "base/ParsedURL.h"
+#include "base/Text.h"
 #include "signin/TrustedOrigin.h"
 
 #include <algorithm>
@@ -23,14 +24,6 @@ bool isNativeClientName(std::string_view text) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
-std::string_view withoutSlashes(std::string_view text) {
-    while (!text.empty() && text.front() == '/')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == '/')
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 bool MemberAuthConfiguration::isValid() const {
@@ -43,7 +36,7 @@ std::optional<std::string> MemberAuthConfiguration::endpointURL(std::string_view
     auto url = ParsedURL::parse(baseURL);
     if (!url) return std::nullopt;
     std::string joined;
-    for (const auto part : {withoutSlashes(url->path), withoutSlashes(path)}) {
+    for (const auto part : {Text::withoutSurrounding(url->path, '/'), Text::withoutSurrounding(path, '/')}) {
         if (part.empty()) continue;
         joined += '/';
         joined += part;

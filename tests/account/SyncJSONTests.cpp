@@ -118,12 +118,14 @@ TEST(SyncTime, WritesUTCWithMilliseconds) {
         {-62135596800.0, "0001-01-01T00:00:00.000Z"},
         {253402300799.999, "9999-12-31T23:59:59.999Z"},
         {std::numeric_limits<double>::quiet_NaN(), "1970-01-01T00:00:00.000Z"},
+        // Far outside the millisecond range: clamped to its ends, never overflowing on the way.
+        {1e300, "292278994-08-17T07:12:55.807Z"},
+        {std::numeric_limits<double>::infinity(), "292278994-08-17T07:12:55.807Z"},
+        {-1e300, "-292275055-05-16T16:47:04.192Z"},
+        {-std::numeric_limits<double>::infinity(), "-292275055-05-16T16:47:04.192Z"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SyncTime::string(c.seconds), c.text) << c.seconds;
-    // Far outside the millisecond range: clamped, never undefined.
-    EXPECT_FALSE(SyncTime::string(1e300).empty());
-    EXPECT_FALSE(SyncTime::string(-1e300).empty());
 }
 
 TEST(SyncTime, ReadsItsOwnTextsAndTextsWithoutFractions) {

@@ -18,7 +18,7 @@ using Server = VantorAccount::Server;
 
 namespace {
 
-constexpr double day = 86'400;
+using lumo::testing::day;
 
 class VantorAccountTest : public ::testing::Test {
 protected:

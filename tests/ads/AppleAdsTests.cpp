@@ -1,4 +1,5 @@
 #include "ads/AppleAdsFixture.h"
+#include "asc/ASCCredentials.h"
 #include "base/Base64.h"
 
 namespace lumo::testing {
@@ -69,6 +70,17 @@ TEST_F(AppleAdsTests, TheClientSecretIsSignedForTheMomentOfTheRequest) {
     EXPECT_EQ(apple.issuedTokens().size(), 1u);
     EXPECT_EQ(apple.requests(FakeAppleAds::tokenPath).front().header("Content-Type"),
               "application/x-www-form-urlencoded");
+}
+
+TEST_F(AppleAdsTests, AKeyIDThatIsNotUTF8IsSignedAsTheAppStoreConnectTokenSignsIt) {
+    credentials.keyID = "key-\xff";
+    const std::string secret = AppleAds::clientSecret(credentials, clock.now());
+    const std::string ascToken = ASCCredentials{"issuer", "key-\xff", key.pkcs8PEM}.jwt(clock.now());
+    const auto headerOf = [](const std::string& token) {
+        return json::parse(*base64URLDecode(token.substr(0, token.find('.'))));
+    };
+    EXPECT_EQ(headerOf(secret)["kid"], "key-\xef\xbf\xbd");
+    EXPECT_EQ(headerOf(secret)["kid"], headerOf(ascToken)["kid"]);
 }
 
 TEST_F(AppleAdsTests, AKeyThatCannotBeReadFailsBeforeAnythingIsSent) {

@@ -3,6 +3,7 @@
 #include "base/Base64.h"
 #include "base/LumoError.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 
@@ -31,20 +32,6 @@ std::vector<std::string> parts(const std::string& token) {
     return out;
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class ASCCredentialsTests : public ::testing::Test {
 protected:
     std::string config(const json& content) {
@@ -71,16 +58,16 @@ TEST_F(ASCCredentialsTests, TheConfigFileNamesTheKeyAndPaddedIdsAreTrimmed) {
 }
 
 TEST_F(ASCCredentialsTests, TildePathsAndTheEnvironmentVariable) {
-    ScopedEnv home("HOME", folder.path().string());
+    ScopedEnvironment home("HOME", folder.path().string());
     write(folder.file("key.p8"), key.pkcs8PEM);
     config({{"issuerID", "i"}, {"keyID", "k"}, {"keyPath", "~/key.p8"}});
     {
-        ScopedEnv variable("LUMO_ASC_CONFIG", "~/config.json");
+        ScopedEnvironment variable("LUMO_ASC_CONFIG", "~/config.json");
         const auto credentials = ASCCredentials::fromEnvironment();
         ASSERT_TRUE(credentials);
         EXPECT_EQ(credentials->privateKey, key.pkcs8PEM);
     }
-    unsetenv("LUMO_ASC_CONFIG");
+    ScopedEnvironment unset("LUMO_ASC_CONFIG", std::nullopt);
     EXPECT_EQ(ASCCredentials::fromEnvironment(), std::nullopt);
 }
 

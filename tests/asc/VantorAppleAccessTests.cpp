@@ -6,15 +6,22 @@
 #include "base/LumoError.h"
 #include "fakes/FakeVantorService.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ScopedEnvironment.h"
+#include "fakes/TempFolder.h"
+#include "fakes/TestKeys.h"
 #include "platform/InMemorySecretStore.h"
 #include "sync/SyncError.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace lumo;
 using lumo::testing::FakeResponse;
 using lumo::testing::FakeVantorService;
 using lumo::testing::ManualClock;
+using lumo::testing::ScopedEnvironment;
+using lumo::testing::TempFolder;
+using lumo::testing::TestKey;
 
 namespace {
 
@@ -117,10 +124,30 @@ TEST_F(VantorAppleAccessTest, AWorkspaceWithoutKeyGetsItsOwnMessage) {
 }
 
 TEST_F(VantorAppleAccessTest, ChoosesNoClientWhenNobodyIsSignedIn) {
-    if (std::getenv("LUMO_ASC_CONFIG") != nullptr) GTEST_SKIP() << "a local key is configured here";
+    ScopedEnvironment noLocalKey("LUMO_ASC_CONFIG", std::nullopt);
     EXPECT_EQ(AppleAccess::client(account, VantorAccount::Server::production, http, clock), nullptr);
     EXPECT_THROW(AppleAccess::vantorClient(account, VantorAccount::Server::production, http), SyncError);
     signIn();
+    const auto client = AppleAccess::client(account, VantorAccount::Server::production, http, clock);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->tokenKind(), ASCTokenSource::Kind::vantor());
+}
+
+TEST_F(VantorAppleAccessTest, AValidLocalKeyWinsOverASignedInMember) {
+    signIn();
+    TempFolder folder;
+    std::ofstream(folder.file("AuthKey.p8")) << TestKey::generate().pkcs8PEM;
+    std::ofstream(folder.file("config.json"))
+        << nlohmann::json{{"issuerID", "issuer"}, {"keyID", "LOCAL1"}, {"keyPath", folder.file("AuthKey.p8")}};
+    std::ofstream(folder.file("broken.json")) << "{not json";
+    {
+        ScopedEnvironment localKey("LUMO_ASC_CONFIG", folder.file("config.json"));
+        const auto client = AppleAccess::client(account, VantorAccount::Server::production, http, clock);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->tokenKind(), ASCTokenSource::Kind::localKey("LOCAL1"));
+    }
+    // A configuration that does not read leaves the member's access in place.
+    ScopedEnvironment brokenKey("LUMO_ASC_CONFIG", folder.file("broken.json"));
     const auto client = AppleAccess::client(account, VantorAccount::Server::production, http, clock);
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->tokenKind(), ASCTokenSource::Kind::vantor());

@@ -1,7 +1,9 @@
 #include "base/RateLimiter.h"
 #include "fakes/ManualClock.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -109,11 +111,17 @@ TEST(RateLimiter, CancelledWaitReturnsWithoutFailingAndItsSlotStaysUsed) {
 
 TEST(RateLimiter, ACancelledSystemSleepEndsAtOnce) {
     RateLimiter limiter(1); // a minute between slots
-    std::stop_source cancel;
-    cancel.request_stop();
     limiter.wait();
-    limiter.wait(cancel.get_token());
-    SUCCEED();
+    // Stopped before the wait begins, and stopped while the wait sleeps: both end long before the
+    // minute is up. The bound only matters when the stop is ignored.
+    std::stop_source before;
+    before.request_stop();
+    auto early = std::async(std::launch::async, [&] { limiter.wait(before.get_token()); });
+    std::stop_source during;
+    auto late = std::async(std::launch::async, [&] { limiter.wait(during.get_token()); });
+    during.request_stop();
+    EXPECT_EQ(early.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(late.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
 TEST(RateLimiter, OtherCallersReserveTheirSlotsWhileOneSleeps) {

@@ -1,5 +1,6 @@
 #include "base/UTCDays.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>

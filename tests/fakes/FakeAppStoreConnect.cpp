@@ -1,20 +1,11 @@
 #include "fakes/FakeAppStoreConnect.h"
 
 #include "base/Base64.h"
+#include "base/Text.h"
 
 namespace lumo::testing {
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
-        parts.push_back(text.substr(start, end - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 } // namespace
 
@@ -25,7 +16,7 @@ std::string FakeAppStoreConnect::tokenProblem(const RecordedRequest& request) {
     if (!authorization || authorization->rfind("Bearer ", 0) != 0) return "no bearer token";
     const std::string token = authorization->substr(7);
     if (token.find_first_of("=+/") != std::string::npos) return "token is not base64url without padding";
-    const auto parts = split(token, '.');
+    const auto parts = Text::split(token, '.');
     if (parts.size() != 3) return "token does not have three parts";
     const auto header = base64URLDecode(parts[0]);
     const auto claimsText = base64URLDecode(parts[1]);

@@ -24,17 +24,6 @@ std::map<std::string, std::string> formFields(const std::string& body) {
     return fields;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 nlohmann::json decodedPart(const std::string& part) {
     const auto bytes = base64URLDecode(part);
     return bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json();
@@ -150,7 +139,7 @@ FakeResponse FakeAppleAds::status(int status, HTTPHeaders headers, std::string b
 }
 
 std::string FakeAppleAds::secretProblem(const std::string& secret) const {
-    const auto parts = split(secret, '.');
+    const auto parts = Text::split(secret, '.');
     if (parts.size() != 3) return "the client secret is not a JWT";
     const nlohmann::json header = decodedPart(parts[0]);
     const nlohmann::json claims = decodedPart(parts[1]);

@@ -8,6 +8,8 @@
 
 namespace lumo::testing {
 
+inline constexpr double day = 86'400;
+
 // A clock the test sets by hand.
 class ManualClock final : public Clock {
 public:

@@ -5,9 +5,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string notConnected =
-    "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
-const std::string heading =
+const std::string ideasHeading =
     "Apple Ads keyword ideas (Apple's relative popularity 0\u2013100; * = already tracked):";
 
 class AppleAdsIdeasToolTests : public ToolCallFixture {
@@ -28,7 +26,7 @@ TEST_F(AppleAdsIdeasToolTests, WithoutAppleAdsEveryCallGetsTheNotConnectedAnswer
     for (const json& arguments : {json::object(), json{{"app_id", "nobody"}}}) {
         const auto answer = call("apple_ads_ideas", arguments);
         EXPECT_FALSE(answer.isError);
-        EXPECT_EQ(answer.text, notConnected);
+        EXPECT_EQ(answer.text, appleAdsNotConnected);
     }
 }
 
@@ -51,7 +49,7 @@ TEST_F(AppleAdsIdeasToolTests, AppIdeasMarkWhatIsTrackedInAnyCountry) {
     store.setKeywordActive(dropped.id, false);
     const auto answer = call("apple_ads_ideas", {{"app_id", "app"}, {"countries", "us"}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, heading + "\nFrom the app:\n"
+    EXPECT_EQ(answer.text, ideasHeading + "\nFrom the app:\n"
                                      "  Chess \u00b7 80 *\n"
                                      "  chess  online \u00b7 45 *\n"
                                      "  blitz \u00b7 45\n"
@@ -66,7 +64,7 @@ TEST_F(AppleAdsIdeasToolTests, SeedsMakeOneGroupEachUpToFive) {
         call("apple_ads_ideas", {{"app_id", "app"},
                                  {"seeds", {"Chess", "go", " CHESS", "board", "clock", "six", "seven"}},
                                  {"limit", 1}});
-    EXPECT_EQ(answer.text, heading + "\nFrom \u201cChess\u201d:\n"
+    EXPECT_EQ(answer.text, ideasHeading + "\nFrom \u201cChess\u201d:\n"
                                      "From \u201cgo\u201d:\n  Chess \u00b7 80\n"
                                      "From \u201cboard\u201d:\n  Chess \u00b7 80\n"
                                      "From \u201cclock\u201d:\n  Chess \u00b7 80");

@@ -6,9 +6,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string notConnected =
-    "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
-const std::string heading =
+const std::string popularityHeading =
     "Apple Ads search popularity, week of 2024-06-02 (1\u2013100 across all genres; tier "
     "1\u20135 as in Apple Ads):";
 const std::string unlistedLead = "Not in Apple's lists (each genre's top 500 terms), so no Apple figure: ";
@@ -33,7 +31,7 @@ TEST_F(AppleAdsPopularityToolTests, WithoutAppleAdsEveryCallGetsTheNotConnectedA
     for (const json& arguments : {json::object(), json{{"app_id", "nobody"}, {"terms", {"x"}}}}) {
         const auto answer = call("apple_ads_popularity", arguments);
         EXPECT_FALSE(answer.isError);
-        EXPECT_EQ(answer.text, notConnected);
+        EXPECT_EQ(answer.text, appleAdsNotConnected);
     }
 }
 
@@ -48,7 +46,7 @@ TEST_F(AppleAdsPopularityToolTests, GivenTermsAreAskedStoredAndListedByPopularit
          {"terms", {"Haushaltsbuch", "  budget  planner", "ausgaben", "BUDGET PLANNER", "sparen", "zins"}},
          {"refresh", true}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, heading +
+    EXPECT_EQ(answer.text, popularityHeading +
                                "\n"
                                "DE \u00b7 sparen \u00b7 75 \u00b7 tier 5 \u00b7 top in finance\n"
                                "DE \u00b7 budget planner \u00b7 61 \u00b7 tier 4 \u00b7 top in finance\n"
@@ -115,7 +113,7 @@ TEST_F(AppleAdsPopularityToolTests, TrackedKeywordsAreRefreshedForEveryCountryTh
     const auto answer =
         call("apple_ads_popularity", {{"app_id", "app"}, {"country", "DE"}, {"terms", {"x", 1}}});
     EXPECT_FALSE(answer.isError);
-    EXPECT_EQ(answer.text, heading +
+    EXPECT_EQ(answer.text, popularityHeading +
                                "\n"
                                "DE \u00b7 haushaltsbuch \u00b7 40 \u00b7 tier 3 \u00b7 top in finance\n"
                                "DE \u00b7 sparen \u00b7 40 \u00b7 tier 2\n" +
@@ -125,7 +123,7 @@ TEST_F(AppleAdsPopularityToolTests, TrackedKeywordsAreRefreshedForEveryCountryTh
     EXPECT_EQ(asked[1]["filters"][1]["value"], (json{"budget"}));
 
     EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "app"}}).text,
-              heading +
+              popularityHeading +
                   "\n"
                   "FR \u00b7 budget \u00b7 70 \u00b7 tier 5 \u00b7 top in finance\n"
                   "FR \u00b7 \u00e9pargne \u00b7 55 \u00b7 tier 4\n"

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-const std::string heading =
+const std::string screenshotsHeading =
     "Current App Store screenshots in DE, in store order. Open the URLs to see them; the "
     "first three show in search results.";
 
@@ -42,7 +42,7 @@ TEST_F(CompetitorScreenshotsTool, ShowsTheAppFirstThenTheMostFrequentRivals) {
     for (int i = 1; i <= 6; ++i)
         own += "\n  iPhone " + std::to_string(i) + ": https://img.example/1/p" + std::to_string(i) + ".png";
     own += "\n  iPad 1: https://img.example/1/t1.png";
-    EXPECT_EQ(answer.text, heading + "\n" + own +
+    EXPECT_EQ(answer.text, screenshotsHeading + "\n" + own +
                                "\nThirty [300 ratings]\n  (no screenshots listed)"
                                "\nTwenty [200 ratings]\n  iPad 1: https://img.example/20/t1.png"
                                "\nForty [400 ratings]\n  iPhone 1: https://img.example/40/p1.png");
@@ -63,7 +63,7 @@ TEST_F(CompetitorScreenshotsTool, WithoutAStoreIDOnlyRivalsAreShownAndSaidSo) {
     addApp(20, "Twenty", 1, 0);
     EXPECT_EQ(
         call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text,
-        heading +
+        screenshotsHeading +
             "\nLumo Notes isn't on the public App Store yet, so only rivals are shown (apps that rank for "
             "its tracked words)."
             "\nTwenty [200 ratings]\n  iPhone 1: https://img.example/20/p1.png");
@@ -71,7 +71,7 @@ TEST_F(CompetitorScreenshotsTool, WithoutAStoreIDOnlyRivalsAreShownAndSaidSo) {
 
 TEST_F(CompetitorScreenshotsTool, AnAppTheLookupMissesIsLeftOutWithoutANote) {
     saveApp("a", 1);
-    EXPECT_EQ(call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text, heading);
+    EXPECT_EQ(call("competitor_screenshots", {{"app_id", "a"}, {"country", "de"}}).text, screenshotsHeading);
 }
 
 TEST_F(CompetitorScreenshotsTool, RefusalsComeInArgumentOrder) {

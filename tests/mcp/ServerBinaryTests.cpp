@@ -4,6 +4,7 @@
 #include "mcp/tools/AppleAdsNotConnected.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 using lumo::testing::runServer;

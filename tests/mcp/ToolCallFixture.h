@@ -22,6 +22,10 @@
 
 namespace lumo::testing {
 
+// What the Apple Ads tools answer when the owner has not connected Apple Ads.
+inline const std::string appleAdsNotConnected =
+    "Apple Ads isn't connected. The owner adds it in Settings \u2192 Apple Ads (docs/APPLE_ADS_SETUP.md).";
+
 // A server on a temporary store, with the public App Store and Apple Ads answered by loopback fakes
 // on a manual clock. Tools are called through the server's own dispatch, as an agent calls them.
 class ToolCallFixture : public ::testing::Test {

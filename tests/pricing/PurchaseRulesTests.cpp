@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 using lumo::PurchaseDraft;
+using lumo::PurchaseRules;
 
 namespace {
 
@@ -50,18 +51,18 @@ TEST(PurchaseRules, ProblemsComeInTheirOrderEachAtMostOnce) {
         {draft(subscription, " "), {"Name is empty."}},
     };
     for (const auto& [made, problems] : cases)
-        EXPECT_EQ(made.problems(), problems) << made.kind << " " << made.name;
+        EXPECT_EQ(PurchaseRules::problems(made), problems) << made.kind << " " << made.name;
 }
 
 TEST(PurchaseRules, OnlySubscriptionsGetLengthWarnings) {
     EXPECT_EQ(
-        draft(subscription, std::string(31, 'a'), std::string(46, 'd')).warnings(),
+        PurchaseRules::warnings(draft(subscription, std::string(31, 'a'), std::string(46, 'd'))),
         (Texts{"Name is 31 characters; in-app purchases allow 30 and subscriptions are likely the same.",
                "Description is 46 characters; in-app purchases allow 45 and subscriptions are likely the "
                "same."}));
-    EXPECT_EQ(draft(subscription, std::string(30, 'a'), std::string(45, 'd')).warnings(), Texts{});
-    EXPECT_EQ(draft(subscription, "Pro", "").warnings(), Texts{});
-    EXPECT_EQ(draft(iap, std::string(31, 'a'), std::string(46, 'd')).warnings(), Texts{});
+    EXPECT_EQ(PurchaseRules::warnings(draft(subscription, std::string(30, 'a'), std::string(45, 'd'))), Texts{});
+    EXPECT_EQ(PurchaseRules::warnings(draft(subscription, "Pro", "")), Texts{});
+    EXPECT_EQ(PurchaseRules::warnings(draft(iap, std::string(31, 'a'), std::string(46, 'd'))), Texts{});
 }
 
 TEST(PurchaseDraft, JSONLeavesAbsentTextsOutAndReadsBack) {

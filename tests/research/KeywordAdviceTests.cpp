@@ -1,4 +1,5 @@
 #include "base/LumoError.h"
+#include "fakes/ManualClock.h"
 #include "research/AdviceSummary.h"
 #include "research/KeywordAdvice.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using Verdict = KeywordAdvice::Verdict;
 
-constexpr double day = 86400;
+using lumo::testing::day;
 constexpr double start = 1'700'000'000;
 
 // A check `daysAgo` days before the newest one.
@@ -165,11 +166,11 @@ TEST(KeywordAdvice, VerdictWordsAndSummary) {
 
 namespace {
 
-int64_t nextID = 1;
+int64_t nextAdviceID = 1;
 
 KeywordStatus status(const std::string& term, int64_t popularity, const std::string& country = "de") {
     TrackedKeyword keyword;
-    keyword.id = nextID++;
+    keyword.id = nextAdviceID++;
     keyword.appID = "app";
     keyword.country = country;
     keyword.term = term;

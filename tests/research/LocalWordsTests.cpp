@@ -58,7 +58,7 @@ TEST(LocalWords, Vocabularies) {
 
 namespace {
 
-Flags flags(const std::vector<std::string>& terms, const std::string& language,
+Flags flagsOf(const std::vector<std::string>& terms, const std::string& language,
             const std::set<std::string>& english = {}, const std::vector<std::string>& names = {},
             const std::map<std::string, LocalWords::Exception>& exceptions = {}) {
     return LocalWords::flags(terms, language, english, names, exceptions);
@@ -97,13 +97,13 @@ TEST(LocalWords, FlagsGenericAndCopiedEnglish) {
         {{"   ", ""}, "fr", {}, {}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(flags(c.terms, c.language, c.english, c.names), c.flagged) << c.terms.front();
+        EXPECT_EQ(flagsOf(c.terms, c.language, c.english, c.names), c.flagged) << c.terms.front();
 }
 
 TEST(LocalWords, ExceptionsAllowTermsByFoldedKey) {
     const std::map<std::string, LocalWords::Exception> exceptions = {
         {"sleep tracker", {"Sleep tracker", Reason::searchedInEnglish, "Popularity 40 in Apple Ads."}}};
-    EXPECT_EQ(flags({"Sleep  Tracker ", "sleep"}, "fr", {}, {}, exceptions), (Flags{{"sleep", false}}))
+    EXPECT_EQ(flagsOf({"Sleep  Tracker ", "sleep"}, "fr", {}, {}, exceptions), (Flags{{"sleep", false}}))
         << "a key with a double space halved matches";
 }
 

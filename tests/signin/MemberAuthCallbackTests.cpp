@@ -63,6 +63,7 @@ TEST(MemberAuthCallback, RefusesEverythingElse) {
     try {
         MemberAuthCallback::parse("vantor-lumo://auth?error=access+denied&state=S1", "S1", "vantor-lumo",
                                   "auth");
+        FAIL() << "a callback carrying an error was accepted";
     } catch (const MemberAuthError& error) {
         EXPECT_STREQ(error.what(), "access denied");
     }

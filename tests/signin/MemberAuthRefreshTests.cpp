@@ -15,7 +15,7 @@ using RefreshKind = MemberAuthRefreshError::Kind;
 
 namespace {
 
-constexpr double day = 86'400;
+using lumo::testing::day;
 
 class MemberAuthRefreshTest : public ::testing::Test {
 protected:

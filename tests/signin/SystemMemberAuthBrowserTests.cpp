@@ -5,7 +5,10 @@
 #include "signin/MemberAuthError.h"
 #include "signin/SystemMemberAuthBrowser.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -16,20 +19,25 @@ using lumo::testing::TempFolder;
 namespace {
 
 // Stands in for the member's browser: records the page and, like the desktop's scheme handler,
-// hands the scripted callback URLs to the waiting sign-in, in order.
+// hands the scripted callback URLs to the waiting sign-in, in order. The sign-in opens the page on
+// its own thread, so the pages are read under a lock.
 class FakeBrowserOpener final : public BrowserOpener {
 public:
     FakeBrowserOpener(std::string socketPath, std::vector<std::string> callbacks, bool starts = true)
         : socketPath_(std::move(socketPath)), callbacks_(std::move(callbacks)), starts_(starts) {}
     ~FakeBrowserOpener() override { join(); }
 
-    // Waits until every scripted callback was handed over.
+    // Waits until every scripted callback was handed over; `deliveries` may be read after it.
     void join() {
         if (handler_.joinable()) handler_.join();
     }
 
     bool open(const std::string& url) override {
-        opened.push_back(url);
+        {
+            std::lock_guard lock(mutex_);
+            opened_.push_back(url);
+        }
+        pageOpened_.notify_all();
         if (!starts_) return false;
         handler_ = std::thread([this] {
             for (const auto& callback : callbacks_)
@@ -38,7 +46,17 @@ public:
         return true;
     }
 
-    std::vector<std::string> opened;
+    std::vector<std::string> opened() const {
+        std::lock_guard lock(mutex_);
+        return opened_;
+    }
+
+    // True once a page was opened; false when none was within a generous bound.
+    bool awaitOpened() const {
+        std::unique_lock lock(mutex_);
+        return pageOpened_.wait_for(lock, std::chrono::seconds(20), [this] { return !opened_.empty(); });
+    }
+
     std::vector<SignInCallbackDelivery> deliveries;
 
 private:
@@ -46,6 +64,9 @@ private:
     std::vector<std::string> callbacks_;
     bool starts_;
     std::thread handler_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable pageOpened_;
+    std::vector<std::string> opened_;
 };
 
 class SystemMemberAuthBrowserTest : public ::testing::Test {
@@ -85,7 +106,7 @@ TEST_F(SystemMemberAuthBrowserTest, BrowserThatDoesNotStartIsUnavailable) {
     auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{}, false);
     SystemMemberAuthBrowser browser(opener, socketPath);
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
-    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://login.example.com/sign-in"});
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://login.example.com/sign-in"});
 }
 
 TEST_F(SystemMemberAuthBrowserTest, StopEndsTheWaitAsCancelledAndAStoppedSignInNeverOpens) {
@@ -94,18 +115,21 @@ TEST_F(SystemMemberAuthBrowserTest, StopEndsTheWaitAsCancelledAndAStoppedSignInN
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_EQ(failureOf(browser, stopped.get_token()), MemberAuthError::browserCancelled());
-    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_TRUE(opener->opened().empty());
 
     std::stop_source source;
     std::optional<MemberAuthError> result;
     std::thread waiting([&] { result = failureOf(browser, source.get_token()); });
-    // Once the page is open the sign-in waits on its socket; a second sign-in meanwhile is refused.
-    while (::access(socketPath.c_str(), F_OK) != 0 || opener->opened.empty())
-        std::this_thread::yield();
+    // The socket listens before the page opens; a second sign-in meanwhile is refused.
+    if (!opener->awaitOpened()) {
+        source.request_stop();
+        waiting.join();
+        FAIL() << "the sign-in never opened its page";
+    }
     struct stat socketInfo {
     }, folderInfo{};
-    ASSERT_EQ(::stat(socketPath.c_str(), &socketInfo), 0);
-    ASSERT_EQ(::stat((folder.path() / "run").c_str(), &folderInfo), 0);
+    EXPECT_EQ(::stat(socketPath.c_str(), &socketInfo), 0);
+    EXPECT_EQ(::stat((folder.path() / "run").c_str(), &folderInfo), 0);
     EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
     EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
@@ -119,7 +143,7 @@ TEST_F(SystemMemberAuthBrowserTest, ASharedSocketFolderIsRefused) {
     auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{});
     SystemMemberAuthBrowser browser(opener, socketPath);
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
-    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_TRUE(opener->opened().empty());
 }
 
 TEST_F(SystemMemberAuthBrowserTest, NoRuntimeFolderMeansNoBrowser) {

@@ -1,4 +1,5 @@
 #include "store/Cycle.h"
+#include "fakes/ManualClock.h"
 #include "store/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using std::nullopt;
 
 namespace {
 
-constexpr double day = 86400;
+using lumo::testing::day;
 constexpr double now = 1'700'000'000; // Tue 14 Nov 2023 22:13:20 UTC
 
 TrackedApp app(std::optional<int64_t> storeID = 42) {

@@ -1,4 +1,5 @@
 #include "store/StoreFixture.h"
+#include "fakes/ManualClock.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@ using namespace lumo;
 
 namespace {
 
-constexpr double day = 86400;
+using lumo::testing::day;
 
 class StoreChecks : public lumo::testing::StoreFixture {
 protected:
@@ -84,7 +85,7 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
     store->saveCheck(check(5, 7), once.id);
     for (int i = 1; i <= 10; ++i)
         store->saveCheck(check(i * day, i), often.id);
-    store->saveCheck(check(10 * day, 99), often.id); // the same time as the newest: the index order decides
+    store->saveCheck(check(10 * day, 99), often.id); // the same time as the newest: written later, so newer
 
     const auto statuses = store->keywordStatuses("a", std::nullopt);
     ASSERT_EQ(statuses.size(), 3u);
@@ -115,6 +116,30 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
         }
         EXPECT_EQ(latestOnly.previous(), nullptr);
         EXPECT_LE(latestOnly.recent.size(), 1u);
+    }
+}
+
+TEST_F(StoreChecks, ChecksOfOneTimeComeLatestWrittenFirstOnTheBoardAndInTheHistory) {
+    // Equal times, written in an order that neither rank order nor the reverse gives.
+    const auto keyword = addKeyword("a", "us", "notes");
+    store->saveCheck(check(day, 50), keyword.id);
+    for (const int64_t rank : {7, 3, 40, 12})
+        store->saveCheck(check(2 * day, rank), keyword.id);
+    const auto ranksOf = [](const std::vector<KeywordCheck>& checks) {
+        std::vector<std::optional<int64_t>> ranks;
+        for (const auto& check : checks)
+            ranks.push_back(check.rank);
+        return ranks;
+    };
+    using Ranks = std::vector<std::optional<int64_t>>;
+    EXPECT_EQ(ranksOf(store->recentChecks(keyword.id, 8)), (Ranks{12, 40, 3, 7, 50}));
+    // A limit that cuts through the equal times keeps the latest written.
+    EXPECT_EQ(ranksOf(store->recentChecks(keyword.id, 2)), (Ranks{12, 40}));
+    for (const int64_t count : {8, 2, 1}) {
+        const auto statuses = store->keywordStatuses("a", std::nullopt, count);
+        ASSERT_EQ(statuses.size(), 1u);
+        EXPECT_EQ(statuses[0].recent, store->recentChecks(keyword.id, count)) << count;
+        EXPECT_EQ(statuses[0].latest()->rank, 12) << count;
     }
 }
 

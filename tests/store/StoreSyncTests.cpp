@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "base/LumoError.h"
 #include "fakes/ManualClock.h"
@@ -76,6 +78,11 @@ protected:
         return ids;
     }
 
+    static mode_t modeOf(const std::filesystem::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+
     TempFolder temp;
     ManualClock clock;
     std::string path = temp.file("Tracker.sqlite");
@@ -118,6 +125,43 @@ TEST_F(StoreSync, TheFirstMigrationOfADatabaseWithAppsKeepsOneDatedCopy) {
     clock.set(openedAt + 60);
     open();
     EXPECT_EQ(backups().size(), 1u) << "a migrated database is never copied again";
+}
+
+TEST_F(StoreSync, TheBackupIsAsPrivateAsTheDatabaseWhateverTheUmask) {
+    open();
+    {
+        SQLite db(path);
+        insertApp(db, "a");
+    }
+    unmigrate();
+    const mode_t previous = ::umask(0);
+    open();
+    ::umask(previous);
+    const auto made = backups();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(modeOf(temp.path() / "Backups"), 0700u);
+    EXPECT_EQ(modeOf(made.front()), 0700u);
+    EXPECT_EQ(modeOf(made.front() / "Lumo.sqlite"), 0600u);
+}
+
+TEST_F(StoreSync, ServersOpeningAnOldDatabaseTogetherWaitForOneBackup) {
+    open();
+    {
+        SQLite db(path);
+        insertApp(db, "a");
+    }
+    unmigrate();
+    ::testing::internal::CaptureStderr();
+    {
+        std::vector<std::jthread> servers;
+        for (int i = 0; i < 4; ++i)
+            servers.emplace_back([this] { open(); });
+    }
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "") << "no server skips the migration";
+    EXPECT_EQ(backups().size(), 1u);
+    SQLite db(path);
+    EXPECT_FALSE(db.query("SELECT 1 FROM sqlite_master WHERE name='sync_state'").empty());
 }
 
 TEST_F(StoreSync, EveryRowGetsItsOwnIdentifierOnceAndKeepsIt) {
@@ -219,7 +263,14 @@ TEST(SQLiteBackup, CopiesTheWholeDatabaseAndNeverOverwrites) {
     SQLite db(":memory:");
     db.exec("CREATE TABLE t(x); INSERT INTO t VALUES(1),(2)");
     const std::string target = temp.file("deep/er/copy.sqlite");
+    const mode_t previous = ::umask(0);
     db.backup(target);
+    ::umask(previous);
+    struct stat file {}, folder{};
+    ASSERT_EQ(::stat(target.c_str(), &file), 0);
+    ASSERT_EQ(::stat(temp.file("deep").c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
     SQLite copy(target);
     EXPECT_EQ(copy.query("SELECT x FROM t").size(), 2u);
     try {

@@ -1,13 +1,14 @@
 #include <unicode/timezone.h>
 
 #include "store/StoreFixture.h"
+#include "fakes/ManualClock.h"
 
 using namespace lumo;
 using Point = LumoStore::TrendPoint;
 
 namespace {
 
-constexpr double day = 86400;
+using lumo::testing::day;
 constexpr double day1 = 1'741'132'800; // 2025-03-05 00:00 UTC
 
 class StoreTrend : public lumo::testing::StoreFixture {
@@ -42,6 +43,18 @@ TEST_F(StoreTrend, EachDayShowsTheStateAfterItsLastCheck) {
     store->saveCheck(check(day1 + 3 * day + 20 * 3600, 14), first.id);
     EXPECT_EQ(store->rankTrend("a"),
               (std::vector<Point>{{day1, 0, 1}, {day1 + day, 1, 2}, {day1 + 3 * day, 0, 2}}));
+}
+
+TEST_F(StoreTrend, OfChecksAtOneTimeTheLatestWrittenCounts) {
+    // As on the board: a better rank written after a worse one at the same time is the newest.
+    const auto notes = addKeyword("a", "us", "notes");
+    const auto memo = addKeyword("a", "us", "memo");
+    store->saveCheck(check(day1, 50), notes.id);
+    store->saveCheck(check(day1, 3), notes.id);
+    store->saveCheck(check(day1, 4), memo.id);
+    store->saveCheck(check(day1, 60), memo.id);
+    EXPECT_EQ(store->rankTrend("a"), (std::vector<Point>{{day1, 1, 2}}));
+    EXPECT_EQ(store->keywordStatuses("a", std::nullopt)[1].latest()->rank, 3);
 }
 
 TEST_F(StoreTrend, RankTenCountsAndElevenDoesNot) {

@@ -5,7 +5,7 @@
 #include "fakes/FakeAppStoreConnect.h"
 #include "fakes/TestKeys.h"
 #include "store/LumoStore.h"
-#include "tracking/PendingVersion.h"
+#include "tracking/PendingVersionRefresh.h"
 #include "tracking/TrackerFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ std::vector<std::string> numbers(const std::vector<ASCVersion>& versions) {
     return result;
 }
 
-class PendingVersionRefresh : public lumo::testing::TrackerFixture {
+class PendingVersionRefreshTest : public lumo::testing::TrackerFixture {
 protected:
     void SetUp() override {
         TrackerFixture::SetUp();
@@ -65,7 +65,7 @@ protected:
                              checkedAt);
     }
 
-    bool refresh() { return PendingVersion::refresh("app", clock.now(), *tracker); }
+    bool refresh() { return lumo::PendingVersionRefresh::refresh("app", clock.now(), *tracker); }
 
     TestKey key = TestKey::generate();
     FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
@@ -80,7 +80,7 @@ TEST(PendingVersionOrder, DatesFirstThenVersionNumbersAsNumbers) {
     std::vector<ASCVersion> versions = {version("2.9", "", std::nullopt), version("1.0", "", 100),
                                         version("2.10", "", std::nullopt), version("1.1", "", 100),
                                         version("0.9", "", 200)};
-    std::stable_sort(versions.begin(), versions.end(), PendingVersion::newestFirst);
+    std::stable_sort(versions.begin(), versions.end(), lumo::PendingVersionRefresh::newestFirst);
     EXPECT_EQ(numbers(versions), (std::vector<std::string>{"0.9", "1.1", "1.0", "2.10", "2.9"}));
 }
 
@@ -118,7 +118,7 @@ TEST(PendingVersionPick, PrefersIOSAndTakesOnlyTheNewestAsPending) {
         {"no versions", {}, std::nullopt, std::nullopt},
     };
     for (const Case& each : cases) {
-        const auto picked = PendingVersion::pick(each.versions, 1000);
+        const auto picked = lumo::PendingVersionRefresh::pick(each.versions, 1000);
         EXPECT_EQ(picked.pending ? std::optional(picked.pending->version) : std::nullopt, each.pending)
             << each.name;
         EXPECT_EQ(picked.live ? std::optional(picked.live->versionString) : std::nullopt, each.live)
@@ -129,7 +129,7 @@ TEST(PendingVersionPick, PrefersIOSAndTakesOnlyTheNewestAsPending) {
     }
 }
 
-TEST_F(PendingVersionRefresh, ReadsTheFirstPageWithBuildsAndNumericIDsOnly) {
+TEST_F(PendingVersionRefreshTest, ReadsTheFirstPageWithBuildsAndNumericIDsOnly) {
     nlohmann::json withBuild =
         FakeAppStoreConnect::resource("appStoreVersions", "1", {{"versionString", "2.0"}});
     withBuild["relationships"] = {{"build", {{"data", {{"type", "builds"}, {"id", "b"}}}}}};
@@ -139,7 +139,7 @@ TEST_F(PendingVersionRefresh, ReadsTheFirstPageWithBuildsAndNumericIDsOnly) {
     api.document(versionsPath,
                  {{"data", {withBuild, nullBuild}}, {"links", {{"next", api.baseURL() + "/more"}}}});
 
-    const auto versions = PendingVersion::fetchVersions(*asc, "100");
+    const auto versions = lumo::PendingVersionRefresh::fetchVersions(*asc, "100");
 
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0], (ASCVersion{"1", "IOS", "2.0", "", std::nullopt, true}));
@@ -148,12 +148,12 @@ TEST_F(PendingVersionRefresh, ReadsTheFirstPageWithBuildsAndNumericIDsOnly) {
     EXPECT_NE(api.requests().front().target.find("include=build"), std::string::npos);
 
     EXPECT_NE(
-        errorOf([&] { PendingVersion::fetchVersions(*asc, "100/../../v1/users"); }).find("isn't a number"),
+        errorOf([&] { lumo::PendingVersionRefresh::fetchVersions(*asc, "100/../../v1/users"); }).find("isn't a number"),
         std::string::npos);
     EXPECT_EQ(api.requests().size(), 1u);
 }
 
-TEST_F(PendingVersionRefresh, KeepsThePendingVersionAndWhenItWasRead) {
+TEST_F(PendingVersionRefreshTest, KeepsThePendingVersionAndWhenItWasRead) {
     serveVersions({{"2.1", "IN_REVIEW"}, {"2.0", "READY_FOR_SALE"}});
     store->saveRelease("app", "2.0", 1'600'000'000, "owner", std::nullopt);
 
@@ -164,7 +164,7 @@ TEST_F(PendingVersionRefresh, KeepsThePendingVersionAndWhenItWasRead) {
     EXPECT_EQ(store->appSetting("app", PendingVersion::checkedAtKey), "1700000000.0");
 }
 
-TEST_F(PendingVersionRefresh, AVersionSeenPendingWithinADayIsRecordedAsSeenLive) {
+TEST_F(PendingVersionRefreshTest, AVersionSeenPendingWithinADayIsRecordedAsSeenLive) {
     rememberPending("2.1", clock.now() - 23 * hour);
     serveVersions({{"2.1", "READY_FOR_SALE"}});
 
@@ -185,14 +185,14 @@ TEST_F(PendingVersionRefresh, AVersionSeenPendingWithinADayIsRecordedAsSeenLive)
     EXPECT_EQ(store->releases("app").size(), 1u);
 }
 
-TEST_F(PendingVersionRefresh, APendingSightingOlderThanADayDatesNothing) {
+TEST_F(PendingVersionRefreshTest, APendingSightingOlderThanADayDatesNothing) {
     rememberPending("2.1", clock.now() - 25 * hour);
     serveVersions({{"2.1", "READY_FOR_SALE"}});
     EXPECT_FALSE(refresh());
     EXPECT_TRUE(store->releases("app").empty());
 }
 
-TEST_F(PendingVersionRefresh, TheStoreDateWinsOverTheEstimate) {
+TEST_F(PendingVersionRefreshTest, TheStoreDateWinsOverTheEstimate) {
     store->saveApp({"app", "Notes", std::nullopt, "100", 7, "en-US", std::nullopt, {"us"}, 0});
     appStore.addApp(liveApp(7, "2.1", 1'699'990'000));
     rememberPending("2.1", clock.now() - hour);
@@ -202,7 +202,7 @@ TEST_F(PendingVersionRefresh, TheStoreDateWinsOverTheEstimate) {
     EXPECT_EQ(releaseRows("app"), (std::vector<std::string>{"2.1|store|1699990000|-"}));
 }
 
-TEST_F(PendingVersionRefresh, AKnownReleaseNeedsNoLookup) {
+TEST_F(PendingVersionRefreshTest, AKnownReleaseNeedsNoLookup) {
     store->saveApp({"app", "Notes", std::nullopt, "100", 7, "en-US", std::nullopt, {"us"}, 0});
     store->saveRelease("app", "2.1", 1'600'000'000, "sales", std::nullopt);
     rememberPending("2.1", clock.now() - hour);
@@ -214,9 +214,9 @@ TEST_F(PendingVersionRefresh, AKnownReleaseNeedsNoLookup) {
     EXPECT_EQ(PendingVersion::decode(store->appSetting("app", PendingVersion::settingKey))->version, "2.2");
 }
 
-TEST_F(PendingVersionRefresh, WithoutAppStoreConnectNothingIsRead) {
+TEST_F(PendingVersionRefreshTest, WithoutAppStoreConnectNothingIsRead) {
     store->saveApp({"plain", "Plain", std::nullopt, std::nullopt, 7, "en-US", std::nullopt, {"us"}, 0});
-    EXPECT_FALSE(PendingVersion::refresh("plain", clock.now(), *tracker));
+    EXPECT_FALSE(lumo::PendingVersionRefresh::refresh("plain", clock.now(), *tracker));
     tracker = makeTracker(nullptr, nullptr);
     EXPECT_FALSE(refresh());
     EXPECT_TRUE(api.requests().empty());

@@ -1,4 +1,5 @@
 #include "store/LumoStore.h"
+#include "fakes/ManualClock.h"
 #include "tracking/TrackerFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using lumo::testing::RecordedRequest;
 
 namespace {
 
-constexpr double day = 86'400;
+using lumo::testing::day;
 
 class TrackerKeywordPass : public lumo::testing::TrackerFixture {
 protected:

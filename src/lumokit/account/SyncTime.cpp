@@ -58,8 +58,9 @@ void appendPadded(std::string& out, std::int64_t value, size_t width) {
 
 std::string SyncTime::string(double secondsSince1970) {
     const std::int64_t milliseconds = roundedMilliseconds(secondsSince1970);
+    // The remainder straight from the division: seconds * 1000 overflows at the clamped ends.
     const std::int64_t seconds = floorDivide(milliseconds, 1000);
-    const std::int64_t millisecondPart = milliseconds - seconds * 1000;
+    const std::int64_t millisecondPart = (milliseconds % 1000 + 1000) % 1000;
     const std::int64_t days = floorDivide(seconds, 86400);
     const std::int64_t secondOfDay = seconds - days * 86400;
     const CivilDate date = civilFromDays(days);

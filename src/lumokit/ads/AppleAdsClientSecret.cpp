@@ -1,6 +1,7 @@
 #include "ads/AppleAds.h"
 #include "asc/ES256Key.h"
 #include "base/Base64.h"
+#include "base/RecordJSON.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,8 @@ std::string AppleAds::clientSecret(const AppleAdsCredentials& credentials, doubl
                                    {"iat", issuedAt},
                                    {"iss", credentials.teamID},
                                    {"sub", credentials.clientID}};
-    const std::string signingInput = base64URLEncode(header.dump()) + "." + base64URLEncode(claims.dump());
+    const std::string signingInput =
+        base64URLEncode(recordjson::compactText(header)) + "." + base64URLEncode(recordjson::compactText(claims));
     return signingInput + "." + base64URLEncode(key.sign(signingInput));
 }
 

@@ -12,7 +12,7 @@ namespace lumo {
 namespace {
 
 constexpr std::size_t batchSize = 100;
-constexpr std::int64_t pageSize = 5000;
+constexpr std::int64_t popularityPageSize = 5000;
 // 200,000 rows for 100 terms: far more than every country has.
 constexpr std::size_t mostPagesPerBatch = 40;
 
@@ -47,7 +47,7 @@ nlohmann::json popularityQuery(const std::vector<std::string>& countries,
           {{"field", "searchTerm"}, {"operator", "IN"}, {"value", terms}}}},
         {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
         {"timeRange", {{"start", start}, {"end", end}, {"granularity", "WEEKLY_SUN_SAT"}}},
-        {"pagination", {{"offset", offset}, {"pageSize", pageSize}}},
+        {"pagination", {{"offset", offset}, {"pageSize", popularityPageSize}}},
     };
 }
 
@@ -73,7 +73,7 @@ std::vector<AdsPopularity> AppleAds::popularity(const std::vector<std::string>& 
             const nlohmann::json answer = adsjson::answerObject(body);
             AppleAdsParse::addPopularityRows(answer, start, table);
             const std::size_t rows = adsjson::resultRowCount(answer);
-            if (rows < std::size_t(pageSize) || !guard.allowsAnother()) break;
+            if (rows < std::size_t(popularityPageSize) || !guard.allowsAnother()) break;
             offset += std::int64_t(rows);
         }
     }

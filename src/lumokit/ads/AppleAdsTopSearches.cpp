@@ -10,7 +10,7 @@ namespace lumo {
 
 namespace {
 
-constexpr std::int64_t pageSize = 1000;
+constexpr std::int64_t topSearchesPageSize = 1000;
 // 100,000 terms: far more than any genre's list.
 constexpr std::size_t mostPages = 100;
 
@@ -24,7 +24,7 @@ nlohmann::json topSearchQuery(const std::string& country, const std::string& gen
           {{"field", "genre"}, {"operator", "IN"}, {"value", nlohmann::json::array({genre})}}}},
         {"fields", {"searchPopularity1to100", "searchPopularity1to5", "rankInGenre"}},
         {"timeRange", {{"start", start}, {"end", end}, {"granularity", "WEEKLY_SUN_SAT"}}},
-        {"pagination", {{"offset", offset}, {"pageSize", pageSize}}},
+        {"pagination", {{"offset", offset}, {"pageSize", topSearchesPageSize}}},
     };
 }
 
@@ -43,7 +43,7 @@ std::vector<AdsTopTerm> AppleAds::topSearches(const std::string& country, const 
         const std::size_t rows = adsjson::resultRowCount(answer);
         std::vector<AdsTopTerm> page = AppleAdsParse::topTermRows(answer);
         terms.insert(terms.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-        if (rows < std::size_t(pageSize) || !guard.allowsAnother()) break;
+        if (rows < std::size_t(topSearchesPageSize) || !guard.allowsAnother()) break;
         offset += std::int64_t(rows);
     }
     std::stable_sort(terms.begin(), terms.end(),

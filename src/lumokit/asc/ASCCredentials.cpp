@@ -28,10 +28,6 @@ bool allValuesAreText(const nlohmann::json& json) {
     return true;
 }
 
-std::string compactJSON(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 } // namespace
 
 ASCCredentials ASCCredentials::make(std::string_view issuerID, std::string_view keyID,
@@ -69,7 +65,7 @@ std::string ASCCredentials::jwt(double now) const {
                                    {"iat", issuedAt},
                                    {"iss", issuerID}};
     const std::string signingInput =
-        base64URLEncode(compactJSON(header)) + "." + base64URLEncode(compactJSON(claims));
+        base64URLEncode(compactText(header)) + "." + base64URLEncode(compactText(claims));
     return signingInput + "." + base64URLEncode(key->sign(signingInput));
 }
 

@@ -11,7 +11,7 @@ namespace {
     throw LumoError::badData("App Store Connect sent a document that can't be read: " + what + ".");
 }
 
-std::string requiredText(const nlohmann::json& object, const char* key, const char* owner) {
+std::string requiredDocText(const nlohmann::json& object, const char* key, const char* owner) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string())
         invalid(std::string(owner) + " without a text \"" + key + "\"");
@@ -27,7 +27,7 @@ nlohmann::json* present(nlohmann::json& object, const char* key) {
 
 ASCRef decodeRef(const nlohmann::json& json) {
     if (!json.is_object()) invalid("a relationship linkage that is not an object");
-    return ASCRef{requiredText(json, "type", "a linkage"), requiredText(json, "id", "a linkage")};
+    return ASCRef{requiredDocText(json, "type", "a linkage"), requiredDocText(json, "id", "a linkage")};
 }
 
 ASCRelationship decodeRelationship(nlohmann::json& json) {
@@ -49,7 +49,7 @@ ASCRelationship decodeRelationship(nlohmann::json& json) {
 
 ASCResource decodeResource(nlohmann::json& json) {
     if (!json.is_object()) invalid("a resource that is not an object");
-    ASCResource resource{requiredText(json, "type", "a resource"), requiredText(json, "id", "a resource"),
+    ASCResource resource{requiredDocText(json, "type", "a resource"), requiredDocText(json, "id", "a resource"),
                          std::nullopt, std::nullopt};
     if (nlohmann::json* attributes = present(json, "attributes")) {
         if (!attributes->is_object()) invalid("attributes that are not an object");

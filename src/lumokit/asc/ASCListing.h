@@ -1,8 +1,8 @@
 #pragma once
 
 #include "asc/ASCApp.h"
-#include "asc/ASCVersion.h"
-#include "asc/ListingText.h"
+#include "store/ASCVersion.h"
+#include "store/ListingText.h"
 
 #include <optional>
 #include <string>

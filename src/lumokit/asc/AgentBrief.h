@@ -1,7 +1,7 @@
 #pragma once
 
 #include "asc/ASCPurchase.h"
-#include "asc/ListingText.h"
+#include "store/ListingText.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>

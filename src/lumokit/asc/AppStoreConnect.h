@@ -7,7 +7,7 @@
 #include "asc/ASCListing.h"
 #include "asc/ASCPurchase.h"
 #include "asc/ASCTokenSource.h"
-#include "asc/ASCVersion.h"
+#include "store/ASCVersion.h"
 
 #include <memory>
 #include <optional>

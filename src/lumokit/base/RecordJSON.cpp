@@ -123,4 +123,8 @@ std::string dateText(double seconds) {
     return ISO8601::format(seconds);
 }
 
+std::string compactText(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 } // namespace lumo::recordjson

@@ -35,6 +35,10 @@ std::optional<double> optionalDate(const nlohmann::json& json, const char* recor
 // The ISO-8601 text of a time in seconds since 1970, as every record writes its dates.
 std::string dateText(double seconds);
 
+// Compact JSON text. Bytes that are not UTF-8 are written as U+FFFD rather than failing, so text
+// read from outside (a file, a setting) can never make writing throw.
+std::string compactText(const nlohmann::json& json);
+
 template <typename T> void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& value) {
     if (value) json[key] = *value;
 }

@@ -335,4 +335,21 @@ std::string Text::joined(const std::vector<std::string>& parts, std::string_view
     return text;
 }
 
+std::string_view Text::withoutSurrounding(std::string_view text, char character) {
+    while (!text.empty() && text.front() == character)
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == character)
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> Text::split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string_view::npos; start = end + 1)
+        parts.emplace_back(text.substr(start, end - start));
+    parts.emplace_back(text.substr(start));
+    return parts;
+}
+
 } // namespace lumo

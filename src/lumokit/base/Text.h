@@ -33,8 +33,12 @@ struct Text {
     static std::string trimmed(std::string_view text);
     // Without white space other than line breaks at both ends, so a final line break stays.
     static std::string trimmedSpaces(std::string_view text);
+    // The text without any leading or trailing `character`: "//a/b/" without '/' is "a/b".
+    static std::string_view withoutSurrounding(std::string_view text, char character);
     // The parts in order with the separator between each two; the empty text for no parts.
     static std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+    // The parts between separators, empty ones included: "a..b" split at '.' is "a", "", "b".
+    static std::vector<std::string> split(std::string_view text, char separator);
     // U+000A to U+000D, U+0085, U+2028 and U+2029.
     static bool isLineBreak(char32_t scalar);
     // The Unicode Alphabetic property: letters of every script, and marks that are part of them.

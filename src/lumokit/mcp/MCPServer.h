@@ -1,10 +1,10 @@
 #pragma once
 
 #include "asc/GlossaryTerm.h"
-#include "asc/ListingText.h"
 #include "base/Clock.h"
 #include "mcp/AgentIdentity.h"
 #include "mcp/ServerEnvironment.h"
+#include "store/ListingText.h"
 
 #include <cstddef>
 #include <functional>

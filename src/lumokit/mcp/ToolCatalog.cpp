@@ -1,6 +1,7 @@
 // The tool catalog in its published order, and the dispatch of a call by exact tool name.
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolArguments.h"
 #include "mcp/tools/ToolDefinition.h"
 
 #include <array>
@@ -85,6 +86,11 @@ void throwNotInThisBuild(const std::string& tool) {
         "The tool " + tool +
         " is not part of this build of Vantor Lumo yet; use another tool or ask the owner to "
         "update the app.");
+}
+
+std::string appToolNotInThisBuild(const char* tool, const nlohmann::json& arguments) {
+    args::requiredString("app_id", arguments);
+    throwNotInThisBuild(tool);
 }
 
 std::vector<MCPServer::Tool> MCPServer::toolCatalog() {

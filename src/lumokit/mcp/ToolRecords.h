@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asc/ListingText.h"
+#include "store/ListingText.h"
 #include "store/Proposal.h"
 #include "store/Review.h"
 

@@ -34,11 +34,7 @@ struct WeakTerm {
     int64_t popularity = 0;
 };
 
-std::string number(int64_t value) {
-    return NumberText::integer(value);
-}
-
-int64_t length(std::string_view text) {
+int64_t graphemes(std::string_view text) {
     return static_cast<int64_t>(Text::graphemeCount(text));
 }
 
@@ -102,32 +98,32 @@ void addWordFixes(const AuditFixes::Input& input, int64_t& room, std::vector<Wea
     const int64_t comma = input.keywordField.empty() ? 0 : 1;
     for (std::size_t i = 0; i < input.gaps.size() && i < wordFixGaps; ++i) {
         const Gap& gap = input.gaps[i];
-        const int64_t needed = length(gap.term) + comma;
+        const int64_t needed = graphemes(gap.term) + comma;
         const int64_t gain = wordGain(gap, input.totalWeight);
         if (room >= needed) {
             fixes.push_back({Fix::Kind::addWord,
                              "Add " + label(gap) + " to the keyword field (popularity " +
-                                 number(gap.popularity) + ", " + number(needed) + " characters).",
+                                 NumberText::integer(gap.popularity) + ", " + NumberText::integer(needed) + " characters).",
                              gain});
             room -= needed;
             continue;
         }
         const auto freed = std::find_if(weak.begin(), weak.end(), [&](const WeakTerm& term) {
-            return length(term.term) + 1 + room >= needed;
+            return graphemes(term.term) + 1 + room >= needed;
         });
         if (freed == weak.end()) {
             fixes.push_back({Fix::Kind::addWord,
-                             "Make room for " + label(gap) + " (popularity " + number(gap.popularity) +
-                                 "): it needs " + number(needed) + " characters and " + number(room) +
+                             "Make room for " + label(gap) + " (popularity " + NumberText::integer(gap.popularity) +
+                                 "): it needs " + NumberText::integer(needed) + " characters and " + NumberText::integer(room) +
                                  " are free.",
                              gain});
             return;
         }
         fixes.push_back({Fix::Kind::addWord,
-                         "Swap “" + freed->term + "” (popularity " + number(freed->popularity) + ") for " +
-                             label(gap) + " (popularity " + number(gap.popularity) + ").",
+                         "Swap “" + freed->term + "” (popularity " + NumberText::integer(freed->popularity) + ") for " +
+                             label(gap) + " (popularity " + NumberText::integer(gap.popularity) + ").",
                          gain});
-        room = room + length(freed->term) + 1 - needed;
+        room = room + graphemes(freed->term) + 1 - needed;
         weak.erase(freed);
     }
 }
@@ -145,7 +141,7 @@ void addDuplicateFixes(const AuditFixes::Input& input, std::vector<Fix>& fixes) 
                 {Fix::Kind::duplicate,
                  "“" + term +
                      "” is already in the name or subtitle; removing it from the keyword field frees " +
-                     number(length(term) + 1) + " characters.",
+                     NumberText::integer(graphemes(term) + 1) + " characters.",
                  duplicateGain});
     }
 }
@@ -162,12 +158,12 @@ std::vector<Fix> AuditFixes::make(const Input& input) {
     for (const WeakTerm& term : weak)
         if (term.popularity < dropBelow)
             fixes.push_back({Fix::Kind::dropWord,
-                             "Drop “" + term.term + "”: popularity " + number(term.popularity) +
+                             "Drop “" + term.term + "”: popularity " + NumberText::integer(term.popularity) +
                                  " and the app isn't in its top 10.",
                              dropGain});
     if (input.gaps.empty() && input.freeCharacters >= unusedSpaceFrom)
         fixes.push_back({Fix::Kind::unusedSpace,
-                         number(input.freeCharacters) +
+                         NumberText::integer(input.freeCharacters) +
                              " keyword characters are unused. Research more words for this country.",
                          unusedSpaceGain});
     return fixes;

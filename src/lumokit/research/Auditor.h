@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "asc/ListingText.h"
 #include "research/AuditSummary.h"
 #include "research/CountryAudit.h"
 #include "research/CountryListing.h"
 #include "research/KeywordAdvice.h"
 #include "store/KeywordStatus.h"
+#include "store/ListingText.h"
 
 namespace lumo {
 

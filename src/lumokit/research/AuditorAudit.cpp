@@ -25,10 +25,6 @@ constexpr double keywordFieldPresence = 0.8;
 constexpr std::size_t fixesKept = 6;
 constexpr std::size_t leadersKept = 3;
 
-int64_t rounded(double value) {
-    return static_cast<int64_t>(std::llround(value));
-}
-
 double rankQuality(const std::optional<int64_t>& rank) {
     if (!rank) return 0;
     if (*rank <= 3) return 1.0;
@@ -158,10 +154,10 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
     audit.country = country;
     audit.locale = listing.listing ? listing.listing->locale : primaryLocale;
     audit.usesFallback = listing.usesFallback;
-    audit.score = rounded(100 * (rankWeight * quality + presenceWeight * presence + easeWeight * ease));
-    audit.rank = rounded(100 * quality);
-    audit.coverage = rounded(100 * presence);
-    audit.beatable = rounded(100 * ease);
+    audit.score = std::llround(100 * (rankWeight * quality + presenceWeight * presence + easeWeight * ease));
+    audit.rank = std::llround(100 * quality);
+    audit.coverage = std::llround(100 * presence);
+    audit.beatable = std::llround(100 * ease);
     audit.checked = static_cast<int64_t>(rows.size());
     audit.freeCharacters = freeCharacters;
     return audit;
@@ -228,7 +224,7 @@ AuditSummary Auditor::summary(const std::vector<KeywordStatus>& statuses,
         }
     }
     if (!summary.countries.empty())
-        summary.score = rounded(static_cast<double>(total) / static_cast<double>(summary.countries.size()));
+        summary.score = std::llround(static_cast<double>(total) / static_cast<double>(summary.countries.size()));
     return summary;
 }
 

@@ -40,12 +40,8 @@ bool isMeasured(const Move& move) {
     return move.before || move.after;
 }
 
-int64_t rounded(double value) {
-    return static_cast<int64_t>(std::llround(value));
-}
-
 std::optional<CountryReview::Change> scaledChange(double before, double after, double scale) {
-    return CountryReview::change(rounded(before * scale), rounded(after * scale));
+    return CountryReview::change(std::llround(before * scale), std::llround(after * scale));
 }
 
 bool hasFigures(const std::optional<CountryReview::Change>& change) {
@@ -137,7 +133,7 @@ CountryReview::Change CountryReview::change(int64_t before, int64_t after) {
     Change change{before, after, "", Trend::same, before < Change::smallBelow};
     if (!change.small) {
         const int64_t percent =
-            rounded(static_cast<double>(after - before) / static_cast<double>(before) * 100.0);
+            std::llround(static_cast<double>(after - before) / static_cast<double>(before) * 100.0);
         change.trend = percent >= 4 ? Trend::up : percent <= -4 ? Trend::down : Trend::same;
         change.label =
             std::string(symbol(change.trend)) + " " + NumberText::integer(std::llabs(percent)) + "%";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "impact/VisibilityImpact.h"
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
 
 #include <cstdint>
 #include <optional>

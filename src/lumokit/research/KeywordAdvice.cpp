@@ -18,22 +18,18 @@ namespace {
 using Verdict = KeywordAdvice::Verdict;
 using Kind = KeywordTrend::Kind;
 
-std::string number(int64_t value) {
-    return NumberText::integer(value);
-}
-
 std::string weeksText(int64_t weeks) {
-    return number(weeks) + " week" + (weeks == 1 ? "" : "s");
+    return NumberText::integer(weeks) + " week" + (weeks == 1 ? "" : "s");
 }
 
 // "across 3 checks" within a week, else "for 2 weeks".
 std::string span(const KeywordTrend& trend) {
-    return trend.weeks < 1 ? "across " + number(trend.checks) + " checks" : "for " + weeksText(trend.weeks);
+    return trend.weeks < 1 ? "across " + NumberText::integer(trend.checks) + " checks" : "for " + weeksText(trend.weeks);
 }
 
 // "3 checks" within a week, else "3 checks over 2 weeks".
 std::string span2(const KeywordTrend& trend) {
-    const std::string checks = number(trend.checks) + " checks";
+    const std::string checks = NumberText::integer(trend.checks) + " checks";
     return trend.weeks < 1 ? checks : checks + " over " + weeksText(trend.weeks);
 }
 
@@ -48,7 +44,7 @@ struct Facts {
 Facts factsOf(const std::vector<KeywordCheck>& checks, int64_t popularity) {
     Facts facts;
     facts.popularity = popularity;
-    facts.searched = "people search it (popularity " + number(popularity) + ")";
+    facts.searched = "people search it (popularity " + NumberText::integer(popularity) + ")";
     if (checks.empty()) return facts;
     const KeywordCheck& latest = checks.front();
     facts.young = checks.size() < static_cast<std::size_t>(KeywordAdvice::minChecks) ||
@@ -59,14 +55,14 @@ Facts factsOf(const std::vector<KeywordCheck>& checks, int64_t popularity) {
 }
 
 std::pair<Verdict, std::string> slippingAdvice(const KeywordTrend& trend, const Facts& facts) {
-    const std::string moved = "Slipped " + number(trend.by) + " places to #" + number(trend.rank);
+    const std::string moved = "Slipped " + NumberText::integer(trend.by) + " places to #" + NumberText::integer(trend.rank);
     if (facts.popularity < KeywordAdvice::popularityFloor && !facts.young && trend.rank > 50)
         return {Verdict::replace, moved + " and few people search it."};
     return {Verdict::watch, moved + " since the previous check. One more check will show if it's a trend."};
 }
 
 std::pair<Verdict, std::string> steadyAdvice(const KeywordTrend& trend, const Facts& facts) {
-    const std::string rank = number(trend.rank);
+    const std::string rank = NumberText::integer(trend.rank);
     if (trend.rank <= 50) return {Verdict::keep, "Holding at about #" + rank + " " + span(trend) + "."};
     const bool settled = trend.weeks >= KeywordAdvice::minWeeks && trend.checks >= KeywordAdvice::minChecks;
     if (!settled || facts.popularity >= KeywordAdvice::popularityFloor)
@@ -78,8 +74,8 @@ std::pair<Verdict, std::string> steadyAdvice(const KeywordTrend& trend, const Fa
 std::pair<Verdict, std::string> notRankedAdvice(const KeywordTrend& trend, const Facts& facts) {
     const std::string missing = "Not in the top 200 for " + span2(trend);
     if (trend.checks < KeywordAdvice::minChecks || trend.weeks < KeywordAdvice::minWeeks)
-        return {Verdict::watch, missing + ". Lumo decides after " + number(KeywordAdvice::minChecks) +
-                                    " checks over " + number(KeywordAdvice::minWeeks) + "+ weeks."};
+        return {Verdict::watch, missing + ". Lumo decides after " + NumberText::integer(KeywordAdvice::minChecks) +
+                                    " checks over " + NumberText::integer(KeywordAdvice::minWeeks) + "+ weeks."};
     if (facts.popularity < KeywordAdvice::popularityFloor)
         return {Verdict::replace, missing + " and few people search it."};
     if (facts.hard)
@@ -96,13 +92,13 @@ std::pair<Verdict, std::string> trendAdvice(const KeywordTrend& trend, const Fac
         return {Verdict::watch, "Only one check so far. A trend needs at least two weekly checks."};
     case Kind::new_:
         return {Verdict::keep,
-                "Entered the results at #" + number(trend.rank) + " since the previous check."};
+                "Entered the results at #" + NumberText::integer(trend.rank) + " since the previous check."};
     case Kind::lost:
         return {Verdict::watch,
-                "Was #" + number(trend.rank) +
+                "Was #" + NumberText::integer(trend.rank) +
                     ", not in the top 200 at the latest check. Watch the next check before replacing it."};
     case Kind::improving:
-        return {Verdict::keep, "Rising: up " + number(trend.by) + " places to #" + number(trend.rank) +
+        return {Verdict::keep, "Rising: up " + NumberText::integer(trend.by) + " places to #" + NumberText::integer(trend.rank) +
                                    " since the previous check."};
     case Kind::slipping:
         return slippingAdvice(trend, facts);

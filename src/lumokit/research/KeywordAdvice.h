@@ -1,10 +1,10 @@
 #pragma once
 
-#include "asc/ListingText.h"
 #include "research/CountryKeywordSuggestion.h"
 #include "research/KeywordTrend.h"
 #include "store/KeywordCheck.h"
 #include "store/KeywordStatus.h"
+#include "store/ListingText.h"
 
 #include <cstdint>
 #include <map>

@@ -16,10 +16,6 @@ namespace {
 constexpr std::size_t topCount = 10;
 
 // A rounded figure: halves away from zero.
-int64_t rounded(double value) {
-    return static_cast<int64_t>(std::round(value));
-}
-
 std::optional<std::size_t> firstPosition(const std::vector<int64_t>& ids, int64_t id) {
     const auto found = std::find(ids.begin(), ids.end(), id);
     if (found == ids.end()) return std::nullopt;
@@ -156,7 +152,7 @@ std::optional<KeywordEngine::HintMatch> KeywordEngine::matchHint(std::string_vie
 int64_t KeywordEngine::popularityScore(int64_t position, double typedLength) {
     const double x = 100 - 9 * (std::max(typedLength, 1.0) - 1) - 3 * double(position);
     if (x < 10) return 10;
-    return rounded(std::min(x, 100.0));
+    return std::llround(std::min(x, 100.0));
 }
 
 int64_t KeywordEngine::difficulty(const std::vector<StoreApp>& apps, std::string_view term,
@@ -174,7 +170,7 @@ int64_t KeywordEngine::difficulty(const std::vector<StoreApp>& apps, std::string
     const double raw = 100 * (0.2 * share + 0.65 * std::min(strength, 1.0) +
                               0.15 * std::min(double(resultCount) / 200, 1.0));
     if (raw < 0) return 0;
-    return rounded(std::min(raw, 100.0));
+    return std::llround(std::min(raw, 100.0));
 }
 
 bool KeywordEngine::isCJK(std::string_view character) {

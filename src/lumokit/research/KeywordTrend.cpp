@@ -9,12 +9,8 @@ namespace lumo {
 
 namespace {
 
-std::string number(int64_t value) {
-    return NumberText::integer(value);
-}
-
 std::string plural(int64_t count, const std::string& noun) {
-    return number(count) + " " + noun + (count == 1 ? "" : "s");
+    return NumberText::integer(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 // From the newest check on, the checks before the first ranked one (all of them when none is).
@@ -66,13 +62,13 @@ std::string KeywordTrend::text() const {
     case Kind::lost:
         return "dropped out";
     case Kind::improving:
-        return "up " + number(by) + " places";
+        return "up " + NumberText::integer(by) + " places";
     case Kind::slipping:
-        return "down " + number(by) + " places";
+        return "down " + NumberText::integer(by) + " places";
     case Kind::steady:
-        return weeks < 1 ? "steady for " + number(checks) + " checks" : "steady " + plural(weeks, "week");
+        return weeks < 1 ? "steady for " + NumberText::integer(checks) + " checks" : "steady " + plural(weeks, "week");
     case Kind::notRanked:
-        return "not in top 200 for " + number(checks) + " checks";
+        return "not in top 200 for " + NumberText::integer(checks) + " checks";
     }
     return {};
 }

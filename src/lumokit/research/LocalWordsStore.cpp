@@ -1,10 +1,10 @@
-#include "asc/ListingText.h"
+#include "asc/GlossaryTerm.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "research/LocalWordCheckRecord.h"
-#include "asc/GlossaryTerm.h"
 #include "research/LocalWords.h"
+#include "store/ListingText.h"
 #include "store/LumoStore.h"
 
 #include <algorithm>

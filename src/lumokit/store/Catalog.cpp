@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace lumo::resources {
 extern const std::string_view storefrontsJSON;

@@ -3,7 +3,7 @@
 #include "store/ListingLocale.h"
 #include "store/Storefront.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/PendingVersion.h"
 #include "store/Release.h"
 #include "store/TrackedApp.h"
-#include "tracking/PendingVersion.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include "base/RecordJSON.h"
 
+#include <nlohmann/json.hpp>
+
 namespace lumo {
 
 ListingLocale ListingLocale::fromJSON(const nlohmann::json& json) {

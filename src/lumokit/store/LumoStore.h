@@ -43,7 +43,7 @@ public:
     LumoStore(const LumoStore&) = delete;
     LumoStore& operator=(const LumoStore&) = delete;
 
-    // "LUMO_DB" (tilde expanded) when set, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
+    // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
 
     // Runs the body as one immediate transaction under the store's lock. Store operations called
@@ -235,6 +235,18 @@ public:
     };
     // Oldest first; locales in byte order within one instant.
     std::vector<ListingObservation> listingHistory(const std::string& appID);
+
+    // Records the listing languages of a "listingSnapshot" value (a JSON list of listing texts) whose
+    // name, subtitle or keyword field differ from that language's newest listing_history row, observed
+    // at the given time (seconds since 1970). Runs on the store's own connection, inside its call;
+    // throws LumoError::badData when the value is not such a list, or when a statement fails, keeping
+    // what it recorded before.
+    static void recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at);
+    static void recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
+                              double at);
+    // The listing texts of a "listingSnapshot" value; throws LumoError::badData when it is not a JSON
+    // list of them.
+    static std::vector<ListingText> snapshotListings(const std::string& snapshot);
 
 private:
     // They read and write the store's own connection, on its lock.

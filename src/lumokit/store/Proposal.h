@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asc/ListingText.h"
+#include "store/ListingText.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

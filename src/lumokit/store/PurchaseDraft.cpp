@@ -1,6 +1,5 @@
 #include "store/PurchaseDraft.h"
 
-#include "pricing/PurchaseRules.h"
 #include "base/RecordJSON.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +7,6 @@
 namespace lumo {
 
 using namespace recordjson;
-
-std::vector<std::string> PurchaseDraft::problems() const {
-    return PurchaseRules::problems(*this);
-}
-
-std::vector<std::string> PurchaseDraft::warnings() const {
-    return PurchaseRules::warnings(*this);
-}
 
 std::string PurchaseDraft::reviewSubject() const {
     return reviewSubject(id);

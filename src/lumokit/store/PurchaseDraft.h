@@ -4,7 +4,6 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace lumo {
 
@@ -27,10 +26,6 @@ struct PurchaseDraft {
     bool operator==(const PurchaseDraft&) const = default;
 
     bool isSubscription() const { return kind == "SUBSCRIPTION"; }
-    // What keeps the texts from being sent (PurchaseRules::problems).
-    std::vector<std::string> problems() const;
-    // Advice only (PurchaseRules::warnings).
-    std::vector<std::string> warnings() const;
     // "purchase:12": the subject reviews of this draft carry.
     std::string reviewSubject() const;
     static std::string reviewSubject(int64_t draftID);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Text.h"
-#include "research/LocalWords.h"
 #include "store/Catalog.h"
+#include "store/LocalWordsBasics.h"
 
 namespace lumo {
 

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "base/LumoError.h"
+#include "base/PrivateFolders.h"
 #include "base/Text.h"
 
 namespace lumo {
@@ -19,23 +21,21 @@ namespace {
 
 const SQLite::Value nullValue;
 
-// Creates the folders above the database (0700 for new ones) and the file itself as 0600, so the
-// engine never creates it with the process umask.
+// Creates a new file readable and writable by its owner only, whatever the umask; the engine then
+// opens it as it is rather than creating it with the process umask. Gives 0, or the error number
+// (EEXIST when anything already exists at the path, a link included).
+int createPrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    const int narrowed = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    ::close(fd);
+    return narrowed;
+}
+
+// Creates the folders above the database (0700 for new ones) and the file itself as 0600.
 void prepareFile(const std::string& path) {
-    const std::filesystem::path file(path);
-    const auto folder = file.parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder)) {
-        std::filesystem::path built;
-        for (const auto& part : folder) {
-            built /= part;
-            if (std::filesystem::exists(built)) continue;
-            if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
-                throw std::filesystem::filesystem_error("Can't create folder", built,
-                                                        std::error_code(errno, std::generic_category()));
-        }
-    }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
+    createPrivateFolders(std::filesystem::path(path).parent_path());
+    createPrivateFile(path); // an existing database is opened as it is
 }
 
 } // namespace
@@ -225,19 +225,27 @@ void SQLite::commit() {
 void SQLite::rollbackQuietly() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void SQLite::backup(const std::string& path) {
-    if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty())
-        std::filesystem::create_directories(folder);
-    if (std::filesystem::exists(path)) throw LumoError::badData("Backup file already exists: " + path);
+    // A copy of the database is as private as the database: 0600 in 0700 folders.
+    createPrivateFolders(std::filesystem::path(path).parent_path());
+    if (const int created = createPrivateFile(path); created == EEXIST)
+        throw LumoError::badData("Backup file already exists: " + path);
+    else if (created != 0)
+        throw LumoError::badData("Can't create backup at " + path);
     sqlite3* copy = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(copy);
+        ::unlink(path.c_str());
         throw LumoError::badData("Can't create backup at " + path);
     }
-    const auto closeCopy = [&] { sqlite3_close_v2(copy); };
+    // A copy that failed half way is removed, so it can't be taken for a good one.
+    const auto discardCopy = [&] {
+        sqlite3_close_v2(copy);
+        ::unlink(path.c_str());
+    };
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
     if (!backup) {
         const LumoError error = LumoError::badData(std::string("Backup failed: ") + sqlite3_errmsg(copy));
-        closeCopy();
+        discardCopy();
         throw error;
     }
     const int result = sqlite3_backup_step(backup, -1);
@@ -245,10 +253,10 @@ void SQLite::backup(const std::string& path) {
     if (result != SQLITE_DONE) {
         const LumoError error = LumoError::badData("Backup failed (" + std::to_string(result) +
                                                    "): " + sqlite3_errmsg(copy));
-        closeCopy();
+        discardCopy();
         throw error;
     }
-    closeCopy();
+    sqlite3_close_v2(copy);
 }
 
 } // namespace lumo

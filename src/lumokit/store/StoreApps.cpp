@@ -2,7 +2,7 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "research/LocalWords.h"
+#include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
 #include "store/StoreRows.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Text.h"
 #include "base/TextMatch.h"
-#include "research/LocalWords.h"
+#include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
 #include "store/StoreRows.h"
 
@@ -70,13 +70,13 @@ newestAdsPopularity(SQLite& db, const std::set<std::pair<std::string, std::strin
     return newest;
 }
 
-// Puts one keyword's checks newest first; equal times keep the order of their row ids.
+// Puts one keyword's checks newest first: by time, then by row id (the later written first).
 void sortNewestFirst(std::vector<KeywordCheck>& checks, const std::vector<int64_t>& rowIDs) {
     std::vector<size_t> order(checks.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (checks[a].checkedAt != checks[b].checkedAt) return checks[a].checkedAt > checks[b].checkedAt;
-        return rowIDs[a] < rowIDs[b];
+        return rowIDs[a] > rowIDs[b];
     });
     // Moves each check to its place by following the permutation's cycles, so no check is copied.
     for (size_t i = 0; i < order.size(); ++i) {
@@ -126,7 +126,7 @@ std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t lim
     const std::string term = keyword.front().textValue("term").value_or("");
     const std::string country = keyword.front().textValue("country").value_or("");
     std::vector<KeywordCheck> checks;
-    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC LIMIT ?",
+    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC, id DESC LIMIT ?",
                  {keywordID, limit},
                  [&](const SQLite::Row& row) { checks.push_back(checkFromRow(row, term, country)); });
     return checks;
@@ -157,7 +157,7 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     }
 
     // The newest checks of every keyword in one query, read straight into their statuses; the row
-    // ids travel alongside, as equal check times keep the order the keyword's index gives them.
+    // ids travel alongside to order checks of equal times as recentChecks does.
     std::vector<std::vector<int64_t>> rowIDs(tracked.size());
     // Room for what a status usually holds (eight at most by default), whatever count was asked for.
     const auto expected = static_cast<size_t>(std::clamp<int64_t>(recentCount, 0, 8));
@@ -166,7 +166,7 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
         rowIDs[i].reserve(expected);
     }
     std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
-                      "keyword_id=k.id ORDER BY checked_at DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
+                      "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{recentCount, appID};
     if (country) {
         sql += " AND k.country=?";

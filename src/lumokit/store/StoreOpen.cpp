@@ -230,7 +230,9 @@ WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
 } // namespace
 
 std::string LumoStore::defaultPath() {
-    if (const char* override = std::getenv("LUMO_DB")) return AppFolders::expandingTilde(override);
+    // An empty value counts as unset: SQLite would take it for a temporary database that vanishes.
+    if (const char* override = std::getenv("LUMO_DB"); override && *override)
+        return AppFolders::expandingTilde(override);
     return AppFolders::data() + "/Lumo.sqlite";
 }
 

@@ -1,6 +1,5 @@
 #include "base/LumoError.h"
 #include "store/LumoStore.h"
-#include "tracking/Tracker.h"
 
 namespace lumo {
 
@@ -49,7 +48,7 @@ std::vector<std::pair<std::string, std::string>> LumoStore::appSettings(const st
 
 void LumoStore::recordListingHistory(const std::string& appID, const std::string& snapshot, double now) {
     try {
-        Tracker::recordListing(*db_, appID, snapshot, now);
+        recordListing(*db_, appID, snapshot, now);
     } catch (const std::exception&) {
         // History is a by-product: the snapshot itself is stored all the same.
     }

@@ -1,10 +1,20 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
 
 #include "base/LumoError.h"
+#include "base/PrivateFolders.h"
+#include "base/Text.h"
+#include "store/ListingText.h"
 #include "store/LumoStore.h"
-#include "tracking/Tracker.h"
 
 namespace lumo {
 
@@ -39,6 +49,10 @@ const std::string syncIDExpression =
     "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
     "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))";
 
+std::filesystem::path backupsFolder(const std::string& databasePath) {
+    return std::filesystem::path(databasePath).parent_path() / "Backups";
+}
+
 // "Backups/<local time>-before-sync-migration/Lumo.sqlite" beside the database file.
 std::string migrationBackupPath(const std::string& databasePath, double now) {
     const auto seconds = static_cast<std::time_t>(now);
@@ -46,10 +60,35 @@ std::string migrationBackupPath(const std::string& databasePath, double now) {
     localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    const auto folder = std::filesystem::path(databasePath).parent_path() / "Backups" /
-                        (std::string(stamp) + "-before-sync-migration");
+    const auto folder = backupsFolder(databasePath) / (std::string(stamp) + "-before-sync-migration");
     return (folder / "Lumo.sqlite").string();
 }
+
+// An exclusive lock on a folder for as long as it lives, waiting while another process holds it. The
+// kernel lets go of it when its holder ends, however it ends.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) fail("Can't open folder", folder, errno);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            ::close(fd_);
+            fail("Can't lock folder", folder, error);
+        }
+    }
+    ~FolderLock() { ::close(fd_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    [[noreturn]] static void fail(const char* what, const std::filesystem::path& folder, int error) {
+        throw std::filesystem::filesystem_error(what, folder, std::error_code(error, std::generic_category()));
+    }
+
+    int fd_;
+};
 
 void addSyncIdentifiers(SQLite& db, const std::string& table) {
     if (!db.hasColumn(table, "sync_id")) db.exec("ALTER TABLE " + table + " ADD COLUMN sync_id TEXT");
@@ -60,20 +99,32 @@ void addSyncIdentifiers(SQLite& db, const std::string& table) {
             " WHERE rowid = NEW.rowid; END");
 }
 
-// Before the first migration of a database that holds apps, a copy of it as it was.
-void backUpBeforeFirstMigration(SQLite& db, const std::string& path, double now) {
-    if (path == ":memory:") return;
-    if (!db.query("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sync_state'").empty()) return;
+// A column that is not text matches only a missing value; texts match when canonically equivalent.
+bool sameListingText(const std::optional<std::string>& stored, const std::optional<std::string>& current) {
+    if (!stored || !current) return !stored && !current;
+    return *stored == *current || Text::nfc(*stored) == Text::nfc(*current);
+}
+
+// A database that holds apps and was never migrated is copied, as it was, before its first migration.
+bool needsMigrationBackup(SQLite& db, const std::string& path) {
+    if (path == ":memory:") return false;
+    if (!db.query("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sync_state'").empty()) return false;
     const auto apps = db.query("SELECT COUNT(*) n FROM apps");
-    if (apps.empty() || apps.front().intValue("n").value_or(0) == 0) return;
-    db.backup(migrationBackupPath(path, now));
+    return !apps.empty() && apps.front().intValue("n").value_or(0) != 0;
 }
 
 } // namespace
 
 void LumoStore::prepareForSync(SQLite& db, const std::string& path, double now) {
     try {
-        backUpBeforeFirstMigration(db, path, now);
+        // Of several processes opening an old database at once, the first to lock the backups folder
+        // copies and migrates it; the others wait, then find it migrated and make no copy.
+        std::optional<FolderLock> migrating;
+        if (needsMigrationBackup(db, path)) {
+            createPrivateFolders(backupsFolder(path));
+            migrating.emplace(backupsFolder(path));
+            if (needsMigrationBackup(db, path)) db.backup(migrationBackupPath(path, now));
+        }
         db.transaction([&] { prepareSyncSchema(db, now); });
     } catch (const std::exception& error) {
         std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
@@ -90,11 +141,11 @@ void LumoStore::prepareSyncSchema(SQLite& db, double now) {
         if (!appID || !snapshot) continue;
         std::vector<ListingText> listings;
         try {
-            listings = Tracker::snapshotListings(*snapshot);
+            listings = snapshotListings(*snapshot);
         } catch (const LumoError&) {
             continue; // a snapshot that doesn't decode is passed over, so it can't hold up the migration
         }
-        Tracker::recordListing(db, *appID, listings, now);
+        recordListing(db, *appID, listings, now);
     }
 }
 
@@ -130,6 +181,37 @@ std::vector<LumoStore::ListingObservation> LumoStore::listingHistory(const std::
                                         row.textValue("subtitle"), row.textValue("keywords")});
                  });
     return history;
+}
+
+std::vector<ListingText> LumoStore::snapshotListings(const std::string& snapshot) {
+    const nlohmann::json list = nlohmann::json::parse(snapshot, nullptr, false);
+    if (!list.is_array())
+        throw LumoError::badData("The listing snapshot is not a JSON list of listing texts.");
+    std::vector<ListingText> listings;
+    for (const auto& item : list)
+        listings.push_back(ListingText::fromJSON(item));
+    return listings;
+}
+
+void LumoStore::recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at) {
+    recordListing(db, appID, snapshotListings(snapshot), at);
+}
+
+void LumoStore::recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
+                              double at) {
+    for (const auto& listing : listings) {
+        const auto newest =
+            db.query("SELECT name, subtitle, keywords FROM listing_history WHERE app_id=? AND locale=? "
+                     "ORDER BY observed_at DESC LIMIT 1",
+                     {appID, listing.locale});
+        if (!newest.empty() && sameListingText(newest.front().textValue("name"), listing.name) &&
+            sameListingText(newest.front().textValue("subtitle"), listing.subtitle) &&
+            sameListingText(newest.front().textValue("keywords"), listing.keywords))
+            continue;
+        db.run("INSERT OR IGNORE INTO listing_history(app_id,locale,observed_at,name,subtitle,keywords) "
+               "VALUES(?,?,?,?,?,?)",
+               {appID, listing.locale, at, listing.name, listing.subtitle, listing.keywords});
+    }
 }
 
 } // namespace lumo

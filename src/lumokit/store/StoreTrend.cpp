@@ -11,9 +11,10 @@ namespace lumo {
 
 namespace {
 
-// One check as the trend needs it: when, whose, and whether it stood at rank 10 or better.
+// One check as the trend needs it: when, which row, whose, and whether it stood at rank 10 or better.
 struct TrendCheck {
     double time;
+    int64_t id;
     uint32_t keyword; // dense index of the keyword within this computation
     bool top10;
 };
@@ -26,10 +27,10 @@ public:
     static constexpr const char* function = "lumo_trend_check";
 
     explicit TrendCollector(SQLite& db) : db_(db.handle()) {
-        sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, this, nullptr, &step, &finish, nullptr);
+        sqlite3_create_function_v2(db_, function, 4, SQLITE_UTF8, this, nullptr, &step, &finish, nullptr);
     }
     ~TrendCollector() {
-        sqlite3_create_function_v2(db_, function, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+        sqlite3_create_function_v2(db_, function, 4, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
                                    nullptr);
     }
     TrendCollector(const TrendCollector&) = delete;
@@ -39,7 +40,7 @@ public:
     size_t keywordCount() const { return indexOfKeyword_.size(); }
 
 private:
-    // Arguments: keyword id, check time, rank (NULL when the check has none).
+    // Arguments: keyword id, check time, rank (NULL when the check has none), row id.
     static void step(sqlite3_context* context, int, sqlite3_value** values) noexcept {
         auto* collector = static_cast<TrendCollector*>(sqlite3_user_data(context));
         try {
@@ -48,7 +49,8 @@ private:
             // A rank that is no number (NULL, or text written by something else) is no rank.
             const int rankType = sqlite3_value_type(values[2]);
             const bool ranked = rankType == SQLITE_INTEGER || rankType == SQLITE_FLOAT;
-            collector->checks.push_back({sqlite3_value_double(values[1]), index.first->second,
+            collector->checks.push_back({sqlite3_value_double(values[1]), sqlite3_value_int64(values[3]),
+                                         index.first->second,
                                          ranked && sqlite3_value_int64(values[2]) <= 10});
         } catch (...) {
             sqlite3_result_error_nomem(context);
@@ -60,18 +62,20 @@ private:
     std::unordered_map<int64_t, uint32_t> indexOfKeyword_;
 };
 
-// The checks of an app's active keywords, oldest first; equal times keep the engine's order.
+// The checks of an app's active keywords, oldest first; of equal times the later written comes later,
+// so a keyword's state is that of its newest check as the board and the history see it.
 std::vector<TrendCheck> checksInTimeOrder(SQLite& db, const std::string& appID, size_t& keywordCount) {
     TrendCollector collector(db);
     db.query(std::string("SELECT ") + TrendCollector::function +
-                 "(c.keyword_id, c.checked_at, c.rank) FROM checks c JOIN keywords kw ON kw.id=c.keyword_id\n"
+                 "(c.keyword_id, c.checked_at, c.rank, c.id) FROM checks c JOIN keywords kw ON kw.id=c.keyword_id\n"
                  "WHERE kw.app_id=? AND kw.active=1",
              {appID});
     keywordCount = collector.keywordCount();
     // Sorted here rather than by the engine, whose sorter spills a long result to disk.
     std::vector<TrendCheck> checks(collector.checks.begin(), collector.checks.end());
-    std::stable_sort(checks.begin(), checks.end(),
-                     [](const TrendCheck& a, const TrendCheck& b) { return a.time < b.time; });
+    std::sort(checks.begin(), checks.end(), [](const TrendCheck& a, const TrendCheck& b) {
+        return a.time != b.time ? a.time < b.time : a.id < b.id;
+    });
     return checks;
 }
 

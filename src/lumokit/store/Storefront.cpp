@@ -3,6 +3,7 @@
 #include "base/RecordJSON.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace lumo {
 

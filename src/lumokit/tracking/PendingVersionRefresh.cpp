@@ -5,7 +5,7 @@
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "store/LumoStore.h"
-#include "tracking/PendingVersion.h"
+#include "tracking/PendingVersionRefresh.h"
 #include "tracking/Tracker.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ std::string seenLiveNote(const PendingVersion& previous) {
 
 } // namespace
 
-std::vector<ASCVersion> PendingVersion::fetchVersions(AppStoreConnect& asc, const std::string& ascAppID) {
+std::vector<ASCVersion> PendingVersionRefresh::fetchVersions(AppStoreConnect& asc, const std::string& ascAppID) {
     if (!isDigitsOnly(ascAppID))
         throw LumoError::badData("The app's App Store Connect id isn't a number. Track the app again from "
                                  "App Store Connect.");
@@ -104,13 +104,13 @@ std::vector<ASCVersion> PendingVersion::fetchVersions(AppStoreConnect& asc, cons
     return versions;
 }
 
-bool PendingVersion::newestFirst(const ASCVersion& a, const ASCVersion& b) {
+bool PendingVersionRefresh::newestFirst(const ASCVersion& a, const ASCVersion& b) {
     if (a.createdDate.has_value() != b.createdDate.has_value()) return a.createdDate.has_value();
     if (a.createdDate && *a.createdDate != *b.createdDate) return *a.createdDate > *b.createdDate;
     return compareNumerically(a.versionString, b.versionString) > 0;
 }
 
-PendingVersion::Pick PendingVersion::pick(const std::vector<ASCVersion>& versions, double now) {
+PendingVersionRefresh::Pick PendingVersionRefresh::pick(const std::vector<ASCVersion>& versions, double now) {
     if (versions.empty()) return {};
     std::vector<ASCVersion> kept = versions;
     std::stable_sort(kept.begin(), kept.end(), newestFirst);
@@ -123,24 +123,24 @@ PendingVersion::Pick PendingVersion::pick(const std::vector<ASCVersion>& version
     const auto live = std::find_if(kept.begin(), kept.end(), [](const ASCVersion& v) { return v.isLive(); });
     if (live != kept.end()) result.live = *live;
     const ASCVersion& newest = kept.front();
-    if (!newest.isLive() && !retiredStates().count(newest.state))
+    if (!newest.isLive() && !PendingVersion::retiredStates().count(newest.state))
         result.pending =
             PendingVersion{newest.versionString, newest.state, newest.hasBuild.value_or(false), now};
     return result;
 }
 
-bool PendingVersion::refresh(const std::string& appID, double now, Tracker& tracker) {
+bool PendingVersionRefresh::refresh(const std::string& appID, double now, Tracker& tracker) {
     if (!tracker.asc()) return false;
     LumoStore& store = tracker.store();
     const std::optional<TrackedApp> app = store.app(appID);
     if (!app || !app->ascID) return false;
     const auto versions = fetchVersions(*tracker.asc(), *app->ascID);
-    const auto previous = decode(store.appSetting(appID, settingKey));
+    const auto previous = PendingVersion::decode(store.appSetting(appID, PendingVersion::settingKey));
     const Pick picked = pick(versions, now);
-    store.setAppSetting(appID, settingKey,
+    store.setAppSetting(appID, PendingVersion::settingKey,
                         picked.pending ? std::optional(picked.pending->jsonText()) : std::nullopt,
                         tracker.clock().now());
-    store.setAppSetting(appID, checkedAtKey, checkedAtText(now), tracker.clock().now());
+    store.setAppSetting(appID, PendingVersion::checkedAtKey, checkedAtText(now), tracker.clock().now());
     if (!picked.live) return false;
     const std::string& liveVersion = picked.live->versionString;
     if (hasRelease(store, appID, liveVersion)) return false;

@@ -3,10 +3,9 @@
 #include "ads/AdsGenre.h"
 #include "ads/TopSearches.h"
 #include "asc/ASCApp.h"
-#include "asc/ListingText.h"
 #include "base/Clock.h"
 #include "research/KeywordEngine.h"
-#include "store/SQLite.h"
+#include "store/ListingText.h"
 #include "store/TrackedApp.h"
 #include "store/TrackedKeyword.h"
 
@@ -99,18 +98,6 @@ public:
                             std::stop_token stop = {});
     // The Apple Ads genre that best describes the app; none when nothing tells.
     std::optional<AdsGenre> adsGenre(const std::string& appID, std::stop_token stop = {});
-
-    // Records the listing languages of a "listingSnapshot" value (a JSON list of listing texts) whose
-    // name, subtitle or keyword field differ from that language's newest listing_history row, observed
-    // at the given time (seconds since 1970). Runs on the store's own connection, inside its call;
-    // throws LumoError::badData when the value is not such a list, or when a statement fails, keeping
-    // what it recorded before.
-    static void recordListing(SQLite& db, const std::string& appID, const std::string& snapshot, double at);
-    static void recordListing(SQLite& db, const std::string& appID, const std::vector<ListingText>& listings,
-                              double at);
-    // The listing texts of a "listingSnapshot" value; throws LumoError::badData when it is not a JSON
-    // list of them.
-    static std::vector<ListingText> snapshotListings(const std::string& snapshot);
 
 private:
     // The storefront an app is looked up in: its first country, "us" without one.

@@ -15,11 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string trackedAppTool(const char* tool, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
-
 // A calendar day written as year-month-day ("2024-03-01"; one-digit months and days are read too).
 bool isCalendarDay(const std::string& text) {
     static const std::regex day(R"((\d{4})-(\d{1,2})-(\d{1,2}))");
@@ -70,7 +65,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "(.xcstrings).",
           schema::inputSchema({{"app_id", schema::string()}, {"path", schema::string()}},
                               {"app_id", "path"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("set_string_catalog", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("set_string_catalog", arguments); }},
         {{"restore_backup",
           "Restore the signed-in workspace\u2019s ASO records into an empty Lumo database on this Mac. Makes "
           "a local "
@@ -107,7 +102,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "screenshot words), plus app text still to translate per language. Use it to size work before "
           "starting.",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("get_work_size", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("get_work_size", arguments); }},
         {{"get_code_fix_brief",
           "A brief for a coding agent working in the app's own repository: every text the code check found "
           "that "
@@ -115,13 +110,13 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "doesn't edit "
           "app code; hand this to the agent that does.",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("get_code_fix_brief", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("get_code_fix_brief", arguments); }},
         {{"app_text_status",
           "Coverage of Xcode-extracted text for every target language, with waiting drafts and a "
           "conservative source "
           "hint (not a visible-text measurement).",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("app_text_status", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("app_text_status", arguments); }},
         {{"get_strings",
           "Missing or review-needed strings for one language. Stable pagination during submissions: offset "
           "indexes "
@@ -145,7 +140,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
                {"search",
                 schema::string("Look up existing wording, e.g. Reminders, Undo, goal (case-insensitive)")}},
               {"app_id", "language"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("get_strings", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("get_strings", arguments); }},
         {{"submit_strings",
           "Submit translations for one language. Each needs key, value and back_translation (your "
           "translation "
@@ -163,7 +158,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
                                                                 {"keep_as_is", schema::keepAsIs()}},
                                                                {"key", "value", "back_translation"}))}},
               {"app_id", "language", "strings"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("submit_strings", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("submit_strings", arguments); }},
         {{"store_visibility",
           "Did the last update help people find the app? Impressions (times shown in the App Store), page "
           "views and "

@@ -18,7 +18,7 @@ bool isSerious(const LocalWords::CountryCheck& check) {
     return check.mostlyEnglish() || check.hasCopied();
 }
 
-std::string localWordNote(const LocalWords::CountryCheck& check) {
+std::string seriousLocalWordLine(const LocalWords::CountryCheck& check) {
     std::string note = "Local-word rule: " + check.summary();
     if (check.mostlyEnglish()) return note + ". Redo this country's list in the local language.";
     std::vector<std::string> terms;
@@ -83,7 +83,7 @@ std::string getBoardTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto wanted = country ? std::optional(Text::lowercased(*country)) : std::nullopt;
     std::vector<std::string> lines;
     for (const auto& check : LocalWords::check(server.store(), appID))
-        if (isSerious(check) && (!wanted || check.country == *wanted)) lines.push_back(localWordNote(check));
+        if (isSerious(check) && (!wanted || check.country == *wanted)) lines.push_back(seriousLocalWordLine(check));
     for (const auto& status : statuses)
         lines.push_back(boardLine(status));
     return answer::lines(lines);

@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
+#include "pricing/PurchaseRules.h"
 #include "research/CopyCheck.h"
 #include "store/Catalog.h"
 #include "store/LumoStore.h"
@@ -83,7 +84,7 @@ std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
     draft.createdBy = server.clientName();
     draft.createdAt = server.clock().now();
 
-    if (const auto problems = draft.problems(); !problems.empty())
+    if (const auto problems = PurchaseRules::problems(draft); !problems.empty())
         throw LumoError::notFound(Text::joined(problems, " "));
     if (!args::optionalString("keep_as_is", arguments))
         refuseTypography(server, app, draft, sourceText(purchase, app.primaryLocale));
@@ -91,7 +92,7 @@ std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
     const auto saved = server.store().savePurchaseDraft(draft);
     std::string reply = "Draft #" + std::to_string(saved.id) + " saved for " + saved.productID + " in " +
                         saved.locale + ". " + drafts::reviewerSentence(saved.locale, app.primaryLocale);
-    if (const auto warnings = saved.warnings(); !warnings.empty())
+    if (const auto warnings = PurchaseRules::warnings(saved); !warnings.empty())
         reply += "\nNote: " + Text::joined(warnings, " ");
     return reply;
 }

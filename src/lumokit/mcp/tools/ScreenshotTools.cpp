@@ -15,11 +15,6 @@ using nlohmann::json;
 const char* const folderDefault = "Defaults to the brief's folder";
 const char* const localesDefault = "Only these listing locales (default: every listing language)";
 
-std::string trackedAppTool(const char* tool, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
-
 std::string importSourceScreenshots(MCPServer&, const json& arguments) {
     const auto shots = arguments.find("shots");
     const bool listed =
@@ -84,14 +79,14 @@ std::vector<ToolDefinition> screenshotTools() {
                     {"headline"}))}},
               {"app_id", "locale", "items"})},
          [](MCPServer&, const json& arguments) {
-             return trackedAppTool("propose_screenshot_copy", arguments);
+             return appToolNotInThisBuild("propose_screenshot_copy", arguments);
          }},
         {{"get_screenshot_copy",
           "The screenshot words per language with where each stands (missing, stale, unreviewed, flagged "
           "with the "
           "reviewer's note, reviewed, approved). Designs use the approved words exactly.",
           schema::inputSchema({{"app_id", schema::string()}, {"locale", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("get_screenshot_copy", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("get_screenshot_copy", arguments); }},
         {{"screenshot_flow",
           "Start here for screenshots. The steps in order, each done or not with exactly what's left: "
           "translate the "
@@ -112,7 +107,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray(localesDefault)},
                {"accept_texts", schema::stringArray()}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("screenshot_flow", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("screenshot_flow", arguments); }},
         {{"import_source_screenshots",
           "Import the owner's ordered primary-language app captures and exact titles for one device, into "
           "the local "
@@ -145,7 +140,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"folder", schema::string(folderDefault)},
                                {"locales", schema::stringArray(localesDefault)}},
                               {"app_id", "source"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("file_captures", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("file_captures", arguments); }},
         {{"screenshot_brief",
           "Everything needed to design App Store screenshots in your own style: exact pixel sizes, the "
           "folder to save "
@@ -157,7 +152,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                     "iphone-duo-open, iphone-large, mac. Defaults to the ones the owner "
                                     "picked in Lumo.")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("screenshot_brief", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("screenshot_brief", arguments); }},
         {{"check_screenshots",
           "Check finished screenshots in the brief's folder: sizes, counts, transparency, missing languages. "
           "Run "
@@ -166,7 +161,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"devices", schema::stringArray()},
                                {"folder", schema::string(folderDefault)}},
                               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("check_screenshots", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("check_screenshots", arguments); }},
         {{"screenshot_text_space",
           "Before designing screenshots yourself: how much room each language's headline and subheadline "
           "need on a "
@@ -216,7 +211,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray()},
                {"texts", schema::object("locale \u2192 [{headline, subheadline}] in screenshot order")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("review_screenshots", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("review_screenshots", arguments); }},
         {{"render_screenshots",
           "Draw a screenshot set with Lumo's renderer into the brief's folder "
           "(<folder>/<locale>/<device>/01.png\u2026), "
@@ -244,7 +239,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"locales", schema::stringArray()},
                                {"folder", schema::string(folderDefault)}},
                               {"app_id", "spec"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("render_screenshots", arguments); }},
+         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("render_screenshots", arguments); }},
     };
 }
 

@@ -1,7 +1,7 @@
-#include "tracking/PendingVersion.h"
+#include "store/PendingVersion.h"
 
-#include "asc/ASCVersion.h"
 #include "base/RecordJSON.h"
+#include "store/ASCVersion.h"
 
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -118,7 +118,7 @@ const std::set<std::string>& PendingVersion::retiredStates() {
 }
 
 std::string PendingVersion::jsonText() const {
-    return toJSON().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return compactText(toJSON());
 }
 
 nlohmann::json PendingVersion::toJSON() const {

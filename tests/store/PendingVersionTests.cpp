@@ -1,5 +1,5 @@
+#include "store/PendingVersion.h"
 #include "store/Release.h"
-#include "tracking/PendingVersion.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@ using Kind = PendingVersion::Kind;
 
 namespace {
 
-PendingVersion pending(const std::string& state, bool hasBuild = true) {
+PendingVersion pendingInState(const std::string& state, bool hasBuild = true) {
     return {"2.1", state, hasBuild, 1'700'000'000.5};
 }
 
@@ -41,38 +41,38 @@ TEST(PendingVersion, KindsOfStates) {
         {"SOMETHING_NEW", true, Kind::other},
     };
     for (const auto& [state, hasBuild, kind] : cases)
-        EXPECT_EQ(pending(state, hasBuild).kind(), kind) << state;
+        EXPECT_EQ(pendingInState(state, hasBuild).kind(), kind) << state;
 }
 
 TEST(PendingVersion, DetailSentences) {
     const std::pair<PendingVersion, std::string> cases[] = {
-        {pending("PREPARE_FOR_SUBMISSION"), "2.1 has a build and hasn't been sent for Apple's review yet."},
-        {pending("PREPARE_FOR_SUBMISSION", false), "2.1 is prepare for submission in App Store Connect."},
-        {pending("WAITING_FOR_REVIEW"),
+        {pendingInState("PREPARE_FOR_SUBMISSION"), "2.1 has a build and hasn't been sent for Apple's review yet."},
+        {pendingInState("PREPARE_FOR_SUBMISSION", false), "2.1 is prepare for submission in App Store Connect."},
+        {pendingInState("WAITING_FOR_REVIEW"),
          "2.1 is waiting for Apple's review. Settle weeks start when it goes live."},
-        {pending("IN_REVIEW"), "Apple is reviewing 2.1. Settle weeks start when it goes live."},
-        {pending("PENDING_DEVELOPER_RELEASE"),
+        {pendingInState("IN_REVIEW"), "Apple is reviewing 2.1. Settle weeks start when it goes live."},
+        {pendingInState("PENDING_DEVELOPER_RELEASE"),
          "Apple approved 2.1. It goes live when you release it in App Store Connect."},
-        {pending("ACCEPTED"),
+        {pendingInState("ACCEPTED"),
          "Apple approved 2.1 and is putting it on the App Store. Settle weeks start when it goes live."},
-        {pending("PENDING_CONTRACT"),
+        {pendingInState("PENDING_CONTRACT"),
          "2.1 is held until the agreements in App Store Connect are signed. It needs you."},
-        {pending("WAITING_FOR_EXPORT_COMPLIANCE"), "2.1 is held until you answer Apple's export compliance "
+        {pendingInState("WAITING_FOR_EXPORT_COMPLIANCE"), "2.1 is held until you answer Apple's export compliance "
                                                    "question in App Store Connect. It needs you."},
-        {pending("REJECTED"), "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
-        {pending("METADATA_REJECTED"),
+        {pendingInState("REJECTED"), "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
+        {pendingInState("METADATA_REJECTED"),
          "Apple rejected 2.1. It needs you in App Store Connect before it can go live."},
-        {pending("INVALID_BINARY"),
+        {pendingInState("INVALID_BINARY"),
          "Apple couldn't use the build for 2.1. It needs you in App Store Connect before it can go live."},
-        {pending("READY_FOR_SALE"), "2.1 is live in App Store Connect."},
-        {pending("in_review"), "2.1 is in review in App Store Connect."},
+        {pendingInState("READY_FOR_SALE"), "2.1 is live in App Store Connect."},
+        {pendingInState("in_review"), "2.1 is in review in App Store Connect."},
     };
     for (const auto& [version, sentence] : cases)
         EXPECT_EQ(version.detail(), sentence) << version.state;
 }
 
 TEST(PendingVersion, DecodesOnlyTheStoredJSON) {
-    const PendingVersion version = pending("IN_REVIEW");
+    const PendingVersion version = pendingInState("IN_REVIEW");
     EXPECT_EQ(version.toJSON().dump(),
               R"({"checkedAt":1700000000.5,"hasBuild":true,"state":"IN_REVIEW","version":"2.1"})");
     EXPECT_EQ(PendingVersion::decode(version.toJSON().dump()), version);
@@ -92,16 +92,16 @@ TEST(PendingVersion, DecodesOnlyTheStoredJSON) {
 
 TEST(PendingVersion, LabelsAndWhetherTheOwnerMustAct) {
     const std::tuple<PendingVersion, std::string, bool> cases[] = {
-        {pending("PREPARE_FOR_SUBMISSION"), "2.1 ready to send for review", false},
-        {pending("PREPARE_FOR_SUBMISSION", false), "2.1 prepare for submission", false},
-        {pending("READY_FOR_REVIEW"), "2.1 waiting for review", false},
-        {pending("IN_REVIEW"), "2.1 in review", false},
-        {pending("PENDING_DEVELOPER_RELEASE"), "2.1 approved · release it", true},
-        {pending("PROCESSING_FOR_APP_STORE"), "2.1 approved · going live", false},
-        {pending("PENDING_CONTRACT"), "2.1 held · needs you", true},
-        {pending("INVALID_BINARY"), "2.1 rejected · needs you", true},
-        {pending("READY_FOR_SALE"), "2.1 live", false},
-        {pending("in_review"), "2.1 in review", false},
+        {pendingInState("PREPARE_FOR_SUBMISSION"), "2.1 ready to send for review", false},
+        {pendingInState("PREPARE_FOR_SUBMISSION", false), "2.1 prepare for submission", false},
+        {pendingInState("READY_FOR_REVIEW"), "2.1 waiting for review", false},
+        {pendingInState("IN_REVIEW"), "2.1 in review", false},
+        {pendingInState("PENDING_DEVELOPER_RELEASE"), "2.1 approved · release it", true},
+        {pendingInState("PROCESSING_FOR_APP_STORE"), "2.1 approved · going live", false},
+        {pendingInState("PENDING_CONTRACT"), "2.1 held · needs you", true},
+        {pendingInState("INVALID_BINARY"), "2.1 rejected · needs you", true},
+        {pendingInState("READY_FOR_SALE"), "2.1 live", false},
+        {pendingInState("in_review"), "2.1 in review", false},
     };
     for (const auto& [version, label, needsOwner] : cases) {
         EXPECT_EQ(version.label(), label) << version.state;
@@ -110,7 +110,7 @@ TEST(PendingVersion, LabelsAndWhetherTheOwnerMustAct) {
 }
 
 TEST(PendingVersion, StaysRecentForLessThanAWeekAndStoresSortedCompactJSON) {
-    const PendingVersion version = pending("IN_REVIEW");
+    const PendingVersion version = pendingInState("IN_REVIEW");
     EXPECT_TRUE(version.isRecent(version.checkedAt + 604'799));
     EXPECT_FALSE(version.isRecent(version.checkedAt + 604'800));
     EXPECT_EQ(version.jsonText(),

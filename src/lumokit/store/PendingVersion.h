@@ -1,28 +1,21 @@
 #pragma once
 
-#include "asc/ASCVersion.h"
-
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace lumo {
 
-class AppStoreConnect;
-class Tracker;
-
 // The App Store Connect version of an app that is not live yet, kept as JSON in the per-app setting
-// "ascPendingVersion". Its kind is derived from its state and never stored.
+// "ascPendingVersion" (by the tracker's PendingVersionRefresh). Its kind is derived from its state
+// and never stored.
 struct PendingVersion {
     enum class Kind { ready, waiting, inReview, releaseIt, approved, held, rejected, other };
 
     static constexpr const char* settingKey = "ascPendingVersion";
     static constexpr const char* checkedAtKey = "ascVersionsCheckedAt";
     static constexpr int recentDays = 7;
-
-    struct Pick;
 
     std::string version; // as App Store Connect shows it
     std::string state;   // App Store Connect's state, such as "WAITING_FOR_REVIEW"
@@ -53,27 +46,6 @@ struct PendingVersion {
     // The setting's value: compact JSON with sorted keys. Bytes that are not UTF-8 are written as
     // U+FFFD rather than failing.
     std::string jsonText() const;
-
-    // The first page (up to 20) of the app's App Store versions, with whether each has a build.
-    // The id must be App Store Connect's numeric app id; any other text throws LumoError::badData.
-    static std::vector<ASCVersion> fetchVersions(AppStoreConnect& asc, const std::string& ascAppID);
-    // A total order, newest first: versions with creation dates before those without, dates newest
-    // first, then version numbers highest first (digit runs compare as numbers: 2.10 before 2.9).
-    static bool newestFirst(const ASCVersion& a, const ASCVersion& b);
-    // Looks only at the iOS versions when there are any, else at the newest version's platform.
-    static Pick pick(const std::vector<ASCVersion>& versions, double now);
-    // Reads the app's versions, keeps the pending one in the app's settings, and records the release
-    // of a version that an earlier read saw pending and that is now live. True when, by its end, a
-    // release of the newly live version is recorded; false when there is nothing to read, nothing
-    // live, the release was known before, or no date was found.
-    static bool refresh(const std::string& appID, double now, Tracker& tracker);
-};
-
-// What one read of an app's versions found: the newest version when it is not live yet, and the
-// newest live version.
-struct PendingVersion::Pick {
-    std::optional<PendingVersion> pending;
-    std::optional<ASCVersion> live;
 };
 
 } // namespace lumo

@@ -1,5 +1,5 @@
-#include "asc/ListingText.h"
 #include "base/LumoError.h"
+#include "store/ListingText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

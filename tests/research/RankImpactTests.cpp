@@ -1,14 +1,14 @@
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
+#include "fakes/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace lumo;
 using Move = RankImpact::Move;
-using Kind = Move::Kind;
 
 namespace {
 
-constexpr double day = 86'400;
+using lumo::testing::day;
 // Tuesday 14 November 2023, 00:00 UTC (the tests run in UTC).
 constexpr double liveDay = 1'699'920'000;
 
@@ -50,13 +50,13 @@ const Release release{1, "app", "2.1", liveDay + 600, "store", std::nullopt};
 } // namespace
 
 TEST(RankImpact, KindsAndGainsOfMoves) {
-    const std::tuple<std::optional<int64_t>, std::optional<int64_t>, Kind, int64_t> cases[] = {
-        {std::nullopt, std::nullopt, Kind::unranked, 0},
-        {std::nullopt, 5, Kind::newlyRanked, 50},
-        {5, std::nullopt, Kind::lost, -50},
-        {12, 11, Kind::steady, 1},
-        {12, 10, Kind::up, 2},
-        {10, 12, Kind::down, -2},
+    const std::tuple<std::optional<int64_t>, std::optional<int64_t>, Move::Kind, int64_t> cases[] = {
+        {std::nullopt, std::nullopt, Move::Kind::unranked, 0},
+        {std::nullopt, 5, Move::Kind::newlyRanked, 50},
+        {5, std::nullopt, Move::Kind::lost, -50},
+        {12, 11, Move::Kind::steady, 1},
+        {12, 10, Move::Kind::up, 2},
+        {10, 12, Move::Kind::down, -2},
     };
     for (const auto& [before, after, kind, gain] : cases) {
         EXPECT_EQ(move(before, after).kind(), kind);

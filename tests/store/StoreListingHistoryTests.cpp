@@ -1,6 +1,5 @@
 #include "base/LumoError.h"
 #include "store/StoreFixture.h"
-#include "tracking/Tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,7 @@ using namespace lumo;
 
 namespace {
 
-class TrackerListing : public lumo::testing::StoreFixture {
+class StoreListingHistory : public lumo::testing::StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
@@ -35,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(TrackerListing, RecordsOnlyLanguagesThatChanged) {
+TEST_F(StoreListingHistory, RecordsOnlyLanguagesThatChanged) {
     writeSnapshot(
         R"([{"locale":"en-US","name":"Notes","subtitle":"Write","keywords":"a,b"},{"locale":"de-DE","name":"Notizen"}])",
         1);
@@ -49,7 +48,7 @@ TEST_F(TrackerListing, RecordsOnlyLanguagesThatChanged) {
                                                    "en-US|Notes|Write fast|a,b|3"}));
 }
 
-TEST_F(TrackerListing, AnEmptyTextDiffersFromNoTextAndEquivalentSpellingsMatch) {
+TEST_F(StoreListingHistory, AnEmptyTextDiffersFromNoTextAndEquivalentSpellingsMatch) {
     writeSnapshot(R"([{"locale":"fr-FR","name":"Cafe\u0301"}])", 1);
     writeSnapshot(R"([{"locale":"fr-FR","name":"Caf\u00e9"}])", 2);
     writeSnapshot(R"([{"locale":"fr-FR","name":"Caf\u00e9","subtitle":""}])", 3);
@@ -58,17 +57,17 @@ TEST_F(TrackerListing, AnEmptyTextDiffersFromNoTextAndEquivalentSpellingsMatch) 
     EXPECT_EQ(history()[1], "fr-FR|Café||-|3");
 }
 
-TEST_F(TrackerListing, TheFirstObservationOfAnInstantStays) {
+TEST_F(StoreListingHistory, TheFirstObservationOfAnInstantStays) {
     writeSnapshot(R"([{"locale":"en-US","name":"One"}])", 5);
     writeSnapshot(R"([{"locale":"en-US","name":"Two"}])", 5);
     EXPECT_EQ(history(), std::vector<std::string>{"en-US|One|-|-|5"});
     EXPECT_EQ(store->appSetting("app", "listingSnapshot"), R"([{"locale":"en-US","name":"Two"}])");
 }
 
-TEST_F(TrackerListing, ASnapshotThatDoesNotDecodeIsRefusedByTheRecorderAndStoredWithoutHistory) {
+TEST_F(StoreListingHistory, ASnapshotThatDoesNotDecodeIsRefusedByTheRecorderAndStoredWithoutHistory) {
     for (const std::string snapshot : {"not json", R"({"locale":"en-US"})", R"([{"name":"No locale"}])",
                                        R"([{"locale":"en-US","name":7}])"}) {
-        EXPECT_THROW(Tracker::recordListing(*raw, "app", snapshot, 1), LumoError) << snapshot;
+        EXPECT_THROW(LumoStore::recordListing(*raw, "app", snapshot, 1), LumoError) << snapshot;
         EXPECT_NO_THROW(writeSnapshot(snapshot, 1));
         EXPECT_EQ(store->appSetting("app", "listingSnapshot"), snapshot);
     }
@@ -77,14 +76,14 @@ TEST_F(TrackerListing, ASnapshotThatDoesNotDecodeIsRefusedByTheRecorderAndStored
     EXPECT_TRUE(history().empty()) << "removing the snapshot records nothing";
 }
 
-TEST_F(TrackerListing, AFailingRecorderNeverFailsTheSnapshotWrite) {
+TEST_F(StoreListingHistory, AFailingRecorderNeverFailsTheSnapshotWrite) {
     raw->exec("DROP TABLE listing_history");
-    EXPECT_THROW(Tracker::recordListing(*raw, "app", R"([{"locale":"en-US"}])", 1), LumoError);
+    EXPECT_THROW(LumoStore::recordListing(*raw, "app", R"([{"locale":"en-US"}])", 1), LumoError);
     EXPECT_NO_THROW(writeSnapshot(R"([{"locale":"en-US","name":"Notes"}])", 1));
     EXPECT_EQ(store->appSetting("app", "listingSnapshot"), R"([{"locale":"en-US","name":"Notes"}])");
 }
 
-TEST_F(TrackerListing, HistoryGoesWithItsApp) {
+TEST_F(StoreListingHistory, HistoryGoesWithItsApp) {
     writeSnapshot(R"([{"locale":"en-US","name":"Notes"}])", 1);
     store->deleteApp("app");
     EXPECT_TRUE(history().empty());

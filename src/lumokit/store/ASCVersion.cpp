@@ -1,8 +1,8 @@
-#include "asc/ASCVersion.h"
+#include "store/ASCVersion.h"
 
-#include "base/RecordJSON.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
+#include "base/RecordJSON.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "asc/ListingText.h"
+#include "store/ListingText.h"
 
 #include "base/RecordJSON.h"
 #include "base/Text.h"

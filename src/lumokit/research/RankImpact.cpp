@@ -1,4 +1,4 @@
-#include "tracking/RankImpact.h"
+#include "research/RankImpact.h"
 
 #include "base/LocalCalendar.h"
 #include "base/NumberText.h"
@@ -11,7 +11,6 @@ namespace lumo {
 namespace {
 
 using Move = RankImpact::Move;
-using Kind = Move::Kind;
 
 // The newest check in [from, to); the first in list order among equal times.
 const KeywordCheck* newestBetween(const std::vector<KeywordCheck>& checks, double from, double to) {
@@ -49,12 +48,12 @@ std::vector<Move> joined(std::vector<Move> first, const std::vector<Move>& secon
 
 } // namespace
 
-Kind Move::kind() const {
-    if (!before) return after ? Kind::newlyRanked : Kind::unranked;
-    if (!after) return Kind::lost;
-    if (*before - *after > 1) return Kind::up;
-    if (*after - *before > 1) return Kind::down;
-    return Kind::steady;
+Move::Kind Move::kind() const {
+    if (!before) return after ? Move::Kind::newlyRanked : Move::Kind::unranked;
+    if (!after) return Move::Kind::lost;
+    if (*before - *after > 1) return Move::Kind::up;
+    if (*after - *before > 1) return Move::Kind::down;
+    return Move::Kind::steady;
 }
 
 int64_t Move::gain() const {
@@ -86,19 +85,19 @@ RankImpact RankImpact::measure(const Release& release, const std::vector<Keyword
 }
 
 std::vector<Move> RankImpact::ups() const {
-    return movesWhere(moves, [](const Move& move) { return move.kind() == Kind::up; });
+    return movesWhere(moves, [](const Move& move) { return move.kind() == Move::Kind::up; });
 }
 std::vector<Move> RankImpact::downs() const {
-    return movesWhere(moves, [](const Move& move) { return move.kind() == Kind::down; });
+    return movesWhere(moves, [](const Move& move) { return move.kind() == Move::Kind::down; });
 }
 std::vector<Move> RankImpact::steady() const {
-    return movesWhere(moves, [](const Move& move) { return move.kind() == Kind::steady; });
+    return movesWhere(moves, [](const Move& move) { return move.kind() == Move::Kind::steady; });
 }
 std::vector<Move> RankImpact::newlyRanked() const {
-    return movesWhere(moves, [](const Move& move) { return move.kind() == Kind::newlyRanked; });
+    return movesWhere(moves, [](const Move& move) { return move.kind() == Move::Kind::newlyRanked; });
 }
 std::vector<Move> RankImpact::lost() const {
-    return movesWhere(moves, [](const Move& move) { return move.kind() == Kind::lost; });
+    return movesWhere(moves, [](const Move& move) { return move.kind() == Move::Kind::lost; });
 }
 
 int64_t RankImpact::rankedBefore() const {

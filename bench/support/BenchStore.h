@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace lumo::bench {
+
+// The time the large store's checks and figures count back from (seconds since 1970).
+constexpr double largeStoreNow = 1'750'000'000;
+
+// The path of the large store (apps "app-0" to "app-19"; "app-0" has 1,000 keywords), generated on
+// first use.
+const std::string& largeStore();
+
+} // namespace lumo::bench

@@ -1,0 +1,626 @@
+#pragma once
+
+#include "account/SidebarOrder.h"
+#include "account/VantorAccount.h"
+#include "ads/AdsSuggestion.h"
+#include "ads/AppleAdsVault.h"
+#include "ads/VantorAdsKey.h"
+#include "app/model/AppStats.h"
+#include "app/model/AppsFilter.h"
+#include "app/model/ScoreCache.h"
+#include "app/model/Step.h"
+#include "asc/ASCApp.h"
+#include "asc/ASCContext.h"
+#include "asc/ASCListing.h"
+#include "asc/ASCTokenSource.h"
+#include "impact/VisibilityImpact.h"
+#include "research/PublicStore.h"
+#include "research/Rival.h"
+#include "research/StoreApp.h"
+#include "store/AgentActivity.h"
+#include "store/Cycle.h"
+#include "store/LumoStore.h"
+#include "store/LumoWork.h"
+#include "store/StringReviewIndex.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+class QSettings;
+
+namespace lumo {
+
+class AppStoreConnect;
+class AppleAds;
+class HTTPClient;
+class Schedule;
+class SecretStore;
+class VantorSync;
+struct ModelTracker;
+class WorkerPool;
+
+// The one state object of the window. It lives on the GUI thread and holds everything the screens
+// show; each observed field announces a change through `changed` with the field's name. A write
+// first compares: an equal value is stored silently (fields whose values have no equality always
+// announce). Operations are coroutines: they run core calls on the worker pool, resume on the GUI
+// thread and report through the fields; none throws to a view, except where a comment says so.
+//
+// Every change of the selected app raises the selection generation. A loader takes the generation
+// with the app at its start and writes after an await only while both still hold, so a result for
+// app A that arrives after the owner selected app B is dropped.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    // The observed fields, for `changed`.
+    enum class Field {
+        asc,
+        ascSource,
+        appleProblem,
+        vendorNumber,
+        ads,
+        adsSource,
+        adsKey,
+        adsStatus,
+        appleIdeas,
+        appleIdeasFor,
+        appleIdeasError,
+        appleIdeasLoading,
+        apps,
+        cycles,
+        selectedAppID,
+        step,
+        sidebarQuery,
+        appsFilter,
+        appStats,
+        appScores,
+        lumoWork,
+        downloads30,
+        accountApps,
+        activity,
+        followAgents,
+        lastActivityID,
+        revision,
+        statuses,
+        trend,
+        proposals,
+        reviews,
+        purchaseDrafts,
+        listing,
+        listingError,
+        listingLoading,
+        context,
+        contextError,
+        impactLoading,
+        visibility,
+        visibilityLoading,
+        visibilityError,
+        visibilityVantorNote,
+        vantorVisibility,
+        salesStatus,
+        pricePlans,
+        pricingStatus,
+        busy,
+        progress,
+        checking,
+        checkProgress,
+        message,
+        attachedBuildID,
+        catalogError,
+        catalogLoading,
+        catalogChecked,
+        acceptedHints,
+        stringDrafts,
+        stringReviewIndex,
+        passedStringDrafts,
+        suggestedProject,
+        rivals,
+        rivalError,
+        rivalShots,
+        rivalShotsKey,
+        rivalShotsLoading,
+        showUploadConfirm,
+        shipScreenshots,
+        shotPlanLoading,
+        shotPlanError,
+        shotSkipped,
+        shotFolders,
+        shotRun,
+        uploadingAppID,
+        stoppedUpload,
+        dailyTimer,
+    };
+    Q_ENUM(Field)
+
+    // The selection of the all-apps view; ids beginning with "vantor:" name web-service products.
+    static constexpr const char* allApps = "__all__";
+    static constexpr const char* productPrefix = "vantor:";
+
+    // What the model is built over. `production()` gives the program's own: the default database,
+    // the real clock and timers, the Secret Service, curl, the user's settings.
+    struct Services {
+        std::string databasePath;
+        Schedule* schedule = nullptr;
+        std::shared_ptr<SecretStore> secrets;
+        std::shared_ptr<HTTPClient> http;
+        QSettings* defaults = nullptr; // the user defaults ("followAgents")
+        VantorAccount::Environment environment;
+        VantorAccount::Servers servers;
+        std::string adsKeyFile;
+        PublicStore::Hosts publicStore;
+        int workerThreads = 4;
+        static Services production(QSettings& defaults);
+    };
+
+    // Opens the store; throws its error when the database cannot be opened. Starts the agent watch.
+    explicit AppModel(Services services, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // --- Services ---
+    LumoStore& store() { return *store_; }
+    VantorSync& vantor() { return *vantor_; }
+    WorkerPool& workers() { return *workers_; }
+    Schedule& schedule() { return schedule_; }
+
+    // --- Accounts and clients ---
+    const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
+    void setAsc(std::shared_ptr<AppStoreConnect> value);
+    const std::optional<ASCTokenSource::Kind>& ascSource() const { return ascSource_; }
+    void setAscSource(std::optional<ASCTokenSource::Kind> value) {
+        assign(ascSource_, std::move(value), Field::ascSource);
+    }
+    const std::optional<std::string>& appleProblem() const { return appleProblem_; }
+    void setAppleProblem(std::optional<std::string> value) {
+        assign(appleProblem_, std::move(value), Field::appleProblem);
+    }
+    const std::optional<std::string>& vendorNumber() const { return vendorNumber_; }
+    void setVendorNumber(std::optional<std::string> value) {
+        assign(vendorNumber_, std::move(value), Field::vendorNumber);
+    }
+    const std::shared_ptr<AppleAds>& ads() const { return ads_; }
+    void setAds(std::shared_ptr<AppleAds> value);
+    const std::optional<AppleAdsVault::Source>& adsSource() const { return adsSource_; }
+    void setAdsSource(std::optional<AppleAdsVault::Source> value) {
+        assign(adsSource_, value, Field::adsSource);
+    }
+    const std::optional<VantorAdsKey>& adsKey() const { return adsKey_; }
+    void setAdsKey(std::optional<VantorAdsKey> value) { assign(adsKey_, std::move(value), Field::adsKey); }
+    const std::optional<std::string>& adsStatus() const { return adsStatus_; }
+    void setAdsStatus(std::optional<std::string> value) {
+        assign(adsStatus_, std::move(value), Field::adsStatus);
+    }
+    const std::vector<AdsSuggestion>& appleIdeas() const { return appleIdeas_; }
+    void setAppleIdeas(std::vector<AdsSuggestion> value) {
+        assign(appleIdeas_, std::move(value), Field::appleIdeas);
+    }
+    const std::optional<std::string>& appleIdeasFor() const { return appleIdeasFor_; }
+    void setAppleIdeasFor(std::optional<std::string> value) {
+        assign(appleIdeasFor_, std::move(value), Field::appleIdeasFor);
+    }
+    const std::optional<std::string>& appleIdeasError() const { return appleIdeasError_; }
+    void setAppleIdeasError(std::optional<std::string> value) {
+        assign(appleIdeasError_, std::move(value), Field::appleIdeasError);
+    }
+    bool appleIdeasLoading() const { return appleIdeasLoading_; }
+    void setAppleIdeasLoading(bool value) { assign(appleIdeasLoading_, value, Field::appleIdeasLoading); }
+
+    // --- Apps, selection and lists ---
+    const std::vector<TrackedApp>& apps() const { return apps_; }
+    void setApps(std::vector<TrackedApp> value) { assign(apps_, std::move(value), Field::apps); }
+    const std::map<std::string, Cycle>& cycles() const { return cycles_; }
+    const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
+    // A different value empties the selected app's data at once and starts loading the new app.
+    void setSelectedAppID(std::optional<std::string> value);
+    Step step() const { return step_; }
+    void setStep(Step value) { assign(step_, value, Field::step); }
+    const std::string& sidebarQuery() const { return sidebarQuery_; }
+    void setSidebarQuery(std::string value) { assign(sidebarQuery_, std::move(value), Field::sidebarQuery); }
+    const std::optional<AppsFilter>& appsFilter() const { return appsFilter_; }
+    void setAppsFilter(std::optional<AppsFilter> value) { assign(appsFilter_, value, Field::appsFilter); }
+    const std::map<std::string, AppStats>& appStats() const { return appStats_; }
+    const std::map<std::string, int64_t>& appScores() const { return appScores_; }
+    const std::map<std::string, LumoWork>& lumoWork() const { return lumoWork_; }
+    // First-time downloads of the last 31 UTC days, by the sales report's Apple identifier.
+    const std::map<std::string, int>& downloads30() const { return downloads30_; }
+    void setDownloads30(std::map<std::string, int> value) {
+        assign(downloads30_, std::move(value), Field::downloads30);
+    }
+    const std::vector<ASCApp>& accountApps() const { return accountApps_; }
+    void setAccountApps(std::vector<ASCApp> value) {
+        assign(accountApps_, std::move(value), Field::accountApps);
+    }
+    const std::vector<AgentActivity>& activity() const { return activity_; }
+    bool followAgents() const { return followAgents_; }
+    // Every write is kept in the user defaults, also one that changes nothing.
+    void setFollowAgents(bool value);
+    const std::optional<int64_t>& lastActivityID() const { return lastActivityID_; }
+    int64_t revision() const { return revision_; }
+    void setRevision(int64_t value) { assign(revision_, value, Field::revision); }
+
+    // --- The selected app's data ---
+    const std::vector<KeywordStatus>& statuses() const { return statuses_; }
+    void setStatuses(std::vector<KeywordStatus> value);
+    const std::vector<LumoStore::TrendPoint>& trend() const { return trend_; }
+    void setTrend(std::vector<LumoStore::TrendPoint> value) {
+        assign(trend_, std::move(value), Field::trend);
+    }
+    const std::vector<Proposal>& proposals() const { return proposals_; }
+    void setProposals(std::vector<Proposal> value);
+    const std::vector<Review>& reviews() const { return reviews_; }
+    void setReviews(std::vector<Review> value);
+    const std::vector<PurchaseDraft>& purchaseDrafts() const { return purchaseDrafts_; }
+    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
+        assign(purchaseDrafts_, std::move(value), Field::purchaseDrafts);
+    }
+    const std::optional<ASCListing>& listing() const { return listing_; }
+    void setListing(std::optional<ASCListing> value);
+    const std::optional<std::string>& listingError() const { return listingError_; }
+    void setListingError(std::optional<std::string> value) {
+        assign(listingError_, std::move(value), Field::listingError);
+    }
+    bool listingLoading() const { return listingLoading_; }
+    void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
+    const std::optional<ASCContext>& context() const { return context_; }
+    void setContext(std::optional<ASCContext> value) { replace(context_, std::move(value), Field::context); }
+    const std::optional<std::string>& contextError() const { return contextError_; }
+    void setContextError(std::optional<std::string> value) {
+        assign(contextError_, std::move(value), Field::contextError);
+    }
+    bool impactLoading() const { return impactLoading_; }
+    void setImpactLoading(bool value) { assign(impactLoading_, value, Field::impactLoading); }
+    const std::optional<VisibilityImpact>& visibility() const { return visibility_; }
+    void setVisibility(std::optional<VisibilityImpact> value) {
+        replace(visibility_, std::move(value), Field::visibility);
+    }
+    bool visibilityLoading() const { return visibilityLoading_; }
+    void setVisibilityLoading(bool value) { assign(visibilityLoading_, value, Field::visibilityLoading); }
+    const std::optional<std::string>& visibilityError() const { return visibilityError_; }
+    void setVisibilityError(std::optional<std::string> value) {
+        assign(visibilityError_, std::move(value), Field::visibilityError);
+    }
+    const std::optional<std::string>& visibilityVantorNote() const { return visibilityVantorNote_; }
+    void setVisibilityVantorNote(std::optional<std::string> value) {
+        assign(visibilityVantorNote_, std::move(value), Field::visibilityVantorNote);
+    }
+    // Visibility from the web service per app, with the time it was fetched.
+    struct FetchedVisibility {
+        VisibilityImpact impact;
+        double at = 0;
+    };
+    const std::map<std::string, FetchedVisibility>& vantorVisibility() const { return vantorVisibility_; }
+    void setVantorVisibility(std::map<std::string, FetchedVisibility> value) {
+        replace(vantorVisibility_, std::move(value), Field::vantorVisibility);
+    }
+
+    // --- Sales and pricing ---
+    const std::optional<std::string>& salesStatus() const { return salesStatus_; }
+    void setSalesStatus(std::optional<std::string> value) {
+        assign(salesStatus_, std::move(value), Field::salesStatus);
+    }
+    // Per purchase id: the chosen price point id per territory.
+    const std::map<std::string, std::map<std::string, std::string>>& pricePlans() const {
+        return pricePlans_;
+    }
+    void setPricePlans(std::map<std::string, std::map<std::string, std::string>> value) {
+        assign(pricePlans_, std::move(value), Field::pricePlans);
+    }
+    const std::optional<std::string>& pricingStatus() const { return pricingStatus_; }
+    void setPricingStatus(std::optional<std::string> value) {
+        assign(pricingStatus_, std::move(value), Field::pricingStatus);
+    }
+
+    // --- Operation status ---
+    const std::optional<std::string>& busy() const { return busy_; }
+    void setBusy(std::optional<std::string> value) { assign(busy_, std::move(value), Field::busy); }
+    const std::optional<double>& progress() const { return progress_; }
+    void setProgress(std::optional<double> value) { assign(progress_, value, Field::progress); }
+    const std::optional<std::string>& checking() const { return checking_; }
+    void setChecking(std::optional<std::string> value) {
+        assign(checking_, std::move(value), Field::checking);
+    }
+    const std::optional<double>& checkProgress() const { return checkProgress_; }
+    void setCheckProgress(std::optional<double> value) {
+        assign(checkProgress_, value, Field::checkProgress);
+    }
+    const std::optional<std::string>& message() const { return message_; }
+    void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
+
+    // --- Builds ---
+    const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
+    void setAttachedBuildID(std::optional<std::string> value) {
+        assign(attachedBuildID_, std::move(value), Field::attachedBuildID);
+    }
+
+    // --- App text ---
+    const std::optional<std::string>& catalogError() const { return catalogError_; }
+    void setCatalogError(std::optional<std::string> value) {
+        assign(catalogError_, std::move(value), Field::catalogError);
+    }
+    bool catalogLoading() const { return catalogLoading_; }
+    void setCatalogLoading(bool value) { assign(catalogLoading_, value, Field::catalogLoading); }
+    const std::optional<std::string>& catalogChecked() const { return catalogChecked_; }
+    void setCatalogChecked(std::optional<std::string> value) {
+        assign(catalogChecked_, std::move(value), Field::catalogChecked);
+    }
+    const std::set<std::string>& acceptedHints() const { return acceptedHints_; }
+    void setAcceptedHints(std::set<std::string> value) {
+        assign(acceptedHints_, std::move(value), Field::acceptedHints);
+    }
+    const std::vector<StringDraft>& stringDrafts() const { return stringDrafts_; }
+    void setStringDrafts(std::vector<StringDraft> value);
+    const StringReviewIndex& stringReviewIndex() const { return stringReviewIndex_; }
+    const std::vector<StringDraft>& passedStringDrafts() const { return passedStringDrafts_; }
+    const std::optional<std::string>& suggestedProject() const { return suggestedProject_; }
+    void setSuggestedProject(std::optional<std::string> value) {
+        assign(suggestedProject_, std::move(value), Field::suggestedProject);
+    }
+
+    // --- Rivals ---
+    const std::vector<Rival>& rivals() const { return rivals_; }
+    void setRivals(std::vector<Rival> value) { assign(rivals_, std::move(value), Field::rivals); }
+    const std::optional<std::string>& rivalError() const { return rivalError_; }
+    void setRivalError(std::optional<std::string> value) {
+        assign(rivalError_, std::move(value), Field::rivalError);
+    }
+    const std::vector<StoreApp>& rivalShots() const { return rivalShots_; }
+    void setRivalShots(std::vector<StoreApp> value) {
+        assign(rivalShots_, std::move(value), Field::rivalShots);
+    }
+    const std::optional<std::string>& rivalShotsKey() const { return rivalShotsKey_; }
+    void setRivalShotsKey(std::optional<std::string> value) {
+        assign(rivalShotsKey_, std::move(value), Field::rivalShotsKey);
+    }
+    bool rivalShotsLoading() const { return rivalShotsLoading_; }
+    void setRivalShotsLoading(bool value) { assign(rivalShotsLoading_, value, Field::rivalShotsLoading); }
+
+    // --- Screenshots and upload ---
+    bool showUploadConfirm() const { return showUploadConfirm_; }
+    void setShowUploadConfirm(bool value) { assign(showUploadConfirm_, value, Field::showUploadConfirm); }
+    bool shipScreenshots() const { return shipScreenshots_; }
+    void setShipScreenshots(bool value) { assign(shipScreenshots_, value, Field::shipScreenshots); }
+    bool shotPlanLoading() const { return shotPlanLoading_; }
+    void setShotPlanLoading(bool value) { assign(shotPlanLoading_, value, Field::shotPlanLoading); }
+    const std::optional<std::string>& shotPlanError() const { return shotPlanError_; }
+    void setShotPlanError(std::optional<std::string> value) {
+        assign(shotPlanError_, std::move(value), Field::shotPlanError);
+    }
+    const std::set<std::string>& shotSkipped() const { return shotSkipped_; }
+    void setShotSkipped(std::set<std::string> value) {
+        assign(shotSkipped_, std::move(value), Field::shotSkipped);
+    }
+    const std::map<std::string, std::string>& shotFolders() const { return shotFolders_; }
+    void setShotFolders(std::map<std::string, std::string> value) {
+        assign(shotFolders_, std::move(value), Field::shotFolders);
+    }
+    const std::optional<QUuid>& shotRun() const { return shotRun_; }
+    void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
+    const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
+    void setUploadingAppID(std::optional<std::string> value) {
+        assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
+    }
+    const std::optional<double>& stoppedUpload() const { return stoppedUpload_; }
+    void setStoppedUpload(std::optional<double> value) {
+        assign(stoppedUpload_, value, Field::stoppedUpload);
+    }
+
+    // --- Bookkeeping ---
+    const std::optional<ScoreCache>& scoreCache() const { return scoreCache_; }
+    ScoreCache& scoreCacheForFilling();
+    bool checkingVersions() const { return checkingVersions_; }
+    // The identity of the running six-hour timer; 0 before the first start.
+    uint64_t dailyTimer() const { return dailyTimerID_; }
+    bool releaseWatchStarted() const { return releaseWatchStarted_; }
+    // Raised by every change of the selected app.
+    uint64_t selectionGeneration() const { return selectionGeneration_; }
+
+    // --- Derived values ---
+    // The selected web-service product's sidebar entry, for an id beginning with "vantor:".
+    std::optional<SidebarOrder::Entry> selectedProduct() const;
+    std::vector<SidebarOrder::Entry> sidebarEntries() const;
+    std::string homeCountry() const;
+    std::vector<std::string> homeTopTerms() const;
+    std::optional<Cycle> selectedCycle() const;
+    // The newest activity row of the app younger than `seconds`.
+    std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
+    // Hooks of the upload run: a progress note counts only while its run is current; a planned
+    // item passes when chosen and not yet listed.
+    void progressNote(std::string text, QUuid run);
+    static bool stepFilter(const std::string& item, const std::set<std::string>& chosen,
+                           const std::vector<std::string>& planned);
+
+    // A new tracker over the model's store and current clients, with its own public-store budget.
+    std::shared_ptr<ModelTracker> tracker() const;
+
+    // --- Agent watch and reload (AppModelWatch.cpp) ---
+    QCoro::Task<> pollAgentActivity();
+    QCoro::Task<> reloadFromStore();
+
+    // --- Start routine and schedules (AppModelStart.cpp) ---
+    QCoro::Task<> start();
+    void startReleaseWatch();
+    void startDailyTimer();
+    void sessionChanged();
+    // The application became active: pending versions at least 10 minutes old are checked.
+    void applicationBecameActive();
+
+    // --- App list (AppModelApps.cpp) ---
+    QCoro::Task<> reloadApps();
+
+    // --- Apple Ads (AppModelAds.cpp) ---
+    QCoro::Task<> connectAppleAds();
+    // Throws when no member session is usable or the workspace refuses the key.
+    QCoro::Task<std::string> moveAdsKeyToVantor();
+    QCoro::Task<> refreshAdsPopularity(bool force);
+    QCoro::Task<> loadAppleIdeas(std::string seed);
+    QCoro::Task<> trackIdea(std::string term, std::string country);
+
+    // --- Loading the selected app (AppModelLoad.cpp) ---
+    QCoro::Task<> loadSelectedApp();
+
+    // --- Operations of the areas of one app and of the scheduled checks, which the start routine,
+    // the schedules and the loader call in their order. Not part of this build yet: each returns at
+    // once (AppModelAreas.cpp). ---
+    QCoro::Task<> connectAppStoreConnect();
+    QCoro::Task<> checkReleasesIfDue();
+    QCoro::Task<> checkPendingVersions(double minimumAge);
+    QCoro::Task<> readSalesReports();
+    QCoro::Task<> loadDownloads();
+    QCoro::Task<> loadImpact();
+    QCoro::Task<> refreshVantorVisibility(bool force);
+    QCoro::Task<> checkDueKeywords();
+    QCoro::Task<> checkKeywords(std::optional<std::string> appID, bool force);
+    QCoro::Task<> loadScreenshotFolder();
+    QCoro::Task<> loadRivals();
+    QCoro::Task<> loadVisibility();
+    QCoro::Task<> loadListing();
+    QCoro::Task<> loadStringCatalog();
+
+Q_SIGNALS:
+    void changed(lumo::AppModel::Field field);
+
+private:
+    template <typename T> void assign(T& field, T value, Field name) {
+        if (field == value) {
+            field = std::move(value);
+            return;
+        }
+        field = std::move(value);
+        Q_EMIT changed(name);
+    }
+    template <typename T> void replace(T& field, T value, Field name) {
+        field = std::move(value);
+        Q_EMIT changed(name);
+    }
+    void clearScoreCache() { scoreCache_.reset(); }
+    void rebuildStringReviews();
+    void setActivity(std::vector<AgentActivity> value) {
+        assign(activity_, std::move(value), Field::activity);
+    }
+    void setLastActivityID(std::optional<int64_t> value) {
+        assign(lastActivityID_, value, Field::lastActivityID);
+    }
+    void putCycle(const std::string& appID, std::optional<Cycle> cycle);
+    // True while the app is still selected as it was when the generation was taken.
+    bool stillSelected(const std::string& appID, uint64_t generation) const;
+    // Re-reads the selected app's stored lists (the agent watch's reload).
+    QCoro::Task<> reloadSelectedLists(const std::string& appID, uint64_t generation);
+    struct AppFigures;
+    QCoro::Task<> applyAppFigures(const TrackedApp& app);
+
+    static QCoro::Task<> watchAgents(QPointer<AppModel> self);
+    static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
+    static QCoro::Task<> dailyTimerLoop(QPointer<AppModel> self, std::stop_token stop);
+
+    Schedule& schedule_;
+    QSettings* defaults_;
+    std::shared_ptr<SecretStore> secrets_;
+    std::shared_ptr<HTTPClient> http_;
+    PublicStore::Hosts publicStoreHosts_;
+    std::unique_ptr<LumoStore> store_;
+    std::unique_ptr<VantorAccount> account_;
+    std::unique_ptr<AppleAdsVault> vault_;
+    std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<VantorSync> vantor_;
+
+    std::shared_ptr<AppStoreConnect> asc_;
+    std::optional<ASCTokenSource::Kind> ascSource_;
+    std::optional<std::string> appleProblem_;
+    std::optional<std::string> vendorNumber_;
+    std::shared_ptr<AppleAds> ads_;
+    std::optional<AppleAdsVault::Source> adsSource_;
+    std::optional<VantorAdsKey> adsKey_;
+    std::optional<std::string> adsStatus_;
+    std::vector<AdsSuggestion> appleIdeas_;
+    std::optional<std::string> appleIdeasFor_;
+    std::optional<std::string> appleIdeasError_;
+    bool appleIdeasLoading_ = false;
+
+    std::vector<TrackedApp> apps_;
+    std::map<std::string, Cycle> cycles_;
+    std::optional<std::string> selectedAppID_;
+    Step step_ = Step::overview;
+    std::string sidebarQuery_;
+    std::optional<AppsFilter> appsFilter_;
+    std::map<std::string, AppStats> appStats_;
+    std::map<std::string, int64_t> appScores_;
+    std::map<std::string, LumoWork> lumoWork_;
+    std::map<std::string, int> downloads30_;
+    std::vector<ASCApp> accountApps_;
+    std::vector<AgentActivity> activity_;
+    bool followAgents_ = false;
+    std::optional<int64_t> lastActivityID_;
+    int64_t revision_ = 0;
+
+    std::vector<KeywordStatus> statuses_;
+    std::vector<LumoStore::TrendPoint> trend_;
+    std::vector<Proposal> proposals_;
+    std::vector<Review> reviews_;
+    std::vector<PurchaseDraft> purchaseDrafts_;
+    std::optional<ASCListing> listing_;
+    std::optional<std::string> listingError_;
+    bool listingLoading_ = false;
+    std::optional<ASCContext> context_;
+    std::optional<std::string> contextError_;
+    bool impactLoading_ = false;
+    std::optional<VisibilityImpact> visibility_;
+    bool visibilityLoading_ = false;
+    std::optional<std::string> visibilityError_;
+    std::optional<std::string> visibilityVantorNote_;
+    std::map<std::string, FetchedVisibility> vantorVisibility_;
+
+    std::optional<std::string> salesStatus_;
+    std::map<std::string, std::map<std::string, std::string>> pricePlans_;
+    std::optional<std::string> pricingStatus_;
+
+    std::optional<std::string> busy_;
+    std::optional<double> progress_;
+    std::optional<std::string> checking_;
+    std::optional<double> checkProgress_;
+    std::optional<std::string> message_;
+
+    std::optional<std::string> attachedBuildID_;
+
+    std::optional<std::string> catalogError_;
+    bool catalogLoading_ = false;
+    std::optional<std::string> catalogChecked_;
+    std::set<std::string> acceptedHints_;
+    std::vector<StringDraft> stringDrafts_;
+    StringReviewIndex stringReviewIndex_;
+    std::vector<StringDraft> passedStringDrafts_;
+    std::optional<std::string> suggestedProject_;
+
+    std::vector<Rival> rivals_;
+    std::optional<std::string> rivalError_;
+    std::vector<StoreApp> rivalShots_;
+    std::optional<std::string> rivalShotsKey_;
+    bool rivalShotsLoading_ = false;
+
+    bool showUploadConfirm_ = false;
+    bool shipScreenshots_ = false;
+    bool shotPlanLoading_ = false;
+    std::optional<std::string> shotPlanError_;
+    std::set<std::string> shotSkipped_;
+    std::map<std::string, std::string> shotFolders_;
+    std::optional<QUuid> shotRun_;
+    std::optional<std::string> uploadingAppID_;
+    std::optional<double> stoppedUpload_;
+
+    bool checkingVersions_ = false;
+    bool releaseWatchStarted_ = false;
+    uint64_t dailyTimerID_ = 0;
+    std::stop_source dailyTimerStop_;
+    std::optional<ScoreCache> scoreCache_;
+    uint64_t selectionGeneration_ = 0;
+};
+
+} // namespace lumo

@@ -1,0 +1,145 @@
+// Apple Ads in the window: the client from the workspace's key or a key on this machine, moving
+// that key into the workspace, the weekly popularity refresh, keyword ideas and tracking an idea.
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsAccess.h"
+#include "app/model/AppModel.h"
+#include "app/model/ModelTracker.h"
+#include "app/model/Schedule.h"
+#include "app/model/VantorSync.h"
+#include "app/model/WorkerPool.h"
+#include "base/LocaleData.h"
+#include "base/Text.h"
+#include "store/Catalog.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr int64_t appleIdeasLimit = 12;
+
+// The storefront's name for a three-letter code, else the region's name, else the code itself.
+std::string ideaCountryName(const std::string& country) {
+    if (country.size() == 3)
+        if (const auto storefront = Catalog::storefront(country)) return storefront->name;
+    const std::string region = Text::uppercased(country);
+    return LocaleData::regionName(region).value_or(region);
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::connectAppleAds() {
+    const VantorAccount::Server server = vantor_->server();
+    const VantorAccount* account = account_.get();
+    const AppleAdsVault* vault = vault_.get();
+    std::shared_ptr<HTTPClient> http = http_;
+    Schedule* clock = &schedule_;
+    AppleAdsAccess::Choice choice = co_await workers_->run([account, vault, &http, server, clock] {
+        return AppleAdsAccess::client(*account, server, *vault, http, *clock);
+    });
+    const bool connected = choice.client != nullptr;
+    setAds(std::move(choice.client));
+    setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
+    setAdsKey(connected ? choice.workspaceKey : std::nullopt);
+}
+
+QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
+    const VantorAccount::Server server = vantor_->server();
+    const VantorAccount* account = account_.get();
+    const AppleAdsVault* vault = vault_.get();
+    struct Moved {
+        bool noKey = false;
+        std::string sentence;
+    };
+    const Moved moved = co_await workers_->run([account, vault, server]() -> Moved {
+        const std::optional<AppleAdsVault::Loaded> loaded = vault->load();
+        if (!loaded || !loaded->credentials.isComplete())
+            return {true, "There's no Apple Ads key on this Mac."};
+        const VantorSyncClient service = account->client(server);
+        const VantorAdsKey stored = AppleAdsAccess::saveKey(service, loaded->credentials);
+        // The copy here goes only once the workspace holds the key.
+        const bool fromKeychain = loaded->source == AppleAdsVault::Source::keychain;
+        if (fromKeychain) vault->deleteKeychainItem();
+        std::string sentence = "Moved to Vantor";
+        if (stored.adAccountName) sentence += " (" + *stored.adAccountName + ")";
+        sentence += fromKeychain ? ". The Keychain copy is gone."
+                                 : ". Lumo no longer reads the key file in Application Support/Vantor Lumo "
+                                   "2/apple-ads; you can delete it.";
+        return {false, sentence};
+    });
+    if (moved.noKey) co_return moved.sentence;
+    co_await connectAppleAds();
+    co_return moved.sentence;
+}
+
+QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
+    if (!ads_) co_return;
+    std::shared_ptr<ModelTracker> pass = tracker();
+    try {
+        const Tracker::PopularityResult result = co_await workers_->run(
+            [&pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
+        if (result.rows > 0)
+            setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
+                         " of " + std::to_string(result.rows) + " keyword·country pairs.");
+        else
+            setAdsStatus("Up to date for the week of " + result.week + ".");
+    } catch (const std::exception& error) {
+        setAdsStatus(error.what());
+    }
+    co_await loadSelectedApp();
+    co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
+    if (!ads_ || !selectedAppID_) co_return;
+    const auto app = std::find_if(apps_.begin(), apps_.end(),
+                                  [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
+    if (app == apps_.end()) co_return;
+    if (!app->storeID) {
+        setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
+        co_return;
+    }
+    const std::string key = app->id + "|" + seed;
+    setAppleIdeasFor(key);
+    setAppleIdeas({});
+    setAppleIdeasLoading(true);
+    setAppleIdeasError(std::nullopt);
+    std::shared_ptr<AppleAds> ads = ads_;
+    const int64_t storeID = *app->storeID;
+    const std::vector<std::string> countries = app->countries;
+    try {
+        std::vector<AdsSuggestion> ideas = co_await workers_->run([&ads, storeID, &countries, &seed] {
+            return ads->suggestions(storeID, countries, {seed}, appleIdeasLimit);
+        });
+        if (appleIdeasFor_ != key) co_return;
+        if (ideas.size() > static_cast<size_t>(appleIdeasLimit)) ideas.resize(appleIdeasLimit);
+        setAppleIdeas(std::move(ideas));
+        setAppleIdeasLoading(false);
+    } catch (const std::exception& error) {
+        if (appleIdeasFor_ != key) co_return;
+        setAppleIdeasError(std::string(error.what()));
+        setAppleIdeasLoading(false);
+    }
+}
+
+QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
+    if (!selectedAppID_) co_return;
+    const auto app = std::find_if(apps_.begin(), apps_.end(),
+                                  [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
+    if (app == apps_.end()) co_return;
+    LumoStore* store = store_.get();
+    const std::string appID = app->id;
+    try {
+        co_await workers_->run([store, &appID, &country, &term] {
+            store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
+        });
+        setMessage("Tracking \u201C" + term + "\u201D in " + ideaCountryName(country) +
+                   ". It's checked on the next run.");
+    } catch (const std::exception& error) {
+        setMessage(std::string(error.what()));
+    }
+    co_await loadSelectedApp();
+}
+
+} // namespace lumo

@@ -1,0 +1,88 @@
+// The list of tracked apps with each app's cycle, work, keyword counts and listing score.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "research/Auditor.h"
+#include "store/ListingText.h"
+
+namespace lumo {
+
+// What one app's row needs, read in one go on a worker.
+struct AppModel::AppFigures {
+    std::optional<Cycle> cycle;
+    std::optional<LumoWork> work;
+    AppStats stats;
+    std::optional<int64_t> score;
+};
+
+namespace {
+
+// The stored listing snapshot, or the app's name in its primary locale when there is none.
+std::vector<ListingText> appFiguresListings(LumoStore& store, const TrackedApp& app) {
+    try {
+        if (const auto snapshot = store.appSetting(app.id, "listingSnapshot"))
+            return LumoStore::snapshotListings(*snapshot);
+    } catch (const std::exception&) {
+    }
+    ListingText fallback;
+    fallback.locale = app.primaryLocale;
+    fallback.name = app.name;
+    return {fallback};
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::reloadApps() {
+    LumoStore* store = store_.get();
+    try {
+        setApps(co_await workers_->run([store] { return store->apps(); }));
+    } catch (const std::exception& error) {
+        // The old list stays on screen; the owner learns why it did not refresh.
+        setMessage(std::string("Couldn't read the app list: ") + error.what());
+    }
+    const std::vector<TrackedApp> apps = apps_;
+    for (const TrackedApp& app : apps)
+        co_await applyAppFigures(app);
+    co_await loadDownloads();
+}
+
+QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    AppFigures figures = co_await workers_->run([store, &app, now] {
+        AppFigures read;
+        try {
+            read.cycle = store->cycle(app.id, now);
+        } catch (const std::exception&) {
+        }
+        try {
+            read.work = store->work(app.id);
+        } catch (const std::exception&) {
+        }
+        std::vector<KeywordStatus> checked;
+        try {
+            for (KeywordStatus& status : store->keywordStatuses(app.id, std::nullopt, 2))
+                if (status.latest() != nullptr) checked.push_back(std::move(status));
+        } catch (const std::exception&) {
+        }
+        read.stats = AppStats::of(checked);
+        read.score =
+            Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
+        return read;
+    });
+    putCycle(app.id, std::move(figures.cycle));
+    if (figures.work)
+        lumoWork_[app.id] = *figures.work;
+    else
+        lumoWork_.erase(app.id);
+    Q_EMIT changed(Field::lumoWork);
+    appStats_[app.id] = figures.stats;
+    Q_EMIT changed(Field::appStats);
+    if (figures.score)
+        appScores_[app.id] = *figures.score;
+    else
+        appScores_.erase(app.id);
+    Q_EMIT changed(Field::appScores);
+}
+
+} // namespace lumo

@@ -1,0 +1,89 @@
+// Loading the selected app: its keywords and checks, trend, drafts, reviews and cycle from the
+// store, and through the area loaders its screenshots, rivals, impact, visibility, listing and
+// string catalog. Every write after an await checks that the app is still selected as it was when
+// the load began, so a slow load of an app the owner left never lands in another app's state.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+
+namespace lumo {
+
+namespace {
+
+// A failed read degrades to an empty list: the load shows what it can and says nothing.
+template <typename List, typename Read> auto readOrEmpty(WorkerPool& workers, Read read) {
+    return workers.run([read = std::move(read)]() -> List {
+        try {
+            return read();
+        } catch (const std::exception&) {
+            return List{};
+        }
+    });
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::loadSelectedApp() {
+    if (!selectedAppID_ || *selectedAppID_ == allApps || selectedAppID_->starts_with(productPrefix))
+        co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    const std::vector<std::string> open{"draft", "approved"};
+
+    setVisibility(std::nullopt);
+    setVisibilityError(std::nullopt);
+    setVisibilityVantorNote(std::nullopt);
+
+    auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
+        *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
+    if (!stillSelected(appID, generation)) co_return;
+    setStatuses(std::move(statuses));
+
+    co_await loadScreenshotFolder();
+    if (!stillSelected(appID, generation)) co_return;
+
+    auto trend = co_await readOrEmpty<std::vector<LumoStore::TrendPoint>>(
+        *workers_, [store, &appID] { return store->rankTrend(appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    setTrend(std::move(trend));
+
+    auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
+        *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
+    if (!stillSelected(appID, generation)) co_return;
+    setProposals(std::move(proposals));
+
+    auto reviews = co_await readOrEmpty<std::vector<Review>>(
+        *workers_, [store, &appID] { return store->reviews(appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    setReviews(std::move(reviews));
+
+    co_await loadRivals();
+    if (!stillSelected(appID, generation)) co_return;
+
+    auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
+        *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
+    if (!stillSelected(appID, generation)) co_return;
+    setPurchaseDrafts(std::move(drafts));
+
+    std::optional<Cycle> cycle;
+    try {
+        const double now = schedule_.now();
+        cycle = co_await workers_->run([store, &appID, now] { return store->cycle(appID, now); });
+    } catch (const std::exception&) {
+    }
+    if (!stillSelected(appID, generation)) co_return;
+    putCycle(appID, std::move(cycle));
+
+    co_await loadImpact();
+    if (!stillSelected(appID, generation)) co_return;
+    co_await loadVisibility();
+    if (!stillSelected(appID, generation)) co_return;
+    refreshVantorVisibility(false);
+
+    co_await loadListing();
+    if (!stillSelected(appID, generation)) co_return;
+    co_await loadStringCatalog();
+}
+
+} // namespace lumo

@@ -1,0 +1,119 @@
+// The start routine the main window runs once it is shown, and the schedules that keep the window
+// current while it stays open: the release watch (every 1,800 s), the activation check and the
+// six-hour timer. All of it waits on the model's schedule, so tests move its time by hand.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/VantorSync.h"
+
+#include <QGuiApplication>
+
+namespace lumo {
+
+namespace {
+
+constexpr double releaseWatchInterval = 1800;
+constexpr double dailyTimerInterval = 21'600;
+constexpr double scheduleMinute = 60;
+
+} // namespace
+
+QCoro::Task<> AppModel::start() {
+    co_await reloadApps();
+    if (!selectedAppID_) {
+        if (apps_.size() <= 1)
+            setSelectedAppID(apps_.empty() ? std::nullopt : std::optional(apps_.front().id));
+        else
+            setSelectedAppID(std::string(allApps));
+    }
+    co_await vantor_->load();
+    vantor_->onSessionChange = [self = QPointer<AppModel>(this)] {
+        if (self) self->sessionChanged();
+    };
+    co_await connectAppStoreConnect();
+    co_await connectAppleAds();
+    co_await checkReleasesIfDue();
+    co_await checkPendingVersions(30 * scheduleMinute);
+    startReleaseWatch();
+    const auto syncCondition = [this] { return vantor_->enabled() && vantor_->session().has_value(); };
+    if (syncCondition()) co_await vantor_->syncNow(true);
+    co_await readSalesReports();
+    co_await loadDownloads();
+    if (selectedAppID_ && *selectedAppID_ != allApps) {
+        co_await loadImpact();
+        co_await refreshVantorVisibility(false);
+    }
+    co_await refreshAdsPopularity(false);
+    co_await checkDueKeywords();
+    if (syncCondition()) co_await vantor_->syncNow(true);
+    startDailyTimer();
+}
+
+void AppModel::sessionChanged() {
+    setVantorVisibility({});
+    setVisibility(std::nullopt);
+    [](QPointer<AppModel> self) -> QCoro::Task<> {
+        co_await self->connectAppStoreConnect();
+        if (!self) co_return;
+        co_await self->connectAppleAds();
+        if (!self) co_return;
+        co_await self->refreshVantorVisibility(false);
+    }(this);
+}
+
+void AppModel::startReleaseWatch() {
+    if (releaseWatchStarted_) return;
+    releaseWatchStarted_ = true;
+    releaseWatchLoop(this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive) applicationBecameActive();
+                });
+}
+
+void AppModel::applicationBecameActive() {
+    checkPendingVersions(10 * scheduleMinute);
+}
+
+QCoro::Task<> AppModel::releaseWatchLoop(QPointer<AppModel> self) {
+    Schedule& schedule = self->schedule_;
+    const std::stop_token never; // nothing stops the release watch
+    for (;;) {
+        co_await schedule.sleep(releaseWatchInterval, never);
+        if (!self) co_return;
+        co_await self->checkReleasesIfDue();
+        if (!self) co_return;
+        co_await self->checkPendingVersions(25 * scheduleMinute);
+        if (!self) co_return;
+    }
+}
+
+void AppModel::startDailyTimer() {
+    dailyTimerStop_.request_stop();
+    dailyTimerStop_ = std::stop_source();
+    ++dailyTimerID_;
+    Q_EMIT changed(Field::dailyTimer);
+    dailyTimerLoop(this, dailyTimerStop_.get_token());
+}
+
+QCoro::Task<> AppModel::dailyTimerLoop(QPointer<AppModel> self, std::stop_token stop) {
+    Schedule& schedule = self->schedule_;
+    while (!stop.stop_requested()) {
+        co_await schedule.sleep(dailyTimerInterval, stop);
+        if (!self || stop.stop_requested()) co_return;
+        co_await self->readSalesReports();
+        if (!self) co_return;
+        co_await self->loadDownloads();
+        if (!self) co_return;
+        if (self->selectedAppID_ && *self->selectedAppID_ != allApps) {
+            co_await self->loadImpact();
+            if (!self) co_return;
+            co_await self->refreshVantorVisibility(true);
+            if (!self) co_return;
+        }
+        co_await self->checkDueKeywords();
+        if (!self) co_return;
+    }
+}
+
+} // namespace lumo

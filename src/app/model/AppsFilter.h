@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lumo {
+
+// The filter of the all-apps table.
+enum class AppsFilter { workedOn, notYet, all };
+
+} // namespace lumo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/model/BoardRow.h"
+#include "research/AuditSummary.h"
+#include "research/KeywordAdvice.h"
+#include "store/Proposal.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+// The selected app's costly derived values, filled lazily by their readers and dropped whole by
+// every write of an input. Every member starts absent.
+struct ScoreCache {
+    std::optional<std::vector<BoardRow>> board;
+    std::optional<AuditSummary> audit;
+    std::optional<std::map<int64_t, KeywordAdvice>> advice;
+    std::optional<std::map<std::string, int64_t>> previousScores;
+    // Outer absent: not computed yet; inner absent: computed, and there is no draft audit.
+    std::optional<std::optional<AuditSummary>> draftAudit;
+    std::optional<std::vector<Proposal>> previewDrafts;
+};
+
+} // namespace lumo

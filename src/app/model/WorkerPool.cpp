@@ -1,0 +1,16 @@
+#include "app/model/WorkerPool.h"
+
+namespace lumo {
+
+WorkerPool::WorkerPool(QObject& owner, int threads) : owner_(owner) {
+    threads_.setMaxThreadCount(threads);
+    // Idle threads stay a while, so a burst of small reads does not start threads over and over.
+    threads_.setExpiryTimeout(60'000);
+}
+
+WorkerPool::~WorkerPool() {
+    threads_.clear();
+    threads_.waitForDone();
+}
+
+} // namespace lumo

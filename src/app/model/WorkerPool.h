@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace lumo {
+
+// The threads that run the model's core calls (store, network, trackers). A model operation
+// `co_await`s `run(work)`: the work runs on a pool thread and the operation resumes on the GUI
+// thread with its result, or with its exception rethrown. The pool's owner must outlive every
+// call: its destructor waits for running work, and a resumption queued for an owner that is gone
+// is dropped with the owner's events.
+class WorkerPool {
+public:
+    WorkerPool(QObject& owner, int threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    template <typename Result> class Call {
+    public:
+        Call(WorkerPool& pool, std::function<Result()> work) : pool_(pool), work_(std::move(work)) {}
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) {
+            ++pool_.inFlight_;
+            pool_.threads_.start([this, handle] {
+                try {
+                    if constexpr (std::is_void_v<Result>)
+                        work_();
+                    else
+                        result_.emplace(work_());
+                } catch (...) {
+                    error_ = std::current_exception();
+                }
+                QObject* owner = &pool_.owner_;
+                int* inFlight = &pool_.inFlight_;
+                QMetaObject::invokeMethod(
+                    owner,
+                    [handle, inFlight] {
+                        --*inFlight;
+                        handle.resume();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+        Result await_resume() {
+            if (error_) std::rethrow_exception(error_);
+            if constexpr (!std::is_void_v<Result>) return std::move(*result_);
+        }
+
+    private:
+        struct Nothing {};
+        WorkerPool& pool_;
+        std::function<Result()> work_;
+        std::conditional_t<std::is_void_v<Result>, Nothing, std::optional<Result>> result_;
+        std::exception_ptr error_;
+    };
+
+    template <typename Work> auto run(Work work) -> Call<std::invoke_result_t<Work>> {
+        return Call<std::invoke_result_t<Work>>(*this, std::move(work));
+    }
+
+    // Calls started and not yet resumed on the GUI thread.
+    int inFlight() const { return inFlight_; }
+    QThreadPool& threads() { return threads_; }
+
+private:
+    QObject& owner_;
+    QThreadPool threads_;
+    int inFlight_ = 0; // touched on the GUI thread only
+};
+
+} // namespace lumo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <memory>
+
+namespace lumo {
+
+class AppModel;
+class LumoUpdater;
+class MainWindow;
+class SettingsWindow;
+
+// The windowed application: it starts the updater at once, creates the one model when the main
+// window first needs it, and owns the main window and the Settings window.
+class LumoApp : public QObject {
+    Q_OBJECT
+public:
+    LumoApp();
+    ~LumoApp() override;
+
+    // Opens the database and shows the main window, which then runs the model's start routine.
+    // Throws the store's error when the database cannot be opened.
+    MainWindow& showMainWindow();
+    void showSettings();
+
+    AppModel& model() { return *model_; }
+    LumoUpdater& updater() { return *updater_; }
+
+private:
+    QSettings settings_;
+    std::unique_ptr<LumoUpdater> updater_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+};
+
+} // namespace lumo

@@ -1,0 +1,112 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/model/AppModel.h"
+#include "app/ui/RootView.h"
+#include "app/ui/WindowFrame.h"
+#include "app/updater/LumoUpdater.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace lumo {
+
+MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& settings, QWidget* parent)
+    : QMainWindow(parent), model_(model), updater_(updater), settings_(settings),
+      root_(new RootView(model, this)), status_(new QLabel(this)) {
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Vantor Lumo"));
+    setMinimumSize(1100, 720);
+    setCentralWidget(root_);
+    statusBar()->addWidget(status_, 1);
+    buildMenus();
+    WindowFrame::restore(*this, settings_);
+    framePlaced_ = true;
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        using F = AppModel::Field;
+        if (field == F::message || field == F::busy || field == F::checking) showStatus();
+    });
+    connect(&updater_, &LumoUpdater::changed, this, &MainWindow::showUpdater);
+    connect(&updater_, &LumoUpdater::checkFinished, this, [this](const QString& sentence) {
+        QMessageBox::information(this, tr("Check for Updates"), sentence);
+    });
+    connect(&updater_, &LumoUpdater::updateReady, this, [this](const QString& version, const QString& path) {
+        const auto answer = QMessageBox::information(
+            this, tr("Update ready"),
+            tr("Vantor Lumo %1 is downloaded and its signature verified:\n%2").arg(version, path),
+            QMessageBox::Open | QMessageBox::Close);
+        if (answer == QMessageBox::Open)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path.section(QLatin1Char('/'), 0, -2)));
+    });
+    showUpdater();
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    checkKeywords_ = file->addAction(tr("Check Keywords Now"), this,
+                                     [this] { model_.checkKeywords(std::nullopt, false); });
+    checkKeywords_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    file->addSeparator();
+    QAction* close = file->addAction(tr("&Close Window"), this, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+    QAction* quit = file->addAction(tr("&Quit"), qApp, &QApplication::quit);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    preferences_ = edit->addAction(tr("&Preferences…"), this, &MainWindow::preferencesRequested);
+    preferences_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences_->setMenuRole(QAction::PreferencesRole);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("&About Vantor Lumo"), this, [this] {
+        QMessageBox::about(this, tr("About Vantor Lumo"),
+                           tr("Vantor Lumo %1\nPublish and grow an iOS app across countries and languages.")
+                               .arg(QApplication::applicationVersion()));
+    });
+    about->setMenuRole(QAction::AboutRole);
+    checkForUpdates_ = help->addAction(tr("Check for Updates…"), &updater_, &LumoUpdater::checkForUpdates);
+}
+
+void MainWindow::showUpdater() {
+    checkForUpdates_->setEnabled(updater_.canCheckForUpdates());
+    const QString help =
+        updater_.canCheckForUpdates() ? tr("Look for a signed Lumo update.") : updater_.unavailableReason();
+    checkForUpdates_->setToolTip(help);
+    checkForUpdates_->setStatusTip(help);
+}
+
+void MainWindow::showStatus() {
+    const auto& text = model_.busy()       ? model_.busy()
+                       : model_.checking() ? model_.checking()
+                                           : model_.message();
+    status_->setText(text ? QString::fromStdString(*text) : QString());
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // After this turn the backing store holds the whole first frame.
+        QTimer::singleShot(0, this, &MainWindow::firstFramePainted);
+    }
+    return handled;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (framePlaced_ && isVisible()) WindowFrame::save(*this, settings_);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (framePlaced_ && isVisible()) WindowFrame::save(*this, settings_);
+}
+
+} // namespace lumo

@@ -1,0 +1,47 @@
+// The core library's floors: an area may include the areas below it, never those above.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+// The areas of src/lumokit/ that one area's files include, each with the files that include it.
+std::map<std::string, std::set<std::string>> includedAreas(const std::string& area) {
+    static const std::regex include(R"(^\s*#\s*include\s*"([^/"]+)/)");
+    std::map<std::string, std::set<std::string>> found;
+    const std::filesystem::path folder = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit" / area;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(file, line);)
+            if (std::regex_search(line, match, include)) found[match[1].str()].insert(entry.path().filename().string());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Layering, TheStoreIncludesOnlyTheBaseAndItself) {
+    for (const auto& [area, files] : includedAreas("store"))
+        for (const auto& file : files)
+            EXPECT_TRUE(area == "base" || area == "store") << "store/" << file << " includes " << area << "/";
+}
+
+TEST(Layering, TheBaseIncludesOnlyItself) {
+    for (const auto& [area, files] : includedAreas("base"))
+        for (const auto& file : files)
+            EXPECT_EQ(area, "base") << "base/" << file << " includes " << area << "/";
+}
+
+TEST(Layering, ResearchStandsBelowTracking) {
+    const auto included = includedAreas("research");
+    if (const auto tracking = included.find("tracking"); tracking != included.end())
+        for (const auto& file : tracking->second)
+            ADD_FAILURE() << "research/" << file << " includes tracking/";
+}

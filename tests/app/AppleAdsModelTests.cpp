@@ -1,0 +1,125 @@
+#include "ModelFixture.h"
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsCredentials.h"
+#include "base/CurlHTTPClient.h"
+#include "fakes/FakeAppleAds.h"
+#include "fakes/TestKeys.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace lumo::testing {
+namespace {
+
+class AppleAdsModel : public ModelFixture {
+protected:
+    static inline const TestKey key = TestKey::generate();
+
+    // A key file on this machine, as a developer writes it by hand.
+    void writeKeyFile() {
+        std::filesystem::create_directories(folder.path() / "apple-ads");
+        std::ofstream(folder.file("key.p8")) << key.pkcs8PEM;
+        std::ofstream(folder.file("apple-ads/config.json"))
+            << R"({"clientID":"SEARCHADS.c","teamID":"SEARCHADS.t","keyID":"k1","keyPath":")"
+            << folder.file("key.p8") << R"("})";
+    }
+
+    void selectLiveApp() {
+        TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+        app.storeID = 123456;
+        server->saveApp(app);
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+    }
+};
+
+TEST_F(AppleAdsModel, ConnectsWithAKeyOnThisMachineOrWithNone) {
+    model().connectAppleAds();
+    settle();
+    EXPECT_FALSE(model().ads());
+    EXPECT_FALSE(model().adsSource());
+
+    writeKeyFile();
+    model().connectAppleAds();
+    settle();
+    EXPECT_TRUE(model().ads());
+    EXPECT_EQ(model().adsSource(), AppleAdsVault::Source::file);
+    EXPECT_FALSE(model().adsKey());
+}
+
+TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
+    std::string sentence;
+    [](AppModel& model, std::string& out) -> QCoro::Task<> {
+        out = co_await model.moveAdsKeyToVantor();
+    }(model(), sentence);
+    settle();
+    EXPECT_EQ(sentence, "There's no Apple Ads key on this Mac.");
+    EXPECT_FALSE(model().ads());
+}
+
+TEST_F(AppleAdsModel, WithoutAClientThePopularityRefreshAndIdeasDoNothing) {
+    selectLiveApp();
+    model().refreshAdsPopularity(false);
+    model().loadAppleIdeas("chess");
+    settle();
+    EXPECT_FALSE(model().adsStatus());
+    EXPECT_FALSE(model().appleIdeasFor());
+}
+
+TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
+    FakeAppleAds apple({key.publicPEM, "SEARCHADS.c", "SEARCHADS.t", "k1"});
+    nlohmann::json ideas = nlohmann::json::array();
+    for (int i = 0; i < 15; ++i)
+        ideas.push_back({{"text", "idea " + std::to_string(i)}, {"popularity", 50}});
+    apple.setSuggestions(ideas);
+    selectLiveApp();
+    const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42, std::nullopt};
+    model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
+                                              SystemSleeper::shared(), apple.endpoints()));
+    model().loadAppleIdeas("chess");
+    model().loadAppleIdeas("clock"); // picked before the first answer came
+    settle();
+    EXPECT_EQ(model().appleIdeasFor(), "a|clock");
+    EXPECT_EQ(model().appleIdeas().size(), 12u);
+    EXPECT_FALSE(model().appleIdeasLoading());
+    EXPECT_FALSE(model().appleIdeasError());
+}
+
+TEST_F(AppleAdsModel, IdeasNeedALiveApp) {
+    addApp("a", "Alpha");
+    writeKeyFile();
+    model().connectAppleAds();
+    model().reloadApps();
+    settle();
+    model().setSelectedAppID("a");
+    model().loadAppleIdeas("chess");
+    settle();
+    EXPECT_EQ(model().appleIdeasError(), "Apple Ads has ideas only for apps that are live.");
+    EXPECT_FALSE(model().appleIdeasFor());
+}
+
+TEST_F(AppleAdsModel, TrackingAnIdeaStoresTheKeywordAndNamesTheCountry) {
+    selectLiveApp();
+    const struct {
+        std::string term;
+        std::string country;
+        std::string message;
+    } cases[] = {
+        {"Chess Timer", "de", "Tracking \u201CChess Timer\u201D in Germany. It's checked on the next run."},
+        {"blitz", "qx", "Tracking \u201Cblitz\u201D in QX. It's checked on the next run."},
+        {"  ", "us", "Unexpected data: Empty keyword"},
+    };
+    for (const auto& c : cases) {
+        model().trackIdea(c.term, c.country);
+        settle();
+        EXPECT_EQ(model().message(), c.message);
+    }
+    const auto keywords = server->keywords("a", "de", false);
+    ASSERT_EQ(keywords.size(), 1u);
+    EXPECT_EQ(keywords[0].term, "Chess Timer");
+}
+
+} // namespace
+} // namespace lumo::testing

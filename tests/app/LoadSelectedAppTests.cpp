@@ -1,0 +1,95 @@
+#include "ModelFixture.h"
+
+#include <QSignalSpy>
+
+namespace lumo::testing {
+namespace {
+
+using Field = AppModel::Field;
+
+class LoadSelectedApp : public ModelFixture {
+protected:
+    void SetUp() override {
+        addApp("a", "Alpha");
+        addApp("b", "Beta");
+        addKeyword("a", "us", "alpha term", {5, 3});
+        addKeyword("a", "us", "alpha other", {12});
+        addKeyword("b", "us", "beta term", {8});
+    }
+
+    std::vector<std::string> statusTerms() {
+        std::vector<std::string> terms;
+        for (const KeywordStatus& status : model().statuses())
+            terms.push_back(status.keyword.term);
+        return terms;
+    }
+};
+
+TEST_F(LoadSelectedApp, LoadsTheSelectedAppsStoredData) {
+    model().setSelectedAppID("a");
+    settle();
+    EXPECT_EQ(statusTerms(), (std::vector<std::string>{"alpha other", "alpha term"}));
+    EXPECT_FALSE(model().trend().empty());
+    EXPECT_TRUE(model().cycles().contains("a"));
+}
+
+TEST_F(LoadSelectedApp, AResultForTheAppTheOwnerLeftIsDropped) {
+    model();
+    // Every store read waits, so app A's load is still waiting when the owner picks B.
+    holdWorkers();
+    model().setSelectedAppID("a");
+    model().setSelectedAppID("b");
+    std::vector<std::string> writtenFor;
+    QObject::connect(&model(), &AppModel::changed, [&](Field field) {
+        if (field != Field::statuses && field != Field::cycles) return;
+        for (const KeywordStatus& status : model().statuses())
+            writtenFor.push_back(status.keyword.appID);
+        for (const auto& [appID, cycle] : model().cycles())
+            writtenFor.push_back(appID);
+    });
+    release();
+    settle();
+    EXPECT_EQ(statusTerms(), std::vector<std::string>{"beta term"});
+    EXPECT_FALSE(model().cycles().contains("a"));
+    for (const std::string& appID : writtenFor)
+        EXPECT_EQ(appID, "b");
+}
+
+TEST_F(LoadSelectedApp, ViewsWithoutPerAppDataLoadNothing) {
+    for (const char* id : {AppModel::allApps, "vantor:product-1"}) {
+        model().setSelectedAppID(id);
+        QSignalSpy spy(&model(), &AppModel::changed);
+        model().loadSelectedApp();
+        settle();
+        EXPECT_EQ(spy.count(), 0) << id;
+    }
+}
+
+TEST_F(LoadSelectedApp, FailedReadsShowEmptyListsWithoutAMessage) {
+    model().setSelectedAppID("a");
+    settle();
+    ASSERT_FALSE(model().statuses().empty());
+    exec("ALTER TABLE keywords RENAME TO keywords_gone; ALTER TABLE proposals RENAME TO proposals_gone;");
+    model().loadSelectedApp();
+    settle();
+    EXPECT_TRUE(model().statuses().empty());
+    EXPECT_TRUE(model().proposals().empty());
+    EXPECT_FALSE(model().message());
+}
+
+TEST_F(LoadSelectedApp, OnlyOpenDraftsAreLoaded) {
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.name = "Alpha";
+    const Proposal open = server->addProposal("a", listing, "why", {}, "agent-1");
+    listing.locale = "de-DE";
+    const Proposal rejected = server->addProposal("a", listing, "why", {}, "agent-1");
+    server->decideProposal(rejected.id, "rejected");
+    model().setSelectedAppID("a");
+    settle();
+    ASSERT_EQ(model().proposals().size(), 1u);
+    EXPECT_EQ(model().proposals()[0].id, open.id);
+}
+
+} // namespace
+} // namespace lumo::testing

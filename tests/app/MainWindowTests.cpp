@@ -1,0 +1,110 @@
+#include "ModelFixture.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/RootView.h"
+#include "app/ui/WindowFrame.h"
+#include "app/updater/LumoUpdater.h"
+#include "app/updater/UpdateConfiguration.h"
+#include "base/CurlHTTPClient.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+namespace lumo::testing {
+namespace {
+
+TEST(WindowFrame, ClampsIntoTheVisibleArea) {
+    const QRect visible(0, 25, 1440, 875);
+    const struct {
+        QRect frame;
+        QRect expected;
+    } cases[] = {
+        {{100, 50, 1280, 820}, {100, 50, 1280, 820}},  // inside: untouched
+        {{900, 10, 1280, 820}, {160, 25, 1280, 820}},  // off to the right and above: moved in
+        {{-3000, 600, 1280, 820}, {0, 80, 1280, 820}}, // on a screen since removed
+        {{50, 50, 2000, 1200}, {0, 25, 1440, 875}},    // larger than the screen: shrunk
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowFrame::clamped(c.frame, visible), c.expected);
+}
+
+class MainWindowTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        LumoUpdater::Services services;
+        services.info = {{"feedURL", QString::fromUtf8(UpdateConfiguration::feedURL())}};
+        services.environment = [](const std::string&) { return std::optional<std::string>(); };
+        services.schedule = &schedule;
+        services.http = std::make_shared<CurlHTTPClient>();
+        services.settings = defaults.get();
+        services.currentVersion = "0.1.0";
+        services.folder = folder.file("Updates");
+        updater = std::make_unique<LumoUpdater>(std::move(services));
+        updater->start();
+    }
+
+    MainWindow& window() {
+        if (!window_) window_ = std::make_unique<MainWindow>(model(), *updater, *defaults);
+        return *window_;
+    }
+
+    static std::vector<QString> titles(const QMenu& menu) {
+        std::vector<QString> result;
+        for (const QAction* action : menu.actions())
+            if (!action->isSeparator()) result.push_back(action->text());
+        return result;
+    }
+
+    QMenu& menuNamed(const QString& title) {
+        for (QAction* action : window().menuBar()->actions())
+            if (action->text() == title) return *action->menu();
+        throw std::runtime_error("no menu " + title.toStdString());
+    }
+
+    std::unique_ptr<LumoUpdater> updater;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, MenusFollowTheDesktopsConventions) {
+    EXPECT_EQ(window().windowTitle(), "Vantor Lumo");
+    EXPECT_EQ(titles(menuNamed("&File")),
+              (std::vector<QString>{"Check Keywords Now", "&Close Window", "&Quit"}));
+    EXPECT_EQ(titles(menuNamed("&Edit")), std::vector<QString>{"&Preferences…"});
+    // "Check for Updates…" stands right after the About item.
+    EXPECT_EQ(titles(menuNamed("&Help")), (std::vector<QString>{"&About Vantor Lumo", "Check for Updates…"}));
+    EXPECT_EQ(window().checkKeywordsAction().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(menuNamed("&File").actions().last()->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+TEST_F(MainWindowTest, UpdatesStayOffWithTheReasonAsHelp) {
+    EXPECT_FALSE(window().checkForUpdatesAction().isEnabled());
+    EXPECT_EQ(window().checkForUpdatesAction().toolTip(), "This build has no update signing key.");
+}
+
+TEST_F(MainWindowTest, ClickingAnAppShowsItsKeywords) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    addKeyword("b", "us", "beta term", {9, 4});
+    addKeyword("b", "de", "beta wort", {12});
+    window().resize(1100, 720);
+    window().show();
+    model().start();
+    settle();
+    EXPECT_EQ(model().selectedAppID(), AppModel::allApps);
+    EXPECT_EQ(window().rootView().allAppsTable().model()->rowCount(), 2);
+
+    QListView& sidebar = window().rootView().sidebar();
+    const QModelIndex beta = sidebar.model()->index(2, 0); // "All apps", Alpha, Beta
+    QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, sidebar.visualRect(beta).center());
+    settle();
+    EXPECT_EQ(model().selectedAppID(), "b");
+    EXPECT_EQ(window().rootView().appTitle().text(), "Beta");
+    EXPECT_EQ(window().rootView().keywordTable().model()->rowCount(), 2);
+    window().grab().save(QStringLiteral(LUMO_BUILD_DIR "/window-app-offscreen.png"));
+}
+
+} // namespace
+} // namespace lumo::testing

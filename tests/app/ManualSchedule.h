@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/model/Schedule.h"
+
+#include <coroutine>
+#include <vector>
+
+namespace lumo::testing {
+
+// A schedule whose time moves only when the test says so. A sleep waits until `advance` passes its
+// deadline (or, once stopped, until the next `advance`); sleepers resume in deadline order, each
+// with the clock set to its deadline.
+class ManualSchedule final : public Schedule {
+public:
+    explicit ManualSchedule(double start = 1'750'000'000.0) : now_(start) {}
+
+    double now() const override { return now_; }
+    QCoro::Task<> sleep(double seconds, const std::stop_token& stop) override;
+
+    // Moves the time forward, resuming every sleeper that falls due on the way; `between` runs
+    // after each resumption (to let the resumed work settle).
+    template <typename Settle> void advance(double seconds, Settle between) {
+        const double target = now_ + seconds;
+        while (Sleeper* next = nextDue(target)) {
+            now_ = std::max(now_, next->deadline);
+            resume(next);
+            between();
+        }
+        now_ = target;
+    }
+    void advance(double seconds) {
+        advance(seconds, [] {});
+    }
+    // The lengths of the waits asked for so far, in order.
+    const std::vector<double>& waits() const { return waits_; }
+    // Sleepers still waiting.
+    size_t sleeping() const { return sleepers_.size(); }
+
+private:
+    struct Sleeper {
+        double deadline;
+        std::stop_token stop;
+        std::coroutine_handle<> handle;
+        uint64_t order;
+    };
+    struct Wait;
+    Sleeper* nextDue(double target);
+    void resume(Sleeper* sleeper);
+
+    double now_;
+    uint64_t order_ = 0;
+    std::vector<Sleeper> sleepers_;
+    std::vector<double> waits_;
+};
+
+} // namespace lumo::testing

@@ -1,0 +1,129 @@
+#include "ModelFixture.h"
+
+#include "app/model/WorkerPool.h"
+#include "base/CurlHTTPClient.h"
+#include "platform/InMemorySecretStore.h"
+#include "store/KeywordCheck.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace lumo::testing {
+
+struct ModelFixture::Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+};
+
+ModelFixture::ModelFixture()
+    : defaults(std::make_unique<QSettings>(QString::fromStdString(folder.file("defaults.ini")),
+                                           QSettings::IniFormat)),
+      server(std::make_unique<LumoStore>(folder.file("Lumo.sqlite"), schedule)) {}
+
+ModelFixture::~ModelFixture() {
+    release();
+    model_.reset();
+}
+
+AppModel& ModelFixture::makeModel() {
+    AppModel::Services services;
+    services.databasePath = folder.file("Lumo.sqlite");
+    services.schedule = &schedule;
+    services.secrets = std::make_shared<InMemorySecretStore>();
+    services.http = std::make_shared<CurlHTTPClient>();
+    services.defaults = defaults.get();
+    services.environment = [](const std::string&) { return std::optional<std::string>(); };
+    services.servers = {"http://127.0.0.1:9", "http://127.0.0.1:9"};
+    services.adsKeyFile = folder.file("apple-ads/config.json");
+    services.publicStore = {"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
+    model_ = std::make_unique<AppModel>(std::move(services));
+    settle();
+    return *model_;
+}
+
+AppModel& ModelFixture::model() {
+    return model_ ? *model_ : makeModel();
+}
+
+void ModelFixture::settle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int quiet = 0;
+    while (quiet < 3) {
+        QCoreApplication::processEvents();
+        quiet = model_ && model_->workers().inFlight() > 0 ? 0 : quiet + 1;
+        if (quiet == 0) QTest::qWait(1);
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "The model's work did not settle.";
+            return;
+        }
+    }
+}
+
+void ModelFixture::advance(double seconds) {
+    schedule.advance(seconds, [this] { settle(); });
+    settle();
+}
+
+TrackedApp ModelFixture::addApp(const std::string& id, const std::string& name,
+                                std::vector<std::string> countries) {
+    TrackedApp app;
+    app.id = id;
+    app.name = name;
+    app.countries = std::move(countries);
+    app.addedAt = schedule.now();
+    server->saveApp(app);
+    return app;
+}
+
+TrackedKeyword ModelFixture::addKeyword(const std::string& appID, const std::string& country,
+                                        const std::string& term,
+                                        const std::vector<std::optional<int64_t>>& ranks,
+                                        int64_t popularity) {
+    const TrackedKeyword keyword =
+        server->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "owner");
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        KeywordCheck check;
+        check.checkedAt = schedule.now() - static_cast<double>(ranks.size() - i) * 7 * 86400;
+        check.rank = ranks[i];
+        check.popularity = popularity;
+        server->saveCheck(check, keyword.id);
+    }
+    return keyword;
+}
+
+void ModelFixture::exec(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("Lumo.sqlite").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int status = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(status, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void ModelFixture::holdWorkers() {
+    gate_ = std::make_shared<Gate>();
+    QThreadPool& threads = model().workers().threads();
+    for (int i = 0; i < threads.maxThreadCount(); ++i)
+        threads.start([gate = gate_] {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+        });
+}
+
+void ModelFixture::release() {
+    if (!gate_) return;
+    {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = true;
+    }
+    gate_->opened.notify_all();
+    gate_.reset();
+}
+
+} // namespace lumo::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ManualSchedule.h"
+#include "app/model/AppModel.h"
+#include "fakes/TempFolder.h"
+#include "store/LumoStore.h"
+
+#include <QSettings>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo::testing {
+
+// A model over a real store in a temporary folder, on a manual schedule, with an in-memory secret
+// store, user defaults in the folder and no network. `server` is a second connection to the same
+// database, as the MCP server process has.
+class ModelFixture : public ::testing::Test {
+protected:
+    ModelFixture();
+    ~ModelFixture() override;
+
+    AppModel& model();
+    // Builds the model now (tests that prepare the store first call it after).
+    AppModel& makeModel();
+    // Lets the model's work run until nothing is in flight.
+    void settle();
+    // Moves the schedule forward, settling after every wake-up.
+    void advance(double seconds);
+
+    TrackedApp addApp(const std::string& id, const std::string& name,
+                      std::vector<std::string> countries = {"us"});
+    // A keyword of the app with the given ranks, oldest first, one week apart before now.
+    TrackedKeyword addKeyword(const std::string& appID, const std::string& country, const std::string& term,
+                              const std::vector<std::optional<int64_t>>& ranks, int64_t popularity = 40);
+    // Runs a statement on a raw connection to the database (to break tables on purpose).
+    void exec(const std::string& sql);
+
+    // Holds every worker thread of the model until `release` is called.
+    void holdWorkers();
+    void release();
+
+    TempFolder folder;
+    ManualSchedule schedule;
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<LumoStore> server;
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> gate_;
+    std::unique_ptr<AppModel> model_;
+};
+
+} // namespace lumo::testing

@@ -1,0 +1,65 @@
+// The real program under Xvfb: window mode starts from the built binary on a store with a few
+// apps and saves what the screen shows into the build folder, for anyone to look at.
+#include "ModelFixture.h"
+#include "base/SmallFile.h"
+#include "store/AgentActivity.h"
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+namespace lumo::testing {
+namespace {
+
+class WindowScreenshot : public ModelFixture {
+protected:
+    void fillStore() {
+        const struct {
+            const char* id;
+            const char* name;
+            std::vector<std::string> countries;
+        } apps[] = {
+            {"chess", "Chess Clock Pro", {"us", "de", "fr"}},
+            {"notes", "Field Notes", {"us", "gb"}},
+            {"budget", "Budget Buddy", {"us", "jp"}},
+            {"sleep", "Sleep Sounds", {"us"}},
+        };
+        int n = 0;
+        for (const auto& app : apps) {
+            addApp(app.id, app.name, app.countries);
+            for (const std::string& country : app.countries)
+                for (const char* term : {"timer", "tracker", "planner"}) {
+                    ++n;
+                    addKeyword(app.id, country, std::string(term) + " " + app.id,
+                               {n % 7 == 0 ? std::nullopt : std::optional<int64_t>(n % 40 + 1), n % 30 + 1},
+                               20 + n % 60);
+                }
+        }
+        AgentActivity::record(*server, "claude", "add_keywords", "chess", "Added keywords", true, "languages",
+                              schedule.now());
+    }
+};
+
+TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fillStore();
+    const std::string png = LUMO_BUILD_DIR "/window-screenshot.png";
+    std::filesystem::remove(png);
+    const std::string home = folder.file("home");
+    std::filesystem::create_directories(home);
+    const std::string command = "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LUMO_UNDER_TEST=1 HOME='" + home +
+                                "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
+                                "/data' XDG_CACHE_HOME='" + home + "/cache' LUMO_DB='" +
+                                folder.file("Lumo.sqlite") + "' LUMO_SNAPSHOT='" + png +
+                                "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" + LUMO_BINARY +
+                                "' >'" + folder.file("window.log") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command << "\n" << readSmallFile(folder.file("window.log")).value_or("");
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << "no screenshot at " << png;
+    EXPECT_GE(image.width(), 1100);
+    EXPECT_GE(image.height(), 720);
+}
+
+} // namespace
+} // namespace lumo::testing

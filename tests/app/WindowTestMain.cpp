@@ -1,0 +1,18 @@
+// Test entry of the window: an offscreen Qt application (unless a display is chosen), the time
+// zone and ICU default locale pinned as in the core's tests.
+#include <QApplication>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+int main(int argc, char** argv) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
