@@ -69,9 +69,11 @@ SelectWindow& selectWindow() {
     static char name[] = "WindowSelectBench";
     static char* argv[] = {name, nullptr};
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    static SelectWindow window;
-    return window;
+    // Both live until the process ends: a static QApplication would be destroyed after Qt's own
+    // globals and crash at exit.
+    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+    static SelectWindow* window = new SelectWindow;
+    return *window;
 }
 
 // Between two apps of about 210 keywords each.

@@ -1,6 +1,7 @@
 #include "account/VantorSyncClient.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
+#include "fakes/RecordingHTTPClient.h"
 #include "sync/SyncError.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,23 @@ TEST_F(VantorSyncClientTest, SendsWithTheServiceHeadersAndReturnsTheBody) {
     EXPECT_EQ(received.header("Content-Type"), "application/json");
     EXPECT_EQ(received.body, "{}");
     EXPECT_EQ(findHeader(request.headers, "Accept"), "text/plain"); // the caller's copy is untouched
+}
+
+TEST_F(VantorSyncClientTest, MemberRequestsAreBoundedWhateverTheCallerSet) {
+    using namespace std::chrono_literals;
+    auto recording = std::make_shared<lumo::testing::RecordingHTTPClient>();
+    const VantorSyncClient bounded{server.baseURL() + "/api",
+                                   [](std::stop_token) { return std::string("t"); }, recording, 4,
+                                   std::nullopt};
+    server.on("GET", "/api/v1/x", FakeResponse::json({{"ok", true}}));
+    auto request = VantorSyncClient::memberRequest("GET", bounded.memberURL("v1/x"));
+    request.setTimeouts(1ms, 2ms, 0ms);
+    bounded.send(request);
+    const auto sent = recording->sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].connectTimeout, 10s);
+    EXPECT_EQ(sent[0].timeout, 60s);
+    EXPECT_EQ(sent[0].totalTimeout, 120s);
 }
 
 TEST_F(VantorSyncClientTest, MemberURLsEncodeEachSegmentAndKeepTheQueryOrder) {

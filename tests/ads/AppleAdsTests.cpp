@@ -1,6 +1,7 @@
 #include "ads/AppleAdsFixture.h"
 #include "asc/ASCCredentials.h"
 #include "base/Base64.h"
+#include "fakes/RecordingHTTPClient.h"
 
 namespace lumo::testing {
 namespace {
@@ -42,6 +43,21 @@ TEST_F(AppleAdsTests, OneTokenServesUntilSixtySecondsBeforeItsExpiry) {
               (std::vector<std::string>{"Bearer token-1", "Bearer token-1", "Bearer token-2"}));
     EXPECT_EQ(ads->token()->text, "token-2");
     EXPECT_EQ(ads->token()->expiresAt, clock.now() + 3600);
+}
+
+TEST_F(AppleAdsTests, EveryRequestIsBoundedToFitAppleAds) {
+    using namespace std::chrono_literals;
+    apple.setAccounts({{42, "Main"}});
+    auto recording = std::make_shared<RecordingHTTPClient>();
+    AppleAds client(credentials, recording, clock, sleeper, apple.endpoints());
+    client.accounts();
+    const auto sent = recording->sent();
+    ASSERT_EQ(sent.size(), 2u) << "the token, then the accounts";
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.connectTimeout, 10s) << request.url;
+        EXPECT_EQ(request.timeout, 60s) << request.url;
+        EXPECT_EQ(request.totalTimeout, 90s) << request.url;
+    }
 }
 
 TEST_F(AppleAdsTests, ATokenWithoutALifetimeLastsAnHour) {

@@ -162,6 +162,23 @@ TEST_F(UpdateCheckTest, NothingNewerMeansNothingFetched) {
     EXPECT_THROW(UpdateCheck::run(http, current), LumoError);
 }
 
+TEST_F(UpdateCheckTest, AFeedThatCannotBeReachedIsOneNetworkProblem) {
+    UpdateCheck::Request unreachable = request();
+    unreachable.feedURL = [] {
+        FakeHTTPServer gone;
+        return gone.baseURL() + "/appcast.xml";
+    }();
+    try {
+        UpdateCheck::run(http, unreachable);
+        ADD_FAILURE() << "an unreachable feed was read";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.kind(), LumoError::Kind::network);
+        EXPECT_TRUE(error.description().starts_with(
+            "Network problem: Lumo couldn't reach the update feed: Failed to connect to 127.0.0.1 port "))
+            << error.description();
+    }
+}
+
 class Updater : public ::testing::Test {
 protected:
     std::unique_ptr<LumoUpdater> make(QVariantMap info, bool underTest = false) {

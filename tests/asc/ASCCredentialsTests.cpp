@@ -144,7 +144,7 @@ TEST_F(ASCCredentialsTests, KeysThatAreNotUnencryptedP256PEMAreRefusedWithoutSho
 
 TEST(ASCTokenSourceTests, CachesUntilTheExpiryAndFetchesAfterItOrAfterInvalidate) {
     int fetches = 0;
-    ASCTokenSource source(ASCTokenSource::Kind::vantor(), [&] {
+    ASCTokenSource source(ASCTokenSource::Kind::vantor(), [&](std::stop_token) {
         ++fetches;
         return ASCTokenSource::Fetched{"t" + std::to_string(fetches), 100,
                                        fetches == 1 ? "vendor-1" : std::optional<std::string>()};
@@ -159,7 +159,7 @@ TEST(ASCTokenSourceTests, CachesUntilTheExpiryAndFetchesAfterItOrAfterInvalidate
 
 TEST(ASCTokenSourceTests, AFailingFetchNeverFallsBackToTheExpiredToken) {
     bool fail = false;
-    ASCTokenSource source(ASCTokenSource::Kind::vantor(), [&]() -> ASCTokenSource::Fetched {
+    ASCTokenSource source(ASCTokenSource::Kind::vantor(), [&](std::stop_token) -> ASCTokenSource::Fetched {
         if (fail) throw LumoError::badData("no key");
         return {"t", 10, std::nullopt};
     });

@@ -1,4 +1,5 @@
 #include "asc/ASCFixture.h"
+#include "fakes/RecordingHTTPClient.h"
 
 #include <atomic>
 
@@ -11,10 +12,11 @@ class AppStoreConnectTests : public ASCFixture {
 protected:
     // A client whose token source counts its fetches.
     std::shared_ptr<AppStoreConnect> countingClient() {
-        auto source = std::make_shared<ASCTokenSource>(ASCTokenSource::Kind::localKey("KEY1"), [this] {
-            ++fetches;
-            return ASCTokenSource::Fetched{credentials.jwt(clock.now()), clock.now() + 540, std::nullopt};
-        });
+        auto source =
+            std::make_shared<ASCTokenSource>(ASCTokenSource::Kind::localKey("KEY1"), [this](std::stop_token) {
+                ++fetches;
+                return ASCTokenSource::Fetched{credentials.jwt(clock.now()), clock.now() + 540, std::nullopt};
+            });
         return std::make_shared<AppStoreConnect>(source, http, api.baseURL(), clock);
     }
 
@@ -30,6 +32,28 @@ TEST_F(AppStoreConnectTests, SendReturnsTheBodyOfEverySuccessfulAnswer) {
     EXPECT_EQ(client->send("/v1/appInfoLocalizations/1", "DELETE"), "");
     EXPECT_EQ(client->send("/v1/empty", "PATCH", "{}"), "");
     EXPECT_EQ(api.requests().front().target, "/v1/apps?limit=200");
+}
+
+TEST_F(AppStoreConnectTests, RequestsAreBoundedAndAStopRequestEndsAReadInFlight) {
+    using namespace std::chrono_literals;
+    auto recording = std::make_shared<RecordingHTTPClient>();
+    const auto bounded = AppleAccess::localClient(credentials, recording, clock, api.baseURL());
+    std::stop_source cancel;
+    api.on("GET", "/v1/apps", [&](const RecordedRequest&) {
+        cancel.request_stop(); // the client now waits for this answer
+        return FakeResponse{200, {}, R"({"data":[]})", 30s};
+    });
+    try {
+        bounded->apps(cancel.get_token());
+        ADD_FAILURE() << "The read went on after the stop request.";
+    } catch (const TransportError& error) {
+        EXPECT_TRUE(error.cancelled());
+    }
+    const auto sent = recording->sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].connectTimeout, 10s);
+    EXPECT_EQ(sent[0].timeout, 60s);
+    EXPECT_EQ(sent[0].totalTimeout, 120s);
 }
 
 TEST_F(AppStoreConnectTests, FailedAnswersCarryApplesErrorTexts) {

@@ -2,12 +2,17 @@
 #include "fakes/FakeHTTPServer.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using lumo::CurlHTTPClient;
 using lumo::HTTPRequest;
+using lumo::LumoError;
 using lumo::TransportError;
 using lumo::testing::FakeHTTPServer;
 using lumo::testing::FakeResponse;
@@ -44,6 +49,39 @@ protected:
 FakeResponse silent() {
     return FakeResponse{200, {}, "too late", 30s};
 }
+
+// A loopback port whose listener never accepts and whose queue is full, so a new connection is
+// never set up.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        // The one connection the queue holds.
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(filler_, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    ~FullListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
 
 } // namespace
 
@@ -116,7 +154,27 @@ TEST_F(CurlHTTPClientTest, SilenceLongerThanTheTimeoutFailsAsTimedOut) {
     const auto error = failure(slow);
     EXPECT_TRUE(error.timedOut());
     EXPECT_FALSE(error.cancelled());
-    EXPECT_STREQ(error.what(), "The request timed out: nothing was sent or received for 0.2 seconds.");
+    EXPECT_EQ(error.message(), "The request timed out: nothing was sent or received for 0.2 seconds.");
+}
+
+TEST_F(CurlHTTPClientTest, ATransferThatTakesLongerThanItsTotalTimeoutFailsAsTimedOut) {
+    server.on("GET", "/slow", silent());
+    auto slow = request("GET", "/slow");
+    slow.timeout = 30s;
+    slow.totalTimeout = 150ms;
+    const auto error = failure(slow);
+    EXPECT_TRUE(error.timedOut());
+    EXPECT_EQ(error.message(), "The request timed out: no complete answer within 0.15 seconds.");
+}
+
+TEST_F(CurlHTTPClientTest, AConnectionThatIsNeverSetUpFailsAtTheConnectTimeout) {
+    const FullListener listener;
+    HTTPRequest outgoing;
+    outgoing.url = listener.url();
+    outgoing.connectTimeout = 150ms;
+    const auto error = failure(outgoing);
+    EXPECT_TRUE(error.timedOut());
+    EXPECT_EQ(error.message(), "The request timed out: no connection within 0.15 seconds.");
 }
 
 TEST_F(CurlHTTPClientTest, AStopRequestEndsATransferInFlight) {
@@ -154,10 +212,13 @@ TEST_F(CurlHTTPClientTest, FailuresWithoutAnAnswerCarryTheTransportsDescription)
         HTTPRequest outgoing;
         outgoing.url = c.url;
         const auto error = failure(outgoing);
-        EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos)
-            << c.url << ": " << error.what();
+        EXPECT_NE(error.message().find(c.expected), std::string::npos) << c.url << ": " << error.what();
         EXPECT_FALSE(error.cancelled());
         EXPECT_FALSE(error.timedOut());
+        // Whoever shows it reads the core library's network error.
+        const LumoError& shown = error;
+        EXPECT_EQ(shown.kind(), LumoError::Kind::network);
+        EXPECT_EQ(shown.description(), "Network problem: " + error.message());
     }
 }
 
@@ -165,7 +226,7 @@ TEST_F(CurlHTTPClientTest, AHeaderValueWithALineBreakIsRefusedBeforeSending) {
     auto outgoing = request("GET", "/any");
     outgoing.setHeader("Authorization", "Bearer x\r\nX-Injected: 1");
     const auto error = failure(outgoing);
-    EXPECT_STREQ(error.what(), "The request header Authorization contains a line break.");
+    EXPECT_EQ(error.message(), "The request header Authorization contains a line break.");
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -93,6 +93,19 @@ public:
         return requests_;
     }
 
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds patience) const {
+        std::unique_lock lock(mutex_);
+        return wake_.wait_for(lock, patience, [&] { return requests_.size() >= count; });
+    }
+
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+    }
+
 private:
     void respond(const httplib::Request& request, httplib::Response& response) {
         const RecordedRequest recorded = record(request);
@@ -100,6 +113,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(recorded);
+            wake_.notify_all();
             if (const auto found = handlers_.find({request.method, request.path}); found != handlers_.end())
                 handler = found->second;
         }
@@ -117,10 +131,12 @@ private:
                             "No scripted answer for " + request.method + " " + request.path};
     }
 
-    // Waits out the delay unless the server stops first; false when it stopped.
+    // Waits out the delay unless the test releases it or the server stops first; false when it
+    // stopped.
     bool holdBack(std::chrono::milliseconds delay) {
         std::unique_lock lock(mutex_);
-        return !wake_.wait_for(lock, delay, [this] { return stopping_; });
+        wake_.wait_for(lock, delay, [this] { return stopping_ || released_; });
+        return !stopping_;
     }
 
     LoopbackServer server_;
@@ -128,8 +144,9 @@ private:
     std::atomic<bool> loopEnded_ = false;
     int port_ = 0;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    mutable std::condition_variable wake_;
     bool stopping_ = false;
+    bool released_ = false;
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
     std::vector<RecordedRequest> requests_;
 };
@@ -156,6 +173,14 @@ void FakeHTTPServer::on(const std::string& method, const std::string& path, Hand
 
 std::vector<RecordedRequest> FakeHTTPServer::requests() const {
     return impl_->requests();
+}
+
+bool FakeHTTPServer::waitForRequests(std::size_t count, std::chrono::milliseconds patience) const {
+    return impl_->waitForRequests(count, patience);
+}
+
+void FakeHTTPServer::release() {
+    impl_->release();
 }
 
 RecordedRequest FakeHTTPServer::lastRequest() const {

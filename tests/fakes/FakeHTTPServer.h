@@ -33,7 +33,7 @@ struct FakeResponse {
     HTTPHeaders headers;
     std::string body;
     // Held back this long before answering; only for tests of timeouts and cancellation. Keep it
-    // well above the client's timeout: the server's destructor cuts it short.
+    // well above the client's timeout: release() and the server's destructor cut it short.
     std::chrono::milliseconds delay{0};
 
     static FakeResponse json(const nlohmann::json& body, int status = 200);
@@ -80,6 +80,11 @@ public:
     std::vector<RecordedRequest> requests() const;
     // The newest request; throws std::logic_error when none arrived.
     RecordedRequest lastRequest() const;
+    // Waits until `count` requests have arrived in all; false when they did not within `patience`.
+    bool waitForRequests(std::size_t count,
+                         std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
+    // Answers every delayed answer now, and every later one without its delay.
+    void release();
 
 private:
     class Impl;

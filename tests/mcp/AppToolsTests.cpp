@@ -164,8 +164,14 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
     for (const auto& line : french)
         EXPECT_EQ(line.find("United States"), std::string::npos) << "further locales are not searched";
 
-    EXPECT_EQ(call("storefronts", {{"query", "no such land"}}).text, "");
-    EXPECT_EQ(call("storefronts", {{"query", " jp"}}).text, "") << "the query is not trimmed";
+    const auto noMatch = [](const std::string& query) {
+        return ToolAnswer{"No App Store storefront matches \u201c" + query +
+                              "\u201d. Search by country name, two-letter country code or language (de, "
+                              "pt-BR), or leave query out to list them all.",
+                          false};
+    };
+    EXPECT_EQ(call("storefronts", {{"query", "No Such Land"}}), noMatch("No Such Land"));
+    EXPECT_EQ(call("storefronts", {{"query", " jp"}}), noMatch(" jp")) << "the query is not trimmed";
 }
 
 TEST(StorefrontLinesTests, OnlySearchableStorefrontsAreListedOrAccepted) {

@@ -42,17 +42,62 @@ protected:
     std::unique_ptr<MCPServer> server_;
 };
 
-const json parseError = {
-    {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
+json errorReply(int code, const std::string& message, const json& id = nullptr) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+}
 
 } // namespace
 
-TEST_F(MCPServerTest, MalformedLinesGetTheParseErrorWithANullID) {
+TEST_F(MCPServerTest, LinesThatAreNotRequestsGetAnErrorSayingWhy) {
     auto& on = server();
-    for (const std::string line : {"{}", "[]", "[{\"id\":1,\"method\":\"ping\"}]", "  ", "nope", "{\"id\":1}",
-                                   "{\"id\":3,\"method\":7}", "{\"id\":1,\"method\":\"ping\"} {}", "\"ping\"",
-                                   "{\"id\":1,\"method\":\"ping\",}", "{\"id\":1,\"method\":\"p\xffng\"}"})
-        EXPECT_EQ(reply(on, line), parseError) << line;
+    const std::string notJSON = "Parse error: the line is not valid JSON (at byte ";
+    const std::string batch =
+        "Invalid Request: batches are not supported; send each request on a line of its own.";
+    const std::string noMethod = "Invalid Request: the message has no \"method\".";
+    const std::vector<std::pair<std::string, json>> cases = {
+        {"nope", errorReply(-32700, notJSON + "2).")},
+        {"  ", errorReply(-32700, notJSON + "3).")},
+        {"{\"id\":1,\"method\":\"ping\",}", errorReply(-32700, notJSON + "25).")},
+        {"{\"id\":1,\"method\":\"ping\"} {}", errorReply(-32700, notJSON + "26).")},
+        {"{\"id\":1,\"method\":\"p\xffng\"}", errorReply(-32700, notJSON + "20).")},
+        {"{\"id\":1,\"method\":\"ping\",\"n\":1e99999}",
+         errorReply(-32700, "Parse error: the line could not be read as JSON.")},
+        {"[]", errorReply(-32600, batch)},
+        {"[{\"id\":1,\"method\":\"ping\"}]", errorReply(-32600, batch)},
+        {"\"ping\"", errorReply(-32600, "Invalid Request: a message is a JSON object.")},
+        {"{}", errorReply(-32600, noMethod)},
+        {"{\"id\":1}", errorReply(-32600, noMethod, 1)},
+        {"{\"id\":\"r-2\",\"result\":{}}", errorReply(-32600, noMethod, "r-2")},
+        {"{\"id\":3,\"method\":7}", errorReply(-32600, "Invalid Request: \"method\" is not text.", 3)},
+        {"{\"method\":null}", errorReply(-32600, "Invalid Request: \"method\" is not text.")},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(reply(on, line), expected) << line;
+}
+
+TEST_F(MCPServerTest, ALoneSurrogateIsReadAsAReplacementCharacterAndTheRequestAnswered) {
+    auto& on = server();
+    // The prompt repeats its "app" argument.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\\ud800", "\ufffd"},
+        {"a\\udc00b", "a\ufffdb"},
+        {"\\ud83d\\u0041", "\ufffdA"},
+        {"\\uD800\\uD800", "\ufffd\ufffd"},
+        {"\\uD83D\\uDE00", "\U0001F600"},
+        {"\\\\ud800", "\\ud800"},
+        {"\\\"\\udbff", "\"\ufffd"},
+    };
+    for (const auto& [escaped, text] : cases) {
+        const auto answer = reply(
+            on, R"({"id":5,"method":"prompts/get","params":{"name":"lumo-app-text","arguments":{"app":")" +
+                    escaped + R"(","language":"de"}}})");
+        EXPECT_EQ(answer["id"], 5) << escaped;
+        EXPECT_NE(answer["result"]["messages"][0]["content"]["text"].get<std::string>().find(
+                      "translate " + text + "'s in-app strings"),
+                  std::string::npos)
+            << escaped;
+    }
+    EXPECT_EQ(reply(on, R"({"id":"\ud800","method":"ping"})")["id"], "\ufffd");
 }
 
 TEST_F(MCPServerTest, NotificationsAreNeverExecutedNorAnswered) {
@@ -83,16 +128,18 @@ TEST_F(MCPServerTest, UnknownMethodsAndPromptsNameWhatWasAsked) {
     EXPECT_EQ(reply(on, R"({"id":6,"method":"prompts/get","params":{"name":3}})")["error"]["code"], -32602);
 }
 
-TEST_F(MCPServerTest, InitializeEchoesATextProtocolVersionOnly) {
+TEST_F(MCPServerTest, InitializeAnswersAProtocolVersionThisServerSpeaks) {
     auto& on = server();
-    const auto version = [&](const std::string& params) {
-        return reply(on, R"({"id":1,"method":"initialize","params":)" + params +
-                             "}")["result"]["protocolVersion"];
+    const auto version = [&](const json& params) {
+        return reply(on, json{{"id", 1}, {"method", "initialize"}, {"params", params}}
+                             .dump())["result"]["protocolVersion"];
     };
-    EXPECT_EQ(version("{}"), "2025-06-18");
-    EXPECT_EQ(version(R"({"protocolVersion":"2024-11-05"})"), "2024-11-05");
-    EXPECT_EQ(version(R"({"protocolVersion":""})"), "");
-    EXPECT_EQ(version(R"({"protocolVersion":20250618})"), "2025-06-18");
+    for (const char* spoken : {"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05", "2024-10-07"})
+        EXPECT_EQ(version({{"protocolVersion", spoken}}), spoken);
+    for (const json& other : {json("1999-01-01"), json("2099-01-01"), json(""), json("2025-06-18 "),
+                              json(20250618), json(nullptr)})
+        EXPECT_EQ(version({{"protocolVersion", other}}), "2025-11-25") << other;
+    EXPECT_EQ(version(json::object()), "2025-11-25");
     const auto result = reply(on, R"({"id":1,"method":"initialize","params":[]})")["result"];
     EXPECT_EQ(result["serverInfo"], (json{{"name", "vantor-lumo"}, {"version", "0.1.0"}}));
     EXPECT_EQ(result["capabilities"],
@@ -129,7 +176,7 @@ TEST_F(MCPServerTest, TheLoopSkipsBlankLinesAndAnswersInOrderUntilInputEnds) {
               "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
-TEST_F(MCPServerTest, OversizedAndDeeplyNestedLinesGetTheParseErrorAndTheLoopGoesOn) {
+TEST_F(MCPServerTest, OversizedAndDeeplyNestedLinesGetAParseErrorNamingTheLimitAndTheLoopGoesOn) {
     auto& on = server({}, MCPLimits{.maxLineBytes = 64, .maxNesting = 8});
     const std::string tooLong = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string(100, 'x') + "\"}";
     const std::string deep =
@@ -139,10 +186,10 @@ TEST_F(MCPServerTest, OversizedAndDeeplyNestedLinesGetTheParseErrorAndTheLoopGoe
                              "\n{\"id\":2,\"method\":\"ping\"}\n");
     std::ostringstream output;
     on.run(input, output);
-    const std::string parseErrorLine = parseError.dump();
     EXPECT_EQ(
         output.str(),
-        parseErrorLine + "\n" + parseErrorLine +
+        errorReply(-32700, "Parse error: the line is longer than 64 bytes.").dump() + "\n" +
+            errorReply(-32700, "Parse error: the message nests deeper than 8 levels.").dump() +
             "\n{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 

@@ -153,12 +153,30 @@ TEST_F(ResearchKeywords, SavesWhatTheLocalWordRuleAllowsAndCountsRealSaves) {
 
 TEST_F(ResearchKeywords, AFailedCheckIsItsOwnLineAndIsNotCountedAsSaved) {
     saveApp("a", 1, {}, "Lumo");
-    appStore.server().on("GET", FakeAppStore::searchPath, FakeResponse{503, {}, ""});
+    appStore.server().on("GET", FakeAppStore::searchPath, [](const lumo::testing::RecordedRequest& request) {
+        if (request.queryValue("term") == "notizen") return FakeResponse{503, {}, ""};
+        return FakeResponse::json(json::parse(FakeAppStore::searchAnswer({11})));
+    });
     const auto answer =
         lines({{"country", "de"}, {"terms", {"notizen", "notes"}}, {"app_id", "a"}, {"save", true}});
     ASSERT_EQ(answer.size(), 5u);
     EXPECT_TRUE(answer[0].starts_with("Saved 0 of 2. Not saved: notes. ")) << answer[0];
     EXPECT_EQ(answer[3], "notizen: failed \u2014 Apple returned 503. Store search failed for \"notizen\".");
+    EXPECT_TRUE(answer[4].starts_with("notes [not saved]: rank ")) << answer[4];
+    EXPECT_TRUE(trackedTerms().empty());
+}
+
+TEST_F(ResearchKeywords, WhenEveryCheckFailsTheCallFailsAndSavesNothing) {
+    saveApp("a", 1, {}, "Lumo");
+    appStore.server().on("GET", FakeAppStore::searchPath, FakeResponse{503, {}, ""});
+    const auto answer =
+        call("research_keywords",
+             {{"country", "de"}, {"terms", {"notizen", "todo"}}, {"app_id", "a"}, {"save", true}});
+    EXPECT_EQ(answer, (lumo::testing::ToolAnswer{
+                          "No term could be checked in DE, so none was saved.\n"
+                          "notizen: failed \u2014 Apple returned 503. Store search failed for \"notizen\".\n"
+                          "todo: failed \u2014 Apple returned 503. Store search failed for \"todo\".",
+                          true}));
     EXPECT_TRUE(trackedTerms().empty());
 }
 

@@ -155,8 +155,11 @@ TEST_F(ServerBinary, AnOversizedOrDeepLineIsRefusedAndTheLoopGoesOn) {
     const std::string deep = "{\"id\":2,\"method\":\"ping\",\"p\":" + std::string(100000, '[') + "}\n";
     const auto answer = replies(oversized + deep + "{\"id\":3,\"method\":\"ping\"}");
     ASSERT_EQ(answer.size(), 3u);
-    EXPECT_EQ(answer[0]["error"]["code"], -32700);
-    EXPECT_EQ(answer[1]["error"]["code"], -32700);
+    EXPECT_EQ(answer[0]["error"],
+              json({{"code", -32700}, {"message", "Parse error: the line is longer than 33554432 bytes."}}));
+    EXPECT_EQ(
+        answer[1]["error"],
+        json({{"code", -32700}, {"message", "Parse error: the message nests deeper than 256 levels."}}));
     EXPECT_EQ(answer[2], json::parse(R"({"jsonrpc":"2.0","id":3,"result":{}})"));
 }
 

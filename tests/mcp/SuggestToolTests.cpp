@@ -45,5 +45,19 @@ TEST_F(SuggestToolTests, BadArgumentsAndRefusalsAreErrors) {
     EXPECT_EQ(appStore.requests(FakeAppStore::hintsPath).size(), 1u);
 }
 
+TEST_F(SuggestToolTests, AStoreThatCannotBeReachedIsANetworkProblem) {
+    const std::string closed = [] {
+        FakeHTTPServer gone;
+        return gone.baseURL();
+    }();
+    publicStore = std::make_shared<PublicStore>(appStore.client(), PublicStore::Hosts{closed, closed, closed},
+                                                PublicStore::Pacing{40, 18, &clock, &sleeper});
+    server();
+    const auto answer = call("suggest", {{"country", "de"}, {"prefix", "budget"}});
+    EXPECT_TRUE(answer.isError);
+    EXPECT_TRUE(answer.text.starts_with("Network problem: Failed to connect to 127.0.0.1 port "))
+        << answer.text;
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -1,6 +1,7 @@
 #include "base/LumoError.h"
 #include "fakes/FakeAppStore.h"
 #include "fakes/ManualClock.h"
+#include "fakes/RecordingHTTPClient.h"
 #include "research/PublicStore.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,23 @@ TEST_F(PublicStoreTest, SearchSendsTheQueryAndHeadersOfTheDevicesStorefront) {
               "AppStore/3.0 iOS/17.5 model/iPhone15,2 hwp/t8120 build/21F79 (6; dt:280) AMS/1");
     EXPECT_EQ(requests[0].header("Accept"), "application/json");
     EXPECT_EQ(requests[0].method, "GET");
+}
+
+TEST_F(PublicStoreTest, EveryRequestIsBoundedToFitTheStoresSmallAnswers) {
+    using namespace std::chrono_literals;
+    auto recording = std::make_shared<lumo::testing::RecordingHTTPClient>();
+    PublicStore bounded(recording, appStore.hosts(), pacing());
+    bounded.search("chess", "us", SearchDevice::iphone);
+    bounded.hints("ch", "us");
+    bounded.lookup({1}, "us");
+    bounded.appPage(1, "us");
+    const auto sent = recording->sent();
+    ASSERT_EQ(sent.size(), 4u);
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.connectTimeout, 5s) << request.url;
+        EXPECT_EQ(request.timeout, 15s) << request.url;
+        EXPECT_EQ(request.totalTimeout, 20s) << request.url;
+    }
 }
 
 TEST_F(PublicStoreTest, CountriesOutsideTheCatalogAreRefusedBeforeAnyRequestOrSlot) {

@@ -31,7 +31,7 @@ std::string updateFetch(HTTPClient& http, const std::string& url, size_t limit, 
     try {
         response = http.send(request, stop);
     } catch (const TransportError& error) {
-        throw LumoError::network(std::string("Lumo couldn't reach the ") + what + ": " + error.what());
+        throw LumoError::network(std::string("Lumo couldn't reach the ") + what + ": " + error.message());
     }
     if (response.status != 200)
         throw LumoError::http(response.status, std::string("The ") + what + " answered HTTP " +

@@ -13,6 +13,10 @@ namespace {
 
 using Product = VantorProducts::Product;
 
+// An icon is small; one that does not arrive within half a minute is shown as missing.
+constexpr std::chrono::seconds iconConnectTimeout{10};
+constexpr std::chrono::seconds iconTimeout{30};
+
 const nlohmann::json& member(const nlohmann::json& object, const char* key, const std::string& where) {
     const auto found = object.find(key);
     if (found == object.end())
@@ -141,6 +145,7 @@ std::optional<std::string> VantorProducts::fetchIcon(const std::string& url, HTT
     HTTPRequest request;
     request.url = url;
     request.maxResponseBytes = maximumIconBytes;
+    request.setTimeouts(iconConnectTimeout, iconTimeout, iconTimeout);
     try {
         auto response = http.send(request, stop);
         if (response.status < 200 || response.status > 299) return std::nullopt;

@@ -12,7 +12,10 @@ namespace lumo {
 
 namespace {
 
-constexpr std::chrono::milliseconds memberTimeout{60'000};
+// Member answers are small; a sync body may be larger, so the whole exchange gets two minutes.
+constexpr std::chrono::seconds memberConnectTimeout{10};
+constexpr std::chrono::seconds memberTimeout{60};
+constexpr std::chrono::seconds memberTotalTimeout{120};
 constexpr size_t messageBytes = 300;
 
 std::string originOf(std::string_view url) {
@@ -58,7 +61,7 @@ HTTPRequest VantorSyncClient::memberRequest(std::string method, std::string url,
     HTTPRequest request;
     request.method = std::move(method);
     request.url = std::move(url);
-    request.timeout = memberTimeout;
+    request.setTimeouts(memberConnectTimeout, memberTimeout, memberTotalTimeout);
     if (jsonBody) {
         request.body = std::move(*jsonBody);
         request.setHeader("Content-Type", "application/json");
@@ -69,7 +72,7 @@ HTTPRequest VantorSyncClient::memberRequest(std::string method, std::string url,
 std::string VantorSyncClient::send(HTTPRequest request, std::stop_token stop) const {
     if (originOf(request.url).empty() || originOf(request.url) != originOf(baseURL))
         throw std::invalid_argument("A member request must go to the service's own address.");
-    request.timeout = memberTimeout;
+    request.setTimeouts(memberConnectTimeout, memberTimeout, memberTotalTimeout);
     request.setHeader("Accept", "application/json");
     request.setHeader("User-Agent", "VantorLumo/2");
     request.setHeader("Authorization", "Bearer " + token(stop));

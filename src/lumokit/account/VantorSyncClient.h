@@ -30,7 +30,8 @@ struct VantorSyncClient {
     // each segment percent-encoded, then the query items in the order given.
     std::string memberURL(std::string_view memberPath, const std::vector<std::string>& segments = {},
                           const std::vector<std::pair<std::string, std::string>>& query = {}) const;
-    // A member-API request: 60 s timeout; a body is JSON and says so in "Content-Type".
+    // A member-API request: 60 s of silence and 2 minutes in all at most; a body is JSON and says so in
+    // "Content-Type".
     static HTTPRequest memberRequest(std::string method, std::string url,
                                      std::optional<std::string> jsonBody = {});
 

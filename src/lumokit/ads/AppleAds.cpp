@@ -18,7 +18,10 @@ namespace lumo {
 
 namespace {
 
-constexpr std::chrono::seconds requestTimeout{60};
+// Reports can take Apple a while to put together, but never minutes.
+constexpr std::chrono::seconds adsConnectTimeout{10};
+constexpr std::chrono::seconds adsRequestTimeout{60};
+constexpr std::chrono::seconds adsTotalTimeout{90};
 constexpr double reuseMargin = 60;
 constexpr double defaultTokenLifetime = 3600;
 constexpr double firstFallbackWait = 2;
@@ -133,7 +136,7 @@ std::string AppleAds::fetchToken(const AppleAdsCredentials& credentials, std::st
     HTTPRequest request;
     request.method = "POST";
     request.url = endpoints_.tokenURL;
-    request.timeout = requestTimeout;
+    request.setTimeouts(adsConnectTimeout, adsRequestTimeout, adsTotalTimeout);
     request.setHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = formBody({{"grant_type", "client_credentials"},
                              {"client_id", credentials.clientID},
@@ -163,7 +166,7 @@ HTTPRequest AppleAds::apiRequest(const std::string& method, const std::string& p
     HTTPRequest request;
     request.method = method;
     request.url = endpoints_.apiBase + path;
-    request.timeout = requestTimeout;
+    request.setTimeouts(adsConnectTimeout, adsRequestTimeout, adsTotalTimeout);
     request.setHeader("Authorization", "Bearer " + bearer);
     if (accountScoped)
         request.setHeader("X-AP-Context", "adAccountId=" + NumberText::integer(resolveAccount(stop)));

@@ -54,27 +54,30 @@ void sortByName(std::vector<ASCApp>& apps) {
 
 } // namespace
 
-std::vector<ASCApp> AppStoreConnect::apps() {
+std::vector<ASCApp> AppStoreConnect::apps(std::stop_token stop) {
     std::vector<ASCApp> apps;
-    for (const Resource& resource : all("/v1/apps?limit=200&fields[apps]=name,bundleId,primaryLocale,sku")) {
+    for (const Resource& resource :
+         all("/v1/apps?limit=200&fields[apps]=name,bundleId,primaryLocale,sku", std::move(stop))) {
         apps.push_back(appFrom(resource));
     }
     sortByName(apps);
     return apps;
 }
 
-ASCApp AppStoreConnect::app(const std::string& bundleID) {
+ASCApp AppStoreConnect::app(const std::string& bundleID, std::stop_token stop) {
     const std::string wanted = Text::lowercased(bundleID);
-    for (ASCApp& app : apps()) {
+    for (ASCApp& app : apps(std::move(stop))) {
         if (Text::lowercased(app.bundleID) == wanted) return std::move(app);
     }
     throw LumoError::notFound("No app with bundle ID " + bundleID + " in this App Store Connect account.");
 }
 
-std::vector<ASCVersion> AppStoreConnect::versions(const std::string& appID) {
-    const Doc doc = getDecoded("/v1/apps/" + segment(appID) +
-                               "/appStoreVersions?limit=20&fields[appStoreVersions]=versionString,platform,"
-                               "appStoreState,appVersionState,createdDate");
+std::vector<ASCVersion> AppStoreConnect::versions(const std::string& appID, std::stop_token stop) {
+    const Doc doc =
+        getDecoded("/v1/apps/" + segment(appID) +
+                       "/appStoreVersions?limit=20&fields[appStoreVersions]=versionString,platform,"
+                       "appStoreState,appVersionState,createdDate",
+                   std::move(stop));
     std::vector<ASCVersion> versions;
     for (const Resource& resource : doc.resources())
         versions.push_back(versionFrom(resource));

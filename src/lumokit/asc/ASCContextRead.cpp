@@ -12,18 +12,19 @@ void addCategory(std::vector<std::string>& categories, const ASCResource& appInf
 
 } // namespace
 
-ASCContext AppStoreConnect::context(const std::string& appID) {
+ASCContext AppStoreConnect::context(const std::string& appID, std::stop_token stop) {
     const std::vector<Resource> appInfos =
         getDecoded("/v1/apps/" + segment(appID) +
-                   "/appInfos?include=primaryCategory,secondaryCategory&limit=10")
+                       "/appInfos?include=primaryCategory,secondaryCategory&limit=10",
+                   stop)
             .resources();
     ASCContext context;
     if (const Resource* chosen = chosenAppInfo(appInfos)) {
         addCategory(context.categories, *chosen, "primaryCategory");
         addCategory(context.categories, *chosen, "secondaryCategory");
     }
-    context.purchases = inAppPurchases(appID);
-    for (ASCPurchase& subscription : subscriptions(appID))
+    context.purchases = inAppPurchases(appID, stop);
+    for (ASCPurchase& subscription : subscriptions(appID, stop))
         context.purchases.push_back(std::move(subscription));
     return context;
 }

@@ -41,6 +41,8 @@ std::string withNote(const std::string& message, const std::string& note) {
     const std::string note = alreadyRemovedNote(done);
     try {
         throw;
+    } catch (const TransportError& error) {
+        throw TransportError(withNote(error.message(), note), error.cancelled(), error.timedOut());
     } catch (const LumoError& error) {
         switch (error.kind()) {
         case LumoError::Kind::network:
@@ -55,8 +57,6 @@ std::string withNote(const std::string& message, const std::string& note) {
             throw;
         }
         throw;
-    } catch (const TransportError& error) {
-        throw TransportError(withNote(error.what(), note), error.cancelled(), error.timedOut());
     }
 }
 

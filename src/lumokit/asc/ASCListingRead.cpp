@@ -77,27 +77,28 @@ const AppStoreConnect::Resource* AppStoreConnect::chosenAppInfo(const std::vecto
     return appInfos.empty() ? nullptr : &appInfos.front();
 }
 
-ASCListing AppStoreConnect::listing(const ASCApp& app, const std::string& platform) {
+ASCListing AppStoreConnect::listing(const ASCApp& app, const std::string& platform, std::stop_token stop) {
     ASCListing listing;
     listing.app = app;
     const std::vector<Resource> appInfos =
-        getDecoded("/v1/apps/" + segment(app.id) + "/appInfos?limit=10").resources();
+        getDecoded("/v1/apps/" + segment(app.id) + "/appInfos?limit=10", stop).resources();
     std::map<std::string, ListingText> texts;
     if (const Resource* appInfo = chosenAppInfo(appInfos)) {
         listing.appInfoID = appInfo->id;
         listing.appInfoEditable = !ASCVersion::isLiveState(appInfoState(*appInfo));
         addAppInfoTexts(texts,
-                        all("/v1/appInfos/" + segment(appInfo->id) + "/appInfoLocalizations?limit=50"));
+                        all("/v1/appInfos/" + segment(appInfo->id) + "/appInfoLocalizations?limit=50", stop));
     }
 
     std::vector<ASCVersion> kept;
-    for (ASCVersion& version : versions(app.id)) {
+    for (ASCVersion& version : versions(app.id, stop)) {
         if (version.platform == platform) kept.push_back(std::move(version));
     }
     if (const ASCVersion* version = chosenVersion(kept)) {
         listing.version = *version;
         addVersionTexts(texts, all("/v1/appStoreVersions/" + segment(version->id) +
-                                   "/appStoreVersionLocalizations?limit=50"));
+                                       "/appStoreVersionLocalizations?limit=50",
+                                   stop));
     }
 
     listing.languages = orderedLanguages(std::move(texts), app.primaryLocale);

@@ -64,12 +64,13 @@ std::vector<const ASCResource*> subscriptionsOf(const ASCResource& group, const 
 } // namespace
 
 void AppStoreConnect::readPurchaseTexts(ASCPurchase& purchase, const std::optional<std::string>& state,
-                                        const std::vector<Resource>& versions) {
+                                        const std::vector<Resource>& versions, std::stop_token stop) {
     if (const Resource* newest = newestVersion(versions)) {
         const char* collection = purchase.isSubscription() ? "subscriptionVersions" : "inAppPurchaseVersions";
         std::vector<ASCPurchase::Text> texts;
         for (const Resource& localization :
-             all(std::string("/v1/") + collection + "/" + segment(newest->id) + "/localizations?limit=50")) {
+             all(std::string("/v1/") + collection + "/" + segment(newest->id) + "/localizations?limit=50",
+                 stop)) {
             texts.push_back(ASCPurchase::Text{localization.string("locale").value_or(""),
                                               localization.string("name"), localization.string("description"),
                                               localization.id});
@@ -85,32 +86,34 @@ void AppStoreConnect::readPurchaseTexts(ASCPurchase& purchase, const std::option
     purchase.textLocked = textLock(state, versions);
 }
 
-std::vector<ASCPurchase> AppStoreConnect::inAppPurchases(const std::string& appID) {
+std::vector<ASCPurchase> AppStoreConnect::inAppPurchases(const std::string& appID, std::stop_token stop) {
     std::vector<ASCPurchase> purchases;
-    for (const Resource& resource : all("/v1/apps/" + segment(appID) + "/inAppPurchasesV2?limit=200")) {
+    for (const Resource& resource : all("/v1/apps/" + segment(appID) + "/inAppPurchasesV2?limit=200", stop)) {
         ASCPurchase purchase =
             purchaseFrom(resource, resource.string("inAppPurchaseType").value_or("IN_APP_PURCHASE"));
         const std::optional<std::string> state = resource.string("state");
         const std::vector<Resource> versions =
-            all("/v2/inAppPurchases/" + segment(resource.id) + "/versions?limit=50");
-        readPurchaseTexts(purchase, state, versions);
+            all("/v2/inAppPurchases/" + segment(resource.id) + "/versions?limit=50", stop);
+        readPurchaseTexts(purchase, state, versions, stop);
         purchase.queuedUnsent = !ASCPurchase::lockReason(state) && hasVersionReadyForReview(versions);
         purchases.push_back(std::move(purchase));
     }
     return purchases;
 }
 
-std::vector<ASCPurchase> AppStoreConnect::subscriptions(const std::string& appID) {
-    const Doc doc = getDecoded("/v1/apps/" + segment(appID) +
-                               "/subscriptionGroups?include=subscriptions&limit[subscriptions]=50&limit=50");
+std::vector<ASCPurchase> AppStoreConnect::subscriptions(const std::string& appID, std::stop_token stop) {
+    const Doc doc =
+        getDecoded("/v1/apps/" + segment(appID) +
+                       "/subscriptionGroups?include=subscriptions&limit[subscriptions]=50&limit=50",
+                   stop);
     std::vector<ASCPurchase> purchases;
     for (const Resource& group : doc.resources()) {
         for (const Resource* subscription : subscriptionsOf(group, doc)) {
             ASCPurchase purchase = purchaseFrom(*subscription, "SUBSCRIPTION");
             purchase.group = group.string("referenceName");
             const std::vector<Resource> versions =
-                all("/v1/subscriptions/" + segment(subscription->id) + "/versions?limit=50");
-            readPurchaseTexts(purchase, subscription->string("state"), versions);
+                all("/v1/subscriptions/" + segment(subscription->id) + "/versions?limit=50", stop);
+            readPurchaseTexts(purchase, subscription->string("state"), versions, stop);
             purchases.push_back(std::move(purchase));
         }
     }

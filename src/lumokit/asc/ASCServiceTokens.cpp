@@ -10,12 +10,12 @@
 namespace lumo {
 
 std::shared_ptr<ASCTokenSource> ASCTokenSource::service(VantorSyncClient client) {
-    auto fetch = [client = std::move(client)]() -> Fetched {
+    auto fetch = [client = std::move(client)](std::stop_token stop) -> Fetched {
         const auto request =
             VantorSyncClient::memberRequest("POST", client.memberURL("v1/member/lumo/apple-token"), "{}");
         std::string body;
         try {
-            body = client.send(request);
+            body = client.send(request, std::move(stop));
         } catch (const SyncError& error) {
             if (error.kind() == SyncError::Kind::server && error.status() == 404 &&
                 error.message().find("no App Store Connect key") != std::string::npos)

@@ -16,18 +16,19 @@ ASCTokenSource::ASCTokenSource(Kind kind, Fetch fetch) : kind_(std::move(kind)),
 
 std::shared_ptr<ASCTokenSource> ASCTokenSource::localKey(const ASCCredentials& credentials,
                                                          const Clock& clock) {
-    return std::make_shared<ASCTokenSource>(Kind::localKey(credentials.keyID), [credentials, &clock] {
-        std::string token = credentials.jwt(clock.now());
-        return Fetched{std::move(token), clock.now() + localTokenReuse, std::nullopt};
-    });
+    return std::make_shared<ASCTokenSource>(
+        Kind::localKey(credentials.keyID), [credentials, &clock](std::stop_token) {
+            std::string token = credentials.jwt(clock.now());
+            return Fetched{std::move(token), clock.now() + localTokenReuse, std::nullopt};
+        });
 }
 
-std::string ASCTokenSource::token(double now) {
+std::string ASCTokenSource::token(double now, std::stop_token stop) {
     {
         const std::lock_guard lock(mutex_);
         if (cached_ && cached_->expiry > now) return cached_->token;
     }
-    Fetched fetched = fetch_();
+    Fetched fetched = fetch_(std::move(stop));
     const std::lock_guard lock(mutex_);
     cached_ = Cached{fetched.token, fetched.expiry};
     if (fetched.vendorID) vendorID_ = std::move(fetched.vendorID);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace lumo {
@@ -36,8 +37,9 @@ public:
         std::optional<std::string> vendorID;
     };
 
-    // Obtains a new token; may throw. Called from any thread.
-    using Fetch = std::function<Fetched()>;
+    // Obtains a new token; may throw. Called from any thread; a stop request ends a fetch that waits
+    // on the network.
+    using Fetch = std::function<Fetched(std::stop_token)>;
 
     ASCTokenSource(Kind kind, Fetch fetch);
 
@@ -50,7 +52,7 @@ public:
 
     // The cached token while its expiry is later than `now`, else a fresh one. The fetch's errors
     // pass unchanged and leave the cache as it was.
-    std::string token(double now);
+    std::string token(double now, std::stop_token stop = {});
 
     // Drops the cached token (after HTTP 401), so the next call fetches.
     void invalidate();

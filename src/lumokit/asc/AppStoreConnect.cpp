@@ -22,6 +22,11 @@ APIOrigin originOf(std::string_view base) {
     return std::move(*origin);
 }
 
+// Some App Store Connect lists take Apple many seconds to put together; no answer takes minutes.
+constexpr std::chrono::seconds ascConnectTimeout{10};
+constexpr std::chrono::seconds ascSilenceTimeout{60};
+constexpr std::chrono::seconds ascTotalTimeout{120};
+
 // Apple's error texts: each error's "detail", else its "title", joined with spaces.
 std::string errorMessage(const std::string& body) {
     const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
@@ -78,31 +83,32 @@ std::string AppStoreConnect::resolvedURL(const std::string& path) const {
 }
 
 std::string AppStoreConnect::send(const std::string& path, const std::string& method,
-                                  const std::optional<std::string>& body) {
+                                  const std::optional<std::string>& body, std::stop_token stop) {
     HTTPRequest request;
     request.url = resolvedURL(path);
     request.method = method;
-    request.setHeader("Authorization", "Bearer " + tokens_->token(clock_.now()));
+    request.setTimeouts(ascConnectTimeout, ascSilenceTimeout, ascTotalTimeout);
+    request.setHeader("Authorization", "Bearer " + tokens_->token(clock_.now(), stop));
     if (body) {
         request.body = *body;
         request.setHeader("Content-Type", "application/json");
     }
-    HTTPResponse response = http_->send(request);
+    HTTPResponse response = http_->send(request, std::move(stop));
     if (response.status >= 200 && response.status <= 299) return std::move(response.body);
     if (response.status == 401) tokens_->invalidate();
     throw LumoError::http(response.status, errorMessage(response.body));
 }
 
-AppStoreConnect::Doc AppStoreConnect::getDecoded(const std::string& path) {
-    return Doc::decode(get(path));
+AppStoreConnect::Doc AppStoreConnect::getDecoded(const std::string& path, std::stop_token stop) {
+    return Doc::decode(get(path, std::move(stop)));
 }
 
-std::vector<AppStoreConnect::Resource> AppStoreConnect::all(const std::string& path) {
+std::vector<AppStoreConnect::Resource> AppStoreConnect::all(const std::string& path, std::stop_token stop) {
     std::vector<Resource> resources;
     std::set<std::string> visited{resolvedURL(path)};
     std::string current = path;
     for (int page = 1;; ++page) {
-        Doc doc = getDecoded(current);
+        Doc doc = getDecoded(current, stop);
         std::optional<std::string> next = doc.links ? std::move(doc.links->next) : std::nullopt;
         for (Resource& resource : std::move(doc).resources())
             resources.push_back(std::move(resource));

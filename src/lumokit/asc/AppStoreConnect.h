@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,27 +58,30 @@ public:
     // API's own origin (a next link); anything else fails with LumoError::badData before a token is
     // asked for. Returns the body of a 2xx answer; any other status throws LumoError::http with
     // Apple's error details, and a 401 first drops the cached token. One attempt, never a retry.
+    // A stop request ends the call with a cancelled TransportError, here and in every read below.
     std::string send(const std::string& path, const std::string& method,
-                     const std::optional<std::string>& body = std::nullopt);
-    std::string get(const std::string& path) { return send(path, "GET"); }
+                     const std::optional<std::string>& body = std::nullopt, std::stop_token stop = {});
+    std::string get(const std::string& path, std::stop_token stop = {}) {
+        return send(path, "GET", std::nullopt, std::move(stop));
+    }
     // One page, decoded; links are not followed.
-    Doc getDecoded(const std::string& path);
+    Doc getDecoded(const std::string& path, std::stop_token stop = {});
     // Every primary resource of a paged list, following next links to the end. A repeated link or
     // more than `pageLimit` pages fails the call.
-    std::vector<Resource> all(const std::string& path);
+    std::vector<Resource> all(const std::string& path, std::stop_token stop = {});
 
     // A path segment for an id: percent-encoded, so it can never leave its place in the path.
     // Throws LumoError::badData for an empty id, "." or "..".
     static std::string segment(std::string_view id);
 
     // Apps and versions.
-    std::vector<ASCApp> apps();
-    ASCApp app(const std::string& bundleID);
+    std::vector<ASCApp> apps(std::stop_token stop = {});
+    ASCApp app(const std::string& bundleID, std::stop_token stop = {});
     // The first 20 versions of the app, in the API's order, every platform.
-    std::vector<ASCVersion> versions(const std::string& appID);
+    std::vector<ASCVersion> versions(const std::string& appID, std::stop_token stop = {});
 
     // The listing of one platform ("IOS"): every language's texts merged from app info and version.
-    ASCListing listing(const ASCApp& app, const std::string& platform);
+    ASCListing listing(const ASCApp& app, const std::string& platform, std::stop_token stop = {});
 
     // Which records removing `locale` from the listing takes; deletes nothing.
     LanguageRemoval languageRemoval(const ASCApp& app, const std::string& locale);
@@ -88,17 +92,17 @@ public:
     std::optional<std::string> baseTerritory(const std::string& appID);
 
     // Purchases and subscriptions.
-    std::vector<ASCPurchase> inAppPurchases(const std::string& appID);
-    std::vector<ASCPurchase> subscriptions(const std::string& appID);
+    std::vector<ASCPurchase> inAppPurchases(const std::string& appID, std::stop_token stop = {});
+    std::vector<ASCPurchase> subscriptions(const std::string& appID, std::stop_token stop = {});
     // Fills `texts`, `draftVersion` and `textLocked` of a purchase from its versions.
     void readPurchaseTexts(ASCPurchase& purchase, const std::optional<std::string>& state,
-                           const std::vector<Resource>& versions);
+                           const std::vector<Resource>& versions, std::stop_token stop = {});
     // Takes the purchase out of the app's review submissions that were not sent; returns how many
     // submission items were deleted.
     int unqueuePurchase(const std::string& appID, const std::string& purchaseID);
 
     // Categories and purchases of an app.
-    ASCContext context(const std::string& appID);
+    ASCContext context(const std::string& appID, std::stop_token stop = {});
 
 private:
     std::string resolvedURL(const std::string& path) const;

@@ -22,6 +22,13 @@ void HTTPRequest::setHeader(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
 }
 
+void HTTPRequest::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds silence,
+                              std::chrono::milliseconds total) {
+    connectTimeout = connect;
+    timeout = silence;
+    totalTimeout = total;
+}
+
 std::optional<std::string> findHeader(const HTTPHeaders& headers, std::string_view name) {
     for (const auto& header : headers)
         if (equalsIgnoringCase(header.first, name)) return header.second;

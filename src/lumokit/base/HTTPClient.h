@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/LumoError.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -23,12 +24,20 @@ struct HTTPRequest {
     std::string body;
     // The longest the exchange may go without sending or receiving anything.
     std::chrono::milliseconds timeout{60000};
+    // The longest setting up the connection (name lookup, TCP and TLS) may take.
+    std::chrono::milliseconds connectTimeout{10000};
+    // The longest the whole exchange may take, however steadily it moves; 0: no such bound. Each
+    // service sets what fits its answers, so a host that trickles cannot hold a call for ever.
+    std::chrono::milliseconds totalTimeout{0};
     // Off: a 3xx answer comes back as the response.
     bool followRedirects = false;
     // When above 0, a longer answer body ends the transfer with a TransportError.
     std::size_t maxResponseBytes = 0;
 
     void setHeader(std::string name, std::string value);
+    // Sets the three bounds at once: connection set-up, silence and the whole exchange.
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds silence,
+                     std::chrono::milliseconds total);
 };
 
 struct HTTPResponse {
@@ -40,12 +49,14 @@ struct HTTPResponse {
     std::optional<std::string> header(std::string_view name) const;
 };
 
-// A transfer that ended without an HTTP answer (no route, TLS failure, timeout, cancelled).
-// It carries the transport's own description and is deliberately not a LumoError.
-class TransportError : public std::runtime_error {
+// A transfer that ended without an HTTP answer (no route, TLS failure, timeout, cancelled). It is
+// the core library's network error, so whoever shows it reads "Network problem: " and the
+// transport's own description (message()).
+class TransportError : public LumoError {
 public:
     TransportError(std::string message, bool cancelled, bool timedOut)
-        : std::runtime_error(std::move(message)), cancelled_(cancelled), timedOut_(timedOut) {}
+        : LumoError(Kind::network, 0, message, "Network problem: " + message), cancelled_(cancelled),
+          timedOut_(timedOut) {}
     bool cancelled() const noexcept { return cancelled_; }
     bool timedOut() const noexcept { return timedOut_; }
 

@@ -25,9 +25,10 @@ public:
         return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_;
     }
 
-private:
+protected:
     LumoError(Kind kind, int status, std::string message, const std::string& description);
 
+private:
     Kind kind_;
     int status_;
     std::string message_;

@@ -2,51 +2,27 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "mcp/LineReader.h"
 #include "mcp/MCPPrompt.h"
+#include "mcp/ProtocolLoop.h"
 #include "mcp/RunRestrictions.h"
 #include "mcp/ServerInstructions.h"
+
+#include <array>
 
 namespace lumo {
 
 namespace {
 
-constexpr int parseErrorCode = -32700;
 constexpr int unknownMethodCode = -32601;
 constexpr int unknownPromptCode = -32602;
 constexpr int internalErrorCode = -32603;
 
-// True when brackets outside strings nest deeper than `limit`; checked before parsing so that a
-// hostile line never reaches the parser or the serializer with unbounded depth.
-bool nestsDeeperThan(std::string_view line, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : line) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
+// The protocol versions this server speaks, newest first. Nothing it sends differs between them.
+constexpr std::array<std::string_view, 5> spokenProtocolVersions = {"2025-11-25", "2025-06-18", "2025-03-26",
+                                                                    "2024-11-05", "2024-10-07"};
 
 std::string compact(const nlohmann::json& reply) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-}
-
-std::string parseErrorLine() {
-    return MCPServer::errorLine(parseErrorCode, "Parse error", nullptr);
 }
 
 const nlohmann::json& emptyObject() {
@@ -99,54 +75,50 @@ MCPServer::MCPServer(LumoStore& store, std::unique_ptr<ClientSource> ownClients,
       environment_(std::move(environment)), clock_(clock), limits_(limits), identity_(environment_) {}
 
 void MCPServer::run(std::istream& input, std::ostream& output) {
-    LineReader reader(input, limits_.maxLineBytes);
-    std::string line;
-    for (;;) {
-        const auto read = reader.next(line);
-        if (read == LineReader::Result::end) return;
-        std::optional<std::string> reply;
-        if (read == LineReader::Result::tooLong)
-            reply = parseErrorLine();
-        else if (!line.empty())
-            reply = handle(line);
-        if (!reply) continue;
-        reply->push_back('\n');
-        output.write(reply->data(), static_cast<std::streamsize>(reply->size()));
-        output.flush();
-        if (!output) return;
+    ProtocolLoop(*this, output, limits_).run(input);
+}
+
+std::optional<std::string> MCPServer::handle(const std::string& line, std::stop_token stop) {
+    return respond(IncomingMessage::parse(line, limits_), std::move(stop));
+}
+
+std::optional<std::string> MCPServer::respond(const IncomingMessage& message, std::stop_token stop) {
+    if (message.kind == IncomingMessage::Kind::invalid) return message.errorLine();
+    // A notification is never executed.
+    if (message.kind == IncomingMessage::Kind::notification) return std::nullopt;
+    const auto& id = message.id;
+    const auto& params = message.params;
+    const auto& name = message.method;
+    stop_ = std::move(stop);
+    struct EndOfCall {
+        std::stop_token& stop;
+        ~EndOfCall() { stop = {}; }
+    } endOfCall{stop_};
+    try {
+        if (name == "initialize") return resultLine(initialize(params), id);
+        if (name == "ping") return resultLine(nlohmann::json::object(), id);
+        if (name == "tools/list") return resultLine(toolsList(), id);
+        if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), id);
+        if (name == "prompts/get") {
+            const auto result = MCPPrompt::getResult(params);
+            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", id);
+            return resultLine(*result, id);
+        }
+        if (name == "tools/call") return resultLine(toolsCall(params), id);
+        return errorLine(unknownMethodCode, "Unknown method " + name, id);
+    } catch (const std::exception&) {
+        return errorLine(internalErrorCode, "Internal error", id);
     }
 }
 
-std::optional<std::string> MCPServer::handle(const std::string& line) {
-    if (nestsDeeperThan(line, limits_.maxNesting)) return parseErrorLine();
-    nlohmann::json message;
-    try {
-        message = nlohmann::json::parse(line);
-    } catch (const nlohmann::json::exception&) {
-        return parseErrorLine();
+std::string MCPServer::protocolVersion(const nlohmann::json& params) {
+    const auto asked = params.find("protocolVersion");
+    if (asked != params.end() && asked->is_string()) {
+        const auto& version = asked->get_ref<const std::string&>();
+        for (const auto spoken : spokenProtocolVersions)
+            if (version == spoken) return version;
     }
-    if (!message.is_object()) return parseErrorLine();
-    const auto method = message.find("method");
-    if (method == message.end() || !method->is_string()) return parseErrorLine();
-    const auto id = message.find("id");
-    if (id == message.end()) return std::nullopt;
-    const auto& params = objectMember(message, "params");
-    const auto& name = method->get_ref<const std::string&>();
-    try {
-        if (name == "initialize") return resultLine(initialize(params), *id);
-        if (name == "ping") return resultLine(nlohmann::json::object(), *id);
-        if (name == "tools/list") return resultLine(toolsList(), *id);
-        if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), *id);
-        if (name == "prompts/get") {
-            const auto result = MCPPrompt::getResult(params);
-            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", *id);
-            return resultLine(*result, *id);
-        }
-        if (name == "tools/call") return resultLine(toolsCall(params), *id);
-        return errorLine(unknownMethodCode, "Unknown method " + name, *id);
-    } catch (const std::exception&) {
-        return errorLine(internalErrorCode, "Internal error", *id);
-    }
+    return std::string(spokenProtocolVersions.front());
 }
 
 std::string MCPServer::resultLine(nlohmann::json result, const nlohmann::json& id) {
@@ -174,9 +146,7 @@ std::string MCPServer::errorLine(int code, const std::string& message, const nlo
 
 nlohmann::json MCPServer::initialize(const nlohmann::json& params) {
     identity_.initialize(params, store_);
-    const auto version = params.find("protocolVersion");
-    return {{"protocolVersion",
-             version != params.end() && version->is_string() ? version->get<std::string>() : "2025-06-18"},
+    return {{"protocolVersion", protocolVersion(params)},
             {"capabilities", {{"tools", {{"listChanged", false}}}, {"prompts", {{"listChanged", false}}}}},
             {"serverInfo", {{"name", "vantor-lumo"}, {"version", "0.1.0"}}},
             {"instructions", serverInstructions}};

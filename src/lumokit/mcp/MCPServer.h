@@ -3,6 +3,7 @@
 #include "asc/GlossaryTerm.h"
 #include "base/Clock.h"
 #include "mcp/AgentIdentity.h"
+#include "mcp/IncomingMessage.h"
 #include "mcp/ServerEnvironment.h"
 #include "store/ListingText.h"
 
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,15 +27,10 @@ class PublicStore;
 class Tracker;
 struct TrackedApp;
 
-// Bounds on what one input line may hold; anything beyond gets the JSON-RPC parse error.
-struct MCPLimits {
-    std::size_t maxLineBytes = std::size_t{32} << 20;
-    int maxNesting = 256;
-};
-
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
-// compact reply line out. One call runs at a time; a line is read only after the previous reply
-// has been written. Only end of input ends it.
+// compact reply line out. One call runs at a time and replies leave in request order; input is
+// still read while a call runs, so a "ping" is answered at once and "notifications/cancelled"
+// stops the call it names. Only end of input ends it.
 class MCPServer {
 public:
     // One catalog entry as "tools/list" publishes it.
@@ -71,9 +68,15 @@ public:
               const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
+    // Lines are read on the calling thread and handled on one worker thread.
     void run(std::istream& input, std::ostream& output);
-    // The reply line to one input line, without its line feed; none for a notification.
-    std::optional<std::string> handle(const std::string& line);
+    // The reply line to one input line, without its line feed; none for a notification. A tool
+    // call stops early once `stop` is requested.
+    std::optional<std::string> handle(const std::string& line, std::stop_token stop = {});
+    // The same for a line already read.
+    std::optional<std::string> respond(const IncomingMessage& message, std::stop_token stop = {});
+    // The "initialize" answer's version: the client's when this server speaks it, else the newest.
+    static std::string protocolVersion(const nlohmann::json& params);
 
     // A success reply line.
     static std::string resultLine(nlohmann::json result, const nlohmann::json& id);
@@ -117,6 +120,9 @@ public:
     Tracker* tracker() const { return clients_->tracker(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
+    // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled
+    // call ends as soon as it can.
+    std::stop_token stopToken() const { return stop_; }
 
 private:
     MCPServer(LumoStore& store, std::unique_ptr<ClientSource> ownClients, ClientSource* clients,
@@ -133,6 +139,7 @@ private:
     const Clock& clock_;
     MCPLimits limits_;
     AgentIdentity identity_;
+    std::stop_token stop_;
 };
 
 } // namespace lumo

@@ -14,7 +14,7 @@ std::vector<ListingText> MCPServer::currentListing(const TrackedApp& app) {
         try {
             const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale,
                                 std::nullopt};
-            return connect->listing(ascApp, "IOS").languages;
+            return connect->listing(ascApp, "IOS", stop_).languages;
         } catch (const std::exception&) {
             // The saved copy stands in for a listing App Store Connect could not give.
         }

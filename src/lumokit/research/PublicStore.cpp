@@ -32,6 +32,12 @@ std::string quoted(std::string_view term) {
     return "\"" + std::string(term) + "\"";
 }
 
+// The store's answers are small and usually come within a second; a slow one is not worth waiting
+// for long, since a research call sends up to three requests for each of its terms.
+constexpr std::chrono::seconds storeConnectTimeout{5};
+constexpr std::chrono::seconds storeSilenceTimeout{15};
+constexpr std::chrono::seconds storeTotalTimeout{20};
+
 HTTPRequest get(std::string url) {
     HTTPRequest request;
     request.url = std::move(url);
@@ -114,6 +120,7 @@ std::string PublicStore::lookupCountry(std::string_view country) {
 }
 
 HTTPResponse PublicStore::send(HTTPRequest request, RateLimiter& limiter, std::stop_token stop) {
+    request.setTimeouts(storeConnectTimeout, storeSilenceTimeout, storeTotalTimeout);
     limiter.wait(stop);
     return http_->send(request, std::move(stop));
 }

@@ -52,6 +52,17 @@ TransportError timedOut(milliseconds timeout) {
                           false, true);
 }
 
+TransportError connectTimedOut(milliseconds timeout) {
+    return TransportError("The request timed out: no connection within " + secondsText(timeout) + " seconds.",
+                          false, true);
+}
+
+TransportError totalTimedOut(milliseconds timeout) {
+    return TransportError("The request timed out: no complete answer within " + secondsText(timeout) +
+                              " seconds.",
+                          false, true);
+}
+
 TransportError cancelled() {
     return TransportError("The request was cancelled.", true, false);
 }
@@ -112,10 +123,12 @@ public:
         HTTPResponse response;
         BodySink sink{&response.body, request.maxResponseBytes};
         configure(request, headerLines.list(), sink);
-        const CURLcode result = perform(request.timeout, stop);
+        const CURLcode result = perform(request, stop);
         if (sink.exceeded)
             throw TransportError("The answer is larger than " + std::to_string(sink.limit) + " bytes.", false,
                                  false);
+        // The connect timeout is the only one curl keeps itself.
+        if (result == CURLE_OPERATION_TIMEDOUT) throw connectTimedOut(request.connectTimeout);
         if (result != CURLE_OK) throw failure(result);
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
@@ -136,6 +149,7 @@ private:
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
         curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerLines);
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, appendToBody);
@@ -158,9 +172,13 @@ private:
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request.body.data());
     }
 
-    // Drives the transfer until it ends. The timeout counts silence, not the whole exchange, so a
-    // large upload or download that keeps moving is never cut off.
-    CURLcode perform(milliseconds timeout, const std::stop_token& stop) {
+    // Drives the transfer until it ends. The request's timeout counts silence, so a large upload or
+    // download that keeps moving is cut off only by the request's total timeout, when it has one.
+    CURLcode perform(const HTTPRequest& request, const std::stop_token& stop) {
+        const milliseconds timeout = request.timeout;
+        const auto start = steady_clock::now();
+        const auto deadline =
+            request.totalTimeout.count() > 0 ? start + request.totalTimeout : steady_clock::time_point::max();
         curl_multi_add_handle(multi_, easy_);
         struct Detach {
             CURLM* multi;
@@ -170,7 +188,7 @@ private:
         std::stop_callback wake(stop, [multi = multi_] { curl_multi_wakeup(multi); });
 
         curl_off_t lastBytes = 0;
-        auto lastActivity = steady_clock::now();
+        auto lastActivity = start;
         for (;;) {
             int running = 0;
             if (const CURLMcode code = curl_multi_perform(multi_, &running); code != CURLM_OK)
@@ -184,7 +202,10 @@ private:
             }
             const auto silence = std::chrono::duration_cast<milliseconds>(now - lastActivity);
             if (silence >= timeout) throw timedOut(timeout);
-            const auto wait = std::min<milliseconds::rep>((timeout - silence).count(), 1000);
+            if (now >= deadline) throw totalTimedOut(request.totalTimeout);
+            const auto untilDeadline = std::chrono::ceil<milliseconds>(deadline - now);
+            const auto wait =
+                std::min<milliseconds::rep>({(timeout - silence).count(), untilDeadline.count(), 1000});
             curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait), nullptr);
         }
     }

@@ -92,8 +92,8 @@ std::string appleAdsIdeasTool(MCPServer& server, const nlohmann::json& arguments
 
     const auto countries = countryPieces(arguments);
     requireCatalogCountries(countries);
-    const auto groups =
-        ads->ideas(*app->storeID, countries, seedArgument(arguments), limitArgument(arguments), false);
+    const auto groups = ads->ideas(*app->storeID, countries, seedArgument(arguments),
+                                   limitArgument(arguments), false, server.stopToken());
     if (!hasIdeas(groups)) return noIdeasText(countries);
     return ideaList(groups, trackedTermKeys(server.store(), app->id));
 }

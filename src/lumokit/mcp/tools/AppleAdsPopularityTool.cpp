@@ -34,7 +34,7 @@ std::vector<AdsPopularity> givenTermRows(MCPServer& server, AppleAds& ads,
                                  " given). Split them over several calls.");
     requireCatalogCountries({*country});
     const auto week = AdsWeek::latest(server.clock().now());
-    auto rows = ads.popularity(terms, {*country}, week.start, week.end);
+    auto rows = ads.popularity(terms, {*country}, week.start, week.end, server.stopToken());
     server.store().saveAdsPopularity(rows, server.clock().now());
     return rows;
 }
@@ -44,7 +44,7 @@ std::vector<AdsPopularity> trackedKeywordRows(MCPServer& server, const std::stri
                                               const std::optional<std::string>& country, bool refresh) {
     Tracker* tracker = server.tracker();
     if (tracker == nullptr) throw std::logic_error("The server was started without its tracker.");
-    tracker->refreshAdsPopularity(std::vector<std::string>{appID}, refresh);
+    tracker->refreshAdsPopularity(std::vector<std::string>{appID}, refresh, server.stopToken());
     std::vector<AdsPopularity> rows;
     for (const auto& status : server.store().keywordStatuses(appID, country))
         if (status.apple) rows.push_back(*status.apple);

@@ -47,7 +47,7 @@ std::string competitorScreenshotsTool(MCPServer& server, const nlohmann::json& a
         return "No competitors known in " + shown +
                " yet. Track keywords there first (research_keywords with save=true).";
 
-    const auto apps = requirePublicStore(server).lookup(ids, country);
+    const auto apps = requirePublicStore(server).lookup(ids, country, server.stopToken());
     std::string text = "Current App Store screenshots in " + shown +
                        ", in store order. Open the URLs to see them; the first three show in search results.";
     if (!app.storeID)

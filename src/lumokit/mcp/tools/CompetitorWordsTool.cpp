@@ -72,7 +72,7 @@ std::vector<std::string> ownTexts(MCPServer& server, const TrackedApp& app) {
     return texts;
 }
 
-std::string answer(const CompetitorWords& words, const std::string& shown) {
+std::string wordsAnswer(const CompetitorWords& words, const std::string& shown) {
     std::string text = "Competitors in " + shown + ":";
     for (const auto& app : words.apps)
         text += "\n- " + app.name + (app.subtitle ? " \u2014 " + *app.subtitle : "") + " [" +
@@ -105,7 +105,8 @@ std::string competitorWordsTool(MCPServer& server, const nlohmann::json& argumen
                " yet. Track keywords there first (research_keywords with save=true), or pass competitors.";
 
     const auto texts = ownTexts(server, app);
-    return answer(CompetitorWords::collect(requirePublicStore(server), ids, country, texts), shown);
+    return wordsAnswer(
+        CompetitorWords::collect(requirePublicStore(server), ids, country, texts, server.stopToken()), shown);
 }
 
 } // namespace lumo

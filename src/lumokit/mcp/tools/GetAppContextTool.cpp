@@ -34,7 +34,7 @@ const char* const localWordRuleNote =
 std::optional<ASCContext> readContext(MCPServer& server, const TrackedApp& app) {
     if (!app.ascID || server.asc() == nullptr) return std::nullopt;
     try {
-        return server.asc()->context(*app.ascID);
+        return server.asc()->context(*app.ascID, server.stopToken());
     } catch (const std::exception&) {
         return std::nullopt;
     }

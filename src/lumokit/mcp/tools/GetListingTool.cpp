@@ -34,9 +34,9 @@ TrackedApp requireConnectApp(MCPServer& server, const nlohmann::json& arguments)
     return std::move(*app);
 }
 
-std::string liveListing(AppStoreConnect& asc, const TrackedApp& app) {
+std::string liveListing(AppStoreConnect& asc, const TrackedApp& app, std::stop_token stop) {
     const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale, std::nullopt};
-    const ASCListing listing = asc.listing(ascApp, "IOS");
+    const ASCListing listing = asc.listing(ascApp, "IOS", std::move(stop));
     ListingAnswer answer;
     if (listing.version) {
         answer.version = listing.version->versionString;
@@ -65,7 +65,7 @@ std::string getListingTool(MCPServer& server, const nlohmann::json& arguments) {
     if (server.asc() == nullptr)
         return savedListing(server, app, std::make_exception_ptr(LumoError::missingCredentials()));
     try {
-        return liveListing(*server.asc(), app);
+        return liveListing(*server.asc(), app, server.stopToken());
     } catch (...) {
         return savedListing(server, app, std::current_exception());
     }

@@ -21,7 +21,7 @@ std::vector<ASCPurchase> appPurchases(MCPServer& server, const TrackedApp& app) 
     if (!app.ascID || server.asc() == nullptr)
         throw LumoError::notFound(
             "App Store Connect isn't connected for this app, so Lumo can't see its in-app purchases.");
-    return server.asc()->context(*app.ascID).purchases;
+    return server.asc()->context(*app.ascID, server.stopToken()).purchases;
 }
 
 // Found by its App Store Connect id or its product id.

@@ -3,6 +3,7 @@
 #include "ads/AdsWeek.h"
 #include "ads/AppleAds.h"
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "base/TextMatch.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -72,13 +74,14 @@ std::map<std::string, KeywordNote> noteTable(const json& arguments) {
 // Apple's figures of the newest published week, stored for the board; none when Apple Ads isn't
 // connected or doesn't answer. A failure here never costs the research itself.
 std::map<std::string, AdsPopularity> appleTable(Tracker& tracker, const std::vector<std::string>& terms,
-                                                const std::string& country, double now) {
+                                                const std::string& country, double now,
+                                                std::stop_token stop) {
     std::map<std::string, AdsPopularity> table;
     if (tracker.ads() == nullptr) return table;
     std::vector<AdsPopularity> rows;
     try {
         const auto week = AdsWeek::latest(now);
-        rows = tracker.ads()->popularity(terms, {country}, week.start, week.end);
+        rows = tracker.ads()->popularity(terms, {country}, week.start, week.end, std::move(stop));
     } catch (const std::exception&) {
         return table;
     }
@@ -151,6 +154,14 @@ void saveTerm(LumoStore& store, const TrackedApp& app, const std::string& countr
     store.saveCheck(check, keyword.id);
 }
 
+// Every check failed: the call fails too, so the agent does not read the lines as results.
+[[noreturn]] void throwNothingChecked(const std::string& country, const std::vector<std::string>& failures) {
+    std::string text = "No term could be checked in " + Text::uppercased(country) + ", so none was saved.";
+    for (const auto& line : failures)
+        text += "\n" + line;
+    throw std::runtime_error(text);
+}
+
 std::string summaryLine(const SavePlan& plan, std::size_t saved, std::size_t total) {
     std::string named;
     for (const auto& flag : plan.flags)
@@ -171,18 +182,19 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
     const bool save = args::optionalBool("save", arguments) == true;
 
     Tracker& tracker = requireTracker(server);
-    const auto apple = appleTable(tracker, terms, country, server.clock().now());
+    const auto apple = appleTable(tracker, terms, country, server.clock().now(), server.stopToken());
     const std::optional<int64_t> storeID = app ? app->storeID : std::nullopt;
-    const auto device = tracker.engine().searchDevice(storeID, country);
+    const auto device = tracker.engine().searchDevice(storeID, country, server.stopToken());
     const bool saving = app && save;
     const auto plan =
         saving ? prepareSaving(store, *app, terms, country, arguments, server.clock().now()) : SavePlan{};
 
     std::vector<std::string> lines;
+    std::vector<std::string> failures;
     std::size_t saved = 0;
     for (const auto& term : terms) {
         try {
-            const auto check = tracker.engine().check(term, country, storeID, {}, device);
+            const auto check = tracker.engine().check(term, country, storeID, {}, device, server.stopToken());
             const bool refused = plan.refusedKeys.contains(TextMatch::fold(term));
             if (saving && !refused) {
                 saveTerm(store, *app, country, term, check, notes);
@@ -191,9 +203,11 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
             const std::string mark = !saving ? "" : refused ? " [not saved]" : " [saved]";
             lines.push_back(resultLine(term, mark, check, app, apple));
         } catch (const std::exception& error) {
-            lines.push_back(failureLine(term, error));
+            failures.push_back(failureLine(term, error));
+            lines.push_back(failures.back());
         }
     }
+    if (failures.size() == terms.size()) throwNothingChecked(country, failures);
     // Counted after the checks, so the summary reports the saves that really happened.
     if (!plan.flags.empty()) lines.insert(lines.begin(), summaryLine(plan, saved, terms.size()));
 

@@ -15,7 +15,7 @@ std::string suggestTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto country = args::requiredString("country", arguments);
     PublicStore* publicStore = server.publicStore();
     if (publicStore == nullptr) throw LumoError::network("This server has no App Store search client.");
-    return answer::lines(publicStore->hints(prefix, country));
+    return answer::lines(publicStore->hints(prefix, country, server.stopToken()));
 }
 
 } // namespace lumo

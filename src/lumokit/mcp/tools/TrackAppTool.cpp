@@ -21,12 +21,12 @@ std::vector<std::string> requestedCountries(const nlohmann::json& arguments) {
 
 std::string trackAppTool(MCPServer& server, const nlohmann::json& arguments) {
     if (server.asc() == nullptr) throw LumoError::missingCredentials();
-    const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments));
+    const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments), server.stopToken());
     const auto countries = requestedCountries(arguments);
     requireSearchableCountries(countries);
     if (server.tracker() == nullptr) throwNotInThisBuild("track_app");
     // The countries serve only an app not tracked yet; set_countries changes a tracked app's.
-    const TrackedApp tracked = server.tracker()->trackApp(ascApp, countries);
+    const TrackedApp tracked = server.tracker()->trackApp(ascApp, countries, server.stopToken());
     return "Tracking " + tracked.name + " as app_id " + tracked.id +
            ". Live on the App Store: " + (tracked.storeID ? "yes" : "no") + ".";
 }

@@ -41,7 +41,7 @@ std::string watchingText(const std::vector<Rival>& rivals) {
 
 Rival lookUpRival(MCPServer& server, const TrackedApp& app, int64_t id) {
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
-    const auto found = requirePublicStore(server).lookup({id}, country);
+    const auto found = requirePublicStore(server).lookup({id}, country, server.stopToken());
     if (found.empty())
         throw LumoError::notFound("No app " + std::to_string(id) + " on the " + Text::uppercased(country) +
                                   " App Store.");

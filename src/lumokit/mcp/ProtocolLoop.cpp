@@ -1,0 +1,125 @@
+#include "mcp/ProtocolLoop.h"
+
+#include "mcp/LineReader.h"
+#include "mcp/MCPServer.h"
+
+#include <thread>
+
+namespace lumo {
+
+ProtocolLoop::ProtocolLoop(MCPServer& server, std::ostream& output, MCPLimits limits)
+    : server_(server), output_(output), limits_(limits) {}
+
+void ProtocolLoop::run(std::istream& input) {
+    std::thread worker([this] { work(); });
+    LineReader reader(input, limits_.maxLineBytes);
+    std::string line;
+    for (;;) {
+        const auto read = reader.next(line);
+        if (read == LineReader::Result::end) break;
+        if (read == LineReader::Result::line && line.empty()) continue;
+        const std::size_t bytes = line.size();
+        auto message = read == LineReader::Result::tooLong ? IncomingMessage::tooLong(limits_)
+                                                           : IncomingMessage::parse(std::move(line), limits_);
+        if (!take(std::move(message), bytes)) break;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        inputEnded_ = true;
+    }
+    changed_.notify_all();
+    worker.join();
+}
+
+bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
+    if (message.isNotification("notifications/cancelled")) cancel(message.params);
+    std::unique_lock lock(mutex_);
+    if (outputFailed_) return false;
+    // Every other notification is never executed.
+    if (message.kind == IncomingMessage::Kind::notification) return true;
+    if (message.isRequest("ping") && runningToolCall_) {
+        lock.unlock();
+        write(MCPServer::resultLine(nlohmann::json::object(), message.id));
+        return true;
+    }
+    changed_.wait(lock, [&] {
+        return outputFailed_ || waiting_.empty() || waitingBytes_ + bytes <= limits_.maxLineBytes;
+    });
+    if (outputFailed_) return false;
+    waitingBytes_ += bytes;
+    waiting_.push_back({std::move(message), bytes});
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+void ProtocolLoop::cancel(const nlohmann::json& params) {
+    const auto id = params.find("requestId");
+    if (id == params.end()) return;
+    std::lock_guard lock(mutex_);
+    if (runningID_ && *runningID_ == *id) {
+        runningCancelled_ = true;
+        runningStop_.request_stop();
+    }
+    for (auto waiting = waiting_.begin(); waiting != waiting_.end();) {
+        if (waiting->message.kind == IncomingMessage::Kind::request && waiting->message.id == *id) {
+            waitingBytes_ -= waiting->bytes;
+            waiting = waiting_.erase(waiting);
+        } else {
+            ++waiting;
+        }
+    }
+    changed_.notify_all();
+}
+
+void ProtocolLoop::work() {
+    for (;;) {
+        IncomingMessage message;
+        std::stop_token stop;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return outputFailed_ || !waiting_.empty() || inputEnded_; });
+            if (outputFailed_ || waiting_.empty()) return;
+            message = std::move(waiting_.front().message);
+            waitingBytes_ -= waiting_.front().bytes;
+            waiting_.pop_front();
+            runningStop_ = std::stop_source();
+            stop = runningStop_.get_token();
+            runningID_.reset();
+            if (message.kind == IncomingMessage::Kind::request) runningID_ = message.id;
+            runningToolCall_ = message.isRequest("tools/call");
+            runningCancelled_ = false;
+        }
+        changed_.notify_all();
+        const auto reply = server_.respond(message, std::move(stop));
+        bool cancelled = false;
+        {
+            std::lock_guard lock(mutex_);
+            cancelled = runningCancelled_;
+            runningID_.reset();
+            runningToolCall_ = false;
+        }
+        if (reply && !cancelled) write(*reply);
+    }
+}
+
+void ProtocolLoop::write(std::string line) {
+    line.push_back('\n');
+    bool failed = false;
+    {
+        std::lock_guard lock(outputMutex_);
+        output_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        output_.flush();
+        failed = !output_;
+    }
+    if (!failed) return;
+    {
+        // Nobody reads the replies any more: the running call stops and nothing more is handled.
+        std::lock_guard lock(mutex_);
+        outputFailed_ = true;
+        runningStop_.request_stop();
+    }
+    changed_.notify_all();
+}
+
+} // namespace lumo
