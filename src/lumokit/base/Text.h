@@ -68,6 +68,8 @@ struct Text {
     static bool isAlphanumeric(char32_t scalar);
     // Alphabetic, or with a numeric value (digits, "½", "Ⅻ").
     static bool isLetterOrNumber(char32_t scalar);
+    // A letter or mark of any script (general categories L and M).
+    static bool isLetterOrMark(char32_t scalar);
     // Unicode White_Space: spaces of every width, tabs and line breaks.
     static bool isWhiteSpace(char32_t scalar);
 };
