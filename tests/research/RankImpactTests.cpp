@@ -1,5 +1,5 @@
-#include "research/RankImpact.h"
 #include "fakes/ManualClock.h"
+#include "research/RankImpact.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,8 @@ TEST(RankImpact, OnlyChecksOutsideTheLiveDayMeasure) {
 TEST(RankImpact, GainsAndDropsAreOrderedByPlacesThenPopularity) {
     const RankImpact impact = RankImpact::measure(
         measuredRelease, {moved(1, std::nullopt, 5, 10), moved(2, 70, 10, 10), moved(3, 20, 10, 10),
-                  moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
-                  moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)});
+                          moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
+                          moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)});
 
     EXPECT_EQ(ids(impact.topGains(4)), (std::vector<int64_t>{2, 1, 4, 3}));
     EXPECT_EQ(ids(impact.topGains(1)), (std::vector<int64_t>{2}));
