@@ -6,7 +6,7 @@
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"
 #include "mcp/MCPServer.h"
-#include "platform/LibsecretStore.h"
+#include "platform/SecretServiceStore.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
@@ -16,26 +16,77 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace lumo {
 
 namespace {
 
-// The remote services of one server process; a service without credentials stays absent.
-struct ServerClients {
-    std::shared_ptr<HTTPClient> http = std::make_shared<CurlHTTPClient>();
-    LibsecretStore secrets;
-    std::shared_ptr<PublicStore> publicStore = std::make_shared<PublicStore>(http);
-    std::shared_ptr<AppStoreConnect> asc;
-    std::shared_ptr<AppleAds> ads;
+// The remote services of one server process, each built when a tool first needs it; a service
+// without credentials stays absent. Until then no secret is read (so the Secret Service layer is not
+// loaded), nothing is asked of the web service, and libcurl is not set up.
+class ServerClients final : public MCPServer::ClientSource {
+public:
+    explicit ServerClients(LumoStore& store) : store_(store) {}
 
-    explicit ServerClients(LumoStore& store) {
-        const VantorAccount account(secrets, http);
-        const VantorAccount::Server server = account.server(store);
-        asc = AppleAccess::client(account, server, http, SystemClock::shared());
-        ads = AppleAdsAccess::client(account, server, AppleAdsVault(secrets), http).client;
+    PublicStore* publicStore() override { return sharedPublicStore().get(); }
+
+    AppStoreConnect* asc() override {
+        std::call_once(ascBuilt_, [this] {
+            asc_ = AppleAccess::client(account(), server(), http(), SystemClock::shared());
+        });
+        return asc_.get();
     }
+
+    AppleAds* ads() override {
+        std::call_once(adsBuilt_, [this] {
+            ads_ = AppleAdsAccess::client(account(), server(), AppleAdsVault(secrets_), http()).client;
+        });
+        return ads_.get();
+    }
+
+    Tracker* tracker() override {
+        std::call_once(trackerBuilt_, [this] {
+            tracker_ = std::make_unique<Tracker>(store_, sharedPublicStore(), asc(), ads());
+        });
+        return tracker_.get();
+    }
+
+private:
+    const std::shared_ptr<HTTPClient>& http() {
+        std::call_once(httpBuilt_, [this] { http_ = std::make_shared<CurlHTTPClient>(); });
+        return http_;
+    }
+
+    const std::shared_ptr<PublicStore>& sharedPublicStore() {
+        std::call_once(publicStoreBuilt_, [this] { publicStore_ = std::make_shared<PublicStore>(http()); });
+        return publicStore_;
+    }
+
+    const VantorAccount& account() {
+        std::call_once(accountBuilt_, [this] { account_.emplace(secrets_, http()); });
+        return *account_;
+    }
+
+    // Read once, so that both clients speak to the same server.
+    VantorAccount::Server server() {
+        std::call_once(serverRead_, [this] { server_ = account().server(store_); });
+        return server_;
+    }
+
+    LumoStore& store_;
+    SecretServiceStore secrets_;
+    std::once_flag httpBuilt_, publicStoreBuilt_, accountBuilt_, serverRead_, ascBuilt_, adsBuilt_,
+        trackerBuilt_;
+    std::shared_ptr<HTTPClient> http_;
+    std::shared_ptr<PublicStore> publicStore_;
+    std::optional<VantorAccount> account_;
+    VantorAccount::Server server_ = VantorAccount::Server::production;
+    std::shared_ptr<AppStoreConnect> asc_;
+    std::shared_ptr<AppleAds> ads_;
+    std::unique_ptr<Tracker> tracker_;
 };
 
 } // namespace
@@ -53,9 +104,7 @@ int runServerMode() {
     }
     std::ios::sync_with_stdio(false);
     ServerClients clients(*store);
-    Tracker tracker(*store, clients.publicStore, clients.asc.get(), clients.ads.get());
-    MCPServer server(*store, MCPServer::Clients{clients.asc.get(), clients.publicStore.get(),
-                                                clients.ads.get(), &tracker});
+    MCPServer server(*store, clients);
     server.run(std::cin, std::cout);
     return 0;
 }

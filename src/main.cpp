@@ -2,9 +2,7 @@
 // output; otherwise the window starts. Server mode links only the core library and never loads Qt:
 // the window lives in a shared library that is loaded here only in window mode.
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "ServerMode.h"
 #include "base/HeapTuning.h"
+#include "base/ProgramModule.h"
 
 namespace {
 
@@ -21,17 +20,8 @@ bool wantsServer(int argc, char** argv) {
     return false;
 }
 
-std::string executableFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    std::string full(path, static_cast<size_t>(length));
-    const auto slash = full.rfind('/');
-    return slash == std::string::npos ? "." : full.substr(0, slash);
-}
-
 int runWindow(int argc, char** argv) {
-    const std::string library = executableFolder() + "/libvantor-lumo-window.so";
+    const std::string library = lumo::executableFolder() + "/libvantor-lumo-window.so";
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         std::fputs("The Vantor Lumo window is not part of this build; start the MCP server with "

@@ -1,11 +1,10 @@
 #include "signin/MemberAuthPKCEParameters.h"
 
 #include "base/Base64.h"
+#include "base/CryptoLayer.h"
 #include "base/Hashing.h"
 #include "signin/MemberAuthError.h"
 
-#include <climits>
-#include <openssl/rand.h>
 #include <vector>
 
 namespace lumo {
@@ -37,8 +36,7 @@ std::string MemberAuthPKCEParameters::base64URL(std::string_view bytes) {
 }
 
 std::int32_t MemberAuthPKCEParameters::systemRandom(std::span<unsigned char> buffer) {
-    if (buffer.size() > static_cast<size_t>(INT_MAX)) return -1;
-    return RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) == 1 ? 0 : -1;
+    return CryptoLayer::shared().randomBytes(buffer) ? 0 : -1;
 }
 
 } // namespace lumo

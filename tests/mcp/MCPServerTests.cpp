@@ -400,3 +400,31 @@ TEST_F(MCPServerTest, AToolCallBeforeInitializeSettlesTheName) {
     reply(on, R"({"id":2,"method":"initialize","params":{"clientInfo":{"name":"Claude Code"}}})");
     EXPECT_EQ(on.clientName(), "agent");
 }
+
+namespace {
+
+// Counts what the server asks of its clients; it has none to give.
+class CountingClientSource final : public MCPServer::ClientSource {
+public:
+    lumo::AppStoreConnect* asc() override { return ++asked, nullptr; }
+    lumo::PublicStore* publicStore() override { return ++asked, nullptr; }
+    lumo::AppleAds* ads() override { return ++asked, nullptr; }
+    lumo::Tracker* tracker() override { return ++asked, nullptr; }
+    int asked = 0;
+};
+
+} // namespace
+
+TEST_F(MCPServerTest, ClientsAreAskedForOnlyByToolsThatNeedThem) {
+    CountingClientSource clients;
+    MCPServer on(store, clients, ServerEnvironment::fixed({}), clock);
+    for (const char* line : {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
+                             R"({"id":2,"method":"tools/list"})", R"({"id":3,"method":"prompts/list"})",
+                             R"({"id":4,"method":"ping"})"})
+        reply(on, line);
+    EXPECT_EQ(callResult(on, "list_apps", json::object())["isError"], false);
+    EXPECT_EQ(clients.asked, 0);
+
+    EXPECT_EQ(callResult(on, "account_apps", json::object())["isError"], true);
+    EXPECT_EQ(clients.asked, 1);
+}

@@ -1,6 +1,7 @@
 // The real program in server mode: start-up, the catalog as published, and the limits of a line.
 #include "fakes/TempFolder.h"
 #include "mcp/ServerProcess.h"
+#include "mcp/tools/AppleAdsNotConnected.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -104,6 +105,38 @@ TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {
                                    argument["name"].get<std::string>());
     EXPECT_EQ(required, (std::vector<std::string>{"lumo-review-performance:app", "lumo-prepare-update:app",
                                                   "lumo-app-text:language"}));
+}
+
+// The loader's own report of every library it opens (glibc's LD_DEBUG=files) shows which ones a
+// session needed: the handshake needs none of the secret, network and crypto layers, nor ICU's
+// shared libraries (the program carries what it uses of ICU).
+TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsThem) {
+    const std::string handshake =
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+        "\n"
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"
+        "\n";
+    const auto listed = run(handshake, {{"LD_DEBUG", "files"}});
+    EXPECT_EQ(std::count(listed.output.begin(), listed.output.end(), '\n'), 2);
+    EXPECT_NE(listed.errors.find("libsqlite3"), std::string::npos) << "no loader report";
+    for (const char* library :
+         {"libvantor-lumo-secrets", "libsecret", "libglib", "libgio", "libvantor-lumo-http", "libcurl",
+          "libvantor-lumo-crypto", "libcrypto", "libicu"})
+        EXPECT_EQ(listed.errors.find(library), std::string::npos) << library;
+
+    // Without a session bus the Apple Ads key cannot be read: the tool says so as it always has.
+    const auto called = run(
+        handshake + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"apple_ads_ideas"}})"
+                    "\n",
+        {{"LD_DEBUG", "files"}});
+    for (const char* library :
+         {"/libvantor-lumo-secrets.so", "libsecret", "/libvantor-lumo-http.so", "libcurl"})
+        EXPECT_NE(called.errors.find(library), std::string::npos) << library;
+    std::istringstream lines(called.output);
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        std::getline(lines, line);
+    EXPECT_EQ(json::parse(line)["result"]["content"][0]["text"], lumo::appleAdsNotConnected);
 }
 
 TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLine) {

@@ -1,11 +1,16 @@
+#include "ads/AppleAdsVault.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
-#include "platform/LibsecretStore.h"
+#include "fakes/TestKeys.h"
+#include "mcp/ServerProcess.h"
+#include "mcp/tools/AppleAdsNotConnected.h"
+#include "platform/SecretServiceStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthError.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -15,13 +20,31 @@ bool secretServiceRuns() {
 
 // Runs against the Secret Service that tests/platform/with-secret-service.sh starts (ctest's
 // "LibsecretStore.AgainstARealSecretService"); skipped elsewhere so no test touches a real keyring.
+// The store is the program's own, which opens the libsecret module on first use.
 class LibsecretStore : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!secretServiceRuns()) GTEST_SKIP() << "needs the test's own Secret Service (ctest starts it)";
     }
-    lumo::LibsecretStore store;
+    lumo::SecretServiceStore store;
 };
+
+// The answer text of one tool call to the real program in server mode, which reaches this process's
+// Secret Service.
+std::string keyringServerAnswer(const lumo::testing::TempFolder& folder, const std::string& tool) {
+    std::map<std::string, std::string> environment{{"LUMO_DB", folder.file("Lumo.sqlite")}};
+    for (const char* name :
+         {"DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        if (const char* value = std::getenv(name)) environment.emplace(name, value);
+    const nlohmann::json call = {{"jsonrpc", "2.0"},
+                                 {"id", 1},
+                                 {"method", "tools/call"},
+                                 {"params", {{"name", tool}, {"arguments", nlohmann::json::object()}}}};
+    const auto run = lumo::testing::runServer({"--mcp"}, environment, call.dump() + "\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors, "");
+    return nlohmann::json::parse(run.output)["result"]["content"][0]["text"];
+}
 
 } // namespace
 
@@ -56,6 +79,19 @@ TEST_F(LibsecretStore, KeepsTheMemberSession) {
     EXPECT_FALSE(sessions.load());
 }
 
+TEST_F(LibsecretStore, TheServerFindsTheAppleAdsKeyOnItsFirstToolCall) {
+    lumo::testing::TempFolder folder;
+    EXPECT_EQ(keyringServerAnswer(folder, "apple_ads_ideas"), lumo::appleAdsNotConnected);
+
+    const auto key = lumo::testing::TestKey::generate();
+    lumo::AppleAdsVault vault(store);
+    vault.save({"client-1", "team-1", "key-1", key.pkcs8PEM, 7, "Main"});
+    // Connected: the call gets past the connection and stops at its missing argument, before any
+    // request is sent.
+    EXPECT_EQ(keyringServerAnswer(folder, "apple_ads_ideas"), "Unexpected data: Missing app_id");
+    vault.deleteKeychainItem();
+}
+
 TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
     if (secretServiceRuns()) GTEST_SKIP() << "a Secret Service runs here";
     lumo::testing::TempFolder folder;
@@ -63,7 +99,7 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
     const std::string saved = previous ? previous : "";
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder.file("no-bus")).c_str(), 1);
 
-    lumo::LibsecretStore store;
+    lumo::SecretServiceStore store;
     lumo::testing::ManualClock clock;
     lumo::KeychainMemberAuthSessionStore sessions(store, clock, "lumo.test.session");
     try {

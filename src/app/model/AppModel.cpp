@@ -6,7 +6,7 @@
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "base/CurlHTTPClient.h"
-#include "platform/LibsecretStore.h"
+#include "platform/SecretServiceStore.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -23,7 +23,7 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
     Services services;
     services.databasePath = LumoStore::defaultPath();
     services.schedule = &QtSchedule::shared();
-    services.secrets = std::make_shared<LibsecretStore>();
+    services.secrets = std::make_shared<SecretServiceStore>();
     services.http = std::make_shared<CurlHTTPClient>();
     services.defaults = &defaults;
     services.environment = VantorAccount::processEnvironment();

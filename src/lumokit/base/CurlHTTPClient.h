@@ -3,34 +3,28 @@
 #include "base/HTTPClient.h"
 
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace lumo {
 
 // The production HTTPClient over libcurl. TLS is always verified, only http and https are spoken,
 // and a redirect is followed only when the request asks for it. A stop request or the request's
-// timeout ends the transfer at once with a TransportError.
+// timeout ends the transfer at once with a TransportError. Safe to call from many threads; open
+// connections are reused by later calls to the same host.
 //
-// Safe to call from many threads: each call runs on its own transfer, and finished transfers are
-// kept for reuse so that later calls to the same host can reuse the open connection.
+// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP, IDN) live in a module of their
+// own that the first client opens, so a process that never makes a client never loads them.
 class CurlHTTPClient final : public HTTPClient {
 public:
+    // The module's file, next to the executable.
+    static constexpr const char* moduleFile = "libvantor-lumo-http.so";
+
+    // Throws TransportError when the module cannot be opened or libcurl cannot start.
     CurlHTTPClient();
-    ~CurlHTTPClient() override;
-    CurlHTTPClient(const CurlHTTPClient&) = delete;
-    CurlHTTPClient& operator=(const CurlHTTPClient&) = delete;
 
     HTTPResponse send(const HTTPRequest& request, std::stop_token stop = {}) override;
 
 private:
-    class Transfer;
-
-    std::unique_ptr<Transfer> takeTransfer();
-    void giveBack(std::unique_ptr<Transfer> transfer);
-
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Transfer>> idle_;
+    std::unique_ptr<HTTPClient> client_;
 };
 
 } // namespace lumo

@@ -1,16 +1,16 @@
 #include "base/Hashing.h"
 
-#include <openssl/evp.h>
+#include "base/CryptoLayer.h"
+
 #include <stdexcept>
 
 namespace lumo {
 
 std::string sha256(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    unsigned char digest[CryptoLayer::sha256Bytes];
+    if (!CryptoLayer::shared().sha256(bytes, digest))
         throw std::runtime_error("SHA-256 could not be computed.");
-    return std::string(reinterpret_cast<const char*>(digest), length);
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
 std::string sha256Hex(std::string_view bytes) {

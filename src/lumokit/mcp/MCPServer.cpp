@@ -37,12 +37,34 @@ const nlohmann::json& objectMember(const nlohmann::json& object, const char* key
     return found != object.end() && found->is_object() ? *found : emptyObject();
 }
 
+// Clients that were built before the server.
+class FixedClientSource final : public MCPServer::ClientSource {
+public:
+    explicit FixedClientSource(MCPServer::Clients clients) : clients_(clients) {}
+    AppStoreConnect* asc() override { return clients_.asc; }
+    PublicStore* publicStore() override { return clients_.publicStore; }
+    AppleAds* ads() override { return clients_.ads; }
+    Tracker* tracker() override { return clients_.tracker; }
+
+private:
+    MCPServer::Clients clients_;
+};
+
 } // namespace
 
 MCPServer::MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment, const Clock& clock,
                      MCPLimits limits)
-    : store_(store), clients_(clients), environment_(std::move(environment)), clock_(clock), limits_(limits),
-      identity_(environment_) {}
+    : MCPServer(store, std::make_unique<FixedClientSource>(clients), nullptr, std::move(environment), clock,
+                limits) {}
+
+MCPServer::MCPServer(LumoStore& store, ClientSource& clients, ServerEnvironment environment,
+                     const Clock& clock, MCPLimits limits)
+    : MCPServer(store, nullptr, &clients, std::move(environment), clock, limits) {}
+
+MCPServer::MCPServer(LumoStore& store, std::unique_ptr<ClientSource> ownClients, ClientSource* clients,
+                     ServerEnvironment environment, const Clock& clock, MCPLimits limits)
+    : store_(store), ownClients_(std::move(ownClients)), clients_(clients ? clients : ownClients_.get()),
+      environment_(std::move(environment)), clock_(clock), limits_(limits), identity_(environment_) {}
 
 void MCPServer::run(std::istream& input, std::ostream& output) {
     ProtocolLoop(*this, output, limits_).run(input);
@@ -91,9 +113,12 @@ std::string MCPServer::protocolVersion(const nlohmann::json& params) {
     return std::string(spokenProtocolVersions.front());
 }
 
-std::string MCPServer::resultLine(const nlohmann::json& result, const nlohmann::json& id) {
+std::string MCPServer::resultLine(nlohmann::json result, const nlohmann::json& id) {
     try {
-        return compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+        // Moved in, not copied: the catalog's result alone is thousands of nodes.
+        nlohmann::json reply = {{"jsonrpc", "2.0"}, {"id", id}};
+        reply["result"] = std::move(result);
+        return compact(reply);
     } catch (const nlohmann::json::exception&) {
         return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -47,7 +48,23 @@ public:
         Tracker* tracker = nullptr;
     };
 
+    // Clients built when a tool first asks for one: building them reads the member's secrets and
+    // may ask the web service, which a session that calls no such tool should not wait for. Each
+    // call gives the same client (or none) for the life of the source.
+    class ClientSource {
+    public:
+        virtual ~ClientSource() = default;
+        virtual AppStoreConnect* asc() = 0;
+        virtual PublicStore* publicStore() = 0;
+        virtual AppleAds* ads() = 0;
+        virtual Tracker* tracker() = 0;
+    };
+
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
+              const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
+    // The source must outlive the server.
+    MCPServer(LumoStore& store, ClientSource& clients,
+              ServerEnvironment environment = ServerEnvironment::process(),
               const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
@@ -62,7 +79,7 @@ public:
     static std::string protocolVersion(const nlohmann::json& params);
 
     // A success reply line.
-    static std::string resultLine(const nlohmann::json& result, const nlohmann::json& id);
+    static std::string resultLine(nlohmann::json result, const nlohmann::json& id);
     // An error reply line.
     static std::string errorLine(int code, const std::string& message, const nlohmann::json& id);
 
@@ -97,10 +114,10 @@ public:
     const std::optional<std::string>& clientFamily() const { return identity_.family(); }
 
     LumoStore& store() { return store_; }
-    AppStoreConnect* asc() const { return clients_.asc; }
-    PublicStore* publicStore() const { return clients_.publicStore; }
-    AppleAds* ads() const { return clients_.ads; }
-    Tracker* tracker() const { return clients_.tracker; }
+    AppStoreConnect* asc() const { return clients_->asc(); }
+    PublicStore* publicStore() const { return clients_->publicStore(); }
+    AppleAds* ads() const { return clients_->ads(); }
+    Tracker* tracker() const { return clients_->tracker(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
     // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled
@@ -108,12 +125,16 @@ public:
     std::stop_token stopToken() const { return stop_; }
 
 private:
+    MCPServer(LumoStore& store, std::unique_ptr<ClientSource> ownClients, ClientSource* clients,
+              ServerEnvironment environment, const Clock& clock, MCPLimits limits);
+
     nlohmann::json initialize(const nlohmann::json& params);
     nlohmann::json toolsList() const;
     nlohmann::json toolsCall(const nlohmann::json& params);
 
     LumoStore& store_;
-    Clients clients_;
+    std::unique_ptr<ClientSource> ownClients_; // the fixed clients given to the constructor, if any
+    ClientSource* clients_;
     ServerEnvironment environment_;
     const Clock& clock_;
     MCPLimits limits_;

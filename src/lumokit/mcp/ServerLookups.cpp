@@ -9,11 +9,12 @@
 namespace lumo {
 
 std::vector<ListingText> MCPServer::currentListing(const TrackedApp& app) {
-    if (clients_.asc != nullptr && app.ascID) {
+    AppStoreConnect* connect = app.ascID ? asc() : nullptr;
+    if (connect != nullptr) {
         try {
             const ASCApp ascApp{*app.ascID, app.name, app.bundleID.value_or(""), app.primaryLocale,
                                 std::nullopt};
-            return clients_.asc->listing(ascApp, "IOS", stop_).languages;
+            return connect->listing(ascApp, "IOS", stop_).languages;
         } catch (const std::exception&) {
             // The saved copy stands in for a listing App Store Connect could not give.
         }

@@ -204,6 +204,12 @@ void SQLite::exec(std::string_view sql) {
     }
 }
 
+bool SQLite::hasColumn(const std::string& table, const std::string& column) {
+    for (const auto& row : query("PRAGMA table_info(" + table + ")"))
+        if (row.textValue("name") == column) return true;
+    return false;
+}
+
 int64_t SQLite::changes() const { return sqlite3_changes64(db_); }
 
 bool SQLite::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }

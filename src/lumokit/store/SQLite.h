@@ -84,6 +84,8 @@ public:
     void forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body);
     // Runs a script of statements without values; stops at the first failure.
     void exec(std::string_view sql);
+    // Whether the table has a column of that name; false when there is no such table.
+    bool hasColumn(const std::string& table, const std::string& column);
     // Rows changed by the last write.
     int64_t changes() const;
     bool inTransaction() const;

@@ -194,12 +194,17 @@ CREATE TABLE IF NOT EXISTS visibility_files(
 )SQL",
 };
 
-// Additive column changes; on every open after the first they fail as duplicates, which is expected.
-const char* const columnChanges[] = {
-    "ALTER TABLE string_drafts ADD COLUMN created_by TEXT NOT NULL DEFAULT 'agent'",
-    "ALTER TABLE sales ADD COLUMN version TEXT",
-    "ALTER TABLE checks ADD COLUMN rival_ranks TEXT",
-    "ALTER TABLE app_settings ADD COLUMN updated_at REAL",
+// Additive column changes, each made when the table lacks the column: table, column, definition.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+const AddedColumn addedColumns[] = {
+    {"string_drafts", "created_by", "TEXT NOT NULL DEFAULT 'agent'"},
+    {"sales", "version", "TEXT"},
+    {"checks", "rival_ranks", "TEXT"},
+    {"app_settings", "updated_at", "REAL"},
 };
 
 // Indexes of the sales and analytics reads: the versions and first days of one app, one app's rows
@@ -255,9 +260,12 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
 
 void LumoStore::createSchema() {
     for (const char* script : schemaScripts) db_->exec(script);
-    for (const char* change : columnChanges) {
+    for (const auto& added : addedColumns) {
+        // Looked up first: a refused ALTER makes the engine read the whole schema again.
+        if (db_->hasColumn(added.table, added.column)) continue;
         try {
-            db_->exec(change);
+            db_->exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " +
+                      added.definition);
         } catch (const LumoError&) {
         }
     }

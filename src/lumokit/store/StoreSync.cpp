@@ -98,14 +98,8 @@ private:
     int fd_;
 };
 
-bool hasColumn(SQLite& db, const std::string& table, const std::string& column) {
-    for (const auto& row : db.query("PRAGMA table_info(" + table + ")"))
-        if (row.textValue("name") == column) return true;
-    return false;
-}
-
 void addSyncIdentifiers(SQLite& db, const std::string& table) {
-    if (!hasColumn(db, table, "sync_id")) db.exec("ALTER TABLE " + table + " ADD COLUMN sync_id TEXT");
+    if (!db.hasColumn(table, "sync_id")) db.exec("ALTER TABLE " + table + " ADD COLUMN sync_id TEXT");
     db.exec("UPDATE " + table + " SET sync_id = " + syncIDExpression + " WHERE sync_id IS NULL");
     db.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + table + "_sync_id ON " + table + "(sync_id)");
     db.exec("CREATE TRIGGER IF NOT EXISTS " + table + "_sync_id AFTER INSERT ON " + table +

@@ -1,5 +1,6 @@
 #include "sync/SyncEngine.h"
 
+#include "base/CryptoLayer.h"
 #include "store/LumoStore.h"
 #include "sync/SyncError.h"
 #include "sync/SyncKind.h"
@@ -7,7 +8,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <openssl/rand.h>
 #include <set>
 #include <stdexcept>
 
@@ -24,7 +24,7 @@ constexpr std::array<const char*, 14> restoreEmptinessTables{
 // A random UUID in its upper-case text form.
 std::string restoreBackupUUID() {
     std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+    if (!CryptoLayer::shared().randomBytes(bytes))
         throw std::runtime_error("No random bytes for the backup's name.");
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);

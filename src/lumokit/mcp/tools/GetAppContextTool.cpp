@@ -32,7 +32,7 @@ const char* const localWordRuleNote =
 
 // Categories and purchases; an unreadable context is only a gap in the brief.
 std::optional<ASCContext> readContext(MCPServer& server, const TrackedApp& app) {
-    if (server.asc() == nullptr || !app.ascID) return std::nullopt;
+    if (!app.ascID || server.asc() == nullptr) return std::nullopt;
     try {
         return server.asc()->context(*app.ascID, server.stopToken());
     } catch (const std::exception&) {

@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<ASCPurchase> appPurchases(MCPServer& server, const TrackedApp& app) {
-    if (server.asc() == nullptr || !app.ascID)
+    if (!app.ascID || server.asc() == nullptr)
         throw LumoError::notFound(
             "App Store Connect isn't connected for this app, so Lumo can't see its in-app purchases.");
     return server.asc()->context(*app.ascID, server.stopToken()).purchases;

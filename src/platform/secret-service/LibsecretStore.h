@@ -8,7 +8,8 @@ namespace lumo {
 
 // Secrets in the desktop's Secret Service (GNOME Keyring, KWallet) through libsecret, in the
 // default collection. When no Secret Service runs, every call fails with
-// SecretStoreError::unavailable; nothing is ever kept anywhere else.
+// SecretStoreError::unavailable; nothing is ever kept anywhere else. It lives in the Secret Service
+// module, which the program reaches only through SecretServiceStore.
 class LibsecretStore final : public SecretStore {
 public:
     std::optional<std::string> read(const std::string& service, const std::string& account) override;

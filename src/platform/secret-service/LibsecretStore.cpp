@@ -1,4 +1,4 @@
-#include "platform/LibsecretStore.h"
+#include "platform/secret-service/LibsecretStore.h"
 
 #include <libsecret/secret.h>
 
