@@ -14,7 +14,7 @@ using namespace lumo;
 using lumo::testing::FakeResponse;
 using lumo::testing::FakeVantorService;
 using lumo::testing::ManualClock;
-using Kind = MemberAuthError::Kind;
+using AuthKind = MemberAuthError::Kind;
 
 namespace {
 

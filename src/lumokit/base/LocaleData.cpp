@@ -1,5 +1,6 @@
 #include "base/LocaleData.h"
 
+#include "base/ICUText.h"
 #include "base/Text.h"
 
 #include <unicode/locid.h>
@@ -8,12 +9,6 @@
 namespace lumo {
 
 namespace {
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return utf8;
-}
 
 bool isTagText(std::string_view code) {
     if (code.empty()) return false;

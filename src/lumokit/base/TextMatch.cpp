@@ -1,5 +1,6 @@
 #include "base/TextMatch.h"
 
+#include "base/ICUText.h"
 #include "base/Text.h"
 
 #include <stdexcept>
@@ -50,12 +51,6 @@ icu::UnicodeString foldDiacritics(const icu::UnicodeString& decomposed) {
         folded += c;
     }
     return folded;
-}
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return utf8;
 }
 
 std::string halveDoubleSpaces(std::string_view text) {
