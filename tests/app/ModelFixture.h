@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ protected:
     void holdWorkers();
     void release();
 
+    // What the model reads from the environment ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", ...).
+    std::map<std::string, std::string> environment;
     TempFolder folder;
     ManualSchedule schedule;
     std::unique_ptr<QSettings> defaults;
