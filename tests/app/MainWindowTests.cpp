@@ -2,6 +2,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/AllAppsView.h"
 #include "app/ui/AppList.h"
+#include "app/ui/SidebarListModel.h"
 #include "app/ui/AppWorkspace.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"

@@ -205,7 +205,7 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             const auto parts = row.movesCell();
             for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
                 const QString shown = QString::fromStdString(part->text);
-                const int width = QFontMetrics(callout).horizontalAdvance(shown);
+                const int width = QFontMetrics(callout).horizontalAdvance(shown) + 1;
                 allAppsText(*painter, QRect(right - width, box.top(), width, box.height()), shown, part->color, callout,
                             trailing);
                 right -= width + 4;

@@ -5,12 +5,12 @@
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
-#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -139,24 +139,13 @@ QWidget* AllAppsView::makeFilterBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    filter_ = new QButtonGroup(bar);
-    filter_->setExclusive(true);
-    auto* segments = new QWidget(bar);
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
-    const std::vector<std::string> labels = table.filterLabels();
-    const AppsFilter chosen = table.effectiveFilter();
-    for (int i = 0; i < 3; ++i) {
-        auto* segment = new QPushButton(QString::fromStdString(labels[static_cast<size_t>(i)]), segments);
-        segment->setCheckable(true);
-        segment->setChecked(static_cast<int>(chosen) == i);
-        filter_->addButton(segment, i);
-        segmentRow->addWidget(segment);
-    }
+    std::vector<QString> labels;
+    for (const std::string& label : table.filterLabels()) labels.push_back(QString::fromStdString(label));
+    auto* segments = new SegmentedPicker(labels, static_cast<int>(table.effectiveFilter()), bar);
     segments->setAccessibleName(tr("Show"));
-    connect(filter_, &QButtonGroup::idClicked, this, [this](int id) {
-        // Rebuilding deletes the clicked button; do it after the click is handled.
+    filter_ = segments;
+    connect(segments, &SegmentedPicker::picked, this, [this](int id) {
+        // Rebuilding deletes the clicked segment; do it after the click is handled.
         QTimer::singleShot(0, this, [this, id] { model_.setAppsFilter(static_cast<AppsFilter>(id)); });
     });
     row->addWidget(segments);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QButtonGroup;
 class QListView;
 class QVBoxLayout;
 
@@ -11,6 +10,7 @@ namespace lumo {
 class AllAppsListModel;
 class AppModel;
 class CardSurface;
+class SegmentedPicker;
 class SortReset;
 class TrackedApp;
 
@@ -23,7 +23,7 @@ public:
 
     QListView& table() { return *table_; }
     AllAppsListModel& rows() { return *rows_; }
-    QButtonGroup& filter() { return *filter_; }
+    SegmentedPicker& filter() { return *filter_; }
     void openApp(const std::string& appID);
 
 protected:
@@ -43,7 +43,7 @@ private:
     QVBoxLayout* content_ = nullptr;
     QWidget* page_ = nullptr;
     QListView* table_ = nullptr;
-    QButtonGroup* filter_ = nullptr;
+    SegmentedPicker* filter_ = nullptr;
     CardSurface* tableCard_ = nullptr;
     QWidget* headerRow_ = nullptr;
     QWidget* emptyMessage_ = nullptr;

@@ -8,9 +8,8 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,17 +51,16 @@ void AppWorkspace::showStep() {
     screen_ = makeScreen();
     screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
                            QString::number(static_cast<int>(model_.step())));
-    // The new screen rises into place while it fades in.
-    auto* fade = new QGraphicsOpacityEffect(screen_);
-    fade->setOpacity(0);
-    screen_->setGraphicsEffect(fade);
     area_->setWidget(screen_);
-    auto* rise = new QPropertyAnimation(fade, "opacity", screen_);
+    // The new screen rises 6 px into place.
+    auto* rise = new QVariantAnimation(screen_);
     rise->setDuration(240);
-    rise->setStartValue(0.0);
-    rise->setEndValue(1.0);
+    rise->setStartValue(30);
+    rise->setEndValue(24);
     rise->setEasingCurve(QEasingCurve::OutCubic);
-    connect(rise, &QPropertyAnimation::finished, screen_, [screen = screen_] { screen->setGraphicsEffect(nullptr); });
+    connect(rise, &QVariantAnimation::valueChanged, screen_, [screen = screen_](const QVariant& top) {
+        screen->layout()->setContentsMargins(24, top.toInt(), 24, 24);
+    });
     rise->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -57,15 +57,14 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     QFont titleFont = Theme::font(22, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.33);
     title_ = new ThemedLabel(title, ColorToken::text, titleFont, this);
-    block->addWidget(title_);
+    block->addWidget(title_, 0, Qt::AlignLeft);
     if (!subtitle.isEmpty()) {
         subtitle_ = new ThemedLabel(subtitle, ColorToken::secondaryText, Theme::font(TextStyle::body), this);
         subtitle_->setWordWrap(true);
         subtitle_->setMaximumWidth(680);
-        block->addWidget(subtitle_);
+        block->addWidget(subtitle_, 0, Qt::AlignLeft);
     }
-    row->addLayout(block);
-    row->addStretch(1);
+    row->addLayout(block, 1);
     if (trailing) row->addWidget(trailing, 0, Qt::AlignBottom);
 }
 
