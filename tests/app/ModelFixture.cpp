@@ -54,6 +54,10 @@ AppModel& ModelFixture::model() {
     return model_ ? *model_ : makeModel();
 }
 
+void ModelFixture::closeModel() {
+    model_.reset();
+}
+
 void ModelFixture::settle() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int quiet = 0;

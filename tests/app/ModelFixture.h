@@ -27,6 +27,8 @@ protected:
     AppModel& model();
     // Builds the model now (tests that prepare the store first call it after).
     AppModel& makeModel();
+    // Ends the model now, closing its connections (before a fake server of the test goes).
+    void closeModel();
     // Lets the model's work run until nothing is in flight.
     void settle();
     // Moves the schedule forward, settling after every wake-up.

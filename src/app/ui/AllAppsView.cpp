@@ -242,17 +242,20 @@ QWidget* AllAppsView::makeTableCard() {
             [this](const QModelIndex& index) { openApp(index.data(Qt::UserRole).toString().toStdString()); });
     connect(rows_, &QAbstractItemModel::modelReset, tableCard_, [this] { sizeTable(); });
     connect(rows_, &AllAppsListModel::sortChanged, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!tableCard_) return;
-            auto* fresh = makeHeaderRow();
-            static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
-            delete headerRow_;
-            headerRow_ = fresh;
-        });
+        QTimer::singleShot(0, this, &AllAppsView::replaceHeaderRow);
     });
     tableCard_->installEventFilter(this);
     sizeTable();
     return tableCard_;
+}
+
+void AllAppsView::replaceHeaderRow() {
+    if (!tableCard_) return;
+    QWidget* fresh = makeHeaderRow();
+    static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
+    delete headerRow_;
+    headerRow_ = fresh;
+    headerRow_->show();
 }
 
 void AllAppsView::sizeTable() {
@@ -270,12 +273,7 @@ bool AllAppsView::eventFilter(QObject* watched, QEvent* event) {
             if (!tableCard_) return;
             const AllAppsWidths before = rows_->widths();
             rows_->setTableWidth(width);
-            if (!(before == rows_->widths())) {
-                auto* fresh = makeHeaderRow();
-                static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
-                delete headerRow_;
-                headerRow_ = fresh;
-            }
+            if (!(before == rows_->widths())) replaceHeaderRow();
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -36,6 +36,7 @@ private:
     QWidget* makeStats();
     QWidget* makeTableCard();
     QWidget* makeHeaderRow();
+    void replaceHeaderRow();
     void sizeTable();
 
     AppModel& model_;

@@ -134,20 +134,6 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (row.kind == SidebarRow::Kind::entry && row.entry.slug &&
-            starRect(option.rect).adjusted(-3, -3, 3, 3).contains(mouse->position().toPoint())) {
-            model_.vantor().setStarred(*row.entry.slug, !row.entry.starred);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
-}
-
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) {
     const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
@@ -319,6 +305,21 @@ void AppList::showPlaceholder() {
 bool AppList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::Resize)
         placeholder_->setGeometry(list_->viewport()->rect());
+    // A click on a star stars or unstars, and selects nothing.
+    if (watched == list_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex index = list_->indexAt(at);
+        if (index.isValid()) {
+            const SidebarRow& row = rows_->rows()[static_cast<size_t>(index.row())];
+            if (row.kind == SidebarRow::Kind::entry && row.entry.slug &&
+                SidebarDelegate::starRect(list_->visualRect(index)).adjusted(-3, -3, 3, 3).contains(at)) {
+                if (event->type() == QEvent::MouseButtonRelease)
+                    model_.vantor().setStarred(*row.entry.slug, !row.entry.starred);
+                return true;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

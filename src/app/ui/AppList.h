@@ -15,15 +15,13 @@ class ThemedLabel;
 class SymbolView;
 
 // Paints the sidebar's rows: the "All apps" row, group headers, and app rows with icon, short
-// name, activity dot, downloads and star. A click on the star stars or unstars the app.
+// name, activity dot, downloads and star.
 class SidebarDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     SidebarDelegate(AppModel& model, SidebarListModel& rows, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
     // Where the star of an entry row sits.

@@ -58,7 +58,7 @@ LiveDot::LiveDot(double size, bool active, ColorToken tint, QWidget* parent)
 }
 
 LiveDot::~LiveDot() {
-    delete ring_;
+    delete ring_.data();
 }
 
 void LiveDot::setReduceMotion(bool reduce) {

@@ -2,6 +2,7 @@
 
 #include "app/model/Tone.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -41,7 +42,8 @@ private:
     ColorToken tint_;
     double phase_ = 0;
     QVariantAnimation* pulse_ = nullptr;
-    Ring* ring_ = nullptr;
+    // A sibling, which the parent may delete first.
+    QPointer<Ring> ring_;
 };
 
 } // namespace lumo
