@@ -239,7 +239,7 @@ std::vector<TrackedApp> AllAppsTable::sortedApps(const TableSort& sort) const {
     return sort.sorted(ordered, [this](const TrackedApp& app, const std::string& key) { return sortValue(app, key); });
 }
 
-AllAppsRow AllAppsTable::row(const TrackedApp& app, const AllAppsWidths& widths) const {
+AllAppsRow AllAppsTable::row(const TrackedApp& app, const AllAppsWidths& widths, bool rankColumns) const {
     AllAppsRow row;
     row.app = app;
     if (const Cycle* cycle = cycleOf(app.id)) row.cycle = *cycle;
@@ -247,7 +247,7 @@ AllAppsRow AllAppsTable::row(const TrackedApp& app, const AllAppsWidths& widths)
     if (const auto found = appImpacts.find(app.id); found != appImpacts.end()) row.impact = found->second;
     if (const auto found = appScores.find(app.id); found != appScores.end()) row.score = found->second;
     if (const auto found = lumoWork.find(app.id); found != lumoWork.end()) row.work = found->second;
-    row.showTop10 = row.showMoves = showsRankColumns();
+    row.showTop10 = row.showMoves = rankColumns;
     row.widths = widths;
     return row;
 }

@@ -49,7 +49,8 @@ struct AllAppsTable {
     std::vector<TrackedApp> needsOrder(std::vector<TrackedApp> apps) const;
     std::optional<SortValue> sortValue(const TrackedApp& app, const std::string& key) const;
     std::vector<TrackedApp> sortedApps(const TableSort& sort) const;
-    AllAppsRow row(const TrackedApp& app, const AllAppsWidths& widths) const;
+    // `rankColumns` is showsRankColumns(), worked out once for all rows.
+    AllAppsRow row(const TrackedApp& app, const AllAppsWidths& widths, bool rankColumns) const;
 
     // The "Open App Store Connect" address of an app, or none.
     static std::optional<std::string> connectURL(const TrackedApp& app);

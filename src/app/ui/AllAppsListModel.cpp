@@ -107,7 +107,7 @@ void AllAppsListModel::rebuild() {
     beginResetModel();
     rows_.clear();
     for (const TrackedApp& app : current.sortedApps(sort_)) {
-        rows_.push_back(current.row(app, widths_));
+        rows_.push_back(current.row(app, widths_, rankColumns));
         IconCache::shared().icon(app.iconURL, this, [](std::optional<IconCache::Icon>) {});
     }
     endResetModel();

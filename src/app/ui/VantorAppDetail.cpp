@@ -103,7 +103,8 @@ void VantorAppDetail::build() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(20);
-    pageRow->addWidget(content, 1, Qt::AlignTop | Qt::AlignLeft);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pageRow->addWidget(content, 1);
     pageRow->addStretch(0);
     scroll->setWidget(page);
     outer->addWidget(scroll);
@@ -257,6 +258,8 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setFixedWidth(420);
+    // Centred in the column, a wrapping label asks for no height of its own.
+    text->setMinimumHeight(text->heightForWidth(420));
     column->addWidget(text, 0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
@@ -287,7 +290,10 @@ void VantorGate::refresh() {
     signIn_->setEnabled(!vantor.working());
     const bool failed = vantor.failed() && vantor.status();
     failure_->setVisible(failed);
-    if (failed) failure_->setText(QString::fromStdString(*vantor.status()));
+    if (failed) {
+        failure_->setText(QString::fromStdString(*vantor.status()));
+        failure_->setMinimumHeight(failure_->heightForWidth(420));
+    }
 }
 
 } // namespace lumo
