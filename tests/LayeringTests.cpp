@@ -45,3 +45,10 @@ TEST(Layering, ResearchStandsBelowTracking) {
         for (const auto& file : tracking->second)
             ADD_FAILURE() << "research/" << file << " includes tracking/";
 }
+
+TEST(Layering, AppTextStandsOnTheStoreAndTheBase) {
+    for (const auto& [area, files] : includedAreas("apptext"))
+        for (const auto& file : files)
+            EXPECT_TRUE(area == "base" || area == "store" || area == "apptext")
+                << "apptext/" << file << " includes " << area << "/";
+}

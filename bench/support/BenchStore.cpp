@@ -177,7 +177,49 @@ void generate(const std::string& path) {
     sqlite3_close(db);
 }
 
+void generateChecks(const std::string& path, int64_t checks) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    { lumo::LumoStore created(path); }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    exec(db, "PRAGMA synchronous=OFF; BEGIN");
+    std::mt19937 random(7);
+    std::vector<std::string> topApps;
+    for (int i = 0; i < 4000; ++i) topApps.push_back(topAppsJSON(random));
+    Statement app(db, "INSERT INTO apps(id,name,countries,added_at) VALUES(?,?,?,?)");
+    for (int a = 0; a < appCount; ++a)
+        app.bind(1, "app-" + std::to_string(a)).bind(2, phrase(random, 2)).bind(3, std::string(R"(["us"])")).bind(4, now).run();
+    Statement keyword(db, "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) VALUES(?,?,?,?,?,?,1,?)");
+    Statement check(db, "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps) "
+                        "VALUES(?,?,?,?,?,?,?)");
+    std::uniform_int_distribution<int> rank(1, 240), percent(0, 99);
+    for (int64_t k = 1; k * checksPerKeyword <= checks; ++k) {
+        const std::string term = phrase(random, 2) + " " + std::to_string(k);
+        keyword.bind(1, k).bind(2, "app-" + std::to_string(k % appCount)).bind(3, std::string("us")).bind(4, term);
+        keyword.bind(5, term).bind(6, std::string("owner")).bind(7, now).run();
+        for (int c = 0; c < checksPerKeyword; ++c)
+            check.bind(1, k).bind(2, now - c * week).bind(3, int64_t{rank(random)}).bind(4, int64_t{200})
+                .bind(5, int64_t{percent(random)}).bind(6, int64_t{percent(random)})
+                .bind(7, topApps[random() % topApps.size()]).run();
+    }
+    exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_close(db);
+}
+
 } // namespace
+
+std::string checkStore(int64_t checks) {
+    const auto file = (cacheFile().parent_path() / ("Checks-" + std::to_string(checks) + ".sqlite")).string();
+    if (!std::filesystem::exists(file)) {
+        std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
+        const std::string partial = file + ".partial";
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial + suffix);
+        generateChecks(partial, checks);
+        std::filesystem::rename(partial, file);
+        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(partial + suffix);
+    }
+    return file;
+}
 
 const std::string& largeStore() {
     static const std::string path = [] {

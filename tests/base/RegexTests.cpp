@@ -23,3 +23,11 @@ TEST(Regex, EscapedLiteralsMatchOnlyThemselves) {
     }
     EXPECT_FALSE(Regex(Regex::escaped("a.c")).found("abc"));
 }
+
+TEST(Regex, FindsAndReplacesEveryMatch) {
+    const Regex placeholder("%[0-9]*[@d]");
+    EXPECT_EQ(placeholder.matches("%@ and %2d, é%@"), (std::vector<std::string>{"%@", "%2d", "%@"}));
+    EXPECT_TRUE(placeholder.matches("none").empty());
+    EXPECT_EQ(placeholder.replacingMatches("é%@ and %2d!", "$1 "), "é$1  and $1 !"); // taken literally
+    EXPECT_EQ(Regex("x*").replacingMatches("ab", "-"), "-a-b-");
+}

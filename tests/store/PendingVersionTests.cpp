@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 using lumo::PendingVersion;
-using Kind = PendingVersion::Kind;
+using PendingKind = PendingVersion::Kind;
 
 namespace {
 
@@ -16,29 +16,29 @@ PendingVersion pendingInState(const std::string& state, bool hasBuild = true) {
 } // namespace
 
 TEST(PendingVersion, KindsOfStates) {
-    const std::tuple<std::string, bool, std::optional<Kind>> cases[] = {
-        {"PREPARE_FOR_SUBMISSION", true, Kind::ready},
+    const std::tuple<std::string, bool, std::optional<PendingKind>> cases[] = {
+        {"PREPARE_FOR_SUBMISSION", true, PendingKind::ready},
         {"PREPARE_FOR_SUBMISSION", false, std::nullopt},
-        {"DEVELOPER_REJECTED", true, Kind::ready},
+        {"DEVELOPER_REJECTED", true, PendingKind::ready},
         {"DEVELOPER_REJECTED", false, std::nullopt},
-        {"WAITING_FOR_REVIEW", false, Kind::waiting},
-        {"READY_FOR_REVIEW", true, Kind::waiting},
-        {"IN_REVIEW", true, Kind::inReview},
-        {"PENDING_DEVELOPER_RELEASE", true, Kind::releaseIt},
-        {"PENDING_APPLE_RELEASE", true, Kind::approved},
-        {"PROCESSING_FOR_DISTRIBUTION", true, Kind::approved},
-        {"WAITING_FOR_EXPORT_COMPLIANCE", true, Kind::held},
-        {"PENDING_CONTRACT", true, Kind::held},
-        {"METADATA_REJECTED", true, Kind::rejected},
-        {"INVALID_BINARY", true, Kind::rejected},
+        {"WAITING_FOR_REVIEW", false, PendingKind::waiting},
+        {"READY_FOR_REVIEW", true, PendingKind::waiting},
+        {"IN_REVIEW", true, PendingKind::inReview},
+        {"PENDING_DEVELOPER_RELEASE", true, PendingKind::releaseIt},
+        {"PENDING_APPLE_RELEASE", true, PendingKind::approved},
+        {"PROCESSING_FOR_DISTRIBUTION", true, PendingKind::approved},
+        {"WAITING_FOR_EXPORT_COMPLIANCE", true, PendingKind::held},
+        {"PENDING_CONTRACT", true, PendingKind::held},
+        {"METADATA_REJECTED", true, PendingKind::rejected},
+        {"INVALID_BINARY", true, PendingKind::rejected},
         {"READY_FOR_SALE", true, std::nullopt},
         {"READY_FOR_DISTRIBUTION", true, std::nullopt},
         {"REPLACED_WITH_NEW_VERSION", true, std::nullopt},
         {"REMOVED_FROM_SALE", true, std::nullopt},
         {"DEVELOPER_REMOVED_FROM_SALE", true, std::nullopt},
         {"", true, std::nullopt},
-        {"in_review", true, Kind::other},
-        {"SOMETHING_NEW", true, Kind::other},
+        {"in_review", true, PendingKind::other},
+        {"SOMETHING_NEW", true, PendingKind::other},
     };
     for (const auto& [state, hasBuild, kind] : cases)
         EXPECT_EQ(pendingInState(state, hasBuild).kind(), kind) << state;

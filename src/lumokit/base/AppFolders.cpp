@@ -23,11 +23,22 @@ std::string AppFolders::expandingTilde(std::string_view path) {
     return std::string(path);
 }
 
+namespace {
+
+// The XDG base folder named by the variable when it is absolute, else the fallback under home.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value == '/' ? std::string(value) : AppFolders::home() + fallback;
+}
+
+} // namespace
+
 std::string AppFolders::data() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const std::string base =
-        dataHome != nullptr && *dataHome == '/' ? std::string(dataHome) : home() + "/.local/share";
-    return base + "/Vantor Lumo 2";
+    return xdgFolder("XDG_DATA_HOME", "/.local/share") + "/Vantor Lumo 2";
+}
+
+std::string AppFolders::caches() {
+    return xdgFolder("XDG_CACHE_HOME", "/.cache") + "/Vantor Lumo 2";
 }
 
 } // namespace lumo

@@ -17,6 +17,9 @@ struct AppFolders {
     // The program's data folder: $XDG_DATA_HOME (when absolute, else ~/.local/share) followed by
     // "/Vantor Lumo 2". Nothing is created.
     static std::string data();
+    // The program's cache folder: $XDG_CACHE_HOME (when absolute, else ~/.cache) followed by
+    // "/Vantor Lumo 2". Nothing is created.
+    static std::string caches();
 };
 
 } // namespace lumo

@@ -36,6 +36,55 @@ std::optional<std::string> Regex::firstMatch(std::string_view text) const {
     return utf8;
 }
 
+namespace {
+
+// Calls `each` with the UTF-8 text before every match and of the match itself, then with the text
+// after the last match (and no match).
+template <typename Each>
+void forEachMatch(const icu::RegexPattern& pattern, std::string_view text, Each each) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(subject, status));
+    int32_t previousEnd = 0;
+    std::string before;
+    std::string match;
+    while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        const int32_t end = matcher->end(status);
+        if (U_FAILURE(status)) break;
+        before.clear();
+        match.clear();
+        subject.tempSubStringBetween(previousEnd, start).toUTF8String(before);
+        subject.tempSubStringBetween(start, end).toUTF8String(match);
+        each(before, &match);
+        previousEnd = end;
+    }
+    before.clear();
+    subject.tempSubString(previousEnd).toUTF8String(before);
+    each(before, nullptr);
+}
+
+} // namespace
+
+std::vector<std::string> Regex::matches(std::string_view text) const {
+    std::vector<std::string> found;
+    forEachMatch(*pattern_->compiled, text, [&](const std::string&, const std::string* match) {
+        if (match != nullptr) found.push_back(*match);
+    });
+    return found;
+}
+
+std::string Regex::replacingMatches(std::string_view text, std::string_view replacement) const {
+    std::string replaced;
+    replaced.reserve(text.size());
+    forEachMatch(*pattern_->compiled, text, [&](const std::string& before, const std::string* match) {
+        replaced += before;
+        if (match != nullptr) replaced += replacement;
+    });
+    return replaced;
+}
+
 std::string Regex::escaped(std::string_view literal) {
     // A backslash before any ASCII character that is not a letter or digit makes it literal; no
     // other character has a meaning in a pattern.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -20,6 +21,10 @@ public:
     // The text of the first match, or none.
     std::optional<std::string> firstMatch(std::string_view text) const;
     bool found(std::string_view text) const { return firstMatch(text).has_value(); }
+    // Every match, left to right, none overlapping another.
+    std::vector<std::string> matches(std::string_view text) const;
+    // The text with every match replaced by the replacement, taken literally.
+    std::string replacingMatches(std::string_view text, std::string_view replacement) const;
 
     // The literal as a pattern that matches exactly it: outside text never acts as syntax.
     static std::string escaped(std::string_view literal);

@@ -45,6 +45,9 @@ public:
 
     // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
+    // Refuses a value that becomes part of a synced record's key: the service's keys join their
+    // parts with "|" unescaped, so a "|" inside one part would make two records one.
+    static void requireSyncKeyPart(const std::string& value, const std::string& what);
 
     // Runs the body as one immediate transaction under the store's lock. Store operations called
     // inside the body (on the same thread) join it instead of beginning another.
@@ -58,6 +61,15 @@ public:
             ~Reset() { flag = false; }
         } reset{inTransaction_};
         return db_->transaction(std::forward<Body>(body));
+    }
+
+    // Runs the body with the store's connection under its lock, for the areas above the store that
+    // keep SQL of their own (the sync's export, state and apply). Inside a transaction of this
+    // thread it joins it. No network call or wait belongs in the body.
+    template <typename Body>
+    auto withConnection(Body&& body) -> decltype(body(std::declval<SQLite&>())) {
+        std::lock_guard lock(mutex_);
+        return body(*db_);
     }
 
     // --- Apps and tracked keywords (StoreApps.cpp) ---

@@ -1,0 +1,245 @@
+// Writing one translation into a string catalog of 15,000 keys in 30 languages (about 75 MB), made
+// by ../shared/bench/make-catalog.py in a temporary folder, against python3's json load and dump of
+// the same file (../shared/bench/catalog-roundtrip.py), side by side in the same run. Each side runs
+// in a child process of its own, so its peak memory is its own; the rounds alternate, so both sides
+// see the same load. Reported: the median times and their ratio, the peak memory of each and its
+// ratio, and the load average. The outputs must be identical bytes.
+//
+// Ours: the catalog is open (as the window or an agent holds it); the timed write reads the file
+// again under its lock, parses it, merges the translation and writes it back. "open+write" also
+// times the opening, as a program started only for this would.
+#include "apptext/CatalogDocument.h"
+#include "apptext/CatalogFile.h"
+#include "apptext/StringCatalog.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace catalog_write_bench {
+
+namespace fs = std::filesystem;
+
+const std::string sharedBench = std::string(LUMO_SOURCE_DIR) + "/../shared/bench";
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        path_ = fs::temp_directory_path() / ("lumo-catalog-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    ~BenchFolder() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+double seconds(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+double cpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return seconds(now);
+}
+
+double wallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One child's figures: the timed part's wall and CPU seconds, and the child's peak memory.
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+};
+
+Run finished(pid_t child) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a benchmark child failed");
+    Run run;
+    run.cpu = seconds({usage.ru_utime.tv_sec, usage.ru_utime.tv_usec * 1000}) +
+              seconds({usage.ru_stime.tv_sec, usage.ru_stime.tv_usec * 1000});
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+Run runPython(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const double start = wallNow();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("python3 could not be started");
+    Run run = finished(child);
+    run.wall = wallNow() - start;
+    return run;
+}
+
+// The first key of "strings" in file order: the one the python peer changes.
+std::string firstKey(const std::string& path) {
+    const auto bytes = lumo::CatalogFile::read(path);
+    const lumo::CatalogDocument document(bytes);
+    return document.entryKey(0);
+}
+
+// Runs ours in a forked child (the parent holds no catalog, so the child's peak is its own work),
+// writing `count` translations: the first key in "de" as the peer does, then further keys in "fr".
+Run runOurs(const std::string& path, std::size_t count, bool timeOpening) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        double figures[2] = {0, 0};
+        try {
+            const std::string key = firstKey(path);
+            const double wallStart = wallNow();
+            const double cpuStart = cpuNow();
+            auto open = lumo::StringCatalog::open(path);
+            double wall = wallNow();
+            double cpu = cpuNow();
+            if (timeOpening) wall = wallStart, cpu = cpuStart;
+            lumo::AppStrings::Translations translations{{"de", {{key, "x"}}}};
+            for (std::size_t index = 1; index < count && index < open->entries().size(); ++index)
+                translations["fr"][open->entries()[index].key] = "Traduit " + std::to_string(index);
+            auto written = open->writeTranslations(translations);
+            figures[0] = wallNow() - wall;
+            figures[1] = cpuNow() - cpu;
+            benchmark::DoNotOptimize(written);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            _exit(1);
+        }
+        if (write(pipeEnds[1], figures, sizeof figures) != sizeof figures) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double figures[2] = {0, 0};
+    const bool got = read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
+    close(pipeEnds[0]);
+    Run run = finished(child);
+    if (!got) throw std::runtime_error("the benchmark child sent no figures");
+    run.wall = figures[0];
+    run.cpu = figures[1];
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
+}
+
+// Rounds of: the peer on a fresh copy, ours on another fresh copy; the same outputs each time.
+void CatalogWriteAgainstPython(benchmark::State& state) {
+    BenchFolder folder;
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1); // the catalog locks
+    const std::string catalog = folder.file("Localizable.xcstrings");
+    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) !=
+        0) {
+        state.SkipWithError("python3 could not make the catalog");
+        return;
+    }
+    const std::string ours = folder.file("ours.xcstrings");
+    const std::string theirs = folder.file("theirs.xcstrings");
+    const int rounds = static_cast<int>(state.range(0));
+    std::vector<double> oursWall, oursCPU, openWriteWall, pythonWall, pythonCPU;
+    double oursPeak = 0, pythonPeak = 0;
+    const double loadBefore = loadAverage();
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const Run peer = runPython({"python3", sharedBench + "/catalog-roundtrip.py", catalog, theirs});
+            fs::copy_file(catalog, ours, fs::copy_options::overwrite_existing);
+            const Run run = runOurs(ours, 1, false);
+            if (!sameBytes(ours, theirs)) {
+                state.SkipWithError("our catalog differs from the peer's");
+                return;
+            }
+            fs::copy_file(catalog, ours, fs::copy_options::overwrite_existing);
+            const Run whole = runOurs(ours, 1, true);
+            pythonWall.push_back(peer.wall);
+            pythonCPU.push_back(peer.cpu);
+            oursWall.push_back(run.wall);
+            oursCPU.push_back(run.cpu);
+            openWriteWall.push_back(whole.wall);
+            oursPeak = std::max(oursPeak, std::max(run.peakMiB, whole.peakMiB));
+            pythonPeak = std::max(pythonPeak, peer.peakMiB);
+        }
+        state.SetIterationTime(median(oursWall));
+    }
+    state.counters["ours_write_s"] = median(oursWall);
+    state.counters["ours_write_cpu_s"] = median(oursCPU);
+    state.counters["ours_open+write_s"] = median(openWriteWall);
+    state.counters["python_s"] = median(pythonWall);
+    state.counters["python_cpu_s"] = median(pythonCPU);
+    state.counters["speedup_write"] = median(pythonWall) / median(oursWall);
+    state.counters["speedup_open+write"] = median(pythonWall) / median(openWriteWall);
+    state.counters["ours_peak_MiB"] = oursPeak;
+    state.counters["python_peak_MiB"] = pythonPeak;
+    state.counters["memory_ratio"] = oursPeak / pythonPeak;
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAverage();
+}
+BENCHMARK(CatalogWriteAgainstPython)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Many translations go in with one read and one write: a thousand cost about what one costs.
+void CatalogWriteOfManyTranslations(benchmark::State& state) {
+    BenchFolder folder;
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+    const std::string catalog = folder.file("Localizable.xcstrings");
+    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) !=
+        0) {
+        state.SkipWithError("python3 could not make the catalog");
+        return;
+    }
+    const std::string ours = folder.file("ours.xcstrings");
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        fs::copy_file(catalog, ours, fs::copy_options::overwrite_existing);
+        const Run run = runOurs(ours, count, false);
+        state.SetIterationTime(run.wall);
+        state.counters["cpu_s"] = run.cpu;
+        state.counters["peak_MiB"] = run.peakMiB;
+    }
+}
+BENCHMARK(CatalogWriteOfManyTranslations)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace catalog_write_bench

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "apptext/AppStrings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+// The one way in to the app's interface strings: a path the owner chose (a String Catalog file, an
+// Xcode project or an Xcode workspace) opened as AppStrings.
+struct AppStringsSource {
+    AppStringsSource() = delete;
+
+    // A leading "~" is expanded. A ".xcodeproj" or ".xcworkspace" path (extension compared exactly)
+    // is a project; anything else is opened as a String Catalog, whose errors end the call. The
+    // languages and refresh apply to projects only.
+    static std::shared_ptr<const AppStrings> open(const std::string& path, const std::string& appID,
+                                                  const std::vector<std::string>& languages, bool refresh);
+};
+
+} // namespace lumo

@@ -1,0 +1,100 @@
+#include "apptext/CatalogDocument.h"
+
+#include "base/LumoError.h"
+
+namespace lumo {
+
+CatalogDocument::CatalogDocument(std::string_view bytes) : bytes_(bytes) {
+    OrderedJSON::Parser parser(bytes, OrderedJSON::Grammar::standard);
+    parser.skipWhitespace();
+    if (parser.peek() == '{') {
+        isObject_ = true;
+        bool stringsSeen = false;
+        parser.readObject([&](OrderedJSON& key) {
+            parser.skipWhitespace();
+            const bool isStrings = !stringsSeen && OrderedJSON::keysMatch(key.text(), "strings");
+            stringsSeen = stringsSeen || isStrings;
+            if (!isStrings || parser.peek() != '{') {
+                members_.emplace_back(key.text(), parser.parseValue());
+                return;
+            }
+            stringsAt_ = static_cast<std::ptrdiff_t>(members_.size());
+            members_.emplace_back(key.text(), OrderedJSON::object());
+            parser.readObject([&](OrderedJSON& entryKey) {
+                parser.skipWhitespace();
+                const auto begin = static_cast<uint32_t>(parser.position);
+                parser.skipValue();
+                index_.add(entryKey.text());
+                entryKeys_.emplace_back(entryKey.text());
+                entryRanges_.emplace_back(begin, static_cast<uint32_t>(parser.position));
+            });
+        });
+    } else {
+        parser.skipValue();
+    }
+    parser.skipWhitespace();
+    if (parser.position != static_cast<std::ptrdiff_t>(bytes.size()))
+        throw LumoError::badData("Extra text after JSON");
+}
+
+std::string CatalogDocument::sourceLanguage() const {
+    for (const auto& member : members_)
+        if (OrderedJSON::keysMatch(member.key(), "sourceLanguage"))
+            return member.value.isString() ? std::string(member.value.text()) : "en";
+    return "en";
+}
+
+OrderedJSON CatalogDocument::entry(std::size_t position) const {
+    const auto [begin, end] = entryRanges_[position];
+    OrderedJSON::Parser parser(bytes_.substr(begin, end - begin), OrderedJSON::Grammar::standard);
+    return parser.parseValue();
+}
+
+void CatalogDocument::forEachEntry(const Visit& visit) const {
+    for (std::size_t position = 0; position < entryCount(); ++position) {
+        OrderedJSON value = entry(position);
+        visit(position, value);
+    }
+}
+
+// As OrderedJSON::render lays out the whole document: the top level at level 0, the entries of
+// "strings" at level 2.
+void CatalogDocument::write(std::string_view previous, const Visit& visit,
+                            OrderedJSON::Output& output) const {
+    const std::string_view separator = previous.find("\" : ") != std::string_view::npos ? " : " : ": ";
+    output.append("{\n");
+    for (std::size_t index = 0; index < members_.size(); ++index) {
+        if (index > 0) output.append(",\n");
+        output.append("  ");
+        OrderedJSON::quote(members_[index].key(), output);
+        output.append(separator);
+        if (static_cast<std::ptrdiff_t>(index) == stringsAt_)
+            writeStrings(separator, visit, output);
+        else
+            members_[index].value.render(1, separator, output);
+    }
+    output.append("\n}");
+    if (!previous.empty() && previous.back() == '\n') output.push('\n');
+    output.flush();
+}
+
+void CatalogDocument::writeStrings(std::string_view separator, const Visit& visit,
+                                   OrderedJSON::Output& output) const {
+    if (entryCount() == 0) {
+        output.append("{\n\n  }");
+        return;
+    }
+    output.append("{\n");
+    for (std::size_t position = 0; position < entryCount(); ++position) {
+        if (position > 0) output.append(",\n");
+        output.append("    ");
+        OrderedJSON::quote(entryKey(position), output);
+        output.append(separator);
+        OrderedJSON value = entry(position);
+        visit(position, value);
+        value.render(2, separator, output);
+    }
+    output.append("\n  }");
+}
+
+} // namespace lumo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "apptext/MemberIndex.h"
+#include "apptext/OrderedJSON.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+// A String Catalog file, checked whole but never held as one tree: its top-level members are
+// values, except the catalog's "strings" object, whose entries are kept as their keys and byte
+// ranges and read one at a time. A catalog of half a million translations is then rewritten with
+// the memory of one entry; the bytes written are exactly OrderedJSON::fileText of the whole
+// document with the same entries changed.
+class CatalogDocument {
+public:
+    // Checks the whole text as OrderedJSON::parse does with the standard grammar, and throws as it
+    // does. The bytes must outlive the document.
+    explicit CatalogDocument(std::string_view bytes);
+
+    // Whether the top level is an object (anything else is no catalog).
+    bool isObject() const noexcept { return isObject_; }
+    std::size_t size() const noexcept { return bytes_.size(); }
+    // The top-level "sourceLanguage" when it is a string, else "en".
+    std::string sourceLanguage() const;
+
+    // The entries of the first top-level "strings" member, when it is an object, in file order.
+    const MemberIndex& strings() const noexcept { return index_; }
+    std::size_t entryCount() const noexcept { return entryKeys_.size(); }
+    const std::string& entryKey(std::size_t position) const { return entryKeys_[position]; }
+    OrderedJSON entry(std::size_t position) const;
+
+    // Called with each entry's position and value, in file order; it may change the value.
+    using Visit = std::function<void(std::size_t position, OrderedJSON& entry)>;
+    void forEachEntry(const Visit& visit) const;
+    // The bytes of the file that replaces `previous` (its separator and final line feed kept),
+    // with every entry as `visit` leaves it.
+    void write(std::string_view previous, const Visit& visit, OrderedJSON::Output& output) const;
+
+private:
+    void writeStrings(std::string_view separator, const Visit& visit, OrderedJSON::Output& output) const;
+
+    std::string_view bytes_;
+    bool isObject_ = false;
+    std::vector<OrderedJSON::Member> members_; // the top level; the streamed "strings" value is null
+    std::ptrdiff_t stringsAt_ = -1;            // which of members_ is the streamed "strings"
+    std::vector<std::string> entryKeys_;
+    std::vector<std::pair<uint32_t, uint32_t>> entryRanges_; // begin and end offsets in bytes_
+    MemberIndex index_;
+};
+
+} // namespace lumo

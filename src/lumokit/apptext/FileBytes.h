@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace lumo {
+
+// The bytes of a file read whole, in one block (see BlockAllocator: a large file takes a few dozen
+// page faults to read, not tens of thousands).
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(std::size_t capacity);
+    ~FileBytes();
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::string_view view() const noexcept { return {data_, size_}; }
+    operator std::string_view() const noexcept { return view(); }
+    char* data() noexcept { return data_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    // How many of the bytes from the start are filled (at most the capacity).
+    void setSize(std::size_t size) noexcept { size_ = size; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+} // namespace lumo

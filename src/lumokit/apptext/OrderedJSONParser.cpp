@@ -1,0 +1,357 @@
+#include "apptext/OrderedJSON.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
+
+#include <cstring>
+#include <string>
+
+namespace lumo {
+
+namespace {
+
+bool isJSONWhitespace(unsigned char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+bool isJSONNumberByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+bool isJSONDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+int jsonHexDigit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void appendScalarUTF8(std::string& out, uint32_t scalar) {
+    if (scalar < 0x80) {
+        out.push_back(static_cast<char>(scalar));
+    } else if (scalar < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else if (scalar < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    }
+}
+
+// Whether any of the eight bytes is a quote or a backslash, or (when asked) a control character.
+bool hasStringStop(uint64_t block, bool controls) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    const uint64_t quotes = hasZero(block ^ (ones * '"'));
+    const uint64_t backslashes = hasZero(block ^ (ones * '\\'));
+    const uint64_t low = controls ? (block - ones * 0x20) & ~block & highs : 0;
+    return (quotes | backslashes | low) != 0;
+}
+
+// Counts one container as open for as long as it is being read.
+class JSONNestingLevel {
+public:
+    explicit JSONNestingLevel(int& depth) : depth_(depth) {}
+    ~JSONNestingLevel() { --depth_; }
+    JSONNestingLevel(const JSONNestingLevel&) = delete;
+    JSONNestingLevel& operator=(const JSONNestingLevel&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
+OrderedJSON OrderedJSON::parse(std::string_view bytes, Grammar grammar) {
+    Parser parser(bytes, grammar);
+    OrderedJSON value = parser.parseValue();
+    parser.skipWhitespace();
+    if (parser.position != static_cast<std::ptrdiff_t>(bytes.size()))
+        throw LumoError::badData("Extra text after JSON");
+    return value;
+}
+
+OrderedJSON::Parser::Parser(std::string_view bytes, Grammar grammar) : bytes(bytes), grammar_(grammar) {}
+
+void OrderedJSON::Parser::fail(std::ptrdiff_t at) const {
+    throw LumoError::badData("String Catalog isn't valid JSON (byte " + std::to_string(at) + ")");
+}
+
+void OrderedJSON::Parser::skipWhitespace() noexcept {
+    while (!atEnd() && isJSONWhitespace(current()))
+        ++position;
+}
+
+OrderedJSON OrderedJSON::Parser::parseValue() {
+    return parseAny<true>();
+}
+
+void OrderedJSON::Parser::skipValue() {
+    parseAny<false>();
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseAny() {
+    skipWhitespace();
+    if (atEnd()) fail(position);
+    switch (current()) {
+    case '[':
+        return parseArray<build>();
+    case '{':
+        return parseObject<build>();
+    case 't':
+        return parseLiteral<build>("true", true);
+    case 'f':
+        return parseLiteral<build>("false", false);
+    case 'n':
+        return parseLiteral<build>("null", false);
+    case '"':
+        return parseString<build>();
+    default:
+        return parseNumber<build>();
+    }
+}
+
+void OrderedJSON::Parser::enterContainer() {
+    if (++depth_ > maximumDepth)
+        throw LumoError::badData("String Catalog nests more than " + std::to_string(maximumDepth) +
+                                 " levels deep (byte " + std::to_string(position) + ")");
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseArray() {
+    const JSONNestingLevel level(depth_);
+    enterContainer();
+    ++position;
+    skipWhitespace();
+    if (!atEnd() && current() == ']') {
+        ++position;
+        return build ? OrderedJSON::array() : OrderedJSON();
+    }
+    const std::size_t base = elementStack_.size();
+    for (;;) {
+        if constexpr (build)
+            elementStack_.push_back(parseAny<true>());
+        else
+            parseAny<false>();
+        skipWhitespace();
+        if (atEnd()) fail(position);
+        const unsigned char c = current();
+        ++position;
+        if (c == ',') continue;
+        if (c == ']') break;
+        fail(position - 1);
+    }
+    if constexpr (!build) return OrderedJSON();
+    OrderedJSON made = movingInto(
+        Kind::array, std::span<OrderedJSON>(elementStack_.data() + base, elementStack_.size() - base));
+    elementStack_.erase(elementStack_.begin() + static_cast<std::ptrdiff_t>(base), elementStack_.end());
+    return made;
+}
+
+template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
+    const JSONNestingLevel level(depth_);
+    enterContainer();
+    ++position;
+    skipWhitespace();
+    if (!atEnd() && current() == '}') {
+        ++position;
+        return;
+    }
+    for (;;) {
+        skipWhitespace();
+        OrderedJSON key = parseAny<true>();
+        if (!key.isString()) fail(position);
+        skipWhitespace();
+        if (atEnd() || current() != ':') fail(position);
+        ++position;
+        each(key);
+        skipWhitespace();
+        if (atEnd()) fail(position);
+        const unsigned char c = current();
+        ++position;
+        if (c == ',') continue;
+        if (c == '}') return;
+        fail(position - 1);
+    }
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseObject() {
+    if constexpr (!build) {
+        readMembers([&](OrderedJSON&) { parseAny<false>(); });
+        return OrderedJSON();
+    } else {
+        const std::size_t base = memberStack_.size();
+        readMembers(
+            [&](OrderedJSON& key) { memberStack_.push_back(Member(std::move(key), parseAny<true>())); });
+        OrderedJSON made = movingInto(
+            Kind::object, std::span<Member>(memberStack_.data() + base, memberStack_.size() - base));
+        memberStack_.erase(memberStack_.begin() + static_cast<std::ptrdiff_t>(base), memberStack_.end());
+        return made;
+    }
+}
+
+void OrderedJSON::Parser::readObject(const std::function<void(OrderedJSON& key)>& member) {
+    if (atEnd() || current() != '{') fail(position);
+    readMembers(member);
+}
+
+// The whole word must be there: a damaged literal ("tru", "nulx") fails at its first wrong byte.
+template <bool build> OrderedJSON OrderedJSON::Parser::parseLiteral(std::string_view word, bool truth) {
+    const bool isNull = word[0] == 'n';
+    for (const char expected : word) {
+        if (atEnd() || current() != static_cast<unsigned char>(expected)) fail(position);
+        ++position;
+    }
+    if constexpr (!build) return OrderedJSON();
+    return isNull ? OrderedJSON() : OrderedJSON::boolean(truth);
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseNumber() {
+    const std::ptrdiff_t start = position;
+    while (!atEnd() && isJSONNumberByte(current()))
+        ++position;
+    if (position == start) fail(position);
+    if (grammar_ == Grammar::standard) checkStandardNumber(start, position);
+    if constexpr (!build) return OrderedJSON();
+    return OrderedJSON::number(
+        bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start)));
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, failing at the first byte that breaks it.
+void OrderedJSON::Parser::checkStandardNumber(std::ptrdiff_t start, std::ptrdiff_t end) const {
+    std::ptrdiff_t at = start;
+    const auto byteAt = [&](std::ptrdiff_t i) { return i < end ? static_cast<unsigned char>(bytes[i]) : 0; };
+    const auto digits = [&] {
+        if (!isJSONDigit(byteAt(at))) fail(at);
+        while (isJSONDigit(byteAt(at)))
+            ++at;
+    };
+    if (byteAt(at) == '-') ++at;
+    if (byteAt(at) == '0')
+        ++at;
+    else
+        digits();
+    if (byteAt(at) == '.') {
+        ++at;
+        digits();
+    }
+    if (byteAt(at) == 'e' || byteAt(at) == 'E') {
+        ++at;
+        if (byteAt(at) == '+' || byteAt(at) == '-') ++at;
+        digits();
+    }
+    if (at != end) fail(at);
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseString() {
+    ++position;
+    const std::ptrdiff_t start = position;
+    const bool standard = grammar_ == Grammar::standard;
+    // Most strings have no escape: they are taken straight from the input, eight bytes at a time
+    // while none of them ends the plain run.
+    for (uint64_t block; static_cast<std::ptrdiff_t>(bytes.size()) - position >= 8; position += 8) {
+        std::memcpy(&block, bytes.data() + position, sizeof block);
+        if (hasStringStop(block, standard)) break;
+    }
+    while (!atEnd()) {
+        const unsigned char c = current();
+        if (c == '"' || c == '\\') break;
+        if (standard && c < 0x20) fail(position);
+        ++position;
+    }
+    if (atEnd()) fail(position);
+    if (current() == '"') {
+        const std::string_view text =
+            bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
+        ++position;
+        if (!Text::isValidUTF8(text)) fail(position);
+        if constexpr (!build) return OrderedJSON();
+        return OrderedJSON::string(text);
+    }
+    collected_.assign(
+        bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start)));
+    while (!atEnd()) {
+        const unsigned char c = current();
+        if (c == '"') {
+            ++position;
+            if (!Text::isValidUTF8(collected_)) fail(position);
+            if constexpr (!build) return OrderedJSON();
+            return OrderedJSON::string(collected_);
+        }
+        if (c == '\\') {
+            readEscape(collected_);
+            continue;
+        }
+        if (standard && c < 0x20) fail(position);
+        collected_.push_back(static_cast<char>(c));
+        ++position;
+    }
+    fail(position);
+}
+
+// The escape at the position (on its backslash). An unknown escape fails rather than standing for
+// the escaped byte, so that a damaged catalog is never rewritten as if it were whole.
+void OrderedJSON::Parser::readEscape(std::string& collected) {
+    ++position;
+    if (atEnd()) fail(position);
+    const unsigned char letter = current();
+    ++position;
+    switch (letter) {
+    case 'b':
+        collected.push_back('\b');
+        return;
+    case 'f':
+        collected.push_back('\f');
+        return;
+    case 'n':
+        collected.push_back('\n');
+        return;
+    case 'r':
+        collected.push_back('\r');
+        return;
+    case 't':
+        collected.push_back('\t');
+        return;
+    case '"':
+    case '\\':
+    case '/':
+        collected.push_back(static_cast<char>(letter));
+        return;
+    case 'u':
+        break;
+    default:
+        fail(position - 1);
+    }
+    uint32_t scalar = parseHex4();
+    if (scalar >= 0xD800 && scalar <= 0xDBFF && position + 1 < static_cast<std::ptrdiff_t>(bytes.size()) &&
+        bytes[position] == '\\' && bytes[position + 1] == 'u') {
+        position += 2;
+        const uint32_t low = parseHex4();
+        if (low < 0xDC00 || low > 0xDFFF) fail(position);
+        scalar = 0x10000 + ((scalar - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (scalar >= 0xD800 && scalar <= 0xDFFF) fail(position);
+    appendScalarUTF8(collected, scalar);
+}
+
+uint32_t OrderedJSON::Parser::parseHex4() {
+    if (static_cast<std::ptrdiff_t>(bytes.size()) - position < 4) fail(position);
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = jsonHexDigit(static_cast<unsigned char>(bytes[position + i]));
+        if (digit < 0) fail(position);
+        value = (value << 4) | static_cast<uint32_t>(digit);
+    }
+    position += 4;
+    return value;
+}
+
+} // namespace lumo

@@ -1,0 +1,184 @@
+#include "apptext/StringCatalog.h"
+
+#include "apptext/CatalogDocument.h"
+#include "apptext/CatalogFile.h"
+#include "apptext/OrderedJSON.h"
+#include "base/AppFolders.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace lumo {
+
+std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path) {
+    const std::string expanded = AppFolders::expandingTilde(path);
+    FileBytes bytes;
+    try {
+        bytes = CatalogFile::read(expanded);
+    } catch (const LumoError& error) {
+        if (error.kind() == LumoError::Kind::notFound)
+            throw LumoError::notFound("No String Catalog at " + path);
+        throw;
+    }
+    const CatalogDocument document(bytes);
+    if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
+    std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, document));
+    document.forEachEntry([&](std::size_t position, OrderedJSON& entry) {
+        catalog->add(position, document.entryKey(position), entry);
+    });
+    catalog->finish();
+    return catalog;
+}
+
+StringCatalog::StringCatalog(std::string path, const CatalogDocument& document)
+    : path_(std::move(path)), sourceLanguage_(document.sourceLanguage()), strings_(document.strings()),
+      entryAt_(document.entryCount(), -1), localizationsOf_(document.entryCount()) {
+    // Room reserved, not touched: no value is longer than the file, and every localization takes
+    // dozens of bytes of it. Growing step by step would copy the table over and over.
+    entries_.reserve(document.entryCount());
+    values_.reserve(document.size());
+    localizations_.reserve(document.size() / 64);
+}
+
+void StringCatalog::add(std::size_t position, std::string_view key, const OrderedJSON& value) {
+    if (!strings_.isFirst(position)) return; // hidden by an earlier member of the same key
+    readLocalizations(position, value);
+    if (auto entry = readEntry(key, value, sourceLanguage_)) {
+        entries_.push_back(std::move(*entry));
+        entryPositions_.push_back(position);
+    }
+}
+
+void StringCatalog::finish() {
+    // By key in Unicode scalar order, canonically equivalent spellings equal.
+    std::vector<std::string> sortKeys;
+    sortKeys.reserve(entries_.size());
+    for (const auto& entry : entries_)
+        sortKeys.push_back(Text::nfc(entry.key));
+    std::vector<std::size_t> order(entries_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries_.size());
+    for (const std::size_t index : order) {
+        entryAt_[entryPositions_[index]] = static_cast<int32_t>(sorted.size());
+        sorted.push_back(std::move(entries_[index]));
+    }
+    entries_ = std::move(sorted);
+    entryPositions_ = {};
+
+    for (const auto& name : languageNames_)
+        if (Text::compare(name, sourceLanguage_) != 0) languages_.push_back(name);
+    std::sort(languages_.begin(), languages_.end());
+}
+
+uint16_t StringCatalog::intern(std::vector<std::string>& names,
+                               std::unordered_map<std::string, uint16_t>& ids, std::string_view name) const {
+    const auto found = ids.find(Text::nfc(name));
+    if (found != ids.end()) return found->second;
+    if (names.size() > std::numeric_limits<uint16_t>::max())
+        throw LumoError::badData(path_ +
+                                 " names more than 65,536 languages or translation states; Lumo doesn't "
+                                 "read String Catalogs like that.");
+    const auto id = static_cast<uint16_t>(names.size());
+    ids.emplace(Text::nfc(name), id);
+    names.emplace_back(name);
+    return id;
+}
+
+void StringCatalog::readLocalizations(std::size_t position, const OrderedJSON& entry) {
+    const OrderedJSON* localizations = entry.lookup("localizations");
+    if (localizations == nullptr) return;
+    const auto first = static_cast<uint32_t>(localizations_.size());
+    for (const auto& member : localizations->members()) {
+        const uint16_t language = intern(languageNames_, languageIDs_, member.key());
+        const bool repeated =
+            std::any_of(localizations_.begin() + first, localizations_.end(),
+                        [&](const Localization& seen) { return seen.language == language; });
+        if (repeated) continue; // a later member of the same language is hidden by the first
+        Localization localization;
+        localization.language = language;
+        localization.hasVariations = member.value.lookup("variations") != nullptr;
+        const OrderedJSON* unit = member.value.lookup("stringUnit");
+        const OrderedJSON* value = unit != nullptr ? unit->lookup("value") : nullptr;
+        if (value != nullptr && value->isString()) {
+            const OrderedJSON* state = unit->lookup("state");
+            localization.hasValue = true;
+            localization.state = intern(stateNames_, stateIDs_,
+                                        state != nullptr && state->isString() ? state->text() : "translated");
+            localization.valueOffset = static_cast<uint32_t>(values_.size());
+            localization.valueLength = static_cast<uint32_t>(value->text().size());
+            values_.append(value->text());
+        }
+        localizations_.push_back(localization);
+    }
+    localizationsOf_[position] = {first, static_cast<uint32_t>(localizations_.size()) - first};
+}
+
+std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, const OrderedJSON& value,
+                                                             std::string_view sourceLanguage) {
+    const OrderedJSON* shouldTranslate = value.lookup("shouldTranslate");
+    if (shouldTranslate != nullptr && shouldTranslate->kind() == OrderedJSON::Kind::boolean &&
+        !shouldTranslate->boolValue())
+        return std::nullopt;
+    const OrderedJSON* extraction = value.lookup("extractionState");
+    if (extraction != nullptr && extraction->isString() && extraction->text() == "stale") return std::nullopt;
+    const OrderedJSON* localizations = value.lookup("localizations");
+    const OrderedJSON* source = localizations != nullptr ? localizations->lookup(sourceLanguage) : nullptr;
+    if (source != nullptr && !source->isObject()) source = nullptr;
+    std::string_view text = key;
+    if (source != nullptr) {
+        const OrderedJSON* unit = source->lookup("stringUnit");
+        const OrderedJSON* sourceValue = unit != nullptr ? unit->lookup("value") : nullptr;
+        if (sourceValue != nullptr && sourceValue->isString()) text = sourceValue->text();
+    }
+    if (!isTranslatableText(text)) return std::nullopt;
+    Entry entry{std::string(key), std::string(text), std::nullopt,
+                source != nullptr && source->lookup("variations") != nullptr};
+    if (const OrderedJSON* comment = value.lookup("comment"); comment != nullptr && comment->isString())
+        entry.comment = std::string(comment->text());
+    return entry;
+}
+
+const StringCatalog::Localization* StringCatalog::localization(std::size_t position,
+                                                               const std::string& language) const {
+    const auto id = languageIDs_.find(Text::nfc(language));
+    if (id == languageIDs_.end()) return nullptr;
+    const auto [first, count] = localizationsOf_[position];
+    for (uint32_t at = first; at < first + count; ++at)
+        if (localizations_[at].language == id->second) return &localizations_[at];
+    return nullptr;
+}
+
+std::optional<StringCatalog::Entry> StringCatalog::entry(const std::string& key, const std::string&) const {
+    const auto at = position(key);
+    if (!at || entryAt_[*at] < 0) return std::nullopt;
+    return entries_[static_cast<std::size_t>(entryAt_[*at])];
+}
+
+std::optional<std::string> StringCatalog::lockReason(const std::string& key,
+                                                     const std::string& language) const {
+    if (language == sourceLanguage_) return sourceLanguageReason;
+    const auto found = entry(key, language);
+    if (!found) return unavailableReason;
+    if (found->hasVariations) return variationsReason;
+    const Localization* existing = localization(*position(key), language);
+    if (existing != nullptr && existing->hasVariations) return variationsReason;
+    return std::nullopt;
+}
+
+std::optional<AppStrings::Translation> StringCatalog::translation(const std::string& key,
+                                                                  const std::string& language) const {
+    const auto at = position(key);
+    if (!at) return std::nullopt;
+    const Localization* found = localization(*at, language);
+    if (found == nullptr || !found->hasValue) return std::nullopt;
+    return Translation{std::string(std::string_view(values_).substr(found->valueOffset, found->valueLength)),
+                       stateNames_[found->state]};
+}
+
+} // namespace lumo

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "apptext/AppStrings.h"
+#include "apptext/BlockAllocator.h"
+#include "apptext/MemberIndex.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lumo {
+
+class CatalogDocument;
+class OrderedJSON;
+
+// The app's interface text in one Xcode String Catalog file (".xcstrings"), as it stood when it was
+// opened. Entries that are stale, marked not to translate, or have no text to translate are
+// invisible to every operation. Writing keeps the file's member order and layout, so the owner's
+// diff shows only the new translations.
+//
+// The file is read into a compact table (keys, entries, and every localization's value and state),
+// never kept as a tree: a snapshot of a catalog costs about a third of its file's size.
+class StringCatalog final : public AppStrings {
+public:
+    using Entry = StringCatalogEntry;
+    using Coverage = StringCatalogCoverage;
+
+    // Reads the file at the path (a leading "~" expanded). Throws LumoError::notFound "No String
+    // Catalog at <path>" when it can't be read, LumoError::badData when it isn't JSON or its top
+    // level isn't an object ("<path> isn't a String Catalog").
+    static std::shared_ptr<const StringCatalog> open(const std::string& path);
+
+    // The entry of one member of "strings", or none when it is stale, not to be translated, or has
+    // no text to translate; members of the wrong type count as missing.
+    static std::optional<Entry> readEntry(std::string_view key, const OrderedJSON& value,
+                                          std::string_view sourceLanguage);
+
+    const std::string& path() const override { return path_; }
+    const std::string& sourceLanguage() const override { return sourceLanguage_; }
+    const std::vector<Entry>& entries() const override { return entries_; }
+    const std::vector<std::string>& languages() const override { return languages_; }
+    const std::vector<Entry>& entriesFor(const std::string&) const override { return entries_; }
+    std::optional<Entry> entry(const std::string& key, const std::string& language) const override;
+    std::optional<std::string> lockReason(const std::string& key, const std::string& language) const override;
+    std::optional<Translation> translation(const std::string& key,
+                                           const std::string& language) const override;
+    std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations) const override;
+    bool isProjectExport() const override { return false; }
+
+    // Text checks shared by everything that counts, checks or writes app text.
+
+    // The printf-style placeholders of a text ("%@", "%1$@", "%lld", "%.2f"), "%%" left out, sorted.
+    static std::vector<std::string> placeholders(std::string_view text);
+    // The text with every occurrence of each of its placeholders replaced by one space.
+    static std::string blankingPlaceholders(std::string_view text);
+    // More than one letter or mark once placeholders and "%%" are taken out.
+    static bool isTranslatableText(std::string_view text);
+    // "empty", and "placeholders differ: <source's> vs <translation's>", when they apply.
+    static std::vector<std::string> translationProblem(std::string_view source, std::string_view translation);
+
+    // Tree operations with which a catalog document is changed.
+
+    // Replaces or adds the whole localization of a language in an entry.
+    static void putLocalization(OrderedJSON& entry, std::string_view language,
+                                const OrderedJSON& localization);
+    // Sets the localization's "stringUnit" under the language, keeping the language's other members.
+    static void putStringUnit(OrderedJSON& localizations, std::string_view language,
+                              const OrderedJSON& localization);
+    static void putStringUnitInEntry(OrderedJSON& entry, std::string_view language,
+                                     const OrderedJSON& localization);
+
+    // Shared messages.
+    static constexpr const char* sourceLanguageReason = "This is the source language.";
+    static constexpr const char* unavailableReason = "This text is no longer available for this language.";
+    static constexpr const char* variationsReason =
+        "This text has plural or device forms. Translate it in Xcode; Lumo kept the existing forms.";
+    static constexpr const char* sourceChangedReason =
+        "The original text changed. Ask your agent for a new draft.";
+
+private:
+    // One localization of one key.
+    struct Localization {
+        uint32_t valueOffset = 0;
+        uint32_t valueLength = 0;
+        uint16_t language = 0;
+        uint16_t state = 0;
+        bool hasValue = false;      // a "stringUnit" object with a text "value"
+        bool hasVariations = false; // an object with "variations"
+    };
+
+    // Filled entry by entry (add), then finished.
+    StringCatalog(std::string path, const CatalogDocument& document);
+    void add(std::size_t position, std::string_view key, const OrderedJSON& value);
+    void finish();
+
+    std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
+    const Localization* localization(std::size_t position, const std::string& language) const;
+    void readLocalizations(std::size_t position, const OrderedJSON& entry);
+    uint16_t intern(std::vector<std::string>& names, std::unordered_map<std::string, uint16_t>& ids,
+                    std::string_view name) const;
+
+    std::string path_;
+    std::string sourceLanguage_ = "en";
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> entryPositions_; // of each entry as added, until finish sorts them
+    std::vector<std::string> languages_;
+    MemberIndex strings_;          // "strings" members by key
+    std::vector<int32_t> entryAt_; // member position -> index in entries_, or -1
+    std::vector<std::pair<uint32_t, uint32_t>> localizationsOf_; // member position -> first, count
+    std::vector<Localization, BlockAllocator<Localization>> localizations_;
+    // Every localization value, one after another.
+    std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values_;
+    std::vector<std::string> languageNames_;
+    std::unordered_map<std::string, uint16_t> languageIDs_;
+    std::vector<std::string> stateNames_;
+    std::unordered_map<std::string, uint16_t> stateIDs_;
+};
+
+// The catalog language of an App Store locale: nine regional locales stay whole ("pt-BR", "pt-PT",
+// "zh-Hans", "zh-Hant", "en-GB", "en-AU", "en-CA", "fr-CA", "es-MX"); any other gives its first part.
+std::string catalogLanguage(std::string_view locale);
+
+} // namespace lumo

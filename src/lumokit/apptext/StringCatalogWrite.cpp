@@ -1,0 +1,115 @@
+#include "apptext/CatalogDocument.h"
+#include "apptext/CatalogFile.h"
+#include "apptext/OrderedJSON.h"
+#include "apptext/StringCatalog.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
+
+#include <map>
+#include <vector>
+
+namespace lumo {
+
+namespace {
+
+// Why the text may not be written over the catalog as the file holds it now, or none.
+std::optional<std::string> catalogWriteProblem(const CatalogDocument& current,
+                                               const std::string& currentSource, const StringCatalog& held,
+                                               const std::string& language, const std::string& key,
+                                               const std::string& text) {
+    if (language == currentSource) return StringCatalog::sourceLanguageReason;
+    const auto position = current.strings().find(key);
+    if (!position) return StringCatalog::unavailableReason;
+    const OrderedJSON member = current.entry(*position);
+    // The key as the file spells it: a canonically equivalent spelling finds the same entry.
+    const auto entry = StringCatalog::readEntry(current.entryKey(*position), member, currentSource);
+    if (!entry) return StringCatalog::unavailableReason;
+    if (entry->hasVariations) return StringCatalog::variationsReason;
+    const OrderedJSON* localizations = member.lookup("localizations");
+    const OrderedJSON* localization = localizations != nullptr ? localizations->lookup(language) : nullptr;
+    if (localization != nullptr && localization->lookup("variations") != nullptr)
+        return StringCatalog::variationsReason;
+    const auto heldEntry = held.entry(key, language);
+    if (!heldEntry || heldEntry->source != entry->source) return StringCatalog::sourceChangedReason;
+    if (const auto problems = StringCatalog::translationProblem(entry->source, text); !problems.empty())
+        return Text::joined(problems, "; ");
+    // Bytes that are no text would leave a catalog no JSON reader accepts.
+    if (!Text::isValidUTF8(text)) return "The translation isn't valid UTF-8 text.";
+    return std::nullopt;
+}
+
+OrderedJSON translatedLocalization(const std::string& text) {
+    return OrderedJSON::object(
+        {{"stringUnit", OrderedJSON::object({{"state", OrderedJSON::string("translated")},
+                                             {"value", OrderedJSON::string(text)}})}});
+}
+
+} // namespace
+
+// Under the catalog's lock from the first read to the last write, so that two writers (the window
+// and an agent's server) never lose each other's translations. The file is read, checked and
+// rewritten entry by entry; the snapshot returned is read from the entries as they were written.
+std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Translations& translations) const {
+    const CatalogFile file = CatalogFile::forWriting(path_);
+    const CatalogFile::Lock lock(file);
+    const FileBytes bytes = CatalogFile::read(path_);
+    const CatalogDocument current(bytes);
+    if (!current.isObject()) throw LumoError::badData(path_ + " isn't a String Catalog");
+    const std::string currentSource = current.sourceLanguage();
+
+    std::map<std::size_t, std::vector<std::pair<std::string, std::string>>>
+        changes; // position -> language, text
+    for (const auto& [language, texts] : translations)
+        for (const auto& [key, text] : texts) {
+            if (const auto problem = catalogWriteProblem(current, currentSource, *this, language, key, text))
+                throw LumoError::badData(key + ": " + *problem);
+            changes[*current.strings().find(key)].emplace_back(language, text);
+        }
+
+    std::shared_ptr<StringCatalog> written(new StringCatalog(path_, current));
+    CatalogFile::Replacement replacement(file, bytes);
+    OrderedJSON::Output output([&](std::string_view piece) { replacement.write(piece); });
+    current.write(
+        bytes,
+        [&](std::size_t position, OrderedJSON& entry) {
+            if (const auto change = changes.find(position); change != changes.end())
+                for (const auto& [language, text] : change->second)
+                    putStringUnitInEntry(entry, language, translatedLocalization(text));
+            written->add(position, current.entryKey(position), entry);
+        },
+        output);
+    replacement.commit();
+    written->finish();
+    return written;
+}
+
+void StringCatalog::putStringUnitInEntry(OrderedJSON& entry, std::string_view language,
+                                         const OrderedJSON& localization) {
+    if (!entry.isObject()) return;
+    if (entry.lookup("localizations") == nullptr) entry.set("localizations", OrderedJSON::object());
+    entry.modify({"localizations"},
+                 [&](OrderedJSON& localizations) { putStringUnit(localizations, language, localization); });
+}
+
+void StringCatalog::putStringUnit(OrderedJSON& localizations, std::string_view language,
+                                  const OrderedJSON& localization) {
+    const OrderedJSON* unit = localization.lookup("stringUnit");
+    // The language's other members (such as "variations") stay as they were.
+    if (OrderedJSON* existing = localizations.lookup(language)) {
+        if (unit != nullptr) existing->set("stringUnit", *unit);
+        return;
+    }
+    OrderedJSON added = OrderedJSON::object();
+    if (unit != nullptr) added.set("stringUnit", *unit);
+    localizations.set(language, std::move(added));
+}
+
+void StringCatalog::putLocalization(OrderedJSON& entry, std::string_view language,
+                                    const OrderedJSON& localization) {
+    if (!entry.isObject()) return;
+    if (entry.lookup("localizations") == nullptr) entry.set("localizations", OrderedJSON::object());
+    entry.modify({"localizations"},
+                 [&](OrderedJSON& localizations) { localizations.set(language, localization); });
+}
+
+} // namespace lumo
