@@ -1,5 +1,9 @@
 #include "ModelFixture.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/AllAppsView.h"
+#include "app/ui/AppList.h"
+#include "app/ui/SidebarListModel.h"
+#include "app/ui/AppWorkspace.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
 #include "app/updater/LumoUpdater.h"
@@ -89,20 +93,28 @@ TEST_F(MainWindowTest, ClickingAnAppShowsItsKeywords) {
     addApp("b", "Beta");
     addKeyword("b", "us", "beta term", {9, 4});
     addKeyword("b", "de", "beta wort", {12});
+    environment["LUMO_VANTOR_TOKEN"] = "member-token";
     window().resize(1100, 720);
     window().show();
     model().start();
     settle();
+    EXPECT_EQ(window().rootView().state(), RootView::State::split);
     EXPECT_EQ(model().selectedAppID(), AppModel::allApps);
-    EXPECT_EQ(window().rootView().allAppsTable().model()->rowCount(), 2);
+    ASSERT_NE(window().rootView().allAppsView(), nullptr);
+    EXPECT_EQ(window().rootView().allAppsView()->table().model()->rowCount(), 2);
 
-    QListView& sidebar = window().rootView().sidebar();
-    const QModelIndex beta = sidebar.model()->index(2, 0); // "All apps", Alpha, Beta
+    QListView& sidebar = window().rootView().sidebar().list();
+    // Beta has more countries, so it comes first in "In Lumo".
+    const QModelIndex beta = sidebar.model()->index(window().rootView().sidebar().rows().rowOf("b"), 0);
+    EXPECT_EQ(beta.row(), 2);
     QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, sidebar.visualRect(beta).center());
     settle();
     EXPECT_EQ(model().selectedAppID(), "b");
-    EXPECT_EQ(window().rootView().appTitle().text(), "Beta");
-    EXPECT_EQ(window().rootView().keywordTable().model()->rowCount(), 2);
+    AppWorkspace* workspace = window().rootView().workspace();
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(window().windowTitle(), "Beta");
+    ASSERT_NE(workspace->keywordTable(), nullptr);
+    EXPECT_EQ(workspace->keywordTable()->model()->rowCount(), 2);
     window().grab().save(QStringLiteral(LUMO_BUILD_DIR "/window-app-offscreen.png"));
 }
 

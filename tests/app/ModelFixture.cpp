@@ -37,7 +37,11 @@ AppModel& ModelFixture::makeModel() {
     services.secrets = std::make_shared<InMemorySecretStore>();
     services.http = std::make_shared<CurlHTTPClient>();
     services.defaults = defaults.get();
-    services.environment = [](const std::string&) { return std::optional<std::string>(); };
+    services.environment = [this](const std::string& name) -> std::optional<std::string> {
+        const auto found = environment.find(name);
+        if (found == environment.end()) return std::nullopt;
+        return found->second;
+    };
     services.servers = {"http://127.0.0.1:9", "http://127.0.0.1:9"};
     services.adsKeyFile = folder.file("apple-ads/config.json");
     services.publicStore = {"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
@@ -48,6 +52,10 @@ AppModel& ModelFixture::makeModel() {
 
 AppModel& ModelFixture::model() {
     return model_ ? *model_ : makeModel();
+}
+
+void ModelFixture::closeModel() {
+    model_.reset();
 }
 
 void ModelFixture::settle() {

@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ protected:
     AppModel& model();
     // Builds the model now (tests that prepare the store first call it after).
     AppModel& makeModel();
+    // Ends the model now, closing its connections (before a fake server of the test goes).
+    void closeModel();
     // Lets the model's work run until nothing is in flight.
     void settle();
     // Moves the schedule forward, settling after every wake-up.
@@ -43,6 +46,8 @@ protected:
     void holdWorkers();
     void release();
 
+    // What the model reads from the environment ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", ...).
+    std::map<std::string, std::string> environment;
     TempFolder folder;
     ManualSchedule schedule;
     std::unique_ptr<QSettings> defaults;

@@ -2,6 +2,7 @@
 // apps and saves what the screen shows into the build folder, for anyone to look at.
 #include "ModelFixture.h"
 #include "base/SmallFile.h"
+#include "fakes/FakeHTTPServer.h"
 #include "store/AgentActivity.h"
 
 #include <QImage>
@@ -40,25 +41,43 @@ protected:
     }
 };
 
+// The real program, signed in through the environment to a fake workspace, in light and in dark:
+// the sidebar with its groups beside the all-apps table.
 TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fillStore();
-    const std::string png = LUMO_BUILD_DIR "/window-screenshot.png";
-    std::filesystem::remove(png);
-    const std::string home = folder.file("home");
-    std::filesystem::create_directories(home);
-    const std::string command = "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LUMO_UNDER_TEST=1 HOME='" + home +
-                                "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
-                                "/data' XDG_CACHE_HOME='" + home + "/cache' LUMO_DB='" +
-                                folder.file("Lumo.sqlite") + "' LUMO_SNAPSHOT='" + png +
-                                "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" + LUMO_BINARY +
-                                "' >'" + folder.file("window.log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command << "\n" << readSmallFile(folder.file("window.log")).value_or("");
-    const QImage image(QString::fromStdString(png));
-    ASSERT_FALSE(image.isNull()) << "no screenshot at " << png;
-    EXPECT_GE(image.width(), 1100);
-    EXPECT_GE(image.height(), 720);
+    FakeHTTPServer workspace;
+    workspace.on("GET", "/v1/products",
+                 FakeResponse::json({{"products",
+                                      {{{"id", "p1"}, {"slug", "chess-clock"}, {"name", "Chess Clock Pro"}, {"type", "app"},
+                                        {"isStarred", true}, {"appStore", {{"trackId", "chess"}}}},
+                                       {{"id", "p2"}, {"slug", "photo-frame"}, {"name", "Photo Frame: Family Album"},
+                                        {"type", "app"}, {"isStarred", false}},
+                                       {{"id", "p3"}, {"slug", "recipes"}, {"name", "Recipe Box"}, {"type", "app"},
+                                        {"isStarred", false}, {"appStore", {{"trackId", "123456"}}}}}}}));
+    for (const char* appearance : {"light", "dark"}) {
+        const std::string png = std::string(LUMO_BUILD_DIR "/window-screenshot") +
+                                (std::string(appearance) == "dark" ? "-dark" : "") + ".png";
+        std::filesystem::remove(png);
+        const std::string home = folder.file(std::string("home-") + appearance);
+        std::filesystem::create_directories(home);
+        const std::string command =
+            "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LUMO_UNDER_TEST=1 LUMO_APPEARANCE=" + std::string(appearance) +
+            " LUMO_VANTOR_URL='" + workspace.baseURL() + "' LUMO_VANTOR_TOKEN=member-token HOME='" + home +
+            "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
+            "/cache' LUMO_DB='" + folder.file("Lumo.sqlite") + "' LUMO_SNAPSHOT='" + png +
+            "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' '" + LUMO_BINARY + "' >'" +
+            folder.file("window.log") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(status, 0) << command << "\n" << readSmallFile(folder.file("window.log")).value_or("");
+        const QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull()) << "no screenshot at " << png;
+        EXPECT_GE(image.width(), 1100);
+        EXPECT_GE(image.height(), 720);
+        // The window's background follows the appearance.
+        const QColor corner = image.pixelColor(image.width() - 20, image.height() - 60);
+        EXPECT_EQ(corner.lightness() < 128, std::string(appearance) == "dark") << appearance;
+    }
 }
 
 } // namespace

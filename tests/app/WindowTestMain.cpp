@@ -1,5 +1,7 @@
 // Test entry of the window: an offscreen Qt application (unless a display is chosen), the time
 // zone and ICU default locale pinned as in the core's tests.
+#include "app/ui/components/Theme.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +14,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
+    lumo::Appearance::shared().setOverride(false);
     QApplication application(argc, argv);
+    lumo::Appearance::shared().install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -41,12 +41,14 @@ AppModel::AppModel(Services services, QObject* parent)
                                                std::move(services.servers));
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
-    vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_);
+    vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
     watchAgents(this);
 }
 
 AppModel::~AppModel() {
-    // Work still running reads the store and the clients; it ends before they go.
+    // Work still running reads the store and the clients; it ends before they go. A sign-in that
+    // waits for the browser is ended first.
+    vantor_->cancel();
     workers_.reset();
 }
 

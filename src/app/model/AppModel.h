@@ -14,6 +14,7 @@
 #include "asc/ASCListing.h"
 #include "asc/ASCTokenSource.h"
 #include "impact/VisibilityImpact.h"
+#include "pricing/ReleaseImpact.h"
 #include "research/PublicStore.h"
 #include "research/Rival.h"
 #include "research/StoreApp.h"
@@ -86,6 +87,7 @@ public:
         appScores,
         lumoWork,
         downloads30,
+        appImpacts,
         accountApps,
         activity,
         followAgents,
@@ -234,6 +236,12 @@ public:
     const std::map<std::string, int>& downloads30() const { return downloads30_; }
     void setDownloads30(std::map<std::string, int> value) {
         assign(downloads30_, std::move(value), Field::downloads30);
+    }
+    // The downloads around each app's latest update; read by the sales work, not part of this
+    // build yet, so it stays empty.
+    const std::map<std::string, ReleaseImpact>& appImpacts() const { return appImpacts_; }
+    void setAppImpacts(std::map<std::string, ReleaseImpact> value) {
+        assign(appImpacts_, std::move(value), Field::appImpacts);
     }
     const std::vector<ASCApp>& accountApps() const { return accountApps_; }
     void setAccountApps(std::vector<ASCApp> value) {
@@ -430,6 +438,8 @@ public:
     std::string homeCountry() const;
     std::vector<std::string> homeTopTerms() const;
     std::optional<Cycle> selectedCycle() const;
+    // The string catalog is not being read and was last looked up for the selected app.
+    bool catalogReady() const { return !catalogLoading_ && catalogChecked_ && catalogChecked_ == selectedAppID_; }
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
@@ -484,6 +494,12 @@ public:
     QCoro::Task<> loadVisibility();
     QCoro::Task<> loadListing();
     QCoro::Task<> loadStringCatalog();
+    // The operations the workspace's buttons start (approving the main draft, writing reviewed
+    // translations, the upload run, tracking an app of the account).
+    QCoro::Task<> decideProposal(Proposal proposal, bool approve);
+    QCoro::Task<> writeTranslations();
+    QCoro::Task<> upload();
+    QCoro::Task<> addApp(ASCApp app);
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -555,6 +571,7 @@ private:
     std::map<std::string, int64_t> appScores_;
     std::map<std::string, LumoWork> lumoWork_;
     std::map<std::string, int> downloads30_;
+    std::map<std::string, ReleaseImpact> appImpacts_;
     std::vector<ASCApp> accountApps_;
     std::vector<AgentActivity> activity_;
     bool followAgents_ = false;

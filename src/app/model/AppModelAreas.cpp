@@ -62,4 +62,20 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     co_return;
 }
 
+QCoro::Task<> AppModel::decideProposal(Proposal, bool) {
+    co_return;
+}
+
+QCoro::Task<> AppModel::writeTranslations() {
+    co_return;
+}
+
+QCoro::Task<> AppModel::upload() {
+    co_return;
+}
+
+QCoro::Task<> AppModel::addApp(ASCApp) {
+    co_return;
+}
+
 } // namespace lumo

@@ -26,6 +26,10 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
     setCentralWidget(root_);
     statusBar()->addWidget(status_, 1);
     buildMenus();
+    connect(root_, &RootView::settingsRequested, this, &MainWindow::preferencesRequested);
+    connect(root_, &RootView::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Vantor Lumo") : title);
+    });
     WindowFrame::restore(*this, settings_);
     framePlaced_ = true;
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {

@@ -1,16 +1,15 @@
 #include "app/ui/RootView.h"
 
 #include "app/model/AppModel.h"
-#include "app/ui/AllAppsTableModel.h"
-#include "app/ui/AppListModel.h"
-#include "app/ui/KeywordTableModel.h"
+#include "app/model/VantorSync.h"
+#include "app/ui/AllAppsView.h"
+#include "app/ui/AppList.h"
+#include "app/ui/AppWorkspace.h"
+#include "app/ui/VantorAppDetail.h"
+#include "app/ui/components/Surfaces.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QListView>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,105 +17,113 @@ namespace lumo {
 
 namespace {
 
-enum RootPage { emptyPage, allAppsPage, appPage };
-
-QTableView* rootTable(QAbstractItemModel* model, QWidget* parent) {
-    auto* table = new QTableView(parent);
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setAlternatingRowColors(true);
-    table->setShowGrid(false);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setHighlightSections(false);
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    return table;
-}
+enum RootPage { rootBlankPage, rootGatePage, rootSplitPage };
 
 } // namespace
 
-RootView::RootView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), appList_(new AppListModel(model, this)),
-      allAppsModel_(new AllAppsTableModel(model, this)), keywordModel_(new KeywordTableModel(model, this)) {
-    auto* splitter = new QSplitter(this);
-    sidebar_ = new QListView(splitter);
-    sidebar_->setModel(appList_);
-    sidebar_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sidebar_->setMinimumWidth(220);
-    workspace_ = new QStackedWidget(splitter);
-    empty_ = new QLabel(workspace_);
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
-    workspace_->insertWidget(emptyPage, empty_);
-    allApps_ = rootTable(allAppsModel_, workspace_);
-    workspace_->insertWidget(allAppsPage, allApps_);
-    workspace_->insertWidget(appPage, makeAppPage());
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 1020});
+RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    pages_ = new QStackedWidget(this);
+    layout->addWidget(pages_);
+    pages_->insertWidget(rootBlankPage, new FilledArea(ColorToken::background, pages_));
+    gate_ = new VantorGate(model_, pages_);
+    pages_->insertWidget(rootGatePage, gate_);
+    split_ = new QSplitter(pages_);
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    sidebar_ = new AppList(model_, split_);
+    sidebar_->setMinimumWidth(230);
+    sidebar_->setMaximumWidth(340);
+    detailArea_ = new QStackedWidget(split_);
+    split_->addWidget(sidebar_);
+    split_->addWidget(detailArea_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({260, 1000});
+    pages_->insertWidget(rootSplitPage, split_);
 
-    connect(sidebar_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                if (index.isValid())
-                    model_.setSelectedAppID(index.data(AppListModel::idRole).toString().toStdString());
-            });
-    connect(allApps_, &QTableView::activated, this, [this](const QModelIndex& index) {
-        model_.setSelectedAppID(model_.apps()[static_cast<size_t>(index.row())].id);
+    connect(&model_.vantor(), &VantorSync::changed, this, [this] {
+        showState();
+        showDetail();
     });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         using F = AppModel::Field;
-        if (field == F::selectedAppID || field == F::apps) showSelection();
-        if (field == F::cycles || field == F::selectedAppID) showCycle();
+        if (field == F::selectedAppID || field == F::apps || field == F::downloads30) showDetail();
     });
-    showSelection();
+    showState();
+    showDetail();
 }
 
-QWidget* RootView::makeAppPage() {
-    auto* page = new QWidget(workspace_);
-    auto* layout = new QVBoxLayout(page);
-    title_ = new QLabel(page);
-    QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
-    cycle_ = new QLabel(page);
-    cycle_->setWordWrap(true);
-    keywords_ = rootTable(keywordModel_, page);
-    layout->addWidget(title_);
-    layout->addWidget(cycle_);
-    layout->addWidget(keywords_, 1);
-    return page;
+AllAppsView* RootView::allAppsView() const {
+    return detail_ == Detail::allApps ? static_cast<AllAppsView*>(detailWidget_) : nullptr;
 }
 
-void RootView::showSelection() {
-    const std::optional<std::string>& selected = model_.selectedAppID();
-    const int row = selected ? appList_->rowOf(*selected) : -1;
-    if (row >= 0 && sidebar_->currentIndex().row() != row) {
-        // The view marks the row; the selection it reports back is the one already made.
-        showingSelection_ = true;
-        sidebar_->setCurrentIndex(appList_->index(row));
-        showingSelection_ = false;
-    }
-    if (model_.apps().empty()) {
-        empty_->setText(tr("No apps are tracked yet. Agents add apps through the MCP server "
-                           "(vantor-lumo --mcp); they appear here as soon as they are stored."));
-        workspace_->setCurrentIndex(emptyPage);
-    } else if (!selected || *selected == AppModel::allApps) {
-        workspace_->setCurrentIndex(allAppsPage);
-    } else {
+AppWorkspace* RootView::workspace() const {
+    return detail_ == Detail::workspace ? static_cast<AppWorkspace*>(detailWidget_) : nullptr;
+}
+
+VantorAppDetail* RootView::vantorAppDetail() const {
+    return detail_ == Detail::vantorApp ? static_cast<VantorAppDetail*>(detailWidget_) : nullptr;
+}
+
+void RootView::showState() {
+    const VantorSync& vantor = model_.vantor();
+    state_ = vantor.isSignedIn() ? State::split : vantor.loaded() ? State::gate : State::blank;
+    pages_->setCurrentIndex(state_ == State::split ? rootSplitPage : state_ == State::gate ? rootGatePage : rootBlankPage);
+}
+
+void RootView::showDetail() {
+    const auto& selected = model_.selectedAppID();
+    Detail kind = Detail::empty;
+    std::string key;
+    std::optional<TrackedApp> app;
+    std::optional<SidebarOrder::Entry> product;
+    if (selected && *selected == AppModel::allApps) {
+        kind = Detail::allApps;
+    } else if (selected) {
         const auto& apps = model_.apps();
-        const auto app =
-            std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& a) { return a.id == *selected; });
-        title_->setText(app == apps.end() ? QString() : QString::fromStdString(app->name));
-        workspace_->setCurrentIndex(appPage);
+        const auto found = std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& a) { return a.id == *selected; });
+        if (found != apps.end()) {
+            kind = Detail::workspace;
+            app = *found;
+            key = found->id + "\n" + found->name + "\n" + found->primaryLocale;
+        } else if ((product = model_.selectedProduct())) {
+            kind = Detail::vantorApp;
+            key = product->id;
+        }
     }
-}
-
-void RootView::showCycle() {
-    const std::optional<Cycle> cycle = model_.selectedCycle();
-    cycle_->setText(cycle ? QString::fromStdString(cycle->summary) : QString());
+    if (kind == detail_ && key == detailKey_) {
+        if (auto* detail = vantorAppDetail(); detail && !(detail->entry() == *product)) detail->setEntry(*product);
+        return;
+    }
+    if (detailWidget_) {
+        detailArea_->removeWidget(detailWidget_);
+        detailWidget_->deleteLater();
+    }
+    detail_ = kind;
+    detailKey_ = key;
+    switch (kind) {
+    case Detail::allApps:
+        detailWidget_ = new AllAppsView(model_, detailArea_);
+        break;
+    case Detail::workspace:
+        detailWidget_ = new AppWorkspace(model_, *app, detailArea_);
+        break;
+    case Detail::vantorApp: {
+        auto* detail = new VantorAppDetail(model_, *product, detailArea_);
+        connect(detail, &VantorAppDetail::settingsRequested, this, &RootView::settingsRequested);
+        detailWidget_ = detail;
+        break;
+    }
+    case Detail::none:
+    case Detail::empty:
+        detailWidget_ = new EmptyState(detailArea_);
+        break;
+    }
+    detailArea_->addWidget(detailWidget_);
+    detailArea_->setCurrentWidget(detailWidget_);
+    Q_EMIT titleChanged(detailWidget_->windowTitle());
 }
 
 } // namespace lumo

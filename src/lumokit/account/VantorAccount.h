@@ -69,6 +69,7 @@ public:
     // week before each request. Throws SyncError::notSignedIn without a usable session, the
     // session store's MemberAuthError, or SyncError::insecureServiceURL.
     VantorSyncClient client(Server server) const;
+    const Environment& environment() const { return environment_; }
 
 private:
     std::optional<VantorSyncClient> clientFromEnvironment() const;

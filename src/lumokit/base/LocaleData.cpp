@@ -3,7 +3,9 @@
 #include "base/ICUText.h"
 #include "base/Text.h"
 
+#include <memory>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
 namespace lumo {
@@ -70,6 +72,20 @@ std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
     locale.addLikelySubtags(status);
     if (U_FAILURE(status)) return std::nullopt;
     return std::string(locale.getLanguage());
+}
+
+std::string LocaleData::groupedInteger(std::int64_t value) {
+    thread_local std::unique_ptr<icu::NumberFormat> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> made(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    if (!format) return std::to_string(value);
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(value), text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
 }
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct LocaleData {
     // The most likely language of a region ("FR" → "fr", "BR" → "pt"), from CLDR's likely subtags;
     // none when the code is no region.
     static std::optional<std::string> likelyLanguage(std::string_view region);
+    // An integer for a person to read, grouped after the user's locale (ICU's default): "1,234".
+    static std::string groupedInteger(std::int64_t value);
 };
 
 } // namespace lumo

@@ -304,6 +304,25 @@ bool Text::localizedCaseInsensitivePrecedes(std::string_view a, std::string_view
     return order == UCOL_LESS;
 }
 
+std::weak_ordering Text::localizedStandardCompare(std::string_view a, std::string_view b) {
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        check(status, "Collator");
+        made->setStrength(icu::Collator::TERTIARY);
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        check(status, "Collator");
+        return made;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    const auto order = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    check(status, "Collation");
+    return order == UCOL_LESS ? std::weak_ordering::less
+           : order == UCOL_GREATER ? std::weak_ordering::greater
+                                   : std::weak_ordering::equivalent;
+}
+
 std::vector<std::string_view> Text::characters(std::string_view text) {
     std::vector<std::string_view> characters;
     CharacterBreaks breaks(text);

@@ -63,6 +63,9 @@ struct Text {
     // The order a person expects in a list: the user's locale (ICU's default locale) collation,
     // letter case ignored.
     static bool localizedCaseInsensitivePrecedes(std::string_view a, std::string_view b);
+    // The order of names in a file browser: the user's locale, runs of digits by their value ("2"
+    // before "10"), letter case only to order texts that differ in nothing else.
+    static std::weak_ordering localizedStandardCompare(std::string_view a, std::string_view b);
 
     // The user-perceived characters of the text, in order, as views into it.
     static std::vector<std::string_view> characters(std::string_view text);

@@ -1,0 +1,240 @@
+#include "app/ui/AgentActivityBar.h"
+
+#include "app/model/AgentBarState.h"
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/Step.h"
+#include "app/ui/components/AppIcon.h"
+#include "app/ui/components/LiveDot.h"
+#include "app/ui/components/Marks.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+// The timeline's line under a dot, on every row but the last.
+class HistoryMarker : public QWidget {
+public:
+    HistoryMarker(bool failed, bool last, QWidget* parent) : QWidget(parent), failed_(failed), last_(last) {
+        setFixedWidth(7);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(failed_ ? ColorToken::bad : ColorToken::faintText));
+        painter.drawEllipse(QRectF(0, 5, 7, 7));
+        if (!last_) painter.fillRect(QRect(3, 12, 1, height() - 12), Theme::color(ColorToken::border));
+    }
+
+private:
+    bool failed_;
+    bool last_;
+};
+
+} // namespace
+
+AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
+    : FilledArea(ColorToken::surface, parent), model_(model) {
+    setTopHairline(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 8, 20, 7);
+    row->setSpacing(10);
+    const QFont callout = Theme::font(TextStyle::callout);
+    dot_ = new LiveDot(7, false, ColorToken::accent, this);
+    agent_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout, QFont::DemiBold), this);
+    chip_ = new QWidget(this);
+    auto* chipRow = new QHBoxLayout(chip_);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(4);
+    chipIcon_ = new AppIcon(std::nullopt, 14, {}, chip_);
+    chipName_ = new ThemedLabel({}, ColorToken::secondaryText, callout, chip_);
+    chipName_->setElided(true);
+    chipName_->setMaximumWidth(160);
+    chipRow->addWidget(chipIcon_);
+    chipRow->addWidget(chipName_);
+    step_ = new ThemedLabel({}, ColorToken::secondaryText, callout, this);
+    summary_ = new ThemedLabel({}, ColorToken::text, callout, this);
+    summary_->setElided(true);
+    summary_->setMinimumWidth(60);
+    summary_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    failed_ = new Pill(tr("Failed"), Tone::bad, this);
+    time_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    follow_ = new QCheckBox(tr("Follow"), this);
+    follow_->setFont(Theme::font(TextStyle::caption));
+    follow_->setToolTip(tr("Move to the app and step the agent is working on"));
+    follow_->setChecked(model_.followAgents());
+    connect(follow_, &QCheckBox::toggled, this, [this](bool on) { model_.setFollowAgents(on); });
+    history_ = new QToolButton(this);
+    history_->setText(tr("History"));
+    history_->setAutoRaise(true);
+    history_->setFont(Theme::font(TextStyle::caption));
+    history_->setToolTip(tr("The last calls agents made to Lumo"));
+    connect(history_, &QToolButton::clicked, this, &AgentActivityBar::showHistory);
+    row->addWidget(dot_);
+    row->addWidget(agent_);
+    row->addWidget(chip_);
+    row->addWidget(step_);
+    row->addWidget(summary_, 1);
+    row->addWidget(failed_);
+    row->addSpacing(8);
+    row->addWidget(time_);
+    row->addWidget(new Divider(Qt::Vertical, this));
+    row->addWidget(follow_);
+    row->addWidget(history_);
+    setFixedHeight(37);
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        using F = AppModel::Field;
+        if (field == F::activity || field == F::apps || field == F::selectedAppID) refresh();
+        if (field == F::followAgents && follow_->isChecked() != model_.followAgents())
+            follow_->setChecked(model_.followAgents());
+    });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &AgentActivityBar::refresh);
+    timer->start(1000);
+    refresh();
+}
+
+void AgentActivityBar::refresh() {
+    const double now = model_.schedule().now();
+    const auto state = AgentBarState::of(model_.activity(), model_.apps(), model_.selectedAppID(), now);
+    setVisible(state.has_value());
+    if (!state) return;
+    const AgentActivity& call = state->latest;
+    dot_->set(state->dotActive(), call.ok ? ColorToken::accent : ColorToken::bad);
+    agent_->setText(QString::fromStdString(call.agent));
+    chip_->setVisible(state->otherApp.has_value());
+    if (state->otherApp) {
+        const QString name = QString::fromStdString(state->otherApp->name);
+        chipIcon_->setApp(state->otherApp->iconURL, name);
+        chipName_->setText(name);
+        chipName_->setVisible(!compact_);
+        chip_->setToolTip(name);
+    }
+    step_->setVisible(state->stepTitle.has_value());
+    step_->setText(QString::fromStdString(state->stepTitle.value_or("")));
+    summary_->setText(QString::fromStdString(call.summary));
+    summary_->setToolTip(QString::fromStdString(call.summary));
+    summary_->setColorToken(call.ok ? ColorToken::text : ColorToken::bad);
+    failed_->setVisible(!call.ok);
+    time_->setText(QString::fromStdString(state->timeText(now, compact_)));
+    history_->setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    history_->setText(compact_ ? QStringLiteral("⟲") : tr("History"));
+}
+
+void AgentActivityBar::resizeEvent(QResizeEvent* event) {
+    FilledArea::resizeEvent(event);
+    const bool compact = width() < AgentBarState::compactWidth;
+    if (compact != compact_) {
+        compact_ = compact;
+        refresh();
+    }
+}
+
+void AgentActivityBar::showHistory() {
+    auto* popup = new AgentHistory(model_, this);
+    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setAttribute(Qt::WA_TranslucentBackground);
+    popup->resize(460, 380);
+    const QPoint anchor = history_->mapToGlobal(QPoint(history_->width() / 2, 0));
+    popup->move(anchor.x() - 230, anchor.y() - 384);
+    popover_ = popup;
+    popup->show();
+}
+
+AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : CardSurface(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const auto& activity = model.activity();
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 14, 14, 14);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(2);
+    titles->addWidget(new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header));
+    subtitle_ = new ThemedLabel(QString::fromStdString(AgentHistoryHeader::subtitle(activity)),
+                                ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    subtitle_->setElided(true);
+    titles->addWidget(subtitle_);
+    headerRow->addLayout(titles, 1);
+    if (const int failures = AgentHistoryHeader::failures(activity); failures > 0)
+        headerRow->addWidget(new Pill(tr("%1 failed").arg(failures), Tone::bad, header), 0, Qt::AlignTop);
+    column->addWidget(header);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAutoFillBackground(false);
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(12, 10, 12, 0);
+    rows->setSpacing(0);
+    const QLocale locale;
+    const bool twelveHour = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
+    for (size_t i = 0; i < activity.size(); ++i) {
+        const AgentActivity& call = activity[i];
+        auto* row = new QWidget(list);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        const QTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(call.at * 1000)).time();
+        auto* when = new ThemedLabel(locale.toString(at, twelveHour ? QStringLiteral("h:mm:ss AP")
+                                                                    : QStringLiteral("HH:mm:ss")),
+                                     ColorToken::faintText, Theme::font(TextStyle::caption), row);
+        when->setFixedWidth(58);
+        when->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        when->setContentsMargins(0, 1, 0, 0);
+        line->addWidget(when, 0, Qt::AlignTop);
+        line->addWidget(new HistoryMarker(!call.ok, i + 1 == activity.size(), row));
+        auto* details = new QVBoxLayout();
+        details->setSpacing(2);
+        details->setContentsMargins(0, 0, 0, 10);
+        auto* summary = new ThemedLabel(QString::fromStdString(call.summary), call.ok ? ColorToken::text : ColorToken::bad,
+                                        Theme::font(TextStyle::callout), row);
+        summary->setWordWrap(true);
+        details->addWidget(summary);
+        auto* meta = new QHBoxLayout();
+        meta->setSpacing(6);
+        meta->addWidget(new ThemedLabel(QString::fromStdString(call.agent), ColorToken::secondaryText,
+                                        Theme::font(TextStyle::caption, QFont::Medium), row));
+        if (call.appID)
+            for (const TrackedApp& app : model.apps())
+                if (app.id == *call.appID) {
+                    const QString name = QString::fromStdString(app.name);
+                    meta->addWidget(new AppIcon(app.iconURL, 12, name, row));
+                    meta->addSpacing(-3);
+                    meta->addWidget(new ThemedLabel(name, ColorToken::secondaryText, Theme::font(TextStyle::caption), row));
+                    break;
+                }
+        if (const auto step = Steps::named(call.step))
+            meta->addWidget(new ThemedLabel(QString::fromUtf8(Steps::title(*step).data()), ColorToken::secondaryText,
+                                            Theme::font(TextStyle::caption), row));
+        meta->addStretch(1);
+        details->addLayout(meta);
+        line->addLayout(details, 1);
+        rows->addWidget(row);
+        ++rows_;
+    }
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+}
+
+} // namespace lumo

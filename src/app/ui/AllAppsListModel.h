@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/model/AllAppsTable.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <vector>
+
+namespace lumo {
+
+class AppModel;
+
+// The all-apps table's rows, one per app in the current sort, with the column widths of the
+// table's width. The delegate paints each row's cells from its AllAppsRow.
+class AllAppsListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit AllAppsListModel(AppModel& model, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The model's lists as the view reads them now.
+    AllAppsTable table() const;
+    const std::vector<AllAppsRow>& rows() const { return rows_; }
+    const AllAppsWidths& widths() const { return widths_; }
+    const TableSort& sort() const { return sort_; }
+    void setSort(const TableSort& sort);
+    void setTableWidth(double width);
+    double now() const;
+    void rebuild();
+
+Q_SIGNALS:
+    void sortChanged();
+
+private:
+    AppModel& model_;
+    TableSort sort_;
+    double tableWidth_ = 0;
+    AllAppsWidths widths_;
+    std::vector<AllAppsRow> rows_;
+};
+
+// Paints one all-apps row: app, stage, score, top 10, moves, downloads and next check.
+class AllAppsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit AllAppsDelegate(const AllAppsListModel& rows, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    static constexpr int rowHeight = 62;
+
+private:
+    const AllAppsListModel& rows_;
+};
+
+} // namespace lumo

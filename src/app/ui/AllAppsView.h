@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QListView;
+class QVBoxLayout;
+
+namespace lumo {
+
+class AllAppsListModel;
+class AppModel;
+class CardSurface;
+class SegmentedPicker;
+class SortReset;
+class TrackedApp;
+
+// The all-apps screen: which apps wait for the owner, the filter, four stat tiles and the sortable
+// table of every tracked app. A click on a row, or "Answer", opens that app on its overview.
+class AllAppsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AllAppsView(AppModel& model, QWidget* parent = nullptr);
+
+    QListView& table() { return *table_; }
+    AllAppsListModel& rows() { return *rows_; }
+    SegmentedPicker& filter() { return *filter_; }
+    void openApp(const std::string& appID);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* makeNeedsYouCard();
+    QWidget* makeFilterBar();
+    QWidget* makeStats();
+    QWidget* makeTableCard();
+    QWidget* makeHeaderRow();
+    void replaceHeaderRow();
+    void sizeTable();
+
+    AppModel& model_;
+    AllAppsListModel* rows_;
+    QVBoxLayout* content_ = nullptr;
+    QWidget* page_ = nullptr;
+    QListView* table_ = nullptr;
+    SegmentedPicker* filter_ = nullptr;
+    CardSurface* tableCard_ = nullptr;
+    QWidget* headerRow_ = nullptr;
+    QWidget* emptyMessage_ = nullptr;
+};
+
+} // namespace lumo

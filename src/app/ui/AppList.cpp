@@ -1,0 +1,339 @@
+#include "app/ui/AppList.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/VantorSync.h"
+#include "app/ui/SidebarListModel.h"
+#include "app/ui/components/AppIcon.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "base/LocaleData.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+constexpr int sidebarRowHeight = 32;
+constexpr int sidebarHeaderHeight = 30;
+
+struct SidebarRowGeometry {
+    QRect icon;
+    QRect name;
+    QRect dot;
+    QRect downloads;
+    QRect star;
+};
+
+SidebarRowGeometry sidebarGeometry(const QRect& row, const QFontMetrics& caption, int downloads, bool dot) {
+    SidebarRowGeometry geometry;
+    const QRect inner = row.adjusted(10, 2, -10, -2);
+    geometry.icon = QRect(inner.left(), inner.center().y() - 12 + 1, 24, 24);
+    geometry.star = SidebarDelegate::starRect(row);
+    int right = geometry.star.left() - 8;
+    if (downloads > 0) {
+        const int width = caption.horizontalAdvance(QString::fromStdString(LocaleData::groupedInteger(downloads)));
+        geometry.downloads = QRect(right - width, inner.top(), width, inner.height());
+        right = geometry.downloads.left() - 8;
+    }
+    if (dot) {
+        geometry.dot = QRect(right - 7, inner.center().y() - 3, 7, 7);
+        right = geometry.dot.left() - 4;
+    }
+    geometry.name = QRect(geometry.icon.right() + 11, inner.top(), std::max(0, right - geometry.icon.right() - 15),
+                          inner.height());
+    return geometry;
+}
+
+} // namespace
+
+SidebarDelegate::SidebarDelegate(AppModel& model, SidebarListModel& rows, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), rows_(rows) {}
+
+QRect SidebarDelegate::starRect(const QRect& row) {
+    return {row.right() - 10 - 14, row.center().y() - 7, 14, 14};
+}
+
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const auto& row = rows_.rows()[static_cast<size_t>(index.row())];
+    return {200, row.kind == SidebarRow::Kind::header ? sidebarHeaderHeight : sidebarRowHeight};
+}
+
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect;
+    if (row.kind == SidebarRow::Kind::header) {
+        painter->setFont(Theme::capsFont());
+        painter->setPen(Theme::color(ColorToken::secondaryText));
+        painter->drawText(r.adjusted(12, 8, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString().toUpper());
+        painter->restore();
+        return;
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovering = option.state & QStyle::State_MouseOver;
+    if (selected || hovering) {
+        QPainterPath back;
+        back.addRoundedRect(QRectF(r.adjusted(4, 1, -4, -1)), 6, 6);
+        painter->fillPath(back, Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill));
+    }
+    const QFont body = Theme::font(TextStyle::body, QFont::Medium);
+    if (row.kind == SidebarRow::Kind::allApps) {
+        Symbols::paint(*painter, QStringLiteral("square.grid.2x2"), QRectF(r.left() + 14, r.center().y() - 7, 14, 14),
+                       Theme::color(ColorToken::accentStrong));
+        painter->setFont(body);
+        painter->setPen(Theme::color(ColorToken::text));
+        painter->drawText(r.adjusted(45, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, tr("All apps"));
+        painter->restore();
+        return;
+    }
+    const auto call = rows_.liveCall(index.row());
+    const QFontMetrics caption(Theme::font(TextStyle::caption));
+    const SidebarRowGeometry g = sidebarGeometry(r, caption, row.entry.downloads, call.has_value());
+    const auto url = row.app && row.app->iconURL ? row.app->iconURL : row.entry.iconURL;
+    const std::optional<IconCache::Icon> icon = url ? IconCache::shared().cached(*url) : std::nullopt;
+    const QString fullName = QString::fromStdString(row.app ? row.app->name : row.entry.name);
+    AppIcon::paint(*painter, QRectF(g.icon), icon, fullName);
+    QFont nameFont = row.app ? body : Theme::font(TextStyle::body);
+    painter->setFont(nameFont);
+    QColor nameColor = Theme::color(ColorToken::text);
+    if (!row.app) nameColor.setAlphaF(0.85f);
+    painter->setPen(nameColor);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));
+    if (call) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Theme::color(call->ok ? ColorToken::accent : ColorToken::bad));
+        painter->drawEllipse(QRectF(g.dot));
+    }
+    if (row.entry.downloads > 0) {
+        painter->setFont(Theme::font(TextStyle::caption));
+        painter->setPen(Theme::color(ColorToken::secondaryText));
+        painter->drawText(g.downloads, Qt::AlignRight | Qt::AlignVCenter,
+                          QString::fromStdString(LocaleData::groupedInteger(row.entry.downloads)));
+    }
+    if (row.entry.slug && (row.entry.starred || hovering))
+        Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                       QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
+                       row.entry.starred ? QColor(0xF5, 0xC5, 0x18) : Theme::color(ColorToken::secondaryText));
+    painter->restore();
+}
+
+bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) {
+    const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
+    QString tip = index.data(Qt::ToolTipRole).toString();
+    if (row.kind == SidebarRow::Kind::entry) {
+        const QFontMetrics caption(Theme::font(TextStyle::caption));
+        const auto call = rows_.liveCall(index.row());
+        const SidebarRowGeometry g = sidebarGeometry(option.rect, caption, row.entry.downloads, call.has_value());
+        const QPoint at = event->pos();
+        if (row.entry.slug && g.star.contains(at))
+            tip = row.entry.starred ? tr("Unstar (in Vantor too)") : tr("Star (in Vantor too)");
+        else if (row.entry.downloads > 0 && g.downloads.contains(at))
+            tip = QString::fromStdString(SidebarRows::downloadsTooltip(row.entry.downloads));
+        else if (call && g.dot.adjusted(-3, -3, 3, 3).contains(at))
+            tip = QString::fromStdString(SidebarRows::liveCallTooltip(*call));
+    }
+    if (tip.isEmpty()) return false;
+    QToolTip::showText(event->globalPos(), tip, view);
+    return true;
+}
+
+VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    prompt_ = new QWidget(this);
+    auto* column = new QVBoxLayout(prompt_);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto* caption =
+        new ThemedLabel(tr("Sign in with Vantor to list all your apps and share stars with the admin."),
+                        ColorToken::secondaryText, Theme::font(TextStyle::caption), prompt_);
+    caption->setWordWrap(true);
+    signIn_ = new QPushButton(tr("Sign in with Vantor"), prompt_);
+    signIn_->setFont(Theme::font(TextStyle::caption));
+    connect(signIn_, &QPushButton::clicked, this, [this] { model_.vantor().signIn(); });
+    column->addWidget(caption);
+    column->addWidget(signIn_, 0, Qt::AlignLeft);
+    layout->addWidget(prompt_);
+
+    problem_ = new QWidget(this);
+    auto* row = new QHBoxLayout(problem_);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::badText, 13, problem_),
+                   0, Qt::AlignTop);
+    problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
+    problemText_->setWordWrap(true);
+    problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
+    row->addWidget(problemText_, 1);
+    auto* retry = new QPushButton(tr("Retry"), problem_);
+    retry->setFlat(true);
+    retry->setFont(Theme::font(TextStyle::caption));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] { model_.vantor().refreshProducts(0); });
+    row->addWidget(retry, 0, Qt::AlignTop);
+    layout->addWidget(problem_);
+    connect(&model_.vantor(), &VantorSync::changed, this, &VantorSidebarFooter::refresh);
+    refresh();
+}
+
+void VantorSidebarFooter::refresh() {
+    const VantorSync& vantor = model_.vantor();
+    const bool signedOut = !vantor.session();
+    prompt_->setVisible(signedOut);
+    signIn_->setText(vantor.working() ? tr("Signing in…") : tr("Sign in with Vantor"));
+    signIn_->setEnabled(!vantor.working());
+    const bool problem = !signedOut && vantor.productsError();
+    problem_->setVisible(problem);
+    if (problem) problemText_->setText(QString::fromStdString(*vantor.productsError()));
+    setVisible(signedOut || problem);
+}
+
+AppList::AppList(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), rows_(new SidebarListModel(model, this)) {
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(6);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(tr("Search apps"));
+    search_->setClearButtonEnabled(true);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setContentsMargins(8, 0, 8, 0);
+    searchRow->addWidget(search_);
+    layout->addLayout(searchRow);
+
+    list_ = new QListView(this);
+    list_->setModel(rows_);
+    list_->setItemDelegate(new SidebarDelegate(model_, *rows_, list_));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->setUniformItemSizes(false);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    layout->addWidget(list_, 1);
+
+    placeholder_ = new QWidget(list_->viewport());
+    auto* column = new QVBoxLayout(placeholder_);
+    column->setAlignment(Qt::AlignCenter);
+    placeholderSymbol_ = new SymbolView(QStringLiteral("square.stack"), ColorToken::faintText, 32, placeholder_);
+    placeholderTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), placeholder_);
+    placeholderText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), placeholder_);
+    placeholderText_->setWordWrap(true);
+    for (QWidget* part : {static_cast<QWidget*>(placeholderSymbol_), static_cast<QWidget*>(placeholderTitle_),
+                          static_cast<QWidget*>(placeholderText_)})
+        column->addWidget(part, 0, Qt::AlignHCenter);
+    placeholderTitle_->setAlignment(Qt::AlignCenter);
+    placeholderText_->setAlignment(Qt::AlignCenter);
+    list_->viewport()->installEventFilter(this);
+
+    footer_ = new VantorSidebarFooter(model_, this);
+    layout->addWidget(footer_);
+
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_.setSidebarQuery(text.toStdString()); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (showingSelection_ || !index.isValid()) return;
+        const QString id = index.data(SidebarListModel::idRole).toString();
+        if (!id.isEmpty()) model_.setSelectedAppID(id.toStdString());
+    });
+    connect(list_, &QListView::customContextMenuRequested, this, &AppList::showContextMenu);
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] {
+        showSelection();
+        showPlaceholder();
+    });
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::selectedAppID) showSelection();
+        if (field == AppModel::Field::sidebarQuery && search_->text().toStdString() != model_.sidebarQuery())
+            search_->setText(QString::fromStdString(model_.sidebarQuery()));
+        if (field == AppModel::Field::sidebarQuery || field == AppModel::Field::apps) showPlaceholder();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) model_.vantor().refreshProducts(60);
+    });
+    showSelection();
+    showPlaceholder();
+}
+
+void AppList::showSelection() {
+    const auto& selected = model_.selectedAppID();
+    const int row = selected ? rows_->rowOf(*selected) : -1;
+    showingSelection_ = true;
+    if (row >= 0)
+        list_->setCurrentIndex(rows_->index(row));
+    else
+        list_->selectionModel()->clear();
+    showingSelection_ = false;
+}
+
+void AppList::showPlaceholder() {
+    const bool noApps = model_.apps().empty() && model_.vantor().products().empty();
+    const bool noResults = !noApps && rows_->rows().empty();
+    placeholder_->setVisible(noApps || noResults);
+    placeholderSymbol_->setName(noApps ? QStringLiteral("square.stack") : QStringLiteral("info.circle"));
+    if (noApps) {
+        placeholderTitle_->setText(tr("No apps yet"));
+        placeholderText_->setText(tr("Sign in with Vantor below to see your apps."));
+    } else if (noResults) {
+        placeholderTitle_->setText(tr("No Results for “%1”").arg(QString::fromStdString(model_.sidebarQuery())));
+        placeholderText_->setText(tr("Check the spelling or try a new search."));
+    }
+    placeholder_->setGeometry(list_->viewport()->rect());
+}
+
+bool AppList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+        placeholder_->setGeometry(list_->viewport()->rect());
+    // A click on a star stars or unstars, and selects nothing.
+    if (watched == list_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex index = list_->indexAt(at);
+        if (index.isValid()) {
+            const SidebarRow& row = rows_->rows()[static_cast<size_t>(index.row())];
+            if (row.kind == SidebarRow::Kind::entry && row.entry.slug &&
+                SidebarDelegate::starRect(list_->visualRect(index)).adjusted(-3, -3, 3, 3).contains(at)) {
+                if (event->type() == QEvent::MouseButtonRelease)
+                    model_.vantor().setStarred(*row.entry.slug, !row.entry.starred);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppList::showContextMenu(const QPoint& at) {
+    const QModelIndex index = list_->indexAt(at);
+    if (!index.isValid()) return;
+    const SidebarRow& row = rows_->rows()[static_cast<size_t>(index.row())];
+    if (row.kind != SidebarRow::Kind::entry || !row.entry.slug) return;
+    QMenu menu(this);
+    const std::string slug = *row.entry.slug;
+    const bool starred = row.entry.starred;
+    menu.addAction(starred ? tr("Unstar") : tr("Star"), this,
+                   [this, slug, starred] { model_.vantor().setStarred(slug, !starred); });
+    menu.exec(list_->viewport()->mapToGlobal(at));
+}
+
+} // namespace lumo

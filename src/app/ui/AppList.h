@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace lumo {
+
+class AppModel;
+class SidebarListModel;
+class ThemedLabel;
+class SymbolView;
+
+// Paints the sidebar's rows: the "All apps" row, group headers, and app rows with icon, short
+// name, activity dot, downloads and star.
+class SidebarDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    SidebarDelegate(AppModel& model, SidebarListModel& rows, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Where the star of an entry row sits.
+    static QRect starRect(const QRect& row);
+
+private:
+    AppModel& model_;
+    SidebarListModel& rows_;
+};
+
+// The account state under the sidebar: a sign-in prompt, a product-list problem with "Retry", or
+// nothing.
+class VantorSidebarFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit VantorSidebarFooter(AppModel& model, QWidget* parent = nullptr);
+    QPushButton& signInButton() { return *signIn_; }
+
+private:
+    void refresh();
+
+    AppModel& model_;
+    QWidget* prompt_;
+    QPushButton* signIn_;
+    QWidget* problem_;
+    ThemedLabel* problemText_;
+};
+
+// The sidebar column: search, the list of apps, the empty states and the account footer.
+class AppList : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppList(AppModel& model, QWidget* parent = nullptr);
+
+    QListView& list() { return *list_; }
+    QLineEdit& search() { return *search_; }
+    SidebarListModel& rows() { return *rows_; }
+    // The placeholder over the list: "No apps yet", no results, or hidden.
+    QWidget& placeholder() { return *placeholder_; }
+    VantorSidebarFooter& footer() { return *footer_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showSelection();
+    void showPlaceholder();
+    void showContextMenu(const QPoint& at);
+
+    AppModel& model_;
+    SidebarListModel* rows_;
+    QLineEdit* search_;
+    QListView* list_;
+    QWidget* placeholder_;
+    SymbolView* placeholderSymbol_;
+    ThemedLabel* placeholderTitle_;
+    ThemedLabel* placeholderText_;
+    VantorSidebarFooter* footer_;
+    bool showingSelection_ = false;
+};
+
+} // namespace lumo

@@ -1,0 +1,117 @@
+#include "app/ui/AppWorkspace.h"
+
+#include "app/model/AppModel.h"
+#include "app/ui/AgentActivityBar.h"
+#include "app/ui/KeywordTableModel.h"
+#include "app/ui/StepBar.h"
+#include "app/ui/WorkspaceFooter.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
+
+#include <QHeaderView>
+#include <QVariantAnimation>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
+    : QWidget(parent), model_(model), app_(std::move(app)), keywordModel_(new KeywordTableModel(model, this)) {
+    setWindowTitle(QString::fromStdString(app_.name));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    stepBar_ = new StepBar(model_, this);
+    stepBar_->setFixedHeight(44);
+    auto* barBack = new FilledArea(ColorToken::surface, this);
+    auto* barLayout = new QVBoxLayout(barBack);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(stepBar_);
+    column->addWidget(barBack);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    area_ = new QScrollArea(this);
+    area_->setWidgetResizable(true);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(area_, 1);
+    activity_ = new AgentActivityBar(model_, this);
+    column->addWidget(activity_);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    footer_ = new WorkspaceFooter(model_, app_, this);
+    column->addWidget(footer_);
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::step) showStep();
+    });
+    showStep();
+}
+
+void AppWorkspace::showStep() {
+    keywords_ = nullptr;
+    screen_ = makeScreen();
+    screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
+                           QString::number(static_cast<int>(model_.step())));
+    area_->setWidget(screen_);
+    // The new screen rises 6 px into place.
+    auto* rise = new QVariantAnimation(screen_);
+    rise->setDuration(240);
+    rise->setStartValue(30);
+    rise->setEndValue(24);
+    rise->setEasingCurve(QEasingCurve::OutCubic);
+    connect(rise, &QVariantAnimation::valueChanged, screen_, [screen = screen_](const QVariant& top) {
+        screen->layout()->setContentsMargins(24, top.toInt(), 24, 24);
+    });
+    rise->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget* AppWorkspace::makeScreen() {
+    auto* screen = new FilledArea(ColorToken::background);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    const Step step = model_.step();
+    const QString title = QString::fromUtf8(Steps::title(step).data());
+    if (step == Step::overview) {
+        const auto cycle = model_.selectedCycle();
+        layout->addWidget(new ScreenHeader(QString::fromStdString(app_.name),
+                                           cycle ? QString::fromStdString(cycle->summary) : QString(), nullptr, screen));
+        auto* card = new CardSurface(screen);
+        auto* cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(1, 1, 1, 1);
+        keywords_ = new QTableView(card);
+        keywords_->setModel(keywordModel_);
+        keywords_->setFrameShape(QFrame::NoFrame);
+        keywords_->setShowGrid(false);
+        keywords_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        keywords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        keywords_->verticalHeader()->hide();
+        keywords_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        keywords_->setMinimumHeight(240);
+        cardLayout->addWidget(keywords_);
+        layout->addWidget(card, 1);
+    } else {
+        // The step screens come with their own work; until then the step says what it is for.
+        layout->addWidget(new ScreenHeader(title, QString::fromStdString(app_.name), nullptr, screen));
+        layout->addStretch(1);
+    }
+    return screen;
+}
+
+EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(8);
+    column->addWidget(new SymbolView(QStringLiteral("square.grid.2x2"), ColorToken::faintText, 44, this), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(20, QFont::Bold), this), 0,
+                      Qt::AlignHCenter);
+    auto* text = new ThemedLabel(tr("Choose an app in the sidebar. Lumo checks how it ranks in every country, helps an "
+                                    "agent write each language, and keeps track of what changed."),
+                                 ColorToken::secondaryText, Theme::font(TextStyle::body), this);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setMaximumWidth(420);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+}
+
+} // namespace lumo

@@ -1,0 +1,164 @@
+#include "app/ui/StepBar.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/ui/components/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+namespace lumo {
+
+namespace {
+
+constexpr int stepBadgeSide = 20;
+constexpr int stepSpacing = 7;
+
+} // namespace
+
+StepItem::StepItem(StepBar& bar, Step step) : QAbstractButton(&bar), bar_(bar), step_(step) {
+    const QString title = QString::fromUtf8(Steps::title(step).data(), static_cast<qsizetype>(Steps::title(step).size()));
+    setText(title);
+    setToolTip(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (bar_.model().step() != step_) bar_.model().setStep(step_);
+    });
+}
+
+bool StepItem::showsBadge() const {
+    const int layout = bar_.layoutShown();
+    return layout != 2 || bar_.model().step() == step_;
+}
+
+bool StepItem::showsTitle() const {
+    return bar_.layoutShown() != 3 || bar_.model().step() == step_;
+}
+
+int StepItem::widthIn(int layout, bool selected) const {
+    const QFontMetrics metrics(Theme::font(TextStyle::body, QFont::DemiBold));
+    const bool badge = layout != 2 || selected;
+    const bool title = layout != 3 || selected;
+    int width = 20;
+    int parts = 0;
+    if (badge) width += stepBadgeSide, ++parts;
+    if (title) width += metrics.horizontalAdvance(text()), ++parts;
+    if (dot_) width += 7, ++parts;
+    return width + std::max(0, parts - 1) * stepSpacing;
+}
+
+QSize StepItem::sizeHint() const {
+    return {widthIn(bar_.layoutShown(), bar_.model().step() == step_), stepBadgeSide + 22};
+}
+
+void StepItem::setDot(bool shown, const QString& tooltip) {
+    if (shown == dot_ && toolTip() == (shown ? tooltip : text())) return;
+    dot_ = shown;
+    setToolTip(shown ? tooltip : text());
+    updateGeometry();
+    update();
+}
+
+void StepItem::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    bar_.setHovered(step_);
+}
+
+void StepItem::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    // A leave after the next item's enter leaves the newer hover.
+    if (bar_.hovered() == step_) bar_.setHovered(std::nullopt);
+}
+
+void StepItem::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = bar_.model().step() == step_;
+    int x = 10;
+    const int middle = height() / 2;
+    if (showsBadge()) {
+        const QRectF badge(x, middle - stepBadgeSide / 2.0, stepBadgeSide, stepBadgeSide);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(selected ? ColorToken::accent : ColorToken::border));
+        painter.drawEllipse(badge);
+        painter.setFont(Theme::font(TextStyle::caption2, QFont::Bold));
+        painter.setPen(selected ? QColor(Qt::white) : Theme::color(ColorToken::secondaryText));
+        painter.drawText(badge, Qt::AlignCenter, QString::fromUtf8(Steps::badge(step_).data()));
+        x += stepBadgeSide + stepSpacing;
+    }
+    if (showsTitle()) {
+        const QFont font = Theme::font(TextStyle::body, QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(Theme::color(selected || bar_.hovered() == step_ ? ColorToken::text : ColorToken::secondaryText));
+        const int width = QFontMetrics(font).horizontalAdvance(text());
+        painter.drawText(QRect(x, 0, width, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        x += width + stepSpacing;
+    }
+    if (dot_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(ColorToken::accent));
+        painter.drawEllipse(QRectF(x, middle - 3.5, 7, 7));
+    }
+    if (selected) painter.fillRect(QRect(0, height() - 2, width(), 2), Theme::color(ColorToken::accent));
+}
+
+StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(2);
+    for (const Step step : Steps::all) {
+        items_[static_cast<size_t>(step)] = new StepItem(*this, step);
+        row->addWidget(items_[static_cast<size_t>(step)]);
+    }
+    row->addStretch(1);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::step) {
+            chooseLayout();
+            for (StepItem* item : items_) item->update();
+        }
+        if (field == AppModel::Field::activity || field == AppModel::Field::selectedAppID) refreshDots();
+    });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &StepBar::refreshDots);
+    timer->start(5000);
+    refreshDots();
+}
+
+void StepBar::refreshDots() {
+    const auto& selected = model_.selectedAppID();
+    const auto call = selected ? model_.recentActivity(*selected, 60) : std::nullopt;
+    const auto step = call ? Steps::named(call->step) : std::nullopt;
+    for (StepItem* item : items_)
+        item->setDot(step == item->step(), call ? QString::fromStdString(call->agent + ": " + call->summary) : QString());
+    chooseLayout();
+}
+
+void StepBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    chooseLayout();
+}
+
+void StepBar::chooseLayout() {
+    const int available = width() - 20;
+    int chosen = 3;
+    for (int layout = 1; layout <= 3; ++layout) {
+        int total = 2 * 7;
+        for (StepItem* item : items_) total += item->widthIn(layout, model_.step() == item->step());
+        if (total <= available) {
+            chosen = layout;
+            break;
+        }
+    }
+    if (chosen != layout_) layout_ = chosen;
+    for (StepItem* item : items_) {
+        item->updateGeometry();
+        item->update();
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,119 @@
+#include "app/ui/WorkspaceFooter.h"
+
+#include "app/model/AppModel.h"
+#include "app/ui/components/LiveDot.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace lumo {
+
+WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* parent)
+    : FilledArea(ColorToken::surface, parent), model_(model), app_(std::move(app)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(14);
+    dot_ = new LiveDot(7, true, ColorToken::accent, this);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(120);
+    progress_->setFixedHeight(6);
+    status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::body), this);
+    status_->setWordWrap(true);
+    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
+    dismiss_ = new QPushButton(tr("Dismiss"), this);
+    dismiss_->setFlat(true);
+    dismiss_->setCursor(Qt::PointingHandCursor);
+    connect(dismiss_, &QPushButton::clicked, this, [this] { model_.setMessage(std::nullopt); });
+    action_ = new QPushButton(this);
+    action_->setDefault(true);
+    action_->setMinimumHeight(30);
+    connect(action_, &QPushButton::clicked, this, &WorkspaceFooter::act);
+    row->addWidget(dot_);
+    row->addWidget(progress_);
+    row->addWidget(status_, 1);
+    row->addWidget(dismiss_);
+    row->addWidget(action_);
+    connect(&model_, &AppModel::changed, this, &WorkspaceFooter::refresh);
+    refresh();
+}
+
+FooterText WorkspaceFooter::text() const {
+    FooterText text;
+    text.app = app_;
+    text.step = model_.step();
+    text.proposals = model_.proposals();
+    for (const StringDraft& draft : model_.stringDrafts())
+        text.stringStates.push_back(model_.stringReviewIndex().state(draft));
+    text.passedStrings = static_cast<int>(model_.passedStringDrafts().size());
+    text.catalogReady = model_.catalogReady();
+    for (const auto& [purchase, prices] : model_.pricePlans()) text.pricesPlanned = text.pricesPlanned || !prices.empty();
+    text.listingLoading = model_.listingLoading();
+    text.cycle = model_.selectedCycle();
+    if (model_.listing() && model_.listing()->version) text.versionString = model_.listing()->version->versionString;
+    return text;
+}
+
+void WorkspaceFooter::refresh() {
+    const FooterText footer = text();
+    const auto& busy = model_.busy();
+    const auto& checking = model_.checking();
+    const auto& working = busy ? busy : checking;
+    const auto& progress = busy ? model_.progress() : model_.checkProgress();
+    dot_->setVisible(working && !progress);
+    progress_->setVisible(working && progress);
+    if (progress) progress_->setValue(static_cast<int>(*progress * 1000));
+    dismiss_->setVisible(!working && model_.message());
+    if (working)
+        status_->setText(QString::fromStdString(*working));
+    else if (model_.message())
+        status_->setText(QString::fromStdString(*model_.message()));
+    else
+        status_->setText(QString::fromStdString(footer.guide()));
+    const FooterText::NextAction next = footer.nextAction();
+    action_->setText(QString::fromStdString(next.label));
+    action_->setToolTip({});
+    action_->setEnabled(true);
+    if (next.action == FooterText::Action::writeTranslations) {
+        action_->setEnabled(!busy && model_.catalogReady());
+        action_->setToolTip(busy ? tr("Available when this finishes: %1").arg(QString::fromStdString(*busy))
+                                 : tr("Imports the translations another agent passed into the Xcode project"));
+    } else if (next.action == FooterText::Action::upload) {
+        action_->setEnabled(!footer.uploadDisabled(busy.has_value(), false));
+    }
+}
+
+void WorkspaceFooter::act() {
+    const FooterText footer = text();
+    const FooterText::NextAction next = footer.nextAction();
+    switch (next.action) {
+    case FooterText::Action::goToStep:
+        if (next.target && model_.step() != *next.target) model_.setStep(*next.target);
+        break;
+    case FooterText::Action::approve:
+        [](AppModel& model, Proposal draft) -> QCoro::Task<> {
+            co_await model.decideProposal(std::move(draft), true);
+            if (model.step() != Step::languages) model.setStep(Step::languages);
+        }(model_, *footer.mainDraft());
+        break;
+    case FooterText::Action::writeTranslations:
+        model_.writeTranslations();
+        break;
+    case FooterText::Action::upload: {
+        model_.setShowUploadConfirm(true);
+        QMessageBox confirm(QMessageBox::Question, QString::fromStdString(footer.uploadQuestion()),
+                            QString::fromStdString(footer.uploadQuestion()), QMessageBox::Cancel, this);
+        confirm.setInformativeText(QString::fromStdString(footer.uploadMessage()));
+        QPushButton* send = confirm.addButton(tr("Upload"), QMessageBox::AcceptRole);
+        confirm.exec();
+        if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);
+        if (confirm.clickedButton() == send) model_.upload();
+        break;
+    }
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,52 @@
+#include "app/ui/components/InfoTip.h"
+
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+InfoTip::InfoTip(const QString& text, QWidget* parent) : QAbstractButton(parent), text_(text) {
+    setFixedSize(14, 14);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(text);
+    setAccessibleName(QStringLiteral("What this means"));
+    setAccessibleDescription(text);
+    connect(this, &QAbstractButton::clicked, this, &InfoTip::toggle);
+}
+
+bool InfoTip::isOpen() const {
+    return popover_ && popover_->isVisible();
+}
+
+void InfoTip::toggle() {
+    if (isOpen()) {
+        popover_->close();
+        return;
+    }
+    auto* popup = new CardSurface(this);
+    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(14, 14, 14, 14);
+    auto* label = new ThemedLabel(text_, ColorToken::text, Theme::font(TextStyle::callout), popup);
+    label->setWordWrap(true);
+    label->setFixedWidth(300);
+    layout->addWidget(label);
+    popup->adjustSize();
+    popup->move(mapToGlobal(QPoint(width() / 2 - popup->width() / 2, height() + 4)));
+    popover_ = popup;
+    popup->show();
+}
+
+void InfoTip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Symbols::paint(painter, QStringLiteral("info.circle"), QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5),
+                   Theme::color(ColorToken::faintText));
+}
+
+} // namespace lumo

@@ -1,0 +1,73 @@
+#include "app/ui/components/Layouts.h"
+
+#include "app/ui/components/Theme.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+namespace lumo {
+
+WideSplit::WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading,
+                     QWidget* trailing, QWidget* parent)
+    : QWidget(parent), threshold_(threshold), trailingWidth_(trailingWidth), spacing_(spacing), leading_(leading),
+      trailing_(trailing), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    leading_->setParent(this);
+    trailing_->setParent(this);
+    layout_->addWidget(leading_);
+    layout_->addWidget(trailing_);
+    arrange(false);
+}
+
+void WideSplit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= threshold_;
+    if (wide != sideBySide_) arrange(wide);
+}
+
+void WideSplit::arrange(bool sideBySide) {
+    sideBySide_ = sideBySide;
+    layout_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    layout_->setSpacing(sideBySide ? spacing_ : 20);
+    layout_->setAlignment(leading_, sideBySide ? Qt::AlignTop : Qt::Alignment());
+    layout_->setAlignment(trailing_, sideBySide ? Qt::AlignTop : Qt::Alignment());
+    if (sideBySide && trailingWidth_) {
+        trailing_->setFixedWidth(*trailingWidth_);
+        layout_->setStretch(0, 1);
+        layout_->setStretch(1, 0);
+    } else {
+        trailing_->setMinimumWidth(0);
+        trailing_->setMaximumWidth(QWIDGETSIZE_MAX);
+        layout_->setStretch(0, 1);
+        layout_->setStretch(1, sideBySide ? 1 : 0);
+    }
+}
+
+HoverHighlight::HoverHighlight(int cornerRadius, QWidget* parent) : QWidget(parent), cornerRadius_(cornerRadius) {
+    setAttribute(Qt::WA_Hover);
+}
+
+void HoverHighlight::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    hovering_ = true;
+    update();
+}
+
+void HoverHighlight::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    hovering_ = false;
+    update();
+}
+
+void HoverHighlight::paintEvent(QPaintEvent*) {
+    if (!hovering_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    painter.fillPath(shape, Theme::color(ColorToken::accentFill));
+}
+
+} // namespace lumo

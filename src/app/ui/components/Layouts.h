@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QBoxLayout;
+
+namespace lumo {
+
+// Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise.
+class WideSplit : public QWidget {
+    Q_OBJECT
+public:
+    WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading, QWidget* trailing,
+              QWidget* parent = nullptr);
+    bool isSideBySide() const { return sideBySide_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange(bool sideBySide);
+
+    int threshold_;
+    std::optional<int> trailingWidth_;
+    int spacing_;
+    QWidget* leading_;
+    QWidget* trailing_;
+    QBoxLayout* layout_;
+    bool sideBySide_ = false;
+};
+
+// Rows that react to the pointer: the accent fill behind the widget while hovered.
+class HoverHighlight : public QWidget {
+    Q_OBJECT
+public:
+    explicit HoverHighlight(int cornerRadius, QWidget* parent = nullptr);
+    bool hovering() const { return hovering_; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int cornerRadius_;
+    bool hovering_ = false;
+};
+
+} // namespace lumo

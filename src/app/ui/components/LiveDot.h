@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/model/Tone.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace lumo {
+
+// The dot that marks agent activity: in its tint with a ring that grows from the dot to 2.4 times
+// its size while fading from 35 % to nothing, every 1.4 s, while active; a faint still dot when
+// not. The ring spills over the neighbours without changing the layout (it is drawn on a sibling
+// overlay). Reduce-motion ("LUMO_REDUCE_MOTION" or `setReduceMotion`) keeps the ring off.
+class LiveDot : public QWidget {
+    Q_OBJECT
+public:
+    LiveDot(double size, bool active, ColorToken tint, QWidget* parent = nullptr);
+    ~LiveDot() override;
+
+    void set(bool active, ColorToken tint);
+    bool active() const { return active_; }
+    ColorToken tint() const { return tint_; }
+    bool ringShown() const;
+    // The ring's phase from 0 (dot size, full strength) to 1 (2.4 times, gone).
+    double phase() const { return phase_; }
+    static void setReduceMotion(bool reduce);
+    static bool reduceMotion();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class Ring;
+    void syncRing();
+
+    double size_;
+    bool active_;
+    ColorToken tint_;
+    double phase_ = 0;
+    QVariantAnimation* pulse_ = nullptr;
+    // A sibling, which the parent may delete first.
+    QPointer<Ring> ring_;
+};
+
+} // namespace lumo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+
+namespace lumo {
+
+// A row of joined segments of which one is chosen, drawn in the theme's colours.
+class SegmentedPicker : public QWidget {
+    Q_OBJECT
+public:
+    SegmentedPicker(const std::vector<QString>& labels, int chosen, QWidget* parent = nullptr);
+    int chosen() const;
+    QAbstractButton& segment(int index);
+
+Q_SIGNALS:
+    void picked(int index);
+
+private:
+    QButtonGroup* group_;
+};
+
+} // namespace lumo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace lumo {
+
+// The card surface: a rounded rectangle (radius 8) filled with the surface colour and a 1-px
+// border drawn inside its edge. The content brings its own padding.
+class CardSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardSurface(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A card: its content padded by 14 on the card surface, full width.
+class Card : public CardSurface {
+    Q_OBJECT
+public:
+    explicit Card(QWidget* parent = nullptr);
+    QVBoxLayout& content() { return *content_; }
+
+private:
+    QVBoxLayout* content_;
+};
+
+// A card with a titled label (a symbol in the accent colour) above its content.
+class AgentCard : public Card {
+    Q_OBJECT
+public:
+    AgentCard(const QString& title, const QString& symbol, QWidget* parent = nullptr);
+};
+
+// A section caption: upper case, 11 px semibold, tracked.
+class CapsLabel : public ThemedLabel {
+    Q_OBJECT
+public:
+    explicit CapsLabel(const QString& text, ColorToken color = ColorToken::secondaryText, QWidget* parent = nullptr);
+};
+
+// A screen's title (22 px bold) with an optional wrapping subtitle at most 680 wide, and a
+// trailing widget at the bottom right.
+class ScreenHeader : public QWidget {
+    Q_OBJECT
+public:
+    ScreenHeader(const QString& title, const QString& subtitle, QWidget* trailing = nullptr,
+                 QWidget* parent = nullptr);
+    ThemedLabel& title() { return *title_; }
+    ThemedLabel* subtitle() { return subtitle_; }
+
+private:
+    ThemedLabel* title_;
+    ThemedLabel* subtitle_ = nullptr;
+};
+
+// A widget that fills itself with a theme colour (the window's background, bars).
+class FilledArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit FilledArea(ColorToken fill, QWidget* parent = nullptr);
+    void setTopHairline(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ColorToken fill_;
+    bool hairline_ = false;
+};
+
+// A one-pixel line in the border colour.
+class Divider : public QWidget {
+    Q_OBJECT
+public:
+    explicit Divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace lumo

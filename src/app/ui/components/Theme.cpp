@@ -1,0 +1,191 @@
+#include "app/ui/components/Theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+
+namespace lumo {
+
+namespace {
+
+struct TokenPair {
+    const char* light;
+    const char* dark;
+};
+
+// In the order of ColorToken.
+constexpr std::array<TokenPair, 17> themeTokens{{
+    {"#F7F8FA", "#0E131B"}, // background
+    {"#FFFFFF", "#151B25"}, // surface
+    {"#F1F3F6", "#0B1017"}, // subtleFill
+    {"#E5E8EE", "#232C39"}, // border
+    {"#111827", "#E6EAF1"}, // text
+    {"#596273", "#A2ADBD"}, // secondaryText
+    {"#9AA3B2", "#677385"}, // faintText
+    {"#5C6678", "#A2ADBD"}, // mutedText
+    {"#1264D6", "#4C9DFF"}, // accentStrong
+    {"#2486FD", "#4C9DFF"}, // accent
+    {"#EEF4FF", "#18263C"}, // accentFill
+    {"#16A34A", "#34D399"}, // good
+    {"#C77700", "#FBBF24"}, // okay
+    {"#DC2626", "#F87171"}, // bad
+    {"#137F52", "#34D399"}, // goodText
+    {"#946300", "#FBBF24"}, // okayText
+    {"#C23A4B", "#F87171"}, // badText
+}};
+
+// Each token is read once; the statics are thread-safe to initialise.
+const std::array<std::array<QColor, 2>, 17>& themeColors() {
+    static const auto colors = [] {
+        std::array<std::array<QColor, 2>, 17> made;
+        for (size_t i = 0; i < themeTokens.size(); ++i)
+            made[i] = {Theme::hex(themeTokens[i].light), Theme::hex(themeTokens[i].dark)};
+        return made;
+    }();
+    return colors;
+}
+
+} // namespace
+
+Appearance& Appearance::shared() {
+    static Appearance* appearance = new Appearance();
+    return *appearance;
+}
+
+Appearance::Appearance() {
+    if (const char* chosen = std::getenv("LUMO_APPEARANCE")) {
+        const std::string_view value(chosen);
+        if (value == "dark") override_ = true;
+        if (value == "light") override_ = false;
+    }
+}
+
+void Appearance::install() {
+    if (!qApp) return;
+    if (!installed_) {
+        systemDark_ = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        qApp->installEventFilter(this);
+        installed_ = true;
+    }
+    apply();
+}
+
+void Appearance::setOverride(std::optional<bool> dark) {
+    const bool before = isDark();
+    override_ = dark;
+    if (installed_) apply();
+    if (before != isDark()) Q_EMIT changed();
+}
+
+void Appearance::apply() {
+    applying_ = true;
+    QApplication::setPalette(Theme::palette(isDark()));
+    applying_ = false;
+}
+
+bool Appearance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ThemeChange && !applying_) {
+        const bool before = isDark();
+        applying_ = true;
+        QApplication::setPalette(QPalette());
+        systemDark_ = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        applying_ = false;
+        apply();
+        if (before != isDark()) Q_EMIT changed();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QColor Theme::hex(std::string_view text) {
+    std::string_view digits = text.empty() ? text : text.substr(1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    uint32_t value = 0;
+    if (!digits.empty()) {
+        const bool negative = digits.front() == '-';
+        if (negative) digits.remove_prefix(1);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || (negative && value != 0))
+            value = 0;
+    }
+    return QColor::fromRgbF(static_cast<float>((value >> 16) & 0xFF) / 255.0f,
+                            static_cast<float>((value >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>(value & 0xFF) / 255.0f, 1.0f);
+}
+
+QColor Theme::color(ColorToken token, bool dark) {
+    return themeColors()[static_cast<size_t>(token)][dark ? 1 : 0];
+}
+
+QColor Theme::color(ColorToken token) {
+    return color(token, Appearance::shared().isDark());
+}
+
+QColor Theme::toneFill(Tone tone, double opacity) {
+    if (tone == Tone::none) return color(ColorToken::subtleFill);
+    QColor fill = color(toneColor(tone, ColorToken::subtleFill));
+    fill.setAlphaF(static_cast<float>(opacity));
+    return fill;
+}
+
+QPalette Theme::palette(bool dark) {
+    const auto c = [dark](ColorToken token) { return color(token, dark); };
+    QPalette palette;
+    palette.setColor(QPalette::Window, c(ColorToken::background));
+    palette.setColor(QPalette::WindowText, c(ColorToken::text));
+    palette.setColor(QPalette::Base, c(ColorToken::surface));
+    palette.setColor(QPalette::AlternateBase, c(ColorToken::subtleFill));
+    palette.setColor(QPalette::Text, c(ColorToken::text));
+    palette.setColor(QPalette::Button, c(ColorToken::surface));
+    palette.setColor(QPalette::ButtonText, c(ColorToken::text));
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Highlight, c(ColorToken::accentStrong));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, c(ColorToken::accentStrong));
+    palette.setColor(QPalette::LinkVisited, c(ColorToken::accentStrong));
+    palette.setColor(QPalette::PlaceholderText, c(ColorToken::faintText));
+    palette.setColor(QPalette::ToolTipBase, c(ColorToken::surface));
+    palette.setColor(QPalette::ToolTipText, c(ColorToken::text));
+    palette.setColor(QPalette::Light, c(ColorToken::surface));
+    palette.setColor(QPalette::Midlight, c(ColorToken::subtleFill));
+    palette.setColor(QPalette::Mid, c(ColorToken::border));
+    palette.setColor(QPalette::Dark, c(ColorToken::border));
+    palette.setColor(QPalette::Shadow, c(ColorToken::border));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, c(ColorToken::faintText));
+    return palette;
+}
+
+QFont Theme::font(double pixels, QFont::Weight weight) {
+    QFont font = QApplication::font();
+    font.setPixelSize(static_cast<int>(pixels + 0.5));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont Theme::font(TextStyle style, QFont::Weight weight) {
+    switch (style) {
+    case TextStyle::body:
+        return font(13, weight);
+    case TextStyle::callout:
+        return font(12, weight);
+    case TextStyle::caption:
+        return font(11, weight);
+    case TextStyle::caption2:
+        return font(10, weight);
+    case TextStyle::headline:
+        return font(13, weight == QFont::Normal ? QFont::DemiBold : weight);
+    }
+    return font(13, weight);
+}
+
+QFont Theme::capsFont() {
+    QFont caps = font(11, QFont::DemiBold);
+    caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.55);
+    return caps;
+}
+
+} // namespace lumo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/model/Tone.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <optional>
+#include <string_view>
+
+class QPalette;
+
+namespace lumo {
+
+// Light or dark, after the desktop. Qt 6.4 has no colour-scheme call, so the desktop's choice is
+// read from the platform palette's window colour; "LUMO_APPEARANCE" (light or dark) and
+// `setOverride` choose one by hand. On every change the application's palette is rebuilt from the
+// theme, so standard widgets and everything painted with Theme follow at once.
+class Appearance : public QObject {
+    Q_OBJECT
+public:
+    static Appearance& shared();
+
+    bool isDark() const { return override_.value_or(systemDark_); }
+    void setOverride(std::optional<bool> dark);
+    // Installs the theme's palette on the application; called once the application exists.
+    void install();
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Appearance();
+    void apply();
+
+    std::optional<bool> override_;
+    bool systemDark_ = false;
+    bool installed_ = false;
+    bool applying_ = false;
+};
+
+// The window's text styles, in logical pixels.
+enum class TextStyle { body, callout, caption, caption2, headline };
+
+// The theme's colours, fills and fonts.
+struct Theme {
+    Theme() = delete;
+
+    // "#RRGGBB" after its first character, read as one unsigned 32-bit hexadecimal number (one
+    // leading "+" allowed); bits 24 to 31 are ignored. Anything unreadable is black.
+    static QColor hex(std::string_view text);
+    static QColor color(ColorToken token, bool dark);
+    // In the current appearance.
+    static QColor color(ColorToken token);
+    // The tone's colour at the opacity; the none tone is the subtle fill at full opacity.
+    static QColor toneFill(Tone tone, double opacity);
+    static QColor strongFill(Tone tone) { return toneFill(tone, 0.22); }
+    static QColor softFill(Tone tone) { return toneFill(tone, 0.12); }
+    static QPalette palette(bool dark);
+
+    static QFont font(double pixels, QFont::Weight weight = QFont::Normal);
+    static QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
+    // Section captions and sortable headers: 11 px semibold, tracked 0.55 px; the text itself is
+    // upper-cased by the caller (CapsLabel).
+    static QFont capsFont();
+};
+
+} // namespace lumo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/model/Tone.h"
+#include "app/ui/components/Theme.h"
+
+#include <QLabel>
+
+namespace lumo {
+
+// A label in a theme colour that follows the appearance. One-line labels may cut their text with
+// an ellipsis instead of growing; the full text is then the tooltip unless one is set.
+class ThemedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ThemedLabel(const QString& text = {}, ColorToken color = ColorToken::text, QWidget* parent = nullptr);
+    ThemedLabel(const QString& text, ColorToken color, const QFont& font, QWidget* parent = nullptr);
+
+    ColorToken colorToken() const { return color_; }
+    void setColorToken(ColorToken color);
+    // Cut to one line with "…" at the end when narrower than the text.
+    void setElided(bool elided);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyColor();
+
+    ColorToken color_;
+    bool elided_ = false;
+};
+
+} // namespace lumo
