@@ -32,7 +32,7 @@ lumo::AllAppsTable listTable() {
         lumo::ReleaseImpact impact;
         impact.version = "2.1";
         impact.days = 14;
-        impact.countries = {{"us", 40 + i % 50, 30 + i % 70}};
+        impact.countries = {{"us", 40 + i % 50, 30 + i % 70, 0, 0, std::nullopt}};
         table.appImpacts[app.id] = impact;
     }
     table.appsFilter = lumo::AppsFilter::all;

@@ -59,7 +59,7 @@ ReleaseImpact impactOf(int64_t before, int64_t after) {
     ReleaseImpact impact;
     impact.version = "2.0";
     impact.days = 14;
-    impact.countries = {{"us", before, after}};
+    impact.countries = {{"us", before, after, 0, 0, std::nullopt}};
     return impact;
 }
 
@@ -309,7 +309,7 @@ TEST(AllAppsRows, StageTextsAndCells) {
     EXPECT_EQ(moves[1].text, "▼1");
     EXPECT_EQ(row.downloadsCell().text, "—");
     row.impact = impactOf(100, 150);
-    row.impact->excludedDays = {"2026-01-01"};
+    row.impact->excludedDays = {{"2026-01-01", 400}};
     EXPECT_EQ(row.downloadsCell(),
               (CellText{"▲ 50%", ColorToken::goodText, "2.0: 100 → 150 in 14 days before vs after (1 spike day left out)"}));
     EXPECT_EQ(row.scoreCell().tooltip, "Not scored yet: no ranks checked");
