@@ -18,8 +18,13 @@ public:
 
 void XLIFF::write(const std::string& path, const pugi::xml_document& document) {
     StringWriter writer;
-    // Raw: no indentation is added, so the white space of the document is all it keeps.
-    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    // Raw: no indentation is added, so the white space inside the root is all it keeps. The parser
+    // keeps no white space between the declaration, comments and the root, so each of those ends
+    // its own line.
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        writer.text.push_back('\n');
+    }
     writeFileAtomically(path, escapeAttributeWhitespace(Text::repairedUTF8(writer.text)));
 }
 
