@@ -8,6 +8,7 @@
 #include "apptext/ProjectLock.h"
 #include "apptext/StringCatalog.h"
 #include "base/Hashing.h"
+#include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "store/LumoStore.h"
 
@@ -76,6 +77,10 @@ std::string ProjectStrings::cacheFolder(const std::string& appID, const std::str
 std::shared_ptr<const ProjectStrings> ProjectStrings::load(const std::string& path, const std::string& appID,
                                                            const std::vector<std::string>& extra, bool refresh) {
     const std::string projectPath = normalizedPath(path);
+    // Without this, the fingerprint would walk whatever folder the missing project would be in.
+    std::error_code missing;
+    if (!fs::is_directory(projectPath, missing))
+        throw LumoError::notFound("No Xcode project at " + path + ". Choose the project again (.xcodeproj).");
     const std::string folder = cacheFolder(appID, projectPath);
     const auto wanted = wantedLanguages(projectPath, extra);
     const auto present = presentLanguages(folder);
