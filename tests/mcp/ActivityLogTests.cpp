@@ -87,3 +87,19 @@ TEST_F(ActivityLog, SyncAndRestoreAreNeverLogged) {
     call("restore_backup", json::object());
     EXPECT_TRUE(rows().empty());
 }
+
+TEST_F(ActivityLog, ARowKeepsASummaryNeverTheWholeInput) {
+    const std::string huge(1'000'000, 'x');
+    call("get_board", {{"app_id", huge}, {"country", huge}, {"terms", json::array({huge, huge})}});
+    call(huge, {{"locale", huge}});
+    const auto logged = rows();
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& row : logged) {
+        EXPECT_LE(row.summary.size(), 1'000u) << row.summary.substr(0, 80);
+        EXPECT_LE(row.tool.size(), 200u);
+        EXPECT_LE(row.appID.value_or("").size(), 200u);
+    }
+    EXPECT_EQ(logged[1].summary, "Read keyword ranks \u00b7 " + std::string(200, 'X') +
+                                     " \u00b7 2 terms \u2014 failed: Unexpected data: app_id has 1000000 "
+                                     "characters; at most 10000 are accepted. Shorten it.");
+}

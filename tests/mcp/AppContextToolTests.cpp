@@ -192,18 +192,50 @@ TEST_F(AppContextToolTests, SetGlossaryReplacesTheListWithTheTermsGiven) {
         {{{{"term", "Zigbee"}}, {{"term", "MQTT"}, {"note", "protocol"}}},
          "Saved 2 terms.",
          {{{"term", "Zigbee"}}, {{"term", "MQTT"}, {"note", "protocol"}}}},
-        {{{{"term", " Acme "}, {"note", 5}}}, "Saved 1 term.", {{{"term", " Acme "}}}},
-        {{{{"note", "no term"}}, {{"term", 7}}, {{"term", "  "}}, {{"term", ""}}},
-         "Saved 0 terms.",
-         json::array()},
-        {json(), "Saved 0 terms.", json::array()},
+        {{{{"term", " Acme "}, {"note", ""}}}, "Saved 1 term.", {{{"term", " Acme "}}}},
+        {json::array(), "Saved 0 terms.", json::array()},
     };
     for (const auto& [terms, answer, stored] : cases) {
-        json arguments = {{"app_id", "t1"}};
-        if (!terms.is_null()) arguments["terms"] = terms;
-        EXPECT_EQ(call("set_glossary", arguments).text, answer) << terms;
+        EXPECT_EQ(call("set_glossary", {{"app_id", "t1"}, {"terms", terms}}).text, answer) << terms;
         EXPECT_EQ(json::parse(store.appSetting("t1", "glossary").value_or("null")), stored) << terms;
     }
+}
+
+TEST_F(AppContextToolTests, AMalformedGlossaryCallKeepsTheStoredGlossary) {
+    const json kept = {{{"term", "Zigbee"}, {"note", "protocol"}}};
+    ASSERT_EQ(call("set_glossary", {{"app_id", "t1"}, {"terms", kept}}).text, "Saved 1 term.");
+
+    const std::vector<std::pair<json, std::string>> cases = {
+        {json(), "Missing terms"},
+        {"Zigbee", "terms must be an array of objects, not a string."},
+        {{{{"term", "MQTT"}}, "Matter"}, "terms[1] must be an object, not a string."},
+        {{{{"term", 7}}}, "terms[0].term must be a string, not 7."},
+        {{{{"note", "no term"}}}, "Missing terms[0].term"},
+        {{{{"term", "  "}}}, "Missing terms[0].term"},
+        {{{{"term", "MQTT"}, {"note", 5}}}, "terms[0].note must be a string, not 5."},
+        {{{{"term", "MQTT"}, {"note", std::string(501, 'n')}}},
+         "terms[0].note has 501 characters; at most 500 are accepted. Shorten it."},
+        {{{{"term", std::string(101, 't')}}},
+         "terms[0].term has 101 characters; at most 100 are accepted. Shorten it."},
+        {{{{"term", "Zig\u001bbee"}}},
+         "terms[0].term holds the control character U+001B at character 4. Texts may hold line breaks and "
+         "tabs but no other control characters."},
+    };
+    for (const auto& [terms, error] : cases) {
+        json arguments = {{"app_id", "t1"}};
+        if (!terms.is_null()) arguments["terms"] = terms;
+        const auto answer = call("set_glossary", arguments);
+        EXPECT_TRUE(answer.isError) << terms;
+        EXPECT_EQ(answer.text, "Unexpected data: " + error);
+        EXPECT_EQ(json::parse(store.appSetting("t1", "glossary").value_or("null")), kept) << terms;
+    }
+    json tooMany = json::array();
+    for (int index = 0; index < 201; ++index)
+        tooMany.push_back({{"term", "t" + std::to_string(index)}});
+    EXPECT_EQ(
+        call("set_glossary", {{"app_id", "t1"}, {"terms", tooMany}}).text,
+        "Unexpected data: Pass at most 200 terms at a time (201 given). Split them over several calls.");
+    EXPECT_EQ(json::parse(store.appSetting("t1", "glossary").value_or("null")), kept);
 }
 
 } // namespace

@@ -97,13 +97,16 @@ TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATr
 
     EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"DE", "de"}}}).text,
               "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
-    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}));
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de"})) << "each country once";
     EXPECT_EQ(call("track_app", {{"bundle_id", "com.example.a"}, {"countries", {"jp"}}}).text,
               "Tracking Alpha as app_id 123456. Live on the App Store: yes.");
-    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de", "de"}))
+    EXPECT_EQ(store.app("123456")->countries, (std::vector<std::string>{"de"}))
         << "a tracked app keeps its countries";
 
-    for (const json& countries : {json(), json::array(), json{"de", 5}}) {
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.b"}, {"countries", {"de", 5}}}).text,
+              "Unexpected data: countries[1] must be a string, not 5.");
+    EXPECT_FALSE(store.app("777"));
+    for (const json& countries : {json(), json::array()}) {
         json arguments = {{"bundle_id", "com.b"}};
         if (!countries.is_null()) arguments["countries"] = countries;
         EXPECT_EQ(call("track_app", arguments).text,
@@ -126,18 +129,43 @@ TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
     const std::vector<Case> cases = {
         {{"jp", "US"}, "Now tracking JP, US.", {"jp", "us"}},
         {{"us", "xx", "zz", "xx"},
-         "Unexpected data: Unknown or unsearchable countries: xx, zz, xx",
+         "Unexpected data: Unknown or unsearchable countries: xx, zz",
          {"jp", "us"}},
-        {{"DE", "Q1", "Q1"}, "Unexpected data: Unknown or unsearchable countries: q1, q1", {"jp", "us"}},
-        {{"de", "de"}, "Now tracking DE, DE.", {"de", "de"}},
-        {{"de", 5}, "Now tracking .", {}},
-        {json(), "Now tracking .", {}},
+        {{"DE", "Q1", "q1"}, "Unexpected data: Unknown or unsearchable countries: q1", {"jp", "us"}},
+        {{"de", "DE", "at", "de"}, "Now tracking DE, AT.", {"de", "at"}},
+        {json::array(), "Now tracking .", {}},
     };
     for (const auto& [countries, answer, stored] : cases) {
         json arguments = {{"app_id", "a1"}};
         if (!countries.is_null()) arguments["countries"] = countries;
         EXPECT_EQ(call("set_countries", arguments).text, answer) << countries;
         EXPECT_EQ(store.app("a1")->countries, stored) << countries;
+    }
+}
+
+TEST_F(AppToolsTests, AMalformedSetCountriesCallKeepsTheStoredCountries) {
+    TrackedApp app = saveApp("a1", "Alpha");
+    app.countries = {"de", "fr"};
+    store.saveApp(app);
+    const std::vector<std::pair<json, std::string>> cases = {
+        {json(), "Missing countries"},
+        {"de", "countries must be an array of strings, not a string."},
+        {{"de", 5}, "countries[1] must be a string, not 5."},
+        {{"de", nullptr}, "countries[1] must be a string, not null."},
+        {{"de", std::string("f\0r", 3)},
+         "countries[1] holds the control character U+0000 at character 2. Texts may hold line breaks and "
+         "tabs "
+         "but no other control characters."},
+        {{"de", std::string(10'000, 'x')},
+         "Unknown or unsearchable countries: " + std::string(60, 'x') + "\u2026"},
+    };
+    for (const auto& [countries, error] : cases) {
+        json arguments = {{"app_id", "a1"}};
+        if (!countries.is_null()) arguments["countries"] = countries;
+        const auto answer = call("set_countries", arguments);
+        EXPECT_TRUE(answer.isError) << countries;
+        EXPECT_EQ(answer.text, "Unexpected data: " + error);
+        EXPECT_EQ(store.app("a1")->countries, (std::vector<std::string>{"de", "fr"})) << countries;
     }
 }
 

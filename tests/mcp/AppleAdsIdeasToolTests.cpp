@@ -93,7 +93,7 @@ TEST_F(AppleAdsIdeasToolTests, TheLimitIsCappedAtFiftyAndNeverBelowZero) {
         json limit;
         int pageSize;
         std::size_t lines;
-    } cases[] = {{80, 50, 6}, {"3", 50, 6}, {2.5, 50, 6}, {2, 2, 4}, {0, 1, 1}, {-4, 1, 1}};
+    } cases[] = {{80, 50, 6}, {nullptr, 50, 6}, {2, 2, 4}, {0, 1, 1}, {-4, 1, 1}};
     for (const auto& c : cases) {
         const auto answer = call("apple_ads_ideas", {{"app_id", "app"}, {"limit", c.limit}});
         EXPECT_FALSE(answer.isError) << c.limit;
@@ -102,6 +102,12 @@ TEST_F(AppleAdsIdeasToolTests, TheLimitIsCappedAtFiftyAndNeverBelowZero) {
             << c.limit << ": " << answer.text;
         EXPECT_EQ(bodies().back()["pagination"]["pageSize"], c.pageSize) << c.limit;
     }
+    const auto requests = bodies().size();
+    for (const auto& [limit, error] : std::vector<std::pair<json, std::string>>{
+             {"3", "limit must be an integer, not a string."}, {2.5, "limit must be an integer, not 2.5."}})
+        EXPECT_EQ(call("apple_ads_ideas", {{"app_id", "app"}, {"limit", limit}}).text,
+                  "Unexpected data: " + error);
+    EXPECT_EQ(bodies().size(), requests) << "a mistyped limit is refused before Apple is asked";
 }
 
 } // namespace

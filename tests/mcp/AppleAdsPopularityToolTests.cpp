@@ -109,9 +109,11 @@ TEST_F(AppleAdsPopularityToolTests, TrackedKeywordsAreRefreshedForEveryCountryTh
     // A term stored for the week by an earlier call is not asked again.
     store.saveAdsPopularity({{"fr", "\u00e9pargne", "2024-06-02", 55, 4, std::nullopt, std::nullopt}}, now);
 
-    // Terms that are not an array of texts count as none.
-    const auto answer =
-        call("apple_ads_popularity", {{"app_id", "app"}, {"country", "DE"}, {"terms", {"x", 1}}});
+    // Terms that are not an array of texts are refused, never read as none.
+    EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "app"}, {"country", "DE"}, {"terms", {"x", 1}}}).text,
+              "Unexpected data: terms[1] must be a string, not 1.");
+    EXPECT_TRUE(bodies().empty());
+    const auto answer = call("apple_ads_popularity", {{"app_id", "app"}, {"country", "DE"}});
     EXPECT_FALSE(answer.isError);
     EXPECT_EQ(answer.text, popularityHeading +
                                "\n"
@@ -134,7 +136,8 @@ TEST_F(AppleAdsPopularityToolTests, TrackedKeywordsAreRefreshedForEveryCountryTh
 
     call("apple_ads_popularity", {{"app_id", "app"}, {"refresh", true}});
     EXPECT_EQ(bodies().size(), 4u);
-    call("apple_ads_popularity", {{"app_id", "app"}, {"refresh", "yes"}});
+    EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "app"}, {"refresh", "yes"}}).text,
+              "Unexpected data: refresh must be true or false, not a string.");
     EXPECT_EQ(bodies().size(), 4u);
 }
 

@@ -55,13 +55,16 @@ TEST_F(CompetitorWordsTool, EntriesThatGiveNoIDFallBackToTheDefaultCompetitors) 
     checkedKeyword("a", "de", "notiz", {{1, "Me"}, {30, "Thirty"}, {20, "Twenty"}});
     checkedKeyword("a", "de", "karte", {{30, "Thirty"}});
     checkedKeyword("a", "fr", "carte", {{40, "Forty"}});
-    const json ignored[] = {json(), json::array(), {"ID12345", " 12", "id"}, {12, 13}};
+    const json ignored[] = {json(), json::array(), {"ID12345", " 12", "id"}};
     for (const auto& competitors : ignored) {
         json arguments = {{"app_id", "a"}, {"country", "de"}};
         if (!competitors.is_null()) arguments["competitors"] = competitors;
         EXPECT_FALSE(call("competitor_words", arguments).isError);
         EXPECT_EQ(lookedUp(), "30,20") << competitors;
     }
+    EXPECT_EQ(call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", {12, 13}}}).text,
+              "Unexpected data: competitors[0] must be a string, not 12.")
+        << "ids sent as numbers are refused, not replaced by the default competitors";
 }
 
 TEST_F(CompetitorWordsTool, UsesTheFirstTenIDsGiven) {

@@ -22,9 +22,18 @@ TEST_F(DropKeywordToolTests, ArgumentsAreCheckedInReadingOrderBeforeTheStore) {
         {{{"app_id", "app"}, {"reason", "no demand"}, {"term", "budget"}},
          "Unexpected data: Pass term or terms, and country or countries."},
         {{{"app_id", "app"}, {"reason", "no demand"}, {"countries", {"de", 7}}, {"term", "budget"}},
-         "Unexpected data: Pass term or terms, and country or countries."},
+         "Unexpected data: countries[1] must be a string, not 7."},
         {{{"app_id", "app"}, {"reason", "no demand"}, {"country", "de"}, {"terms", "budget"}},
-         "Unexpected data: Pass term or terms, and country or countries."},
+         "Unexpected data: terms must be an array of strings, not a string."},
+        {{{"app_id", "app"}, {"reason", "no demand"}, {"country", 5}, {"term", "budget"}},
+         "Unexpected data: country must be a string, not 5."},
+        {{{"app_id", "app"},
+          {"reason", std::string("no\x07"
+                                 "demand")},
+          {"country", "de"},
+          {"term", "budget"}},
+         "Unexpected data: reason holds the control character U+0007 at character 3. Texts may hold line "
+         "breaks and tabs but no other control characters."},
     };
     for (const auto& [arguments, error] : cases) {
         const auto answer = call("drop_keyword", arguments);
@@ -56,6 +65,42 @@ TEST_F(DropKeywordToolTests, DropsEveryTermInEveryCountryAndNamesTheRest) {
     const auto history = call("keyword_history", {{"app_id", "app"}, {"country", "de"}, {"term", "café"}});
     EXPECT_FALSE(history.isError);
     EXPECT_EQ(history.text, "2024-06-12 \u00b7 rank 4 \u00b7 pop 30 \u00b7 diff 40");
+}
+
+TEST_F(DropKeywordToolTests, RepeatsAreDroppedOnceAndLargeRequestsRefusedBeforeAnyChange) {
+    saveApp("app");
+    track("app", "de", "budget");
+    const auto answer = call("drop_keyword", {{"app_id", "app"},
+                                              {"reason", "no demand"},
+                                              {"countries", {"de", "DE", "at"}},
+                                              {"country", "de"},
+                                              {"terms", {"budget", "Budget", "sparen", "BUDGET"}}});
+    EXPECT_EQ(answer.text, "Stopped tracking 1: budget (DE). History kept. Not tracked: sparen (DE), "
+                           "budget (AT), sparen (AT).");
+
+    track("app", "fr", "budget");
+    json terms = json::array();
+    for (int index = 0; index < 200; ++index)
+        terms.push_back("term " + std::to_string(index));
+    terms[0] = "budget";
+    json countries = json::array();
+    for (const auto* country : {"fr", "de", "at", "ch", "us", "gb"})
+        countries.push_back(country);
+    const auto tooMany = call(
+        "drop_keyword", {{"app_id", "app"}, {"reason", "r"}, {"countries", countries}, {"terms", terms}});
+    EXPECT_TRUE(tooMany.isError);
+    EXPECT_EQ(tooMany.text,
+              "Unexpected data: Pass at most 1000 term and country pairs at a time (1200 given). "
+              "Split them over several calls.");
+    terms.push_back("one more");
+    EXPECT_EQ(
+        call("drop_keyword", {{"app_id", "app"}, {"reason", "r"}, {"country", "fr"}, {"terms", terms}}).text,
+        "Unexpected data: Pass at most 200 terms at a time (201 given). Split them over several calls.");
+    EXPECT_EQ(call("drop_keyword",
+                   {{"app_id", "app"}, {"reason", "r"}, {"country", "fr"}, {"term", std::string(101, 'b')}})
+                  .text,
+              "Unexpected data: term has 101 characters; at most 100 are accepted. Shorten it.");
+    EXPECT_TRUE(isActive("fr", "budget")) << "a refused call drops nothing";
 }
 
 TEST_F(DropKeywordToolTests, NothingTrackedIsANotFoundError) {
@@ -110,6 +155,9 @@ TEST_F(DropKeywordToolTests, HistoryOfWhatIsNotTracked) {
     EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", "CAFÉ"}}).text, "");
     EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"term", "café"}}).text,
               "Unexpected data: Missing country");
+    EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", 5}}).text,
+              "Unexpected data: term must be a string, not 5.")
+        << "a mistyped term is refused, not read as no term";
 }
 
 } // namespace

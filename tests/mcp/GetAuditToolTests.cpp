@@ -120,11 +120,19 @@ TEST_F(GetAuditToolTests, OnlyThisAppsDraftsAreLaidOverTheListing) {
     const auto foreign = store.addProposal("other", french, "", {}, "agent");
     const auto own = store.addProposal("app", french, "", {}, "agent");
 
-    const auto before = auditJSON({{"proposal_ids", {foreign.id, 9999, "x"}}});
+    const auto before = auditJSON({{"proposal_ids", {foreign.id, 9999}}});
     EXPECT_EQ(before["with_drafts"], (json{foreign.id, 9999}));
     EXPECT_EQ(before["countries"][0]["locale"], "en-US");
+    for (const auto& [ids, error] : std::vector<std::pair<json, std::string>>{
+             {{foreign.id, "x"}, "proposal_ids[1] must be an integer, not a string."},
+             {{static_cast<double>(own.id) + 0.25},
+              "proposal_ids[0] must be an integer, not " + json(static_cast<double>(own.id) + 0.25).dump() +
+                  "."},
+             {own.id, "proposal_ids must be an array of integers, not " + std::to_string(own.id) + "."}})
+        EXPECT_EQ(call("get_audit", {{"app_id", "app"}, {"proposal_ids", ids}}).text,
+                  "Unexpected data: " + error);
 
-    const auto after = auditJSON({{"proposal_ids", {static_cast<double>(own.id) + 0.25}}});
+    const auto after = auditJSON({{"proposal_ids", {static_cast<double>(own.id)}}});
     EXPECT_EQ(after["with_drafts"], (json{own.id}));
     EXPECT_EQ(after["countries"][0]["locale"], "fr-FR");
     EXPECT_GT(after["countries"][0]["coverage"].get<int64_t>(),

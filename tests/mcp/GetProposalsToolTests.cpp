@@ -53,9 +53,14 @@ TEST_F(GetProposalsTool, AListShowsOpenAndApprovedDraftsNewestFirstAndShortened)
     const auto rejected = add("fr-FR", "rejected");
     const auto open = add("de-AT");
     EXPECT_EQ(listed(list()), (Listed{{open, false}, {approved, false}}));
-    EXPECT_EQ(listed(list({{"proposal_id", std::to_string(rejected)}})),
-              (Listed{{open, false}, {approved, false}}))
-        << "an id sent as text is no filter";
+    for (const auto& [id, refusal] : std::vector<std::pair<json, std::string>>{
+             {std::to_string(rejected), "proposal_id must be an integer, not a string."},
+             {1.5, "proposal_id must be an integer, not 1.5."},
+             {18446744073709551615ull,
+              "proposal_id must be an integer that fits in 64 bits, not 18446744073709551615."}})
+        EXPECT_EQ(list({{"proposal_id", id}}), error("Unexpected data: " + refusal))
+            << "a mistyped filter is refused, not dropped";
+    EXPECT_EQ(list({{"locale", 5}}), error("Unexpected data: locale must be a string, not 5."));
     EXPECT_EQ(listed(list({{"locale", "de-DE"}})), (Listed{{approved, true}}));
     EXPECT_EQ(list({{"locale", "de"}}), ok("No drafts."))
         << "a language code matches no locale with a region";

@@ -122,6 +122,11 @@ TEST_F(MCPServerTest, UnknownMethodsAndPromptsNameWhatWasAsked) {
     auto& on = server();
     EXPECT_EQ(reply(on, R"({"id":4,"method":"Tools/List"})")["error"],
               (json{{"code", -32601}, {"message", "Unknown method Tools/List"}}));
+    const auto longMethod = json{{"id", 7}, {"method", std::string(100'000, 'm') + '\0'}}.dump();
+    EXPECT_EQ(reply(on, longMethod)["error"]["message"], "Unknown method " + std::string(60, 'm') + "\u2026")
+        << "a refused method is quoted by a short prefix, not whole";
+    EXPECT_EQ(reply(on, json{{"id", 8}, {"method", std::string("a\0b", 3)}}.dump())["error"]["message"],
+              "Unknown method a\\u0000b");
     EXPECT_EQ(
         reply(on, R"({"id":5,"method":"prompts/get","params":{"name":"LUMO-REVIEW"}})"),
         (json{{"jsonrpc", "2.0"}, {"id", 5}, {"error", {{"code", -32602}, {"message", "Unknown prompt"}}}}));
@@ -223,7 +228,11 @@ TEST_F(MCPServerTest, ToolFailuresAreEnvelopesNeverJSONRPCErrors) {
         callResult(on, "List_apps", json::object()),
         (json{{"content", {{{"type", "text"}, {"text", "Unknown tool List_apps"}}}}, {"isError", true}}));
     EXPECT_EQ(callResult(on, "get_listing", {{"app_id", 123}})["content"][0]["text"],
-              "Unexpected data: Missing app_id");
+              "Unexpected data: app_id must be a string, not 123.");
+    EXPECT_EQ(callResult(on, std::string("list\0apps", 9), json::object())["content"][0]["text"],
+              "Unknown tool list\\u0000apps");
+    EXPECT_EQ(callResult(on, std::string(100'000, 'x'), json::object())["content"][0]["text"],
+              "Unknown tool " + std::string(60, 'x') + "\u2026");
     EXPECT_EQ(callResult(on, "account_apps", {{"x", 1}})["content"][0]["text"],
               "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).");
     const auto missingName =
@@ -337,11 +346,19 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
     const std::vector<Case> cases = {
         {"restore_backup",
          {{"confirm", "true"}},
+         "Unexpected data: confirm must be true or false, not a string."},
+        {"restore_backup",
+         {{"confirm", false}},
          "Unexpected data: Confirm the owner wants to restore into this empty database."},
         {"track_app", json::object(),
          "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings)."},
         {"suggest", {{"country", "us"}}, "Unexpected data: Missing prefix"},
-        {"research_keywords", {{"country", "DE"}, {"terms", {"a", 1}}}, "Unexpected data: terms is empty"},
+        {"research_keywords",
+         {{"country", "DE"}, {"terms", {"a", 1}}},
+         "Unexpected data: terms[1] must be a string, not 1."},
+        {"research_keywords",
+         {{"country", "DE"}, {"terms", json::array()}},
+         "Unexpected data: terms is empty"},
         {"research_keywords",
          {{"country", "de"}, {"terms", {"ok", "Subtitle \u2014 English meaning "}}},
          "Unexpected data: Replace the template label \u201cSubtitle \u2014 English meaning \u201d with a "
@@ -352,6 +369,8 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
          "Unexpected data: Pass term or terms, and country or countries."},
         {"import_source_screenshots",
          {{"shots", {1}}},
+         "Unexpected data: shots[0] must be an object, not 1."},
+        {"import_source_screenshots", json::object(),
          "Unexpected data: Supply an ordered list of source captures and their titles."},
         {"screenshot_text_space", {{"width", 100}}, "Unexpected data: Give device, or width and height."},
         {"screenshot_text_space",
@@ -362,6 +381,13 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
          {{"live_date", "2024-02-30"}, {"app_id", "a"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
         {"record_release", {{"live_date", "2024-02-29"}}, "Unexpected data: Missing app_id"},
+        {"record_release", {{"live_date", "2024-1-1"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release", {{"live_date", "2024-01-01 "}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release", {{"live_date", "2024-13-01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release",
+         {{"live_date", "\u0662\u0660\u0662\u0664-01-01"}},
+         "Unexpected data: live_date must be YYYY-MM-DD"},
+        {"record_release", {{"live_date", "2023-02-28"}}, "Unexpected data: Missing app_id"},
         {"get_proposals", {{"locale", "de"}}, "Unexpected data: Missing app_id"},
     };
     for (const auto& c : cases)

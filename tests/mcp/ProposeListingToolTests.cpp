@@ -136,7 +136,10 @@ TEST_F(ProposeListingTool, TheLocalWordRuleRefusesEnglishOutsideEnglish) {
                                                     {"why", "People there search it in English."}}}}}));
     EXPECT_TRUE(refused.isError);
     EXPECT_EQ(refused.text.substr(0, refusal.size()), refusal);
-    EXPECT_TRUE(exceptions().empty()) << "a refused call stores no exception";
+    EXPECT_EQ(exceptions(), (std::vector<std::pair<std::string, std::string>>{
+                                {"local-ok:de:zeitplan planner",
+                                 "searched_in_english|Zeitplan planner|People there search it in English."}}))
+        << "the exceptions an agent gave stay although its draft is refused";
 
     const json keepHabit = {
         {{"term", " Planner "}, {"reason", "searched_in_english"}, {"why", "People search it so."}}};
@@ -147,10 +150,63 @@ TEST_F(ProposeListingTool, TheLocalWordRuleRefusesEnglishOutsideEnglish) {
         propose(draft("de-DE", {{"keywords", "gewohnheit,planner"}, {"english_ok", keepHabit}})).isError);
     EXPECT_EQ(exceptions(),
               (std::vector<std::pair<std::string, std::string>>{
-                  {"local-ok:de:planner", "searched_in_english|Planner|People search it so."}}));
+                  {"local-ok:de:planner", "searched_in_english|Planner|People search it so."},
+                  {"local-ok:de:zeitplan planner",
+                   "searched_in_english|Zeitplan planner|People there search it in English."}}));
     EXPECT_FALSE(propose(draft("fr-FR", {{"keywords", "planner"}, {"english_ok", keepHabit}})).isError);
     EXPECT_FALSE(propose(draft("fr-CA", {{"keywords", "planner"}})).isError)
         << "exceptions are kept per language, not per country";
+}
+
+TEST_F(ProposeListingTool, ExceptionsStayWhenTheDraftIsRefusedLaterButNotWhenTheCallIsMalformed) {
+    const json planner = {
+        {{"term", "planner"}, {"reason", "searched_in_english"}, {"why", "People search it so."}}};
+    // Refused by the typography check, after the exceptions were saved.
+    EXPECT_TRUE(
+        propose(draft("de-DE",
+                      {{"keywords", "planner"}, {"subtitle", "Ziele  jeden Tag"}, {"english_ok", planner}}))
+            .isError);
+    EXPECT_EQ(exceptions().size(), 1u);
+    EXPECT_TRUE(stored().empty());
+
+    store.setAppSetting(app.id, "local-ok:de:planner", std::nullopt, 0);
+    struct Case {
+        json fields;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"keywords", "planner"}, {"rationale", nullptr}, {"english_ok", planner}}, "Missing rationale"},
+        {{{"keywords", "planner"}, {"english_ok", {planner[0], "ok"}}},
+         "english_ok[1] must be an object, not a string."},
+        {{{"keywords", "planner"}, {"english_ok", planner}, {"keyword_notes", {{{"term", 7}}}}},
+         "keyword_notes[0].term must be a string, not 7."},
+        {{{"keywords", "planner"}, {"english_ok", planner}, {"name", std::string(31, 'n')}},
+         "Name is 31 characters; the limit is 30."},
+        {{{"keywords", "planner"}, {"english_ok", planner}, {"keep_as_is", true}},
+         "keep_as_is must be a string, not a boolean."},
+    };
+    for (const auto& [fields, error] : cases) {
+        auto arguments = draft("de-DE", fields);
+        if (arguments["rationale"].is_null()) arguments.erase("rationale");
+        EXPECT_EQ(propose(arguments), this->error("Unexpected data: " + error)) << fields.dump();
+    }
+    EXPECT_TRUE(exceptions().empty()) << "a malformed call, or one refused before the exceptions, saves none";
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(ProposeListingTool, ControlCharactersNeverReachAStoredDraft) {
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"description", std::string("Ein Text.\0", 10)}, {"whats_new", "Neu\x1b[1m"}, {"name", "Hab\x07it"}};
+    for (const auto& [field, text] : fields) {
+        const auto answer = propose(draft("en-US", {{field, text}}));
+        EXPECT_TRUE(answer.isError) << field;
+        EXPECT_NE(answer.text.find(field + " holds the control character U+00"), std::string::npos)
+            << answer.text;
+    }
+    EXPECT_FALSE(
+        propose(draft("en-US", {{"description", "Line one.\nLine\ttwo."}, {"keep_as_is", "layout"}})).isError)
+        << "line breaks and tabs are text";
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 TEST_F(ProposeListingTool, EnglishLocalesSkipTheRuleAndNeverReadEnglishOK) {
@@ -248,10 +304,13 @@ TEST_F(ProposeListingTool, ANewDraftReplacesOnlyItsAuthorsOpenDraftOfTheLocale) 
 }
 
 TEST_F(ProposeListingTool, KeywordNotesKeepTheirTextMembers) {
-    const json notes = {{{"term", "Gewohnheit"}, {"meaning", "habit"}, {"sounds", 3}, {"idea", "habits"}},
-                        {{"term", 7}, {"meaning", "dropped"}},
+    const json notes = {{{"term", "Gewohnheit"}, {"meaning", "habit"}, {"idea", "habits"}},
+                        {{"meaning", "no term, no note"}},
                         {{"term", ""}}};
     EXPECT_FALSE(propose(draft("en-US", {{"name", "Habit"}, {"keyword_notes", notes}})).isError);
-    EXPECT_EQ(stored()[0].keywords, (std::vector<Proposal::ProposedKeyword>{
-                                        {"Gewohnheit", "habit", std::nullopt, "habits"}, {"", {}, {}, {}}}));
+    EXPECT_EQ(stored()[0].keywords,
+              (std::vector<Proposal::ProposedKeyword>{{"Gewohnheit", "habit", std::nullopt, "habits"}}));
+    EXPECT_EQ(
+        propose(draft("en-US", {{"name", "Habit"}, {"keyword_notes", {{{"term", "a"}, {"sounds", 3}}}}})),
+        error("Unexpected data: keyword_notes[0].sounds must be a string, not 3."));
 }

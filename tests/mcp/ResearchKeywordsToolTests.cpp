@@ -95,7 +95,13 @@ TEST_F(ResearchKeywords, RefusesBadArgumentsBeforeAnyRequest) {
         {{{"country", " \t"}, {"terms", {"a"}}}, "Unexpected data: Missing country"},
         {{{"country", "xx"}, {"terms", {"a"}}}, badCountry},
         {{{"country", "de"}}, "Unexpected data: terms is empty"},
-        {{{"country", "de"}, {"terms", {"a", 1}}}, "Unexpected data: terms is empty"},
+        {{{"country", "de"}, {"terms", {"a", 1}}}, "Unexpected data: terms[1] must be a string, not 1."},
+        {{{"country", "de"}, {"terms", {"a"}}, {"save", "true"}},
+         "Unexpected data: save must be true or false, not a string."},
+        {{{"country", "de"}, {"terms", {"a"}}, {"notes", {{{"term", "a"}, {"meaning", 5}}}}},
+         "Unexpected data: notes[0].meaning must be a string, not 5."},
+        {{{"country", "de"}, {"terms", {std::string(101, 'a')}}},
+         "Unexpected data: terms[0] has 101 characters; at most 100 are accepted. Shorten it."},
         {{{"country", "de"}, {"terms", {"a", "b", " subtitle \u2014 english meaning"}}},
          "Unexpected data: Replace the template label \u201c subtitle \u2014 english meaning\u201d with a "
          "real "
@@ -119,7 +125,7 @@ TEST_F(ResearchKeywords, SavesWhatTheLocalWordRuleAllowsAndCountsRealSaves) {
         {"notes",
          {{{"term", "Notizen "}, {"meaning", "notes"}, {"idea", "note taking"}},
           {{"term", "notizen"}, {"meaning", "second"}},
-          {{"term", "todo"}, {"meaning", 5}, {"sounds", "toh-doh"}}}},
+          {{"term", "todo"}, {"sounds", "toh-doh"}}}},
         {"english_ok",
          {{{"term", "todo"}, {"reason", "searched_in_english"}, {"why", "People there type todo."}}}}};
     const auto answer = lines(arguments);
@@ -140,7 +146,7 @@ TEST_F(ResearchKeywords, SavesWhatTheLocalWordRuleAllowsAndCountsRealSaves) {
     EXPECT_EQ(keywords[0].idea, "note taking");
     EXPECT_EQ(keywords[0].meaning, "notes");
     EXPECT_EQ(keywords[1].term, "todo");
-    EXPECT_EQ(keywords[1].meaning, std::nullopt) << "a meaning that is no text is left out";
+    EXPECT_EQ(keywords[1].meaning, std::nullopt);
     EXPECT_EQ(keywords[1].sounds, "toh-doh");
     EXPECT_EQ(store.recentChecks(keywords[0].id, 8).at(0).rank, 2);
     EXPECT_TRUE(store.appSetting("a", "local-ok:de:todo").has_value());

@@ -3,52 +3,142 @@
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using lumo::LumoError;
 using nlohmann::json;
 namespace args = lumo::args;
 
-TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMistyped) {
-    const json arguments = {
-        {"locale", " de "}, {"newline", "\n"}, {"id", 123}, {"blank", " \t\u3000\u00a0"}, {"empty", ""}};
+namespace {
+
+// The text of the bad-data error a read throws; empty when it reads fine.
+template <typename Read> std::string argumentRefusal(Read read) {
+    try {
+        read();
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.kind(), LumoError::Kind::badData);
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMissing) {
+    const json arguments = {{"locale", " de "},
+                            {"newline", "\n"},
+                            {"blank", " \t\u3000\u00a0"},
+                            {"empty", ""},
+                            {"null", nullptr}};
     EXPECT_EQ(args::requiredString("locale", arguments), " de ");
     EXPECT_EQ(args::requiredString("newline", arguments), "\n");
-    for (const std::string key : {"id", "blank", "empty", "absent"}) {
-        try {
-            args::requiredString(key, arguments);
-            ADD_FAILURE() << key;
-        } catch (const LumoError& error) {
-            EXPECT_STREQ(error.what(), ("Unexpected data: Missing " + key).c_str());
-        }
-    }
-    EXPECT_THROW(args::requiredString("x", json::array()), LumoError);
+    for (const std::string key : {"blank", "empty", "absent", "null"})
+        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), "Missing " + key);
+    EXPECT_EQ(argumentRefusal([&] { args::requiredString("x", json::array()); }), "Missing x");
 }
 
-TEST(ToolArguments, OptionalReadersAnswerAbsentForEmptyOrMistypedValues) {
-    const json arguments = {
-        {"text", " "}, {"empty", ""}, {"flag", true}, {"one", 1}, {"big", 18446744073709551615ull},
-        {"real", 1.0}};
+TEST(ToolArguments, AValueOfTheWrongTypeIsRefusedByNameNeverReadAsMissing) {
+    const json arguments = {{"id", 123},
+                            {"flag", "true"},
+                            {"real", 1.5},
+                            {"big", 18446744073709551615ull},
+                            {"list", "us, de"},
+                            {"whole", 7.0},
+                            {"items", {{{"a", 1}}, "b"}},
+                            {"mixed", {"a", 5}},
+                            {"numbers", {1, "2"}}};
+    struct Case {
+        std::function<void()> read;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {[&] { args::requiredString("id", arguments); }, "id must be a string, not 123."},
+        {[&] { args::optionalString("id", arguments); }, "id must be a string, not 123."},
+        {[&] { args::optionalBool("flag", arguments); }, "flag must be true or false, not a string."},
+        {[&] { args::optionalInteger("real", arguments); }, "real must be an integer, not 1.5."},
+        {[&] { args::optionalInteger("flag", arguments); }, "flag must be an integer, not a string."},
+        {[&] { args::optionalInteger("big", arguments); },
+         "big must be an integer that fits in 64 bits, not 18446744073709551615."},
+        {[&] { args::stringArrayArgument("list", arguments); },
+         "list must be an array of strings, not a string."},
+        {[&] { args::stringArrayArgument("mixed", arguments); }, "mixed[1] must be a string, not 5."},
+        {[&] { args::integerArrayArgument("numbers", arguments); },
+         "numbers[1] must be an integer, not a string."},
+        {[&] { args::objectArrayArgument("items", arguments); }, "items[1] must be an object, not a string."},
+        {[&] { args::requiredStringArray("absent", arguments); }, "Missing absent"},
+        {[&] { args::requiredObjectArray("list", arguments); },
+         "list must be an array of objects, not a string."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(argumentRefusal(c.read), c.error);
+    EXPECT_EQ(args::optionalInteger("whole", arguments), 7);
+    EXPECT_EQ(args::integerArrayArgument("absent", arguments), std::vector<int64_t>{});
+    const json emptyList = {{"absent", json::array()}};
+    EXPECT_TRUE(args::requiredStringArray("absent", emptyList).empty())
+        << "an empty list is sent, not missing";
+}
+
+TEST(ToolArguments, OptionalReadersAnswerAbsentOnlyForMissingNullOrEmptyValues) {
+    const json arguments = {{"text", " "}, {"empty", ""}, {"flag", false}, {"one", 1}, {"none", nullptr}};
     EXPECT_EQ(args::optionalString("text", arguments), " ");
     EXPECT_EQ(args::optionalString("empty", arguments), std::nullopt);
-    EXPECT_EQ(args::optionalString("one", arguments), std::nullopt);
-    EXPECT_EQ(args::optionalBool("flag", arguments), true);
-    EXPECT_EQ(args::optionalBool("one", arguments), std::nullopt);
+    EXPECT_EQ(args::optionalString("none", arguments), std::nullopt);
+    EXPECT_EQ(args::optionalBool("flag", arguments), false);
+    EXPECT_EQ(args::optionalBool("absent", arguments), std::nullopt);
     EXPECT_EQ(args::optionalInteger("one", arguments), 1);
-    EXPECT_EQ(args::optionalInteger("big", arguments), std::nullopt);
-    EXPECT_EQ(args::optionalInteger("real", arguments), std::nullopt);
-    EXPECT_EQ(args::optionalInteger("text", arguments), std::nullopt);
+    EXPECT_EQ(args::optionalInteger("none", arguments), std::nullopt);
 }
 
-TEST(ToolArguments, ArraysCountOnlyWhenEveryElementHasTheKind) {
-    const json arguments = {
-        {"terms", {"a", "b"}}, {"mixed", {"a", "b", 3}}, {"text", "a"}, {"objects", {{{"a", 1}}}}};
-    EXPECT_EQ(args::stringArrayArgument("terms", arguments), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(args::stringArrayArgument("mixed", arguments).empty());
-    EXPECT_TRUE(args::stringArrayArgument("text", arguments).empty());
-    EXPECT_EQ(args::objectArrayArgument("objects", arguments).size(), 1u);
-    EXPECT_TRUE(args::objectArrayArgument("terms", arguments).empty());
-    EXPECT_EQ(args::arrayArgument("mixed", arguments, args::Kind::integer).size(), 0u);
+TEST(ToolArguments, ItemsOfListsAreReadByTheirPath) {
+    const json arguments = {{"terms", {{{"term", "Acme"}, {"note", 5}}}}, {"plain", {{{"term", "x"}}}}};
+    const auto items = args::objectArrayArgument("terms", arguments);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(args::requiredString("term", items[0]), "Acme");
+    EXPECT_EQ(argumentRefusal([&] { args::optionalString("note", items[0]); }),
+              "terms[0].note must be a string, not 5.");
+    EXPECT_EQ(argumentRefusal([&] { args::requiredString("why", items[0]); }), "Missing terms[0].why");
+}
+
+TEST(ToolArguments, TextsAndListsAreCappedAndControlCharactersRefused) {
+    const json arguments = {{"long", std::string(101, 'a')},
+                            {"wide", "\u00e4\u00e4\u00e4"},
+                            {"list", json::array({"a", "b", "c"})},
+                            {"breaks", "a\nb\r\n\tc"},
+                            {"nul", std::string("ab\0c", 4)},
+                            {"escape", "x\x1b[31m"},
+                            {"bell", "\x07"},
+                            {"delete", "a\x7f"},
+                            {"c1", "a\u0085"}};
+    EXPECT_EQ(argumentRefusal([&] { args::requiredString("long", arguments, 100); }),
+              "long has 101 characters; at most 100 are accepted. Shorten it.");
+    EXPECT_EQ(args::requiredString("wide", arguments, 3), "\u00e4\u00e4\u00e4")
+        << "counted in characters, not bytes";
+    EXPECT_EQ(argumentRefusal([&] { args::stringArrayArgument("list", arguments, 2); }),
+              "Pass at most 2 list at a time (3 given). Split them over several calls.");
+    EXPECT_EQ(args::requiredString("breaks", arguments), "a\nb\r\n\tc");
+    const std::vector<std::pair<std::string, std::string>> controls = {{"nul", "U+0000 at character 3"},
+                                                                       {"escape", "U+001B at character 2"},
+                                                                       {"bell", "U+0007 at character 1"},
+                                                                       {"delete", "U+007F at character 2"},
+                                                                       {"c1", "U+0085 at character 2"}};
+    for (const auto& [key, where] : controls)
+        EXPECT_EQ(argumentRefusal([&] { args::optionalString(key, arguments); }),
+                  key + " holds the control character " + where +
+                      ". Texts may hold line breaks and tabs but no other control characters.");
+    const json withNul = {{"x", {"ok", std::string("a\0", 2)}}};
+    EXPECT_EQ(
+        argumentRefusal([&] { args::stringArrayArgument("x", withNul); }),
+        "x[1] holds the control character U+0000 at character 2. Texts may hold line breaks and tabs but "
+        "no other control characters.");
+}
+
+TEST(ToolArguments, RefusedInputIsShownAsAShortEscapedPrefix) {
+    EXPECT_EQ(args::shownInput("de-DE"), "de-DE");
+    EXPECT_EQ(args::shownInput(std::string("a\0b\n", 4)), "a\\u0000b\\n");
+    const std::string shown(60, 'x');
+    EXPECT_EQ(args::shownInput(std::string(1'000'000, 'x')), shown + "\u2026");
 }
 
 TEST(ToolArguments, ReviewKeywordTermsTrimsAndDropsEmptyTerms) {

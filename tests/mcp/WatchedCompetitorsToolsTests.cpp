@@ -86,7 +86,8 @@ TEST_F(WatchedCompetitors, WatchRefusals) {
         {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: Missing competitor"},
         {{{"app_id", "a"}, {"competitor", "https://apps.apple.com/app/id1234"}}, badID},
         {{{"app_id", "a"}, {"competitor", "Notes app"}}, badID},
-        {{{"app_id", "a"}, {"competitor", 12345}}, "Unexpected data: Missing competitor"},
+        {{{"app_id", "a"}, {"competitor", 12345}},
+         "Unexpected data: competitor must be a string, not 12345."},
     };
     for (const auto& c : cases) {
         const auto answer = call("watch_competitor", c.arguments);

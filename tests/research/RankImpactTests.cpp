@@ -1,5 +1,5 @@
-#include "research/RankImpact.h"
 #include "fakes/ManualClock.h"
+#include "research/RankImpact.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ std::vector<int64_t> ids(const std::vector<Move>& moves) {
     return result;
 }
 
-const Release impactRelease{1, "app", "2.1", liveDay + 600, "store", std::nullopt};
+const Release measuredRelease{1, "app", "2.1", liveDay + 600, "store", std::nullopt};
 
 } // namespace
 
@@ -74,7 +74,7 @@ TEST(RankImpact, OnlyChecksOutsideTheLiveDayMeasure) {
         status(6, {checkAt(liveDay - 600, 8), checkAt(liveDay + day + 86'340, 7),
                    checkAt(liveDay + day - 60, 1)}),
     };
-    const RankImpact impact = RankImpact::measure(impactRelease, statuses);
+    const RankImpact impact = RankImpact::measure(measuredRelease, statuses);
 
     EXPECT_EQ(ids(impact.moves), (std::vector<int64_t>{1, 4, 6}));
     EXPECT_EQ(impact.unmeasured, 2);
@@ -88,9 +88,9 @@ TEST(RankImpact, OnlyChecksOutsideTheLiveDayMeasure) {
 
 TEST(RankImpact, GainsAndDropsAreOrderedByPlacesThenPopularity) {
     const RankImpact impact = RankImpact::measure(
-        impactRelease, {moved(1, std::nullopt, 5, 10), moved(2, 70, 10, 10), moved(3, 20, 10, 10),
-                  moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
-                  moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)});
+        measuredRelease, {moved(1, std::nullopt, 5, 10), moved(2, 70, 10, 10), moved(3, 20, 10, 10),
+                          moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
+                          moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)});
 
     EXPECT_EQ(ids(impact.topGains(4)), (std::vector<int64_t>{2, 1, 4, 3}));
     EXPECT_EQ(ids(impact.topGains(1)), (std::vector<int64_t>{2}));
@@ -101,15 +101,15 @@ TEST(RankImpact, GainsAndDropsAreOrderedByPlacesThenPopularity) {
 }
 
 TEST(RankImpact, SummarySentences) {
-    EXPECT_EQ(RankImpact::measure(impactRelease, {}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {}).summary(),
               "None of the 0 keywords Lumo tracks reached the top 200 search results, before or since 2.1.");
-    EXPECT_EQ(RankImpact::measure(impactRelease, {moved(1, std::nullopt, std::nullopt)}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, std::nullopt, std::nullopt)}).summary(),
               "None of the 1 keywords Lumo tracks reached the top 200 search results, before or since 2.1.");
-    EXPECT_EQ(RankImpact::measure(impactRelease, {moved(1, 40, 41)}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 41)}).summary(),
               "Keyword ranks held steady since 2.1.");
-    EXPECT_EQ(RankImpact::measure(impactRelease, {moved(1, 40, 30)}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 30)}).summary(),
               "Since 2.1, 1 keyword rank higher and 0 lower.");
-    const RankImpact none = RankImpact::measure(impactRelease, {});
+    const RankImpact none = RankImpact::measure(measuredRelease, {});
     EXPECT_EQ(none.beforeChecked, std::nullopt);
     EXPECT_EQ(none.daysAfter(), std::nullopt);
 }

@@ -3,7 +3,8 @@
 namespace lumo {
 
 LumoError::LumoError(Kind kind, int status, std::string message, const std::string& description)
-    : std::runtime_error(description), kind_(kind), status_(status), message_(std::move(message)) {}
+    : std::runtime_error(description), kind_(kind), status_(status), message_(std::move(message)),
+      description_(description) {}
 
 LumoError LumoError::network(std::string message) {
     const std::string description = "Network problem: " + message;

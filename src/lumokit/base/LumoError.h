@@ -19,7 +19,8 @@ public:
     Kind kind() const noexcept { return kind_; }
     int status() const noexcept { return status_; }
     const std::string& message() const noexcept { return message_; }
-    std::string description() const { return what(); }
+    // The whole text; what() ends at the first NUL the message may hold.
+    const std::string& description() const noexcept { return description_; }
 
     bool operator==(const LumoError& other) const noexcept {
         return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_;
@@ -32,6 +33,7 @@ private:
     Kind kind_;
     int status_;
     std::string message_;
+    std::string description_;
 };
 
 } // namespace lumo

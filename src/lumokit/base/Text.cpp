@@ -186,6 +186,39 @@ bool Text::isLineBreak(char32_t scalar) {
     return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
 }
 
+bool Text::isControl(char32_t scalar) {
+    return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F);
+}
+
+std::string Text::escapedControls(std::string_view text, std::string_view kept) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t at = offset;
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        const auto piece = text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(offset - at));
+        if (c < 0 || !isControl(static_cast<char32_t>(c)) ||
+            (c < 0x80 && kept.find(static_cast<char>(c)) != std::string_view::npos)) {
+            escaped += piece;
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else {
+            escaped += "\\u00";
+            escaped += hexDigits[(c >> 4) & 0xF];
+            escaped += hexDigits[c & 0xF];
+        }
+    }
+    return escaped;
+}
+
 bool Text::isAlphabetic(char32_t scalar) {
     return u_isUAlphabetic(static_cast<UChar32>(scalar));
 }

@@ -41,6 +41,12 @@ struct Text {
     static std::vector<std::string> split(std::string_view text, char separator);
     // U+000A to U+000D, U+0085, U+2028 and U+2029.
     static bool isLineBreak(char32_t scalar);
+    // The C0 and C1 control characters and DEL (general category Cc).
+    static bool isControl(char32_t scalar);
+    // The text with each control character written as an escape ("\n", "\t", "\r", else "\u001B"),
+    // except those in `kept`, which stay as they are. Shows text that holds them, NUL included, in
+    // full wherever it is displayed.
+    static std::string escapedControls(std::string_view text, std::string_view kept = {});
     // The Unicode Alphabetic property: letters of every script, and marks that are part of them.
     static bool isAlphabetic(char32_t scalar);
 

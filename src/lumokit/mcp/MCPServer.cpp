@@ -6,6 +6,8 @@
 #include "mcp/ProtocolLoop.h"
 #include "mcp/RunRestrictions.h"
 #include "mcp/ServerInstructions.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/ToolErrorText.h"
 
 #include <array>
 
@@ -33,16 +35,6 @@ const nlohmann::json& emptyObject() {
 const nlohmann::json& objectMember(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_object() ? *found : emptyObject();
-}
-
-std::string errorDescription(const std::string& tool, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        if (*thrown.what() != '\0') return thrown.what();
-    } catch (...) {
-    }
-    return "The tool " + tool + " failed without saying why.";
 }
 
 } // namespace
@@ -83,7 +75,7 @@ std::optional<std::string> MCPServer::respond(const IncomingMessage& message, st
             return resultLine(*result, id);
         }
         if (name == "tools/call") return resultLine(toolsCall(params), id);
-        return errorLine(unknownMethodCode, "Unknown method " + name, id);
+        return errorLine(unknownMethodCode, "Unknown method " + args::shownInput(name), id);
     } catch (const std::exception&) {
         return errorLine(internalErrorCode, "Internal error", id);
     }
@@ -151,7 +143,7 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
         RunRestrictions::check(name, arguments, environment_);
         text = callTool(name, arguments);
     } catch (...) {
-        text = errorDescription(name, std::current_exception());
+        text = toolErrorText(name, std::current_exception());
         failed = true;
     }
     text = Text::repairedUTF8(text);

@@ -1,13 +1,22 @@
 #include "mcp/ToolArguments.h"
 
 #include "base/LumoError.h"
+#include "base/NumberText.h"
+#include "base/Text.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace lumo {
 
 namespace {
+
+using nlohmann::json;
+
+// How many characters of refused input an error text shows.
+constexpr std::size_t shownInputLength = 60;
 
 bool isHorizontalSpace(UChar32 c) {
     return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
@@ -33,86 +42,216 @@ std::string_view trimmedHorizontalSpace(std::string_view text) {
         if (!isHorizontalSpace(c)) break;
         end = previous;
     }
-    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-const nlohmann::json* member(const std::string& key, const nlohmann::json& arguments) {
-    if (!arguments.is_object()) return nullptr;
-    const auto found = arguments.find(key);
-    return found == arguments.end() ? nullptr : &*found;
-}
-
-bool isKind(const nlohmann::json& value, args::Kind kind) {
-    switch (kind) {
-    case args::Kind::string:
-        return value.is_string();
-    case args::Kind::integer:
-        return value.is_number_integer();
-    case args::Kind::number:
-        return value.is_number();
-    case args::Kind::boolean:
-        return value.is_boolean();
-    case args::Kind::object:
-        return value.is_object();
+// What the agent sent in place of the expected type, as the error names it.
+std::string sentKind(const json& value) {
+    switch (value.type()) {
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return value.dump();
+    default:
+        return "null";
     }
-    return false;
+}
+
+[[noreturn]] void refuseType(const std::string& name, const char* expected, const json& value) {
+    throw LumoError::badData(name + " must be " + expected + ", not " + sentKind(value) + ".");
+}
+
+[[noreturn]] void refuseMissing(const std::string& name) {
+    throw LumoError::badData("Missing " + name);
+}
+
+// Line breaks and tabs are the only control characters a text may hold.
+bool isAllowedControl(uint8_t byte) {
+    return byte == '\n' || byte == '\r' || byte == '\t';
+}
+
+std::string codePointName(unsigned scalar) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    return std::string("U+00") + hexDigits[(scalar >> 4) & 0xF] + hexDigits[scalar & 0xF];
+}
+
+// Counts scalars and finds control characters in one pass over the bytes; the JSON parser has
+// already refused invalid UTF-8. The C1 controls are U+0080 to U+009F, encoded C2 80 to C2 9F.
+void checkText(const std::string& name, std::string_view text, std::size_t maxLength) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(text[at]);
+        if ((byte & 0xC0) == 0x80) continue;
+        ++count;
+        const auto next = at + 1 < text.size() ? static_cast<uint8_t>(text[at + 1]) : 0;
+        const bool c1 = byte == 0xC2 && next >= 0x80 && next <= 0x9F;
+        if ((byte < 0x20 && !isAllowedControl(byte)) || byte == 0x7F || c1)
+            throw LumoError::badData(
+                name + " holds the control character " + codePointName(c1 ? next : byte) + " at character " +
+                NumberText::integer(static_cast<int64_t>(count)) +
+                ". Texts may hold line breaks and tabs but no other control characters.");
+    }
+    if (count > maxLength)
+        throw LumoError::badData(
+            name + " has " + NumberText::integer(static_cast<int64_t>(count)) + " characters; at most " +
+            NumberText::integer(static_cast<int64_t>(maxLength)) + " are accepted. Shorten it.");
+}
+
+const std::string& checkedText(const std::string& name, const json& value, std::size_t maxLength) {
+    if (!value.is_string()) refuseType(name, "a string", value);
+    const auto& text = value.get_ref<const std::string&>();
+    checkText(name, text, maxLength);
+    return text;
+}
+
+// JSON numbers that are whole and fit 64 bits; 7.0 counts as 7.
+int64_t checkedInteger(const std::string& name, const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<uint64_t>();
+        if (number > static_cast<uint64_t>(INT64_MAX))
+            refuseType(name, "an integer that fits in 64 bits", value);
+        return static_cast<int64_t>(number);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (!value.is_number_float() || std::trunc(value.get<double>()) != value.get<double>())
+        refuseType(name, "an integer", value);
+    // 2^63 itself does not fit; every whole double below it does.
+    const double number = value.get<double>();
+    if (number < -9223372036854775808.0 || number >= 9223372036854775808.0)
+        refuseType(name, "an integer that fits in 64 bits", value);
+    return static_cast<int64_t>(number);
+}
+
+std::string itemPath(const std::string& list, std::size_t index) {
+    return list + "[" + std::to_string(index) + "]";
+}
+
+// The array member, its size checked; null when missing.
+const json* checkedArray(const std::string& name, const json* value, const char* expected,
+                         std::size_t maxItems) {
+    if (value == nullptr) return nullptr;
+    if (!value->is_array()) refuseType(name, expected, *value);
+    if (value->size() > maxItems)
+        throw LumoError::badData("Pass at most " + NumberText::integer(static_cast<int64_t>(maxItems)) + " " +
+                                 name + " at a time (" +
+                                 NumberText::integer(static_cast<int64_t>(value->size())) +
+                                 " given). Split them over several calls.");
+    return value;
+}
+
+std::vector<std::string> stringItems(const std::string& name, const json* array, std::size_t maxLength) {
+    std::vector<std::string> texts;
+    if (array == nullptr) return texts;
+    texts.reserve(array->size());
+    for (std::size_t i = 0; i < array->size(); ++i)
+        texts.push_back(checkedText(itemPath(name, i), (*array)[i], maxLength));
+    return texts;
+}
+
+std::vector<args::Object> objectItems(const std::string& name, const json* array) {
+    std::vector<args::Object> items;
+    if (array == nullptr) return items;
+    items.reserve(array->size());
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        auto path = itemPath(name, i);
+        if (!(*array)[i].is_object()) refuseType(path, "an object", (*array)[i]);
+        items.emplace_back((*array)[i], std::move(path));
+    }
+    return items;
 }
 
 } // namespace
 
 namespace args {
 
-std::string requiredString(const std::string& key, const nlohmann::json& arguments) {
-    const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_string() ||
-        trimmedHorizontalSpace(value->get_ref<const std::string&>()).empty())
-        throw LumoError::badData("Missing " + key);
-    return value->get<std::string>();
+std::string Object::nameOf(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
 }
 
-std::optional<std::string> optionalString(const std::string& key, const nlohmann::json& arguments) {
-    const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_string() || value->get_ref<const std::string&>().empty())
-        return std::nullopt;
-    return value->get<std::string>();
+const nlohmann::json* Object::member(std::string_view key) const {
+    if (!value_.is_object()) return nullptr;
+    const auto found = value_.find(std::string(key));
+    if (found == value_.end() || found->is_null()) return nullptr;
+    return &*found;
 }
 
-std::optional<bool> optionalBool(const std::string& key, const nlohmann::json& arguments) {
-    const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_boolean()) return std::nullopt;
+std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength) {
+    const auto name = object.nameOf(key);
+    const auto* value = object.member(key);
+    if (value == nullptr) refuseMissing(name);
+    const auto& text = checkedText(name, *value, maxLength);
+    if (trimmedHorizontalSpace(text).empty()) refuseMissing(name);
+    return text;
+}
+
+std::optional<std::string> optionalString(std::string_view key, const Object& object, std::size_t maxLength) {
+    const auto* value = object.member(key);
+    if (value == nullptr) return std::nullopt;
+    const auto& text = checkedText(object.nameOf(key), *value, maxLength);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<bool> optionalBool(std::string_view key, const Object& object) {
+    const auto* value = object.member(key);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_boolean()) refuseType(object.nameOf(key), "true or false", *value);
     return value->get<bool>();
 }
 
-std::optional<int64_t> optionalInteger(const std::string& key, const nlohmann::json& arguments) {
-    const auto* value = member(key, arguments);
+std::optional<int64_t> optionalInteger(std::string_view key, const Object& object) {
+    const auto* value = object.member(key);
     if (value == nullptr) return std::nullopt;
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<uint64_t>();
-        if (number > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
-        return static_cast<int64_t>(number);
-    }
-    if (value->is_number_integer()) return value->get<int64_t>();
-    return std::nullopt;
+    return checkedInteger(object.nameOf(key), *value);
 }
 
-std::vector<nlohmann::json> arrayArgument(const std::string& key, const nlohmann::json& arguments,
-                                          Kind kind) {
-    const auto* value = member(key, arguments);
-    if (value == nullptr || !value->is_array()) return {};
-    for (const auto& element : *value)
-        if (!isKind(element, kind)) return {};
-    return value->get<std::vector<nlohmann::json>>();
+std::vector<std::string> stringArrayArgument(std::string_view key, const Object& object, std::size_t maxItems,
+                                             std::size_t maxLength) {
+    const auto name = object.nameOf(key);
+    return stringItems(name, checkedArray(name, object.member(key), "an array of strings", maxItems),
+                       maxLength);
 }
 
-std::vector<std::string> stringArrayArgument(const std::string& key, const nlohmann::json& arguments) {
-    std::vector<std::string> texts;
-    for (const auto& element : arrayArgument(key, arguments, Kind::string))
-        texts.push_back(element.get<std::string>());
-    return texts;
+std::vector<int64_t> integerArrayArgument(std::string_view key, const Object& object, std::size_t maxItems) {
+    const auto name = object.nameOf(key);
+    std::vector<int64_t> numbers;
+    const auto* array = checkedArray(name, object.member(key), "an array of integers", maxItems);
+    if (array == nullptr) return numbers;
+    for (std::size_t i = 0; i < array->size(); ++i)
+        numbers.push_back(checkedInteger(itemPath(name, i), (*array)[i]));
+    return numbers;
 }
 
-std::vector<nlohmann::json> objectArrayArgument(const std::string& key, const nlohmann::json& arguments) {
-    return arrayArgument(key, arguments, Kind::object);
+std::vector<Object> objectArrayArgument(std::string_view key, const Object& object, std::size_t maxItems) {
+    const auto name = object.nameOf(key);
+    return objectItems(name, checkedArray(name, object.member(key), "an array of objects", maxItems));
+}
+
+std::vector<std::string> requiredStringArray(std::string_view key, const Object& object, std::size_t maxItems,
+                                             std::size_t maxLength) {
+    if (object.member(key) == nullptr) refuseMissing(object.nameOf(key));
+    return stringArrayArgument(key, object, maxItems, maxLength);
+}
+
+std::vector<Object> requiredObjectArray(std::string_view key, const Object& object, std::size_t maxItems) {
+    if (object.member(key) == nullptr) refuseMissing(object.nameOf(key));
+    return objectArrayArgument(key, object, maxItems);
+}
+
+std::string shownInput(std::string_view input) {
+    auto shown = Text::graphemePrefix(input, shownInputLength);
+    const bool cut = shown.size() < input.size();
+    shown = Text::escapedControls(shown);
+    if (cut) shown += "\u2026";
+    return shown;
 }
 
 } // namespace args

@@ -1,31 +1,82 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo {
 
-// The typed readers every tool uses on its "arguments" object. A missing member and a member of the
-// wrong JSON type are read alike; only requiredString fails.
+// The typed readers every tool uses on its "arguments" object, and on the objects inside its list
+// arguments. They are strict, so that one malformed call can never pass for an absent argument and
+// overwrite what is stored:
+// - a missing member (or JSON null) is absent; a required one fails with "Missing <name>";
+// - a member of the wrong JSON type fails with a LumoError::badData that names it and the type it
+//   must have, and so does any item of a list;
+// - texts are capped in length and may hold line breaks and tabs but no other control characters;
+//   lists are capped in length.
+// The arguments themselves are never changed.
 namespace args {
 
-enum class Kind { string, integer, number, boolean, object };
+// The longest text any argument may be, in Unicode scalars.
+inline constexpr std::size_t textLength = 10'000;
+// A search term, glossary term or other single word or phrase.
+inline constexpr std::size_t termLength = 100;
+// A short text that is stored with something else: a note, a reason, a meaning.
+inline constexpr std::size_t noteLength = 500;
+// The most items any list argument may hold.
+inline constexpr std::size_t listLength = 200;
 
-// The text as sent. Missing, not text, or nothing but tabs and space separators: LumoError::badData
-// "Missing <key>". Line breaks count as content.
-std::string requiredString(const std::string& key, const nlohmann::json& arguments);
-// Text of at least one character, untrimmed; else absent.
-std::optional<std::string> optionalString(const std::string& key, const nlohmann::json& arguments);
-// A JSON boolean; else absent.
-std::optional<bool> optionalBool(const std::string& key, const nlohmann::json& arguments);
-// A whole number that fits 64 bits; else absent.
-std::optional<int64_t> optionalInteger(const std::string& key, const nlohmann::json& arguments);
-// The array when every element is of the kind; else (one element of another kind included) empty.
-std::vector<nlohmann::json> arrayArgument(const std::string& key, const nlohmann::json& arguments, Kind kind);
-std::vector<std::string> stringArrayArgument(const std::string& key, const nlohmann::json& arguments);
-std::vector<nlohmann::json> objectArrayArgument(const std::string& key, const nlohmann::json& arguments);
+// An object whose members are read, and how errors name them: the arguments themselves name their
+// members by key ("app_id"), an item of a list names them by path ("terms[2].note").
+class Object {
+public:
+    Object(const nlohmann::json& value) : value_(value) {}
+    Object(const nlohmann::json& value, std::string path) : value_(value), path_(std::move(path)) {}
+
+    const nlohmann::json& value() const { return value_; }
+    const std::string& path() const { return path_; }
+    // The member as errors name it.
+    std::string nameOf(std::string_view key) const;
+    // The member, or null when it is missing, JSON null, or the value is not an object.
+    const nlohmann::json* member(std::string_view key) const;
+
+private:
+    const nlohmann::json& value_;
+    std::string path_;
+};
+
+// The text as sent. Missing, or nothing but tabs and space separators: "Missing <name>". Line
+// breaks count as content.
+std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength = textLength);
+// Text of at least one character, untrimmed; absent when missing or empty.
+std::optional<std::string> optionalString(std::string_view key, const Object& object,
+                                          std::size_t maxLength = textLength);
+std::optional<bool> optionalBool(std::string_view key, const Object& object);
+// A whole number that fits 64 bits (7.0 counts as 7).
+std::optional<int64_t> optionalInteger(std::string_view key, const Object& object);
+
+// The list as sent, every item checked; empty when missing.
+std::vector<std::string> stringArrayArgument(std::string_view key, const Object& object,
+                                             std::size_t maxItems = listLength,
+                                             std::size_t maxLength = textLength);
+std::vector<int64_t> integerArrayArgument(std::string_view key, const Object& object,
+                                          std::size_t maxItems = listLength);
+// Each item names its members by its path, for the readers above.
+std::vector<Object> objectArrayArgument(std::string_view key, const Object& object,
+                                        std::size_t maxItems = listLength);
+// As above, but missing is "Missing <name>"; an empty list is a list.
+std::vector<std::string> requiredStringArray(std::string_view key, const Object& object,
+                                             std::size_t maxItems = listLength,
+                                             std::size_t maxLength = textLength);
+std::vector<Object> requiredObjectArray(std::string_view key, const Object& object,
+                                        std::size_t maxItems = listLength);
+
+// Refused input as an error text shows it: its first few characters, control characters escaped.
+std::string shownInput(std::string_view input);
 
 } // namespace args
 

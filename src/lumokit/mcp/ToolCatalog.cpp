@@ -109,7 +109,7 @@ std::vector<MCPServer::Tool> MCPServer::toolCatalog() {
 std::string MCPServer::callTool(const std::string& name, const nlohmann::json& arguments) {
     const auto& table = handlers();
     const auto handler = table.find(name);
-    if (handler == table.end()) throw LumoError::notFound("Unknown tool " + name);
+    if (handler == table.end()) throw LumoError::notFound("Unknown tool " + args::shownInput(name));
     return handler->second(*this, arguments);
 }
 

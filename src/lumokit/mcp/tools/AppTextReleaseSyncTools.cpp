@@ -1,13 +1,11 @@
 // The app's own text, recording a release, restoring and syncing the workspace copy, and the
 // release plan, price suggestion, store visibility and audit tools.
 #include "base/LumoError.h"
+#include "base/UTCDays.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/KeywordPlanTools.h"
 #include "mcp/tools/ToolDefinition.h"
-
-#include <chrono>
-#include <regex>
 
 namespace lumo {
 
@@ -15,19 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-// A calendar day written as year-month-day ("2024-03-01"; one-digit months and days are read too).
-bool isCalendarDay(const std::string& text) {
-    static const std::regex day(R"((\d{4})-(\d{1,2})-(\d{1,2}))");
-    std::smatch parts;
-    if (!std::regex_match(text, parts, day)) return false;
-    const std::chrono::year_month_day date{std::chrono::year(std::stoi(parts[1])),
-                                           std::chrono::month(static_cast<unsigned>(std::stoi(parts[2]))),
-                                           std::chrono::day(static_cast<unsigned>(std::stoi(parts[3])))};
-    return date.ok();
-}
-
 std::string recordRelease(MCPServer&, const json& arguments) {
-    if (!isCalendarDay(args::requiredString("live_date", arguments)))
+    // Only a real day written yyyy-MM-dd ("2024-03-01"), nothing around it.
+    if (!UTCDays::parse(args::requiredString("live_date", arguments)))
         throw LumoError::badData("live_date must be YYYY-MM-DD");
     args::requiredString("app_id", arguments);
     args::requiredString("version", arguments);

@@ -21,29 +21,36 @@ namespace {
 constexpr int64_t largestLimit = 50;
 constexpr std::size_t mostSeeds = 5;
 
-// "de, at,,ch" gives de, at, ch: pieces trimmed of spaces and tabs, empty ones dropped.
+// "de, at,,ch,de" gives de, at, ch: pieces trimmed of spaces and tabs, empty ones and repeats
+// dropped.
 std::vector<std::string> countryPieces(const nlohmann::json& arguments) {
     std::vector<std::string> pieces;
     const auto text = args::optionalString("countries", arguments);
     if (!text) return pieces;
+    std::set<std::string> seen;
     std::size_t start = 0;
     while (start <= text->size()) {
         const auto end = std::min(text->find(',', start), text->size());
         auto piece = Text::trimmedSpaces(std::string_view(*text).substr(start, end - start));
-        if (!piece.empty()) pieces.push_back(std::move(piece));
+        if (!piece.empty() && seen.insert(piece).second) pieces.push_back(std::move(piece));
         start = end + 1;
     }
+    if (pieces.size() > args::listLength)
+        throw LumoError::badData(
+            "Pass at most " + NumberText::integer(static_cast<int64_t>(args::listLength)) +
+            " countries at a time (" + NumberText::integer(static_cast<int64_t>(pieces.size())) +
+            " given). Split them over several calls.");
     return pieces;
 }
 
-// An integer limit is capped at 50 and a negative one counts as 0; anything else gives 50.
+// An integer limit is capped at 50 and a negative one counts as 0; without one it is 50.
 int64_t limitArgument(const nlohmann::json& arguments) {
     const auto limit = args::optionalInteger("limit", arguments);
     return limit ? std::clamp<int64_t>(*limit, 0, largestLimit) : largestLimit;
 }
 
 std::vector<std::string> seedArgument(const nlohmann::json& arguments) {
-    auto seeds = args::stringArrayArgument("seeds", arguments);
+    auto seeds = args::stringArrayArgument("seeds", arguments, args::listLength, args::termLength);
     if (seeds.size() > mostSeeds) seeds.resize(mostSeeds);
     return seeds;
 }

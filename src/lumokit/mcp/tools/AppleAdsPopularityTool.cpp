@@ -28,10 +28,6 @@ std::vector<AdsPopularity> givenTermRows(MCPServer& server, AppleAds& ads,
                                          const std::vector<std::string>& terms,
                                          const std::optional<std::string>& country) {
     if (!country) throw LumoError::badData("Pass country with terms.");
-    if (terms.size() > mostTerms)
-        throw LumoError::badData("Pass at most " + NumberText::integer(mostTerms) + " terms at a time (" +
-                                 NumberText::integer(static_cast<int64_t>(terms.size())) +
-                                 " given). Split them over several calls.");
     requireCatalogCountries({*country});
     const auto week = AdsWeek::latest(server.clock().now());
     auto rows = ads.popularity(terms, {*country}, week.start, week.end, server.stopToken());
@@ -94,12 +90,11 @@ std::string appleAdsPopularityTool(MCPServer& server, const nlohmann::json& argu
     if (!server.store().app(appID)) throw LumoError::notFound("No tracked app with that id.");
     auto country = args::optionalString("country", arguments);
     if (country) country = Text::lowercased(*country);
-    const auto terms = args::stringArrayArgument("terms", arguments);
+    const auto terms = args::stringArrayArgument("terms", arguments, mostTerms, args::termLength);
+    const bool refresh = args::optionalBool("refresh", arguments).value_or(false);
 
-    const auto rows = terms.empty()
-                          ? trackedKeywordRows(server, appID, country,
-                                               args::optionalBool("refresh", arguments).value_or(false))
-                          : givenTermRows(server, *ads, terms, country);
+    const auto rows = terms.empty() ? trackedKeywordRows(server, appID, country, refresh)
+                                    : givenTermRows(server, *ads, terms, country);
     return popularityAnswer(rows, country);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
+#include "mcp/ToolArguments.h"
 #include "mcp/tools/AnswerText.h"
 #include "store/Catalog.h"
 
@@ -19,7 +20,7 @@ bool isCatalogCountry(const std::string& code) {
 void requireCatalogCountries(const std::vector<std::string>& codes) {
     std::vector<std::string> unknown;
     for (const auto& code : codes)
-        if (!isCatalogCountry(code)) unknown.push_back(Text::uppercased(code));
+        if (!isCatalogCountry(code)) unknown.push_back(args::shownInput(Text::uppercased(code)));
     if (unknown.empty()) return;
     if (unknown.size() == 1)
         throw LumoError::badData("Not an App Store country: " + unknown.front() +

@@ -96,7 +96,8 @@ std::string competitorWordsTool(MCPServer& server, const nlohmann::json& argumen
     const auto country = searchableCountry(args::requiredString("country", arguments));
     const auto shown = Text::uppercased(country);
 
-    auto ids = givenCompetitors(args::stringArrayArgument("competitors", arguments));
+    auto ids = givenCompetitors(
+        args::stringArrayArgument("competitors", arguments, args::listLength, args::noteLength));
     if (ids.empty())
         ids = Competitors::frequent(server.store().keywordStatuses(app.id, country, 1), app.storeID,
                                     defaultCompetitorLimit);

@@ -12,7 +12,6 @@
 #include "store/LumoStore.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace lumo {
@@ -29,26 +28,6 @@ const char* const adviceNote = "Estimates from the stored weekly checks, never o
 
 const char* const nothingToAudit =
     "No checked keywords yet. Research and save some with research_keywords first.";
-
-// Whole numbers as they are, other numbers by their integer part; everything else is ignored.
-std::vector<int64_t> draftIDs(const json& arguments) {
-    std::vector<int64_t> ids;
-    const auto found = arguments.is_object() ? arguments.find("proposal_ids") : arguments.end();
-    if (found == arguments.end() || !found->is_array()) return ids;
-    for (const auto& element : *found) {
-        if (element.is_number_unsigned()) {
-            if (element.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX))
-                ids.push_back(static_cast<int64_t>(element.get<uint64_t>()));
-        } else if (element.is_number_integer()) {
-            ids.push_back(element.get<int64_t>());
-        } else if (element.is_number_float()) {
-            const double value = std::trunc(element.get<double>());
-            if (std::isfinite(value) && value >= -9.2e18 && value <= 9.2e18)
-                ids.push_back(static_cast<int64_t>(value));
-        }
-    }
-    return ids;
-}
 
 // The live listing with this app's drafts laid over it; with nothing at all, the app's name alone.
 std::vector<ListingText> workingListings(MCPServer& server, const TrackedApp& app,
@@ -154,13 +133,13 @@ std::string getAuditTool(MCPServer& server, const json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
     const auto app = server.store().app(appID);
     if (!app) throw LumoError::notFound("Unknown app_id");
-    const auto ids = draftIDs(arguments);
+    const auto ids = args::integerArrayArgument("proposal_ids", arguments);
+    auto country = args::optionalString("country", arguments);
+    if (country) country = Text::lowercased(*country);
     const auto listings = workingListings(server, *app, ids);
     const auto statuses = server.store().keywordStatuses(app->id, std::nullopt);
     const auto summary = Auditor::summary(statuses, listings, app->primaryLocale, app->storeID);
 
-    auto country = args::optionalString("country", arguments);
-    if (country) country = Text::lowercased(*country);
     AuditSummary shown = summary;
     if (country) {
         shown.countries.clear();

@@ -17,15 +17,6 @@ namespace {
 
 constexpr int64_t shownChecks = 26;
 
-// A blank or missing term is no argument error: it simply matches no keyword.
-std::string termArgument(const nlohmann::json& arguments) {
-    try {
-        return args::requiredString("term", arguments);
-    } catch (const LumoError&) {
-        return {};
-    }
-}
-
 std::string historyLine(const KeywordCheck& check) {
     return answer::pieces({UTCDays::format(check.checkedAt),
                            "rank " + (check.rank ? NumberText::integer(*check.rank) : "\u2014"),
@@ -38,8 +29,8 @@ std::string historyLine(const KeywordCheck& check) {
 std::string keywordHistoryTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
     const auto country = args::requiredString("country", arguments);
-    const auto term = termArgument(arguments);
-    const auto key = TextMatch::fold(term);
+    // A blank or missing term is no argument error: it simply matches no keyword.
+    const auto key = TextMatch::fold(args::optionalString("term", arguments, args::termLength).value_or(""));
 
     // Dropped keywords keep their history, so inactive ones are searched too.
     const auto keywords = server.store().keywords(appID, country, true);

@@ -1,12 +1,13 @@
 // propose_listing: an agent's listing texts for one locale, held to the listing rules in a fixed
-// order before anything is stored. The first refusal ends the call, and a refused call stores
-// nothing: the english_ok exceptions are saved together with the draft.
+// order before the draft is stored. The first refusal ends the call. Every argument is read first,
+// so a malformed call stores nothing; the english_ok exceptions of a well-formed call are saved on
+// their own before the local-word rule, so they stay even when the draft is refused.
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "base/TextMatch.h"
 #include "mcp/ListingRules.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
+#include "mcp/tools/NoteArguments.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "research/CopyCheck.h"
 #include "research/KeywordField.h"
@@ -44,7 +45,8 @@ const std::array<ListingField, 6> listingFields = {{
 std::string listingLocale(const json& arguments) {
     auto locale = args::requiredString("locale", arguments);
     if (!Catalog::locale(locale))
-        throw LumoError::badData(locale + " isn't an App Store Connect listing locale. See storefronts.");
+        throw LumoError::badData(args::shownInput(locale) +
+                                 " isn't an App Store Connect listing locale. See storefronts.");
     return locale;
 }
 
@@ -68,11 +70,10 @@ std::vector<std::string> commaPieces(const std::string& text) {
     return pieces;
 }
 
-void refuseTemplateLabels(const ListingText& listing, const std::vector<json>& noteItems) {
+void refuseTemplateLabels(const ListingText& listing, const std::vector<Proposal::ProposedKeyword>& notes) {
     auto terms = commaPieces(listing.keywords.value_or(""));
-    for (const auto& item : noteItems)
-        if (const auto term = item.find("term"); term != item.end() && term->is_string())
-            terms.push_back(term->get<std::string>());
+    for (const auto& note : notes)
+        terms.push_back(note.term);
     for (const auto& term : terms)
         if (templateLabelCheck(term))
             throw LumoError::badData("Replace the listing field label with an actual search term.");
@@ -97,14 +98,12 @@ std::vector<std::string> localWordCandidates(const ListingText& listing) {
     return words;
 }
 
-// The rule counts the exceptions of this call as if they were stored already.
+// The exceptions this call saved are among the stored ones.
 void refuseEnglishWords(LumoStore& store, const TrackedApp& app, const ListingText& listing,
-                        const std::string& language, const std::vector<LocalWords::Exception>& given) {
+                        const std::string& language) {
     const auto english = LocalWords::englishTerms(store, app.id);
     const auto names = LocalWords::names(store, app.id);
-    auto exceptions = LocalWords::exceptions(store, app.id, language);
-    for (const auto& exception : given)
-        exceptions[TextMatch::fold(exception.term)] = exception;
+    const auto exceptions = LocalWords::exceptions(store, app.id, language);
     const auto flags = LocalWords::flags(localWordCandidates(listing), language, english, names, exceptions);
     if (!flags.empty())
         throw LumoError::badData(
@@ -121,21 +120,6 @@ void refuseTypography(MCPServer& server, const TrackedApp& app, const ListingTex
             problems.push_back(std::string(field.argument) + ": " + problem);
     }
     if (!problems.empty()) drafts::refuseCopyProblems(problems);
-}
-
-// Items whose "term" is not text give no note; nothing is trimmed.
-std::vector<Proposal::ProposedKeyword> keywordNotes(const std::vector<json>& items) {
-    const auto text = [](const json& item, const char* key) -> std::optional<std::string> {
-        const auto found = item.find(key);
-        if (found == item.end() || !found->is_string()) return std::nullopt;
-        return found->get<std::string>();
-    };
-    std::vector<Proposal::ProposedKeyword> notes;
-    for (const auto& item : items)
-        if (auto term = text(item, "term"))
-            notes.push_back(
-                {std::move(*term), text(item, "meaning"), text(item, "sounds"), text(item, "idea")});
-    return notes;
 }
 
 std::vector<std::string> labels(const std::vector<const ListingField*>& fields) {
@@ -215,28 +199,25 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
     auto& store = server.store();
     const TrackedApp app = drafts::trackedApp(server, arguments);
     const auto submitted = submittedListing(arguments, listingLocale(arguments));
-    const auto noteItems = args::objectArrayArgument("keyword_notes", arguments);
-    refuseTemplateLabels(submitted, noteItems);
-    refuseBrokenLimits(submitted);
-
+    const auto notes = keywordNotesArgument("keyword_notes", arguments);
     const auto language = LocalWords::languageCode(submitted.locale);
     const bool english = language == "en";
-    std::vector<LocalWords::Exception> exceptions;
-    if (!english) {
-        exceptions = LocalWords::parseExceptions(args::objectArrayArgument("english_ok", arguments));
-        refuseEnglishWords(store, app, submitted, language, exceptions);
-    }
-    if (!args::optionalString("keep_as_is", arguments)) refuseTypography(server, app, submitted);
-
-    const auto notes = keywordNotes(noteItems);
-    auto draft = completed(store, app.id, submitted);
-    recordMainSource(server, app, draft);
+    const auto exceptions = english ? std::vector<LocalWords::Exception>{} : englishOKArgument(arguments);
+    const bool keepAsIs = args::optionalString("keep_as_is", arguments).has_value();
     const auto rationale = args::requiredString("rationale", arguments);
 
-    const Proposal saved = store.transaction([&] {
-        if (!english) LocalWords::saveExceptions(store, app.id, language, exceptions, server.clock().now());
-        return store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
-    });
+    refuseTemplateLabels(submitted, notes);
+    refuseBrokenLimits(submitted);
+    if (!english) {
+        store.transaction(
+            [&] { LocalWords::saveExceptions(store, app.id, language, exceptions, server.clock().now()); });
+        refuseEnglishWords(store, app, submitted, language);
+    }
+    if (!keepAsIs) refuseTypography(server, app, submitted);
+
+    auto draft = completed(store, app.id, submitted);
+    recordMainSource(server, app, draft);
+    const Proposal saved = store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
     return reply(saved, app, draft.note, ListingRules::keywordAdvice(submitted));
 }
 

@@ -32,13 +32,14 @@ ASCPurchase namedPurchase(const std::vector<ASCPurchase>& purchases, const json&
     std::vector<std::string> known;
     for (const auto& purchase : purchases)
         known.push_back(purchase.id + " (" + purchase.productID + ")");
-    throw LumoError::notFound("No in-app purchase or subscription " + wanted +
+    throw LumoError::notFound("No in-app purchase or subscription " + args::shownInput(wanted) +
                               ". Known: " + Text::joined(known, ", "));
 }
 
 std::string purchaseLocale(const json& arguments) {
     auto locale = args::requiredString("locale", arguments);
-    if (!Catalog::locale(locale)) throw LumoError::notFound(locale + " isn't an App Store language code.");
+    if (!Catalog::locale(locale))
+        throw LumoError::notFound(args::shownInput(locale) + " isn't an App Store language code.");
     return locale;
 }
 

@@ -7,6 +7,7 @@
 #include "base/TextMatch.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/NoteArguments.h"
 #include "mcp/tools/ResearchTools.h"
 #include "mcp/tools/SearchableCountry.h"
 #include "mcp/tools/ServerClients.h"
@@ -42,14 +43,8 @@ struct SavePlan {
     std::set<std::string> refusedKeys;
 };
 
-std::optional<std::string> textMember(const json& item, const char* key) {
-    const auto found = item.find(key);
-    if (found == item.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
-}
-
 std::vector<std::string> requestedTerms(const json& arguments) {
-    auto terms = args::stringArrayArgument("terms", arguments);
+    auto terms = args::stringArrayArgument("terms", arguments, args::listLength, args::termLength);
     if (terms.size() > maxTerms) terms.resize(maxTerms);
     if (terms.empty()) throw LumoError::badData("terms is empty");
     const auto label =
@@ -63,11 +58,9 @@ std::vector<std::string> requestedTerms(const json& arguments) {
 // The first note of each match key.
 std::map<std::string, KeywordNote> noteTable(const json& arguments) {
     std::map<std::string, KeywordNote> notes;
-    for (const auto& item : args::objectArrayArgument("notes", arguments))
-        if (const auto term = textMember(item, "term"))
-            notes.try_emplace(TextMatch::fold(*term),
-                              KeywordNote{textMember(item, "idea"), textMember(item, "meaning"),
-                                          textMember(item, "sounds")});
+    for (auto& note : keywordNotesArgument("notes", arguments))
+        notes.try_emplace(TextMatch::fold(note.term),
+                          KeywordNote{std::move(note.idea), std::move(note.meaning), std::move(note.sounds)});
     return notes;
 }
 
@@ -101,8 +94,7 @@ SavePlan prepareSaving(LumoStore& store, const TrackedApp& app, const std::vecto
                        const std::string& country, const json& arguments, double now) {
     SavePlan plan;
     plan.language = LocalWords::countryLanguage(country);
-    const auto given = LocalWords::parseExceptions(args::objectArrayArgument("english_ok", arguments));
-    LocalWords::saveExceptions(store, app.id, plan.language, given, now);
+    LocalWords::saveExceptions(store, app.id, plan.language, englishOKArgument(arguments), now);
     plan.flags = LocalWords::flags(terms, plan.language, LocalWords::englishTerms(store, app.id),
                                    LocalWords::names(store, app.id),
                                    LocalWords::exceptions(store, app.id, plan.language));

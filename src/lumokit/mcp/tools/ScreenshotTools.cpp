@@ -16,11 +16,9 @@ const char* const folderDefault = "Defaults to the brief's folder";
 const char* const localesDefault = "Only these listing locales (default: every listing language)";
 
 std::string importSourceScreenshots(MCPServer&, const json& arguments) {
-    const auto shots = arguments.find("shots");
-    const bool listed =
-        shots != arguments.end() && shots->is_array() &&
-        std::all_of(shots->begin(), shots->end(), [](const json& shot) { return shot.is_object(); });
-    if (!listed) throw LumoError::badData("Supply an ordered list of source captures and their titles.");
+    if (!args::Object(arguments).member("shots"))
+        throw LumoError::badData("Supply an ordered list of source captures and their titles.");
+    args::objectArrayArgument("shots", arguments);
     args::requiredString("app_id", arguments);
     args::requiredString("device", arguments);
     throwNotInThisBuild("import_source_screenshots");

@@ -9,7 +9,9 @@ namespace lumo {
 
 std::string setCountriesTool(MCPServer& server, const nlohmann::json& arguments) {
     TrackedApp app = requireKnownApp(server, arguments);
-    const auto countries = lowercasedCodes(args::stringArrayArgument("countries", arguments));
+    // The list replaces the stored one, so it must be sent: an empty list clears, a missing or
+    // malformed one is refused.
+    const auto countries = uniqueLowercasedCodes(args::requiredStringArray("countries", arguments));
     // The whole list is checked before anything is saved, so one bad code changes nothing.
     requireSearchableCountries(countries);
     app.countries = countries;

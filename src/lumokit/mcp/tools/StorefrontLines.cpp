@@ -2,7 +2,10 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
+#include "mcp/ToolArguments.h"
 #include "store/Catalog.h"
+
+#include <set>
 
 namespace lumo {
 
@@ -48,15 +51,18 @@ std::vector<std::string> unsearchableCountries(const std::vector<std::string>& c
 
 void requireSearchableCountries(const std::vector<std::string>& codes) {
     const auto rejected = unsearchableCountries(codes);
-    if (!rejected.empty())
-        throw LumoError::badData("Unknown or unsearchable countries: " + Text::joined(rejected, ", "));
+    if (rejected.empty()) return;
+    std::vector<std::string> shown;
+    for (const auto& code : rejected)
+        shown.push_back(args::shownInput(code));
+    throw LumoError::badData("Unknown or unsearchable countries: " + Text::joined(shown, ", "));
 }
 
-std::vector<std::string> lowercasedCodes(const std::vector<std::string>& codes) {
+std::vector<std::string> uniqueLowercasedCodes(const std::vector<std::string>& codes) {
     std::vector<std::string> lowered;
-    lowered.reserve(codes.size());
+    std::set<std::string> seen;
     for (const std::string& code : codes)
-        lowered.push_back(Text::lowercased(code));
+        if (auto low = Text::lowercased(code); seen.insert(low).second) lowered.push_back(std::move(low));
     return lowered;
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> unsearchableCountries(const std::vector<std::string>& c
 // The refusal of a country list that names any code that cannot be tracked; nothing otherwise.
 void requireSearchableCountries(const std::vector<std::string>& codes);
 
-// Every code lower-cased, in order, repeats kept.
-std::vector<std::string> lowercasedCodes(const std::vector<std::string>& codes);
+// Every code lower-cased, in order, each once.
+std::vector<std::string> uniqueLowercasedCodes(const std::vector<std::string>& codes);
 
 } // namespace lumo

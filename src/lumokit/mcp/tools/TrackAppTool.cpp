@@ -10,9 +10,9 @@ namespace lumo {
 
 namespace {
 
-// The countries to track a new app in: "us" when none are given.
+// The countries to track a new app in, each once: "us" when none are given.
 std::vector<std::string> requestedCountries(const nlohmann::json& arguments) {
-    auto countries = lowercasedCodes(args::stringArrayArgument("countries", arguments));
+    auto countries = uniqueLowercasedCodes(args::stringArrayArgument("countries", arguments));
     if (countries.empty()) countries.push_back("us");
     return countries;
 }

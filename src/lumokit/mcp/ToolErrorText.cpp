@@ -1,0 +1,51 @@
+#include "mcp/ToolErrorText.h"
+
+#include "base/LumoError.h"
+#include "base/Text.h"
+#include "mcp/ToolArguments.h"
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace lumo {
+
+namespace {
+
+// The sentence of an error the program itself throws; none for the libraries' own failures.
+std::optional<std::string> ownSentence(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumoError& thrown) {
+        return thrown.description();
+    } catch (const std::runtime_error& thrown) {
+        return thrown.what();
+    } catch (const std::invalid_argument& thrown) {
+        return thrown.what();
+    } catch (const std::exception& thrown) {
+        if (typeid(thrown) == typeid(std::logic_error)) return thrown.what();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string toolErrorText(const std::string& tool, std::exception_ptr error) {
+    if (const auto sentence = ownSentence(error); sentence && !sentence->empty())
+        return Text::escapedControls(*sentence, "\n\t");
+    const auto shownTool = args::shownInput(tool);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "The tool " + shownTool + " ran out of memory. Ask for less in one call.";
+    } catch (const std::exception&) {
+        return "The tool " + shownTool +
+               " failed with an internal error. Try again; if it keeps failing, tell the owner.";
+    } catch (...) {
+    }
+    return "The tool " + shownTool + " failed without saying why.";
+}
+
+} // namespace lumo
