@@ -3,18 +3,16 @@
 // build/bench-cache/ and reused by later runs.
 #include "support/BenchStore.h"
 
+#include "support/BenchDatabase.h"
+
 #include "base/TextMatch.h"
 #include "store/KeywordCheck.h"
-#include "store/LumoStore.h"
 
 #include <cctype>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sqlite3.h>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,49 +32,6 @@ const char* const words[] = {"photo",   "editor", "notes",   "budget",   "habit"
                              "scan",    "pdf",    "vpn",     "timer",    "fitness", "sleep",
                              "music",   "study",  "planner", "recipe",   "weather", "todo",
                              "journal", "flash",  "cards",   "language", "widget",  "calm"};
-
-std::filesystem::path cacheFile() {
-    const auto buildFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-    return buildFolder / "bench-cache" / "StoreQueries.sqlite";
-}
-
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement& bind(int index, const std::string& text) {
-        sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bind(int index, double value) {
-        sqlite3_bind_double(statement_, index, value);
-        return *this;
-    }
-    Statement& bind(int index, int64_t value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    Statement& bindNull(int index) {
-        sqlite3_bind_null(statement_, index);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(statement_) != SQLITE_DONE) throw std::runtime_error("insert failed");
-        sqlite3_reset(statement_);
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 std::string phrase(std::mt19937& random, int words_) {
     std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
@@ -103,12 +58,7 @@ std::string topAppsJSON(std::mt19937& random) {
     return list.dump();
 }
 
-void generate(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    { lumo::LumoStore created(path); }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    exec(db, "PRAGMA synchronous=OFF; BEGIN");
+void generate(sqlite3* db) {
     std::mt19937 random(42);
     std::vector<std::string> topApps;
     for (int i = 0; i < 4000; ++i)
@@ -173,28 +123,39 @@ void generate(const std::string& path) {
             figure.bind(7, int64_t{rank(random)}).bind(8, now).run();
         }
     }
-    exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
-    sqlite3_close(db);
+}
+
+void generateChecks(sqlite3* db, int64_t checks) {
+    std::mt19937 random(7);
+    std::vector<std::string> topApps;
+    for (int i = 0; i < 4000; ++i) topApps.push_back(topAppsJSON(random));
+    Statement app(db, "INSERT INTO apps(id,name,countries,added_at) VALUES(?,?,?,?)");
+    for (int a = 0; a < appCount; ++a)
+        app.bind(1, "app-" + std::to_string(a)).bind(2, phrase(random, 2)).bind(3, std::string(R"(["us"])")).bind(4, now).run();
+    Statement keyword(db, "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) VALUES(?,?,?,?,?,?,1,?)");
+    Statement check(db, "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps) "
+                        "VALUES(?,?,?,?,?,?,?)");
+    std::uniform_int_distribution<int> rank(1, 240), percent(0, 99);
+    for (int64_t k = 1; k * checksPerKeyword <= checks; ++k) {
+        const std::string term = phrase(random, 2) + " " + std::to_string(k);
+        keyword.bind(1, k).bind(2, "app-" + std::to_string(k % appCount)).bind(3, std::string("us")).bind(4, term);
+        keyword.bind(5, term).bind(6, std::string("owner")).bind(7, now).run();
+        for (int c = 0; c < checksPerKeyword; ++c)
+            check.bind(1, k).bind(2, now - c * week).bind(3, int64_t{rank(random)}).bind(4, int64_t{200})
+                .bind(5, int64_t{percent(random)}).bind(6, int64_t{percent(random)})
+                .bind(7, topApps[random() % topApps.size()]).run();
+    }
 }
 
 } // namespace
 
+std::string checkStore(int64_t checks) {
+    return cachedDatabase("Checks-" + std::to_string(checks) + ".sqlite",
+                          [checks](sqlite3* db) { generateChecks(db, checks); });
+}
+
 const std::string& largeStore() {
-    static const std::string path = [] {
-        const std::string file = cacheFile().string();
-        if (!std::filesystem::exists(file)) {
-            // Built under another name and renamed when complete, so a cut-short run leaves no cache.
-            std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
-            const std::string partial = file + ".partial";
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(partial + suffix);
-            generate(partial);
-            std::filesystem::rename(partial, file);
-            for (const char* suffix : {"-wal", "-shm"})
-                std::filesystem::remove(partial + suffix);
-        }
-        return file;
-    }();
+    static const std::string path = cachedDatabase("StoreQueries.sqlite", generate);
     return path;
 }
 

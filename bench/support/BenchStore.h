@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lumo::bench {
@@ -10,5 +11,9 @@ constexpr double largeStoreNow = 1'750'000'000;
 // The path of the large store (apps "app-0" to "app-19"; "app-0" has 1,000 keywords), generated on
 // first use.
 const std::string& largeStore();
+
+// A store of 20 apps whose only bulk is `checks` keyword checks (200 per keyword, with ten top apps
+// each), generated on first use into build/bench-cache/ and reused.
+std::string checkStore(int64_t checks);
 
 } // namespace lumo::bench

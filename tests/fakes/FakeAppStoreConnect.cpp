@@ -82,6 +82,56 @@ void FakeAppStoreConnect::list(const std::string& path, std::vector<nlohmann::js
     });
 }
 
+void FakeAppStoreConnect::salesReport(const std::string& vendor, const std::string& day,
+                                      FakeResponse response) {
+    {
+        const std::lock_guard lock(mutex_);
+        salesReports_[vendor + "|" + day] = std::move(response);
+    }
+    on("GET", "/v1/salesReports", [this](const RecordedRequest& request) {
+        const std::string key = request.queryValue("filter[vendorNumber]").value_or("") + "|" +
+                                request.queryValue("filter[reportDate]").value_or("");
+        const std::lock_guard lock(mutex_);
+        const auto found = salesReports_.find(key);
+        if (found != salesReports_.end()) return found->second;
+        return errors(404, {{{"status", "404"},
+                             {"code", "NOT_FOUND"},
+                             {"title", "The report you requested is not available."}}});
+    });
+}
+
+void FakeAppStoreConnect::analyticsRequests(const std::string& ascAppID,
+                                            std::vector<nlohmann::json> requests) {
+    list("/v1/apps/" + ascAppID + "/analyticsReportRequests", std::move(requests), 50);
+}
+
+void FakeAppStoreConnect::analyticsReports(const std::string& requestID,
+                                           std::vector<nlohmann::json> reports) {
+    list("/v1/analyticsReportRequests/" + requestID + "/reports", std::move(reports), 200);
+}
+
+void FakeAppStoreConnect::analyticsInstances(const std::string& reportID,
+                                             std::vector<nlohmann::json> instances) {
+    list("/v1/analyticsReports/" + reportID + "/instances", std::move(instances), 200);
+}
+
+void FakeAppStoreConnect::analyticsSegments(const std::string& instanceID,
+                                            std::vector<nlohmann::json> segments) {
+    list("/v1/analyticsReportInstances/" + instanceID + "/segments", std::move(segments), 200);
+}
+
+nlohmann::json FakeAppStoreConnect::analyticsRequest(const std::string& id, const std::string& accessType,
+                                                     bool stopped) {
+    return resource("analyticsReportRequests", id,
+                    {{"accessType", accessType}, {"stoppedDueToInactivity", stopped}});
+}
+
+nlohmann::json FakeAppStoreConnect::segmentFile(const std::string& id, const std::string& path,
+                                                FakeResponse body) {
+    files_.on("GET", path, std::move(body));
+    return resource("analyticsReportSegments", id, {{"url", files_.baseURL() + path + "?sig=abc"}});
+}
+
 std::vector<std::string> FakeAppStoreConnect::tokenProblems() const {
     const std::lock_guard lock(mutex_);
     return problems_;

@@ -3,6 +3,7 @@
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/TestKeys.h"
 
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -37,6 +38,24 @@ public:
     // the next one with an absolute URL ("<base><path>?cursor=<n>").
     void list(const std::string& path, std::vector<nlohmann::json> resources, std::size_t pageSize);
 
+    // Sales reports: a GET of "/v1/salesReports" for the vendor number and day is answered with the
+    // response; other days get 404 with an error document, as App Store Connect answers a day
+    // without a report.
+    void salesReport(const std::string& vendor, const std::string& day, FakeResponse response);
+
+    // The Analytics Reports walk of one app: its requests, each request's reports, each report's
+    // instances and each instance's segments, as one-page lists.
+    void analyticsRequests(const std::string& ascAppID, std::vector<nlohmann::json> requests);
+    void analyticsReports(const std::string& requestID, std::vector<nlohmann::json> reports);
+    void analyticsInstances(const std::string& reportID, std::vector<nlohmann::json> instances);
+    void analyticsSegments(const std::string& instanceID, std::vector<nlohmann::json> segments);
+    static nlohmann::json analyticsRequest(const std::string& id, const std::string& accessType,
+                                           bool stopped);
+    // Apple's pre-authorised download links point at another host: this server, which checks no token.
+    FakeHTTPServer& files() { return files_; }
+    // A segment resource whose link serves the body from `files()` at the path.
+    nlohmann::json segmentFile(const std::string& id, const std::string& path, FakeResponse body);
+
     std::vector<RecordedRequest> requests() const { return server_.requests(); }
     // Why tokens were refused, one line per refused request.
     std::vector<std::string> tokenProblems() const;
@@ -55,6 +74,8 @@ private:
     Key key_;
     ES256Verifier verifier_;
     FakeHTTPServer server_;
+    FakeHTTPServer files_;
+    std::map<std::string, FakeResponse> salesReports_; // vendor + "|" + day
     mutable std::mutex mutex_;
     std::vector<std::string> problems_;
     std::vector<nlohmann::json> claims_;

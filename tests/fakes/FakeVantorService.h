@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeHTTPServer.h"
+#include "fakes/FakeSyncWorkspace.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,9 @@ public:
     static constexpr const char* refreshPath = "/v1/auth/lumo/refresh";
 
     FakeHTTPServer& server() { return server_; }
+    // The member's workspace, served on the sync paths once enableSync is called.
+    FakeSyncWorkspace& workspace() { return workspace_; }
+    void enableSync() { workspace_.serve(server_); }
     std::string baseURL() const { return server_.baseURL(); }
 
     // Sign-in switched on, with the given sign-in page (a path or a whole URL).
@@ -31,6 +35,7 @@ public:
                                   const std::string& workspaceID = "workspace-1") const;
 
 private:
+    FakeSyncWorkspace workspace_; // outlives the server, whose threads call into it
     FakeHTTPServer server_;
 };
 

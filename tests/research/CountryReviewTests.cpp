@@ -1,3 +1,4 @@
+#include "impact/VisibilityImpact.h"
 #include "research/CountryReview.h"
 
 #include <gtest/gtest.h>

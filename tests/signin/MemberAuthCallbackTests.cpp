@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 using namespace lumo;
-using Kind = MemberAuthError::Kind;
+using AuthKind = MemberAuthError::Kind;
 
 namespace {
 
-std::optional<Kind> failureOf(const std::string& url) {
+std::optional<AuthKind> failureOf(const std::string& url) {
     try {
         MemberAuthCallback::parse(url, "S1", "vantor-lumo", "auth");
         return std::nullopt;
@@ -36,26 +36,26 @@ TEST(MemberAuthCallback, AcceptsTheCallbackOfThisSignIn) {
 TEST(MemberAuthCallback, RefusesEverythingElse) {
     const struct {
         const char* url;
-        Kind kind;
+        AuthKind kind;
     } cases[] = {
-        {"other://auth?code=C1&state=S1", Kind::invalidCallback},
-        {"vantor-lumo://elsewhere?code=C1&state=S1", Kind::invalidCallback},
-        {"vantor-lumo://u:p@auth?code=C1&state=S1", Kind::invalidCallback},
-        {"vantor-lumo://auth?code=C1&state=S1#frag", Kind::invalidCallback},
-        {"vantor-lumo://auth", Kind::invalidCallback},
-        {"vantor-lumo://auth?code=C1&state=S1&access_token=T", Kind::invalidCallback},
-        {"vantor-lumo://auth?code=C1&state=S1&ID_TOKEN=T", Kind::invalidCallback},
-        {"vantor-lumo://auth?code=C1&state=S1&extra=1", Kind::stateMismatch},
-        {"vantor-lumo://auth?code=C1&state=S1&state=S1", Kind::stateMismatch},
-        {"vantor-lumo://auth?code=C1&code=C2&state=S1", Kind::stateMismatch},
-        {"vantor-lumo://auth?error=a&error=b&state=S1", Kind::stateMismatch},
-        {"vantor-lumo://auth?code=C1", Kind::stateMismatch},
-        {"vantor-lumo://auth?code=C1&state=s1", Kind::stateMismatch},
-        {"vantor-lumo://auth?code=C1&state", Kind::stateMismatch},
-        {"vantor-lumo://auth?error=denied&state=WRONG", Kind::stateMismatch},
-        {"vantor-lumo://auth?error=access+denied&code=C1&state=S1", Kind::callbackError},
-        {"vantor-lumo://auth?code=&state=S1", Kind::missingAuthorizationCode},
-        {"vantor-lumo://auth?state=S1", Kind::missingAuthorizationCode},
+        {"other://auth?code=C1&state=S1", AuthKind::invalidCallback},
+        {"vantor-lumo://elsewhere?code=C1&state=S1", AuthKind::invalidCallback},
+        {"vantor-lumo://u:p@auth?code=C1&state=S1", AuthKind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1#frag", AuthKind::invalidCallback},
+        {"vantor-lumo://auth", AuthKind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&access_token=T", AuthKind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&ID_TOKEN=T", AuthKind::invalidCallback},
+        {"vantor-lumo://auth?code=C1&state=S1&extra=1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state=S1&state=S1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&code=C2&state=S1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?error=a&error=b&state=S1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?code=C1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state=s1", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?code=C1&state", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?error=denied&state=WRONG", AuthKind::stateMismatch},
+        {"vantor-lumo://auth?error=access+denied&code=C1&state=S1", AuthKind::callbackError},
+        {"vantor-lumo://auth?code=&state=S1", AuthKind::missingAuthorizationCode},
+        {"vantor-lumo://auth?state=S1", AuthKind::missingAuthorizationCode},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureOf(c.url), c.kind) << c.url;

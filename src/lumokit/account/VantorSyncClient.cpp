@@ -23,18 +23,6 @@ std::string originOf(std::string_view url) {
     return parsed ? parsed->origin() : std::string();
 }
 
-// The service's "message", else its "error", else the start of the body.
-std::string failureMessage(const std::string& body) {
-    const auto json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_object() && !json.empty()) {
-        for (const char* key : {"message", "error"}) {
-            const auto member = json.find(key);
-            if (member != json.end() && member->is_string()) return member->get<std::string>();
-        }
-    }
-    return Text::repairedUTF8(std::string_view(body).substr(0, messageBytes));
-}
-
 } // namespace
 
 std::string VantorSyncClient::memberURL(std::string_view memberPath, const std::vector<std::string>& segments,
@@ -69,14 +57,29 @@ HTTPRequest VantorSyncClient::memberRequest(std::string method, std::string url,
     return request;
 }
 
-std::string VantorSyncClient::send(HTTPRequest request, std::stop_token stop) const {
+HTTPRequest VantorSyncClient::authorized(HTTPRequest request, std::stop_token stop) const {
     if (originOf(request.url).empty() || originOf(request.url) != originOf(baseURL))
         throw std::invalid_argument("A member request must go to the service's own address.");
     request.setTimeouts(memberConnectTimeout, memberTimeout, memberTotalTimeout);
     request.setHeader("Accept", "application/json");
     request.setHeader("User-Agent", "VantorLumo/2");
     request.setHeader("Authorization", "Bearer " + token(stop));
-    const auto response = http->send(request, stop);
+    return request;
+}
+
+std::string VantorSyncClient::failureMessage(const std::string& body) {
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_object() && !json.empty()) {
+        for (const char* key : {"message", "error"}) {
+            const auto member = json.find(key);
+            if (member != json.end() && member->is_string()) return member->get<std::string>();
+        }
+    }
+    return Text::repairedUTF8(std::string_view(body).substr(0, messageBytes));
+}
+
+std::string VantorSyncClient::send(HTTPRequest request, std::stop_token stop) const {
+    const auto response = http->send(authorized(std::move(request), stop), stop);
     if (response.status >= 200 && response.status <= 299) return response.body;
     throw SyncError::server(response.status, failureMessage(response.body));
 }

@@ -40,6 +40,11 @@ struct VantorSyncClient {
     // service's message; the token provider's and the transport's errors pass unchanged. The
     // token only goes to the service's own origin.
     std::string send(HTTPRequest request, std::stop_token stop = {}) const;
+    // The request as send would put it on the wire: bounded, with the service's headers and a fresh
+    // token. Throws std::invalid_argument for an address outside the service's origin.
+    HTTPRequest authorized(HTTPRequest request, std::stop_token stop = {}) const;
+    // The service's "message", else its "error", else the first 300 bytes of the body.
+    static std::string failureMessage(const std::string& body);
 };
 
 } // namespace lumo

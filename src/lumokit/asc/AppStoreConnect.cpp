@@ -83,10 +83,12 @@ std::string AppStoreConnect::resolvedURL(const std::string& path) const {
 }
 
 std::string AppStoreConnect::send(const std::string& path, const std::string& method,
-                                  const std::optional<std::string>& body, std::stop_token stop) {
+                                  const std::optional<std::string>& body, std::stop_token stop,
+                                  std::size_t maxResponseBytes) {
     HTTPRequest request;
     request.url = resolvedURL(path);
     request.method = method;
+    request.maxResponseBytes = maxResponseBytes;
     request.setTimeouts(ascConnectTimeout, ascSilenceTimeout, ascTotalTimeout);
     request.setHeader("Authorization", "Bearer " + tokens_->token(clock_.now(), stop));
     if (body) {

@@ -7,7 +7,10 @@
 #include "asc/ASCListing.h"
 #include "asc/ASCPurchase.h"
 #include "asc/ASCTokenSource.h"
+#include "asc/AnalyticsReport.h"
+#include "base/ReportLimits.h"
 #include "store/ASCVersion.h"
+#include "store/VisibilityReport.h"
 
 #include <memory>
 #include <optional>
@@ -58,9 +61,11 @@ public:
     // API's own origin (a next link); anything else fails with LumoError::badData before a token is
     // asked for. Returns the body of a 2xx answer; any other status throws LumoError::http with
     // Apple's error details, and a 401 first drops the cached token. One attempt, never a retry.
+    // A body longer than `maxResponseBytes` (when above 0) ends the transfer with a TransportError.
     // A stop request ends the call with a cancelled TransportError, here and in every read below.
     std::string send(const std::string& path, const std::string& method,
-                     const std::optional<std::string>& body = std::nullopt, std::stop_token stop = {});
+                     const std::optional<std::string>& body = std::nullopt, std::stop_token stop = {},
+                     std::size_t maxResponseBytes = 0);
     std::string get(const std::string& path, std::stop_token stop = {}) {
         return send(path, "GET", std::nullopt, std::move(stop));
     }
@@ -103,6 +108,23 @@ public:
 
     // Categories and purchases of an app.
     ASCContext context(const std::string& appID, std::stop_token stop = {});
+
+    // App Analytics reports (ASCAnalytics.cpp). App ids are App Store Connect's.
+
+    // Asks Apple to prepare daily reports for the app; an existing request (409) is no error.
+    void startAnalyticsReports(const std::string& appID);
+    // The app's report requests in the order received.
+    std::vector<AnalyticsReportRequest> analyticsReportRequests(const std::string& appID);
+    // The id of the report within the request; none while Apple has not made it.
+    std::optional<std::string> analyticsReportID(const std::string& requestID, VisibilityReport report);
+    // The report's daily instances by processing date, then id.
+    std::vector<AnalyticsInstance> analyticsInstances(const std::string& reportID);
+    // One instance's text: its segment files, inflated and joined under the first one's header row.
+    // Segment links are Apple's pre-authorised downloads: they must be https (http only on a loopback
+    // host) and get no token. A failed download throws LumoError::http ("Report file download
+    // failed."); a damaged file, one without its header row, or one past the limits throws
+    // LumoError::badData. "" when the instance has no segment.
+    std::string analyticsInstanceText(const std::string& instanceID, const ReportLimits& limits = {});
 
 private:
     std::string resolvedURL(const std::string& path) const;

@@ -78,11 +78,15 @@ std::string LocalCalendar::monthDayText(double seconds) {
     return skeletonText(seconds, "MMMd");
 }
 
+std::string LocalCalendar::utcMonthDayText(double seconds) {
+    return skeletonText(seconds, "MMMd", true);
+}
+
 std::string LocalCalendar::monthDayTimeText(double seconds) {
     return skeletonText(seconds, "MMMdjmm");
 }
 
-std::string LocalCalendar::skeletonText(double seconds, const char* skeleton) {
+std::string LocalCalendar::skeletonText(double seconds, const char* skeleton, bool utc) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -91,6 +95,7 @@ std::string LocalCalendar::skeletonText(double seconds, const char* skeleton) {
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status)) return {};
+    if (utc) format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
     icu::UnicodeString text;
     format.format(seconds * millisecondsPerSecond, text);
     return utf8(text);

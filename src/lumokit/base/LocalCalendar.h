@@ -30,13 +30,15 @@ public:
 
     // The abbreviated month and the day of the month ("Mar 5" in English).
     static std::string monthDayText(double seconds);
+    // The same for the UTC day of the time, whatever the user's time zone (report days).
+    static std::string utcMonthDayText(double seconds);
     // The abbreviated month, the day, the hour (with a day period where the locale uses one) and
     // the minute ("Mar 5, 3:07 PM" in English).
     static std::string monthDayTimeText(double seconds);
 
 private:
     // The time in the locale's best pattern for the ICU skeleton.
-    static std::string skeletonText(double seconds, const char* skeleton);
+    static std::string skeletonText(double seconds, const char* skeleton, bool utc = false);
 
     struct Calendar;
     std::unique_ptr<Calendar> calendar_;

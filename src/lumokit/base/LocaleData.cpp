@@ -43,15 +43,27 @@ std::optional<std::string> LocaleData::languageName(std::string_view code) {
     return text;
 }
 
-std::optional<std::string> LocaleData::regionName(std::string_view region) {
+namespace {
+
+std::optional<std::string> regionNameIn(std::string_view region, const icu::Locale& language) {
     if (!isTagText(region)) return std::nullopt;
     const std::string code = Text::uppercased(region);
     const icu::Locale locale("", code.c_str());
     icu::UnicodeString name;
-    locale.getDisplayCountry(icu::Locale::getUS(), name);
+    locale.getDisplayCountry(language, name);
     const std::string text = toUTF8(name);
     if (text.empty() || text == code) return std::nullopt;
     return text;
+}
+
+} // namespace
+
+std::optional<std::string> LocaleData::regionName(std::string_view region) {
+    return regionNameIn(region, icu::Locale::getUS());
+}
+
+std::optional<std::string> LocaleData::localizedRegionName(std::string_view region) {
+    return regionNameIn(region, icu::Locale::getDefault());
 }
 
 std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {

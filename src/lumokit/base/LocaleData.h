@@ -14,6 +14,8 @@ struct LocaleData {
     static std::optional<std::string> languageName(std::string_view code);
     // The US English name of a region code ("FR" → "France"); none when unknown.
     static std::optional<std::string> regionName(std::string_view region);
+    // The region's name in the user's language (ICU's default locale); none when unknown.
+    static std::optional<std::string> localizedRegionName(std::string_view region);
     // The most likely language of a region ("FR" → "fr", "BR" → "pt"), from CLDR's likely subtags;
     // none when the code is no region.
     static std::optional<std::string> likelyLanguage(std::string_view region);

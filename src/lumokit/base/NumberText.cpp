@@ -34,6 +34,10 @@ std::string NumberText::time(double secondsSince1970) {
     return write(secondsSince1970, std::chars_format::fixed);
 }
 
+std::string NumberText::fixed(double value, int decimals) {
+    return write(value, std::chars_format::fixed, decimals);
+}
+
 std::optional<std::int64_t> NumberText::parseInteger(std::string_view text) {
     text = withoutPlus(text);
     std::int64_t value = 0;

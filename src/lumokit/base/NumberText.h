@@ -17,6 +17,9 @@ struct NumberText {
     // Seconds since 1970 as stored in settings: the shortest round-trip text in plain decimal
     // notation, never with an exponent (1700000000 → "1700000000").
     static std::string time(double secondsSince1970);
+    // Plain decimal notation with exactly `decimals` digits after the point, rounded as printf's
+    // "%.Nf" rounds (2.25 → "2.2" is the binary value's own rounding; 0.05 with 1 → "0.1").
+    static std::string fixed(double value, int decimals);
 
     // The whole text must be the number: an optional sign and digits, nothing around them.
     static std::optional<std::int64_t> parseInteger(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "impact/VisibilityImpact.h"
 
 #include <algorithm>
 #include <cmath>

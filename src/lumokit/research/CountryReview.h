@@ -1,6 +1,5 @@
 #pragma once
 
-#include "impact/VisibilityImpact.h"
 #include "research/RankImpact.h"
 
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace lumo {
+
+struct VisibilityImpact;
 
 // One country before and after a release: impressions, page views and first downloads from the
 // release's visibility analysis, and the keywords that gained and lost rank.

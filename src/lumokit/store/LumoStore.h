@@ -22,9 +22,11 @@
 #include "store/Release.h"
 #include "store/Review.h"
 #include "store/SQLite.h"
+#include "store/SalesRow.h"
 #include "store/StringDraft.h"
 #include "store/TrackedApp.h"
 #include "store/TrackedKeyword.h"
+#include "store/VisibilityRow.h"
 
 namespace lumo {
 
@@ -45,6 +47,9 @@ public:
 
     // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
+    // Refuses a value that becomes part of a synced record's key: the service's keys join their
+    // parts with "|" unescaped, so a "|" inside one part would make two records one.
+    static void requireSyncKeyPart(const std::string& value, const std::string& what);
 
     // Runs the body as one immediate transaction under the store's lock. Store operations called
     // inside the body (on the same thread) join it instead of beginning another.
@@ -58,6 +63,15 @@ public:
             ~Reset() { flag = false; }
         } reset{inTransaction_};
         return db_->transaction(std::forward<Body>(body));
+    }
+
+    // Runs the body with the store's connection under its lock, for the areas above the store that
+    // keep SQL of their own (the sync's export, state and apply). Inside a transaction of this
+    // thread it joins it. No network call or wait belongs in the body.
+    template <typename Body>
+    auto withConnection(Body&& body) -> decltype(body(std::declval<SQLite&>())) {
+        std::lock_guard lock(mutex_);
+        return body(*db_);
     }
 
     // --- Apps and tracked keywords (StoreApps.cpp) ---
@@ -124,6 +138,52 @@ public:
                      const std::optional<std::string>& note);
     // Newest live time first.
     std::vector<Release> releases(const std::string& appID);
+
+    // --- Daily sales reports (StoreSales.cpp) ---
+
+    // Replaces the vendor's rows of the day (each stored under that day) and marks the day as read,
+    // all of it or nothing.
+    void saveSalesDay(const std::string& vendor, const std::string& day, const std::vector<SalesRow>& rows);
+    // The vendor's rows of the days from first to last, both included, in no particular order.
+    std::vector<SalesRow> salesRows(const std::string& vendor, const std::string& firstDay,
+                                    const std::string& lastDay);
+    // The same for one app: rows of its SKU and of its in-app purchases (parent SKU), read by index.
+    std::vector<SalesRow> appSalesRows(const std::string& vendor, const std::string& sku,
+                                       const std::string& firstDay, const std::string& lastDay);
+    // The days whose report was read, also those that had no lines.
+    std::set<std::string> fetchedSalesDays(const std::string& vendor);
+    // Days stored before rows carried a version, ascending.
+    std::vector<std::string> salesDaysMissingVersion(const std::string& vendor);
+    // Records, as estimated releases at 12:00 UTC, the first day each version of the app was
+    // downloaded or updated, when that day is later than the app's first report day and the version
+    // has no release yet. Gives the number of releases written.
+    int64_t recordReleasesFromSales(const std::string& vendor, const std::string& appID);
+
+    // --- App Analytics rows (StoreVisibility.cpp) ---
+
+    // Stores one report instance whole or not at all: each of its days replaces the stored day unless
+    // a later processing of that day is stored, and the instance is marked as read (also without rows).
+    void saveVisibilityFile(const std::vector<VisibilityRow>& rows, const std::string& appID,
+                            VisibilityReport report, const std::string& instanceID,
+                            const std::string& processingDate, double readAt);
+    // The instances already read, of both reports.
+    std::set<std::string> visibilityInstanceIDs(const std::string& appID);
+    // One row per day, territory and source from first to last day (both included), joining both
+    // reports' counts; ordered by day.
+    std::vector<VisibilityRow> visibilityRows(const std::string& appID, const std::string& firstDay,
+                                              const std::string& lastDay);
+    // The latest stored day of each report that has one.
+    std::map<VisibilityReport, std::string> visibilityReportedThrough(const std::string& appID);
+    // The days of the range that the report delivered.
+    std::set<std::string> reportedDays(VisibilityReport report, const std::string& appID,
+                                       const std::string& firstDay, const std::string& lastDay);
+    // Per territory, the days of the range on which the report has rows for it.
+    std::map<std::string, std::set<std::string>> reportedTerritoryDays(VisibilityReport report,
+                                                                       const std::string& appID,
+                                                                       const std::string& firstDay,
+                                                                       const std::string& lastDay);
+    // Listing locales whose first upload falls from 42 days before to one day after the time.
+    std::set<std::string> newListingLocales(const std::string& appID, double reference);
 
     // --- Rank trend (StoreTrend.cpp) ---
 

@@ -57,7 +57,14 @@ TrackedKeyword keywordFromRow(const SQLite::Row& row) {
             row.doubleValue("added_at").value_or(0)};
 }
 
+void LumoStore::requireSyncKeyPart(const std::string& value, const std::string& what) {
+    if (value.find('|') != std::string::npos)
+        throw LumoError::badData(what + " \"" + value + "\" contains \"|\", which Vantor sync can't keep apart. "
+                                 "Use one without it.");
+}
+
 void LumoStore::saveApp(const TrackedApp& app) {
+    requireSyncKeyPart(app.id, "App id");
     std::lock_guard lock(mutex_);
     db_->run(
         "INSERT INTO apps(id,name,bundle_id,asc_id,store_id,primary_locale,icon_url,countries,added_at) "
@@ -100,6 +107,8 @@ TrackedKeyword LumoStore::addKeyword(const std::string& appID, const std::string
                                      const std::optional<std::string>& sounds, const std::string& source) {
     const std::string trimmed = Text::trimmed(term);
     if (trimmed.empty()) throw LumoError::badData("Empty keyword");
+    requireSyncKeyPart(trimmed, "Keyword");
+    requireSyncKeyPart(country, "Country");
     if (LocalWords::isFieldLabel(trimmed))
         throw LumoError::badData("Enter the search term itself. This text is a listing field label.");
     const std::string lowerCountry = Text::lowercased(country);

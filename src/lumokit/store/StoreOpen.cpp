@@ -202,6 +202,19 @@ const char* const columnChanges[] = {
     "ALTER TABLE app_settings ADD COLUMN updated_at REAL",
 };
 
+// Indexes of the sales and analytics reads: the versions and first days of one app, one app's rows
+// around a release, the days stored before rows had versions, and one app's analytics days (covering,
+// in the order they are joined, so a year is read without a sort). Made after the column changes,
+// since they index the version column.
+const char* const readIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS sales_app_version ON sales(vendor, apple_id, version, date, product_type, units);
+CREATE INDEX IF NOT EXISTS sales_sku_day ON sales(vendor, sku, date);
+CREATE INDEX IF NOT EXISTS sales_parent_day ON sales(vendor, parent, date) WHERE parent IS NOT NULL;
+CREATE INDEX IF NOT EXISTS sales_unversioned ON sales(vendor, date) WHERE version IS NULL;
+CREATE INDEX IF NOT EXISTS visibility_rows_by_day ON visibility_rows(app_id, date, territory, source, impressions,
+  impressions_unique, page_views, page_views_unique, first_downloads, redownloads);
+)SQL";
+
 // Appends to each app's countries the countries of its active keywords that the list lacks (in text
 // order). Rows whose countries text is not a JSON array are skipped rather than failing every app.
 // An open reads only the keywords index: each app's distinct keyword countries are looked up in its
@@ -248,6 +261,7 @@ void LumoStore::createSchema() {
         } catch (const LumoError&) {
         }
     }
+    db_->exec(readIndexes);
     try {
         db_->exec(countriesBackfill);
     } catch (const LumoError&) {

@@ -48,6 +48,7 @@ std::vector<PriceChange> LumoStore::priceChanges(const std::string& appID) {
 
 void LumoStore::saveRelease(const std::string& appID, const std::string& version, double liveAt,
                             const std::string& source, const std::optional<std::string>& note) {
+    requireSyncKeyPart(version, "Version");
     std::lock_guard lock(mutex_);
     // The owner's word always stands; the public store's date replaces an estimate from sales or App
     // Store Connect; nothing else replaces a stored date. The three columns change together.

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "base/LumoError.h"
@@ -39,6 +40,13 @@ CREATE TABLE IF NOT EXISTS listing_history(
   keywords TEXT,
   UNIQUE(app_id, locale, observed_at));
 )SQL";
+
+// Every table of the store, for counting rows.
+const char* const storeTables[] = {
+    "apps",           "keywords",      "checks",          "releases",     "proposals",     "price_changes",
+    "purchase_drafts", "string_drafts", "reviews",        "agent_activity", "listing_history", "ads_popularity",
+    "ads_top",        "app_settings",  "settings",        "sales",        "sales_days",    "sync_state",
+    "visibility_rows", "visibility_days", "visibility_files"};
 
 // The tables whose rows have no natural key, in the order they are migrated.
 const char* const syncedTables[] = {"proposals",  "price_changes", "purchase_drafts",
@@ -162,17 +170,15 @@ void LumoStore::backup(const std::string& path) {
 
 std::map<std::string, int64_t> LumoStore::tableCounts() {
     std::lock_guard lock(mutex_);
+    std::set<std::string> present;
+    for (const auto& table : db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))
+        if (const auto name = table.textValue("name")) present.insert(*name);
     std::map<std::string, int64_t> counts;
-    for (const auto& table : db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
-        const auto name = table.textValue("name");
-        if (!name) continue;
-        // The name comes from the engine's own catalog; quoted, with its own quotes doubled.
-        std::string quoted = "\"";
-        for (const char c : *name)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        quoted += "\"";
-        const auto rows = db_->query("SELECT COUNT(*) n FROM " + quoted);
-        counts[*name] = rows.empty() ? 0 : rows.front().intValue("n").value_or(0);
+    // Only the store's own table names, from this list, are ever put into the SQL.
+    for (const char* table : storeTables) {
+        if (!present.contains(table)) continue;
+        const auto rows = db_->query("SELECT COUNT(*) n FROM \"" + std::string(table) + "\"");
+        counts[table] = rows.empty() ? 0 : rows.front().intValue("n").value_or(0);
     }
     return counts;
 }

@@ -1,0 +1,42 @@
+// The sync's export: every check of a store read, turned into a record and hashed (the work of
+// every push, count and comparison), with the peak memory it took.
+#include "store/LumoStore.h"
+#include "support/BenchStore.h"
+#include "sync/SyncStore.h"
+
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace sync_bench {
+
+using namespace lumo;
+
+// Starts a new peak-memory measurement (the kernel's high-water mark of resident memory).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakMemoryMB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void ExportAndHashChecks(benchmark::State& state) {
+    const std::string path = bench::checkStore(state.range(0));
+    LumoStore store(path);
+    SyncStore records(store);
+    size_t count = 0;
+    resetPeakMemory();
+    for (auto _ : state) {
+        const auto envelopes = records.syncEnvelopes(bench::largeStoreNow);
+        count = envelopes.size();
+        benchmark::DoNotOptimize(envelopes.data());
+    }
+    state.counters["records"] = static_cast<double>(count);
+    state.counters["peak_MB"] = peakMemoryMB();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(ExportAndHashChecks)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace sync_bench

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/ReportLimits.h"
+#include "store/SalesRow.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo {
+
+class AppStoreConnect;
+class LumoStore;
+
+// App Store Connect's daily sales summary reports of one vendor number.
+struct SalesReport {
+    SalesReport() = delete;
+
+    // The lines of one report, and those left out for having too few fields.
+    struct Day {
+        std::vector<SalesRow> rows;
+        int64_t shortLines = 0;
+
+        bool operator==(const Day&) const = default;
+    };
+
+    // The report of the day; none when App Store Connect has none (404). A body that does not inflate
+    // or has no header row throws LumoError::badData; other failures are thrown as they come (a stop
+    // request as a cancelled TransportError).
+    static std::optional<Day> fetchDay(const std::string& vendor, const std::string& day,
+                                       AppStoreConnect& asc, const ReportLimits& limits = {},
+                                       std::stop_token stop = {});
+    // The lines of a report text, columns found by name. Lines whose units are no number or whose
+    // begin date is not month/day/year are skipped. Throws LumoError::badData, naming `what`, when the
+    // text has no header row naming "Product Type Identifier", "Units", "Country Code", "Begin Date"
+    // and "SKU".
+    static Day parse(std::string_view text, std::string_view what);
+
+    // One reading of recent reports.
+    struct Reading {
+        int64_t daysStored = 0;
+        int64_t shortLines = 0;
+
+        bool operator==(const Reading&) const = default;
+        // A sentence about the lines left out; none when there were none.
+        std::optional<std::string> note() const;
+    };
+    // Reads the reports of the last 90 days not read yet, then again those stored before rows carried
+    // versions, one day at a time. A day without a report is stored empty once it is more than three
+    // days old, and asked again until then. The first failure ends the reading (days stored so far
+    // stay stored) and is thrown.
+    static Reading readRecentDays(LumoStore& store, AppStoreConnect& asc, const std::string& vendor,
+                                  double now, std::stop_token stop = {});
+};
+
+} // namespace lumo

@@ -1,0 +1,57 @@
+#include "store/SalesRow.h"
+
+#include "base/RecordJSON.h"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> downloadTypes{"1", "1F", "1T", "F1", "1E", "1EP", "1EU"};
+constexpr std::array<std::string_view, 4> updateTypes{"7", "7F", "7T", "F7"};
+
+bool contains(const auto& types, std::string_view type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+} // namespace
+
+bool SalesRow::isAppDownload(std::string_view productType) {
+    return contains(downloadTypes, productType);
+}
+
+bool SalesRow::isAppDownloadOrUpdate(std::string_view productType) {
+    return isAppDownload(productType) || contains(updateTypes, productType);
+}
+
+SalesRow SalesRow::fromStoreRow(const SQLite::Row& row) {
+    return {row.textValue("date").value_or(""),     row.textValue("country").value_or(""),
+            row.textValue("sku").value_or(""),      row.textValue("parent"),
+            row.textValue("apple_id").value_or(""), row.textValue("product_type").value_or(""),
+            row.intValue("units").value_or(0),      row.doubleValue("proceeds").value_or(0),
+            row.textValue("currency").value_or(""), row.textValue("version")};
+}
+
+nlohmann::json SalesRow::toJSON() const {
+    nlohmann::json json = {{"date", date},         {"country", country},         {"sku", sku},
+                           {"appleID", appleID},   {"productType", productType}, {"units", units},
+                           {"proceeds", proceeds}, {"currency", currency}};
+    putOptional(json, "parent", parent);
+    putOptional(json, "version", version);
+    return json;
+}
+
+SalesRow SalesRow::fromJSON(const nlohmann::json& json) {
+    constexpr const char* record = "The sales row";
+    requireObject(json, record);
+    return {requiredText(json, record, "date"),        requiredText(json, record, "country"),
+            requiredText(json, record, "sku"),         optionalText(json, record, "parent"),
+            requiredText(json, record, "appleID"),     requiredText(json, record, "productType"),
+            requiredInteger(json, record, "units"),    requiredNumber(json, record, "proceeds"),
+            requiredText(json, record, "currency"),    optionalText(json, record, "version")};
+}
+
+} // namespace lumo

@@ -1,0 +1,129 @@
+#include "sync/SyncEngine.h"
+
+#include "research/LocalWords.h"
+#include "store/LumoStore.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace lumo {
+
+namespace {
+
+// The body of a push request with no records: {"records":[]}.
+constexpr int64_t emptyPushBodyBytes = 14;
+
+struct Batches {
+    std::vector<std::vector<const SyncEnvelope*>> batches;
+    std::vector<std::string> tooLarge;
+};
+
+// Cuts the records into requests of at most `count` records and `bytes` measured bytes (each
+// record's canonical JSON plus one separator), keeping their order.
+Batches cutBatches(const std::vector<SyncEnvelope>& envelopes, int count, int64_t bytes) {
+    Batches cut;
+    std::vector<const SyncEnvelope*> current;
+    int64_t size = emptyPushBodyBytes;
+    std::string text;
+    for (const auto& envelope : envelopes) {
+        text.clear();
+        envelope.json().writeCanonical(text);
+        const auto measured = static_cast<int64_t>(text.size()) + 1;
+        if (emptyPushBodyBytes + measured > bytes) {
+            cut.tooLarge.push_back(envelope.label());
+            continue;
+        }
+        if (!current.empty() && (static_cast<int>(current.size()) >= count || size + measured > bytes)) {
+            cut.batches.push_back(std::move(current));
+            current.clear();
+            size = emptyPushBodyBytes;
+        }
+        current.push_back(&envelope);
+        size += measured;
+    }
+    if (!current.empty()) cut.batches.push_back(std::move(current));
+    return cut;
+}
+
+std::pair<std::string, std::string> splitStateKey(const std::string& stateKey) {
+    const auto separator = stateKey.find('\x1f');
+    if (separator == std::string::npos) return {stateKey, ""};
+    return {stateKey.substr(0, separator), stateKey.substr(separator + 1)};
+}
+
+} // namespace
+
+SyncEngine::Changes SyncEngine::changes(double now) {
+    LocalWords::storeCheck(store_, now);
+    auto exported = records_.syncEnvelopes(now);
+    const auto state = records_.syncState();
+    Changes changes;
+    changes.considered = static_cast<int64_t>(exported.size());
+    std::unordered_set<std::string> seen;
+    seen.reserve(exported.size());
+    for (auto& envelope : exported) {
+        auto stateKey = envelope.stateKey();
+        const auto row = state.find(stateKey);
+        const bool confirmed = row != state.end() && row->second.hash == envelope.hash && !row->second.deleted;
+        seen.insert(std::move(stateKey));
+        if (!confirmed) changes.changed.push_back(std::move(envelope));
+    }
+    for (const auto& [stateKey, row] : state) {
+        if (row.deleted || seen.contains(stateKey)) continue;
+        auto [kind, key] = splitStateKey(stateKey);
+        if (kind.empty()) continue; // never written by this program
+        changes.tombstones.push_back(SyncEnvelope::tombstone(std::move(kind), std::move(key), row.app, now));
+    }
+    std::sort(changes.tombstones.begin(), changes.tombstones.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.kind, a.key) < std::tie(b.kind, b.key);
+    });
+    return changes;
+}
+
+SyncPushReport SyncEngine::send(const std::vector<SyncEnvelope>& envelopes, double now, const Progress& progress) {
+    SyncPushReport report;
+    auto cut = cutBatches(envelopes, batchLimit, byteLimit);
+    report.tooLarge = std::move(cut.tooLarge);
+    for (size_t index = 0; index < cut.batches.size(); ++index) {
+        const auto& batch = cut.batches[index];
+        std::vector<SyncEnvelope> records;
+        records.reserve(batch.size());
+        for (const SyncEnvelope* envelope : batch) records.push_back(*envelope);
+        const auto answers = transport_.push(records);
+        report.batches = static_cast<int64_t>(index + 1);
+        report.sent += static_cast<int64_t>(batch.size());
+
+        std::unordered_map<std::string, const SyncResult*> byRecord;
+        for (const auto& answer : answers) byRecord[SyncEnvelope::stateKey(answer.kind, answer.key)] = &answer;
+        std::vector<SyncEnvelope> accepted;
+        for (auto& record : records) {
+            const auto found = byRecord.find(record.stateKey());
+            if (found == byRecord.end()) {
+                report.rejected.push_back({record.kind, record.key, SyncResult::Status::rejected,
+                                           "no answer for this record"});
+                continue;
+            }
+            switch (found->second->status) {
+            case SyncResult::Status::stored: ++report.stored; break;
+            case SyncResult::Status::unchanged: ++report.unchanged; break;
+            case SyncResult::Status::rejected: report.rejected.push_back(*found->second); continue;
+            }
+            accepted.push_back(std::move(record));
+        }
+        store_.transaction([&] { records_.markSynced(accepted, now); });
+        if (progress) progress(report.sent, static_cast<int64_t>(envelopes.size()));
+    }
+    return report;
+}
+
+SyncPushReport SyncEngine::push(double now, const Progress& progress) {
+    auto due = changes(now);
+    const auto tombstones = static_cast<int64_t>(due.tombstones.size());
+    std::move(due.tombstones.begin(), due.tombstones.end(), std::back_inserter(due.changed));
+    auto report = send(due.changed, now, progress);
+    report.considered = due.considered;
+    report.tombstones = tombstones;
+    return report;
+}
+
+} // namespace lumo

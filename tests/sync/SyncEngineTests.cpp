@@ -1,0 +1,205 @@
+#include "base/CurlHTTPClient.h"
+#include "fakes/FakeVantorService.h"
+#include "fakes/ScopedEnvironment.h"
+#include "store/StoreFixture.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncError.h"
+#include "sync/VantorSyncTransport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using lumo::testing::FakeSyncWorkspace;
+using lumo::testing::FakeVantorService;
+using lumo::testing::RecordingSleeper;
+using lumo::testing::ScopedEnvironment;
+
+namespace {
+
+class SyncEngineTest : public lumo::testing::StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        service.enableSync();
+        transport = std::make_unique<VantorSyncTransport>(
+            VantorSyncClient{service.baseURL(), [](std::stop_token) { return std::string("t"); },
+                             std::make_shared<CurlHTTPClient>(), 4, "workspace-1"},
+            sleeper);
+        engine = std::make_unique<SyncEngine>(*store, *transport, clock);
+    }
+
+    FakeSyncWorkspace& workspace() { return service.workspace(); }
+
+    void addActivity(int count) {
+        for (int index = 0; index < count; ++index)
+            raw->run("INSERT INTO agent_activity(at,agent,tool,app_id,summary,ok,step) VALUES(?,?,?,?,?,1,'o')",
+                     {double(index), "agent", "tool", "a", std::string(static_cast<size_t>(index % 7), 'x')});
+    }
+
+    FakeVantorService service;
+    RecordingSleeper sleeper;
+    std::unique_ptr<VantorSyncTransport> transport;
+    std::unique_ptr<SyncEngine> engine;
+};
+
+SyncEnvelope sized(const std::string& key, size_t canonicalBytes) {
+    const auto bare = SyncEnvelope::make("ads_top", key, "", 0, false, SyncJSON::object({{"p", SyncJSON::string("")}}));
+    std::string text;
+    bare.json().writeCanonical(text);
+    return SyncEnvelope::make("ads_top", key, "", 0, false,
+                              SyncJSON::object({{"p", SyncJSON::string(std::string(canonicalBytes - text.size(), 'x'))}}));
+}
+
+} // namespace
+
+TEST_F(SyncEngineTest, PushesWhatChangedInBatchesAndThenNothing) {
+    addApp("a");
+    addActivity(449);
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    const auto first = engine->push(clock.now(), [&](int64_t sent, int64_t total) { progress.emplace_back(sent, total); });
+    EXPECT_EQ(first.considered, 450);
+    EXPECT_EQ(first.stored, 450);
+    EXPECT_EQ(first.batches, 3);
+    EXPECT_EQ(workspace().pushSizes(), (std::vector<size_t>{200, 200, 50}));
+    EXPECT_EQ(progress, (std::vector<std::pair<int64_t, int64_t>>{{200, 450}, {400, 450}, {450, 450}}));
+
+    const auto second = engine->push(clock.now());
+    EXPECT_EQ(second, (SyncPushReport{450, 0, 0, 0, 0, 0, {}, {}}));
+    EXPECT_EQ(workspace().pushSizes().size(), 3u) << "nothing due: the service is not called";
+    EXPECT_TRUE(engine->verify(std::nullopt, false, clock.now()).inSync());
+}
+
+TEST_F(SyncEngineTest, CutsBatchesByMeasuredBytes) {
+    const auto report = engine->send({sized("fits", 524'273), sized("big", 524'274), sized("a", 300'000),
+                                      sized("b", 300'000)},
+                                     clock.now());
+    EXPECT_EQ(report.tooLarge, (std::vector<std::string>{"ads_top|big"}));
+    EXPECT_EQ(workspace().pushSizes(), (std::vector<size_t>{1, 1, 1}));
+    EXPECT_EQ(report.stored, 3);
+}
+
+TEST_F(SyncEngineTest, RecoversFromDroppedRepeatedAndReorderedAnswers) {
+    addApp("a");
+    addKeyword("a", "us", "budget");
+    workspace().dropAnswer("a|us|budget");
+    workspace().repeatAnswers(true);
+    workspace().reverseAnswers(true);
+    workspace().reject("a", "app ids are frozen");
+    const auto first = engine->push(clock.now());
+    EXPECT_EQ(first.stored, 0);
+    EXPECT_EQ(first.rejected,
+              (std::vector<SyncResult>{{"app", "a", SyncResult::Status::rejected, "app ids are frozen"},
+                                       {"keyword", "a|us|budget", SyncResult::Status::rejected,
+                                        "no answer for this record"}}));
+
+    const auto again = engine->changes(clock.now());
+    EXPECT_EQ(again.changed.size(), 2u) << "refused and unanswered records stay due";
+}
+
+TEST_F(SyncEngineTest, SendsATombstoneOnceAndAgainWhenARecordComesBack) {
+    addApp("a");
+    addKeyword("a", "us", "budget");
+    engine->push(clock.now());
+    raw->run("DELETE FROM keywords");
+    const auto deleted = engine->push(clock.now());
+    EXPECT_EQ(deleted.tombstones, 1);
+    EXPECT_TRUE(workspace().records().at("keyword").at("a|us|budget").deleted);
+    EXPECT_EQ(engine->push(clock.now()).tombstones, 0);
+
+    raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a','us','budget','',?)", {clock.now()});
+    EXPECT_EQ(engine->changes(clock.now()).changed.size(), 1u);
+}
+
+TEST_F(SyncEngineTest, KeepsBatchesThatWereRecordedWhenALaterOneFails) {
+    addApp("a");
+    addActivity(450);
+    workspace().failNext(200, std::nullopt); // an answer without results
+    EXPECT_THROW(engine->push(clock.now()), SyncError);
+    EXPECT_EQ(SyncStore(*store).syncState().size(), 0u);
+
+    const auto records = engine->changes(clock.now()).changed;
+    engine->send({records.begin(), records.begin() + 200}, clock.now());
+    workspace().failNext(500);
+    EXPECT_THROW(engine->send({records.begin() + 200, records.end()}, clock.now()), SyncError);
+    EXPECT_EQ(SyncStore(*store).syncState().size(), 200u);
+    EXPECT_EQ(engine->changes(clock.now()).changed.size(), records.size() - 200);
+}
+
+TEST_F(SyncEngineTest, ComparesWithTheWorkspaceAndResendsWhatDiffers) {
+    addApp("a");
+    addApp("b");
+    addKeyword("a", "us", "budget");
+    engine->push(clock.now());
+    raw->run("DELETE FROM keywords");
+    addKeyword("a", "de", "geld");
+    workspace().put("release", "b|1.0", {"b", "", "h", false, SyncJSON::object({})});
+
+    const auto report = engine->verify(std::nullopt, true, clock.now());
+    EXPECT_FALSE(report.inSync());
+    EXPECT_EQ(report.missingOnServer, (std::vector<std::string>{"keyword|a|de|geld"}));
+    EXPECT_EQ(report.differ, (std::vector<std::string>{"app|a", "keyword|a|us|budget"})) << "a new country";
+    EXPECT_EQ(report.onlyOnServer, (std::vector<std::string>{"release|b|1.0"}));
+    ASSERT_TRUE(report.resent);
+    EXPECT_EQ(report.resent->stored, 3);
+    EXPECT_TRUE(workspace().records().at("keyword").at("a|us|budget").deleted);
+
+    const auto onlyA = engine->verify("a", false, clock.now());
+    EXPECT_TRUE(onlyA.inSync()) << "other apps' records are left out";
+    const auto all = engine->verify(std::nullopt, true, clock.now());
+    EXPECT_EQ(all.onlyOnServer, (std::vector<std::string>{"release|b|1.0"}));
+    EXPECT_FALSE(all.resent) << "records only on the service are never resent";
+}
+
+TEST_F(SyncEngineTest, PagesThroughAKindFiveHundredAtATime) {
+    for (int index = 0; index < 1200; ++index)
+        workspace().put("ads_top", "k" + std::to_string(10000 + index), {"", "", "h", false, SyncJSON::object({})});
+    const auto report = engine->verify(std::nullopt, false, clock.now());
+    EXPECT_EQ(report.onlyOnServer.size(), 1200u);
+    EXPECT_EQ(workspace().pulls(), 3u);
+}
+
+TEST_F(SyncEngineTest, RestoresAnEmptyStoreFromTheWorkspace) {
+    addApp("a");
+    const auto keyword = addKeyword("a", "us", "budget");
+    store->saveCheck(check(clock.now(), 4), keyword.id);
+    engine->push(clock.now());
+    workspace().put("release", "a|9.9", {"a", "", SyncEnvelope::tombstoneHash(), true, SyncJSON::object({})});
+
+    const std::string target = temp.file("restored/Lumo.sqlite");
+    ScopedEnvironment database("LUMO_DB", target);
+    LumoStore empty(target, clock);
+    empty.setSetting("vantorSyncEnabled", "1");
+    SyncEngine restoring(empty, *transport, clock);
+    const auto report = restoring.restore();
+    ASSERT_TRUE(report.backup);
+    EXPECT_TRUE(report.backup->starts_with(temp.file("restored/Backups/before-restore-")));
+    EXPECT_TRUE(std::filesystem::exists(*report.backup));
+    EXPECT_EQ(report.restored.at("check"), 1);
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_TRUE(restoring.verify(std::nullopt, false, clock.now()).inSync());
+    const auto next = restoring.changes(clock.now());
+    EXPECT_TRUE(next.changed.empty());
+    EXPECT_TRUE(next.tombstones.empty()) << "the service's tombstone is recorded as deleted";
+
+    try {
+        restoring.restore();
+        ADD_FAILURE() << "a second restore must be refused";
+    } catch (const SyncError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Restore only fills an empty database; this one has rows in apps, keywords, checks, sync_state.");
+    }
+}
+
+TEST_F(SyncEngineTest, AFailedRestoreLeavesTheStoreAsItWas) {
+    addApp("a");
+    engine->push(clock.now());
+    const std::string target = temp.file("again/Lumo.sqlite");
+    ScopedEnvironment database("LUMO_DB", target);
+    LumoStore empty(target, clock);
+    SyncEngine restoring(empty, *transport, clock);
+    workspace().failNext(500, std::nullopt, "Down");
+    EXPECT_THROW(restoring.restore(), SyncError);
+    EXPECT_EQ(empty.tableCounts().at("apps"), 0);
+    EXPECT_EQ(restoring.restore().restored.at("app"), 1) << "nothing was written, so it can run again";
+}
