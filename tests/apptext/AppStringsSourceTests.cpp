@@ -36,12 +36,3 @@ TEST_F(StringsSource, OpensEveryOtherPathAsAStringCatalog) {
     // The extension is compared exactly: in capitals it names no project.
     EXPECT_EQ(openError(temp.file("App.XCODEPROJ")), "No String Catalog at " + temp.file("App.XCODEPROJ"));
 }
-
-TEST_F(StringsSource, SaysProjectsAreNotReadYet) {
-    for (const std::string& path : std::vector<std::string>{temp.file("App.xcodeproj"),
-                                                            temp.file("App.xcworkspace/"), "~/App.xcodeproj"})
-        EXPECT_EQ(openError(path),
-                  "Reading the strings of an Xcode project isn't part of this build yet. Choose the "
-                  "project's String Catalog (.xcstrings) instead.")
-            << path;
-}

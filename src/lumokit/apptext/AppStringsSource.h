@@ -14,8 +14,10 @@ struct AppStringsSource {
     AppStringsSource() = delete;
 
     // A leading "~" is expanded. A ".xcodeproj" or ".xcworkspace" path (extension compared exactly)
-    // is a project; anything else is opened as a String Catalog, whose errors end the call. The
-    // languages and refresh apply to projects only.
+    // is a project (a workspace stands for the project it refers to; LumoError::notFound when it
+    // names none), read under the project's lock from its export cache; anything else is opened as a
+    // String Catalog, whose errors end the call. The languages (checked as language codes) and
+    // refresh apply to projects only.
     static std::shared_ptr<const AppStrings> open(const std::string& path, const std::string& appID,
                                                   const std::vector<std::string>& languages, bool refresh);
 };

@@ -130,6 +130,15 @@ CatalogFile CatalogFile::forWriting(const std::string& path) {
     return CatalogFile(path, *real);
 }
 
+void CatalogFile::replace(const std::string& path, std::string_view bytes) {
+    const CatalogFile file = forWriting(path);
+    const Lock lock(file);
+    const FileBytes current = read(path);
+    Replacement replacement(file, current);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
 CatalogFile::Lock::Lock(const CatalogFile& file) {
     const std::string lockPath = catalogLockFolder() + "/" + sha256Hex(file.realPath()) + ".lock";
     descriptor_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -29,6 +29,10 @@ public:
     // to a place outside the folder that holds it; LumoError::notFound when there is no such file.
     static CatalogFile forWriting(const std::string& path);
 
+    // Rewrites the catalog at the path with the bytes, under its lock; unchanged bytes leave the
+    // file alone. Throws as forWriting does, or when the file can't be written.
+    static void replace(const std::string& path, std::string_view bytes);
+
     // The path as the caller named it, and the file it leads to (symbolic links resolved).
     const std::string& path() const noexcept { return path_; }
     const std::string& realPath() const noexcept { return realPath_; }

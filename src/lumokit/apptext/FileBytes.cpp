@@ -2,6 +2,11 @@
 
 #include "apptext/BlockAllocator.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <system_error>
 #include <utility>
 
 namespace lumo {
@@ -25,6 +30,60 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
+}
+
+} // namespace lumo
+
+namespace lumo {
+
+std::optional<std::string> readFileText(const std::string& path, std::size_t limit) {
+    // Opened without blocking, so a named pipe in a file's place can't hang the caller.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> text;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::size_t>(status.st_size) <= limit) {
+        text.emplace();
+        text->reserve(static_cast<std::size_t>(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 || text->size() + static_cast<std::size_t>(got) > limit) {
+                text.reset();
+                break;
+            }
+            if (got == 0) break;
+            text->append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(descriptor);
+    return text;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    const auto slash = path.find_last_of('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+                            path.substr(slash == std::string::npos ? 0 : slash + 1) + ".lumo-XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const auto fail = [&](int error) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::unlink(temporary.c_str());
+        }
+        return std::system_error(error, std::generic_category(), "Couldn't write " + path);
+    };
+    if (descriptor < 0) throw fail(errno);
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) throw fail(errno);
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    if (::fchmod(descriptor, 0600) != 0 || ::fsync(descriptor) != 0) throw fail(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
+    ::close(descriptor);
 }
 
 } // namespace lumo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lumo {
@@ -29,5 +31,12 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+// The whole regular file as bytes; none when it can't be read or holds more than `limit` bytes.
+std::optional<std::string> readFileText(const std::string& path, std::size_t limit);
+
+// Replaces the file with the bytes atomically: a private temporary file beside it, flushed, renamed
+// over it. Throws std::system_error naming the path; the old file stays whole on failure.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace lumo

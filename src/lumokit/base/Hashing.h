@@ -11,4 +11,23 @@ std::string sha256(std::string_view bytes);
 // SHA-256 of the given bytes as 64 lowercase hex digits.
 std::string sha256Hex(std::string_view bytes);
 
+// The lowercase hexadecimal text of raw bytes, two digits a byte.
+std::string hexString(std::string_view bytes);
+
+// One SHA-256 computation fed piece by piece, for inputs too large to hold at once.
+class SHA256Stream {
+public:
+    SHA256Stream();
+    ~SHA256Stream();
+    SHA256Stream(const SHA256Stream&) = delete;
+    SHA256Stream& operator=(const SHA256Stream&) = delete;
+
+    void add(std::string_view bytes);
+    // The digest as 64 lowercase hex digits; the stream is spent afterwards.
+    std::string hexDigest();
+
+private:
+    void* context_;
+};
+
 } // namespace lumo

@@ -1,0 +1,73 @@
+// Discovering and fingerprinting an Xcode project of 1,000 and 5,000 source files with 40 languages
+// (finding it by bundle identifier, reading its regions, listing and hashing its sources), and
+// reading an XLIFF export of 5,000 and 20,000 units with their keys. The two sizes of each show
+// that neither grows faster than its input. The load average is reported with the figures.
+#include "apptext/ProjectFinder.h"
+#include "apptext/XLIFF.h"
+#include "support/XcodeProjectGenerator.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace xcode_project_bench {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = fs::temp_directory_path() / ("lumo-xcode-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+double currentLoad() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+void BM_DiscoverAndFingerprintProject(benchmark::State& state) {
+    const ScratchFolder folder;
+    const std::string project = lumo::bench::writeXcodeProject(folder.path(), static_cast<int>(state.range(0)), 40);
+    std::size_t files = 0;
+    for (auto _ : state) {
+        const auto found = lumo::ProjectFinder::projectForBundleID("com.example.app", {folder.path()}, 5);
+        const auto regions = lumo::ProjectFinder::knownRegions(*found);
+        const std::string fingerprint = lumo::ProjectFinder::sourceFingerprint(project);
+        benchmark::DoNotOptimize(fingerprint);
+        files = regions.size();
+    }
+    state.counters["languages"] = static_cast<double>(files);
+    state.counters["files_per_s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = currentLoad();
+}
+BENCHMARK(BM_DiscoverAndFingerprintProject)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXLIFF(benchmark::State& state) {
+    const ScratchFolder folder;
+    const std::string path = folder.path() + "/de.xliff";
+    std::ofstream(path, std::ios::binary) << lumo::bench::xliffWithUnits(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const lumo::XLIFF document = lumo::XLIFF::read(path);
+        std::size_t keyBytes = 0;
+        for (const auto& unit : document.units)
+            keyBytes += lumo::XLIFF::unitKey(unit, document.primaryFile).size();
+        benchmark::DoNotOptimize(keyBytes);
+    }
+    state.counters["units_per_s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = currentLoad();
+}
+BENCHMARK(BM_ReadXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace xcode_project_bench

@@ -1,0 +1,139 @@
+#include "apptext/LocalizationRunner.h"
+#include "apptext/NormalizedPath.h"
+#include "apptext/ProjectLock.h"
+#include "apptext/ProjectStrings.h"
+#include "apptext/StringCatalog.h"
+#include "base/LumoError.h"
+#include "base/Text.h"
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <set>
+
+namespace lumo {
+
+namespace {
+
+// Why the text can't be written into the fresh export, or none.
+std::optional<std::string> projectWriteProblem(const ProjectStrings& fresh, const ProjectStrings& drafted,
+                                               const std::string& language, const std::string& key,
+                                               const std::string& text) {
+    if (language == fresh.sourceLanguage()) return StringCatalog::sourceLanguageReason;
+    const auto entry = fresh.entry(key, language);
+    if (!entry) return StringCatalog::unavailableReason;
+    if (entry->hasVariations) return "This text has plural or device forms. Translate it in Xcode.";
+    const auto table = fresh.units().find(language);
+    const XLIFF::Unit* unit = nullptr;
+    if (table != fresh.units().end())
+        if (const auto found = table->second.find(key); found != table->second.end()) unit = &found->second;
+    const auto seen = drafted.entry(key, language);
+    if (unit == nullptr || !seen || unit->source != seen->source) return StringCatalog::sourceChangedReason;
+    if (const auto problems = StringCatalog::translationProblem(unit->source, text); !problems.empty())
+        return Text::joined(problems, "; ");
+    if (!Text::isValidUTF8(text)) return "The translation isn't valid UTF-8 text.";
+    return std::nullopt;
+}
+
+std::string_view localElementName(const pugi::xml_node& node) {
+    const std::string_view name = node.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Every element below the node, at any depth, whose local name is the one given, in document order.
+void elementsNamed(const pugi::xml_node& node, std::string_view name, std::vector<pugi::xml_node>& found) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (localElementName(child) == name) found.push_back(child);
+        elementsNamed(child, name, found);
+    }
+}
+
+// The trans-unit gets exactly one target, right after its source, holding the text.
+bool setTarget(pugi::xml_node unit, const std::string& text) {
+    pugi::xml_node source;
+    std::vector<pugi::xml_node> targets;
+    for (pugi::xml_node child = unit.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!source && localElementName(child) == "source") source = child;
+        if (localElementName(child) == "target") targets.push_back(child);
+    }
+    if (!source) return false;
+    for (const auto& target : targets)
+        unit.remove_child(target);
+    pugi::xml_node target = unit.insert_child_after("target", source);
+    target.append_child(pugi::node_pcdata).set_value(text.c_str());
+    target.append_attribute("state").set_value("translated");
+    return true;
+}
+
+} // namespace
+
+void ProjectStrings::applyTranslations(const std::map<std::string, std::string>& texts, XLIFF& xliff) {
+    for (const auto& [key, text] : texts) {
+        const auto unit = std::find_if(xliff.units.begin(), xliff.units.end(), [&](const XLIFF::Unit& candidate) {
+            return XLIFF::unitKey(candidate, xliff.primaryFile) == key;
+        });
+        if (unit == xliff.units.end() || !unit->translatable)
+            throw LumoError::badData(key + ": No translatable form for this language.");
+        if (const auto problems = StringCatalog::translationProblem(unit->source, text); !problems.empty())
+            throw LumoError::badData(key + ": " + Text::joined(problems, "; "));
+    }
+    std::vector<pugi::xml_node> files;
+    elementsNamed(*xliff.doc, "file", files);
+    for (const auto& file : files) {
+        const std::string fileName = file.attribute("original").value();
+        std::vector<pugi::xml_node> transUnits;
+        elementsNamed(file, "trans-unit", transUnits);
+        for (const auto& element : transUnits) {
+            const std::string id = element.attribute("id").value();
+            XLIFF::Unit named;
+            named.file = fileName;
+            named.id = id;
+            const std::string key = XLIFF::unitKey(named, xliff.primaryFile);
+            const auto text = texts.find(key);
+            if (text == texts.end() || !setTarget(element, text->second)) continue;
+            for (auto& unit : xliff.units)
+                if (unit.file == fileName && unit.id == id) {
+                    unit.target = text->second;
+                    unit.state = "translated";
+                    break;
+                }
+        }
+    }
+}
+
+std::shared_ptr<const AppStrings> ProjectStrings::writeTranslations(const Translations& translations) const {
+    ProjectLock lock(normalizedPath(path_));
+    lock.acquire();
+    std::set<std::string> languages;
+    for (const auto& [language, table] : units_)
+        languages.insert(language);
+    for (const auto& [language, texts] : translations)
+        languages.insert(language);
+    const std::vector<std::string> written(languages.begin(), languages.end());
+
+    const auto fresh = load(path_, appID_, written, true);
+    for (const auto& [language, texts] : translations)
+        for (const auto& [key, text] : texts)
+            if (const auto problem = projectWriteProblem(*fresh, *this, language, key, text))
+                throw LumoError::badData(key + ": " + *problem);
+
+    const std::string folder = cacheFolder(appID_, path_);
+    const std::string projectFolder = std::filesystem::path(path_).parent_path().string();
+    const auto runner = LocalizationRunner::shared();
+    for (const auto& [language, texts] : translations) { // ascending
+        if (texts.empty()) continue;
+        const std::string package = folder + "/" + language + ".xcloc";
+        const std::string document = package + "/Localized Contents/" + language + ".xliff";
+        XLIFF xliff = XLIFF::read(document);
+        applyTranslations(texts, xliff);
+        XLIFF::write(document, *xliff.doc);
+        const CatalogSnapshot before = catalogSnapshot(projectFolder);
+        runner->importLocalizations(path_, package);
+        mergeImportedCatalogs(language, before, projectFolder);
+    }
+    return load(path_, appID_, written, true);
+}
+
+} // namespace lumo

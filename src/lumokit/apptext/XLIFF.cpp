@@ -1,0 +1,185 @@
+#include "apptext/XLIFF.h"
+
+#include "apptext/FileBytes.h"
+#include "apptext/LanguageCode.h"
+#include "base/LumoError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <pugixml.hpp>
+
+namespace lumo {
+
+namespace {
+
+// Exports of the largest apps are tens of megabytes; far more is no export.
+constexpr std::size_t xliffSizeLimit = std::size_t{512} << 20;
+
+// The element's name without its namespace prefix.
+std::string_view localName(const pugi::xml_node& node) {
+    const std::string_view name = node.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool isElement(const pugi::xml_node& node, std::string_view name) {
+    return node.type() == pugi::node_element && localName(node) == name;
+}
+
+pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view name) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (isElement(child, name)) return child;
+    return {};
+}
+
+// The text of the element and all its descendants, markup dropped.
+std::string textContent(const pugi::xml_node& element) {
+    std::string text;
+    for (pugi::xml_node node = element.first_child(); node;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element) break;
+        node = node.next_sibling();
+    }
+    return text;
+}
+
+bool marksUntranslatable(const pugi::xml_node& element) {
+    return std::strcmp(element.attribute("translate").value(), "no") == 0;
+}
+
+XLIFF::Unit readUnit(const pugi::xml_node& element, const std::string& file, bool underNo) {
+    XLIFF::Unit unit;
+    unit.file = file;
+    unit.id = element.attribute("id").value();
+    if (const auto source = firstChildElement(element, "source")) unit.source = textContent(source);
+    if (const auto target = firstChildElement(element, "target")) {
+        unit.target = textContent(target);
+        if (const auto state = target.attribute("state")) unit.state = state.value();
+    }
+    if (const auto note = firstChildElement(element, "note"))
+        if (std::string text = textContent(note); !text.empty()) unit.note = std::move(text);
+    unit.translatable = !underNo && !marksUntranslatable(element);
+    return unit;
+}
+
+// The trans-units below the element at any depth, in document order, with whether an ancestor
+// up to the element said translate="no".
+void collectUnits(const pugi::xml_node& element, const std::string& file, bool underNo,
+                  std::vector<XLIFF::Unit>& units) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (localName(child) == "trans-unit") units.push_back(readUnit(child, file, underNo));
+        collectUnits(child, file, underNo || marksUntranslatable(child), units);
+    }
+}
+
+// Every file element in document order, at any depth.
+void collectFiles(const pugi::xml_node& element, std::vector<pugi::xml_node>& files) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (localName(child) == "file") files.push_back(child);
+        collectFiles(child, files);
+    }
+}
+
+bool ancestorSaysNo(pugi::xml_node node) {
+    for (; node; node = node.parent())
+        if (node.type() == pugi::node_element && marksUntranslatable(node)) return true;
+    return false;
+}
+
+std::optional<std::string> choosePrimaryFile(const std::vector<XLIFF::Unit>& units) {
+    std::map<std::string, std::size_t> counts;
+    for (const auto& unit : units)
+        if (unit.file.ends_with("Localizable.xcstrings") || unit.file.ends_with("Localizable.strings"))
+            ++counts[unit.file];
+    std::optional<std::string> primary;
+    std::size_t most = 0;
+    for (const auto& [file, count] : counts) // ascending names, so the first wins a tie
+        if (count > most) {
+            primary = file;
+            most = count;
+        }
+    return primary;
+}
+
+std::size_t lineAt(std::string_view text, std::ptrdiff_t offset) {
+    const auto end = text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+    return static_cast<std::size_t>(std::count(text.begin(), end, '\n')) + 1;
+}
+
+} // namespace
+
+unsigned int XLIFF::parseOptions() {
+    // No parse_doctype: a DTD is skipped and never applied; pugixml resolves no entities beyond
+    // the five predefined ones and character references.
+    return pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration | pugi::parse_comments |
+           pugi::parse_pi;
+}
+
+XLIFF XLIFF::parse(std::string_view text, const std::string& name) {
+    XLIFF xliff;
+    xliff.doc = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        xliff.doc->load_buffer(text.data(), text.size(), parseOptions(), pugi::encoding_auto);
+    if (!result)
+        throw LumoError::badData(name + " isn't well-formed XML (" + result.description() + " at line " +
+                                 std::to_string(lineAt(text, result.offset)) +
+                                 "). Export the project's strings again.");
+    std::vector<pugi::xml_node> files;
+    collectFiles(*xliff.doc, files);
+    for (const auto& file : files) {
+        const std::string original = file.attribute("original").value();
+        if (const auto language = file.attribute("source-language"); language && *language.value())
+            xliff.sourceLanguage = language.value();
+        collectUnits(file, original, ancestorSaysNo(file), xliff.units);
+    }
+    xliff.primaryFile = choosePrimaryFile(xliff.units);
+    return xliff;
+}
+
+XLIFF XLIFF::read(const std::string& path) {
+    const auto text = readFileText(path, xliffSizeLimit);
+    if (!text)
+        throw LumoError::badData("Couldn't read the XLIFF document " + path +
+                                 ". Export the project's strings again.");
+    return parse(*text, path);
+}
+
+std::string XLIFF::unitKey(const Unit& unit, const std::optional<std::string>& primaryFile) {
+    if (primaryFile && unit.file == *primaryFile) return unit.id;
+    std::string_view file = unit.file;
+    const auto slash = file.find_last_of('/');
+    const auto dot = file.find_last_of('.');
+    // The extension of the last path component only (a dot in a folder name stays).
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1)) file = file.substr(0, dot);
+    return std::string(file) + ": " + unit.id;
+}
+
+std::vector<std::pair<std::string, XLIFF>> XLIFF::readExport(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator listing(folder, error), end; !error && listing != end; listing.increment(error)) {
+        const std::string name = listing->path().filename().string();
+        if (name.ends_with(".xcloc") && isLanguageCode(name.substr(0, name.size() - 6))) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::pair<std::string, XLIFF>> documents;
+    for (const auto& name : names) {
+        const std::string language = name.substr(0, name.size() - 6);
+        documents.emplace_back(language,
+                               read(folder + "/" + name + "/Localized Contents/" + language + ".xliff"));
+    }
+    return documents;
+}
+
+} // namespace lumo
