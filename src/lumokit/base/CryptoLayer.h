@@ -6,6 +6,7 @@
 #include <string_view>
 
 typedef struct evp_pkey_st EVP_PKEY;
+typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace lumo {
 
@@ -25,6 +26,11 @@ public:
 
     // False when the digest cannot be computed.
     virtual bool sha256(std::string_view bytes, unsigned char (&digest)[sha256Bytes]) = 0;
+    // A SHA-256 computation fed piece by piece: null, or false from a step, when it fails.
+    virtual EVP_MD_CTX* startSHA256() = 0;
+    virtual bool addSHA256(EVP_MD_CTX* context, std::string_view bytes) = 0;
+    virtual bool finishSHA256(EVP_MD_CTX* context, unsigned char (&digest)[sha256Bytes]) = 0;
+    virtual void freeSHA256(EVP_MD_CTX* context) = 0;
     // Cryptographically secure bytes; false when the generator fails.
     virtual bool randomBytes(std::span<unsigned char> buffer) = 0;
 

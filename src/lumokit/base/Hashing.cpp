@@ -28,26 +28,23 @@ std::string hexString(std::string_view bytes) {
     return hex;
 }
 
-SHA256Stream::SHA256Stream() : context_(EVP_MD_CTX_new()) {
-    if (context_ == nullptr || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 could not be computed.");
+SHA256Stream::SHA256Stream() : context_(CryptoLayer::shared().startSHA256()) {
+    if (context_ == nullptr) throw std::runtime_error("SHA-256 could not be computed.");
 }
 
 SHA256Stream::~SHA256Stream() {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+    CryptoLayer::shared().freeSHA256(context_);
 }
 
 void SHA256Stream::add(std::string_view bytes) {
-    if (EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size()) != 1)
-        throw std::runtime_error("SHA-256 could not be computed.");
+    if (!CryptoLayer::shared().addSHA256(context_, bytes)) throw std::runtime_error("SHA-256 could not be computed.");
 }
 
 std::string SHA256Stream::hexDigest() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length) != 1)
+    unsigned char digest[CryptoLayer::sha256Bytes];
+    if (!CryptoLayer::shared().finishSHA256(context_, digest))
         throw std::runtime_error("SHA-256 could not be computed.");
-    return hexString(std::string_view(reinterpret_cast<const char*>(digest), length));
+    return hexString(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 } // namespace lumo

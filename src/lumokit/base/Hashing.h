@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+typedef struct evp_md_ctx_st EVP_MD_CTX;
+
 namespace lumo {
 
 // SHA-256 of the given bytes: the 32 raw digest bytes.
@@ -27,7 +29,7 @@ public:
     std::string hexDigest();
 
 private:
-    void* context_;
+    EVP_MD_CTX* context_;
 };
 
 } // namespace lumo

@@ -14,6 +14,8 @@
 
 namespace lumo {
 
+using namespace recordjson;
+
 namespace {
 
 const std::vector<std::string_view> requiredVisibilityColumns{"Date", "Territory", "Source Type", "Counts"};

@@ -81,6 +81,35 @@ bool OpenSSLCrypto::sha256(std::string_view bytes, unsigned char (&digest)[sha25
     return true;
 }
 
+EVP_MD_CTX* OpenSSLCrypto::startSHA256() {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1) return context;
+    EVP_MD_CTX_free(context);
+    ERR_clear_error();
+    return nullptr;
+}
+
+bool OpenSSLCrypto::addSHA256(EVP_MD_CTX* context, std::string_view bytes) {
+    if (EVP_DigestUpdate(context, bytes.data(), bytes.size()) == 1) return true;
+    ERR_clear_error();
+    return false;
+}
+
+bool OpenSSLCrypto::finishSHA256(EVP_MD_CTX* context, unsigned char (&digest)[sha256Bytes]) {
+    unsigned char full[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, full, &length) != 1 || length != sha256Bytes) {
+        ERR_clear_error();
+        return false;
+    }
+    std::copy(full, full + sha256Bytes, digest);
+    return true;
+}
+
+void OpenSSLCrypto::freeSHA256(EVP_MD_CTX* context) {
+    EVP_MD_CTX_free(context);
+}
+
 bool OpenSSLCrypto::randomBytes(std::span<unsigned char> buffer) {
     if (buffer.size() > static_cast<std::size_t>(INT_MAX)) return false;
     return RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) == 1;
