@@ -2,10 +2,10 @@
 // 1,000 of them), 1,000,000 checks with their top-apps JSON, and a year of weekly Apple Ads figures.
 // The database is generated once into build/bench-cache/ and reused by later runs.
 #include "store/LumoStore.h"
+#include "support/BenchDatabase.h"
 #include "support/BenchStore.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,18 +17,7 @@ const std::string& database() {
     return lumo::bench::largeStore();
 }
 
-// Times only the call: freeing the previous result belongs to the caller. One call first, untimed,
-// brings the pages it reads into the store's cache, as a window that shows an app has done.
-template <typename Call> void timeCalls(benchmark::State& state, Call call) {
-    benchmark::DoNotOptimize(call());
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = call();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(result);
-    }
-}
+using lumo::bench::timeCalls;
 
 // The time until the store is ready.
 void OpenLargeStore(benchmark::State& state) {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace lumo::testing {
@@ -33,12 +32,7 @@ protected:
         return path;
     }
 
-    static std::string contents(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    static std::string contents(const std::string& path) { return fileContents(path); }
 
     TempFolder temp;
 

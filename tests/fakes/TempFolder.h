@@ -20,4 +20,7 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole file as its bytes stand; empty when it can't be read.
+std::string fileContents(const std::string& path);
+
 } // namespace lumo::testing

@@ -1,5 +1,7 @@
 #include "account/CanonicalJSONWriter.h"
 
+#include "base/JSONEscape.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -96,27 +98,6 @@ std::pair<char32_t, char32_t> utf16Key(char32_t scalar) {
     return {firstUnit, scalar};
 }
 
-const char* shortEscape(unsigned char c) {
-    switch (c) {
-    case '\b':
-        return "\\b";
-    case '\t':
-        return "\\t";
-    case '\n':
-        return "\\n";
-    case '\f':
-        return "\\f";
-    case '\r':
-        return "\\r";
-    case '"':
-        return "\\\"";
-    case '\\':
-        return "\\\\";
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 void CanonicalJSONWriter::appendNumber(std::string& out, double value) {
@@ -144,7 +125,7 @@ void CanonicalJSONWriter::appendString(std::string& out, std::string_view text) 
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text, runStart, i - runStart);
-        if (const char* escape = shortEscape(c)) {
+        if (const char* escape = jsonShortEscape(c)) {
             out += escape;
         } else {
             static constexpr char hex[] = "0123456789abcdef";

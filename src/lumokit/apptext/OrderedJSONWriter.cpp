@@ -1,5 +1,7 @@
 #include "apptext/OrderedJSON.h"
 
+#include "base/JSONEscape.h"
+
 #include <algorithm>
 #include <string>
 
@@ -13,28 +15,6 @@ void indentJSON(OrderedJSON::Output& output, int level) {
         const std::size_t piece = std::min(left, spaces.size());
         output.append(std::string_view(spaces).substr(0, piece));
         left -= piece;
-    }
-}
-
-// The escape of a byte that may not stand raw in a JSON string, or null when it may.
-const char* jsonEscape(unsigned char c) {
-    switch (c) {
-    case '\b':
-        return "\\b";
-    case '\t':
-        return "\\t";
-    case '\n':
-        return "\\n";
-    case '\f':
-        return "\\f";
-    case '\r':
-        return "\\r";
-    case '"':
-        return "\\\"";
-    case '\\':
-        return "\\\\";
-    default:
-        return nullptr;
     }
 }
 
@@ -60,7 +40,7 @@ void OrderedJSON::quote(std::string_view text, Output& output) {
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         output.append(text.substr(plainFrom, at - plainFrom));
         plainFrom = at + 1;
-        if (const char* escape = jsonEscape(c)) {
+        if (const char* escape = jsonShortEscape(c)) {
             output.append(escape);
         } else {
             static constexpr char digits[] = "0123456789abcdef";
