@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
@@ -163,16 +164,22 @@ bool sameBytes(const std::string& a, const std::string& b) {
     return std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
 }
 
+// The generated catalog in the folder, which also holds the catalog locks; none when python3 fails.
+std::optional<std::string> generatedCatalog(const BenchFolder& folder, benchmark::State& state) {
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) != 0) {
+        state.SkipWithError("python3 could not make the catalog");
+        return std::nullopt;
+    }
+    return folder.file("Localizable.xcstrings");
+}
+
 // Rounds of: the peer on a fresh copy, ours on another fresh copy; the same outputs each time.
 void CatalogWriteAgainstPython(benchmark::State& state) {
     BenchFolder folder;
-    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1); // the catalog locks
-    const std::string catalog = folder.file("Localizable.xcstrings");
-    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) !=
-        0) {
-        state.SkipWithError("python3 could not make the catalog");
-        return;
-    }
+    const auto generated = generatedCatalog(folder, state);
+    if (!generated) return;
+    const std::string& catalog = *generated;
     const std::string ours = folder.file("ours.xcstrings");
     const std::string theirs = folder.file("theirs.xcstrings");
     const int rounds = static_cast<int>(state.range(0));
@@ -218,13 +225,9 @@ BENCHMARK(CatalogWriteAgainstPython)->Arg(3)->Iterations(1)->UseManualTime()->Un
 // Many translations go in with one read and one write: a thousand cost about what one costs.
 void CatalogWriteOfManyTranslations(benchmark::State& state) {
     BenchFolder folder;
-    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-    const std::string catalog = folder.file("Localizable.xcstrings");
-    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) !=
-        0) {
-        state.SkipWithError("python3 could not make the catalog");
-        return;
-    }
+    const auto generated = generatedCatalog(folder, state);
+    if (!generated) return;
+    const std::string& catalog = *generated;
     const std::string ours = folder.file("ours.xcstrings");
     const auto count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {

@@ -19,6 +19,18 @@ template <typename T> T* allocateJSONBlock(std::size_t count) {
     return count == 0 ? nullptr : static_cast<T*>(::operator new(count * sizeof(T)));
 }
 
+// A new block holding copies of the items; nothing is left allocated when a copy throws.
+template <typename T> T* copiedJSONBlock(std::span<const T> items) {
+    T* block = allocateJSONBlock<T>(items.size());
+    try {
+        std::uninitialized_copy(items.begin(), items.end(), block);
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
+    return block;
+}
+
 template <typename T> void freeJSONBlock(T* block, std::size_t count) noexcept {
     if (block == nullptr) return;
     std::destroy_n(block, count);
@@ -166,32 +178,14 @@ void OrderedJSON::copyFrom(const OrderedJSON& other) {
     case Kind::string:
         *this = OrderedJSON(other.kind(), other.text());
         return;
-    case Kind::array: {
-        const auto from = other.elements();
-        OrderedJSON* block = allocateJSONBlock<OrderedJSON>(from.size());
-        try {
-            std::uninitialized_copy(from.begin(), from.end(), block);
-        } catch (...) {
-            ::operator delete(block);
-            throw;
-        }
-        setBlock(block, static_cast<uint32_t>(from.size()));
+    case Kind::array:
+        setBlock(copiedJSONBlock(other.elements()), static_cast<uint32_t>(other.elements().size()));
         setTag(other.tag());
         return;
-    }
-    case Kind::object: {
-        const auto from = other.members();
-        Member* block = allocateJSONBlock<Member>(from.size());
-        try {
-            std::uninitialized_copy(from.begin(), from.end(), block);
-        } catch (...) {
-            ::operator delete(block);
-            throw;
-        }
-        setBlock(block, static_cast<uint32_t>(from.size()));
+    case Kind::object:
+        setBlock(copiedJSONBlock(other.members()), static_cast<uint32_t>(other.members().size()));
         setTag(other.tag());
         return;
-    }
     case Kind::boolean:
     case Kind::null:
         std::memcpy(raw_, other.raw_, sizeof raw_);
