@@ -176,4 +176,9 @@ inline std::string realFixtures() {
     return (std::filesystem::path(LUMO_SOURCE_DIR).parent_path() / "shared" / "fixtures" / "real").string();
 }
 
+// One file of that folder; a clone without the shared folder next to it has none.
+inline std::string realFixture(const std::string& name) {
+    return realFixtures() + "/" + name;
+}
+
 } // namespace lumo::testing

@@ -16,6 +16,8 @@ using lumo::AppStrings;
 using lumo::AppStringsSource;
 using lumo::LumoError;
 using lumo::ProjectStrings;
+using lumo::testing::realFixture;
+using lumo::testing::realFixtures;
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,6 +170,8 @@ TEST_F(ProjectStringsTest, FailsClearlyAndReleasesTheLock) {
 }
 
 TEST_F(ProjectStringsTest, ReadsARealExport) {
+    if (!fs::exists(realFixture("BenRiceM__Ketchup-Localisation__ja.xliff")))
+        GTEST_SKIP() << "no real exports in " << realFixtures();
     const std::string project = makeProject("App", "en, ja");
     fs::remove_all(temp.file("packages/ja.xcloc"));
     fs::create_directories(temp.file("packages/ja.xcloc/Localized Contents"));

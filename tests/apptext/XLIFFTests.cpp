@@ -1,3 +1,4 @@
+#include "apptext/CatalogFixtures.h"
 #include "apptext/XLIFF.h"
 #include "base/LumoError.h"
 #include "fakes/TempFolder.h"
@@ -9,6 +10,8 @@
 #include <sstream>
 
 using lumo::XLIFF;
+using lumo::testing::realFixture;
+using lumo::testing::realFixtures;
 
 namespace {
 
@@ -31,10 +34,6 @@ std::string readWhole(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::string realFixture(const std::string& name) {
-    return std::string(LUMO_SOURCE_DIR) + "/../shared/fixtures/real/" + name;
 }
 
 } // namespace
@@ -109,6 +108,8 @@ TEST(XLIFFReading, RefusesBrokenXMLWithItsLineAndAppliesNoDTD) {
 }
 
 TEST(XLIFFReading, ReadsRealExports) {
+    if (!std::filesystem::exists(realFixture("tyeen__mastoot-localizations__ja.xliff")))
+        GTEST_SKIP() << "no real exports in " << realFixtures();
     const XLIFF strings = XLIFF::read(realFixture("tyeen__mastoot-localizations__ja.xliff"));
     ASSERT_FALSE(strings.units.empty());
     EXPECT_TRUE(std::all_of(strings.units.begin(), strings.units.end(), [](const auto& unit) { return unit.note; }));

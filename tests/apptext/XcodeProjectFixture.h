@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apptext/CatalogFixtures.h"
 #include "apptext/LocalizationRunner.h"
 #include "fakes/ManualClock.h"
 #include "fakes/ScopedEnvironment.h"
@@ -33,9 +34,6 @@ protected:
     void TearDown() override { LocalizationRunner::setShared(nullptr); }
 
     static std::string fakeXcrun() { return std::string(LUMO_SOURCE_DIR) + "/tests/fakes/fake-xcrun"; }
-    static std::string realFixture(const std::string& name) {
-        return std::string(LUMO_SOURCE_DIR) + "/../shared/fixtures/real/" + name;
-    }
 
     void useRunner(const std::string& xcrun, double timeout = 60) {
         LocalizationRunner::Options options;
