@@ -53,7 +53,8 @@ void BM_CheckScreenshotFolder(benchmark::State& state) {
             const std::string set = folder.path() + "/" + locale + "/" + device;
             fs::create_directories(set);
             for (int shot = 1; shot <= 10; ++shot)
-                lumo::testing::writePNGHeader(set + "/" + (shot < 10 ? "0" : "") + std::to_string(shot) + ".png",
+                lumo::testing::writePNGHeader(set + "/" + (shot < 10 ? "0" : "") + std::to_string(shot) +
+                                                  ".png",
                                               size.first, size.second);
         }
     const std::vector<std::string> ids{"iphone", "ipad", "watch", "mac"};
@@ -78,12 +79,15 @@ void BM_ScanCutShortText(benchmark::State& state) {
         const std::string ending = key % 10 == 0 ? "\u2026" : "";
         nlohmann::json localizations = nlohmann::json::object();
         for (const auto& locale : locales)
-            localizations[locale] = {
-                {"stringUnit", {{"state", "translated"}, {"value", "Text " + locale + " " + std::to_string(key) + ending}}}};
-        strings["Text number " + std::to_string(key) + ending] = {{"localizations", std::move(localizations)}};
+            localizations[locale] = {{"stringUnit",
+                                      {{"state", "translated"},
+                                       {"value", "Text " + locale + " " + std::to_string(key) + ending}}}};
+        strings["Text number " + std::to_string(key) + ending] = {
+            {"localizations", std::move(localizations)}};
     }
     const std::string catalog = folder.path() + "/Localizable.xcstrings";
-    std::ofstream(catalog) << nlohmann::json{{"sourceLanguage", "en"}, {"strings", std::move(strings)}}.dump(2);
+    std::ofstream(catalog) << nlohmann::json{{"sourceLanguage", "en"}, {"strings", std::move(strings)}}.dump(
+        2);
     std::size_t stems = 0;
     for (auto _ : state) {
         const auto found = lumo::AppTextEllipses::scan("app", catalog);

@@ -17,8 +17,9 @@ std::string pngChunk(const std::string& type, const std::string& data) {
     putBigEndian(chunk, static_cast<uint32_t>(data.size()), 4);
     const std::string body = type + data;
     chunk += body;
-    putBigEndian(chunk, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                                    static_cast<uInt>(body.size()))),
+    putBigEndian(chunk,
+                 static_cast<uint32_t>(
+                     crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))),
                  4);
     return chunk;
 }
@@ -29,7 +30,8 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
-void writePNGHeader(const std::string& path, uint32_t width, uint32_t height, int colorType, bool transparency) {
+void writePNGHeader(const std::string& path, uint32_t width, uint32_t height, int colorType,
+                    bool transparency) {
     std::string header;
     putBigEndian(header, width, 4);
     putBigEndian(header, height, 4);

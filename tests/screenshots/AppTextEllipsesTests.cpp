@@ -1,8 +1,7 @@
-#include "screenshots/AppTextEllipses.h"
-
 #include "apptext/ProjectStrings.h"
 #include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
+#include "screenshots/AppTextEllipses.h"
 
 #include <filesystem>
 #include <fstream>

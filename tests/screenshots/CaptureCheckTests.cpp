@@ -1,15 +1,14 @@
-#include "screenshots/CaptureCheck.h"
-
 #include "base/LumoError.h"
 #include "fakes/TempFolder.h"
+#include "screenshots/CaptureCheck.h"
 #include "screenshots/ScreenshotFlow.h"
 #include "screenshots/StyleApproval.h"
 #include "store/StoreFixture.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -44,7 +43,8 @@ TEST(ScreenshotFiles, StampsListsAndRelativePaths) {
               (std::vector<std::string>{folder + "/set/a.jpeg", folder + "/set/b.PNG"}));
     EXPECT_TRUE(ScreenshotFiles::imageFiles(folder + "/none").empty());
     EXPECT_TRUE(ScreenshotFiles::localeImages({"iphone"}, folder, "../x").empty());
-    EXPECT_EQ(ScreenshotFiles::relativePath("/s/./de-DE/iphone/../iphone/01.png", "/s/"), "de-DE/iphone/01.png");
+    EXPECT_EQ(ScreenshotFiles::relativePath("/s/./de-DE/iphone/../iphone/01.png", "/s/"),
+              "de-DE/iphone/01.png");
     EXPECT_EQ(ScreenshotFiles::relativePath("/other/01.png", "/s"), "/other/01.png");
     EXPECT_EQ(ScreenshotFlow::capturesFolder("/s"), "/s/captures");
 }
@@ -59,8 +59,10 @@ TEST(CaptureCheck, RecordsMatchOnlyUnchangedFilesAndSaveSafely) {
     touch(second, 100);
     const auto stamp = ScreenshotFiles::fileStamp(first);
     CaptureCheck record;
-    record.entries.push_back({folder + "/de-DE/./iphone/01.png", stamp->modified, stamp->size, {}, std::nullopt});
-    record.entries.push_back({second, stamp->modified, stamp->size, {"Headline cut off.", "Too small."}, "de"});
+    record.entries.push_back(
+        {folder + "/de-DE/./iphone/01.png", stamp->modified, stamp->size, {}, std::nullopt});
+    record.entries.push_back(
+        {second, stamp->modified, stamp->size, {"Headline cut off.", "Too small."}, "de"});
     CaptureCheck::save(record, folder, CaptureCheck::reviewFile);
     const std::string text = testing::fileContents(folder + "/review.json");
     EXPECT_EQ(text.find("\"language\"", text.find("01.png")), text.find("\"language\": \"de\""));
@@ -93,7 +95,8 @@ TEST(CaptureCheck, ConcurrentUpdatesLoseNothing) {
             for (int i = 0; i < 10; ++i)
                 CaptureCheck::update(folder, CaptureCheck::checkFile, [&](std::optional<CaptureCheck> old) {
                     CaptureCheck next = old.value_or(CaptureCheck{});
-                    next.entries.push_back({std::to_string(writer) + "/" + std::to_string(i), 0, 0, {}, std::nullopt});
+                    next.entries.push_back(
+                        {std::to_string(writer) + "/" + std::to_string(i), 0, 0, {}, std::nullopt});
                     return next;
                 });
         });

@@ -1,7 +1,6 @@
-#include "screenshots/ScreenshotChecker.h"
-
 #include "fakes/ImageFixtures.h"
 #include "fakes/TempFolder.h"
+#include "screenshots/ScreenshotChecker.h"
 #include "screenshots/ScreenshotDevice.h"
 
 #include <filesystem>
@@ -26,9 +25,10 @@ TEST(ScreenshotDevice, CatalogLookupsAndSizes) {
     EXPECT_FALSE(ScreenshotDevice::find("iphone")->accepts(2556, 1179));
     EXPECT_EQ(ScreenshotDevice::find("mac")->mainSize(), (ScreenshotDevice::Size{2880, 1800}));
     EXPECT_EQ(ScreenshotDevice::find("watch")->mainSize(), (ScreenshotDevice::Size{422, 514}));
-    EXPECT_EQ(ScreenshotDevice::coreIDs(),
-              (std::vector<std::string>{"iphone", "iphone-landscape", "watch", "iphone-duo-closed",
-                                        "iphone-duo-open-portrait", "iphone-duo-open", "ipad", "ipad-landscape"}));
+    EXPECT_EQ(
+        ScreenshotDevice::coreIDs(),
+        (std::vector<std::string>{"iphone", "iphone-landscape", "watch", "iphone-duo-closed",
+                                  "iphone-duo-open-portrait", "iphone-duo-open", "ipad", "ipad-landscape"}));
     const auto json = ScreenshotDevice::find("iphone")->toJSON();
     EXPECT_EQ(json["sizes"], nlohmann::json::parse("[[1206,2622],[1179,2556]]"));
     EXPECT_EQ(ScreenshotDevice::fromJSON(json), *ScreenshotDevice::find("iphone"));
@@ -49,19 +49,22 @@ TEST(ScreenshotChecker, ImageNamesAndHeaders) {
     writePNGHeader(temp.file("trns.png"), 10, 20, 2, true);
     writePNGHeader(temp.file("huge.png"), 20001, 10);
     writeJPEGHeader(temp.file("photo.jpg"), 1290, 2796);
+    writeJPEGHeader(temp.file("huge.jpg"), 30000, 10);
     std::ofstream(temp.file("text.png")) << "not an image";
     EXPECT_EQ(ScreenshotChecker::imageInfo(temp.file("rgb.png")), (ImageInfo{1206, 2622, false}));
     EXPECT_EQ(ScreenshotChecker::imageInfo(temp.file("rgba.png")), (ImageInfo{10, 20, true}));
     EXPECT_EQ(ScreenshotChecker::imageInfo(temp.file("trns.png")), (ImageInfo{10, 20, true}));
     EXPECT_EQ(ScreenshotChecker::imageInfo(temp.file("photo.jpg")), (ImageInfo{1290, 2796, false}));
     EXPECT_FALSE(ScreenshotChecker::imageInfo(temp.file("huge.png")));
+    EXPECT_FALSE(ScreenshotChecker::imageInfo(temp.file("huge.jpg")));
     EXPECT_FALSE(ScreenshotChecker::imageInfo(temp.file("text.png")));
     EXPECT_FALSE(ScreenshotChecker::imageInfo(temp.file("absent.png")));
     EXPECT_FALSE(ScreenshotChecker::imageInfo(temp.path().string()));
 }
 
 TEST(ScreenshotChecker, MissingFolderMakesEveryExpectedSetMissing) {
-    const auto report = ScreenshotChecker::check("/nonexistent/shots/", {"en-US", "de-DE"}, {"iphone", "ipad"});
+    const auto report =
+        ScreenshotChecker::check("/nonexistent/shots/", {"en-US", "de-DE"}, {"iphone", "ipad"});
     EXPECT_EQ(report.folder, "/nonexistent/shots");
     EXPECT_EQ(report.missing,
               (std::vector<std::string>{"en-US/iphone", "en-US/ipad", "de-DE/iphone", "de-DE/ipad"}));
@@ -103,21 +106,27 @@ TEST_F(ScreenshotFolderCheck, ReportsEachProblemInOrder) {
     pngs(set("es-ES", "iphone"), 6, 1206, 2622);
     pngs(set("es-ES", "iphone-landscape"), 4, 2622, 1206);
 
-    const auto report = ScreenshotChecker::check(temp.path().string(), {"en-US", "de-DE"}, {"iphone", "iphone-landscape", "tv"});
-    EXPECT_EQ(report.problems,
-              (std::vector<std::string>{"\"de\" isn't an App Store language code.", "Unknown device tv.",
-                                        "Unknown device tv.", "Unknown device tv.", "Unknown device tv.",
-                                        "fr-FR iphone-6.3: 11 images across iphone and iphone-landscape; Apple "
-                                        "allows 10 per display."}));
+    const auto report = ScreenshotChecker::check(temp.path().string(), {"en-US", "de-DE"},
+                                                 {"iphone", "iphone-landscape", "tv"});
+    EXPECT_EQ(report.problems, (std::vector<std::string>{
+                                   "\"de\" isn't an App Store language code.", "Unknown device tv.",
+                                   "Unknown device tv.", "Unknown device tv.", "Unknown device tv.",
+                                   "fr-FR iphone-6.3: 11 images across iphone and iphone-landscape; Apple "
+                                   "allows 10 per display."}));
     ASSERT_EQ(report.sets.size(), 6u);
-    EXPECT_EQ(report.sets[0], (ScreenshotReport::Set{"de-DE", "iphone", 0,
-                                                      {"readme.txt: not PNG or JPEG.", "0 images; Apple allows 1 to 10."}}));
+    EXPECT_EQ(
+        report.sets[0],
+        (ScreenshotReport::Set{
+            "de-DE", "iphone", 0, {"readme.txt: not PNG or JPEG.", "0 images; Apple allows 1 to 10."}}));
     EXPECT_EQ(report.sets[1],
-              (ScreenshotReport::Set{"en-US", "iphone", 3,
+              (ScreenshotReport::Set{"en-US",
+                                     "iphone",
+                                     3,
                                      {"notes.txt: not PNG or JPEG.",
                                       "01.png: 1290\u00D72796 isn't an accepted iPhone size (1206\u00D72622, "
                                       "1179\u00D72556).",
-                                      "01.png: has transparency; Apple rejects it.", "03.png: can't be read as an image."}}));
+                                      "01.png: has transparency; Apple rejects it.",
+                                      "03.png: can't be read as an image."}}));
     EXPECT_EQ(report.missing, (std::vector<std::string>{"de-DE/iphone-landscape", "en-US/iphone-landscape"}));
     EXPECT_TRUE(report.sets[2].ok());
 }

@@ -1,6 +1,5 @@
-#include "screenshots/ScreenshotCopy.h"
-
 #include "base/LumoError.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/Review.h"
 #include "store/StoreFixture.h"
 
@@ -12,7 +11,8 @@ namespace {
 using Item = ScreenshotCopy::Item;
 using LocaleSet = ScreenshotCopy::LocaleSet;
 
-LocaleSet localeSet(const std::string& locale, int64_t version, std::optional<int64_t> sourceVersion = std::nullopt,
+LocaleSet localeSet(const std::string& locale, int64_t version,
+                    std::optional<int64_t> sourceVersion = std::nullopt,
                     std::vector<Item> items = {{"Plan less", std::nullopt, std::nullopt, std::nullopt}}) {
     LocaleSet set;
     set.locale = locale;
@@ -30,7 +30,8 @@ void approve(LocaleSet& set, std::optional<std::string> by = "checker") {
     set.approvedBy = std::move(by);
 }
 
-Review review(const std::string& subject, const std::string& verdict, std::optional<std::string> note = std::nullopt) {
+Review review(const std::string& subject, const std::string& verdict,
+              std::optional<std::string> note = std::nullopt) {
     return {"app", subject, "rev", verdict, std::nullopt, std::move(note), 0};
 }
 
@@ -51,7 +52,8 @@ TEST(ScreenshotCopy, StatusesFollowTheRulesInOrder) {
     auto anonymous = localeSet("es-ES", 1, 3);
     approve(anonymous, std::nullopt);
     const auto copy = copyOf({source, staleApproved, flagged, oldFlag, anonymous});
-    const std::vector<Review> reviews{review("shots:fr-FR#2", "ok"), review("shots:fr-FR#2", "flag", "Too long"),
+    const std::vector<Review> reviews{review("shots:fr-FR#2", "ok"),
+                                      review("shots:fr-FR#2", "flag", "Too long"),
                                       review("shots:it-IT#1", "flag"), review("shots:en-US#3", "OK")};
     const auto statuses =
         copy.statuses({"en-US", "de-DE", "fr-FR", "it-IT", "es-ES", "ja"}, "en-US", reviews);
@@ -64,7 +66,8 @@ TEST(ScreenshotCopy, StatusesFollowTheRulesInOrder) {
         {"ja", "missing", std::nullopt, std::nullopt},
     };
     EXPECT_EQ(statuses, expected);
-    EXPECT_EQ(ScreenshotCopy{}.statuses({"en-US"}, "en-US", {}).front().detail, "Write the source words first.");
+    EXPECT_EQ(ScreenshotCopy{}.statuses({"en-US"}, "en-US", {}).front().detail,
+              "Write the source words first.");
 }
 
 TEST(ScreenshotCopy, ApprovedItemsNeedTheCurrentSourceVersion) {
@@ -106,7 +109,8 @@ TEST(ScreenshotCopy, ApprovalIsGivenOnceBySomeoneElseToTheCurrentVersion) {
 }
 
 TEST(ScreenshotCopy, ItemsForCanvasKeepSharedItemsInPlace) {
-    const std::vector<Item> items{{"a", {}, {}, "ipad"}, {"b", {}, {}, {}}, {"c", {}, {}, "iphone"}, {"d", {}, {}, "ipad"}};
+    const std::vector<Item> items{
+        {"a", {}, {}, "ipad"}, {"b", {}, {}, {}}, {"c", {}, {}, "iphone"}, {"d", {}, {}, "ipad"}};
     const auto ipad = ScreenshotCopy::itemsForCanvas(items, "ipad");
     ASSERT_EQ(ipad.size(), 3u);
     EXPECT_EQ(ipad[0].headline + ipad[1].headline + ipad[2].headline, "abd");
@@ -127,9 +131,12 @@ TEST(ScreenshotCopy, StoredFormIsStableAndStrict) {
     EXPECT_EQ(text.find("null"), std::string::npos);
     EXPECT_EQ(text.find(": "), std::string::npos);
 
-    for (const char* bad : {R"({})", R"({"sets":{"de-DE":{"locale":"de-DE","items":[],"author":"a","createdAt":"2023-11-14T22:13:20Z"}}})",
-                            R"({"sets":{"de-DE":{"locale":"de-DE","items":[{"subheadline":"x"}],"author":"a","createdAt":"2023-11-14T22:13:20Z","version":1}}})",
-                            "not json"})
+    for (
+        const char* bad :
+        {R"({})",
+         R"({"sets":{"de-DE":{"locale":"de-DE","items":[],"author":"a","createdAt":"2023-11-14T22:13:20Z"}}})",
+         R"({"sets":{"de-DE":{"locale":"de-DE","items":[{"subheadline":"x"}],"author":"a","createdAt":"2023-11-14T22:13:20Z","version":1}}})",
+         "not json"})
         EXPECT_FALSE(ScreenshotCopy::decode(bad)) << bad;
 }
 
@@ -138,7 +145,8 @@ class ScreenshotCopyStore : public testing::StoreFixture {};
 TEST_F(ScreenshotCopyStore, UpdateRunsInOneTransactionAndRefusesAnUnreadableValue) {
     addApp("app");
     EXPECT_TRUE(ScreenshotCopy::load("app", *store).sets.empty());
-    ScreenshotCopy::update("app", *store, 100, [](ScreenshotCopy& copy) { copy.sets["en-US"] = localeSet("en-US", 1); });
+    ScreenshotCopy::update("app", *store, 100,
+                           [](ScreenshotCopy& copy) { copy.sets["en-US"] = localeSet("en-US", 1); });
     EXPECT_EQ(ScreenshotCopy::load("app", *store).sets.at("en-US").version, 1);
 
     // A failing change writes nothing.
@@ -162,17 +170,22 @@ TEST(ScreenshotCopyChecks, ProposalCountsPerCanvasThenItemChecks) {
     const std::vector<Item> proposed(5, Item{"Weniger planen", std::nullopt, std::nullopt, "c"});
     const auto messages = ScreenshotCopy::checkProposal(proposed, "de-DE", source, {});
     ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "all canvases: 0 screenshots, but the source language has 5. Give one item per screenshot in the same order.");
-    EXPECT_EQ(messages[1], "c: 5 screenshots, but the source language has 0. Give one item per screenshot in the same order.");
+    EXPECT_EQ(messages[0], "all canvases: 0 screenshots, but the source language has 5. Give one item per "
+                           "screenshot in the same order.");
+    EXPECT_EQ(
+        messages[1],
+        "c: 5 screenshots, but the source language has 0. Give one item per screenshot in the same order.");
 
     const std::vector<Item> labelled{{"   ", "   ", {}, "c"}, {"  ", {}, {}, {}}, {"\t", {}, {}, "c"}};
     EXPECT_EQ(ScreenshotCopy::checkProposal(labelled, "en-US", std::nullopt, {}),
-              (std::vector<std::string>{"c 1: headline is empty.", "1: headline is empty.", "c 2: headline is empty."}));
+              (std::vector<std::string>{"c 1: headline is empty.", "1: headline is empty.",
+                                        "c 2: headline is empty."}));
 }
 
 TEST(ScreenshotCopyChecks, ApprovalProblemsCompareWithoutWhiteSpace) {
-    auto source = localeSet("en-US", 1, std::nullopt,
-                            {{"Plan less", "Do more", {}, "c1"}, {"Focus", {}, {}, "c2"}, {"Rest", {}, {}, "c2"}});
+    auto source =
+        localeSet("en-US", 1, std::nullopt,
+                  {{"Plan less", "Do more", {}, "c1"}, {"Focus", {}, {}, "c2"}, {"Rest", {}, {}, "c2"}});
     approve(source);
     auto french = localeSet("fr-FR", 1, 1, {{"Moins planifier", {}, {}, {}}});
     approve(french);
@@ -185,14 +198,16 @@ TEST(ScreenshotCopyChecks, ApprovalProblemsCompareWithoutWhiteSpace) {
         "de-DE": [],
         "ja": [{"headline": 3}]})");
     EXPECT_EQ(ScreenshotCopy::approvalProblems(texts, copy, "en-US", std::nullopt),
-              (std::vector<std::string>{
-                  "de-DE: these words aren't approved yet. Screenshots must use approved words (propose_screenshot_copy).",
-                  "ja: these words aren't approved yet. Screenshots must use approved words (propose_screenshot_copy)."}));
+              (std::vector<std::string>{"de-DE: these words aren't approved yet. Screenshots must use "
+                                        "approved words (propose_screenshot_copy).",
+                                        "ja: these words aren't approved yet. Screenshots must use approved "
+                                        "words (propose_screenshot_copy)."}));
     const auto all = nlohmann::json::parse(R"({"en-US": [{"headline": "Plan less", "subheadline": "Do more"},
                                                        {"headline": "Focus"}, {"headline": "Rest"}]})");
-    EXPECT_EQ(ScreenshotCopy::approvalProblems(all, copy, "en-US", std::nullopt),
-              (std::vector<std::string>{"en-US: differs from the approved words. Use them exactly (line breaks may "
-                                        "differ), or propose new words."}));
+    EXPECT_EQ(
+        ScreenshotCopy::approvalProblems(all, copy, "en-US", std::nullopt),
+        (std::vector<std::string>{"en-US: differs from the approved words. Use them exactly (line breaks may "
+                                  "differ), or propose new words."}));
 
     auto empty = localeSet("en-US", 1, std::nullopt, {});
     approve(empty);

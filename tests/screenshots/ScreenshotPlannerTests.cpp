@@ -1,10 +1,9 @@
-#include "screenshots/ScreenshotPlanner.h"
-
 #include "base/AppFolders.h"
 #include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 #include "screenshots/ScreenshotBrief.h"
 #include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotPlanner.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"
 #include "store/TrackedApp.h"
@@ -50,7 +49,8 @@ TEST_F(ScreenshotPlannerTest, StoredFoldersRoundTripInsideTheProject) {
     EXPECT_EQ(ScreenshotPlanner::resolveFolder("app", "/no/such/folder", project), "/no/such/folder");
 
     // Without a stored value: the project default, until the fallback folder holds something visible.
-    EXPECT_EQ(ScreenshotPlanner::resolveFolder("app", std::nullopt, project), code + "/Marketing/Lumo/app/Screenshots");
+    EXPECT_EQ(ScreenshotPlanner::resolveFolder("app", std::nullopt, project),
+              code + "/Marketing/Lumo/app/Screenshots");
     fs::create_directories(fallback);
     std::ofstream(fallback + "/.hidden") << "x";
     EXPECT_EQ(ScreenshotPlanner::resolveFolder("app", "", project), code + "/Marketing/Lumo/app/Screenshots");
@@ -63,20 +63,25 @@ TEST_F(ScreenshotPlannerTest, StoredFoldersRoundTripInsideTheProject) {
 }
 
 TEST_F(ScreenshotPlannerTest, DevicesFromSettingThenProjectThenCore) {
-    EXPECT_EQ(ScreenshotPlanner::devices("ipad,iphone,ipad", std::nullopt), (Strings{"ipad", "iphone", "ipad"}));
+    EXPECT_EQ(ScreenshotPlanner::devices("ipad,iphone,ipad", std::nullopt),
+              (Strings{"ipad", "iphone", "ipad"}));
     EXPECT_EQ(ScreenshotPlanner::devices("ipad, iphone", std::nullopt), (Strings{"ipad"}));
     EXPECT_EQ(ScreenshotPlanner::devices("tv,,phone", std::nullopt), ScreenshotDevice::coreIDs());
 
-    const auto universal = project("Universal.xcodeproj",
-                                   "\t\tTARGETED_DEVICE_FAMILY = \"1,2\";\n"
-                                   "  INFOPLIST_KEY_UISupportedInterfaceOrientations_iPhone = \"UIInterfaceOrientationPortrait "
-                                   "UIInterfaceOrientationLandscapeLeft\";\n");
-    EXPECT_EQ(ScreenshotPlanner::devices(std::nullopt, universal), (Strings{"iphone", "iphone-landscape", "ipad"}));
-    EXPECT_EQ(ScreenshotPlanner::projectDevices(project("Watch.xcodeproj", "SDKROOT = watchos;\n")), (Strings{"watch"}));
-    EXPECT_EQ(ScreenshotPlanner::projectDevices(
-                  project("Catalyst.xcodeproj", "TARGETED_DEVICE_FAMILY = \"1,2\";\nSUPPORTS_MACCATALYST = YES;\n")),
+    const auto universal =
+        project("Universal.xcodeproj",
+                "\t\tTARGETED_DEVICE_FAMILY = \"1,2\";\n"
+                "  INFOPLIST_KEY_UISupportedInterfaceOrientations_iPhone = \"UIInterfaceOrientationPortrait "
+                "UIInterfaceOrientationLandscapeLeft\";\n");
+    EXPECT_EQ(ScreenshotPlanner::devices(std::nullopt, universal),
+              (Strings{"iphone", "iphone-landscape", "ipad"}));
+    EXPECT_EQ(ScreenshotPlanner::projectDevices(project("Watch.xcodeproj", "SDKROOT = watchos;\n")),
+              (Strings{"watch"}));
+    EXPECT_EQ(ScreenshotPlanner::projectDevices(project(
+                  "Catalyst.xcodeproj", "TARGETED_DEVICE_FAMILY = \"1,2\";\nSUPPORTS_MACCATALYST = YES;\n")),
               (Strings{"iphone", "ipad", "mac"}));
-    EXPECT_EQ(ScreenshotPlanner::projectDevices(project("Empty.xcodeproj", "SDKROOT = iphoneos;\n")), std::nullopt);
+    EXPECT_EQ(ScreenshotPlanner::projectDevices(project("Empty.xcodeproj", "SDKROOT = iphoneos;\n")),
+              std::nullopt);
 
     const auto workspace = temp.path() / "Code" / "App.xcworkspace";
     fs::create_directories(workspace);
@@ -117,8 +122,8 @@ TEST_F(ScreenshotPlannerTest, BriefLayersDraftsOverTheLiveListing) {
         draft("ar-SA", "draft", "draft", {}),
         draft("fr-FR", "replaced", "old", {}),
     };
-    const auto brief = ScreenshotPlanner::brief(app, {german, english, unknown}, proposals, {"iphone", "tv", "ipad"},
-                                                "mosaic", std::nullopt);
+    const auto brief = ScreenshotPlanner::brief(app, {german, english, unknown}, proposals,
+                                                {"iphone", "tv", "ipad"}, "mosaic", std::nullopt);
     ASSERT_EQ(brief.languages.size(), 4u);
     EXPECT_EQ(brief.languages[0].locale, "en-US");
     EXPECT_EQ(brief.languages[0].searchWords,

@@ -1,7 +1,6 @@
-#include "screenshots/ScreenshotSetSpec.h"
-
 #include "base/LumoError.h"
 #include "screenshots/ScreenshotRenderer.h"
+#include "screenshots/ScreenshotSetSpec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,11 +17,13 @@ TEST(ScreenshotSetSpec, DecodesWithDefaultsAndKeepsLayoutPresence) {
 
     const auto style = ScreenshotStyle::fromJSON(json::object());
     EXPECT_EQ(style, ScreenshotStyle{});
-    EXPECT_EQ(style.toJSON(), json::parse(R"({"background": ["#0E3B37", "#0A2724"], "headlineColor": "#FFFFFF",
+    EXPECT_EQ(style.toJSON(),
+              json::parse(R"({"background": ["#0E3B37", "#0A2724"], "headlineColor": "#FFFFFF",
         "subheadlineColor": "#CFE7E2", "frameColor": "#050607", "textAlignment": "leading"})"));
     EXPECT_EQ(ScreenshotStyle::fromJSON(json::parse(R"({"headlineColor": null})")).headlineColor, "#FFFFFF");
     EXPECT_TRUE(ScreenshotStyle::fromJSON(json::parse(R"({"background": []})")).background.empty());
-    const auto layout = ScreenshotStyle::fromJSON(json::parse(R"({"layout": {"textOverImage": true}})")).layout;
+    const auto layout =
+        ScreenshotStyle::fromJSON(json::parse(R"({"layout": {"textOverImage": true}})")).layout;
     ASSERT_TRUE(layout);
     ScreenshotLayout overImage;
     overImage.textOverImage = true;
@@ -42,17 +43,19 @@ TEST(ScreenshotSetSpec, DecodesWithDefaultsAndKeepsLayoutPresence) {
 }
 
 TEST(ScreenshotSetSpec, RefusesMissingKeysAndWrongTypes) {
-    for (const char* bad : {R"({"shots": []})", R"({"devices": "iphone", "shots": []})",
-                            R"({"devices": [], "shots": [{"text": {}}]})",
-                            R"({"devices": [], "shots": [{"captures": {}, "text": {"en": "Plan"}}]})",
-                            R"({"devices": [], "shots": [{"captures": {}, "text": {"en": {"subheadline": "x"}}}]})",
-                            R"({"devices": [], "shots": [], "style": {"headlineColor": 3}})"})
+    for (const char* bad :
+         {R"({"shots": []})", R"({"devices": "iphone", "shots": []})",
+          R"({"devices": [], "shots": [{"text": {}}]})",
+          R"({"devices": [], "shots": [{"captures": {}, "text": {"en": "Plan"}}]})",
+          R"({"devices": [], "shots": [{"captures": {}, "text": {"en": {"subheadline": "x"}}}]})",
+          R"({"devices": [], "shots": [], "style": {"headlineColor": 3}})"})
         EXPECT_THROW(ScreenshotSetSpec::fromJSON(json::parse(bad)), LumoError) << bad;
 }
 
 TEST(ScreenshotSetSpec, ShotsAndFailures) {
     const ScreenshotShot shot{"", "Plan less", std::nullopt, "framed", std::nullopt};
-    EXPECT_EQ(shot.toJSON(), json::parse(R"({"capture": "", "headline": "Plan less", "template": "framed"})"));
+    EXPECT_EQ(shot.toJSON(),
+              json::parse(R"({"capture": "", "headline": "Plan less", "template": "framed"})"));
     EXPECT_EQ(ScreenshotShot::fromJSON(shot.toJSON()), shot);
     EXPECT_STREQ(ScreenshotRenderer::Failure::unreadable("/a.png").what(), "Can't read the image at /a.png.");
     EXPECT_STREQ(ScreenshotRenderer::Failure::unknownDevice("tv").what(), "Unknown screenshot device tv.");

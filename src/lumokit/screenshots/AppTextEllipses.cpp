@@ -39,7 +39,8 @@ std::set<std::string> catalogStems(const std::string& path) {
             const auto unit = localization.find("stringUnit");
             if (unit == localization.end() || !unit->is_object()) continue;
             const auto value = unit->find("value");
-            if (value != unit->end() && value->is_string()) addEllipsisStem(stems, value->get_ref<const std::string&>());
+            if (value != unit->end() && value->is_string())
+                addEllipsisStem(stems, value->get_ref<const std::string&>());
         }
     }
     return stems;
@@ -56,7 +57,8 @@ std::set<std::string> exportStems(const std::string& appID, const std::string& p
         if (!name.ends_with(".xcloc")) continue;
         const std::string language = name.substr(0, name.size() - 6);
         try {
-            const XLIFF document = XLIFF::read(folder + "/" + name + "/Localized Contents/" + language + ".xliff");
+            const XLIFF document =
+                XLIFF::read(folder + "/" + name + "/Localized Contents/" + language + ".xliff");
             for (const auto& unit : document.units) {
                 addEllipsisStem(stems, unit.source);
                 if (unit.target) addEllipsisStem(stems, *unit.target);
@@ -85,7 +87,8 @@ std::optional<std::string> AppTextEllipses::stem(std::string_view text) {
     return folded;
 }
 
-std::set<std::string> AppTextEllipses::scan(const std::string& appID, const std::optional<std::string>& path) {
+std::set<std::string> AppTextEllipses::scan(const std::string& appID,
+                                            const std::optional<std::string>& path) {
     if (!path || path->empty()) return {};
     try {
         if (path->ends_with(".xcstrings")) return catalogStems(*path);

@@ -24,12 +24,14 @@ constexpr std::size_t recordFileLimit = 16u << 20;
 
 std::string captureRecordPath(const std::string& folder, const std::string& fileName) {
     const std::string path = ScreenshotPaths::child(folder, fileName);
-    if (path.empty()) throw LumoError::badData("\"" + fileName + "\" isn't a plain file name for a capture record.");
+    if (path.empty())
+        throw LumoError::badData("\"" + fileName + "\" isn't a plain file name for a capture record.");
     for (const std::string& place : {folder, path}) {
         struct stat status {};
         if (::lstat(place.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-            throw LumoError::badData(place + " is a symbolic link; Lumo doesn't write through links. Replace it with "
-                                             "a real folder or file and run the check again.");
+            throw LumoError::badData(place +
+                                     " is a symbolic link; Lumo doesn't write through links. Replace it with "
+                                     "a real folder or file and run the check again.");
     }
     return path;
 }
@@ -40,7 +42,8 @@ public:
     RecordLock(const std::string& folder, const std::string& fileName) {
         const std::string path = folder + "/." + fileName + ".lock";
         descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "Couldn't create " + path);
+        if (descriptor_ < 0)
+            throw std::system_error(errno, std::generic_category(), "Couldn't create " + path);
         while (::flock(descriptor_, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -79,7 +82,8 @@ CaptureCheck::Entry CaptureCheck::Entry::fromJSON(const nlohmann::json& in) {
     using namespace recordjson;
     requireObject(in, captureEntryRecord);
     return {requiredText(in, captureEntryRecord, "file"), requiredNumber(in, captureEntryRecord, "modified"),
-            requiredInteger(in, captureEntryRecord, "size"), requiredTexts(in, captureEntryRecord, "problems"),
+            requiredInteger(in, captureEntryRecord, "size"),
+            requiredTexts(in, captureEntryRecord, "problems"),
             optionalText(in, captureEntryRecord, "language")};
 }
 
@@ -100,7 +104,8 @@ std::optional<CaptureCheck> CaptureCheck::load(const std::string& folder, const 
     const auto text = readFileText(path, recordFileLimit);
     if (!text) return std::nullopt;
     const auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("entries") || !parsed["entries"].is_array()) return std::nullopt;
+    if (!parsed.is_object() || !parsed.contains("entries") || !parsed["entries"].is_array())
+        return std::nullopt;
     try {
         CaptureCheck record;
         for (const auto& entry : parsed["entries"])
@@ -138,11 +143,12 @@ FinishedImageIssues finishedImageIssues(const std::vector<std::string>& locales,
             const auto wanted = expected.find(key);
             const int64_t count = wanted == expected.end() ? 0 : wanted->second;
             if (images.empty() || static_cast<int64_t>(images.size()) != count)
-                issues.setIssues.push_back(key + ": " + std::to_string(images.size()) + " of " + std::to_string(count) +
-                                           " images");
+                issues.setIssues.push_back(key + ": " + std::to_string(images.size()) + " of " +
+                                           std::to_string(count) + " images");
             for (const auto& image : images) {
                 const std::string relative = ScreenshotFiles::relativePath(image, folder);
-                const auto* entry = review ? review->match(image, ScreenshotFiles::fileStamp(image)) : nullptr;
+                const auto* entry =
+                    review ? review->match(image, ScreenshotFiles::fileStamp(image)) : nullptr;
                 if (entry == nullptr)
                     issues.imageIssues.push_back(relative + ": not reviewed since it last changed");
                 else if (!entry->problems.empty())

@@ -21,7 +21,7 @@ namespace lumo {
 // as both merge through `update`.
 struct CaptureCheck {
     struct Entry {
-        std::string file;  // the full path as listed when checked
+        std::string file;    // the full path as listed when checked
         double modified = 0; // whole seconds since 1970
         int64_t size = 0;
         std::vector<std::string> problems; // empty when the file passed
@@ -58,8 +58,9 @@ struct CaptureCheck {
 
 // The workflow's check of finished images against "review.json".
 struct FinishedImageIssues {
-    std::vector<std::string> setIssues;   // "<locale>/<device>: <n> of <expected> images"
-    std::vector<std::string> imageIssues; // "<relative path>: <problems>" or "...: not reviewed since it last changed"
+    std::vector<std::string> setIssues; // "<locale>/<device>: <n> of <expected> images"
+    std::vector<std::string>
+        imageIssues; // "<relative path>: <problems>" or "...: not reviewed since it last changed"
     bool operator==(const FinishedImageIssues&) const = default;
 };
 

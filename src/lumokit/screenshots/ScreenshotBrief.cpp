@@ -79,8 +79,8 @@ ScreenshotBrief::Language languageFromJSON(const json& in) {
     language.subtitle = optionalText(in, record, "subtitle");
     for (const auto& word : requiredArray(in, record, "searchWords")) {
         requireObject(word, "ScreenshotBrief.Word");
-        language.searchWords.push_back(
-            {requiredText(word, "ScreenshotBrief.Word", "term"), optionalText(word, "ScreenshotBrief.Word", "meaning")});
+        language.searchWords.push_back({requiredText(word, "ScreenshotBrief.Word", "term"),
+                                        optionalText(word, "ScreenshotBrief.Word", "meaning")});
     }
     language.status = requiredText(in, record, "status");
     return language;
@@ -90,7 +90,8 @@ ScreenshotBrief::Language languageFromJSON(const json& in) {
 
 ScreenshotBrief ScreenshotPlanner::brief(const TrackedApp& app, const std::vector<ListingText>& listing,
                                          const std::vector<Proposal>& proposals,
-                                         const std::vector<std::string>& devices, const std::string& templateID,
+                                         const std::vector<std::string>& devices,
+                                         const std::string& templateID,
                                          const std::optional<std::string>& folder) {
     std::map<std::string, ScreenshotBrief::Language> table;
     for (const auto& text : listing) {
@@ -103,12 +104,13 @@ ScreenshotBrief ScreenshotPlanner::brief(const TrackedApp& app, const std::vecto
     std::vector<const Proposal*> drafts;
     for (const auto& proposal : proposals)
         if (draftRank(proposal.status) >= 0) drafts.push_back(&proposal);
-    std::stable_sort(drafts.begin(), drafts.end(),
-                     [](const Proposal* a, const Proposal* b) { return draftRank(a->status) < draftRank(b->status); });
+    std::stable_sort(drafts.begin(), drafts.end(), [](const Proposal* a, const Proposal* b) {
+        return draftRank(a->status) < draftRank(b->status);
+    });
     for (const Proposal* draft : drafts) {
         auto entry = briefLanguageEntry(draft->locale);
         const auto earlier = table.find(draft->locale);
-        entry.subtitle = draft->listing.subtitle ? draft->listing.subtitle
+        entry.subtitle = draft->listing.subtitle  ? draft->listing.subtitle
                          : earlier != table.end() ? earlier->second.subtitle
                                                   : std::nullopt;
         for (const auto& keyword : draft->keywords)

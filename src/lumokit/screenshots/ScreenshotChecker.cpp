@@ -52,7 +52,8 @@ std::optional<ScreenshotReport::Set> checkSet(const std::string& folder, const s
                                               const ScreenshotDevice& device) {
     const std::string localeFolder = ScreenshotPaths::child(folder, locale);
     const std::string setFolder = localeFolder.empty() ? std::string() : localeFolder + "/" + device.id;
-    const auto names = setFolder.empty() ? std::vector<std::string>() : ScreenshotFiles::visibleNames(setFolder);
+    const auto names =
+        setFolder.empty() ? std::vector<std::string>() : ScreenshotFiles::visibleNames(setFolder);
     if (names.empty()) return std::nullopt;
     ScreenshotReport::Set set{locale, device.id, 0, {}};
     std::vector<std::string> images;
@@ -70,7 +71,8 @@ std::optional<ScreenshotReport::Set> checkSet(const std::string& folder, const s
     return set;
 }
 
-void addDisplayLimitProblems(const std::vector<ScreenshotReport::Set>& sets, std::vector<std::string>& problems) {
+void addDisplayLimitProblems(const std::vector<ScreenshotReport::Set>& sets,
+                             std::vector<std::string>& problems) {
     struct Group {
         int64_t total = 0;
         std::vector<std::string> ids;

@@ -27,10 +27,11 @@ std::optional<std::string> storedCopyText(const std::string& appID, LumoStore& s
 
 void refuseUnreadableCopy(const std::optional<std::string>& stored, const std::string& appID) {
     if (stored && !ScreenshotCopy::decode(*stored))
-        throw LumoError::badData("The screenshot words of app " + appID +
-                                 " are stored in a form Lumo can't read, so saving now would lose every "
-                                 "language's words. Repair or remove the app's \"screenshotCopy\" setting, then "
-                                 "save again.");
+        throw LumoError::badData(
+            "The screenshot words of app " + appID +
+            " are stored in a form Lumo can't read, so saving now would lose every "
+            "language's words. Repair or remove the app's \"screenshotCopy\" setting, then "
+            "save again.");
 }
 
 } // namespace
@@ -84,7 +85,8 @@ ScreenshotCopy::LocaleSet ScreenshotCopy::LocaleSet::fromJSON(const json& in) {
     set.version = requiredInteger(in, copySetRecord, "version");
     set.sourceVersion = optionalInteger(in, copySetRecord, "sourceVersion");
     set.keptAsIs = optionalText(in, copySetRecord, "keptAsIs");
-    if (in.contains("ruleNotes") && !in["ruleNotes"].is_null()) set.ruleNotes = requiredTexts(in, copySetRecord, "ruleNotes");
+    if (in.contains("ruleNotes") && !in["ruleNotes"].is_null())
+        set.ruleNotes = requiredTexts(in, copySetRecord, "ruleNotes");
     set.approvedVersion = optionalInteger(in, copySetRecord, "approvedVersion");
     set.approvedAt = optionalDate(in, copySetRecord, "approvedAt");
     set.approvedBy = optionalText(in, copySetRecord, "approvedBy");
@@ -128,7 +130,8 @@ ScreenshotCopy ScreenshotCopy::load(const std::string& appID, LumoStore& store) 
     return decode(*stored).value_or(ScreenshotCopy{});
 }
 
-void ScreenshotCopy::save(const ScreenshotCopy& copy, const std::string& appID, LumoStore& store, double now) {
+void ScreenshotCopy::save(const ScreenshotCopy& copy, const std::string& appID, LumoStore& store,
+                          double now) {
     const std::string text = encode(copy);
     store.transaction([&] {
         refuseUnreadableCopy(storedCopyText(appID, store), appID);

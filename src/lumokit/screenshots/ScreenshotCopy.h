@@ -42,8 +42,8 @@ struct ScreenshotCopy {
         std::string author;      // the writing agent, or "Owner"
         double createdAt = 0;    // seconds since 1970, stored in whole seconds
         int64_t version = 1;
-        std::optional<int64_t> sourceVersion; // for a translation: the source set's version
-        std::optional<std::string> keptAsIs;  // why words the checks objected to were kept
+        std::optional<int64_t> sourceVersion;              // for a translation: the source set's version
+        std::optional<std::string> keptAsIs;               // why words the checks objected to were kept
         std::optional<std::vector<std::string>> ruleNotes; // the check messages it was saved with
         std::optional<int64_t> approvedVersion;
         std::optional<double> approvedAt;
@@ -99,7 +99,8 @@ struct ScreenshotCopy {
                                  const std::vector<Review>& reviews) const;
     // The locale's items when its current wording is approved and written from the current source
     // wording; none otherwise.
-    std::optional<std::vector<Item>> approvedItems(const std::string& locale, const std::string& sourceLocale) const;
+    std::optional<std::vector<Item>> approvedItems(const std::string& locale,
+                                                   const std::string& sourceLocale) const;
     // Approves (or withdraws the approval of) the locale's current version. Does nothing when the
     // locale has no set, the version is not current or the reviewer wrote the words; approving an
     // already approved version keeps the first approver and time.
@@ -109,7 +110,8 @@ struct ScreenshotCopy {
     const LocaleSet* set(std::string_view locale) const;
 
     // Without a canvas every item; with one, the items without a canvas or of that canvas, in order.
-    static std::vector<Item> itemsForCanvas(const std::vector<Item>& items, const std::optional<std::string>& canvas);
+    static std::vector<Item> itemsForCanvas(const std::vector<Item>& items,
+                                            const std::optional<std::string>& canvas);
     // "shots:" + locale + "#" + version.
     static std::string reviewSubject(const std::string& locale, int64_t version);
 
@@ -118,7 +120,8 @@ struct ScreenshotCopy {
     // The messages on a proposed wording: per-canvas counts against the source items first (their
     // text holds "the source language has"), then each item's typography and name checks, labelled
     // "<canvas> <k>" or "<k>". `sourceItems` is none for the source locale itself.
-    static std::vector<std::string> checkProposal(const std::vector<Item>& proposed, const std::string& locale,
+    static std::vector<std::string> checkProposal(const std::vector<Item>& proposed,
+                                                  const std::string& locale,
                                                   const std::optional<std::vector<Item>>& sourceItems,
                                                   const std::vector<std::string>& names);
     // Whether the texts about to be drawn (locale -> [{"headline", "subheadline"}]) are the approved

@@ -1,8 +1,7 @@
 // The checks of proposed screenshot words and of the words about to be drawn.
-#include "screenshots/ScreenshotCopy.h"
-
 #include "base/Text.h"
 #include "research/CopyCheck.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/Catalog.h"
 
 #include <algorithm>
@@ -36,8 +35,9 @@ std::vector<Canvas> distinctCanvases(const std::vector<ScreenshotCopy::Item>& pr
 }
 
 std::size_t countOnCanvas(const std::vector<ScreenshotCopy::Item>& items, const Canvas& canvas) {
-    return static_cast<std::size_t>(std::count_if(
-        items.begin(), items.end(), [&](const ScreenshotCopy::Item& item) { return sameCanvas(item.canvas, canvas); }));
+    return static_cast<std::size_t>(
+        std::count_if(items.begin(), items.end(),
+                      [&](const ScreenshotCopy::Item& item) { return sameCanvas(item.canvas, canvas); }));
 }
 
 // The k-th (1-based) item on exactly that canvas.
@@ -73,7 +73,8 @@ std::vector<DrawnText> drawnTexts(const nlohmann::json& entries) {
     for (const auto& entry : entries) {
         DrawnText text;
         if (entry.is_object()) {
-            if (const auto headline = entry.find("headline"); headline != entry.end() && headline->is_string())
+            if (const auto headline = entry.find("headline");
+                headline != entry.end() && headline->is_string())
                 text.headline = withoutWhiteSpace(headline->get<std::string>());
             if (const auto sub = entry.find("subheadline"); sub != entry.end() && sub->is_string())
                 text.subheadline = withoutWhiteSpace(sub->get<std::string>());
@@ -83,7 +84,8 @@ std::vector<DrawnText> drawnTexts(const nlohmann::json& entries) {
     return texts;
 }
 
-bool candidateMatches(const std::vector<ScreenshotCopy::Item>& candidate, const std::vector<DrawnText>& drawn) {
+bool candidateMatches(const std::vector<ScreenshotCopy::Item>& candidate,
+                      const std::vector<DrawnText>& drawn) {
     if (candidate.size() != drawn.size()) return false;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (withoutWhiteSpace(candidate[i].headline) != drawn[i].headline) return false;
@@ -92,8 +94,8 @@ bool candidateMatches(const std::vector<ScreenshotCopy::Item>& candidate, const 
     return true;
 }
 
-std::vector<std::vector<ScreenshotCopy::Item>> approvalCandidates(const std::vector<ScreenshotCopy::Item>& approved,
-                                                                  const Canvas& canvas) {
+std::vector<std::vector<ScreenshotCopy::Item>>
+approvalCandidates(const std::vector<ScreenshotCopy::Item>& approved, const Canvas& canvas) {
     if (canvas) return {ScreenshotCopy::itemsForCanvas(approved, canvas)};
     std::vector<Canvas> canvases;
     for (const auto& item : approved)
@@ -108,7 +110,8 @@ std::vector<std::vector<ScreenshotCopy::Item>> approvalCandidates(const std::vec
 
 } // namespace
 
-std::vector<std::string> ScreenshotCopy::checkProposal(const std::vector<Item>& proposed, const std::string& locale,
+std::vector<std::string> ScreenshotCopy::checkProposal(const std::vector<Item>& proposed,
+                                                       const std::string& locale,
                                                        const std::optional<std::vector<Item>>& sourceItems,
                                                        const std::vector<std::string>& names) {
     std::vector<std::string> messages;
@@ -138,7 +141,8 @@ std::vector<std::string> ScreenshotCopy::checkProposal(const std::vector<Item>& 
         }
         addCheckMessages(messages, label + " headline: ",
                          CopyCheck::check(item.headline, locale,
-                                          counterpart ? std::optional(counterpart->headline) : std::nullopt, names));
+                                          counterpart ? std::optional(counterpart->headline) : std::nullopt,
+                                          names));
         if (item.subheadline && !item.subheadline->empty())
             addCheckMessages(messages, label + " subheadline: ",
                              CopyCheck::check(*item.subheadline, locale,
@@ -147,7 +151,8 @@ std::vector<std::string> ScreenshotCopy::checkProposal(const std::vector<Item>& 
     return messages;
 }
 
-std::vector<std::string> ScreenshotCopy::approvalProblems(const nlohmann::json& texts, const ScreenshotCopy& copy,
+std::vector<std::string> ScreenshotCopy::approvalProblems(const nlohmann::json& texts,
+                                                          const ScreenshotCopy& copy,
                                                           const std::string& sourceLocale,
                                                           const std::optional<std::string>& canvas) {
     std::vector<std::string> messages;
@@ -169,9 +174,9 @@ std::vector<std::string> ScreenshotCopy::approvalProblems(const nlohmann::json& 
         const auto candidates = approvalCandidates(*approved, canvas);
         if (std::none_of(candidates.begin(), candidates.end(),
                          [&](const auto& candidate) { return candidateMatches(candidate, drawn); }))
-            messages.push_back(locale +
-                               ": differs from the approved words. Use them exactly (line breaks may differ), or "
-                               "propose new words.");
+            messages.push_back(
+                locale + ": differs from the approved words. Use them exactly (line breaks may differ), or "
+                         "propose new words.");
     }
     return messages;
 }

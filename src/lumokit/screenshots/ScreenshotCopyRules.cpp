@@ -1,7 +1,6 @@
 // Where each locale's screenshot words stand, and their approval.
-#include "screenshots/ScreenshotCopy.h"
-
 #include "base/Text.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/Review.h"
 
 namespace lumo {
@@ -14,7 +13,7 @@ bool sameCopyText(std::string_view a, std::string_view b) {
 }
 
 std::optional<ScreenshotCopy::Status> flaggedStatus(const ScreenshotCopy::LocaleSet& set,
-                                                     const std::vector<Review>& reviews) {
+                                                    const std::vector<Review>& reviews) {
     const std::string subject = ScreenshotCopy::reviewSubject(set.locale, set.version);
     for (const auto& review : reviews) {
         if (!sameCopyText(review.subject, subject) || sameCopyText(review.verdict, "ok")) continue;
@@ -43,23 +42,26 @@ std::vector<ScreenshotCopy::Status> ScreenshotCopy::statuses(const std::vector<s
         const bool isSource = sameCopyText(locale, sourceLocale);
         const LocaleSet* current = set(locale);
         if (current == nullptr) {
-            result.push_back({locale, "missing", std::nullopt,
-                              isSource ? std::optional<std::string>("Write the source words first.") : std::nullopt});
+            result.push_back(
+                {locale, "missing", std::nullopt,
+                 isSource ? std::optional<std::string>("Write the source words first.") : std::nullopt});
             continue;
         }
         // The subject names the locale as asked, so a verdict is found under the code it was given.
         LocaleSet asked = *current;
         asked.locale = locale;
         if (!isSource && source != nullptr && current->sourceVersion != source->version) {
-            result.push_back({locale, "stale", current->version,
-                              "Written from an older " + sourceLocale + " wording; translate the current one."});
+            result.push_back(
+                {locale, "stale", current->version,
+                 "Written from an older " + sourceLocale + " wording; translate the current one."});
         } else if (auto flagged = flaggedStatus(asked, reviews)) {
             result.push_back(std::move(*flagged));
         } else if (current->isApproved()) {
             result.push_back({locale, "approved", current->version,
-                              current->approvedBy ? std::optional<std::string>("Passed Lumo's checks and " +
-                                                                               *current->approvedBy + "'s review.")
-                                                  : std::nullopt});
+                              current->approvedBy
+                                  ? std::optional<std::string>("Passed Lumo's checks and " +
+                                                               *current->approvedBy + "'s review.")
+                                  : std::nullopt});
         } else {
             result.push_back({locale, "unreviewed", current->version,
                               "Needs an independent agent's review (get_review_queue)."});
@@ -68,8 +70,8 @@ std::vector<ScreenshotCopy::Status> ScreenshotCopy::statuses(const std::vector<s
     return result;
 }
 
-std::optional<std::vector<ScreenshotCopy::Item>> ScreenshotCopy::approvedItems(const std::string& locale,
-                                                                                const std::string& sourceLocale) const {
+std::optional<std::vector<ScreenshotCopy::Item>>
+ScreenshotCopy::approvedItems(const std::string& locale, const std::string& sourceLocale) const {
     const LocaleSet* current = set(locale);
     if (current == nullptr || !current->isApproved()) return std::nullopt;
     const LocaleSet* source = set(sourceLocale);

@@ -12,27 +12,77 @@ namespace {
 
 std::vector<ScreenshotDevice> makeDeviceCatalog() {
     return {
-        {"iphone", "iPhone", "iphone-6.3", "portrait", {{1206, 2622}, {1179, 2556}},
-         "Required for iPhone apps (Dynamic Island, medium display)", true},
-        {"iphone-landscape", "iPhone landscape", "iphone-6.3", "landscape", {{2622, 1206}, {2556, 1179}},
-         "Same iPhone set as portrait; 10 images in total. For apps that work in landscape", true},
-        {"watch", "Apple Watch", "watch-ultra", "portrait", {{422, 514}, {410, 502}},
-         "For apps with a watch app; the plain watch screen, no frame", true},
-        {"iphone-duo-closed", "iPhone Duo front screen", "iphone-duo", "portrait", {{1398, 2034}},
-         "Optional; adds the Made for iPhone Duo badge. Every Duo canvas shares one set of 10", true},
-        {"iphone-duo-open-portrait", "iPhone Duo open, upright", "iphone-duo", "portrait", {{2007, 2853}},
-         "Optional; shares the Duo set of 10", true},
-        {"iphone-duo-open", "iPhone Duo open, landscape", "iphone-duo", "landscape", {{2853, 2007}},
-         "Optional; shares the Duo set of 10. Apple requires Duo screenshots from April 2027 for the iOS 27.1 SDK",
+        {"iphone",
+         "iPhone",
+         "iphone-6.3",
+         "portrait",
+         {{1206, 2622}, {1179, 2556}},
+         "Required for iPhone apps (Dynamic Island, medium display)",
          true},
-        {"ipad", "iPad", "ipad-13", "portrait", {{2064, 2752}, {2048, 2732}},
-         "Required if the app runs on iPad (13-inch)", true},
-        {"ipad-landscape", "iPad landscape", "ipad-13", "landscape", {{2752, 2064}, {2732, 2048}},
-         "Same iPad set as portrait; 10 images in total", true},
-        {"iphone-large", "iPhone large", "iphone-6.9", "portrait", {{1320, 2868}, {1290, 2796}, {1260, 2736}},
-         "Optional (Pro Max, Air)", false},
-        {"mac", "Mac", "mac", "landscape", {{2880, 1800}, {2560, 1600}, {1440, 900}, {1280, 800}},
-         "Required for Mac apps", false},
+        {"iphone-landscape",
+         "iPhone landscape",
+         "iphone-6.3",
+         "landscape",
+         {{2622, 1206}, {2556, 1179}},
+         "Same iPhone set as portrait; 10 images in total. For apps that work in landscape",
+         true},
+        {"watch",
+         "Apple Watch",
+         "watch-ultra",
+         "portrait",
+         {{422, 514}, {410, 502}},
+         "For apps with a watch app; the plain watch screen, no frame",
+         true},
+        {"iphone-duo-closed",
+         "iPhone Duo front screen",
+         "iphone-duo",
+         "portrait",
+         {{1398, 2034}},
+         "Optional; adds the Made for iPhone Duo badge. Every Duo canvas shares one set of 10",
+         true},
+        {"iphone-duo-open-portrait",
+         "iPhone Duo open, upright",
+         "iphone-duo",
+         "portrait",
+         {{2007, 2853}},
+         "Optional; shares the Duo set of 10",
+         true},
+        {"iphone-duo-open",
+         "iPhone Duo open, landscape",
+         "iphone-duo",
+         "landscape",
+         {{2853, 2007}},
+         "Optional; shares the Duo set of 10. Apple requires Duo screenshots from April 2027 for the iOS "
+         "27.1 SDK",
+         true},
+        {"ipad",
+         "iPad",
+         "ipad-13",
+         "portrait",
+         {{2064, 2752}, {2048, 2732}},
+         "Required if the app runs on iPad (13-inch)",
+         true},
+        {"ipad-landscape",
+         "iPad landscape",
+         "ipad-13",
+         "landscape",
+         {{2752, 2064}, {2732, 2048}},
+         "Same iPad set as portrait; 10 images in total",
+         true},
+        {"iphone-large",
+         "iPhone large",
+         "iphone-6.9",
+         "portrait",
+         {{1320, 2868}, {1290, 2796}, {1260, 2736}},
+         "Optional (Pro Max, Air)",
+         false},
+        {"mac",
+         "Mac",
+         "mac",
+         "landscape",
+         {{2880, 1800}, {2560, 1600}, {1440, 900}, {1280, 800}},
+         "Required for Mac apps",
+         false},
     };
 }
 
@@ -46,8 +96,8 @@ nlohmann::json ScreenshotDevice::toJSON() const {
     nlohmann::json pairs = nlohmann::json::array();
     for (const auto& [width, height] : sizes)
         pairs.push_back({width, height});
-    return {{"id", id},           {"label", label}, {"display", display},         {"orientation", orientation},
-            {"sizes", pairs},     {"core", core},   {"requirement", requirement}};
+    return {{"id", id},       {"label", label}, {"display", display},        {"orientation", orientation},
+            {"sizes", pairs}, {"core", core},   {"requirement", requirement}};
 }
 
 ScreenshotDevice ScreenshotDevice::fromJSON(const nlohmann::json& json) {
@@ -62,7 +112,8 @@ ScreenshotDevice ScreenshotDevice::fromJSON(const nlohmann::json& json) {
     for (const auto& pair : requiredArray(json, record, "sizes")) {
         if (!pair.is_array() || pair.size() != 2)
             throw LumoError::badData("ScreenshotDevice: \"sizes\" must hold [width, height] pairs.");
-        device.sizes.emplace_back(wholeNumber(pair[0], record, "sizes"), wholeNumber(pair[1], record, "sizes"));
+        device.sizes.emplace_back(wholeNumber(pair[0], record, "sizes"),
+                                  wholeNumber(pair[1], record, "sizes"));
     }
     device.requirement = requiredText(json, record, "requirement");
     device.core = requiredBool(json, record, "core");

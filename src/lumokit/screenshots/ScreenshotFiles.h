@@ -33,8 +33,8 @@ struct ScreenshotFiles {
     static std::vector<std::string> imageFiles(const std::string& folder);
     // imageFiles of "<folder>/<locale>/<device>" for each device in order. Locales and devices that
     // are not one safe folder name give nothing.
-    static std::vector<std::string> localeImages(const std::vector<std::string>& devices, const std::string& folder,
-                                                 const std::string& locale);
+    static std::vector<std::string> localeImages(const std::vector<std::string>& devices,
+                                                 const std::string& folder, const std::string& locale);
     // The path relative to the folder when it lies inside it (both standardized); else the
     // standardized path.
     static std::string relativePath(const std::string& path, const std::string& folder);

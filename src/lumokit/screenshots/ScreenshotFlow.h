@@ -9,7 +9,9 @@ struct ScreenshotFlow {
     ScreenshotFlow() = delete;
 
     // "<screenshot folder>/captures": raw captures before filing, and their "check.json".
-    static std::string capturesFolder(const std::string& screenshotFolder) { return screenshotFolder + "/captures"; }
+    static std::string capturesFolder(const std::string& screenshotFolder) {
+        return screenshotFolder + "/captures";
+    }
 };
 
 } // namespace lumo

@@ -68,11 +68,13 @@ std::optional<std::string> ScreenshotPlanner::projectFolder(const std::optional<
     if (!project) return std::nullopt;
     const std::string extension = plannerPathExtension(*project);
     if (extension != "xcodeproj" && extension != "xcworkspace") return std::nullopt;
-    const std::string parent = fs::path(plannerTrimmedPath(*project)).parent_path().lexically_normal().string();
+    const std::string parent =
+        fs::path(plannerTrimmedPath(*project)).parent_path().lexically_normal().string();
     return plannerTrimmedPath(parent);
 }
 
-std::string ScreenshotPlanner::storedFolder(const std::string& path, const std::optional<std::string>& project) {
+std::string ScreenshotPlanner::storedFolder(const std::string& path,
+                                            const std::optional<std::string>& project) {
     const std::string absolute =
         plannerTrimmedPath(fs::absolute(AppFolders::expandingTilde(path)).lexically_normal().string());
     const auto folder = projectFolder(project);
@@ -88,7 +90,8 @@ std::string ScreenshotPlanner::fallbackFolder(const std::string& appID) {
     return (database.parent_path() / "Screenshots" / appFolderName(appID)).string();
 }
 
-std::string ScreenshotPlanner::resolveFolder(const std::string& appID, const std::optional<std::string>& stored,
+std::string ScreenshotPlanner::resolveFolder(const std::string& appID,
+                                             const std::optional<std::string>& stored,
                                              const std::optional<std::string>& project) {
     const std::string fallback = fallbackFolder(appID);
     if (stored && !stored->empty()) {
@@ -128,7 +131,8 @@ std::vector<std::string> ScreenshotPlanner::devices(const std::optional<std::str
     return ScreenshotDevice::coreIDs();
 }
 
-std::vector<std::string> ScreenshotPlanner::buildSettingValues(std::string_view key, std::string_view projectFile) {
+std::vector<std::string> ScreenshotPlanner::buildSettingValues(std::string_view key,
+                                                               std::string_view projectFile) {
     std::vector<std::string> values;
     const std::string lead = std::string(key) + " = ";
     for (const auto& line : Text::split(projectFile, '\n')) {
@@ -162,8 +166,9 @@ std::optional<std::vector<std::string>> ScreenshotPlanner::projectDevices(const 
     const auto sdkValues = buildSettingValues("SDKROOT", *text);
     const std::set<std::string> sdkRoots(sdkValues.begin(), sdkValues.end());
     const std::string platforms = joinedValues("SUPPORTED_PLATFORMS", *text);
-    const std::string orientations = joinedValues("INFOPLIST_KEY_UISupportedInterfaceOrientations", *text) + " " +
-                                     joinedValues("INFOPLIST_KEY_UISupportedInterfaceOrientations_iPhone", *text);
+    const std::string orientations =
+        joinedValues("INFOPLIST_KEY_UISupportedInterfaceOrientations", *text) + " " +
+        joinedValues("INFOPLIST_KEY_UISupportedInterfaceOrientations_iPhone", *text);
     const auto catalyst = buildSettingValues("SUPPORTS_MACCATALYST", *text);
 
     std::vector<std::string> found;

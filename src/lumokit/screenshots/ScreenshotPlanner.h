@@ -51,8 +51,9 @@ struct ScreenshotPlanner {
 
     // Everything an agent needs to design the app's screenshots.
     static ScreenshotBrief brief(const TrackedApp& app, const std::vector<ListingText>& listing,
-                                 const std::vector<Proposal>& proposals, const std::vector<std::string>& devices,
-                                 const std::string& templateID, const std::optional<std::string>& folder);
+                                 const std::vector<Proposal>& proposals,
+                                 const std::vector<std::string>& devices, const std::string& templateID,
+                                 const std::optional<std::string>& folder);
 };
 
 } // namespace lumo

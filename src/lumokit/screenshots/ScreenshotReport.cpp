@@ -20,8 +20,12 @@ nlohmann::json ScreenshotReport::toJSON() const {
                            {"count", set.count},
                            {"problems", set.problems},
                            {"ok", set.ok()}});
-    return {{"folder", folder},     {"sets", std::move(setList)},         {"missing", missing},
-            {"problems", problems}, {"renderProblems", renderProblems}, {"ready", ready() && renderProblems.empty()}};
+    return {{"folder", folder},
+            {"sets", std::move(setList)},
+            {"missing", missing},
+            {"problems", problems},
+            {"renderProblems", renderProblems},
+            {"ready", ready() && renderProblems.empty()}};
 }
 
 ScreenshotReport ScreenshotReport::fromJSON(const nlohmann::json& in) {
@@ -34,7 +38,8 @@ ScreenshotReport ScreenshotReport::fromJSON(const nlohmann::json& in) {
     for (const auto& set : requiredArray(in, record, "sets")) {
         requireObject(set, setRecord);
         report.sets.push_back({requiredText(set, setRecord, "locale"), requiredText(set, setRecord, "device"),
-                               requiredInteger(set, setRecord, "count"), requiredTexts(set, setRecord, "problems")});
+                               requiredInteger(set, setRecord, "count"),
+                               requiredTexts(set, setRecord, "problems")});
     }
     report.missing = requiredTexts(in, record, "missing");
     report.problems = requiredTexts(in, record, "problems");

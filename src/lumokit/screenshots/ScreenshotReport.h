@@ -22,8 +22,8 @@ struct ScreenshotReport {
 
     std::string folder;
     std::vector<Set> sets;
-    std::vector<std::string> missing;  // "<locale>/<canvas id>"
-    std::vector<std::string> problems; // of the folder as a whole
+    std::vector<std::string> missing;        // "<locale>/<canvas id>"
+    std::vector<std::string> problems;       // of the folder as a whole
     std::vector<std::string> renderProblems; // filled by the render tool, never by the check
 
     bool operator==(const ScreenshotReport&) const = default;

@@ -22,9 +22,11 @@ bool specKeyPresent(const json& in, const char* key) {
 }
 
 const json& specObject(const json& in, const char* record, const char* key) {
-    if (!specKeyPresent(in, key)) throw LumoError::badData(std::string(record) + ": \"" + key + "\" is missing.");
+    if (!specKeyPresent(in, key))
+        throw LumoError::badData(std::string(record) + ": \"" + key + "\" is missing.");
     const json& value = in.at(key);
-    if (!value.is_object()) throw LumoError::badData(std::string(record) + ": \"" + key + "\" must be an object.");
+    if (!value.is_object())
+        throw LumoError::badData(std::string(record) + ": \"" + key + "\" must be an object.");
     return value;
 }
 
@@ -40,7 +42,8 @@ std::map<std::string, std::string> specTextMap(const json& object, const char* r
 
 ScreenshotSetSpec::Text specTextFromJSON(const json& in) {
     recordjson::requireObject(in, specTextRecord);
-    return {recordjson::requiredText(in, specTextRecord, "headline"), recordjson::optionalText(in, specTextRecord, "subheadline")};
+    return {recordjson::requiredText(in, specTextRecord, "headline"),
+            recordjson::optionalText(in, specTextRecord, "subheadline")};
 }
 
 json specTextToJSON(const ScreenshotSetSpec::Text& text) {
@@ -59,13 +62,15 @@ ScreenshotSetSpec::Shot shotFromJSON(const json& in) {
     if (specKeyPresent(in, "nextPages")) {
         auto& pages = shot.nextPages.emplace();
         for (const auto& [locale, list] : specObject(in, specShotRecord, "nextPages").items()) {
-            if (!list.is_array()) throw LumoError::badData("ScreenshotSetSpec.Shot: \"nextPages\" must hold arrays.");
+            if (!list.is_array())
+                throw LumoError::badData("ScreenshotSetSpec.Shot: \"nextPages\" must hold arrays.");
             for (const auto& page : list)
                 pages[locale].push_back(specTextFromJSON(page));
         }
     }
     if (specKeyPresent(in, "secondCaptures"))
-        shot.secondCaptures = specTextMap(specObject(in, specShotRecord, "secondCaptures"), specShotRecord, "secondCaptures");
+        shot.secondCaptures =
+            specTextMap(specObject(in, specShotRecord, "secondCaptures"), specShotRecord, "secondCaptures");
     if (specKeyPresent(in, "style")) shot.style = ScreenshotStyle::fromJSON(in.at("style"));
     return shot;
 }
@@ -114,7 +119,8 @@ template <typename Visit> void eachLayoutNumber(Visit&& visit, auto& layout) {
 
 json ScreenshotLayout::toJSON() const {
     json out = json::object();
-    eachLayoutNumber([&](const char* key, const std::optional<double>& value) { recordjson::putOptional(out, key, value); },
+    eachLayoutNumber([&](const char* key,
+                         const std::optional<double>& value) { recordjson::putOptional(out, key, value); },
                      *this);
     recordjson::putOptional(out, "textOverImage", textOverImage);
     return out;
@@ -123,8 +129,11 @@ json ScreenshotLayout::toJSON() const {
 ScreenshotLayout ScreenshotLayout::fromJSON(const json& in) {
     recordjson::requireObject(in, specLayoutRecord);
     ScreenshotLayout layout;
-    eachLayoutNumber([&](const char* key, std::optional<double>& value) { value = recordjson::optionalNumber(in, specLayoutRecord, key); },
-                     layout);
+    eachLayoutNumber(
+        [&](const char* key, std::optional<double>& value) {
+            value = recordjson::optionalNumber(in, specLayoutRecord, key);
+        },
+        layout);
     layout.textOverImage = recordjson::optionalBool(in, specLayoutRecord, "textOverImage");
     return layout;
 }
@@ -144,12 +153,16 @@ json ScreenshotStyle::toJSON() const {
 ScreenshotStyle ScreenshotStyle::fromJSON(const json& in) {
     recordjson::requireObject(in, specStyleRecord);
     ScreenshotStyle style;
-    if (specKeyPresent(in, "background")) style.background = recordjson::requiredTexts(in, specStyleRecord, "background");
+    if (specKeyPresent(in, "background"))
+        style.background = recordjson::requiredTexts(in, specStyleRecord, "background");
     style.backgroundImage = recordjson::optionalText(in, specStyleRecord, "backgroundImage");
-    style.headlineColor = recordjson::optionalText(in, specStyleRecord, "headlineColor").value_or(style.headlineColor);
-    style.subheadlineColor = recordjson::optionalText(in, specStyleRecord, "subheadlineColor").value_or(style.subheadlineColor);
+    style.headlineColor =
+        recordjson::optionalText(in, specStyleRecord, "headlineColor").value_or(style.headlineColor);
+    style.subheadlineColor =
+        recordjson::optionalText(in, specStyleRecord, "subheadlineColor").value_or(style.subheadlineColor);
     style.frameColor = recordjson::optionalText(in, specStyleRecord, "frameColor").value_or(style.frameColor);
-    style.textAlignment = recordjson::optionalText(in, specStyleRecord, "textAlignment").value_or(style.textAlignment);
+    style.textAlignment =
+        recordjson::optionalText(in, specStyleRecord, "textAlignment").value_or(style.textAlignment);
     style.headlineFont = recordjson::optionalText(in, specStyleRecord, "headlineFont");
     if (specKeyPresent(in, "layout")) style.layout = ScreenshotLayout::fromJSON(in.at("layout"));
     return style;
@@ -185,7 +198,8 @@ ScreenshotShot ScreenshotShot::fromJSON(const json& in) {
     static constexpr const char* record = "ScreenshotShot";
     recordjson::requireObject(in, record);
     return {recordjson::requiredText(in, record, "capture"), recordjson::requiredText(in, record, "headline"),
-            recordjson::optionalText(in, record, "subheadline"), recordjson::requiredText(in, record, "template"),
+            recordjson::optionalText(in, record, "subheadline"),
+            recordjson::requiredText(in, record, "template"),
             recordjson::optionalText(in, record, "secondCapture")};
 }
 

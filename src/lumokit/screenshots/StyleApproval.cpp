@@ -12,7 +12,8 @@ namespace lumo {
 
 namespace {
 
-std::map<std::string, double> approvalStamps(const std::vector<std::string>& images, const std::string& folder) {
+std::map<std::string, double> approvalStamps(const std::vector<std::string>& images,
+                                             const std::string& folder) {
     std::map<std::string, double> files;
     for (const auto& image : images)
         files[ScreenshotFiles::relativePath(image, folder)] = ScreenshotFiles::modificationTime(image);
@@ -26,7 +27,8 @@ StyleApproval StyleApproval::make(const std::string& locale, const std::vector<s
     return {locale, approvalStamps(images, folder), now};
 }
 
-StyleApproval::State StyleApproval::state(const std::vector<std::string>& images, const std::string& folder) const {
+StyleApproval::State StyleApproval::state(const std::vector<std::string>& images,
+                                          const std::string& folder) const {
     const auto now = approvalStamps(images, folder);
     return !now.empty() && now == files ? State::current : State::changed;
 }

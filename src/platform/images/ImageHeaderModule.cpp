@@ -49,8 +49,8 @@ int readPNGHeader(FILE* file, long long maximumSide, LumoImageHeader* header) {
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
-    header->hasAlpha =
-        (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header->hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_destroy_read_struct(&png, &info, nullptr);
     return 1;
 }
@@ -92,8 +92,8 @@ int readJPEGHeader(FILE* file, long long maximumSide, LumoImageHeader* header) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int lumo_read_image_header(const char* path, long long maximumSide,
-                                                                             LumoImageHeader* header) {
+extern "C" __attribute__((visibility("default"))) int
+lumo_read_image_header(const char* path, long long maximumSide, LumoImageHeader* header) {
     FILE* file = openRegularFile(path);
     if (file == nullptr) return 0;
     unsigned char magic[8] = {};
