@@ -99,13 +99,17 @@ protected:
         for (const bool dark : {false, true}) {
             Appearance::shared().setOverride(dark);
             QCoreApplication::processEvents();
-            // Under a real X server the picture is what the screen shows, overlays and all.
-            const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && widget.isWindow()
-                                     ? widget.screen()->grabWindow(widget.winId())
-                                     : widget.grab();
-            shot.save(QString::fromStdString(std::string(LUMO_BUILD_DIR "/") + name + (dark ? "-dark" : "") + ".png"));
+            shoot(widget, name + (dark ? "-dark" : ""));
         }
         Appearance::shared().setOverride(false);
+    }
+
+    // Under a real X server the picture is what the screen shows, overlays and all.
+    static void shoot(QWidget& widget, const std::string& name) {
+        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && widget.isWindow()
+                                 ? widget.screen()->grabWindow(widget.winId())
+                                 : widget.grab();
+        shot.save(QString::fromStdString(std::string(LUMO_BUILD_DIR "/") + name + ".png"));
     }
 
     static QAbstractButton* buttonNamed(QWidget& parent, const QString& text) {
@@ -435,32 +439,43 @@ TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
                           schedule.now());
     advance(2);
     EXPECT_TRUE(activity.present());
-    QTest::mouseClick(&bar.item(Step::pricing), Qt::LeftButton);
-    ASSERT_NE(bar.slide(), nullptr);
-    const QList<CrossFade*> screenFades = workspace->findChildren<CrossFade*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(screenFades.size(), 1) << "the old screen fades out over the new one";
-    EXPECT_EQ(workspace->footer().findChildren<CrossFade*>().size(), 1) << "the footer's guide cross-fades";
+    // One change in each appearance, each pictured halfway.
+    Step from = Step::overview;
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QCoreApplication::processEvents();
+        const Step to = dark ? Step::ship : Step::pricing;
+        QTest::mouseClick(&bar.item(to), Qt::LeftButton);
+        ASSERT_NE(bar.slide(), nullptr);
+        const QList<CrossFade*> screenFades = workspace->findChildren<CrossFade*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(screenFades.size(), 1) << "the old screen fades out over the new one";
+        EXPECT_EQ(workspace->footer().findChildren<CrossFade*>().size(), 1) << "the footer's guide cross-fades";
 
-    runAnimationsTo(root(), 0.3);
-    const double middle = bar.underline().center().x();
-    EXPECT_GT(middle, bottomOf(Step::overview).center().x());
-    EXPECT_LT(middle, bottomOf(Step::pricing).center().x());
-    EXPECT_GT(screenFades.front()->strength(), 0);
-    EXPECT_LT(screenFades.front()->strength(), 1);
-    EXPECT_GT(workspace->screen().layout()->contentsMargins().top(), 24) << "the new screen still rises";
-    EXPECT_GT(activity.height(), 0);
-    EXPECT_LT(activity.height(), 37);
-    // Halfway through, the screen area shows a blend of light screens, never a black box.
-    const QImage halfway = root().grab().toImage();
-    const QPoint inScreen = workspace->screen().mapTo(&root(), QPoint(workspace->screen().width() / 2, 200));
-    EXPECT_GT(halfway.pixelColor(inScreen).lightness(), 200);
-    snapshot(root(), "window-motion-step");
+        runAnimationsTo(root(), 0.3);
+        const double middle = bar.underline().center().x();
+        EXPECT_GT(middle, bottomOf(from).center().x());
+        EXPECT_LT(middle, bottomOf(to).center().x());
+        EXPECT_GT(screenFades.front()->strength(), 0);
+        EXPECT_LT(screenFades.front()->strength(), 1);
+        EXPECT_GT(workspace->screen().layout()->contentsMargins().top(), 24) << "the new screen still rises";
+        if (!dark) {
+            EXPECT_GT(activity.height(), 0);
+            EXPECT_LT(activity.height(), 37);
+        }
+        // Halfway through, the screen area shows a blend of the two screens, never a black box.
+        const QImage halfway = root().grab().toImage();
+        const QPoint inScreen = workspace->screen().mapTo(&root(), QPoint(workspace->screen().width() / 2, 200));
+        EXPECT_NEAR(halfway.pixelColor(inScreen).lightness(), Theme::color(ColorToken::background).lightness(), 8);
+        shoot(root(), std::string("window-motion-step") + (dark ? "-dark" : ""));
 
-    finishAnimations(root());
-    EXPECT_EQ(bar.underline(), bottomOf(Step::pricing));
-    EXPECT_TRUE(workspace->findChildren<CrossFade*>().isEmpty());
-    EXPECT_EQ(workspace->screen().layout()->contentsMargins().top(), 24);
-    EXPECT_EQ(activity.height(), 37);
+        finishAnimations(root());
+        EXPECT_EQ(bar.underline(), bottomOf(to));
+        EXPECT_TRUE(workspace->findChildren<CrossFade*>().isEmpty());
+        EXPECT_EQ(workspace->screen().layout()->contentsMargins().top(), 24);
+        EXPECT_EQ(activity.height(), 37);
+        from = to;
+    }
+    Appearance::shared().setOverride(false);
     snapshot(root(), "window-motion-rest");
 }
 

@@ -52,7 +52,7 @@ void AppWorkspace::showStep() {
     QPixmap before;
     QRect beforeRect;
     if (screen_ && area_->isVisible()) {
-        before = area_->viewport()->grab();
+        before = CrossFade::snapshot(*area_->viewport());
         beforeRect = QRect(area_->viewport()->mapTo(this, QPoint(0, 0)), area_->viewport()->size());
     }
     keywords_ = nullptr;

@@ -92,7 +92,7 @@ void WorkspaceFooter::refresh() {
 void WorkspaceFooter::showGuide(const QString& guide) {
     if (guideShown_ == guide) return;
     const bool fade = guideShown_.has_value() && status_->isVisible();
-    const QPixmap before = fade ? status_->grab() : QPixmap();
+    const QPixmap before = fade ? CrossFade::snapshot(*status_) : QPixmap();
     const QRect beforeRect = status_->geometry();
     guideShown_ = guide;
     status_->setText(guide);

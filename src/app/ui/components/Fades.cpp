@@ -35,6 +35,15 @@ CrossFade::CrossFade(QWidget& target, const QPixmap& before, const QRect& before
     raise();
 }
 
+QPixmap CrossFade::snapshot(QWidget& widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap shot(widget.size() * ratio);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::transparent);
+    widget.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shot;
+}
+
 CrossFade* CrossFade::over(const QWidget& target) {
     if (!target.parentWidget()) return nullptr;
     for (CrossFade* fade : target.parentWidget()->findChildren<CrossFade*>(Qt::FindDirectChildrenOnly))

@@ -42,6 +42,8 @@ public:
     // pixmap fades the new content in from the backdrop alone.
     static CrossFade* start(QWidget& target, const QPixmap& before, const QRect& beforeRect, ColorToken backdrop,
                             const MotionCurve& curve);
+    // What `widget` shows, over a clear background rather than its palette's, for `before`.
+    static QPixmap snapshot(QWidget& widget);
     // The fade running over `target`, if any.
     static CrossFade* over(const QWidget& target);
     QVariantAnimation& animation() { return *animation_; }
