@@ -106,9 +106,10 @@ protected:
 
     // Under a real X server the picture is what the screen shows, overlays and all.
     static void shoot(QWidget& widget, const std::string& name) {
-        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && widget.isWindow()
-                                 ? widget.screen()->grabWindow(widget.winId())
-                                 : widget.grab();
+        const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && widget.isWindow();
+        // A change of appearance repaints in several rounds of events before the screen has it.
+        if (onScreen) QTest::qWait(100);
+        const QPixmap shot = onScreen ? widget.screen()->grabWindow(widget.winId()) : widget.grab();
         shot.save(QString::fromStdString(std::string(LUMO_BUILD_DIR "/") + name + ".png"));
     }
 
