@@ -50,13 +50,22 @@
 namespace lumo::testing {
 namespace {
 
-// Moves every running one-shot animation under `root` to the fraction of its time (1 = its end).
+// Moves every started one-shot animation under `root` to the fraction of its time (1 = its end).
 void runAnimationsTo(QObject& root, double fraction) {
     for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
-        if (animation->loopCount() == 1 && animation->state() == QAbstractAnimation::Running)
+        if (animation->loopCount() == 1 && animation->state() != QAbstractAnimation::Stopped)
             animation->setCurrentTime(static_cast<int>(animation->duration() * fraction));
     QCoreApplication::processEvents();
 }
+
+// Holds every animation at its first frame until the test moves it, so a busy machine's clock
+// cannot finish one before it is looked at.
+struct HeldMotion {
+    HeldMotion() { Motion::setHeld(true); }
+    ~HeldMotion() { Motion::setHeld(false); }
+    HeldMotion(const HeldMotion&) = delete;
+    HeldMotion& operator=(const HeldMotion&) = delete;
+};
 
 void finishAnimations(QObject& root) {
     runAnimationsTo(root, 1);
@@ -420,6 +429,7 @@ TEST(SharedComponents, LiveDotInfoTipAndTemplateThumbnails) {
 }
 
 TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
+    const HeldMotion held;
     addApp("b", "Beta", {"us", "fr"});
     signInTo({});
     start();
@@ -592,6 +602,7 @@ TEST(SharedComponents, CardContentIsClippedToItsRoundedCorners) {
 }
 
 TEST(SharedComponents, HoverFillsEaseInAndOut) {
+    const HeldMotion held;
     HoverHighlight row(6);
     row.resize(200, 30);
     row.show();

@@ -29,6 +29,11 @@ qreal springyEasing(qreal progress) {
     return progress >= 1 ? 1 : springAt(progress * springySeconds, 0.22, 0.85);
 }
 
+bool& motionHeld() {
+    static bool held = false;
+    return held;
+}
+
 MotionCurve springCurve(double seconds, QEasingCurve::EasingFunction function) {
     QEasingCurve easing;
     easing.setCustomType(function);
@@ -62,7 +67,16 @@ QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const Q
     animation->setEndValue(to);
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner, std::move(step));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (motionHeld()) animation->pause();
     return animation;
+}
+
+void Motion::setHeld(bool held) {
+    motionHeld() = held;
+}
+
+bool Motion::held() {
+    return motionHeld();
 }
 
 } // namespace lumo

@@ -29,8 +29,12 @@ struct Motion {
 
     // Starts an animation owned by `owner` from `from` to `to`, calling `step` with each value,
     // and deletes it when it stops.
+    // While motion is held, it starts paused at its first frame and moves only when someone sets
+    // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from, const QVariant& to,
                                   std::function<void(const QVariant&)> step);
+    static void setHeld(bool held);
+    static bool held();
 };
 
 } // namespace lumo
