@@ -104,7 +104,9 @@ protected:
         settle();
     }
 
+    // The widget at rest, in light and in dark.
     void snapshot(QWidget& widget, const std::string& name) {
+        finishAnimations(widget);
         for (const bool dark : {false, true}) {
             Appearance::shared().setOverride(dark);
             QCoreApplication::processEvents();
