@@ -622,5 +622,26 @@ TEST(SharedComponents, HoverFillsEaseInAndOut) {
     EXPECT_EQ(row.strength(), 0);
 }
 
+TEST(SharedComponents, WideSplitGoesSideBySideAtItsThresholdWithACrossFade) {
+    const HeldMotion held;
+    FilledArea screen(ColorToken::background);
+    auto* split = new WideSplit(600, 200, 16, new QWidget, new QWidget, &screen);
+    split->resize(500, 300);
+    screen.resize(800, 400);
+    screen.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(split->isSideBySide());
+    EXPECT_EQ(CrossFade::over(*split), nullptr);
+    split->resize(600, 300);
+    EXPECT_TRUE(split->isSideBySide()) << "the threshold itself is wide enough";
+    EXPECT_EQ(split->layout()->spacing(), 16);
+    ASSERT_NE(CrossFade::over(*split), nullptr) << "the change fades";
+    finishAnimations(screen);
+    EXPECT_EQ(CrossFade::over(*split), nullptr);
+    split->resize(599, 300);
+    EXPECT_FALSE(split->isSideBySide());
+    EXPECT_EQ(split->layout()->spacing(), 20);
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -1,6 +1,8 @@
 #include "app/ui/components/Layouts.h"
 
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 
 #include <QBoxLayout>
@@ -26,7 +28,15 @@ WideSplit::WideSplit(int threshold, std::optional<int> trailingWidth, int spacin
 void WideSplit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool wide = event->size().width() >= threshold_;
-    if (wide != sideBySide_) arrange(wide);
+    const bool animate = measured_ && isVisible();
+    measured_ = true;
+    if (wide == sideBySide_) return;
+    // The old arrangement fades into the new one.
+    const QPixmap before = animate ? CrossFade::snapshot(*this) : QPixmap();
+    arrange(wide);
+    if (animate)
+        CrossFade::start(*this, before, geometry(), themedColorBehind(*this).value_or(ColorToken::background),
+                         Motion::settle());
 }
 
 void WideSplit::arrange(bool sideBySide) {

@@ -9,7 +9,8 @@ class QVariantAnimation;
 
 namespace lumo {
 
-// Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise.
+// Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise. A
+// change between the two, after the first measurement, cross-fades.
 class WideSplit : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     QWidget* trailing_;
     QBoxLayout* layout_;
     bool sideBySide_ = false;
+    bool measured_ = false;
 };
 
 // Rows that react to the pointer: the accent fill behind the widget while hovered, easing in and

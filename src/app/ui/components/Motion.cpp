@@ -8,11 +8,11 @@ namespace lumo {
 
 namespace {
 
-constexpr double settleSeconds = 0.35;
-constexpr double springySeconds = 0.31;
+constexpr double motionSettleSeconds = 0.35;
+constexpr double motionSpringySeconds = 0.31;
 
 // x(t) of a spring released from 0 towards 1, with the angular frequency of its response.
-double springAt(double seconds, double response, double damping) {
+double motionSpringAt(double seconds, double response, double damping) {
     const double omega = 2 * std::numbers::pi / response;
     if (damping >= 1) return 1 - (1 + omega * seconds) * std::exp(-omega * seconds);
     const double decay = damping * omega;
@@ -21,12 +21,12 @@ double springAt(double seconds, double response, double damping) {
                    (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
 }
 
-qreal settleEasing(qreal progress) {
-    return progress >= 1 ? 1 : springAt(progress * settleSeconds, 0.24, 1.0);
+qreal motionSettleEasing(qreal progress) {
+    return progress >= 1 ? 1 : motionSpringAt(progress * motionSettleSeconds, 0.24, 1.0);
 }
 
-qreal springyEasing(qreal progress) {
-    return progress >= 1 ? 1 : springAt(progress * springySeconds, 0.22, 0.85);
+qreal motionSpringyEasing(qreal progress) {
+    return progress >= 1 ? 1 : motionSpringAt(progress * motionSpringySeconds, 0.22, 0.85);
 }
 
 bool& motionHeld() {
@@ -34,7 +34,7 @@ bool& motionHeld() {
     return held;
 }
 
-MotionCurve springCurve(double seconds, QEasingCurve::EasingFunction function) {
+MotionCurve motionSpringCurve(double seconds, QEasingCurve::EasingFunction function) {
     QEasingCurve easing;
     easing.setCustomType(function);
     return {static_cast<int>(std::lround(seconds * 1000)), easing};
@@ -43,12 +43,12 @@ MotionCurve springCurve(double seconds, QEasingCurve::EasingFunction function) {
 } // namespace
 
 const MotionCurve& Motion::settle() {
-    static const MotionCurve curve = springCurve(settleSeconds, settleEasing);
+    static const MotionCurve curve = motionSpringCurve(motionSettleSeconds, motionSettleEasing);
     return curve;
 }
 
 const MotionCurve& Motion::springy() {
-    static const MotionCurve curve = springCurve(springySeconds, springyEasing);
+    static const MotionCurve curve = motionSpringCurve(motionSpringySeconds, motionSpringyEasing);
     return curve;
 }
 

@@ -12,11 +12,11 @@ namespace lumo {
 
 namespace {
 
-constexpr double cardRadius = 8;
+constexpr double cardSurfaceRadius = 8;
 
-QPainterPath cardShape(const QRectF& rect) {
+QPainterPath cardSurfaceShape(const QRectF& rect) {
     QPainterPath shape;
-    shape.addRoundedRect(rect, cardRadius, cardRadius);
+    shape.addRoundedRect(rect, cardSurfaceRadius, cardSurfaceRadius);
     return shape;
 }
 
@@ -38,7 +38,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outside;
         outside.addRect(QRectF(rect()));
-        outside = outside.subtracted(cardShape(QRectF(rect())));
+        outside = outside.subtracted(cardSurfaceShape(QRectF(rect())));
         if (const auto backdrop = card_.backdrop()) {
             painter.fillPath(outside, *backdrop);
         } else {
@@ -51,7 +51,7 @@ protected:
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5, cardRadius - 0.5);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardSurfaceRadius - 0.5, cardSurfaceRadius - 0.5);
     }
 
 private:
@@ -64,14 +64,20 @@ CardSurface::CardSurface(QWidget* parent) : QWidget(parent) {
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
+std::optional<ColorToken> themedColorBehind(const QWidget& widget) {
+    for (const QWidget* behind = widget.parentWidget(); behind; behind = behind->parentWidget()) {
+        if (const auto* area = qobject_cast<const FilledArea*>(behind)) return area->fill();
+        if (qobject_cast<const CardSurface*>(behind)) return ColorToken::surface;
+        if (behind->autoFillBackground() || behind->isWindow()) break;
+    }
+    return std::nullopt;
+}
+
 std::optional<QColor> CardSurface::backdrop() const {
     if (isWindow()) return std::nullopt;
-    for (const QWidget* behind = parentWidget(); behind; behind = behind->parentWidget()) {
-        if (const auto* area = qobject_cast<const FilledArea*>(behind)) return Theme::color(area->fill());
-        if (qobject_cast<const CardSurface*>(behind)) return Theme::color(ColorToken::surface);
+    if (const auto token = themedColorBehind(*this)) return Theme::color(*token);
+    for (const QWidget* behind = parentWidget(); behind; behind = behind->parentWidget())
         if (behind->autoFillBackground()) return behind->palette().color(behind->backgroundRole());
-        if (behind->isWindow()) break;
-    }
     return palette().color(QPalette::Window);
 }
 
@@ -97,7 +103,7 @@ bool CardSurface::event(QEvent* event) {
 void CardSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(cardShape(QRectF(rect())), Theme::color(ColorToken::surface));
+    painter.fillPath(cardSurfaceShape(QRectF(rect())), Theme::color(ColorToken::surface));
 }
 
 Card::Card(QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {

@@ -9,6 +9,10 @@ class QVBoxLayout;
 
 namespace lumo {
 
+// The theme colour behind a widget: the fill of its nearest filled ancestor (the surface inside a
+// card); none when an ancestor with a palette background or the window comes first.
+std::optional<ColorToken> themedColorBehind(const QWidget& widget);
+
 // The card surface: a rounded rectangle (radius 8) filled with the surface colour, its content
 // clipped to the rounded corners, and a 1-px border drawn inside its edge over the content. The
 // content brings its own padding.
