@@ -25,6 +25,7 @@ RowHover::RowHover(QAbstractItemView& view) : QObject(&view), view_(view) {
         strengths_.clear();
         hovered_ = -1;
     };
+    if (!view_.model()) return;
     connect(view_.model(), &QAbstractItemModel::modelReset, this, forget);
     connect(view_.model(), &QAbstractItemModel::layoutChanged, this, forget);
 }

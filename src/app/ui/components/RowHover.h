@@ -15,6 +15,7 @@ namespace lumo {
 class RowHover : public QObject {
     Q_OBJECT
 public:
+    // On a view that already has its model.
     explicit RowHover(QAbstractItemView& view);
     // From 0 (no fill) to 1.
     double strength(int row) const { return strengths_.value(row, 0.0); }
