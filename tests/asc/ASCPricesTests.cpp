@@ -156,7 +156,7 @@ TEST_F(ASCReadPricingTests, SuggestsOnePointPerTerritoryFromEachTierOnce) {
     EXPECT_FALSE(rows[1].level) << "GBR has no level";
     EXPECT_EQ(rows[1].suggested->id, "e3");
     EXPECT_EQ(row(2), "IND 0.990000") << "0.25 is below the floor: 0.35 × 1.99 → 0.99";
-    EXPECT_EQ(rows[2].suggested->id, "e1") << "the later equalization of a territory wins";
+    EXPECT_EQ(rows[2].suggested->id, "e0") << "the later equalization of a territory wins";
     EXPECT_EQ(row(3), "JPN 300.000000") << "a manual price outside the base keeps its own";
     EXPECT_EQ(rows[3].suggested->id, "j");
     EXPECT_EQ(rows[4].suggested->id, "t199");

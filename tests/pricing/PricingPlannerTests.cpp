@@ -22,14 +22,21 @@ PriceLevel level(const std::string& region, double relative) {
     return {region, relative, 1, "2023"};
 }
 
+PricingPlanner::Levels levelsOf(const std::vector<PriceLevel>& list) {
+    PricingPlanner::Levels levels;
+    for (const PriceLevel& one : list)
+        levels.emplace(one.region, one);
+    return levels;
+}
+
 TEST(PricingPlanner, TargetsFollowTheLevelBetweenFloorAndBasePrice) {
     const std::vector<PricePoint> tiers = points({1.99, 2.99, 3.49, 4.49, 4.99, 5.49, 6.99, 9.99, 12.99});
     const std::vector<CurrentPrice> prices{current("USA", 9.99, true), current("AAA", 5), current("BBB", 5),
                                            current("CCC", 5), current("DDD", 5), current("EEE", 5),
                                            current("FFF", 5), current("GGG", 5, true), current("HHH", 5)};
-    const PricingPlanner::Levels levels{level("AAA", 0.95), level("BBB", 1.6), level("CCC", 0.9),
+    const PricingPlanner::Levels levels = levelsOf({level("AAA", 0.95), level("BBB", 1.6), level("CCC", 0.9),
                                         level("DDD", 0.5),  level("EEE", 0.35), level("FFF", 0.2),
-                                        level("GGG", 0.5),  {"HHH", 0, 1, ""}};
+                                        level("GGG", 0.5),  {"HHH", 0, 1, ""}});
     const auto plan = PricingPlanner::plan(prices, "USA", levels, tiers);
     const auto priceOf = [&](const std::string& territory) { return plan.at(territory).customerPrice; };
     EXPECT_EQ(priceOf("USA"), 9.99);
@@ -44,10 +51,10 @@ TEST(PricingPlanner, TargetsFollowTheLevelBetweenFloorAndBasePrice) {
     EXPECT_TRUE(PricingPlanner::plan(prices, "JPN", levels, tiers).empty()) << "no base price";
     // A manual base keeps its own point; without a level for the base, levels count against 1.
     const auto noBaseLevel = PricingPlanner::plan({current("USA", 9.99, true), current("DDD", 5)}, "USA",
-                                                  {level("DDD", 0.5)}, tiers);
+                                                  levelsOf({level("DDD", 0.5)}), tiers);
     EXPECT_EQ(noBaseLevel.at("DDD").customerPrice, 4.99);
     const auto relative = PricingPlanner::plan({current("USA", 9.99, true), current("DDD", 5)}, "USA",
-                                               {level("DDD", 1.0), level("USA", 2.0)}, tiers);
+                                               levelsOf({level("DDD", 1.0), level("USA", 2.0)}), tiers);
     EXPECT_EQ(relative.at("DDD").customerPrice, 4.99) << "1.0 ÷ 2.0 is half the base price";
 }
 

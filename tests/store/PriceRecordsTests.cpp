@@ -33,7 +33,7 @@ TEST(PricePoint, DecodesIdsAsBase64URLObjects) {
     ASSERT_EQ(eighteen.size(), 18u);
     EXPECT_EQ((PricePoint{eighteen, "USA", 0, 0}.tier()), "10001");
 
-    for (const std::string bad : {"not base64!", base64URLEncode("[1,2]"), base64URLEncode("no json"), std::string()})
+    for (const std::string& bad : std::vector<std::string>{"not base64!", base64URLEncode("[1,2]"), base64URLEncode("no json"), std::string()})
         EXPECT_FALSE(PricePoint::decodeID(bad)) << bad;
     EXPECT_TRUE(PricePoint::decodeID(pointID({{"t", "USA"}})));
     EXPECT_FALSE((PricePoint{pointID({{"t", "USA"}}), "USA", 0, 0}.tier()));
