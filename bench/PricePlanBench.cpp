@@ -86,7 +86,7 @@ std::size_t planApp(const App& app) {
         std::map<std::string, std::string> chosen;
         for (const lumo::PriceSuggestion& row : rows)
             if (row.suggested && row.territory != "USA" && row.current && !row.current->manual)
-                chosen[row.territory] = pointID(row.territory, 0);
+                chosen.emplace(row.territory, row.suggested->id);
         const auto saved = lumo::SavedPricePlan::make("gold", chosen, purchase.current, 1'700'000'000, false, std::nullopt);
         const lumo::UploadPlan upload = saved.apply("iap", {});
         bytes += upload.steps.empty() ? 0 : upload.steps.front().body.size();

@@ -27,17 +27,33 @@ bool hasCustomaryEnding(std::int64_t cents, bool twoEndings) {
     return std::llabs(whole % 10) == 9 || (whole >= 100 && whole % 50 == 0);
 }
 
-const PricePoint* nearestPoint(const std::vector<const PricePoint*>& points, double targetCents) {
-    const PricePoint* best = nullptr;
-    double bestDistance = 0;
-    for (const PricePoint* point : points) {
-        const double distance = std::fabs(static_cast<double>(point->customerCents()) - targetCents);
-        if (!best || distance < bestDistance) {
-            best = point;
-            bestDistance = distance;
+// The index of the chosen point among prices given in hundredths: the nearest candidate (within
+// `allowed` of the target and customarily ended), else the nearest of all; the earlier wins a tie.
+std::size_t nearestNicePrice(const std::vector<std::int64_t>& cents, bool twoEndings, double targetCents,
+                             double allowed) {
+    std::size_t nearest = 0, nearestCandidate = cents.size();
+    double nearestDistance = 0, candidateDistance = 0;
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        const double distance = std::fabs(static_cast<double>(cents[i]) - targetCents);
+        if (i == 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+        if (distance <= allowed && (nearestCandidate == cents.size() || distance < candidateDistance) &&
+            hasCustomaryEnding(cents[i], twoEndings)) {
+            nearestCandidate = i;
+            candidateDistance = distance;
         }
     }
-    return best;
+    return nearestCandidate < cents.size() ? nearestCandidate : nearest;
+}
+
+std::vector<std::int64_t> centsOf(const std::vector<PricePoint>& points) {
+    std::vector<std::int64_t> cents;
+    cents.reserve(points.size());
+    for (const PricePoint& point : points)
+        cents.push_back(point.customerCents());
+    return cents;
 }
 
 } // namespace
@@ -58,17 +74,7 @@ std::optional<PricePoint> PricingPlanner::nicePoint(const std::vector<PricePoint
     if (points.empty()) return std::nullopt;
     // Distances are measured in hundredths, the unit every price is compared in.
     const double targetCents = target * 100;
-    const double allowed = tolerance * targetCents;
-    const bool twoEndings = hasTwoEndings(currency);
-    std::vector<const PricePoint*> candidates;
-    std::vector<const PricePoint*> every;
-    for (const PricePoint& point : points) {
-        every.push_back(&point);
-        const std::int64_t cents = point.customerCents();
-        if (std::fabs(static_cast<double>(cents) - targetCents) <= allowed && hasCustomaryEnding(cents, twoEndings))
-            candidates.push_back(&point);
-    }
-    return *nearestPoint(candidates.empty() ? every : candidates, targetCents);
+    return points[nearestNicePrice(centsOf(points), hasTwoEndings(currency), targetCents, tolerance * targetCents)];
 }
 
 std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<CurrentPrice>& current,
@@ -78,10 +84,9 @@ std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<Current
                                    [&](const CurrentPrice& price) { return price.territory == baseTerritory; });
     if (base == current.end()) return {};
     const double basePrice = base->point.customerPrice;
-    const std::int64_t baseCents = base->point.customerCents();
-    const auto samePoint = std::find_if(basePoints.begin(), basePoints.end(),
-                                        [&](const PricePoint& point) { return point.customerCents() == baseCents; });
-    const std::optional<std::string> currency = base->currency;
+    const std::vector<std::int64_t> cents = centsOf(basePoints);
+    const auto samePoint = std::find(cents.begin(), cents.end(), base->point.customerCents());
+    const bool twoEndings = hasTwoEndings(base->currency);
 
     std::map<std::string, PricePoint> chosen;
     for (const CurrentPrice& price : current) {
@@ -93,10 +98,15 @@ std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<Current
                 if (*level < fullPriceLevel) share = *level >= floor ? *level : floor;
             }
         }
-        std::optional<PricePoint> point;
-        if (share == 1 && samePoint != basePoints.end()) point = *samePoint;
-        else point = nicePoint(basePoints, currency, basePrice * share, tolerance);
-        if (point) chosen[price.territory] = std::move(*point);
+        if (basePoints.empty()) continue;
+        std::size_t index = 0;
+        if (share == 1 && samePoint != cents.end()) {
+            index = static_cast<std::size_t>(samePoint - cents.begin());
+        } else {
+            const double targetCents = basePrice * share * 100;
+            index = nearestNicePrice(cents, twoEndings, targetCents, tolerance * targetCents);
+        }
+        chosen.insert_or_assign(price.territory, basePoints[index]);
     }
     return chosen;
 }

@@ -1,5 +1,6 @@
 #include "pricing/SavedPricePlan.h"
 
+#include "account/CanonicalJSONWriter.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
 
@@ -36,35 +37,50 @@ std::optional<std::string> pointTerritory(const std::string& pointID) {
     return territory->second;
 }
 
-nlohmann::json scheduleReference(const char* type, const std::string& id) {
-    return {{"data", {{"type", type}, {"id", id}}}};
+// {"data":{"id":<id>,"type":<type>}}
+void appendScheduleReference(std::string& out, std::string_view type, std::string_view id) {
+    out += R"({"data":{"id":)";
+    CanonicalJSONWriter::appendString(out, id);
+    out += R"(,"type":)";
+    CanonicalJSONWriter::appendString(out, type);
+    out += "}}";
 }
 
+// The schedule document, written straight out with its keys in sorted order and no white space:
+// a schedule of every territory is sent with each upload, so it is built without a JSON tree.
 std::string scheduleBody(const std::string& purchaseID, const std::string& baseTerritory,
                          const std::map<std::string, std::string>& manual) {
-    nlohmann::json references = nlohmann::json::array();
-    nlohmann::json included = nlohmann::json::array();
-    std::size_t position = 0;
-    for (const auto& [territory, pointID] : manual) {
-        const std::string localID = "${p" + std::to_string(position++) + "-" + territory + "}";
-        references.push_back({{"type", "inAppPurchasePrices"}, {"id", localID}});
-        included.push_back(
-            {{"type", "inAppPurchasePrices"},
-             {"id", localID},
-             {"attributes", {{"startDate", nullptr}}},
-             {"relationships",
-              {{"inAppPurchaseV2", scheduleReference("inAppPurchases", purchaseID)},
-               {"inAppPurchasePricePoint", scheduleReference("inAppPurchasePricePoints", pointID)}}}});
+    std::vector<std::string> localIDs;
+    localIDs.reserve(manual.size());
+    for (const auto& [territory, pointID] : manual)
+        localIDs.push_back("${p" + std::to_string(localIDs.size()) + "-" + territory + "}");
+    std::string out;
+    out.reserve(400 * (manual.size() + 1));
+    out += R"({"data":{"relationships":{"baseTerritory":)";
+    appendScheduleReference(out, "territories", baseTerritory);
+    out += R"(,"inAppPurchase":)";
+    appendScheduleReference(out, "inAppPurchases", purchaseID);
+    out += R"(,"manualPrices":{"data":[)";
+    for (std::size_t i = 0; i < localIDs.size(); ++i) {
+        if (i > 0) out += ',';
+        out += R"({"id":)";
+        CanonicalJSONWriter::appendString(out, localIDs[i]);
+        out += R"(,"type":"inAppPurchasePrices"})";
     }
-    const nlohmann::json document = {
-        {"data",
-         {{"type", "inAppPurchasePriceSchedules"},
-          {"relationships",
-           {{"inAppPurchase", scheduleReference("inAppPurchases", purchaseID)},
-            {"baseTerritory", scheduleReference("territories", baseTerritory)},
-            {"manualPrices", {{"data", references}}}}}}},
-        {"included", included}};
-    return compactText(document); // nlohmann's objects keep their keys sorted
+    out += R"(]}},"type":"inAppPurchasePriceSchedules"},"included":[)";
+    std::size_t i = 0;
+    for (const auto& [territory, pointID] : manual) {
+        if (i > 0) out += ',';
+        out += R"({"attributes":{"startDate":null},"id":)";
+        CanonicalJSONWriter::appendString(out, localIDs[i++]);
+        out += R"(,"relationships":{"inAppPurchasePricePoint":)";
+        appendScheduleReference(out, "inAppPurchasePricePoints", pointID);
+        out += R"(,"inAppPurchaseV2":)";
+        appendScheduleReference(out, "inAppPurchases", purchaseID);
+        out += R"(},"type":"inAppPurchasePrices"})";
+    }
+    out += "]}";
+    return out;
 }
 
 std::vector<CurrentPrice> planPrices(const nlohmann::json& json, const char* key) {
