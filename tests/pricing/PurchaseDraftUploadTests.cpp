@@ -77,6 +77,12 @@ TEST(PurchaseDraftUpload, AnEditableVersionTakesTextsDirectly) {
         << "unchanged texts and an empty description plan nothing";
     for (const UploadStep& step : plan.steps)
         EXPECT_FALSE(step.newVersionFor);
+
+    ASCContext badID = context("v9");
+    badID.purchases[0].texts[0].id = "..";
+    const UploadPlan refused = PurchaseDraftUpload::uploadPlan(badID, {draft("de-DE", "Goldschatz")}, 0);
+    EXPECT_TRUE(refused.steps.empty());
+    EXPECT_EQ(refused.blockers, std::vector<std::string>{"de-DE gold.pack: \"..\" isn't a valid App Store Connect id."});
 }
 
 TEST(PurchaseDraftUpload, MissingLockedAndRuleBreakingDrafts) {

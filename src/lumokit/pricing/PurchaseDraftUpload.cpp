@@ -2,8 +2,9 @@
 
 #include "asc/ASCContext.h"
 #include "asc/ASCPurchase.h"
+#include "asc/AppStoreConnect.h"
 #include "base/RecordJSON.h"
-#include "base/URLBuilder.h"
+#include "base/LumoError.h"
 #include "pricing/PurchaseRules.h"
 #include "store/PurchaseDraft.h"
 
@@ -91,7 +92,13 @@ private:
             step.kind = UploadStep::Kind::updatePurchaseText;
             step.method = "PATCH";
             if (purchase.draftVersion) {
-                step.path = std::string("/v2/") + types.localization + "/" + percentEncode(text->id);
+                // The id goes into the path: one App Store Connect would not have given is refused.
+                try {
+                    step.path = std::string("/v2/") + types.localization + "/" + AppStoreConnect::segment(text->id);
+                } catch (const LumoError& error) {
+                    result_.blockers.push_back(draft.locale + " " + draft.productID + ": " + error.message());
+                    return;
+                }
                 data["id"] = text->id;
             } else {
                 step.path = std::string("/v2/") + types.localization + "/(new version)";
