@@ -9,6 +9,7 @@
 #include "store/LumoStore.h"
 
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
