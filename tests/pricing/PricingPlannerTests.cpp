@@ -1,6 +1,7 @@
 #include "pricing/PricingPlanner.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace lumo;
 
@@ -84,6 +85,29 @@ TEST(PricingPlanner, NicePointsPreferCustomaryEndingsNearTheTarget) {
         EXPECT_EQ(point->customerPrice, c.expected) << "target " << c.target;
     }
     EXPECT_FALSE(PricingPlanner::nicePoint({}, "USD", 1, 0.15));
+}
+
+TEST(PricingPlanner, SortedPointsChooseAsAFullScanWould) {
+    // A far point put first makes the list unsorted, so the full scan decides; it never wins itself.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> cents(1, 3000);
+    std::uniform_int_distribution<int> count(1, 40);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<double> prices;
+        for (int i = count(random); i > 0; --i)
+            prices.push_back(cents(random) / 100.0);
+        if (round % 3 == 0) prices.push_back(prices.front()); // equal prices
+        std::sort(prices.begin(), prices.end());
+        std::vector<PricePoint> sorted = points(prices);
+        std::vector<PricePoint> unsorted = sorted;
+        unsorted.insert(unsorted.begin(), PricePoint{"far", "USA", 1e9, 0});
+        const double target = cents(random) / 100.0 + (round % 2 ? 0.005 : 0);
+        for (const char* currency : {"USD", "JPY"}) {
+            EXPECT_EQ(PricingPlanner::nicePoint(sorted, std::string(currency), target, 0.15)->id,
+                      PricingPlanner::nicePoint(unsorted, std::string(currency), target, 0.15)->id)
+                << "round " << round << ", target " << target;
+        }
+    }
 }
 
 } // namespace pricing_planner_tests

@@ -29,8 +29,8 @@ bool hasCustomaryEnding(std::int64_t cents, bool twoEndings) {
 
 // The index of the chosen point among prices given in hundredths: the nearest candidate (within
 // `allowed` of the target and customarily ended), else the nearest of all; the earlier wins a tie.
-std::size_t nearestNicePrice(const std::vector<std::int64_t>& cents, bool twoEndings, double targetCents,
-                             double allowed) {
+std::size_t nearestNicePriceScan(const std::vector<std::int64_t>& cents, bool twoEndings, double targetCents,
+                                 double allowed) {
     std::size_t nearest = 0, nearestCandidate = cents.size();
     double nearestDistance = 0, candidateDistance = 0;
     for (std::size_t i = 0; i < cents.size(); ++i) {
@@ -46,6 +46,41 @@ std::size_t nearestNicePrice(const std::vector<std::int64_t>& cents, bool twoEnd
         }
     }
     return nearestCandidate < cents.size() ? nearestCandidate : nearest;
+}
+
+// The same choice over prices in ascending order (as App Store Connect's points are sorted), which
+// only looks near the target: the same point, found in logarithmic time.
+std::size_t nearestNicePriceSorted(const std::vector<std::int64_t>& cents, bool twoEndings, double targetCents,
+                                   double allowed) {
+    const auto distanceTo = [&](std::size_t i) { return std::fabs(static_cast<double>(cents[i]) - targetCents); };
+    const auto firstAtLeast = [&](double value) {
+        return static_cast<std::size_t>(
+            std::lower_bound(cents.begin(), cents.end(), value,
+                             [](std::int64_t price, double bound) { return static_cast<double>(price) < bound; }) -
+            cents.begin());
+    };
+    std::size_t candidate = cents.size();
+    for (std::size_t i = firstAtLeast(targetCents - allowed - 1); i < cents.size(); ++i) {
+        const double distance = distanceTo(i);
+        if (static_cast<double>(cents[i]) > targetCents && distance > allowed) break;
+        if (distance <= allowed && (candidate == cents.size() || distance < distanceTo(candidate)) &&
+            hasCustomaryEnding(cents[i], twoEndings))
+            candidate = i;
+    }
+    if (candidate < cents.size()) return candidate;
+    const std::size_t above = firstAtLeast(targetCents);
+    if (above == 0) return 0;
+    // The first of the run of equal prices just below the target, which wins a tie with the one above.
+    std::size_t below = above - 1;
+    while (below > 0 && cents[below - 1] == cents[below])
+        --below;
+    return above == cents.size() || distanceTo(below) <= distanceTo(above) ? below : above;
+}
+
+std::size_t nearestNicePrice(const std::vector<std::int64_t>& cents, bool ascending, bool twoEndings,
+                             double targetCents, double allowed) {
+    return ascending ? nearestNicePriceSorted(cents, twoEndings, targetCents, allowed)
+                     : nearestNicePriceScan(cents, twoEndings, targetCents, allowed);
 }
 
 std::vector<std::int64_t> centsOf(const std::vector<PricePoint>& points) {
@@ -74,7 +109,9 @@ std::optional<PricePoint> PricingPlanner::nicePoint(const std::vector<PricePoint
     if (points.empty()) return std::nullopt;
     // Distances are measured in hundredths, the unit every price is compared in.
     const double targetCents = target * 100;
-    return points[nearestNicePrice(centsOf(points), hasTwoEndings(currency), targetCents, tolerance * targetCents)];
+    const std::vector<std::int64_t> cents = centsOf(points);
+    return points[nearestNicePrice(cents, std::is_sorted(cents.begin(), cents.end()), hasTwoEndings(currency),
+                                   targetCents, tolerance * targetCents)];
 }
 
 std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<CurrentPrice>& current,
@@ -85,6 +122,7 @@ std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<Current
     if (base == current.end()) return {};
     const double basePrice = base->point.customerPrice;
     const std::vector<std::int64_t> cents = centsOf(basePoints);
+    const bool ascending = std::is_sorted(cents.begin(), cents.end());
     const auto samePoint = std::find(cents.begin(), cents.end(), base->point.customerCents());
     const bool twoEndings = hasTwoEndings(base->currency);
 
@@ -104,7 +142,7 @@ std::map<std::string, PricePoint> PricingPlanner::plan(const std::vector<Current
             index = static_cast<std::size_t>(samePoint - cents.begin());
         } else {
             const double targetCents = basePrice * share * 100;
-            index = nearestNicePrice(cents, twoEndings, targetCents, tolerance * targetCents);
+            index = nearestNicePrice(cents, ascending, twoEndings, targetCents, tolerance * targetCents);
         }
         chosen.insert_or_assign(price.territory, basePoints[index]);
     }
