@@ -299,6 +299,8 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "drop_keyword",
         "keyword_history",
         "get_audit",
+        "get_review_queue",
+        "submit_review",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;

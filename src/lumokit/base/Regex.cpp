@@ -85,6 +85,39 @@ std::string Regex::replacingMatches(std::string_view text, std::string_view repl
     return replaced;
 }
 
+namespace {
+
+icu::UnicodeString aliasing(std::u16string_view text) {
+    // A read-only alias: ICU reads the caller's units without copying them.
+    return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
+}
+
+} // namespace
+
+bool Regex::foundIn(std::u16string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject = aliasing(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(subject, status));
+    return U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status);
+}
+
+std::vector<Regex::Match> Regex::allMatches(std::u16string_view text) const {
+    std::vector<Match> found;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject = aliasing(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(subject, status));
+    if (U_FAILURE(status)) return found;
+    const int32_t groupCount = matcher->groupCount();
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        Match match{{matcher->start(status), matcher->end(status)}, {}};
+        for (int32_t group = 1; group <= groupCount; ++group)
+            match.groups.push_back({matcher->start(group, status), matcher->end(group, status)});
+        if (U_FAILURE(status)) break;
+        found.push_back(std::move(match));
+    }
+    return found;
+}
+
 std::string Regex::escaped(std::string_view literal) {
     // A backslash before any ASCII character that is not a letter or digit makes it literal; no
     // other character has a meaning in a pattern.

@@ -12,6 +12,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 namespace lumo {
@@ -259,6 +260,41 @@ bool Text::isValidUTF8(std::string_view bytes) {
         offset += asciiPrefixLength(bytes.substr(offset));
     }
     return true;
+}
+
+std::u16string Text::utf16(std::string_view utf8) {
+    std::u16string units;
+    units.reserve(utf8.size());
+    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        if (c < 0) c = 0xFFFD;
+        if (c <= 0xFFFF) {
+            units.push_back(static_cast<char16_t>(c));
+        } else {
+            units.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            units.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
+    }
+    return units;
+}
+
+std::string Text::fromUTF16(std::u16string_view utf16) {
+    std::string utf8;
+    utf8.reserve(utf16.size());
+    const auto length = static_cast<int32_t>(utf16.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U16_NEXT(utf16.data(), offset, length, c);
+        if (U_IS_SURROGATE(c)) c = 0xFFFD;
+        char bytes[4];
+        int32_t written = 0;
+        U8_APPEND_UNSAFE(bytes, written, c);
+        utf8.append(bytes, static_cast<std::size_t>(written));
+    }
+    return utf8;
 }
 
 std::string Text::repairedUTF8(std::string_view bytes) {

@@ -55,6 +55,11 @@ struct Text {
     // Valid UTF-8, each invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
     static std::string repairedUTF8(std::string_view bytes);
 
+    // The text as UTF-16 code units (each invalid byte sequence as U+FFFD), and back (each unpaired
+    // surrogate as U+FFFD), for work that indexes text by UTF-16 offsets.
+    static std::u16string utf16(std::string_view utf8);
+    static std::string fromUTF16(std::u16string_view utf16);
+
     // Plain text order: Unicode scalar values compared after NFC, so canonically equivalent texts
     // are equal and no locale rule applies.
     static std::strong_ordering compare(std::string_view a, std::string_view b);

@@ -69,6 +69,18 @@ nlohmann::json PurchaseItem::toJSON() const {
     return json;
 }
 
+nlohmann::json ReviewQueueAnswer::toJSON() const {
+    nlohmann::json json = {{"reviewer", reviewer},
+                           {"listings", jsonArray(listings)},
+                           {"strings", jsonArray(strings)},
+                           {"strings_waiting", stringsWaiting},
+                           {"purchases", jsonArray(purchases)},
+                           {"screenshot_copy", nlohmann::json::array()}};
+    putOptional(json, "note", note);
+    if (mainLanguage) json["main_language"] = mainLanguage->toJSON();
+    return json;
+}
+
 nlohmann::json StringRow::toJSON() const {
     nlohmann::json json = {{"key", key}, {"source", source}, {"draft_waiting", draftWaiting}};
     putOptional(json, "comment", comment);

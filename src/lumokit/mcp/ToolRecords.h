@@ -72,6 +72,19 @@ struct PurchaseItem {
     nlohmann::json toJSON() const;
 };
 
+// get_review_queue's answer when anything waits for the reviewer.
+struct ReviewQueueAnswer {
+    std::string reviewer;
+    std::optional<std::string> note;
+    std::optional<ListingText> mainLanguage;
+    std::vector<ListingItem> listings;
+    std::vector<StringItem> strings;
+    int64_t stringsWaiting = 0;
+    std::vector<PurchaseItem> purchases;
+
+    nlohmann::json toJSON() const;
+};
+
 // One unfinished app string (get_strings).
 struct StringRow {
     std::string key;

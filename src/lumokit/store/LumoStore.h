@@ -222,6 +222,7 @@ public:
     // Records a decision ("draft" clears its time); an approval supersedes the other open or approved
     // drafts of the same purchase and language. An unknown id changes nothing.
     void setPurchaseDraftStatus(int64_t id, const std::string& status);
+    std::optional<PurchaseDraft> purchaseDraft(int64_t id);
 
     // --- String drafts and reviews (StoreDrafts.cpp) ---
 
@@ -238,6 +239,10 @@ public:
     void saveReview(const Review& review);
     // Oldest first.
     std::vector<Review> reviews(const std::string& appID);
+    // The reviews of one draft, oldest first.
+    std::vector<Review> reviews(const std::string& appID, const std::string& subject);
+    // The subjects the reviewer gave a verdict on, whatever the verdict.
+    std::set<std::string> reviewedSubjects(const std::string& appID, const std::string& reviewer);
 
     // --- Work cycle (StoreCycle.cpp) ---
 

@@ -8,6 +8,8 @@
 
 namespace lumo {
 
+using namespace recordjson;
+
 namespace {
 
 constexpr std::array<std::string_view, 7> downloadTypes{"1", "1F", "1T", "F1", "1E", "1EP", "1EU"};

@@ -87,4 +87,21 @@ std::vector<Review> LumoStore::reviews(const std::string& appID) {
     return reviews;
 }
 
+std::vector<Review> LumoStore::reviews(const std::string& appID, const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    std::vector<Review> reviews;
+    for (const auto& row :
+         db_->query("SELECT * FROM reviews WHERE app_id=? AND subject=? ORDER BY created_at", {appID, subject}))
+        reviews.push_back(decodeReview(row, appID));
+    return reviews;
+}
+
+std::set<std::string> LumoStore::reviewedSubjects(const std::string& appID, const std::string& reviewer) {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> subjects;
+    for (const auto& row : db_->query("SELECT subject FROM reviews WHERE app_id=? AND reviewer=?", {appID, reviewer}))
+        subjects.insert(row.textValue("subject").value_or(""));
+    return subjects;
+}
+
 } // namespace lumo

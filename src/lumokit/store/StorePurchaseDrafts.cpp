@@ -95,4 +95,11 @@ void LumoStore::setPurchaseDraftStatus(int64_t id, const std::string& status) {
     });
 }
 
+std::optional<PurchaseDraft> LumoStore::purchaseDraft(int64_t id) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query("SELECT * FROM purchase_drafts WHERE id=?", {id});
+    if (rows.empty()) return std::nullopt;
+    return decodePurchaseDraft(rows.front(), rows.front().textValue("app_id").value_or(""));
+}
+
 } // namespace lumo

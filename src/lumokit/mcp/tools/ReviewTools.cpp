@@ -1,5 +1,5 @@
 // The cross-agent second opinion: the queue of other agents' drafts and the recording of verdicts.
-#include "mcp/ToolArguments.h"
+#include "mcp/tools/ReviewTools.h"
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/ToolDefinition.h"
 
@@ -8,11 +8,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-std::string trackedAppTool(const char* tool, const json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
 
 json reviewItem() {
     return schema::inputSchema({{"proposal_id", schema::integer()},
@@ -47,7 +42,7 @@ std::vector<ToolDefinition> reviewTools() {
                                "also matches its catalog language (fr-FR \u2192 fr)")},
                {"proposal_id", schema::integer("Only this listing draft (full text)")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("get_review_queue", arguments); }},
+         getReviewQueueTool},
         {{"submit_review",
           "Your independent review of drafts from get_review_queue. For each: verdict ok or flag, your own "
           "back_translation into English, and a short note in English when flagging (wrong meaning, "
@@ -55,7 +50,7 @@ std::vector<ToolDefinition> reviewTools() {
           "placeholder, wrong term). You can't review your own drafts.",
           schema::inputSchema({{"app_id", schema::string()}, {"reviews", schema::arrayOf(reviewItem())}},
                               {"app_id", "reviews"})},
-         [](MCPServer&, const json& arguments) { return trackedAppTool("submit_review", arguments); }},
+         submitReviewTool},
     };
 }
 

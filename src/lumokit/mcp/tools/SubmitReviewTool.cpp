@@ -1,0 +1,199 @@
+// submit_review: an agent's verdicts on other agents' drafts. Outside the main language a listing or
+// purchase text draft is approved by an independent ok with no objection standing, and sent back to
+// "draft" by an objection.
+#include "base/Text.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ReviewTools.h"
+#include "store/AgentFamily.h"
+#include "store/LumoStore.h"
+
+#include <map>
+#include <variant>
+
+namespace lumo {
+
+namespace {
+
+using nlohmann::json;
+
+// One item of "reviews", its types checked before anything is written.
+struct ReviewRequest {
+    std::optional<std::string> verdict;
+    std::optional<int64_t> proposalID;
+    std::optional<int64_t> purchaseDraftID;
+    std::optional<std::string> screenshotLocale;
+    std::optional<int64_t> version;
+    std::optional<std::string> language;
+    std::optional<std::string> key;
+    std::optional<std::string> backTranslation;
+    std::optional<std::string> note;
+
+    static ReviewRequest read(const args::Object& item) {
+        return {args::optionalString("verdict", item),           args::optionalInteger("proposal_id", item),
+                args::optionalInteger("purchase_draft_id", item), args::optionalString("screenshot_locale", item),
+                args::optionalInteger("version", item),          args::optionalString("language", item),
+                args::optionalString("key", item),               args::optionalString("back_translation", item),
+                args::optionalString("note", item)};
+    }
+};
+
+enum class ReviewedKind { listing, purchase, string };
+
+// The draft an item names, as the call read it at its start.
+struct ReviewedDraft {
+    ReviewedKind kind = ReviewedKind::string;
+    int64_t id = 0;
+    std::string subject;
+    std::string writer;
+    std::string locale;
+    std::string status;
+    std::string entry; // how the reply names it
+};
+
+// The drafts open for review at the start of the call.
+struct OpenReviewDrafts {
+    std::map<int64_t, Proposal> listings;
+    std::map<int64_t, PurchaseDraft> purchases;
+    std::map<std::string, StringDraft> strings;
+
+    OpenReviewDrafts(LumoStore& store, const std::string& appID) {
+        for (auto& proposal : store.proposals(appID, {"draft", "approved"}))
+            listings.emplace(proposal.id, std::move(proposal));
+        for (auto& draft : store.stringDrafts(appID))
+            strings.emplace(Review::stringSubject(draft.language, draft.key), std::move(draft));
+        for (auto& draft : store.purchaseDrafts(appID, {"draft", "approved"}))
+            purchases.emplace(draft.id, std::move(draft));
+    }
+
+    // The draft, or the message that refuses the item.
+    std::variant<ReviewedDraft, std::string> find(const ReviewRequest& request) const {
+        if (request.proposalID) {
+            const auto found = listings.find(*request.proposalID);
+            if (found == listings.end()) return "proposal " + std::to_string(*request.proposalID) + ": not an open draft";
+            const auto& draft = found->second;
+            return ReviewedDraft{ReviewedKind::listing, draft.id, Review::proposalSubject(draft.id), draft.createdBy,
+                              draft.locale, draft.status, draft.locale + " listing"};
+        }
+        if (request.purchaseDraftID) {
+            const auto found = purchases.find(*request.purchaseDraftID);
+            if (found == purchases.end())
+                return "purchase draft " + std::to_string(*request.purchaseDraftID) + ": not an open draft";
+            const auto& draft = found->second;
+            return ReviewedDraft{ReviewedKind::purchase, draft.id, draft.reviewSubject(), draft.createdBy, draft.locale,
+                              draft.status, draft.locale + " " + draft.productID};
+        }
+        // Screenshot words are not stored by this build, so none ever wait.
+        if (request.screenshotLocale) return *request.screenshotLocale + ": no screenshot words waiting";
+        if (request.language && request.key) {
+            const auto subject = Review::stringSubject(*request.language, *request.key);
+            const auto found = strings.find(subject);
+            if (found == strings.end()) return *request.language + " " + *request.key + ": no draft waiting";
+            return ReviewedDraft{ReviewedKind::string, 0, subject, found->second.createdBy, found->second.language, "", ""};
+        }
+        return std::string("each review needs proposal_id, purchase_draft_id, screenshot_locale, or language and key");
+    }
+};
+
+bool isOpenReviewStatus(const std::string& status) { return status == "draft" || status == "approved"; }
+
+struct ReviewOutcome {
+    int64_t saved = 0;
+    std::vector<std::string> approved;
+    std::vector<std::string> waiting;
+    std::vector<std::string> notSaved;
+};
+
+// Sets the draft's status only while it is still open: a draft uploaded or replaced since the call
+// read it is left as it is.
+bool moveReviewedDraft(LumoStore& store, const ReviewedDraft& draft, const std::string& to) {
+    return store.transaction([&] {
+        if (draft.kind == ReviewedKind::listing) {
+            const auto current = store.proposal(draft.id);
+            if (!current || !isOpenReviewStatus(current->status)) return false;
+            store.decideProposal(draft.id, to);
+        } else {
+            const auto current = store.purchaseDraft(draft.id);
+            if (!current || !isOpenReviewStatus(current->status)) return false;
+            store.setPurchaseDraftStatus(draft.id, to);
+        }
+        return true;
+    });
+}
+
+void decideAfterReview(LumoStore& store, const std::string& appID, const std::string& mainLanguage, const ReviewedDraft& draft,
+            ReviewOutcome& outcome) {
+    if (draft.kind == ReviewedKind::string || draft.locale == mainLanguage) return;
+    bool objection = false;
+    std::vector<std::string> okReviewers;
+    for (const auto& review : store.reviews(appID, draft.subject)) {
+        if (review.isOK())
+            okReviewers.push_back(review.reviewer);
+        else
+            objection = true;
+    }
+    if (objection) {
+        if (draft.status == "approved") moveReviewedDraft(store, draft, "draft");
+        return;
+    }
+    if (!AgentFamily::isIndependent(draft.writer, okReviewers, AgentFamily::overrides(store))) {
+        outcome.waiting.push_back(draft.entry);
+        return;
+    }
+    if (draft.status == "draft" && moveReviewedDraft(store, draft, "approved")) outcome.approved.push_back(draft.entry);
+}
+
+void handleReviewItem(MCPServer& server, const TrackedApp& app, const OpenReviewDrafts& drafts, const ReviewRequest& request,
+                ReviewOutcome& outcome) {
+    const std::string& reviewer = server.clientName();
+    if (request.verdict != "ok" && request.verdict != "flag") {
+        outcome.notSaved.push_back("verdict must be ok or flag");
+        return;
+    }
+    auto found = drafts.find(request);
+    if (auto* refusal = std::get_if<std::string>(&found)) {
+        outcome.notSaved.push_back(std::move(*refusal));
+        return;
+    }
+    const auto& draft = std::get<ReviewedDraft>(found);
+    if (draft.writer == reviewer) {
+        outcome.notSaved.push_back(draft.subject + ": you wrote this one; another agent has to review it");
+        return;
+    }
+    if (request.verdict == "flag" && !request.note) {
+        outcome.notSaved.push_back(draft.subject + ": a flag needs a note saying what's wrong");
+        return;
+    }
+    server.store().saveReview({app.id, draft.subject, reviewer, *request.verdict, request.backTranslation,
+                               request.note, server.clock().now()});
+    ++outcome.saved;
+    decideAfterReview(server.store(), app.id, app.primaryLocale, draft, outcome);
+}
+
+std::string reviewReply(const ReviewOutcome& outcome, const std::string& reviewer) {
+    std::string reply = "Saved " + std::to_string(outcome.saved) + " review" + (outcome.saved == 1 ? "" : "s") +
+                        " as " + reviewer + ".";
+    if (!outcome.approved.empty()) reply += " Approved by your review: " + Text::joined(outcome.approved, ", ") + ".";
+    if (!outcome.waiting.empty())
+        reply += " Still needs another reviewer: " + Text::joined(outcome.waiting, ", ") +
+                 ". Outside the main language a draft is approved by an ok from an agent of a different AI company "
+                 "than the writer, or by two separate agents' oks.";
+    if (!outcome.notSaved.empty()) reply += "\nNot saved:\n" + Text::joined(outcome.notSaved, "\n");
+    return reply;
+}
+
+} // namespace
+
+std::string submitReviewTool(MCPServer& server, const json& arguments) {
+    const TrackedApp app = requireKnownApp(server, arguments);
+    std::vector<ReviewRequest> requests;
+    for (const auto& item : args::objectArrayArgument("reviews", arguments))
+        requests.push_back(ReviewRequest::read(item));
+    const OpenReviewDrafts drafts(server.store(), app.id);
+    ReviewOutcome outcome;
+    for (const auto& request : requests)
+        handleReviewItem(server, app, drafts, request, outcome);
+    return reviewReply(outcome, server.clientName());
+}
+
+} // namespace lumo
