@@ -66,10 +66,12 @@ QCoro::Task<> AppModel::checkKeywords(std::optional<std::string> appIDArgument, 
             Qt::QueuedConnection);
     };
     std::shared_ptr<ModelTracker> pass = tracker();
-    const std::stop_token stop = keywordPassStop_.get_token();
+    // The token is taken on the pass's thread: no stop_token lives in this coroutine's frame.
+    const std::stop_source* stopSource = &keywordPassStop_;
     try {
-        const Tracker::CheckResult result = co_await workers_->run([&pass, &appID, force, &progress, stop] {
-            return pass->tracker.checkKeywords(appID, force, std::numeric_limits<int64_t>::max(), progress, stop);
+        const Tracker::CheckResult result = co_await workers_->run([&pass, &appID, force, &progress, stopSource] {
+            return pass->tracker.checkKeywords(appID, force, std::numeric_limits<int64_t>::max(), progress,
+                                               stopSource->get_token());
         });
         setMessage(checkOutcome(result));
     } catch (const std::exception& error) {
@@ -95,7 +97,8 @@ QCoro::Task<> AppModel::checkDueKeywords() {
                 return false;
             }
         });
-        if (due) co_await checkKeywords(app.id, false);
+        if (!due) continue;
+        co_await checkKeywords(std::optional<std::string>(app.id), false);
     }
 }
 
