@@ -2,6 +2,11 @@
 
 namespace lumo::testing {
 
+FakeVantorService::FakeVantorService() {
+    server_.on("GET", impactPath, [this](const RecordedRequest& request) { return impactAnswer(request, false); });
+    server_.on("GET", impactChangePath, [this](const RecordedRequest& request) { return impactAnswer(request, true); });
+}
+
 void FakeVantorService::enableSignIn(const std::string& signInURL) {
     server_.on("GET", clerkConfigPath,
                FakeResponse::json(
@@ -14,6 +19,27 @@ void FakeVantorService::answerExchange(const nlohmann::json& payload) {
 
 void FakeVantorService::answerRefresh(const nlohmann::json& payload) {
     server_.on("POST", refreshPath, FakeResponse::json(payload));
+}
+
+void FakeVantorService::answerImpact(const std::string& app, FakeResponse answer) {
+    std::lock_guard lock(impactMutex_);
+    impactAnswers_[{app, ""}] = std::move(answer);
+}
+
+void FakeVantorService::answerImpactChange(const std::string& app, const std::string& change, FakeResponse answer) {
+    std::lock_guard lock(impactMutex_);
+    impactAnswers_[{app, change}] = std::move(answer);
+}
+
+FakeResponse FakeVantorService::impactAnswer(const RecordedRequest& request, bool change) {
+    if (!request.header("Authorization").value_or("").starts_with("Bearer "))
+        return FakeResponse::json({{"message", "Sign in first."}}, 401);
+    const std::string app = request.queryValue("app").value_or("");
+    const std::string changeID = change ? request.queryValue("change").value_or("") : "";
+    std::lock_guard lock(impactMutex_);
+    const auto found = impactAnswers_.find({app, changeID});
+    if (found != impactAnswers_.end()) return found->second;
+    return FakeResponse::json({{"reason", change ? "change_not_found" : "not_synced"}}, 404);
 }
 
 nlohmann::json FakeVantorService::sessionPayload(const std::string& token, const std::string& expiresAt,

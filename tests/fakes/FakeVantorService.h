@@ -3,8 +3,11 @@
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/FakeSyncWorkspace.h"
 
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 namespace lumo::testing {
 
@@ -15,6 +18,10 @@ public:
     static constexpr const char* clerkConfigPath = "/v1/auth/lumo/clerk-config";
     static constexpr const char* exchangePath = "/v1/auth/lumo/exchange";
     static constexpr const char* refreshPath = "/v1/auth/lumo/refresh";
+    static constexpr const char* impactPath = "/v1/member/lumo/impact";
+    static constexpr const char* impactChangePath = "/v1/member/lumo/impact/change";
+
+    FakeVantorService();
 
     FakeHTTPServer& server() { return server_; }
     // The member's workspace, served on the sync paths once enableSync is called.
@@ -28,6 +35,12 @@ public:
     void answerExchange(const nlohmann::json& payload);
     void answerRefresh(const nlohmann::json& payload);
 
+    // The impact paths answer for this app (the "app" query value), and for this change of it (the
+    // "change" value). A request without a bearer token gets 401; an app or change nobody scripted
+    // gets 404 with the reason "not_synced" or "change_not_found".
+    void answerImpact(const std::string& app, FakeResponse answer);
+    void answerImpactChange(const std::string& app, const std::string& change, FakeResponse answer);
+
     // An exchange or refresh answer as the service writes it, on this server.
     nlohmann::json sessionPayload(const std::string& token = "token-1",
                                   const std::string& expiresAt = "2030-01-01T00:00:00Z",
@@ -35,6 +48,10 @@ public:
                                   const std::string& workspaceID = "workspace-1") const;
 
 private:
+    FakeResponse impactAnswer(const RecordedRequest& request, bool change);
+
+    std::mutex impactMutex_;
+    std::map<std::pair<std::string, std::string>, FakeResponse> impactAnswers_; // (app, change or "")
     FakeSyncWorkspace workspace_; // outlives the server, whose threads call into it
     FakeHTTPServer server_;
 };

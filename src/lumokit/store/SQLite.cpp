@@ -145,37 +145,27 @@ int64_t SQLite::run(std::string_view sql, const Values& values) {
     return sqlite3_last_insert_rowid(db_);
 }
 
-void SQLite::forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body) {
+std::optional<int64_t> SQLite::RowView::intValue(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_, column)).intValue();
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::string_view> SQLite::RowView::rawText(int column) const {
+    if (sqlite3_column_type(statement_, column) != SQLITE_TEXT) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+void SQLite::scan(std::string_view sql, const Values& values, const std::function<void(const RowView&)>& body) {
     sqlite3_stmt* statement = prepare(sql, values);
-    const int columns = sqlite3_column_count(statement);
-    // One row object is refilled for every result row, so long results cost no allocation per row.
-    Row row;
-    std::vector<size_t> slots;
-    for (int i = 0; i < columns; ++i) slots.push_back(row.slot(sqlite3_column_name(statement, i)));
+    const RowView view(statement);
     int result;
     try {
-        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                auto& value = row.columns_[slots[static_cast<size_t>(i)]].second.v_;
-                switch (sqlite3_column_type(statement, i)) {
-                case SQLITE_INTEGER: value = static_cast<int64_t>(sqlite3_column_int64(statement, i)); break;
-                case SQLITE_FLOAT: value = sqlite3_column_double(statement, i); break;
-                case SQLITE_TEXT: {
-                    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                    const auto length = static_cast<size_t>(sqlite3_column_bytes(statement, i));
-                    const std::string_view text(bytes, length);
-                    // Bytes that are not UTF-8 read as U+FFFD, so every text handed out can be written
-                    // into JSON.
-                    if (!Text::isValidUTF8(text)) value = Text::repairedUTF8(text);
-                    else if (auto* reused = std::get_if<std::string>(&value)) reused->assign(text);
-                    else value.emplace<std::string>(text);
-                    break;
-                }
-                default: value = std::monostate{}; break;
-                }
-            }
-            body(row);
-        }
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+            body(view);
     } catch (...) {
         sqlite3_finalize(statement);
         throw;
@@ -186,6 +176,36 @@ void SQLite::forEach(std::string_view sql, const Values& values, const std::func
         throw LumoError::badData(message);
     }
     sqlite3_finalize(statement);
+}
+
+void SQLite::forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body) {
+    // One row object is refilled for every result row, so long results cost no allocation per row.
+    Row row;
+    std::vector<size_t> slots;
+    scan(sql, values, [&](const RowView& view) {
+        sqlite3_stmt* statement = view.statement_;
+        const int columns = sqlite3_column_count(statement);
+        if (slots.empty())
+            for (int i = 0; i < columns; ++i) slots.push_back(row.slot(sqlite3_column_name(statement, i)));
+        for (int i = 0; i < columns; ++i) {
+            auto& value = row.columns_[slots[static_cast<size_t>(i)]].second.v_;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER: value = static_cast<int64_t>(sqlite3_column_int64(statement, i)); break;
+            case SQLITE_FLOAT: value = sqlite3_column_double(statement, i); break;
+            case SQLITE_TEXT: {
+                const std::string_view text = *view.rawText(i);
+                // Bytes that are not UTF-8 read as U+FFFD, so every text handed out can be written
+                // into JSON.
+                if (!Text::isValidUTF8(text)) value = Text::repairedUTF8(text);
+                else if (auto* reused = std::get_if<std::string>(&value)) reused->assign(text);
+                else value.emplace<std::string>(text);
+                break;
+            }
+            default: value = std::monostate{}; break;
+            }
+        }
+        body(row);
+    });
 }
 
 std::vector<SQLite::Row> SQLite::query(std::string_view sql, const Values& values) {

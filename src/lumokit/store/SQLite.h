@@ -71,6 +71,21 @@ public:
         std::vector<std::pair<std::string, Value>> columns_;
     };
 
+    // One result row read where it stands, columns by position. A text is valid until the next row.
+    // For long scans, where copying every value into a Row costs more than the query itself.
+    class RowView {
+    public:
+        // As Value::intValue.
+        std::optional<int64_t> intValue(int column) const;
+        // The bytes as stored, which need not be UTF-8; none unless the value is text.
+        std::optional<std::string_view> rawText(int column) const;
+
+    private:
+        friend class SQLite;
+        explicit RowView(sqlite3_stmt* statement) : statement_(statement) {}
+        sqlite3_stmt* statement_;
+    };
+
     explicit SQLite(const std::string& path);
     ~SQLite();
     SQLite(const SQLite&) = delete;
@@ -82,6 +97,8 @@ public:
     std::vector<Row> query(std::string_view sql, const Values& values = {});
     // Streams rows to a callback without collecting them.
     void forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body);
+    // Streams rows to a callback as views, without copying any value.
+    void scan(std::string_view sql, const Values& values, const std::function<void(const RowView&)>& body);
     // Runs a script of statements without values; stops at the first failure.
     void exec(std::string_view sql);
     // Whether the table has a column of that name; false when there is no such table.

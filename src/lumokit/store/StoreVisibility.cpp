@@ -1,3 +1,4 @@
+#include "base/Text.h"
 #include "store/LumoStore.h"
 
 #include <map>
@@ -10,10 +11,13 @@ std::string reportText(VisibilityReport report) {
     return std::string(reportName(report));
 }
 
-// A text column as it is; "" when the value is not text.
-std::string_view textOf(const SQLite::Value& value) {
-    const auto* text = std::get_if<std::string>(&value.raw());
-    return text ? std::string_view(*text) : std::string_view();
+// A text column as every reader sees it: bytes that are not UTF-8 repaired (into `scratch`), "" when
+// the value is not text.
+std::string_view readableText(std::optional<std::string_view> raw, std::string& scratch) {
+    if (!raw) return {};
+    if (Text::isValidUTF8(*raw)) return *raw;
+    scratch = Text::repairedUTF8(*raw);
+    return scratch;
 }
 
 // Whether the stored day came from a later processing than the instance's, which then leaves it be.
@@ -75,25 +79,29 @@ std::vector<VisibilityRow> LumoStore::visibilityRows(const std::string& appID, c
                                                      const std::string& lastDay) {
     std::lock_guard lock(mutex_);
     std::vector<VisibilityRow> rows;
+    std::string repaired[3];
     // The covering index keeps both reports' rows of one day, territory and source next to each
-    // other, so they are joined here as they stream by: half the work of grouping them in SQL.
-    db_->forEach("SELECT date, territory, source, impressions, impressions_unique, page_views, "
-                 "page_views_unique, first_downloads, redownloads FROM visibility_rows "
-                 "WHERE app_id=? AND date>=? AND date<=? ORDER BY date, territory, source",
-                 {appID, firstDay, lastDay}, [&](const SQLite::Row& row) {
-                     const std::string_view date = textOf(row["date"]), territory = textOf(row["territory"]),
-                                            source = textOf(row["source"]);
-                     if (rows.empty() || rows.back().date != date || rows.back().territory != territory ||
-                         rows.back().source != source)
-                         rows.push_back({std::string(date), std::string(territory), std::string(source)});
-                     VisibilityRow& joined = rows.back();
-                     joined.impressions += row.intValue("impressions").value_or(0);
-                     joined.impressionsUnique += row.intValue("impressions_unique").value_or(0);
-                     joined.pageViews += row.intValue("page_views").value_or(0);
-                     joined.pageViewsUnique += row.intValue("page_views_unique").value_or(0);
-                     joined.firstDownloads += row.intValue("first_downloads").value_or(0);
-                     joined.redownloads += row.intValue("redownloads").value_or(0);
-                 });
+    // other, so they are joined here as they stream by: half the work of grouping them in SQL. A year
+    // is a hundred thousand index rows or more, so they are read in place, and a text is only copied
+    // for a new joined row.
+    db_->scan("SELECT date, territory, source, impressions, impressions_unique, page_views, "
+              "page_views_unique, first_downloads, redownloads FROM visibility_rows "
+              "WHERE app_id=? AND date>=? AND date<=? ORDER BY date, territory, source",
+              {appID, firstDay, lastDay}, [&](const SQLite::RowView& row) {
+                  std::string_view key[3];
+                  for (int column = 0; column < 3; ++column)
+                      key[column] = readableText(row.rawText(column), repaired[column]);
+                  if (rows.empty() || rows.back().date != key[0] || rows.back().territory != key[1] ||
+                      rows.back().source != key[2])
+                      rows.push_back({std::string(key[0]), std::string(key[1]), std::string(key[2])});
+                  VisibilityRow& joined = rows.back();
+                  joined.impressions += row.intValue(3).value_or(0);
+                  joined.impressionsUnique += row.intValue(4).value_or(0);
+                  joined.pageViews += row.intValue(5).value_or(0);
+                  joined.pageViewsUnique += row.intValue(6).value_or(0);
+                  joined.firstDownloads += row.intValue(7).value_or(0);
+                  joined.redownloads += row.intValue(8).value_or(0);
+              });
     return rows;
 }
 
