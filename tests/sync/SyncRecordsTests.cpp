@@ -146,6 +146,24 @@ TEST_F(SyncExportTest, WritesContentAsTheTreeOfItsValuesWould) {
     EXPECT_EQ(check->content, expected);
 }
 
+// Checks are read in place; bytes that are not UTF-8 must still read as U+FFFD, in the key, the texts
+// and the JSON columns alike, as every other kind reads them.
+TEST_F(SyncExportTest, ReadsBytesThatAreNotUTF8AsReplacementCharacters) {
+    addApp("a");
+    const auto keyword = addKeyword("a", "us", "x");
+    raw->run("UPDATE keywords SET term=CAST(X'61FF' AS TEXT)");
+    raw->run("INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
+             "VALUES(?,'late',1,1,1,1,CAST(X'5B2262FE225D' AS TEXT),CAST(X'7B2263FF223A317D' AS TEXT))",
+             {keyword.id});
+    const auto all = records().syncEnvelopes(1'800'000'000.0);
+    const auto* check = find(all, "check", "a|us|a\uFFFD|1970-01-01T00:00:00.000Z");
+    ASSERT_TRUE(check);
+    EXPECT_EQ(*check->content.lookup("term"), SyncJSON::string("a\uFFFD"));
+    EXPECT_EQ(*check->content.lookup("topApps"), parsed("[\"b\uFFFD\"]"));
+    EXPECT_EQ(*check->content.lookup("rivalRanks"), parsed("{\"c\uFFFD\":1}"));
+    EXPECT_EQ(check->hash, SyncHash::hex(check->content.canonicalText()));
+}
+
 TEST_F(SyncExportTest, FallsBackOnColumnsOfTheWrongTypeAndKeepsTheLastOfOneKey) {
     addApp("a");
     const auto keyword = addKeyword("a", "us", "x");

@@ -153,6 +153,14 @@ std::optional<int64_t> SQLite::RowView::intValue(int column) const {
     }
 }
 
+std::optional<double> SQLite::RowView::doubleValue(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement_, column);
+    default: return std::nullopt;
+    }
+}
+
 std::optional<std::string_view> SQLite::RowView::rawText(int column) const {
     if (sqlite3_column_type(statement_, column) != SQLITE_TEXT) return std::nullopt;
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));

@@ -77,6 +77,8 @@ public:
     public:
         // As Value::intValue.
         std::optional<int64_t> intValue(int column) const;
+        // As Value::doubleValue.
+        std::optional<double> doubleValue(int column) const;
         // The bytes as stored, which need not be UTF-8; none unless the value is text.
         std::optional<std::string_view> rawText(int column) const;
 

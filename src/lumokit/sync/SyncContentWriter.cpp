@@ -4,6 +4,7 @@
 #include "account/CanonicalJSONWriter.h"
 #include "account/SyncJSON.h"
 #include "account/SyncTime.h"
+#include "base/Text.h"
 
 #include <algorithm>
 
@@ -14,10 +15,22 @@ void SyncContentWriter::clear() {
     members_.clear();
 }
 
-void SyncContentWriter::text(std::string_view key, const SQLite::Value& value) {
+namespace {
+
+std::optional<std::string_view> contentTextOf(const SQLite::Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value.raw())) return *text;
+    return std::nullopt;
+}
+
+} // namespace
+
+void SyncContentWriter::text(std::string_view key, const SQLite::Value& value) { text(key, contentTextOf(value)); }
+
+void SyncContentWriter::text(std::string_view key, std::optional<std::string_view> value) {
     const size_t begin = values_.size();
-    if (const auto* text = std::get_if<std::string>(&value.raw())) CanonicalJSONWriter::appendString(values_, *text);
-    else values_ += "null";
+    if (!value) values_ += "null";
+    else if (Text::isValidUTF8(*value)) CanonicalJSONWriter::appendString(values_, *value);
+    else CanonicalJSONWriter::appendString(values_, Text::repairedUTF8(*value));
     close(key, begin);
 }
 
@@ -52,18 +65,24 @@ void SyncContentWriter::boolean(std::string_view key, bool value) {
 }
 
 void SyncContentWriter::json(std::string_view key, const SQLite::Value& value, std::string_view fallback) {
+    json(key, contentTextOf(value), fallback);
+}
+
+void SyncContentWriter::json(std::string_view key, std::optional<std::string_view> stored,
+                             std::string_view fallback) {
     const size_t begin = values_.size();
-    const auto* text = std::get_if<std::string>(&value.raw());
-    if (text == nullptr) {
+    if (!stored) {
         values_ += fallback;
         return close(key, begin);
     }
-    values_ += *text;
+    values_ += *stored;
     members_.push_back({key, begin, values_.size(), fallback, true});
 }
 
 void SyncContentWriter::appendJSON(std::string& out, std::string_view stored, std::string_view fallback) {
     if (CanonicalJSONText::append(out, stored)) return;
+    // Stored bytes that are not UTF-8 read as U+FFFD, as every text read from the store does.
+    if (!Text::isValidUTF8(stored)) return appendJSON(out, Text::repairedUTF8(stored), fallback);
     // What the fast path declines, the parser decides.
     const auto parsed = SyncJSON::parse(stored);
     if (parsed) parsed->writeCanonical(out);

@@ -20,6 +20,9 @@ public:
 
     // A text column as a string, anything else as null.
     void text(std::string_view key, const SQLite::Value& value);
+    // A text read in place (SQLite::RowView::rawText) as a string, bytes that are not UTF-8 as U+FFFD;
+    // none as null.
+    void text(std::string_view key, std::optional<std::string_view> value);
     void string(std::string_view key, std::string_view value);
     void integer(std::string_view key, std::optional<int64_t> value);
     void real(std::string_view key, std::optional<double> value);
@@ -28,6 +31,8 @@ public:
     void boolean(std::string_view key, bool value);
     // A JSON text column parsed (fragments allowed), else the fallback's text ("null", "[]").
     void json(std::string_view key, const SQLite::Value& value, std::string_view fallback);
+    // The same for a text read in place, as stored; bytes that are not UTF-8 read as U+FFFD.
+    void json(std::string_view key, std::optional<std::string_view> stored, std::string_view fallback);
 
     // The canonical text of the object written since the last clear.
     std::string finish();

@@ -1,6 +1,7 @@
 #include "sync/SyncStore.h"
 
 #include "account/SyncTime.h"
+#include "base/Text.h"
 #include "store/LumoStore.h"
 #include "sync/SyncContentWriter.h"
 #include "sync/SyncKind.h"
@@ -51,11 +52,13 @@ std::string joinedKey(std::initializer_list<std::string_view> parts) {
     return key;
 }
 
-// Finishes the content of every record of the batch and hashes it, sharing the work among a few
-// threads; the reading thread only copies the columns.
-void finishExportedRecords(std::vector<SyncEnvelope>& records, std::vector<SyncContentWriter>& contents) {
+// Finishes the content and time of every record of the batch and hashes it, sharing the work among
+// a few threads; the reading thread only copies the columns.
+void finishExportedRecords(std::vector<SyncEnvelope>& records, std::vector<SyncContentWriter>& contents,
+                           const std::vector<double>& times) {
     const auto finishRange = [&](size_t from, size_t to) {
         for (size_t index = from; index < to; ++index) {
+            records[index].updatedAt = SyncTime::string(times[index]);
             records[index].content = SyncJSON::canonical(contents[index].finish());
             records[index].hash = records[index].content.contentHash();
         }
@@ -91,13 +94,25 @@ public:
         });
     }
 
+    // As each, with the columns read in place by position: for kinds whose rows are long.
+    template <typename Build>
+    void scan(std::string_view sql, Build&& build) {
+        db_.scan(sql, {}, [&](const SQLite::RowView& row) {
+            auto& contents = contents_[filling_];
+            const size_t index = batches_[filling_].size();
+            if (contents.size() <= index) contents.resize(index + 1);
+            contents[index].clear();
+            build(row, contents[index]);
+        });
+    }
+
     // The record whose content was just written.
     void add(std::string_view kind, std::string key, std::string app, double time) {
         SyncEnvelope& record = batches_[filling_].emplace_back();
         record.kind = kind;
         record.key = std::move(key);
         record.app = std::move(app);
-        record.updatedAt = SyncTime::string(time);
+        times_[filling_].push_back(time);
         if (batches_[filling_].size() >= exportBatchSize) startFinishing();
     }
 
@@ -112,8 +127,9 @@ private:
         handOverFinished();
         if (batches_[filling_].empty()) return;
         const size_t slot = filling_;
-        finishing_ = std::async(std::launch::async,
-                                [this, slot] { finishExportedRecords(batches_[slot], contents_[slot]); });
+        finishing_ = std::async(std::launch::async, [this, slot] {
+            finishExportedRecords(batches_[slot], contents_[slot], times_[slot]);
+        });
         filling_ = 1 - filling_;
     }
 
@@ -123,12 +139,14 @@ private:
         auto& finished = batches_[1 - filling_];
         sink_(finished);
         finished.clear();
+        times_[1 - filling_].clear();
     }
 
     SQLite& db_;
     const SyncStore::EnvelopeBatch& sink_;
     std::vector<SyncEnvelope> batches_[2];
     std::vector<SyncContentWriter> contents_[2]; // one per record of each batch, reused
+    std::vector<double> times_[2];                // each record's time, formatted by the workers
     size_t filling_ = 0;
     std::future<void> finishing_; // last, so a failing read waits for the workers before the batches go
 };
@@ -165,25 +183,35 @@ void exportKeywords(KindExporter& kinds) {
     });
 }
 
+// The text of a column read in place, as forEach hands it out; empty when it is not a text.
+std::string viewTextOrEmpty(const SQLite::RowView& row, int column) {
+    const auto text = row.rawText(column);
+    if (!text) return {};
+    return Text::isValidUTF8(*text) ? std::string(*text) : Text::repairedUTF8(*text);
+}
+
 void exportChecks(KindExporter& kinds) {
-    kinds.each("SELECT c.*, k.app_id, k.country, k.term FROM checks c JOIN keywords k ON k.id=c.keyword_id "
+    // Read in place: the top apps are most of every row, and checks most of a store.
+    kinds.scan("SELECT k.app_id, k.country, k.term, c.checked_at, c.rank, c.result_count, c.popularity, "
+               "c.difficulty, c.rival_ranks, c.top_apps FROM checks c JOIN keywords k ON k.id=c.keyword_id "
                "ORDER BY c.id",
-               [&](const Row& row, SyncContentWriter& content) {
-                   std::string app = exportTextOrEmpty(row, "app_id");
-                   const std::string country = exportTextOrEmpty(row, "country");
-                   const std::string term = exportTextOrEmpty(row, "term");
-                   const std::string checkedAt = timeNeverEmpty(row, "checked_at");
+               [&](const SQLite::RowView& row, SyncContentWriter& content) {
+                   std::string app = viewTextOrEmpty(row, 0);
+                   const std::string country = viewTextOrEmpty(row, 1);
+                   const std::string term = viewTextOrEmpty(row, 2);
+                   const auto time = row.doubleValue(3);
+                   const std::string checkedAt = time ? SyncTime::string(*time) : epochText;
                    content.string("country", country);
                    content.string("term", term);
                    content.string("checkedAt", checkedAt);
-                   content.integer("rank", row.intValue("rank"));
-                   content.integer("resultCount", row.intValue("result_count"));
-                   content.integer("popularity", row.intValue("popularity"));
-                   content.integer("difficulty", row.intValue("difficulty"));
-                   content.json("rivalRanks", row["rival_ranks"], "null");
-                   content.json("topApps", row["top_apps"], "[]");
+                   content.integer("rank", row.intValue(4));
+                   content.integer("resultCount", row.intValue(5));
+                   content.integer("popularity", row.intValue(6));
+                   content.integer("difficulty", row.intValue(7));
+                   content.json("rivalRanks", row.rawText(8), "null");
+                   content.json("topApps", row.rawText(9), "[]");
                    std::string key = joinedKey({app, country, term, checkedAt});
-                   kinds.add("check", std::move(key), std::move(app), recordTime(row, "checked_at"));
+                   kinds.add("check", std::move(key), std::move(app), time.value_or(0));
                });
 }
 
