@@ -2,6 +2,7 @@
 
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
+#include "store/StoreVisibilityPacks.h"
 
 #include <cstdlib>
 
@@ -256,6 +257,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     db_->exec("PRAGMA cache_size=-65536");
     createSchema();
     prepareForSync(*db_, path, clock_.now());
+    prepareVisibilityPacks(*db_);
 }
 
 void LumoStore::createSchema() {
