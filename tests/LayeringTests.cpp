@@ -52,3 +52,10 @@ TEST(Layering, AppTextStandsOnTheStoreAndTheBase) {
             EXPECT_TRUE(area == "base" || area == "store" || area == "apptext")
                 << "apptext/" << file << " includes " << area << "/";
 }
+
+TEST(Layering, ScreenshotsStandOnTheStoreResearchAndAppText) {
+    static const std::set<std::string> below{"base", "store", "research", "apptext", "screenshots"};
+    for (const auto& [area, files] : includedAreas("screenshots"))
+        for (const auto& file : files)
+            EXPECT_TRUE(below.contains(area)) << "screenshots/" << file << " includes " << area << "/";
+}

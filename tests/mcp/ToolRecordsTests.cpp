@@ -17,7 +17,7 @@ TEST(ToolRecords, AbsentValuesAreLeftOutAndArraysAlwaysWritten) {
         string.toJSON(),
         json::parse(R"({"language":"de","key":"Save","english":"Save","translation":"","author":"writer"})"));
 
-    const lumo::ScreenshotBrief brief{"de/iphone/01.png", true, std::nullopt, 0.5, {}, {}};
+    const lumo::ScreenshotReviewBrief brief{"de/iphone/01.png", true, std::nullopt, 0.5, {}, {}};
     EXPECT_EQ(brief.toJSON(),
               json::parse(
                   R"({"file":"de/iphone/01.png","ok":true,"subheadlineFound":0.5,"problems":[],"text":[]})"));

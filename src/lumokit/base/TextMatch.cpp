@@ -76,15 +76,20 @@ std::string TextMatch::fold(std::string_view text) {
     return halveDoubleSpaces(Text::trimmed(foldCaseAndWidth(text)));
 }
 
-std::string TextMatch::looseFold(std::string_view text) {
-    std::string folded = fold(text);
-    if (Text::isASCII(folded)) return folded;
+std::string TextMatch::withoutAccents(std::string_view text) {
+    if (Text::isASCII(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString decomposed =
-        normalizer(&icu::Normalizer2::getNFDInstance).normalize(icu::UnicodeString::fromUTF8(folded), status);
+    const icu::UnicodeString decomposed = normalizer(&icu::Normalizer2::getNFDInstance)
+                                              .normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                                             text.data(), static_cast<int32_t>(text.size()))),
+                                                         status);
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("NFD normalization failed: ") + u_errorName(status));
     return Text::nfc(toUTF8(foldDiacritics(decomposed)));
+}
+
+std::string TextMatch::looseFold(std::string_view text) {
+    return withoutAccents(fold(text));
 }
 
 bool TextMatch::contains(std::string_view text, std::string_view term) {

@@ -15,6 +15,8 @@ struct TextMatch {
     static std::string fold(std::string_view text);
     // `fold`, then accents removed from Latin, Greek and Cyrillic letters ("Café" and "cafe" match).
     static std::string looseFold(std::string_view text);
+    // The accents of Latin, Greek and Cyrillic letters removed, nothing else changed; in NFC.
+    static std::string withoutAccents(std::string_view text);
     // Whether fold(text) holds fold(term) as a substring of whole characters. No word boundaries:
     // "note" is in "Notes Pro". A term that folds to nothing is contained nowhere.
     static bool contains(std::string_view text, std::string_view term);

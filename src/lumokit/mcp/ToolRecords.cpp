@@ -86,7 +86,7 @@ nlohmann::json StringFound::toJSON() const {
     return json;
 }
 
-nlohmann::json ScreenshotBrief::toJSON() const {
+nlohmann::json ScreenshotReviewBrief::toJSON() const {
     nlohmann::json json = {{"file", file}, {"ok", ok}, {"problems", problems}, {"text", text}};
     putOptional(json, "headlineFound", headlineFound);
     putOptional(json, "subheadlineFound", subheadlineFound);

@@ -97,7 +97,7 @@ struct StringFound {
 };
 
 // The text-recognition review of one finished screenshot (review_screenshots).
-struct ScreenshotBrief {
+struct ScreenshotReviewBrief {
     std::string file;
     bool ok = false;
     std::optional<double> headlineFound;

@@ -1,0 +1,103 @@
+// The screenshot folder check of 40 languages x 4 canvases x 10 shots (1,600 images, headers only)
+// and the cut-short text scan of a string catalog holding 40 languages' words. The load average is
+// reported with the figures.
+#include "fakes/ImageFixtures.h"
+#include "screenshots/AppTextEllipses.h"
+#include "screenshots/ScreenshotChecker.h"
+#include "store/Catalog.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+namespace screenshots_bench {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = fs::temp_directory_path() / ("lumo-shots-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+double currentLoad() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+std::vector<std::string> fortyLocales() {
+    std::vector<std::string> locales;
+    for (const auto& locale : lumo::Catalog::locales())
+        if (locales.size() < 40) locales.push_back(locale.locale);
+    return locales;
+}
+
+void BM_CheckScreenshotFolder(benchmark::State& state) {
+    const ScratchFolder folder;
+    const auto locales = fortyLocales();
+    const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> devices{
+        {"iphone", {1206, 2622}}, {"ipad", {2064, 2752}}, {"watch", {422, 514}}, {"mac", {2880, 1800}}};
+    for (const auto& locale : locales)
+        for (const auto& [device, size] : devices) {
+            const std::string set = folder.path() + "/" + locale + "/" + device;
+            fs::create_directories(set);
+            for (int shot = 1; shot <= 10; ++shot)
+                lumo::testing::writePNGHeader(set + "/" + (shot < 10 ? "0" : "") + std::to_string(shot) +
+                                                  ".png",
+                                              size.first, size.second);
+        }
+    const std::vector<std::string> ids{"iphone", "ipad", "watch", "mac"};
+    bool ready = false;
+    for (auto _ : state) {
+        const auto report = lumo::ScreenshotChecker::check(folder.path(), locales, ids);
+        ready = report.ready();
+        benchmark::DoNotOptimize(report);
+    }
+    state.counters["ready"] = ready ? 1 : 0;
+    state.counters["images_per_s"] = benchmark::Counter(1600, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = currentLoad();
+}
+BENCHMARK(BM_CheckScreenshotFolder)->Unit(benchmark::kMillisecond);
+
+// 1,000 keys, each translated into 40 languages; one text in ten ends in an ellipsis.
+void BM_ScanCutShortText(benchmark::State& state) {
+    const ScratchFolder folder;
+    const auto locales = fortyLocales();
+    nlohmann::json strings = nlohmann::json::object();
+    for (int key = 0; key < 1000; ++key) {
+        const std::string ending = key % 10 == 0 ? "\u2026" : "";
+        nlohmann::json localizations = nlohmann::json::object();
+        for (const auto& locale : locales)
+            localizations[locale] = {{"stringUnit",
+                                      {{"state", "translated"},
+                                       {"value", "Text " + locale + " " + std::to_string(key) + ending}}}};
+        strings["Text number " + std::to_string(key) + ending] = {
+            {"localizations", std::move(localizations)}};
+    }
+    const std::string catalog = folder.path() + "/Localizable.xcstrings";
+    std::ofstream(catalog) << nlohmann::json{{"sourceLanguage", "en"}, {"strings", std::move(strings)}}.dump(
+        2);
+    std::size_t stems = 0;
+    for (auto _ : state) {
+        const auto found = lumo::AppTextEllipses::scan("app", catalog);
+        stems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["stems"] = static_cast<double>(stems);
+    state.counters["texts_per_s"] = benchmark::Counter(41000, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = currentLoad();
+}
+BENCHMARK(BM_ScanCutShortText)->Unit(benchmark::kMillisecond);
+
+} // namespace screenshots_bench

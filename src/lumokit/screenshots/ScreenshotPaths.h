@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+// The path rules of the screenshot folder: names made from outside text (locales, canvas ids, set
+// and file names) must be exactly one visible path component, so nothing is read or written
+// outside the folder or into a hidden staging folder.
+struct ScreenshotPaths {
+    ScreenshotPaths() = delete;
+
+    // Non-empty, at most 255 bytes of valid UTF-8, no "/", no control character, and not beginning
+    // with "." (which also rules out "." and "..").
+    static bool isSafeComponent(std::string_view name);
+    // A leading "~" expanded, "." and empty components removed, ".." resolved, no trailing "/".
+    // Relative paths stay relative; symbolic links are not resolved.
+    static std::string standardized(std::string_view path);
+    // The folder with the name appended, only when the name is one safe component; empty otherwise.
+    static std::string child(const std::string& folder, std::string_view name);
+};
+
+} // namespace lumo
