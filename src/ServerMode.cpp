@@ -1,5 +1,6 @@
 #include "ServerMode.h"
 
+#include "PublishedCatalog.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsAccess.h"
 #include "ads/AppleAdsVault.h"
@@ -105,6 +106,7 @@ int runServerMode() {
     std::ios::sync_with_stdio(false);
     ServerClients clients(*store);
     MCPServer server(*store, clients);
+    server.publishCatalog(publishedCatalog());
     server.run(std::cin, std::cout);
     return 0;
 }

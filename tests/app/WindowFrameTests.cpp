@@ -15,11 +15,17 @@
 #include "app/ui/VantorAppDetail.h"
 #include "app/ui/WorkspaceFooter.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/LiveDot.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/PulseClock.h"
+#include "app/ui/components/RowHover.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
 #include "fakes/FakeHTTPServer.h"
@@ -28,18 +34,43 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPainter>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <atomic>
 
 namespace lumo::testing {
 namespace {
+
+// Moves every started one-shot animation under `root` to the fraction of its time (1 = its end).
+void runAnimationsTo(QObject& root, double fraction) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        if (animation->loopCount() == 1 && animation->state() != QAbstractAnimation::Stopped)
+            animation->setCurrentTime(static_cast<int>(animation->duration() * fraction));
+    QCoreApplication::processEvents();
+}
+
+// Holds every animation at its first frame until the test moves it, so a busy machine's clock
+// cannot finish one before it is looked at.
+struct HeldMotion {
+    HeldMotion() { Motion::setHeld(true); }
+    ~HeldMotion() { Motion::setHeld(false); }
+    HeldMotion(const HeldMotion&) = delete;
+    HeldMotion& operator=(const HeldMotion&) = delete;
+};
+
+void finishAnimations(QObject& root) {
+    runAnimationsTo(root, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 nlohmann::json workspaceProduct(const std::string& id, const std::string& name, bool starred,
                                 std::optional<std::string> trackID = std::nullopt) {
@@ -73,14 +104,24 @@ protected:
         settle();
     }
 
+    // The widget at rest, in light and in dark.
     void snapshot(QWidget& widget, const std::string& name) {
+        finishAnimations(widget);
         for (const bool dark : {false, true}) {
             Appearance::shared().setOverride(dark);
             QCoreApplication::processEvents();
-            widget.grab().save(QString::fromStdString(std::string(LUMO_BUILD_DIR "/") + name + (dark ? "-dark" : "") +
-                                                      ".png"));
+            shoot(widget, name + (dark ? "-dark" : ""));
         }
         Appearance::shared().setOverride(false);
+    }
+
+    // Under a real X server the picture is what the screen shows, overlays and all.
+    static void shoot(QWidget& widget, const std::string& name) {
+        const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && widget.isWindow();
+        // A change of appearance repaints in several rounds of events before the screen has it.
+        if (onScreen) QTest::qWait(100);
+        const QPixmap shot = onScreen ? widget.screen()->grabWindow(widget.winId()) : widget.grab();
+        shot.save(QString::fromStdString(std::string(LUMO_BUILD_DIR "/") + name + ".png"));
     }
 
     static QAbstractButton* buttonNamed(QWidget& parent, const QString& text) {
@@ -218,6 +259,9 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     snapshot(root(), "window-workspace");
     advance(130);
     bar.refresh();
+    EXPECT_FALSE(bar.present());
+    EXPECT_TRUE(bar.isVisible()) << "the bar sinks away";
+    finishAnimations(root());
     EXPECT_FALSE(bar.isVisible()) << "calls two minutes old leave the bar";
 }
 
@@ -263,9 +307,15 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     model().setAppsFilter(AppsFilter::all);
     QCoreApplication::processEvents();
 
-    // A click on a row opens the app on its overview.
+    // A click on a row opens the app on its overview; the row under the pointer eases its fill in.
     model().setStep(Step::pricing);
     QListView& table = root().allAppsView()->table();
+    QTest::mouseMove(table.viewport(), table.visualRect(table.model()->index(2, 0)).center());
+    auto* hover = table.findChild<RowHover*>();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->hoveredRow(), 2);
+    finishAnimations(table);
+    EXPECT_EQ(hover->strength(2), 1);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 0)).center());
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
@@ -378,6 +428,219 @@ TEST(SharedComponents, LiveDotInfoTipAndTemplateThumbnails) {
         x += 130;
     }
     thumbnails.grab().save(QStringLiteral(LUMO_BUILD_DIR "/window-template-thumbnails.png"));
+}
+
+TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
+    const HeldMotion held;
+    addApp("b", "Beta", {"us", "fr"});
+    signInTo({});
+    start();
+    model().setSelectedAppID("b");
+    settle();
+    AppWorkspace* workspace = root().workspace();
+    ASSERT_NE(workspace, nullptr);
+    StepBar& bar = workspace->stepBar();
+    const auto bottomOf = [&](Step step) {
+        const QRect item = bar.item(step).geometry();
+        return QRectF(item.left(), item.bottom() - 1.0, item.width(), 2.0);
+    };
+    EXPECT_EQ(bar.underline(), bottomOf(Step::overview));
+
+    AgentActivityBar& activity = workspace->activityBar();
+    EXPECT_FALSE(activity.isVisible());
+    AgentActivity::record(*server, "claude", "add_keywords", "b", "Added 3 keywords", true, "pricing",
+                          schedule.now());
+    advance(2);
+    EXPECT_TRUE(activity.present());
+    // One change in each appearance, each pictured halfway.
+    Step from = Step::overview;
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QCoreApplication::processEvents();
+        const Step to = dark ? Step::ship : Step::pricing;
+        QTest::mouseClick(&bar.item(to), Qt::LeftButton);
+        ASSERT_NE(bar.slide(), nullptr);
+        const QList<CrossFade*> screenFades = workspace->findChildren<CrossFade*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(screenFades.size(), 1) << "the old screen fades out over the new one";
+        EXPECT_EQ(workspace->footer().findChildren<CrossFade*>().size(), 1) << "the footer's guide cross-fades";
+
+        runAnimationsTo(root(), 0.3);
+        const double middle = bar.underline().center().x();
+        EXPECT_GT(middle, bottomOf(from).center().x());
+        EXPECT_LT(middle, bottomOf(to).center().x());
+        EXPECT_GT(screenFades.front()->strength(), 0);
+        EXPECT_LT(screenFades.front()->strength(), 1);
+        EXPECT_GT(workspace->screen().layout()->contentsMargins().top(), 24) << "the new screen still rises";
+        if (!dark) {
+            EXPECT_GT(activity.height(), 0);
+            EXPECT_LT(activity.height(), 37);
+        }
+        // Halfway through, the screen area shows a blend of the two screens, never a black box.
+        const QImage halfway = root().grab().toImage();
+        const QPoint inScreen = workspace->screen().mapTo(&root(), QPoint(workspace->screen().width() / 2, 200));
+        EXPECT_NEAR(halfway.pixelColor(inScreen).lightness(), Theme::color(ColorToken::background).lightness(), 8);
+        shoot(root(), std::string("window-motion-step") + (dark ? "-dark" : ""));
+
+        finishAnimations(root());
+        EXPECT_EQ(bar.underline(), bottomOf(to));
+        EXPECT_TRUE(workspace->findChildren<CrossFade*>().isEmpty());
+        EXPECT_EQ(workspace->screen().layout()->contentsMargins().top(), 24);
+        EXPECT_EQ(activity.height(), 37);
+        from = to;
+    }
+    Appearance::shared().setOverride(false);
+    snapshot(root(), "window-motion-rest");
+}
+
+TEST_F(WindowFrameView, LiveDotsPulseOnlyWhileShownAndLive) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    signInTo({});
+    start();
+    model().setSelectedAppID("a");
+    settle();
+    AgentActivity::record(*server, "claude", "add_keywords", "a", "Added 3 keywords", true, "languages",
+                          schedule.now());
+    advance(2);
+    lumo::AppList& sidebar = root().sidebar();
+    StepBar& bar = root().workspace()->stepBar();
+    PulseClock& clock = PulseClock::shared();
+    EXPECT_TRUE(sidebar.rows().hasLiveCalls());
+    EXPECT_TRUE(bar.item(Step::languages).showsDot());
+    EXPECT_TRUE(clock.subscribed(&sidebar)) << "the sidebar's painted rows pulse through the shared beat";
+    EXPECT_TRUE(clock.subscribed(&bar));
+    finishAnimations(root());
+    clock.seek(250);
+    snapshot(root(), "window-motion-pulse");
+
+    root().hide();
+    EXPECT_FALSE(clock.running()) << "a hidden window pulses nothing";
+    root().show();
+    EXPECT_TRUE(clock.running());
+
+    advance(65);
+    sidebar.rows().refreshDots();
+    bar.refreshDots();
+    root().workspace()->activityBar().refresh();
+    EXPECT_FALSE(sidebar.rows().hasLiveCalls());
+    EXPECT_FALSE(clock.running()) << "nothing live, nothing pulses";
+}
+
+TEST(SharedMotion, SpringsSettleAndEaseOutLeadsEarly) {
+    const struct {
+        const char* name;
+        const MotionCurve& curve;
+        int duration;
+        bool overshoots;
+    } springs[] = {{"settle", Motion::settle(), 350, false}, {"springy", Motion::springy(), 310, true}};
+    for (const auto& spring : springs) {
+        const QEasingCurve& easing = spring.curve.easing;
+        EXPECT_EQ(spring.curve.duration, spring.duration) << spring.name;
+        EXPECT_DOUBLE_EQ(easing.valueForProgress(0), 0) << spring.name;
+        EXPECT_DOUBLE_EQ(easing.valueForProgress(1), 1) << spring.name;
+        EXPECT_NEAR(easing.valueForProgress(0.999), 1, 0.002) << spring.name << ": no jump on the last frame";
+        double highest = 0;
+        for (int step = 0; step <= 200; ++step) highest = std::max(highest, easing.valueForProgress(step / 200.0));
+        EXPECT_EQ(highest > 1, spring.overshoots) << spring.name;
+        EXPECT_LT(highest, 1.01) << spring.name;
+    }
+    EXPECT_GT(Motion::easeOut(120).easing.valueForProgress(0.5), 0.65);
+}
+
+TEST(SharedMotion, OneBeatRunsWhileSomethingPulses) {
+    PulseClock& clock = PulseClock::shared();
+    ASSERT_FALSE(clock.running());
+    int ticks = 0;
+    const auto dotAt = [&](int milliseconds, bool pulsing) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        clock.seek(milliseconds);
+        QPainter painter(&image);
+        LiveDot::paint(painter, QPointF(20, 20), 7, true, QColor(Qt::red), pulsing);
+        painter.end();
+        // Just outside the dot, inside the ring while it is grown.
+        return image.pixelColor(24, 20);
+    };
+    {
+        QObject listener;
+        clock.subscribe(&listener, [&] { ++ticks; });
+        EXPECT_TRUE(clock.running());
+        clock.seek(700);
+        EXPECT_NEAR(clock.phase(), Motion::easeOut(PulseClock::period).easing.valueForProgress(0.5), 1e-9);
+        EXPECT_GT(ticks, 0);
+        EXPECT_EQ(dotAt(0, true), QColor(Qt::white)) << "the ring starts at the dot's size";
+        EXPECT_LT(dotAt(400, true).green(), 250) << "and grows past it";
+        EXPECT_EQ(dotAt(400, false), QColor(Qt::white));
+        LiveDot::setReduceMotion(true);
+        EXPECT_EQ(dotAt(400, true), QColor(Qt::white));
+        LiveDot::setReduceMotion(false);
+    }
+    EXPECT_FALSE(clock.running()) << "the last listener went";
+}
+
+TEST(SharedComponents, CardContentIsClippedToItsRoundedCorners) {
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        FilledArea back(ColorToken::background);
+        back.resize(220, 140);
+        auto* card = new CardSurface(&back);
+        card->setGeometry(10, 10, 200, 120);
+        auto* content = new QWidget(card);
+        content->setAutoFillBackground(true);
+        QPalette red = content->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        content->setPalette(red);
+        content->setGeometry(card->rect());
+        back.show();
+        QCoreApplication::processEvents();
+        const QImage image = back.grab().toImage();
+        EXPECT_EQ(image.pixelColor(10, 10).rgb(), Theme::color(ColorToken::background).rgb()) << "dark " << dark;
+        EXPECT_EQ(image.pixelColor(110, 70).rgb(), QColor(Qt::red).rgb());
+        EXPECT_EQ(image.pixelColor(10, 70).rgb(), Theme::color(ColorToken::border).rgb()) << "the border lies on top";
+    }
+    Appearance::shared().setOverride(false);
+    CardSurface window;
+    EXPECT_FALSE(window.backdrop()) << "a card that is a window clears its corners";
+}
+
+TEST(SharedComponents, HoverFillsEaseInAndOut) {
+    const HeldMotion held;
+    HoverHighlight row(6);
+    row.resize(200, 30);
+    row.show();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.hovering());
+    runAnimationsTo(row, 0.5);
+    EXPECT_GT(row.strength(), 0.5) << "ease-out leads";
+    EXPECT_LT(row.strength(), 1);
+    finishAnimations(row);
+    EXPECT_EQ(row.strength(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    finishAnimations(row);
+    EXPECT_EQ(row.strength(), 0);
+}
+
+TEST(SharedComponents, WideSplitGoesSideBySideAtItsThresholdWithACrossFade) {
+    const HeldMotion held;
+    FilledArea screen(ColorToken::background);
+    auto* split = new WideSplit(600, 200, 16, new QWidget, new QWidget, &screen);
+    split->resize(500, 300);
+    screen.resize(800, 400);
+    screen.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(split->isSideBySide());
+    EXPECT_EQ(CrossFade::over(*split), nullptr);
+    split->resize(600, 300);
+    EXPECT_TRUE(split->isSideBySide()) << "the threshold itself is wide enough";
+    EXPECT_EQ(split->layout()->spacing(), 16);
+    ASSERT_NE(CrossFade::over(*split), nullptr) << "the change fades";
+    finishAnimations(screen);
+    EXPECT_EQ(CrossFade::over(*split), nullptr);
+    split->resize(599, 300);
+    EXPECT_FALSE(split->isSideBySide());
+    EXPECT_EQ(split->layout()->spacing(), 20);
 }
 
 } // namespace

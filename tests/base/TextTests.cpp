@@ -29,6 +29,8 @@ TEST(Text, PrefixNeverSplitsACharacter) {
     EXPECT_EQ(Text::graphemePrefix(flags, 1), "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5");
     EXPECT_EQ(Text::graphemePrefix("cafe\xCC\x81s", 4), "cafe\xCC\x81");
     EXPECT_EQ(Text::graphemePrefix("ab", 5), "ab");
+    EXPECT_EQ(Text::graphemePrefix("a\r\nb", 2), "a\r\n");
+    EXPECT_EQ(Text::graphemePrefix("a\r\nb", 4), "a\r\nb");
     EXPECT_EQ(Text::graphemePrefix("ab", 0), "");
 }
 

@@ -324,6 +324,25 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     }
 }
 
+// The list is written from the entries' text; it must be the reply the whole catalog makes as JSON.
+TEST_F(MCPServerTest, TheToolListLineIsTheCatalogWrittenAsOneReply) {
+    const std::set<std::string> performance = {"release_plan", "store_visibility", "get_audit",  "get_board",
+                                               "get_listing",  "keyword_history",  "storefronts"};
+    for (const bool performanceOnly : {false, true}) {
+        auto tools = json::array();
+        for (auto& tool : MCPServer::toolCatalog())
+            if (!performanceOnly || performance.contains(tool.name))
+                tools.push_back(
+                    {{"name", tool.name}, {"description", tool.description}, {"inputSchema", tool.schema}});
+        auto& on = performanceOnly ? server({{"LUMO_PERFORMANCE_ONLY", "1"}}) : server();
+        for (const json& id : {json(7), json("seven")})
+            EXPECT_EQ(
+                on.handle(json{{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}}.dump()).value_or(""),
+                MCPServer::resultLine({{"tools", tools}}, id))
+                << performanceOnly;
+    }
+}
+
 TEST_F(MCPServerTest, AppleAdsToolsAnswerThatAppleAdsIsNotConnected) {
     auto& on = server();
     for (const auto* tool : {"apple_ads_popularity", "apple_ads_ideas"})

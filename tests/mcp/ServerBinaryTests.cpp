@@ -1,7 +1,9 @@
 // The real program in server mode: start-up, the catalog as published, and the limits of a line.
 #include "fakes/TempFolder.h"
+#include "mcp/MCPServer.h"
 #include "mcp/ServerProcess.h"
 #include "mcp/tools/AppleAdsNotConnected.h"
+#include "store/LumoStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -88,6 +90,19 @@ TEST_F(ServerBinary, TheCatalogListsAll47ToolsInOrderWithTheirSchemas) {
               "Two-letter country codes, e.g. [\"us\",\"jp\"]");
     EXPECT_NE(tool(tools, "restore_backup")["description"].get<std::string>().find("workspace\u2019s"),
               std::string::npos);
+}
+
+// The program answers the list from text written when it was built: it must be, byte for byte, what
+// the catalog renders to now, whatever the run's restriction.
+TEST_F(ServerBinary, TheToolListIsTheCatalogAsRenderedNowByteForByte) {
+    const std::string request = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
+    lumo::LumoStore store(temp.file("InProcess.sqlite"));
+    for (const std::map<std::string, std::string>& environment :
+         {std::map<std::string, std::string>{}, {{"LUMO_PERFORMANCE_ONLY", "1"}}}) {
+        lumo::MCPServer server(store, lumo::MCPServer::Clients{},
+                               lumo::ServerEnvironment::fixed(environment));
+        EXPECT_EQ(run(request + "\n", environment).output, server.handle(request).value_or("") + "\n");
+    }
 }
 
 TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {

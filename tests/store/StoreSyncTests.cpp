@@ -35,9 +35,11 @@ protected:
         db.run("INSERT INTO apps(id,name,countries,added_at) VALUES(?,?,'[\"us\"]',0)", {id, "App " + id});
     }
 
-    // The database as an earlier version of the program left it: no sync table, identifier or trigger.
+    // The database as an earlier version of the program left it: no sync table, identifier, trigger
+    // or schema mark.
     void unmigrate() {
         SQLite db(path);
+        db.exec("PRAGMA user_version=0");
         db.exec("DROP TABLE sync_state");
         for (const char* table : syncedTables) {
             db.exec(std::string("DROP TRIGGER ") + table + "_sync_id");
@@ -217,6 +219,9 @@ TEST_F(StoreSync, AFailingBackupSkipsTheMigrationWithOneLine) {
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
     EXPECT_EQ(store->tableCounts().count("sync_state"), 0u) << "the store opens without migrating";
     EXPECT_EQ(store->tableCounts().at("apps"), 1);
+    SQLite db(path);
+    EXPECT_EQ(db.query("PRAGMA user_version").front().intValue("user_version"), 0)
+        << "unmarked, so the next open migrates";
 }
 
 TEST_F(StoreSync, ListingSnapshotsAreObservedAtTheOpenAndABrokenOneIsPassedOver) {
@@ -242,6 +247,26 @@ TEST_F(StoreSync, ListingSnapshotsAreObservedAtTheOpenAndABrokenOneIsPassedOver)
 
     store->deleteApp("a");
     EXPECT_TRUE(store->listingHistory("a").empty()) << "observations go with their app";
+}
+
+TEST_F(StoreSync, AnOpenOfAnUpToDateDatabaseStillRunsTheDataSteps) {
+    open();
+    {
+        SQLite db(path);
+        insertApp(db, "a");
+        db.run("INSERT INTO app_settings(app_id,key,value,updated_at) VALUES('a','listingSnapshot',?,0)",
+               {R"([{"locale":"fr-FR","name":"Budget"}])"});
+        db.exec("DELETE FROM listing_history");
+        db.run("INSERT INTO price_changes(app_id,purchase_id,territory,currency,after,changed_at) "
+               "VALUES('a','p','T','USD',1,0)");
+        db.exec("UPDATE price_changes SET sync_id = NULL");
+    }
+    const auto store = open();
+    const std::vector<LumoStore::ListingObservation> expected = {
+        {"fr-FR", openedAt, "Budget", std::nullopt, std::nullopt}};
+    EXPECT_EQ(store->listingHistory("a"), expected);
+    SQLite db(path);
+    EXPECT_TRUE(isVersion4UUID(syncIDs(db, "price_changes").front()));
 }
 
 TEST_F(StoreSync, TableCountsNameEveryStoreTableAndNoInternalOne) {

@@ -5,8 +5,10 @@
 #include "app/model/Schedule.h"
 #include "app/model/Step.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -16,11 +18,15 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace lumo {
 
 namespace {
+
+constexpr int activityBarHeight = 37;
 
 // The timeline's line under a dot, on every row but the last.
 class HistoryMarker : public QWidget {
@@ -50,7 +56,8 @@ private:
 AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     : FilledArea(ColorToken::surface, parent), model_(model) {
     setTopHairline(true);
-    auto* row = new QHBoxLayout(this);
+    row_ = new QWidget(this);
+    auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(20, 8, 20, 7);
     row->setSpacing(10);
     const QFont callout = Theme::font(TextStyle::callout);
@@ -95,7 +102,7 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     row->addWidget(new Divider(Qt::Vertical, this));
     row->addWidget(follow_);
     row->addWidget(history_);
-    setFixedHeight(37);
+    veil_ = new Veil(ColorToken::surface, this);
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         using F = AppModel::Field;
         if (field == F::activity || field == F::apps || field == F::selectedAppID) refresh();
@@ -111,7 +118,8 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
 void AgentActivityBar::refresh() {
     const double now = model_.schedule().now();
     const auto state = AgentBarState::of(model_.activity(), model_.apps(), model_.selectedAppID(), now);
-    setVisible(state.has_value());
+    setPresent(state.has_value());
+    // A leaving bar keeps its last call while it goes.
     if (!state) return;
     const AgentActivity& call = state->latest;
     dot_->set(state->dotActive(), call.ok ? ColorToken::accent : ColorToken::bad);
@@ -135,8 +143,37 @@ void AgentActivityBar::refresh() {
     history_->setText(compact_ ? QStringLiteral("⟲") : tr("History"));
 }
 
+void AgentActivityBar::setPresent(bool present) {
+    if (started_ && present == present_) return;
+    present_ = present;
+    if (!started_) {
+        // The first look shows the bar as it is, without motion.
+        started_ = true;
+        presence_ = present ? 1 : 0;
+        applyPresence();
+        return;
+    }
+    if (comeAndGo_) comeAndGo_->stop();
+    comeAndGo_ = Motion::run(this, Motion::settle(), presence_, present ? 1.0 : 0.0, [this](const QVariant& value) {
+        presence_ = value.toDouble();
+        applyPresence();
+    });
+    // A coming bar is there (and laid out) before its first frame.
+    applyPresence();
+}
+
+// The content hangs from the bar's top edge, so as the bar grows it rises out of the bottom edge.
+void AgentActivityBar::applyPresence() {
+    setFixedHeight(qRound(activityBarHeight * std::clamp(presence_, 0.0, 1.0)));
+    veil_->setStrength(1 - presence_);
+    setVisible(presence_ > 0 || present_);
+}
+
 void AgentActivityBar::resizeEvent(QResizeEvent* event) {
     FilledArea::resizeEvent(event);
+    row_->setGeometry(0, 0, width(), activityBarHeight);
+    veil_->setGeometry(rect());
+    veil_->raise();
     const bool compact = width() < AgentBarState::compactWidth;
     if (compact != compact_) {
         compact_ = compact;

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QToolButton;
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -14,10 +15,12 @@ class AppIcon;
 class AppModel;
 class LiveDot;
 class Pill;
+class Veil;
 
 // The newest agent call of the last two minutes, under the step's screen: who, which app (when not
 // this one), which step, what, whether it failed, how long ago and how many calls; the Follow
-// switch and the History button. Absent without such a call. Looked at every second.
+// switch and the History button. Absent without such a call. Looked at every second. Coming and
+// going, it grows from (and sinks into) the bottom edge while its content fades.
 class AgentActivityBar : public FilledArea {
     Q_OBJECT
 public:
@@ -32,6 +35,10 @@ public:
     LiveDot& dot() { return *dot_; }
     QWidget& appChip() { return *chip_; }
     Pill& failed() { return *failed_; }
+    // Whether a recent call is shown (the bar may still be leaving when not).
+    bool present() const { return present_; }
+    // How far the bar is in, from 0 (gone) to 1.
+    double presence() const { return presence_; }
     void refresh();
 
 protected:
@@ -39,9 +46,17 @@ protected:
 
 private:
     void showHistory();
+    void setPresent(bool present);
+    void applyPresence();
 
     AppModel& model_;
     bool compact_ = false;
+    bool present_ = false;
+    bool started_ = false;
+    double presence_ = 0;
+    QPointer<QVariantAnimation> comeAndGo_;
+    QWidget* row_;
+    Veil* veil_;
     LiveDot* dot_;
     ThemedLabel* agent_;
     QWidget* chip_;

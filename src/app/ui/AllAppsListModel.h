@@ -9,6 +9,8 @@
 
 namespace lumo {
 
+class RowHover;
+
 class AppModel;
 
 // The all-apps table's rows, one per app in the current sort, with the column widths of the
@@ -51,9 +53,12 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
     static constexpr int rowHeight = 62;
+    // Where the hover fill of each row stands.
+    void setHover(const RowHover* hover) { hover_ = hover; }
 
 private:
     const AllAppsListModel& rows_;
+    const RowHover* hover_ = nullptr;
 };
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/AllAppsListModel.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/RowHover.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -228,7 +229,9 @@ QWidget* AllAppsView::makeTableCard() {
     column->addWidget(empty);
     table_ = new QListView(tableCard_);
     table_->setModel(rows_);
-    table_->setItemDelegate(new AllAppsDelegate(*rows_, table_));
+    auto* delegate = new AllAppsDelegate(*rows_, table_);
+    delegate->setHover(new RowHover(*table_));
+    table_->setItemDelegate(delegate);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setMouseTracking(true);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

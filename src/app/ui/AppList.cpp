@@ -4,6 +4,9 @@
 #include "app/model/VantorSync.h"
 #include "app/ui/SidebarListModel.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/LiveDot.h"
+#include "app/ui/components/PulseClock.h"
+#include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -86,10 +89,13 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovering = option.state & QStyle::State_MouseOver;
-    if (selected || hovering) {
+    const double hovered = hover_ ? hover_->strength(index.row()) : 0;
+    if (selected || hovered > 0) {
         QPainterPath back;
         back.addRoundedRect(QRectF(r.adjusted(4, 1, -4, -1)), 6, 6);
-        painter->fillPath(back, Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill));
+        QColor fill = Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill);
+        if (!selected) fill.setAlphaF(static_cast<float>(hovered));
+        painter->fillPath(back, fill);
     }
     const QFont body = Theme::font(TextStyle::body, QFont::Medium);
     if (row.kind == SidebarRow::Kind::allApps) {
@@ -101,7 +107,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->restore();
         return;
     }
-    const auto call = rows_.liveCall(index.row());
+    const auto& call = rows_.liveCall(index.row());
     const QFontMetrics caption(Theme::font(TextStyle::caption));
     const SidebarRowGeometry g = sidebarGeometry(r, caption, row.entry.downloads, call.has_value());
     const auto url = row.app && row.app->iconURL ? row.app->iconURL : row.entry.iconURL;
@@ -116,11 +122,9 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QString name = index.data(Qt::DisplayRole).toString();
     painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));
-    if (call) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Theme::color(call->ok ? ColorToken::accent : ColorToken::bad));
-        painter->drawEllipse(QRectF(g.dot));
-    }
+    if (call)
+        LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true, Theme::color(call->ok ? ColorToken::accent : ColorToken::bad),
+                       true);
     if (row.entry.downloads > 0) {
         painter->setFont(Theme::font(TextStyle::caption));
         painter->setPen(Theme::color(ColorToken::secondaryText));
@@ -134,13 +138,20 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
+QRect SidebarDelegate::dotRingRect(const QRect& row, int index) const {
+    const SidebarRow& shown = rows_.rows()[static_cast<size_t>(index)];
+    const QFontMetrics caption(Theme::font(TextStyle::caption));
+    const SidebarRowGeometry g = sidebarGeometry(row, caption, shown.entry.downloads, true);
+    return LiveDot::ringBounds(QRectF(g.dot).center(), 7).toAlignedRect();
+}
+
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) {
     const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
     QString tip = index.data(Qt::ToolTipRole).toString();
     if (row.kind == SidebarRow::Kind::entry) {
         const QFontMetrics caption(Theme::font(TextStyle::caption));
-        const auto call = rows_.liveCall(index.row());
+        const auto& call = rows_.liveCall(index.row());
         const SidebarRowGeometry g = sidebarGeometry(option.rect, caption, row.entry.downloads, call.has_value());
         const QPoint at = event->pos();
         if (row.entry.slug && g.star.contains(at))
@@ -222,7 +233,9 @@ AppList::AppList(AppModel& model, QWidget* parent)
 
     list_ = new QListView(this);
     list_->setModel(rows_);
-    list_->setItemDelegate(new SidebarDelegate(model_, *rows_, list_));
+    delegate_ = new SidebarDelegate(model_, *rows_, list_);
+    delegate_->setHover(new RowHover(*list_));
+    list_->setItemDelegate(delegate_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMouseTracking(true);
     list_->setUniformItemSizes(false);
@@ -269,11 +282,38 @@ AppList::AppList(AppModel& model, QWidget* parent)
             search_->setText(QString::fromStdString(model_.sidebarQuery()));
         if (field == AppModel::Field::sidebarQuery || field == AppModel::Field::apps) showPlaceholder();
     });
+    connect(rows_, &SidebarListModel::dotsChanged, this, &AppList::syncPulse);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) model_.vantor().refreshProducts(60);
     });
     showSelection();
     showPlaceholder();
+}
+
+void AppList::syncPulse() {
+    if (!isVisible() || LiveDot::reduceMotion() || !rows_->hasLiveCalls()) {
+        PulseClock::shared().unsubscribe(this);
+        return;
+    }
+    PulseClock::shared().subscribe(this, [this] {
+        QWidget* viewport = list_->viewport();
+        const int first = std::max(0, list_->indexAt(QPoint(0, 0)).row());
+        for (int row = first; row < rows_->rowCount(); ++row) {
+            const QRect shown = list_->visualRect(rows_->index(row));
+            if (shown.top() > viewport->height()) break;
+            if (rows_->liveCall(row)) viewport->update(delegate_->dotRingRect(shown, row));
+        }
+    });
+}
+
+void AppList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncPulse();
+}
+
+void AppList::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    PulseClock::shared().unsubscribe(this);
 }
 
 void AppList::showSelection() {

@@ -10,6 +10,7 @@ class QPushButton;
 namespace lumo {
 
 class AppModel;
+class RowHover;
 class SidebarListModel;
 class ThemedLabel;
 class SymbolView;
@@ -26,10 +27,14 @@ public:
                    const QModelIndex& index) override;
     // Where the star of an entry row sits.
     static QRect starRect(const QRect& row);
+    // Where the activity dot's ring of an entry row reaches.
+    QRect dotRingRect(const QRect& row, int index) const;
+    void setHover(const RowHover* hover) { hover_ = hover; }
 
 private:
     AppModel& model_;
     SidebarListModel& rows_;
+    const RowHover* hover_ = nullptr;
 };
 
 // The account state under the sidebar: a sign-in prompt, a product-list problem with "Retry", or
@@ -65,8 +70,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Listens to the pulse while a row shows an activity dot and the list is on screen; each beat
+    // repaints only the dots' rings.
+    void syncPulse();
     void showSelection();
     void showPlaceholder();
     void showContextMenu(const QPoint& at);
@@ -75,6 +85,7 @@ private:
     SidebarListModel* rows_;
     QLineEdit* search_;
     QListView* list_;
+    SidebarDelegate* delegate_;
     QWidget* placeholder_;
     SymbolView* placeholderSymbol_;
     ThemedLabel* placeholderTitle_;

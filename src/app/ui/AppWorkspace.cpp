@@ -5,11 +5,12 @@
 #include "app/ui/KeywordTableModel.h"
 #include "app/ui/StepBar.h"
 #include "app/ui/WorkspaceFooter.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
 #include <QHeaderView>
-#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -47,21 +48,24 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
 }
 
 void AppWorkspace::showStep() {
+    // What the old screen showed, to fade out over the new one.
+    QPixmap before;
+    QRect beforeRect;
+    if (screen_ && area_->isVisible()) {
+        before = CrossFade::snapshot(*area_->viewport());
+        beforeRect = QRect(area_->viewport()->mapTo(this, QPoint(0, 0)), area_->viewport()->size());
+    }
     keywords_ = nullptr;
     screen_ = makeScreen();
     screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
                            QString::number(static_cast<int>(model_.step())));
     area_->setWidget(screen_);
-    // The new screen rises 6 px into place.
-    auto* rise = new QVariantAnimation(screen_);
-    rise->setDuration(240);
-    rise->setStartValue(30);
-    rise->setEndValue(24);
-    rise->setEasingCurve(QEasingCurve::OutCubic);
-    connect(rise, &QVariantAnimation::valueChanged, screen_, [screen = screen_](const QVariant& top) {
-        screen->layout()->setContentsMargins(24, top.toInt(), 24, 24);
+    if (before.isNull()) return;
+    // The new screen rises 6 px into place while it fades in and the old one fades out.
+    CrossFade::start(*area_, before, beforeRect, ColorToken::background, Motion::settle());
+    Motion::run(screen_, Motion::settle(), 30.0, 24.0, [screen = screen_](const QVariant& top) {
+        screen->layout()->setContentsMargins(24, qRound(top.toDouble()), 24, 24);
     });
-    rise->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QWidget* AppWorkspace::makeScreen() {

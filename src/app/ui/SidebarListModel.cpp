@@ -6,6 +6,7 @@
 #include "app/ui/components/AppIcon.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace lumo {
 
@@ -34,7 +35,9 @@ void SidebarListModel::rebuild() {
         return;
     beginResetModel();
     rows_ = std::move(rows);
+    calls_.assign(rows_.size(), std::nullopt);
     endResetModel();
+    refreshDots();
     for (const SidebarRow& row : rows_) {
         if (row.kind != SidebarRow::Kind::entry) continue;
         const auto url = row.app && row.app->iconURL ? row.app->iconURL : row.entry.iconURL;
@@ -43,7 +46,19 @@ void SidebarListModel::rebuild() {
 }
 
 void SidebarListModel::refreshDots() {
+    const double now = model_.schedule().now();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const SidebarRow& row = rows_[i];
+        calls_[i] = row.kind == SidebarRow::Kind::entry && row.app
+                        ? SidebarRows::liveCall(model_.activity(), row.app->id, now)
+                        : std::nullopt;
+    }
     if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    Q_EMIT dotsChanged();
+}
+
+bool SidebarListModel::hasLiveCalls() const {
+    return std::any_of(calls_.begin(), calls_.end(), [](const auto& call) { return call.has_value(); });
 }
 
 int SidebarListModel::rowCount(const QModelIndex& parent) const {
@@ -84,10 +99,5 @@ int SidebarListModel::rowOf(const std::string& id) const {
     return -1;
 }
 
-std::optional<AgentActivity> SidebarListModel::liveCall(int row) const {
-    const SidebarRow& shown = rows_[static_cast<size_t>(row)];
-    if (shown.kind != SidebarRow::Kind::entry || !shown.app) return std::nullopt;
-    return SidebarRows::liveCall(model_.activity(), shown.app->id, model_.schedule().now());
-}
 
 } // namespace lumo

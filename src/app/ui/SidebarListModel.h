@@ -26,15 +26,20 @@ public:
     const std::vector<SidebarRow>& rows() const { return rows_; }
     // The row of a selection id, or -1.
     int rowOf(const std::string& id) const;
-    // The agent call that lights the row's dot now.
-    std::optional<AgentActivity> liveCall(int row) const;
+    // The agent call that lights the row's dot, as of the last look at the activity.
+    const std::optional<AgentActivity>& liveCall(int row) const { return calls_[static_cast<size_t>(row)]; }
+    bool hasLiveCalls() const;
     void rebuild();
-
-private:
+    // Looks at the activity again (every 5 s, and when it changes).
     void refreshDots();
 
+Q_SIGNALS:
+    void dotsChanged();
+
+private:
     AppModel& model_;
     std::vector<SidebarRow> rows_;
+    std::vector<std::optional<AgentActivity>> calls_;
 };
 
 } // namespace lumo

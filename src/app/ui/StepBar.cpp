@@ -2,11 +2,16 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/ui/components/LiveDot.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace lumo {
 
@@ -62,6 +67,11 @@ void StepItem::setDot(bool shown, const QString& tooltip) {
     update();
 }
 
+QRect StepItem::dotRingRect() const {
+    const QRectF dot(width() - 10 - 7, height() / 2.0 - 3.5, 7, 7);
+    return LiveDot::ringBounds(dot.center(), 7).toAlignedRect();
+}
+
 void StepItem::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
     bar_.setHovered(step_);
@@ -97,12 +107,7 @@ void StepItem::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(x, 0, width, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         x += width + stepSpacing;
     }
-    if (dot_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(ColorToken::accent));
-        painter.drawEllipse(QRectF(x, middle - 3.5, 7, 7));
-    }
-    if (selected) painter.fillRect(QRect(0, height() - 2, width(), 2), Theme::color(ColorToken::accent));
+    if (dot_) LiveDot::paint(painter, QPointF(x + 3.5, middle), 7, true, Theme::color(ColorToken::accent), true);
 }
 
 StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -111,6 +116,7 @@ StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     row->setSpacing(2);
     for (const Step step : Steps::all) {
         items_[static_cast<size_t>(step)] = new StepItem(*this, step);
+        items_[static_cast<size_t>(step)]->installEventFilter(this);
         row->addWidget(items_[static_cast<size_t>(step)]);
     }
     row->addStretch(1);
@@ -120,6 +126,7 @@ StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
         if (field == AppModel::Field::step) {
             chooseLayout();
             for (StepItem* item : items_) item->update();
+            slideUnderline();
         }
         if (field == AppModel::Field::activity || field == AppModel::Field::selectedAppID) refreshDots();
     });
@@ -136,6 +143,75 @@ void StepBar::refreshDots() {
     for (StepItem* item : items_)
         item->setDot(step == item->step(), call ? QString::fromStdString(call->agent + ": " + call->summary) : QString());
     chooseLayout();
+    syncPulse();
+}
+
+void StepBar::syncPulse() {
+    const bool pulsing = isVisible() && !LiveDot::reduceMotion() &&
+                         std::any_of(items_.begin(), items_.end(), [](const StepItem* item) { return item->showsDot(); });
+    if (!pulsing) {
+        PulseClock::shared().unsubscribe(this);
+        return;
+    }
+    PulseClock::shared().subscribe(this, [this] {
+        for (StepItem* item : items_)
+            if (item->showsDot()) item->update(item->dotRingRect());
+    });
+}
+
+QRectF StepBar::underlineTarget() const {
+    const QRect item = items_[static_cast<size_t>(model_.step())]->geometry();
+    return {static_cast<double>(item.left()), item.bottom() - 1.0, static_cast<double>(item.width()), 2.0};
+}
+
+QVariantAnimation* StepBar::slide() const {
+    return slide_;
+}
+
+void StepBar::slideUnderline() {
+    const QRectF from = underline_;
+    if (layout()) layout()->activate();
+    if (slide_) slide_->stop();
+    if (!isVisible() || from.isEmpty()) {
+        followUnderline();
+        return;
+    }
+    slide_ = Motion::run(this, Motion::springy(), from, underlineTarget(), [this](const QVariant& value) {
+        underline_ = value.toRectF();
+        update();
+    });
+}
+
+void StepBar::followUnderline() {
+    const QRectF target = underlineTarget();
+    if (slide_) {
+        slide_->setEndValue(target);
+        return;
+    }
+    underline_ = target;
+    update();
+}
+
+bool StepBar::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        watched == items_[static_cast<size_t>(model_.step())])
+        followUnderline();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StepBar::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(underline_, Theme::color(ColorToken::accent));
+}
+
+void StepBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followUnderline();
+    syncPulse();
+}
+
+void StepBar::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    PulseClock::shared().unsubscribe(this);
 }
 
 void StepBar::resizeEvent(QResizeEvent* event) {

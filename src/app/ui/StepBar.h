@@ -3,9 +3,12 @@
 #include "app/model/Step.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
+
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -25,6 +28,8 @@ public:
     // The width in a layout (1 to 3) when selected or not.
     int widthIn(int layout, bool selected) const;
     void setDot(bool shown, const QString& tooltip);
+    // Where the agent dot's ring reaches, in the item.
+    QRect dotRingRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +43,8 @@ private:
 };
 
 // The eight steps of an app's workspace. Of three layouts (every badge and title; the selected
-// step's badge only; the selected step's title only) the first that fits is shown.
+// step's badge only; the selected step's title only) the first that fits is shown. One underline
+// marks the selected step and springs across to a newly selected one.
 class StepBar : public QWidget {
     Q_OBJECT
 public:
@@ -54,17 +60,35 @@ public:
     StepItem& item(Step step) { return *items_[static_cast<size_t>(step)]; }
     // Re-evaluates the agent dots (every 5 s, and when the activity changes).
     void refreshDots();
+    // The underline in the bar, where it is now.
+    QRectF underline() const { return underline_; }
+    // The underline's slide while it runs.
+    QVariantAnimation* slide() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void chooseLayout();
+    // Springs the underline from where it is to the newly selected step.
+    void slideUnderline();
+    // Keeps the underline under the selected step when the items move: at once, or as the new
+    // end of a running slide.
+    void followUnderline();
+    QRectF underlineTarget() const;
+    // Listens to the pulse while a dot shows and the bar is on screen.
+    void syncPulse();
 
     AppModel& model_;
     std::array<StepItem*, 8> items_{};
     int layout_ = 1;
     std::optional<Step> hovered_;
+    QRectF underline_;
+    QPointer<QVariantAnimation> slide_;
 };
 
 } // namespace lumo

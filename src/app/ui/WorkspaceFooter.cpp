@@ -1,7 +1,9 @@
 #include "app/ui/WorkspaceFooter.h"
 
 #include "app/model/AppModel.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"
+#include "app/ui/components/Motion.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -72,7 +74,8 @@ void WorkspaceFooter::refresh() {
     else if (model_.message())
         status_->setText(QString::fromStdString(*model_.message()));
     else
-        status_->setText(QString::fromStdString(footer.guide()));
+        showGuide(QString::fromStdString(footer.guide()));
+    if (working || model_.message()) guideShown_.reset();
     const FooterText::NextAction next = footer.nextAction();
     action_->setText(QString::fromStdString(next.label));
     action_->setToolTip({});
@@ -84,6 +87,16 @@ void WorkspaceFooter::refresh() {
     } else if (next.action == FooterText::Action::upload) {
         action_->setEnabled(!footer.uploadDisabled(busy.has_value(), false));
     }
+}
+
+void WorkspaceFooter::showGuide(const QString& guide) {
+    if (guideShown_ == guide) return;
+    const bool fade = guideShown_.has_value() && status_->isVisible();
+    const QPixmap before = fade ? CrossFade::snapshot(*status_) : QPixmap();
+    const QRect beforeRect = status_->geometry();
+    guideShown_ = guide;
+    status_->setText(guide);
+    if (fade) CrossFade::start(*status_, before, beforeRect, ColorToken::surface, Motion::settle());
 }
 
 void WorkspaceFooter::act() {

@@ -12,7 +12,8 @@ class AppModel;
 class LiveDot;
 
 // The last row of an app's workspace: what the window is doing (an operation, a check, the last
-// message with "Dismiss", or the step's guide) and the step's next action.
+// message with "Dismiss", or the step's guide, which cross-fades when it changes) and the step's
+// next action.
 class WorkspaceFooter : public FilledArea {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
 
 private:
     void act();
+    void showGuide(const QString& guide);
 
     AppModel& model_;
     TrackedApp app_;
@@ -36,6 +38,8 @@ private:
     ThemedLabel* status_;
     QPushButton* dismiss_;
     QPushButton* action_;
+    // The step's guide while the status area shows it, for the cross-fade to the next one.
+    std::optional<QString> guideShown_;
 };
 
 } // namespace lumo

@@ -107,20 +107,31 @@ AppStoreConnect::Doc AppStoreConnect::getDecoded(const std::string& path, std::s
 
 std::vector<AppStoreConnect::Resource> AppStoreConnect::all(const std::string& path, std::stop_token stop) {
     std::vector<Resource> resources;
+    forEachPage(
+        path,
+        [&](Doc&& doc) {
+            for (Resource& resource : std::move(doc).resources())
+                resources.push_back(std::move(resource));
+        },
+        std::move(stop));
+    return resources;
+}
+
+void AppStoreConnect::forEachPage(const std::string& path, const std::function<void(Doc&&)>& page,
+                                  std::stop_token stop) {
     std::set<std::string> visited{resolvedURL(path)};
     std::string current = path;
-    for (int page = 1;; ++page) {
+    for (int count = 1;; ++count) {
         Doc doc = getDecoded(current, stop);
         std::optional<std::string> next = doc.links ? std::move(doc.links->next) : std::nullopt;
-        for (Resource& resource : std::move(doc).resources())
-            resources.push_back(std::move(resource));
-        if (!next) return resources;
+        page(std::move(doc));
+        if (!next) return;
         if (!visited.insert(resolvedURL(*next)).second) {
             throw LumoError::badData("App Store Connect sent the page link " + *next +
                                      " twice while listing " + path +
                                      "; the list was not read. Try again later.");
         }
-        if (page >= pageLimit) {
+        if (count >= pageLimit) {
             throw LumoError::badData("App Store Connect kept paging past " + std::to_string(pageLimit) +
                                      " pages while listing " + path + "; the list was not read.");
         }

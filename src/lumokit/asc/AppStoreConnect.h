@@ -12,6 +12,8 @@
 #include "store/ASCVersion.h"
 #include "store/VisibilityReport.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -24,6 +26,10 @@ namespace lumo {
 
 class Clock;
 class HTTPClient;
+struct CurrentPrice;
+struct PriceLevel;
+struct PricePoint;
+struct PriceSuggestion;
 
 // The client of the App Store Connect API. Every App Store Connect request of the program goes
 // through `send`, which attaches the bearer token only to the API's own origin. Holds no state of
@@ -74,6 +80,8 @@ public:
     // Every primary resource of a paged list, following next links to the end. A repeated link or
     // more than `pageLimit` pages fails the call.
     std::vector<Resource> all(const std::string& path, std::stop_token stop = {});
+    // The same walk, handing each decoded page (with its included resources) to `page` in order.
+    void forEachPage(const std::string& path, const std::function<void(Doc&&)>& page, std::stop_token stop = {});
 
     // A path segment for an id: percent-encoded, so it can never leave its place in the path.
     // Throws LumoError::badData for an empty id, "." or "..".
@@ -105,6 +113,24 @@ public:
     // Takes the purchase out of the app's review submissions that were not sent; returns how many
     // submission items were deleted.
     int unqueuePurchase(const std::string& appID, const std::string& purchaseID);
+
+    // Prices of in-app purchases (ASCPrices.cpp).
+
+    // The price in force per territory, manual prices over automatic ones, sorted by territory.
+    std::vector<CurrentPrice> currentPrices(const std::string& purchaseID, std::stop_token stop = {});
+    // The territory's points priced above 0, cheapest first (equal prices in Apple's order).
+    std::vector<PricePoint> pricePoints(const std::string& purchaseID, const std::string& territory,
+                                        std::stop_token stop = {});
+    // What the point corresponds to in every other territory, by territory.
+    std::map<std::string, PricePoint> equalizations(const std::string& pricePointID, std::stop_token stop = {});
+    // The whole reading for a price plan: current prices, the base territory's points, the plan over
+    // the levels and the equalizations of each planned tier; one suggestion per current price.
+    // `progress` hears a sentence before each stage. Nothing partial is returned on a failure.
+    // (Defined with the planner, in pricing/PriceReading.cpp.)
+    std::vector<PriceSuggestion> readPricing(const std::string& purchaseID,
+                                             const std::map<std::string, PriceLevel>& levels,
+                                             const std::function<void(const std::string&)>& progress = {},
+                                             std::stop_token stop = {});
 
     // Categories and purchases of an app.
     ASCContext context(const std::string& appID, std::stop_token stop = {});

@@ -63,6 +63,15 @@ std::optional<std::string> LocaleData::localizedRegionName(std::string_view regi
     return regionNameIn(region, icu::Locale::getDefault());
 }
 
+std::optional<std::string> LocaleData::alpha3Region(std::string_view region) {
+    if (region.size() != 2 || !isTagText(region)) return std::nullopt;
+    const std::string code = Text::uppercased(region);
+    const icu::Locale locale("", code.c_str());
+    const std::string alpha3 = locale.getISO3Country();
+    if (alpha3.size() != 3) return std::nullopt;
+    return alpha3;
+}
+
 std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
     if (!isTagText(region)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;

@@ -17,6 +17,9 @@ struct LocaleData {
     static std::optional<std::string> regionName(std::string_view region);
     // The region's name in the user's language (ICU's default locale); none when unknown.
     static std::optional<std::string> localizedRegionName(std::string_view region);
+    // The three-letter ISO 3166 code of a two-letter region ("DE" → "DEU"), as App Store Connect
+    // names territories; none when ICU knows no such region.
+    static std::optional<std::string> alpha3Region(std::string_view region);
     // The most likely language of a region ("FR" → "fr", "BR" → "pt"), from CLDR's likely subtags;
     // none when the code is no region.
     static std::optional<std::string> likelyLanguage(std::string_view region);

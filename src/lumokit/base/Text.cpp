@@ -113,6 +113,8 @@ std::size_t Text::graphemeCount(std::string_view text) {
 }
 
 std::string Text::graphemePrefix(std::string_view text, std::size_t count) {
+    // No text has more characters than bytes: a short one is taken whole without a break iterator.
+    if (text.size() <= count) return std::string(text);
     CharacterBreaks breaks(text);
     int32_t end = breaks->first();
     for (std::size_t taken = 0; taken < count; ++taken) {

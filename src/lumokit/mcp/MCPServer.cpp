@@ -89,7 +89,7 @@ std::optional<std::string> MCPServer::respond(const IncomingMessage& message, st
     try {
         if (name == "initialize") return resultLine(initialize(params), id);
         if (name == "ping") return resultLine(nlohmann::json::object(), id);
-        if (name == "tools/list") return resultLine(toolsList(), id);
+        if (name == "tools/list") return toolsListLine(id);
         if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), id);
         if (name == "prompts/get") {
             const auto result = MCPPrompt::getResult(params);
@@ -144,16 +144,48 @@ nlohmann::json MCPServer::initialize(const nlohmann::json& params) {
             {"instructions", serverInstructions}};
 }
 
-nlohmann::json MCPServer::toolsList() const {
-    const auto allowed = RunRestrictions::performanceTools(environment_);
-    auto tools = nlohmann::json::array();
-    for (auto& tool : toolCatalog()) {
-        if (allowed && !allowed->contains(tool.name)) continue;
-        tools.push_back({{"name", std::move(tool.name)},
-                         {"description", std::move(tool.description)},
-                         {"inputSchema", std::move(tool.schema)}});
+std::span<const PublishedTool> MCPServer::renderedCatalog() {
+    static const auto texts = [] {
+        std::vector<std::pair<std::string, std::string>> rendered;
+        for (auto& tool : toolCatalog()) {
+            auto text = compact({{"name", tool.name},
+                                 {"description", std::move(tool.description)},
+                                 {"inputSchema", std::move(tool.schema)}});
+            rendered.emplace_back(std::move(tool.name), std::move(text));
+        }
+        return rendered;
+    }();
+    static const auto entries = [] {
+        std::vector<PublishedTool> views;
+        for (const auto& [name, text] : texts)
+            views.push_back({name, text});
+        return views;
+    }();
+    return entries;
+}
+
+std::string MCPServer::toolsListLine(const nlohmann::json& id) const {
+    std::string line;
+    try {
+        // The line resultLine writes (members in name order), with the entries' text put in as it is.
+        line = "{\"id\":" + compact(id) + ",\"jsonrpc\":\"2.0\",\"result\":{\"tools\":[";
+    } catch (const nlohmann::json::exception&) {
+        return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
     }
-    return {{"tools", std::move(tools)}};
+    const auto entries = published_.empty() ? renderedCatalog() : published_;
+    std::size_t size = line.size() + 3;
+    for (const auto& entry : entries)
+        size += entry.json.size() + 1;
+    line.reserve(size);
+    const auto allowed = RunRestrictions::performanceTools(environment_);
+    bool first = true;
+    for (const auto& entry : entries) {
+        if (allowed && !allowed->contains(std::string(entry.name))) continue;
+        if (!first) line += ',';
+        line += entry.json;
+        first = false;
+    }
+    return line + "]}}";
 }
 
 nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {

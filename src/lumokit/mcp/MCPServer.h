@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "mcp/AgentIdentity.h"
 #include "mcp/IncomingMessage.h"
+#include "mcp/PublishedTool.h"
 #include "mcp/ServerEnvironment.h"
 #include "store/ListingText.h"
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -85,6 +87,11 @@ public:
 
     // The 47 tools in catalog order, built afresh.
     static std::vector<Tool> toolCatalog();
+    // The catalog's "tools/list" entries, rendered from toolCatalog() once per process.
+    static std::span<const PublishedTool> renderedCatalog();
+    // Answers "tools/list" from these entries (the program's, rendered when it was built) instead of
+    // rendering the catalog. They must outlive the server.
+    void publishCatalog(std::span<const PublishedTool> entries) { published_ = entries; }
 
     // Runs one tool by its exact name: its first argument checks, then its body. Throws the
     // tool's error unchanged.
@@ -129,7 +136,7 @@ private:
               ServerEnvironment environment, const Clock& clock, MCPLimits limits);
 
     nlohmann::json initialize(const nlohmann::json& params);
-    nlohmann::json toolsList() const;
+    std::string toolsListLine(const nlohmann::json& id) const;
     nlohmann::json toolsCall(const nlohmann::json& params);
 
     LumoStore& store_;
@@ -140,6 +147,7 @@ private:
     MCPLimits limits_;
     AgentIdentity identity_;
     std::stop_token stop_;
+    std::span<const PublishedTool> published_;
 };
 
 } // namespace lumo

@@ -274,11 +274,13 @@ public:
 
     // The sync migration, run as the last step of opening at the time of the open: sync tables, a sync
     // identifier on every row of the six synced tables without a natural key, and, before the first
-    // migration of a database that holds apps, a dated backup beside it. It never fails the open: a
-    // failure is written to standard error and leaves the database as it was.
-    static void prepareForSync(SQLite& db, const std::string& path, double now);
+    // migration of a database that holds apps, a dated backup beside it. When `schemaCurrent` (the
+    // database holds every table, index and trigger of this version) only the data steps run. It
+    // never fails the open: a failure is written to standard error, leaves the database as it was and
+    // gives false.
+    static bool prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent);
     // The body of the migration, inside its transaction; throws.
-    static void prepareSyncSchema(SQLite& db, double now);
+    static void prepareSyncSchema(SQLite& db, double now, bool schemaCurrent);
     // Copies the database into a new file at the path.
     void backup(const std::string& path);
     // Every table of the store by name, with its row count.
@@ -313,7 +315,12 @@ private:
     friend struct AgentActivity;
     friend struct AgentFamily;
 
-    void createSchema();
+    // Runs the schema statements; false when a column could not be added, so the next open tries again.
+    bool createSchema();
+    // Appends to each app's countries those of its active keywords; never fails the open.
+    void backfillCountries();
+    // The sync migration's schema statements, for the schema's fingerprint.
+    static std::string syncSchemaText();
     void insertAdsPopularity(const AdsPopularity& row, double fetchedAt);
     // Records listing history when "listingSnapshot" is written; never fails the caller.
     void recordListingHistory(const std::string& appID, const std::string& snapshot, double now);

@@ -4,7 +4,9 @@
 #include "base/LumoError.h"
 #include "store/StoreVisibilityPacks.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace lumo {
 
@@ -221,10 +223,19 @@ CREATE INDEX IF NOT EXISTS visibility_rows_by_day ON visibility_rows(app_id, dat
   impressions_unique, page_views, page_views_unique, first_downloads, redownloads);
 )SQL";
 
-// Appends to each app's countries the countries of its active keywords that the list lacks (in text
-// order). Rows whose countries text is not a JSON array are skipped rather than failing every app.
-// An open reads only the keywords index: each app's distinct keyword countries are looked up in its
-// list, and only a country missing from it is checked for an active keyword.
+// The apps whose countries list lacks the country of one of their active keywords. Rows whose
+// countries text is not a JSON array are left out rather than failing every app. It reads only the
+// keywords index: each app's distinct keyword countries are looked up in its list, and only a country
+// missing from it is checked for an active keyword.
+const char* const appsLackingKeywordCountries = R"SQL(
+CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
+  THEN EXISTS (SELECT 1 FROM (SELECT DISTINCT k.country AS country FROM keywords k WHERE k.app_id = apps.id) d
+    WHERE d.country NOT IN (SELECT value FROM json_each(apps.countries))
+      AND EXISTS (SELECT 1 FROM keywords k WHERE k.app_id = apps.id AND k.country = d.country AND k.active = 1))
+  ELSE 0 END
+)SQL";
+
+// Appends to those apps' countries the countries they lack (in text order).
 const char* const countriesBackfill = R"SQL(
 UPDATE apps SET countries = (
   SELECT json_group_array(value) FROM (
@@ -234,12 +245,27 @@ UPDATE apps SET countries = (
       SELECT DISTINCT k.country AS country FROM keywords k WHERE k.app_id = apps.id AND k.active = 1) d
     WHERE d.country NOT IN (SELECT value FROM json_each(apps.countries))
     ORDER BY part, position, value))
-WHERE CASE WHEN json_valid(countries) AND json_type(countries) = 'array'
-  THEN EXISTS (SELECT 1 FROM (SELECT DISTINCT k.country AS country FROM keywords k WHERE k.app_id = apps.id) d
-    WHERE d.country NOT IN (SELECT value FROM json_each(apps.countries))
-      AND EXISTS (SELECT 1 FROM keywords k WHERE k.app_id = apps.id AND k.country = d.country AND k.active = 1))
-  ELSE 0 END
-)SQL";
+WHERE )SQL";
+
+// FNV-1a, continued from `hash`: the same value in every build, unlike std::hash.
+uint32_t fnv1a(std::string_view text, uint32_t hash) {
+    for (const unsigned char byte : text)
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+
+// A fingerprint of every schema statement an open may run, kept in the database's user_version.
+// Never 0, the value of a database no version has marked.
+int32_t schemaFingerprint(const std::string& syncSchema) {
+    uint32_t hash = 2166136261u;
+    for (const char* script : schemaScripts)
+        hash = fnv1a(script, hash);
+    for (const auto& added : addedColumns)
+        for (const char* part : {added.table, added.column, added.definition})
+            hash = fnv1a(part, hash);
+    hash = fnv1a(syncSchema, fnv1a(readIndexes, hash));
+    return hash == 0 ? 1 : static_cast<int32_t>(hash);
+}
 
 } // namespace
 
@@ -255,13 +281,26 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     // Room for the pages an app's keyword screens read (its checks' newest rows and the rank index),
     // so repeated reads come from memory instead of the file.
     db_->exec("PRAGMA cache_size=-65536");
-    createSchema();
-    prepareForSync(*db_, path, clock_.now());
+    // The schema statements run only when the database was last brought up to date from other
+    // statements: parsing them cost more than all the rest of a server's start. The data steps run at
+    // every open.
+    const int32_t fingerprint = schemaFingerprint(syncSchemaText());
+    const bool current = db_->query("PRAGMA user_version").front().intValue("user_version") == fingerprint;
+    const bool complete = current || createSchema();
+    backfillCountries();
+    if (prepareForSync(*db_, path, clock_.now(), current) && complete && !current) {
+        try {
+            db_->exec("PRAGMA user_version=" + std::to_string(fingerprint));
+        } catch (const LumoError&) {
+            // Unmarked, the next open runs the statements again and finds everything in place.
+        }
+    }
     prepareVisibilityPacks(*db_);
 }
 
-void LumoStore::createSchema() {
+bool LumoStore::createSchema() {
     for (const char* script : schemaScripts) db_->exec(script);
+    bool complete = true;
     for (const auto& added : addedColumns) {
         // Looked up first: a refused ALTER makes the engine read the whole schema again.
         if (db_->hasColumn(added.table, added.column)) continue;
@@ -269,11 +308,20 @@ void LumoStore::createSchema() {
             db_->exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " +
                       added.definition);
         } catch (const LumoError&) {
+            complete = false;
         }
     }
     db_->exec(readIndexes);
+    return complete;
+}
+
+void LumoStore::backfillCountries() {
     try {
-        db_->exec(countriesBackfill);
+        // Looked for first: the check costs the engine a fraction of compiling the update.
+        const std::string check =
+            std::string("SELECT 1 FROM apps WHERE ") + appsLackingKeywordCountries + " LIMIT 1";
+        if (db_->query(check).empty()) return;
+        db_->exec(std::string(countriesBackfill) + appsLackingKeywordCountries);
     } catch (const LumoError&) {
     }
 }

@@ -98,13 +98,42 @@ private:
     int fd_;
 };
 
-void addSyncIdentifiers(SQLite& db, const std::string& table) {
-    if (!db.hasColumn(table, "sync_id")) db.exec("ALTER TABLE " + table + " ADD COLUMN sync_id TEXT");
+// The statements that give a synced table its identifiers: the column, then (once every row has one)
+// a unique index and a trigger that fills the identifier of a row inserted without one.
+std::string syncIDColumn(const std::string& table) {
+    return "ALTER TABLE " + table + " ADD COLUMN sync_id TEXT";
+}
+
+std::string syncIDIndex(const std::string& table) {
+    return "CREATE UNIQUE INDEX IF NOT EXISTS " + table + "_sync_id ON " + table + "(sync_id)";
+}
+
+std::string syncIDTrigger(const std::string& table) {
+    return "CREATE TRIGGER IF NOT EXISTS " + table + "_sync_id AFTER INSERT ON " + table +
+           " WHEN NEW.sync_id IS NULL\nBEGIN UPDATE " + table + " SET sync_id = " + syncIDExpression +
+           " WHERE rowid = NEW.rowid; END";
+}
+
+void fillSyncIdentifiers(SQLite& db, const std::string& table) {
     db.exec("UPDATE " + table + " SET sync_id = " + syncIDExpression + " WHERE sync_id IS NULL");
-    db.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + table + "_sync_id ON " + table + "(sync_id)");
-    db.exec("CREATE TRIGGER IF NOT EXISTS " + table + "_sync_id AFTER INSERT ON " + table +
-            " WHEN NEW.sync_id IS NULL\nBEGIN UPDATE " + table + " SET sync_id = " + syncIDExpression +
-            " WHERE rowid = NEW.rowid; END");
+}
+
+void addSyncIdentifiers(SQLite& db, const std::string& table) {
+    if (!db.hasColumn(table, "sync_id")) db.exec(syncIDColumn(table));
+    fillSyncIdentifiers(db, table);
+    db.exec(syncIDIndex(table));
+    db.exec(syncIDTrigger(table));
+}
+
+// Whether a row of a synced table has no identifier (the trigger gives every inserted row one, so
+// only a row written without it by other means). One look through each table's identifier index:
+// the engine compiles it in a fraction of the time of the six updates.
+bool rowsLackSyncIdentifiers(SQLite& db) {
+    std::string check;
+    for (const std::string table : syncedTables)
+        check += (check.empty() ? "SELECT 1 WHERE " : " OR ") +
+                 ("EXISTS (SELECT 1 FROM " + table + " WHERE sync_id IS NULL)");
+    return !db.query(check).empty();
 }
 
 // A column that is not text matches only a missing value; texts match when canonically equivalent.
@@ -123,26 +152,33 @@ bool needsMigrationBackup(SQLite& db, const std::string& path) {
 
 } // namespace
 
-void LumoStore::prepareForSync(SQLite& db, const std::string& path, double now) {
+bool LumoStore::prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent) {
     try {
         // Of several processes opening an old database at once, the first to lock the backups folder
         // copies and migrates it; the others wait, then find it migrated and make no copy.
         std::optional<FolderLock> migrating;
-        if (needsMigrationBackup(db, path)) {
+        if (!schemaCurrent && needsMigrationBackup(db, path)) {
             createPrivateFolders(backupsFolder(path));
             migrating.emplace(backupsFolder(path));
             if (needsMigrationBackup(db, path)) db.backup(migrationBackupPath(path, now));
         }
-        db.transaction([&] { prepareSyncSchema(db, now); });
+        db.transaction([&] { prepareSyncSchema(db, now, schemaCurrent); });
+        return true;
     } catch (const std::exception& error) {
         std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
+        return false;
     }
 }
 
-void LumoStore::prepareSyncSchema(SQLite& db, double now) {
-    db.exec(syncTables);
-    for (const char* table : syncedTables)
-        addSyncIdentifiers(db, table);
+void LumoStore::prepareSyncSchema(SQLite& db, double now, bool schemaCurrent) {
+    if (!schemaCurrent) {
+        db.exec(syncTables);
+        for (const char* table : syncedTables)
+            addSyncIdentifiers(db, table);
+    } else if (rowsLackSyncIdentifiers(db)) {
+        for (const char* table : syncedTables)
+            fillSyncIdentifiers(db, table);
+    }
     for (const auto& row : db.query("SELECT app_id, value FROM app_settings WHERE key=?", {"listingSnapshot"})) {
         const auto appID = row.textValue("app_id");
         const auto snapshot = row.textValue("value");
@@ -155,6 +191,13 @@ void LumoStore::prepareSyncSchema(SQLite& db, double now) {
         }
         recordListing(db, *appID, listings, now);
     }
+}
+
+std::string LumoStore::syncSchemaText() {
+    std::string text = syncTables;
+    for (const std::string table : syncedTables)
+        text += syncIDColumn(table) + syncIDIndex(table) + syncIDTrigger(table);
+    return text;
 }
 
 void LumoStore::backup(const std::string& path) {

@@ -1,11 +1,15 @@
 #include "app/ui/components/Layouts.h"
 
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -24,7 +28,15 @@ WideSplit::WideSplit(int threshold, std::optional<int> trailingWidth, int spacin
 void WideSplit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool wide = event->size().width() >= threshold_;
-    if (wide != sideBySide_) arrange(wide);
+    const bool animate = measured_ && isVisible();
+    measured_ = true;
+    if (wide == sideBySide_) return;
+    // The old arrangement fades into the new one.
+    const QPixmap before = animate ? CrossFade::snapshot(*this) : QPixmap();
+    arrange(wide);
+    if (animate)
+        CrossFade::start(*this, before, geometry(), themedColorBehind(*this).value_or(ColorToken::background),
+                         Motion::settle());
 }
 
 void WideSplit::arrange(bool sideBySide) {
@@ -52,22 +64,32 @@ HoverHighlight::HoverHighlight(int cornerRadius, QWidget* parent) : QWidget(pare
 void HoverHighlight::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     hovering_ = true;
-    update();
+    fadeTo(1);
 }
 
 void HoverHighlight::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     hovering_ = false;
-    update();
+    fadeTo(0);
+}
+
+void HoverHighlight::fadeTo(double strength) {
+    if (fade_) fade_->stop();
+    fade_ = Motion::run(this, Motion::easeOut(120), strength_, strength, [this](const QVariant& value) {
+        strength_ = value.toDouble();
+        update();
+    });
 }
 
 void HoverHighlight::paintEvent(QPaintEvent*) {
-    if (!hovering_) return;
+    if (strength_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    painter.fillPath(shape, Theme::color(ColorToken::accentFill));
+    QColor fill = Theme::color(ColorToken::accentFill);
+    fill.setAlphaF(static_cast<float>(strength_));
+    painter.fillPath(shape, fill);
 }
 
 } // namespace lumo

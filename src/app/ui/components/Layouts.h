@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QBoxLayout;
+class QVariantAnimation;
 
 namespace lumo {
 
-// Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise.
+// Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise. A
+// change between the two, after the first measurement, cross-fades.
 class WideSplit : public QWidget {
     Q_OBJECT
 public:
@@ -28,14 +31,18 @@ private:
     QWidget* trailing_;
     QBoxLayout* layout_;
     bool sideBySide_ = false;
+    bool measured_ = false;
 };
 
-// Rows that react to the pointer: the accent fill behind the widget while hovered.
+// Rows that react to the pointer: the accent fill behind the widget while hovered, easing in and
+// out over 0.12 s.
 class HoverHighlight : public QWidget {
     Q_OBJECT
 public:
     explicit HoverHighlight(int cornerRadius, QWidget* parent = nullptr);
     bool hovering() const { return hovering_; }
+    // The fill's strength, from 0 to 1.
+    double strength() const { return strength_; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -43,8 +50,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fadeTo(double strength);
+
     int cornerRadius_;
     bool hovering_ = false;
+    double strength_ = 0;
+    QPointer<QVariantAnimation> fade_;
 };
 
 } // namespace lumo

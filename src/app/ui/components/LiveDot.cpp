@@ -1,18 +1,29 @@
 #include "app/ui/components/LiveDot.h"
 
+#include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 #include <cstdlib>
 
 namespace lumo {
 
 namespace {
 
+constexpr double liveDotRingScale = 2.4;
+
 bool& liveDotReduceMotion() {
     static bool reduce = std::getenv("LUMO_REDUCE_MOTION") != nullptr;
     return reduce;
+}
+
+// The ring at the beat's phase: from the dot's size at 35 % to 2.4 times, gone.
+void liveDotPaintRing(QPainter& painter, QPointF centre, double size, QColor tint) {
+    const double phase = PulseClock::shared().phase();
+    tint.setAlphaF(static_cast<float>(0.35 * (1 - phase)));
+    const double radius = size / 2 * (1 + (liveDotRingScale - 1) * phase);
+    painter.setBrush(tint);
+    painter.drawEllipse(centre, radius, radius);
 }
 
 } // namespace
@@ -25,26 +36,30 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
     void place() {
-        const int extent = static_cast<int>(dot_.size_ * 2.4) + 2;
-        const QPoint centre = dot_.geometry().center();
-        setGeometry(centre.x() - extent / 2, centre.y() - extent / 2, extent + 1, extent + 1);
-        raise();
+        const QRect bounds = ringBounds(QRectF(dot_.geometry()).center(), dot_.size_).toAlignedRect();
+        if (bounds != geometry()) setGeometry(bounds);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor ring = Theme::color(dot_.tint_);
-        ring.setAlphaF(static_cast<float>(0.35 * (1 - dot_.phase_)));
-        const double scale = 1 + 1.4 * dot_.phase_;
-        const double radius = dot_.size_ / 2 * scale;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ring);
-        painter.drawEllipse(QRectF(rect()).center(), radius, radius);
+        const QPointF centre = QRectF(rect()).center();
+        // Only the ring: the dot itself paints on top of it.
+        paintRing(painter, centre);
     }
 
 private:
+    void paintRing(QPainter& painter, QPointF centre) const {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ring = Theme::color(dot_.tint_);
+        const double phase = LiveDot::phase();
+        ring.setAlphaF(static_cast<float>(0.35 * (1 - phase)));
+        const double radius = dot_.size_ / 2 * (1 + (liveDotRingScale - 1) * phase);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ring);
+        painter.drawEllipse(centre, radius, radius);
+    }
+
     LiveDot& dot_;
 };
 
@@ -53,7 +68,6 @@ LiveDot::LiveDot(double size, bool active, ColorToken tint, QWidget* parent)
     const int side = static_cast<int>(size + 0.5);
     setFixedSize(side, side);
     setAccessibleName(QString());
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -67,6 +81,25 @@ void LiveDot::setReduceMotion(bool reduce) {
 
 bool LiveDot::reduceMotion() {
     return liveDotReduceMotion();
+}
+
+double LiveDot::phase() {
+    return PulseClock::shared().phase();
+}
+
+QRectF LiveDot::ringBounds(QPointF centre, double size) {
+    const double reach = size * liveDotRingScale / 2 + 1;
+    return {centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach};
+}
+
+void LiveDot::paint(QPainter& painter, QPointF centre, double size, bool active, const QColor& tint, bool pulsing) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (active && pulsing && !reduceMotion()) liveDotPaintRing(painter, centre, size, tint);
+    painter.setBrush(active ? tint : Theme::color(ColorToken::faintText));
+    painter.drawEllipse(centre, size / 2, size / 2);
+    painter.restore();
 }
 
 void LiveDot::set(bool active, ColorToken tint) {
@@ -88,44 +121,30 @@ void LiveDot::showEvent(QShowEvent* event) {
 void LiveDot::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (ring_) ring_->hide();
-    if (pulse_) pulse_->stop();
+    PulseClock::shared().unsubscribe(this);
 }
 
 void LiveDot::syncRing() {
     if (!ringShown() || !isVisible() || !parentWidget()) {
         if (ring_) ring_->hide();
-        if (pulse_) pulse_->stop();
+        PulseClock::shared().unsubscribe(this);
         return;
-    }
-    if (!pulse_) {
-        pulse_ = new QVariantAnimation(this);
-        pulse_->setStartValue(0.0);
-        pulse_->setEndValue(1.0);
-        pulse_->setDuration(1400);
-        pulse_->setEasingCurve(QEasingCurve::OutCubic);
-        pulse_->setLoopCount(-1);
-        connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            phase_ = value.toDouble();
-            if (ring_) {
-                ring_->place();
-                ring_->update();
-            }
-        });
     }
     if (!ring_) ring_ = new Ring(*this);
     ring_->place();
     ring_->show();
     // The ring goes behind the dot.
     raise();
-    if (pulse_->state() != QAbstractAnimation::Running) pulse_->start();
+    PulseClock::shared().subscribe(this, [this] {
+        if (!ring_) return;
+        ring_->place();
+        ring_->update();
+    });
 }
 
 void LiveDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::color(active_ ? tint_ : ColorToken::faintText));
-    painter.drawEllipse(QRectF(rect()));
+    paint(painter, QRectF(rect()).center(), size_, active_, Theme::color(tint_), false);
 }
 
 } // namespace lumo

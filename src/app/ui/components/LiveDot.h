@@ -3,16 +3,18 @@
 #include "app/model/Tone.h"
 
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
-class QVariantAnimation;
+class QPainter;
 
 namespace lumo {
 
 // The dot that marks agent activity: in its tint with a ring that grows from the dot to 2.4 times
-// its size while fading from 35 % to nothing, every 1.4 s, while active; a faint still dot when
-// not. The ring spills over the neighbours without changing the layout (it is drawn on a sibling
-// overlay). Reduce-motion ("LUMO_REDUCE_MOTION" or `setReduceMotion`) keeps the ring off.
+// its size while fading from 35 % to nothing, every 1.4 s (the shared PulseClock), while active; a
+// faint still dot when not. The ring spills over the neighbours without changing the layout (it
+// is drawn on a sibling overlay). Reduce-motion ("LUMO_REDUCE_MOTION" or `setReduceMotion`) keeps
+// the ring off. Painted rows draw the same dot with `paint`.
 class LiveDot : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +26,14 @@ public:
     ColorToken tint() const { return tint_; }
     bool ringShown() const;
     // The ring's phase from 0 (dot size, full strength) to 1 (2.4 times, gone).
-    double phase() const { return phase_; }
+    static double phase();
     static void setReduceMotion(bool reduce);
     static bool reduceMotion();
+    // Draws a dot centred on `centre`, with its ring behind it at the current phase when `pulsing`
+    // (and motion is not reduced).
+    static void paint(QPainter& painter, QPointF centre, double size, bool active, const QColor& tint, bool pulsing);
+    // The square the ring covers at its largest, around the dot's centre.
+    static QRectF ringBounds(QPointF centre, double size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,8 +47,6 @@ private:
     double size_;
     bool active_;
     ColorToken tint_;
-    double phase_ = 0;
-    QVariantAnimation* pulse_ = nullptr;
     // A sibling, which the parent may delete first.
     QPointer<Ring> ring_;
 };

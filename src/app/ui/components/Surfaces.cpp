@@ -4,27 +4,106 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QEvent>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace lumo {
 
+namespace {
+
+constexpr double cardSurfaceRadius = 8;
+
+QPainterPath cardSurfaceShape(const QRectF& rect) {
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cardSurfaceRadius, cardSurfaceRadius);
+    return shape;
+}
+
+} // namespace
+
+// Above the card's content: covers what the content draws outside the rounded corners with what
+// lies behind the card (or clears it on a card that is a window), then strokes the border.
+class CardSurface::Corners : public QWidget {
+public:
+    explicit Corners(CardSurface& card) : QWidget(&card), card_(card) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        outside = outside.subtracted(cardSurfaceShape(QRectF(rect())));
+        if (const auto backdrop = card_.backdrop()) {
+            painter.fillPath(outside, *backdrop);
+        } else {
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillPath(outside, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        QPen pen(Theme::color(ColorToken::border), 1);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardSurfaceRadius - 0.5, cardSurfaceRadius - 0.5);
+    }
+
+private:
+    CardSurface& card_;
+};
+
 CardSurface::CardSurface(QWidget* parent) : QWidget(parent) {
+    corners_ = new Corners(*this);
     setAttribute(Qt::WA_StyledBackground, false);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+std::optional<ColorToken> themedColorBehind(const QWidget& widget) {
+    for (const QWidget* behind = widget.parentWidget(); behind; behind = behind->parentWidget()) {
+        if (const auto* area = qobject_cast<const FilledArea*>(behind)) return area->fill();
+        if (qobject_cast<const CardSurface*>(behind)) return ColorToken::surface;
+        if (behind->autoFillBackground() || behind->isWindow()) break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QColor> CardSurface::backdrop() const {
+    if (isWindow()) return std::nullopt;
+    if (const auto token = themedColorBehind(*this)) return Theme::color(*token);
+    for (const QWidget* behind = parentWidget(); behind; behind = behind->parentWidget())
+        if (behind->autoFillBackground()) return behind->palette().color(behind->backgroundRole());
+    return palette().color(QPalette::Window);
+}
+
+// The corners stay above every child, whenever one comes or the card changes size.
+bool CardSurface::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::Show:
+    case QEvent::Resize:
+        if (corners_) {
+            corners_->setGeometry(rect());
+            corners_->raise();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void CardSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, Theme::color(ColorToken::surface));
-    QPen pen(Theme::color(ColorToken::border), 1);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    painter.fillPath(cardSurfaceShape(QRectF(rect())), Theme::color(ColorToken::surface));
 }
 
 Card::Card(QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
@@ -62,7 +141,12 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
         subtitle_ = new ThemedLabel(subtitle, ColorToken::secondaryText, Theme::font(TextStyle::body), this);
         subtitle_->setWordWrap(true);
         subtitle_->setMaximumWidth(680);
-        block->addWidget(subtitle_, 0, Qt::AlignLeft);
+        // Held left by a stretch rather than an alignment flag: an aligned item is laid out at its
+        // size hint, and the wrapped text would get the height of that width, not of its own.
+        auto* line = new QHBoxLayout();
+        line->addWidget(subtitle_, 1);
+        line->addStretch(0);
+        block->addLayout(line);
     }
     row->addLayout(block, 1);
     if (trailing) row->addWidget(trailing, 0, Qt::AlignBottom);

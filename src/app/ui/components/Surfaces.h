@@ -3,20 +3,34 @@
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QWidget>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace lumo {
 
-// The card surface: a rounded rectangle (radius 8) filled with the surface colour and a 1-px
-// border drawn inside its edge. The content brings its own padding.
+// The theme colour behind a widget: the fill of its nearest filled ancestor (the surface inside a
+// card); none when an ancestor with a palette background or the window comes first.
+std::optional<ColorToken> themedColorBehind(const QWidget& widget);
+
+// The card surface: a rounded rectangle (radius 8) filled with the surface colour, its content
+// clipped to the rounded corners, and a 1-px border drawn inside its edge over the content. The
+// content brings its own padding.
 class CardSurface : public QWidget {
     Q_OBJECT
 public:
     explicit CardSurface(QWidget* parent = nullptr);
+    // What lies behind the card: the fill of the nearest filled ancestor, or nothing for a card
+    // that is a window of its own.
+    std::optional<QColor> backdrop() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    class Corners;
+    Corners* corners_ = nullptr;
 };
 
 // A card: its content padded by 14 on the card surface, full width.
@@ -64,6 +78,7 @@ class FilledArea : public QWidget {
     Q_OBJECT
 public:
     explicit FilledArea(ColorToken fill, QWidget* parent = nullptr);
+    ColorToken fill() const { return fill_; }
     void setTopHairline(bool on);
 
 protected:

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QVariant>
+#include <functional>
+
+class QObject;
+class QVariantAnimation;
+
+namespace lumo {
+
+// A curve with the time it takes, for QVariantAnimation.
+struct MotionCurve {
+    int duration;
+    QEasingCurve easing;
+};
+
+// The window's shared motion values. The springs are solved once as easing curves whose
+// duration is the time the spring takes to come within 0.1 % of its target.
+struct Motion {
+    Motion() = delete;
+
+    // Critically damped spring, response 0.24 s: screen and bar changes.
+    static const MotionCurve& settle();
+    // Spring with response 0.22 s and damping fraction 0.85: the step bar's underline.
+    static const MotionCurve& springy();
+    // The standard ease-out (cubic Bézier 0, 0, 0.58, 1).
+    static MotionCurve easeOut(int milliseconds);
+
+    // Starts an animation owned by `owner` from `from` to `to`, calling `step` with each value,
+    // and deletes it when it stops.
+    // While motion is held, it starts paused at its first frame and moves only when someone sets
+    // its time (pictures of a moment, and tests that must not race the clock).
+    static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from, const QVariant& to,
+                                  std::function<void(const QVariant&)> step);
+    static void setHeld(bool held);
+    static bool held();
+};
+
+} // namespace lumo

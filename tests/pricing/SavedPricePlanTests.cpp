@@ -1,0 +1,142 @@
+#include "base/Base64.h"
+#include "base/LumoError.h"
+#include "pricing/SavedPricePlan.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace lumo;
+
+namespace saved_price_plan_tests {
+
+std::string point(const std::string& territory, const std::string& tier) {
+    return base64URLEncode(nlohmann::json{{"s", "6"}, {"t", territory}, {"p", tier}}.dump());
+}
+
+CurrentPrice price(const std::string& territory, bool manual, const std::string& tier = "1") {
+    return {territory, "USD", {point(territory, tier), territory, 1.99, 1.4}, manual};
+}
+
+const SavedPricePlan::SubscriptionPlanner noSubscriptions;
+
+TEST(SavedPricePlan, ScheduleKeepsManualPricesWithTheChosenOnesInPlace) {
+    const std::vector<CurrentPrice> current{price("JPN", true), price("USA", true), price("FRA", false)};
+    const std::map<std::string, std::string> chosen{{"DEU", point("DEU", "7")}, {"JPN", point("JPN", "8")}};
+    const UploadPlan plan = SavedPricePlan::priceScheduleStep("iap1", "gold", current, chosen, 4);
+    ASSERT_TRUE(plan.blockers.empty()) << plan.blockers.front();
+    ASSERT_EQ(plan.steps.size(), 1u);
+    const UploadStep& step = plan.steps.front();
+    EXPECT_EQ(step.id, 4);
+    EXPECT_EQ(step.locale, "USA");
+    EXPECT_EQ(step.kind, UploadStep::Kind::setPrices);
+    EXPECT_EQ(step.method + " " + step.path, "POST /v1/inAppPurchasePriceSchedules");
+    EXPECT_EQ(step.fields, (std::map<std::string, std::string>{{"countries", "2"}}));
+    EXPECT_EQ(step.product, "gold");
+    EXPECT_EQ(step.title(), "New prices for gold in 2 countries");
+
+    const auto reference = [](const std::string& type, const std::string& id) {
+        return nlohmann::json{{"data", {{"id", id}, {"type", type}}}};
+    };
+    nlohmann::json included = nlohmann::json::array();
+    nlohmann::json manual = nlohmann::json::array();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"${p0-DEU}", point("DEU", "7")}, {"${p1-JPN}", point("JPN", "8")}, {"${p2-USA}", point("USA", "1")}};
+    for (const auto& [local, pointID] : expected) {
+        manual.push_back({{"id", local}, {"type", "inAppPurchasePrices"}});
+        included.push_back({{"attributes", {{"startDate", nullptr}}},
+                            {"id", local},
+                            {"relationships",
+                             {{"inAppPurchasePricePoint", reference("inAppPurchasePricePoints", pointID)},
+                              {"inAppPurchaseV2", reference("inAppPurchases", "iap1")}}},
+                            {"type", "inAppPurchasePrices"}});
+    }
+    const nlohmann::json document = {
+        {"data",
+         {{"relationships",
+           {{"baseTerritory", reference("territories", "USA")},
+            {"inAppPurchase", reference("inAppPurchases", "iap1")},
+            {"manualPrices", {{"data", manual}}}}},
+          {"type", "inAppPurchasePriceSchedules"}}},
+        {"included", included}};
+    EXPECT_EQ(step.body, document.dump()) << "sorted keys, no white space";
+}
+
+TEST(SavedPricePlan, ProblemsBlockTheWholeSchedule) {
+    const auto blockers = [](const std::vector<CurrentPrice>& current, const std::map<std::string, std::string>& chosen) {
+        const UploadPlan plan = SavedPricePlan::priceScheduleStep("iap1", "gold", current, chosen, 0);
+        EXPECT_TRUE(plan.steps.empty());
+        return plan.blockers;
+    };
+    EXPECT_TRUE(blockers({}, {}).empty());
+    EXPECT_EQ(blockers({price("USA", false)}, {{"DEU", point("DEU", "2")}}),
+              std::vector<std::string>{
+                  "gold: current prices are missing. Open Pricing, press Suggest prices and save again."});
+    EXPECT_EQ(blockers({price("CAN", true), price("USA", true)}, {{"USA", point("USA", "1")}}),
+              std::vector<std::string>{"gold: change the base price (USA) in App Store Connect."});
+    EXPECT_EQ(blockers({price("CAN", true), price("DEU", true)}, {{"CAN", point("CAN", "1")}}),
+              std::vector<std::string>{"gold: change the base price (CAN) in App Store Connect."})
+        << "without USA the first manual price is the base";
+    EXPECT_EQ(blockers({price("USA", true)}, {{"DEU", point("FRA", "2")}, {"JPN", "%%%"}}),
+              (std::vector<std::string>{"gold: the saved price for DEU belongs to another country.",
+                                        "gold: the saved price for JPN belongs to another country."}));
+}
+
+TEST(SavedPricePlan, MakeKeepsWhatEachKindNeedsAndStoresSince2001) {
+    const std::vector<CurrentPrice> current{price("DEU", false), price("USA", true), price("JPN", false)};
+    const SavedPricePlan purchase =
+        SavedPricePlan::make("gold", {{"JPN", point("JPN", "3")}}, current, 1'700'000'000, false, std::nullopt);
+    EXPECT_EQ(purchase.current, std::vector<CurrentPrice>{price("USA", true)});
+    EXPECT_FALSE(purchase.subscription);
+    const SavedPricePlan subscription =
+        SavedPricePlan::make("pro", {{"JPN", point("JPN", "3")}}, current, 1'700'000'000, true,
+                             std::map<std::string, double>{{"JPN", 480}});
+    EXPECT_EQ(subscription.current, std::vector<CurrentPrice>{price("JPN", false)});
+    EXPECT_EQ(subscription.subscription, true);
+
+    const nlohmann::json stored = purchase.toJSON();
+    EXPECT_EQ(stored.at("readAt").get<double>(), 1'700'000'000 - 978'307'200);
+    for (const char* absent : {"subscription", "prices", "live"})
+        EXPECT_FALSE(stored.contains(absent)) << absent;
+    EXPECT_EQ(SavedPricePlan::fromJSON(stored), purchase);
+    SavedPricePlan withLive = subscription;
+    withLive.live = std::vector<CurrentPrice>{};
+    EXPECT_EQ(SavedPricePlan::fromJSON(withLive.toJSON()), withLive) << "a known empty list stays a list";
+    for (const char* required : {"productID", "chosen", "current", "readAt"}) {
+        nlohmann::json missing = stored;
+        missing.erase(required);
+        EXPECT_THROW(SavedPricePlan::fromJSON(missing), LumoError) << required;
+    }
+    nlohmann::json wrongType = stored;
+    wrongType["chosen"] = {{"JPN", 3}};
+    EXPECT_THROW(SavedPricePlan::fromJSON(wrongType), LumoError);
+}
+
+TEST(SavedPricePlan, ApplyHandsSubscriptionsToTheirPlanner) {
+    SavedPricePlan subscription = SavedPricePlan::make("pro", {{"JPN", point("JPN", "3")}},
+                                                       {price("USA", true), price("JPN", false)}, 0, true, std::nullopt);
+    std::map<std::string, double> seenPrices{{"x", 1}};
+    const auto planner = [&](const std::string& id, const std::string& product, const std::vector<CurrentPrice>& current,
+                             const std::optional<std::vector<CurrentPrice>>& live,
+                             const std::map<std::string, std::string>& chosen, const std::map<std::string, double>& prices,
+                             std::int64_t first) {
+        EXPECT_EQ(id, "sub1");
+        EXPECT_EQ(product, "pro");
+        EXPECT_EQ(current.size(), 1u);
+        EXPECT_FALSE(live);
+        EXPECT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(first, 0);
+        seenPrices = prices;
+        UploadPlan plan;
+        plan.warnings.push_back("planned");
+        return plan;
+    };
+    EXPECT_EQ(subscription.apply("sub1", planner).warnings, std::vector<std::string>{"planned"});
+    EXPECT_TRUE(seenPrices.empty()) << "absent prices are handed on as an empty map";
+    EXPECT_TRUE(subscription.apply("sub1", noSubscriptions).steps.empty());
+
+    const SavedPricePlan purchase = SavedPricePlan::make("gold", {{"JPN", point("JPN", "3")}},
+                                                         {price("USA", true)}, 0, false, std::nullopt);
+    EXPECT_EQ(purchase.apply("iap1", planner).steps.size(), 1u);
+}
+
+} // namespace saved_price_plan_tests
