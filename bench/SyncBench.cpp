@@ -1,5 +1,6 @@
 // The sync's export: every check of a store read, turned into a record and hashed (the work of
-// every push, count and comparison), with the peak memory it took.
+// every push, count and comparison), with the peak memory it took: streamed in batches, and held
+// whole.
 #include "store/LumoStore.h"
 #include "support/BenchStore.h"
 #include "sync/SyncStore.h"
@@ -22,7 +23,28 @@ double peakMemoryMB() {
     return 0;
 }
 
+// Streamed in batches, as the push, count and comparison take it.
 void ExportAndHashChecks(benchmark::State& state) {
+    const std::string path = bench::checkStore(state.range(0));
+    LumoStore store(path);
+    SyncStore records(store);
+    size_t count = 0;
+    resetPeakMemory();
+    for (auto _ : state) {
+        count = 0;
+        records.eachSyncEnvelope(bench::largeStoreNow, [&](std::vector<SyncEnvelope>& batch) {
+            count += batch.size();
+            benchmark::DoNotOptimize(batch.back().hash.data());
+        });
+    }
+    state.counters["records"] = static_cast<double>(count);
+    state.counters["peak_MB"] = peakMemoryMB();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(ExportAndHashChecks)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole export held at once, as a caller of syncEnvelopes gets it.
+void ExportAndHashChecksHeld(benchmark::State& state) {
     const std::string path = bench::checkStore(state.range(0));
     LumoStore store(path);
     SyncStore records(store);
@@ -37,6 +59,6 @@ void ExportAndHashChecks(benchmark::State& state) {
     state.counters["peak_MB"] = peakMemoryMB();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
-BENCHMARK(ExportAndHashChecks)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportAndHashChecksHeld)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace sync_bench

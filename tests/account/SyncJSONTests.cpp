@@ -136,3 +136,27 @@ TEST(SyncTime, ReadsItsOwnTextsAndTextsWithoutFractions) {
     EXPECT_FALSE(SyncTime::date("2024-01-02"));
     EXPECT_FALSE(SyncTime::date(std::nullopt));
 }
+
+// A value held only as its canonical text answers every question as its tree does.
+TEST(SyncJSON, AFlatValueBehavesAsItsTree) {
+    const std::string text = R"({"a":[1,2.5,"x"],"b":{"c":null},"d":true})";
+    const SyncJSON tree = *SyncJSON::parse(text);
+    const SyncJSON flat = SyncJSON::canonical(text);
+    EXPECT_EQ(flat.kind(), SyncJSON::Kind::object);
+    EXPECT_EQ(SyncJSON::canonical("[1]").kind(), SyncJSON::Kind::array);
+    EXPECT_EQ(flat, tree);
+    EXPECT_EQ(tree, flat);
+    EXPECT_NE(flat, SyncJSON::canonical(R"({"a":[]})"));
+    EXPECT_EQ(flat.hashValue(), tree.hashValue());
+    EXPECT_EQ(flat.canonicalText(), text);
+    EXPECT_EQ(flat.contentHash(), tree.contentHash());
+    EXPECT_EQ(flat.toJSON(), tree.toJSON());
+    ASSERT_TRUE(flat.lookup("b"));
+    EXPECT_TRUE(flat.lookup("b")->lookup("c")->isNull());
+    ASSERT_TRUE(flat.lookup("a")->arrayValue());
+    EXPECT_EQ(flat.lookup("a")->arrayValue()->size(), 3u);
+    EXPECT_EQ(flat.objectValue()->size(), 3u);
+    const SyncJSON copy = flat;
+    EXPECT_EQ(copy.lookup("d")->boolValue(), true);
+    EXPECT_FALSE(flat.stringValue());
+}

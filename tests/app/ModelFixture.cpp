@@ -44,7 +44,8 @@ AppModel& ModelFixture::makeModel() {
     };
     services.servers = {"http://127.0.0.1:9", "http://127.0.0.1:9"};
     services.adsKeyFile = folder.file("apple-ads/config.json");
-    services.publicStore = {"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
+    services.publicStore = publicStoreHosts;
+    services.sleeper = &sleeper;
     model_ = std::make_unique<AppModel>(std::move(services));
     settle();
     return *model_;

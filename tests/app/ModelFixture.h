@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManualSchedule.h"
+#include "fakes/ManualClock.h"
 #include "app/model/AppModel.h"
 #include "fakes/TempFolder.h"
 #include "store/LumoStore.h"
@@ -48,8 +49,11 @@ protected:
 
     // What the model reads from the environment ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", ...).
     std::map<std::string, std::string> environment;
+    // Where the model's public App Store clients go (nowhere unless a test points them at a fake).
+    PublicStore::Hosts publicStoreHosts{"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
     TempFolder folder;
     ManualSchedule schedule;
+    RecordingSleeper sleeper; // the public store's rate limits never wait for real
     std::unique_ptr<QSettings> defaults;
     std::unique_ptr<LumoStore> server;
 

@@ -175,11 +175,13 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     ASSERT_TRUE(model().vantor().productsError());
     EXPECT_TRUE(model().vantor().productsError()->starts_with("Couldn't change the star in Vantor: "));
 
-    // Selecting the workspace-only app shows its detail; App Store Connect is not connected.
+    // Selecting the workspace-only app shows its detail; the member's token connects App Store
+    // Connect, and the workspace knows no App Store id for the app.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, photo.topLeft() + QPoint(40, 10));
     settle();
     ASSERT_NE(root().vantorAppDetail(), nullptr);
-    EXPECT_EQ(root().vantorAppDetail()->actionText(), "App Store Connect isn't reachable yet.");
+    EXPECT_TRUE(root().vantorAppDetail()->actionText().startsWith("Vantor has no App Store ID for"))
+        << root().vantorAppDetail()->actionText().toStdString();
     EXPECT_FALSE(root().vantorAppDetail()->looking());
     snapshot(root(), "window-vantor-app");
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -46,6 +47,10 @@ protected:
 TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fillStore();
+    // The real program runs on the real clock: its keywords' newest checks are made a day old there,
+    // so its start routine finds none due and sends no search to the real App Store.
+    const int64_t shift = static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(schedule.now()) + 6 * 86'400;
+    exec("UPDATE checks SET checked_at = checked_at + " + std::to_string(shift));
     FakeHTTPServer workspace;
     workspace.on("GET", "/v1/products",
                  FakeResponse::json({{"products",

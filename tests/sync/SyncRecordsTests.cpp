@@ -118,6 +118,34 @@ TEST_F(SyncExportTest, ExportsEveryKindWithItsKeyAndContent) {
                                                "ads_popularity", "app_setting"}));
 }
 
+// The export writes JSON columns straight to canonical text; the record must be the one the tree
+// of the same values gives, byte for byte, hash included.
+TEST_F(SyncExportTest, WritesContentAsTheTreeOfItsValuesWould) {
+    addApp("a");
+    const auto keyword = addKeyword("a", "us", "caf\u00e9");
+    const std::string topApps = R"( [{"name":"Caf\u00e9 \ud83d\ude00 \"Pro\"\n","id":6.0e9,"rating":4.35,)"
+                                R"("b":[],"a":{},"z":"","é":-0,"😀":1e-7,"":[{"y":1,"x":[[]]}],"id":2}] )";
+    const std::string rivalRanks = R"({"b":1,"a":12345678901234567890123})";
+    raw->run("INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
+             "VALUES(?,1700000000.5,3,200,41.9,55,?,?)",
+             {keyword.id, topApps, rivalRanks});
+    const auto all = records().syncEnvelopes(1'800'000'000.0);
+    const auto* check = find(all, "check", "a|us|caf\u00e9|2023-11-14T22:13:20.500Z");
+    ASSERT_TRUE(check);
+    const SyncJSON expected = SyncJSON::object({{"country", SyncJSON::string("us")},
+                                                {"term", SyncJSON::string("caf\u00e9")},
+                                                {"checkedAt", SyncJSON::string("2023-11-14T22:13:20.500Z")},
+                                                {"rank", SyncJSON::number(3)},
+                                                {"resultCount", SyncJSON::number(200)},
+                                                {"popularity", SyncJSON::number(41)},
+                                                {"difficulty", SyncJSON::number(55)},
+                                                {"rivalRanks", parsed(rivalRanks)},
+                                                {"topApps", parsed(topApps)}});
+    EXPECT_EQ(check->content.canonicalText(), expected.canonicalText());
+    EXPECT_EQ(check->hash, expected.contentHash());
+    EXPECT_EQ(check->content, expected);
+}
+
 TEST_F(SyncExportTest, FallsBackOnColumnsOfTheWrongTypeAndKeepsTheLastOfOneKey) {
     addApp("a");
     const auto keyword = addKeyword("a", "us", "x");

@@ -34,7 +34,7 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), schedule_(*services.schedule), defaults_(services.defaults),
       secrets_(std::move(services.secrets)), http_(std::move(services.http)),
-      publicStoreHosts_(std::move(services.publicStore)) {
+      publicStoreHosts_(std::move(services.publicStore)), sleeper_(services.sleeper), ascBase_(std::move(services.ascBase)) {
     followAgents_ = defaults_->value(followAgentsDefault, false).toBool();
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
@@ -49,6 +49,7 @@ AppModel::~AppModel() {
     // Work still running reads the store and the clients; it ends before they go. A sign-in that
     // waits for the browser is ended first.
     vantor_->cancel();
+    keywordPassStop_.request_stop();
     workers_.reset();
 }
 
@@ -128,6 +129,13 @@ void AppModel::putCycle(const std::string& appID, std::optional<Cycle> cycle) {
     Q_EMIT changed(Field::cycles);
 }
 
+const TrackedApp* AppModel::selectedApp() const {
+    if (!selectedAppID_) return nullptr;
+    for (const TrackedApp& app : apps_)
+        if (app.id == *selectedAppID_) return &app;
+    return nullptr;
+}
+
 bool AppModel::stillSelected(const std::string& appID, uint64_t generation) const {
     return generation == selectionGeneration_ && selectedAppID_ == appID;
 }
@@ -181,6 +189,7 @@ bool AppModel::stepFilter(const std::string& item, const std::set<std::string>& 
 std::shared_ptr<ModelTracker> AppModel::tracker() const {
     PublicStore::Pacing pacing;
     pacing.clock = &schedule_;
+    pacing.sleeper = sleeper_;
     auto publicStore = std::make_shared<PublicStore>(http_, publicStoreHosts_, pacing);
     return std::make_shared<ModelTracker>(*store_, std::move(publicStore), asc_, ads_, schedule_);
 }

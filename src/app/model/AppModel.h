@@ -7,12 +7,14 @@
 #include "ads/VantorAdsKey.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
+#include "app/model/DerivedValues.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/Step.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
 #include "asc/ASCListing.h"
 #include "asc/ASCTokenSource.h"
+#include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "research/PublicStore.h"
@@ -103,6 +105,8 @@ public:
         listingLoading,
         context,
         contextError,
+        impact,
+        impactHistory,
         impactLoading,
         visibility,
         visibilityLoading,
@@ -160,6 +164,9 @@ public:
         VantorAccount::Servers servers;
         std::string adsKeyFile;
         PublicStore::Hosts publicStore;
+        // What the public App Store clients' rate limits wait with.
+        Sleeper* sleeper = &SystemSleeper::shared();
+        std::string ascBase; // App Store Connect's origin; empty for Apple's own
         int workerThreads = 4;
         static Services production(QSettings& defaults);
     };
@@ -237,8 +244,7 @@ public:
     void setDownloads30(std::map<std::string, int> value) {
         assign(downloads30_, std::move(value), Field::downloads30);
     }
-    // The downloads around each app's latest update; read by the sales work, not part of this
-    // build yet, so it stays empty.
+    // The downloads around each app's latest release, by app id.
     const std::map<std::string, ReleaseImpact>& appImpacts() const { return appImpacts_; }
     void setAppImpacts(std::map<std::string, ReleaseImpact> value) {
         assign(appImpacts_, std::move(value), Field::appImpacts);
@@ -283,6 +289,14 @@ public:
     const std::optional<std::string>& contextError() const { return contextError_; }
     void setContextError(std::optional<std::string> value) {
         assign(contextError_, std::move(value), Field::contextError);
+    }
+    // The selected app's current release measured from stored sales, and its earlier releases,
+    // newest first.
+    const std::optional<ReleaseImpact>& impact() const { return impact_; }
+    void setImpact(std::optional<ReleaseImpact> value) { replace(impact_, std::move(value), Field::impact); }
+    const std::vector<ReleaseImpact>& impactHistory() const { return impactHistory_; }
+    void setImpactHistory(std::vector<ReleaseImpact> value) {
+        replace(impactHistory_, std::move(value), Field::impactHistory);
     }
     bool impactLoading() const { return impactLoading_; }
     void setImpactLoading(bool value) { assign(impactLoading_, value, Field::impactLoading); }
@@ -451,6 +465,20 @@ public:
     // A new tracker over the model's store and current clients, with its own public-store budget.
     std::shared_ptr<ModelTracker> tracker() const;
 
+    // --- The selected app's derived values (AppModelDerived.cpp) ---
+    // Worked out on first read and cached until `statuses`, `listing`, `proposals`, `reviews` or the
+    // selection change; a view redraws on those fields' changes. A returned reference holds until
+    // the next such change.
+    ScoreInputs scoreInputs() const;
+    std::vector<ListingText> listingTexts() const;
+    const std::vector<BoardRow>& board();
+    const AuditSummary& audit();
+    const std::map<int64_t, KeywordAdvice>& advice();
+    const std::map<std::string, int64_t>& previousScores();
+    const std::vector<Proposal>& previewDrafts();
+    const std::optional<AuditSummary>& draftAudit();
+    std::vector<Review> reviewsForSubject(const std::string& subject) const;
+
     // --- Agent watch and reload (AppModelWatch.cpp) ---
     QCoro::Task<> pollAgentActivity();
     QCoro::Task<> reloadFromStore();
@@ -477,22 +505,52 @@ public:
     // --- Loading the selected app (AppModelLoad.cpp) ---
     QCoro::Task<> loadSelectedApp();
 
-    // --- Operations of the areas of one app and of the scheduled checks, which the start routine,
-    // the schedules and the loader call in their order. Not part of this build yet: each returns at
-    // once (AppModelAreas.cpp). ---
+    // --- App Store Connect and the vendor number (AppModelConnect.cpp) ---
     QCoro::Task<> connectAppStoreConnect();
+    // Stores the typed vendor number (blank removes it) and reads its sales reports at once.
+    QCoro::Task<> saveVendorNumber(std::string typed);
+
+    // --- Store releases and pending versions (AppModelReleases.cpp) ---
     QCoro::Task<> checkReleasesIfDue();
+    // `minimumAge` in seconds since an app's last version check.
     QCoro::Task<> checkPendingVersions(double minimumAge);
+
+    // --- Daily sales, downloads and release impact (AppModelSales.cpp, AppModelImpact.cpp) ---
     QCoro::Task<> readSalesReports();
+    QCoro::Task<> recordReleasesFromSales(std::string vendor);
     QCoro::Task<> loadDownloads();
     QCoro::Task<> loadImpact();
-    QCoro::Task<> refreshVantorVisibility(bool force);
+    // One release measured from the stored sales; none when the reports do not cover it.
+    QCoro::Task<std::optional<ReleaseImpact>> releaseImpact(TrackedApp app, std::optional<Release> release,
+                                                            bool lookUpSKU, std::optional<double> nextLiveAt,
+                                                            std::optional<double> previousLiveAt);
+
+    // --- Keyword checks (AppModelKeywords.cpp) ---
     QCoro::Task<> checkDueKeywords();
     QCoro::Task<> checkKeywords(std::optional<std::string> appID, bool force);
-    QCoro::Task<> loadScreenshotFolder();
+
+    // --- Rivals (AppModelRivals.cpp) ---
     QCoro::Task<> loadRivals();
-    QCoro::Task<> loadVisibility();
+    // True when the app is watched now (added, or already watched).
+    QCoro::Task<bool> watchRival(int64_t storeID);
+    QCoro::Task<> unwatchRival(int64_t storeID);
+    QCoro::Task<> loadRivalShots(std::string country);
+
+    // --- Listing, screenshots and visibility of the selected app (AppModelListing.cpp,
+    // AppModelVisibility.cpp) ---
     QCoro::Task<> loadListing();
+    QCoro::Task<> loadScreenshotFolder();
+    QCoro::Task<> loadVisibility();
+    // The release whose visibility is shown, with the next release's live time.
+    struct VisibilityRelease {
+        Release release;
+        std::optional<double> nextLiveAt;
+    };
+    QCoro::Task<std::optional<VisibilityRelease>> visibilityRelease(TrackedApp app);
+
+    // --- Operations of other areas, which the start routine, the schedules and the loader already
+    // call in their order. Not part of this build yet: each returns at once (AppModelAreas.cpp). ---
+    QCoro::Task<> refreshVantorVisibility(bool force);
     QCoro::Task<> loadStringCatalog();
     // The operations the workspace's buttons start (approving the main draft, writing reviewed
     // translations, the upload run, tracking an app of the account).
@@ -526,11 +584,14 @@ private:
         assign(lastActivityID_, value, Field::lastActivityID);
     }
     void putCycle(const std::string& appID, std::optional<Cycle> cycle);
+    // The selected app's entry of the app list; null for none, the all-apps view or a product.
+    const TrackedApp* selectedApp() const;
     // True while the app is still selected as it was when the generation was taken.
     bool stillSelected(const std::string& appID, uint64_t generation) const;
     // Re-reads the selected app's stored lists (the agent watch's reload).
     QCoro::Task<> reloadSelectedLists(const std::string& appID, uint64_t generation);
     struct AppFigures;
+    QCoro::Task<> measureSelectedReleases(TrackedApp app, uint64_t generation);
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
 
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
@@ -542,6 +603,8 @@ private:
     std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<HTTPClient> http_;
     PublicStore::Hosts publicStoreHosts_;
+    Sleeper* sleeper_;
+    std::string ascBase_;
     std::unique_ptr<LumoStore> store_;
     std::unique_ptr<VantorAccount> account_;
     std::unique_ptr<AppleAdsVault> vault_;
@@ -588,7 +651,10 @@ private:
     bool listingLoading_ = false;
     std::optional<ASCContext> context_;
     std::optional<std::string> contextError_;
+    std::optional<ReleaseImpact> impact_;
+    std::vector<ReleaseImpact> impactHistory_;
     bool impactLoading_ = false;
+    uint64_t impactRun_ = 0;
     std::optional<VisibilityImpact> visibility_;
     bool visibilityLoading_ = false;
     std::optional<std::string> visibilityError_;
@@ -633,6 +699,8 @@ private:
     std::optional<double> stoppedUpload_;
 
     bool checkingVersions_ = false;
+    // Asked to stop when the model goes, so a running keyword pass does not hold the window open.
+    std::stop_source keywordPassStop_;
     bool releaseWatchStarted_ = false;
     uint64_t dailyTimerID_ = 0;
     std::stop_source dailyTimerStop_;

@@ -6,10 +6,8 @@
 #include "app/model/ModelTracker.h"
 #include "app/model/Schedule.h"
 #include "app/model/VantorSync.h"
+#include "app/model/ValueTexts.h"
 #include "app/model/WorkerPool.h"
-#include "base/LocaleData.h"
-#include "base/Text.h"
-#include "store/Catalog.h"
 
 #include <algorithm>
 
@@ -18,14 +16,6 @@ namespace lumo {
 namespace {
 
 constexpr int64_t appleIdeasLimit = 12;
-
-// The storefront's name for a three-letter code, else the region's name, else the code itself.
-std::string ideaCountryName(const std::string& country) {
-    if (country.size() == 3)
-        if (const auto storefront = Catalog::storefront(country)) return storefront->name;
-    const std::string region = Text::uppercased(country);
-    return LocaleData::regionName(region).value_or(region);
-}
 
 } // namespace
 
@@ -134,7 +124,7 @@ QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
         co_await workers_->run([store, &appID, &country, &term] {
             store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
         });
-        setMessage("Tracking \u201C" + term + "\u201D in " + ideaCountryName(country) +
+        setMessage("Tracking \u201C" + term + "\u201D in " + ValueTexts::countryName(country) +
                    ". It's checked on the next run.");
     } catch (const std::exception& error) {
         setMessage(std::string(error.what()));

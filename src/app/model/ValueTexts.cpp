@@ -1,7 +1,10 @@
 #include "app/model/ValueTexts.h"
 
 #include "base/LocalCalendar.h"
+#include "base/LocaleData.h"
+#include "base/Text.h"
 #include "pricing/ReleaseImpact.h"
+#include "store/Catalog.h"
 #include "store/KeywordCheck.h"
 
 #include <cmath>
@@ -74,6 +77,13 @@ std::string ValueTexts::percentChangeText(double fraction) {
     const double percent = std::round(std::fabs(fraction) * 100);
     if (percent == 0) return "0%";
     return std::string(fraction > 0 ? "▲" : "▼") + " " + std::to_string(static_cast<long long>(percent)) + "%";
+}
+
+std::string ValueTexts::countryName(const std::string& country) {
+    const std::string region = Text::uppercased(country);
+    if (region.size() == 3)
+        if (const auto storefront = Catalog::storefront(region)) return storefront->name;
+    return LocaleData::regionName(region).value_or(region);
 }
 
 } // namespace lumo

@@ -19,10 +19,13 @@ void appendExponent(std::string& out, int exponent) {
     out += exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(exponent);
     if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    out.append(digits, end);
 }
 
-// Lays out the shortest round-trip digits of a non-integral (or huge) value.
+// Lays out the shortest round-trip digits of a non-integral (or huge) value. Works in stack
+// buffers: the export writes millions of these.
 void appendShortest(std::string& out, double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -32,16 +35,24 @@ void appendShortest(std::string& out, double value) {
         text.remove_prefix(1);
     }
     const auto e = text.find('e');
-    std::string digits(text.substr(0, e));
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    char digitBuffer[32];
+    size_t digitCount = 0;
+    for (const char c : text.substr(0, e))
+        if (c != '.') digitBuffer[digitCount++] = c;
+    const std::string_view digits(digitBuffer, digitCount);
+    std::string_view exponentText = text.substr(e + 1);
+    const bool negativeExponent = exponentText.front() == '-';
+    if (exponentText.front() == '-' || exponentText.front() == '+') exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    if (negativeExponent) exponent = -exponent;
 
     const double magnitude = std::fabs(value);
     if (magnitude < 1e-4 || magnitude >= 1e21) {
         out += digits.front();
         if (digits.size() > 1) {
             out += '.';
-            out.append(digits, 1);
+            out.append(digits.substr(1));
         }
         appendExponent(out, exponent);
         return;
@@ -59,9 +70,9 @@ void appendShortest(std::string& out, double value) {
         out += ".0";
         return;
     }
-    out.append(digits, 0, integerDigits);
+    out.append(digits.substr(0, integerDigits));
     out += '.';
-    out.append(digits, integerDigits);
+    out.append(digits.substr(integerDigits));
 }
 
 // The scalar starting at `index`, or none for a malformed sequence.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace lumo {
 
@@ -15,6 +16,32 @@ void hashCombine(size_t& seed, size_t value) {
 }
 
 } // namespace
+
+struct SyncJSON::Flat {
+    std::string text;
+    mutable std::once_flag parsed;
+    mutable SyncJSON tree;
+};
+
+SyncJSON SyncJSON::canonical(std::string text) {
+    auto flat = std::make_shared<Flat>();
+    flat->text = std::move(text);
+    return SyncJSON(Value(std::shared_ptr<const Flat>(std::move(flat))));
+}
+
+const SyncJSON& SyncJSON::tree() const {
+    const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_);
+    if (flat == nullptr) return *this;
+    const Flat& held = **flat;
+    std::call_once(held.parsed, [&] { held.tree = parse(held.text).value_or(SyncJSON()); });
+    return held.tree;
+}
+
+SyncJSON::Kind SyncJSON::kind() const {
+    if (const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_))
+        return (*flat)->text.starts_with('[') ? Kind::array : Kind::object;
+    return static_cast<Kind>(value_.index());
+}
 
 SyncJSON SyncJSON::fromInt(std::optional<std::int64_t> value) {
     return value ? number(static_cast<double>(*value)) : SyncJSON();
@@ -68,6 +95,7 @@ SyncJSON SyncJSON::fromJSON(const nlohmann::json& value) {
 }
 
 nlohmann::json SyncJSON::toJSON() const {
+    if (&tree() != this) return tree().toJSON();
     switch (kind()) {
     case Kind::null:
         return nullptr;
@@ -129,6 +157,10 @@ std::optional<bool> SyncJSON::boolValue() const {
 }
 
 void SyncJSON::writeCanonical(std::string& out) const {
+    if (const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_)) {
+        out += (*flat)->text;
+        return;
+    }
     switch (kind()) {
     case Kind::null:
         out += "null";
@@ -176,14 +208,17 @@ std::string SyncJSON::canonicalText() const {
 }
 
 std::string SyncJSON::contentHash() const {
+    if (const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_)) return SyncHash::hex((*flat)->text);
     return SyncHash::hex(canonicalText());
 }
 
 bool SyncJSON::operator==(const SyncJSON& other) const {
+    if (&tree() != this || &other.tree() != &other) return tree() == other.tree();
     return value_ == other.value_;
 }
 
 size_t SyncJSON::hashValue() const {
+    if (&tree() != this) return tree().hashValue();
     size_t seed = value_.index();
     switch (kind()) {
     case Kind::null:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     static SyncJSON string(std::string value) { return SyncJSON(Value(std::move(value))); }
     static SyncJSON array(Array elements) { return SyncJSON(Value(std::move(elements))); }
     static SyncJSON object(Object members) { return SyncJSON(Value(std::move(members))); }
+    // An object or array held as its canonical text alone (it must be one); the members are
+    // parsed out of it only when something looks inside, so writing and hashing cost no tree.
+    static SyncJSON canonical(std::string text);
 
     // The record fields' conversions: an absent argument gives null; a date (seconds since 1970)
     // becomes its time text.
@@ -51,7 +55,7 @@ public:
     // Integral numbers below 9e15 in magnitude become integers, others stay doubles.
     nlohmann::json toJSON() const;
 
-    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    Kind kind() const;
     bool isNull() const { return kind() == Kind::null; }
     const SyncJSON* lookup(std::string_view key) const;
     std::optional<std::string> stringValue() const;
@@ -59,8 +63,8 @@ public:
     // Toward zero; values beyond the 64-bit range are clamped to its ends, NaN gives none.
     std::optional<std::int64_t> intValue() const;
     std::optional<bool> boolValue() const;
-    const Array* arrayValue() const { return std::get_if<Array>(&value_); }
-    const Object* objectValue() const { return std::get_if<Object>(&value_); }
+    const Array* arrayValue() const { return std::get_if<Array>(&tree().value_); }
+    const Object* objectValue() const { return std::get_if<Object>(&tree().value_); }
 
     void writeCanonical(std::string& out) const;
     std::string canonicalText() const;
@@ -74,8 +78,11 @@ public:
     size_t hashValue() const;
 
 private:
-    using Value = std::variant<std::monostate, bool, double, std::string, Array, Object>;
+    struct Flat;
+    using Value = std::variant<std::monostate, bool, double, std::string, Array, Object, std::shared_ptr<const Flat>>;
     explicit SyncJSON(Value value) : value_(std::move(value)) {}
+    // This value, or for a flat one the tree parsed from its text.
+    const SyncJSON& tree() const;
 
     Value value_;
 };

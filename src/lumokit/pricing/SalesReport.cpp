@@ -115,19 +115,28 @@ std::optional<std::string> SalesReport::Reading::note() const {
            " of the sales reports with too few fields.";
 }
 
-SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConnect& asc,
-                                                 const std::string& vendor, double now,
-                                                 std::stop_token stop) {
+std::vector<std::string> SalesReport::daysToRead(double now, const std::set<std::string>& fetched,
+                                                const std::vector<std::string>& missingVersion) {
     const std::vector<std::string> recent = recentReportDays(now);
-    const std::set<std::string> fetched = store.fetchedSalesDays(vendor);
     std::vector<std::string> toRead;
     for (const std::string& day : recent)
         if (!fetched.count(day)) toRead.push_back(day);
-    for (const std::string& day : store.salesDaysMissingVersion(vendor))
+    for (const std::string& day : missingVersion)
         if (std::find(recent.begin(), recent.end(), day) != recent.end() &&
             std::find(toRead.begin(), toRead.end(), day) == toRead.end())
             toRead.push_back(day);
+    return toRead;
+}
 
+bool SalesReport::noReportMeansNoSales(const std::string& day, double now) {
+    return UTCDays::parse(day).value_or(now) < now - reportDelay;
+}
+
+SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConnect& asc,
+                                                 const std::string& vendor, double now,
+                                                 std::stop_token stop) {
+    const std::vector<std::string> toRead =
+        daysToRead(now, store.fetchedSalesDays(vendor), store.salesDaysMissingVersion(vendor));
     Reading reading;
     for (const std::string& day : toRead) {
         if (stop.stop_requested()) break;
@@ -135,7 +144,7 @@ SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConne
             store.saveSalesDay(vendor, day, report->rows);
             reading.shortLines += report->shortLines;
             ++reading.daysStored;
-        } else if (UTCDays::parse(day).value_or(now) < now - reportDelay) {
+        } else if (noReportMeansNoSales(day, now)) {
             store.saveSalesDay(vendor, day, {});
             ++reading.daysStored;
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ struct SalesReport {
     // text has no header row naming "Product Type Identifier", "Units", "Country Code", "Begin Date"
     // and "SKU".
     static Day parse(std::string_view text, std::string_view what);
+
+    // The days a reading asks for: the last 90 days (yesterday first, counted in the user's
+    // calendar) not read yet, then, ascending, those of them stored before rows carried versions.
+    static std::vector<std::string> daysToRead(double now, const std::set<std::string>& fetched,
+                                               const std::vector<std::string>& missingVersion);
+    // A day App Store Connect has no report for counts as a day without sales once it is more than
+    // three days old; until then it is asked for again.
+    static bool noReportMeansNoSales(const std::string& day, double now);
 
     // One reading of recent reports.
     struct Reading {

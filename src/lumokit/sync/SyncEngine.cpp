@@ -2,9 +2,9 @@
 
 #include "research/LocalWords.h"
 #include "store/LumoStore.h"
+#include "sync/LatestRecords.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace lumo {
 
@@ -55,21 +55,21 @@ std::pair<std::string, std::string> splitStateKey(const std::string& stateKey) {
 
 SyncEngine::Changes SyncEngine::changes(double now) {
     LocalWords::storeCheck(store_, now);
-    auto exported = records_.syncEnvelopes(now);
     const auto state = records_.syncState();
+    // Only the records that differ from what the service confirmed are held, never the whole export.
+    LatestRecords exported;
+    records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
+        for (auto& envelope : batch) {
+            const auto row = state.find(envelope.stateKey());
+            const bool confirmed = row != state.end() && row->second.hash == envelope.hash && !row->second.deleted;
+            exported.add(std::move(envelope), !confirmed);
+        }
+    });
     Changes changes;
-    changes.considered = static_cast<int64_t>(exported.size());
-    std::unordered_set<std::string> seen;
-    seen.reserve(exported.size());
-    for (auto& envelope : exported) {
-        auto stateKey = envelope.stateKey();
-        const auto row = state.find(stateKey);
-        const bool confirmed = row != state.end() && row->second.hash == envelope.hash && !row->second.deleted;
-        seen.insert(std::move(stateKey));
-        if (!confirmed) changes.changed.push_back(std::move(envelope));
-    }
+    changes.considered = static_cast<int64_t>(exported.count());
+    changes.changed = exported.take();
     for (const auto& [stateKey, row] : state) {
-        if (row.deleted || seen.contains(stateKey)) continue;
+        if (row.deleted || exported.contains(stateKey)) continue;
         auto [kind, key] = splitStateKey(stateKey);
         if (kind.empty()) continue; // never written by this program
         changes.tombstones.push_back(SyncEnvelope::tombstone(std::move(kind), std::move(key), row.app, now));

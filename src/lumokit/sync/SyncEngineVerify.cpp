@@ -1,6 +1,7 @@
 #include "sync/SyncEngine.h"
 
 #include "account/SyncHash.h"
+#include "sync/LatestRecords.h"
 
 #include <set>
 
@@ -28,9 +29,12 @@ bool belongsTo(const std::optional<std::string>& app, const std::string& recordA
 
 SyncEngine::LocalState SyncEngine::localState(const std::optional<std::string>& app, double now) {
     LocalState state;
-    for (auto& envelope : records_.syncEnvelopes(now))
-        if (belongsTo(app, envelope.app))
-            state[envelope.kind][envelope.key] = {std::move(envelope.hash), false, envelope.app};
+    // A later record of one kind and key replaces the earlier one, as in the export's list.
+    records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
+        for (auto& envelope : batch)
+            if (belongsTo(app, envelope.app))
+                state[envelope.kind][envelope.key] = {std::move(envelope.hash), false, envelope.app};
+    });
     for (const auto& [stateKey, row] : records_.syncState()) {
         if (!belongsTo(app, row.app)) continue;
         const auto separator = stateKey.find('\x1f');
@@ -67,14 +71,12 @@ void SyncEngine::compareKind(const std::string& kind, const std::map<std::string
 
 SyncPushReport SyncEngine::resendRecords(const std::vector<std::string>& stateKeys, double now) {
     const std::set<std::string> wanted(stateKeys.begin(), stateKeys.end());
-    std::vector<SyncEnvelope> records;
-    std::set<std::string> exported;
-    for (auto& envelope : records_.syncEnvelopes(now)) {
-        auto stateKey = envelope.stateKey();
-        if (!wanted.contains(stateKey)) continue;
-        exported.insert(std::move(stateKey));
-        records.push_back(std::move(envelope));
-    }
+    LatestRecords exported;
+    records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
+        for (auto& envelope : batch)
+            if (wanted.contains(envelope.stateKey())) exported.add(std::move(envelope), true);
+    });
+    std::vector<SyncEnvelope> records = exported.take();
     const auto state = records_.syncState();
     for (const auto& stateKey : wanted) {
         if (exported.contains(stateKey)) continue;

@@ -2,9 +2,13 @@
 
 #include "account/SyncTime.h"
 #include "store/LumoStore.h"
+#include "sync/SyncContentWriter.h"
 #include "sync/SyncKind.h"
 
+#include <algorithm>
 #include <charconv>
+#include <future>
+#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -13,55 +17,33 @@ namespace lumo {
 namespace {
 
 using Row = SQLite::Row;
-using Object = SyncJSON::Object;
 
 const std::string epochText = "1970-01-01T00:00:00.000Z";
-
-SyncJSON exportText(const Row& row, std::string_view column) {
-    auto text = row.textValue(column);
-    return text ? SyncJSON::string(std::move(*text)) : SyncJSON();
-}
+// Records finished together; the work of one batch is shared among the workers.
+constexpr size_t exportBatchSize = 4096;
+constexpr size_t exportWorkers = 4;
 
 std::string exportTextOrEmpty(const Row& row, std::string_view column) {
     return row.textValue(column).value_or("");
 }
 
-SyncJSON exportInt(const Row& row, std::string_view column) {
-    return SyncJSON::fromInt(row.intValue(column));
-}
-
-SyncJSON exportReal(const Row& row, std::string_view column) {
-    return SyncJSON::fromDouble(row.doubleValue(column));
-}
-
-SyncJSON exportTime(const Row& row, std::string_view column) {
-    return SyncJSON::fromDate(row.doubleValue(column));
-}
-
-SyncJSON exportTimeNeverEmpty(const Row& row, std::string_view column) {
+std::string timeNeverEmpty(const Row& row, std::string_view column) {
     const auto time = row.doubleValue(column);
-    return SyncJSON::string(time ? SyncTime::string(*time) : epochText);
-}
-
-SyncJSON exportJSON(const Row& row, std::string_view column, SyncJSON fallback) {
-    const auto text = row.textValue(column);
-    if (!text) return fallback;
-    auto parsed = SyncJSON::parse(*text);
-    return parsed ? std::move(*parsed) : fallback;
+    return time ? SyncTime::string(*time) : epochText;
 }
 
 // A flag whose whole part is 1 is on; "default on" also reads a missing or non-number value as on.
-SyncJSON exportFlag(const Row& row, std::string_view column, bool defaultOn) {
+bool exportFlag(const Row& row, std::string_view column, bool defaultOn) {
     const auto number = row.intValue(column);
-    return SyncJSON::boolean(number ? *number == 1 : defaultOn);
+    return number ? *number == 1 : defaultOn;
 }
 
 double recordTime(const Row& row, std::string_view column) { return row.doubleValue(column).value_or(0); }
 
-std::string joinedKey(std::initializer_list<std::string> parts) {
+std::string joinedKey(std::initializer_list<std::string_view> parts) {
     std::string key;
     bool first = true;
-    for (const auto& part : parts) {
+    for (const auto part : parts) {
         if (!first) key += '|';
         first = false;
         key += part;
@@ -69,90 +51,152 @@ std::string joinedKey(std::initializer_list<std::string> parts) {
     return key;
 }
 
-// Reads one kind's rows into records.
+// Finishes the content of every record of the batch and hashes it, sharing the work among a few
+// threads; the reading thread only copies the columns.
+void finishExportedRecords(std::vector<SyncEnvelope>& records, std::vector<SyncContentWriter>& contents) {
+    const auto finishRange = [&](size_t from, size_t to) {
+        for (size_t index = from; index < to; ++index) {
+            records[index].content = SyncJSON::canonical(contents[index].finish());
+            records[index].hash = records[index].content.contentHash();
+        }
+    };
+    const size_t count = records.size();
+    const size_t workers = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), exportWorkers),
+                                              1, count / 256 + 1);
+    const size_t share = (count + workers - 1) / workers;
+    std::vector<std::future<void>> others;
+    for (size_t worker = 1; worker < workers; ++worker)
+        others.push_back(std::async(std::launch::async, finishRange, std::min(worker * share, count),
+                                    std::min((worker + 1) * share, count)));
+    finishRange(0, std::min(share, count));
+    for (auto& other : others) other.get();
+}
+
+// Reads one kind's rows into records and hands them over finished and hashed, batch by batch.
+// While the workers finish one batch, the reading thread fills the next.
 class KindExporter {
 public:
-    KindExporter(SQLite& db, std::vector<SyncEnvelope>& out) : db_(db), out_(out) {}
+    KindExporter(SQLite& db, const SyncStore::EnvelopeBatch& sink) : db_(db), sink_(sink) {
+        for (auto& batch : batches_) batch.reserve(exportBatchSize);
+    }
 
     template <typename Build>
     void each(std::string_view sql, Build&& build) {
-        db_.forEach(sql, {}, [&](const Row& row) { build(row); });
+        db_.forEach(sql, {}, [&](const Row& row) {
+            auto& contents = contents_[filling_];
+            const size_t index = batches_[filling_].size();
+            if (contents.size() <= index) contents.resize(index + 1);
+            contents[index].clear();
+            build(row, contents[index]);
+        });
     }
 
-    void add(std::string_view kind, std::string key, std::string app, double time, Object content) {
-        out_.push_back(SyncEnvelope::make(std::string(kind), std::move(key), std::move(app), time, false,
-                                          SyncJSON::object(std::move(content))));
+    // The record whose content was just written.
+    void add(std::string_view kind, std::string key, std::string app, double time) {
+        SyncEnvelope& record = batches_[filling_].emplace_back();
+        record.kind = kind;
+        record.key = std::move(key);
+        record.app = std::move(app);
+        record.updatedAt = SyncTime::string(time);
+        if (batches_[filling_].size() >= exportBatchSize) startFinishing();
+    }
+
+    // Hands over every record read so far.
+    void finish() {
+        startFinishing();
+        handOverFinished();
     }
 
 private:
+    void startFinishing() {
+        handOverFinished();
+        if (batches_[filling_].empty()) return;
+        const size_t slot = filling_;
+        finishing_ = std::async(std::launch::async,
+                                [this, slot] { finishExportedRecords(batches_[slot], contents_[slot]); });
+        filling_ = 1 - filling_;
+    }
+
+    void handOverFinished() {
+        if (!finishing_.valid()) return;
+        finishing_.get();
+        auto& finished = batches_[1 - filling_];
+        sink_(finished);
+        finished.clear();
+    }
+
     SQLite& db_;
-    std::vector<SyncEnvelope>& out_;
+    const SyncStore::EnvelopeBatch& sink_;
+    std::vector<SyncEnvelope> batches_[2];
+    std::vector<SyncContentWriter> contents_[2]; // one per record of each batch, reused
+    size_t filling_ = 0;
+    std::future<void> finishing_; // last, so a failing read waits for the workers before the batches go
 };
 
 void exportApps(KindExporter& kinds) {
-    kinds.each("SELECT * FROM apps ORDER BY id", [&](const Row& row) {
+    kinds.each("SELECT * FROM apps ORDER BY id", [&](const Row& row, SyncContentWriter& content) {
         const std::string id = exportTextOrEmpty(row, "id");
-        kinds.add("app", id, id, recordTime(row, "added_at"),
-                  {{"name", exportText(row, "name")},
-                   {"bundleId", exportText(row, "bundle_id")},
-                   {"ascId", exportText(row, "asc_id")},
-                   {"storeId", exportInt(row, "store_id")},
-                   {"primaryLocale", exportText(row, "primary_locale")},
-                   {"countries", exportJSON(row, "countries", SyncJSON::array({}))},
-                   {"addedAt", exportTimeNeverEmpty(row, "added_at")}});
+        content.text("name", row["name"]);
+        content.text("bundleId", row["bundle_id"]);
+        content.text("ascId", row["asc_id"]);
+        content.integer("storeId", row.intValue("store_id"));
+        content.text("primaryLocale", row["primary_locale"]);
+        content.json("countries", row["countries"], "[]");
+        content.string("addedAt", timeNeverEmpty(row, "added_at"));
+        kinds.add("app", id, id, recordTime(row, "added_at"));
     });
 }
 
 void exportKeywords(KindExporter& kinds) {
-    kinds.each("SELECT * FROM keywords ORDER BY id", [&](const Row& row) {
-        const std::string app = exportTextOrEmpty(row, "app_id");
-        std::string country = exportTextOrEmpty(row, "country");
-        std::string term = exportTextOrEmpty(row, "term");
+    kinds.each("SELECT * FROM keywords ORDER BY id", [&](const Row& row, SyncContentWriter& content) {
+        std::string app = exportTextOrEmpty(row, "app_id");
+        const std::string country = exportTextOrEmpty(row, "country");
+        const std::string term = exportTextOrEmpty(row, "term");
+        content.string("country", country);
+        content.string("term", term);
+        content.text("idea", row["idea"]);
+        content.text("meaning", row["meaning"]);
+        content.text("sounds", row["sounds"]);
+        content.text("source", row["source"]);
+        content.boolean("active", exportFlag(row, "active", true));
+        content.time("addedAt", row.doubleValue("added_at"));
         std::string key = joinedKey({app, country, term});
-        kinds.add("keyword", std::move(key), app, recordTime(row, "added_at"),
-                  {{"country", SyncJSON::string(std::move(country))},
-                   {"term", SyncJSON::string(std::move(term))},
-                   {"idea", exportText(row, "idea")},
-                   {"meaning", exportText(row, "meaning")},
-                   {"sounds", exportText(row, "sounds")},
-                   {"source", exportText(row, "source")},
-                   {"active", exportFlag(row, "active", true)},
-                   {"addedAt", exportTime(row, "added_at")}});
+        kinds.add("keyword", std::move(key), std::move(app), recordTime(row, "added_at"));
     });
 }
 
 void exportChecks(KindExporter& kinds) {
     kinds.each("SELECT c.*, k.app_id, k.country, k.term FROM checks c JOIN keywords k ON k.id=c.keyword_id "
                "ORDER BY c.id",
-               [&](const Row& row) {
-                   const std::string app = exportTextOrEmpty(row, "app_id");
-                   std::string country = exportTextOrEmpty(row, "country");
-                   std::string term = exportTextOrEmpty(row, "term");
-                   SyncJSON checkedAt = exportTimeNeverEmpty(row, "checked_at");
-                   std::string key = joinedKey({app, country, term, *checkedAt.stringValue()});
-                   kinds.add("check", std::move(key), app, recordTime(row, "checked_at"),
-                             {{"country", SyncJSON::string(std::move(country))},
-                              {"term", SyncJSON::string(std::move(term))},
-                              {"checkedAt", std::move(checkedAt)},
-                              {"rank", exportInt(row, "rank")},
-                              {"resultCount", exportInt(row, "result_count")},
-                              {"popularity", exportInt(row, "popularity")},
-                              {"difficulty", exportInt(row, "difficulty")},
-                              {"rivalRanks", exportJSON(row, "rival_ranks", SyncJSON())},
-                              {"topApps", exportJSON(row, "top_apps", SyncJSON::array({}))}});
+               [&](const Row& row, SyncContentWriter& content) {
+                   std::string app = exportTextOrEmpty(row, "app_id");
+                   const std::string country = exportTextOrEmpty(row, "country");
+                   const std::string term = exportTextOrEmpty(row, "term");
+                   const std::string checkedAt = timeNeverEmpty(row, "checked_at");
+                   content.string("country", country);
+                   content.string("term", term);
+                   content.string("checkedAt", checkedAt);
+                   content.integer("rank", row.intValue("rank"));
+                   content.integer("resultCount", row.intValue("result_count"));
+                   content.integer("popularity", row.intValue("popularity"));
+                   content.integer("difficulty", row.intValue("difficulty"));
+                   content.json("rivalRanks", row["rival_ranks"], "null");
+                   content.json("topApps", row["top_apps"], "[]");
+                   std::string key = joinedKey({app, country, term, checkedAt});
+                   kinds.add("check", std::move(key), std::move(app), recordTime(row, "checked_at"));
                });
 }
 
 void exportReleases(KindExporter& kinds) {
-    kinds.each("SELECT * FROM releases ORDER BY id", [&](const Row& row) {
-        const std::string app = exportTextOrEmpty(row, "app_id");
-        std::string version = exportTextOrEmpty(row, "version");
+    kinds.each("SELECT * FROM releases ORDER BY id", [&](const Row& row, SyncContentWriter& content) {
+        std::string app = exportTextOrEmpty(row, "app_id");
+        const std::string version = exportTextOrEmpty(row, "version");
+        content.string("version", version);
+        content.time("liveAt", row.doubleValue("live_at"));
+        content.text("source", row["source"]);
+        content.text("note", row["note"]);
         std::string key = joinedKey({app, version});
-        kinds.add("release", std::move(key), app, recordTime(row, "live_at"),
-                  {{"version", SyncJSON::string(std::move(version))},
-                   {"liveAt", exportTime(row, "live_at")},
-                   {"source", exportText(row, "source")},
-                   {"note", exportText(row, "note")}});
+        kinds.add("release", std::move(key), std::move(app), recordTime(row, "live_at"));
     });
 }
 
@@ -167,153 +211,160 @@ void noteSyncID(const Row& row, std::unordered_map<int64_t, std::string>& ids) {
 }
 
 void exportProposals(KindExporter& kinds, std::unordered_map<int64_t, std::string>& ids) {
-    kinds.each("SELECT * FROM proposals WHERE sync_id IS NOT NULL ORDER BY id", [&](const Row& row) {
-        noteSyncID(row, ids);
-        kinds.add("proposal", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"), draftTime(row),
-                  {{"appId", SyncJSON::string(exportTextOrEmpty(row, "app_id"))},
-                   {"locale", exportText(row, "locale")},
-                   {"listing", exportJSON(row, "listing", SyncJSON())},
-                   {"rationale", exportText(row, "rationale")},
-                   {"keywords", exportJSON(row, "keywords", SyncJSON::array({}))},
-                   {"status", exportText(row, "status")},
-                   {"createdBy", exportText(row, "created_by")},
-                   {"createdAt", exportTime(row, "created_at")},
-                   {"decidedAt", exportTime(row, "decided_at")}});
-    });
+    kinds.each("SELECT * FROM proposals WHERE sync_id IS NOT NULL ORDER BY id",
+               [&](const Row& row, SyncContentWriter& content) {
+                   noteSyncID(row, ids);
+                   std::string app = exportTextOrEmpty(row, "app_id");
+                   content.string("appId", app);
+                   content.text("locale", row["locale"]);
+                   content.json("listing", row["listing"], "null");
+                   content.text("rationale", row["rationale"]);
+                   content.json("keywords", row["keywords"], "[]");
+                   content.text("status", row["status"]);
+                   content.text("createdBy", row["created_by"]);
+                   content.time("createdAt", row.doubleValue("created_at"));
+                   content.time("decidedAt", row.doubleValue("decided_at"));
+                   kinds.add("proposal", exportTextOrEmpty(row, "sync_id"), std::move(app), draftTime(row));
+               });
 }
 
 void exportListings(KindExporter& kinds) {
-    kinds.each("SELECT * FROM listing_history ORDER BY id", [&](const Row& row) {
-        const std::string app = exportTextOrEmpty(row, "app_id");
-        std::string locale = exportTextOrEmpty(row, "locale");
-        SyncJSON observedAt = exportTimeNeverEmpty(row, "observed_at");
-        std::string key = joinedKey({app, locale, *observedAt.stringValue()});
-        kinds.add("listing", std::move(key), app, recordTime(row, "observed_at"),
-                  {{"locale", SyncJSON::string(std::move(locale))},
-                   {"observedAt", std::move(observedAt)},
-                   {"name", exportText(row, "name")},
-                   {"subtitle", exportText(row, "subtitle")},
-                   {"keywords", exportText(row, "keywords")}});
+    kinds.each("SELECT * FROM listing_history ORDER BY id", [&](const Row& row, SyncContentWriter& content) {
+        std::string app = exportTextOrEmpty(row, "app_id");
+        const std::string locale = exportTextOrEmpty(row, "locale");
+        const std::string observedAt = timeNeverEmpty(row, "observed_at");
+        content.string("locale", locale);
+        content.string("observedAt", observedAt);
+        content.text("name", row["name"]);
+        content.text("subtitle", row["subtitle"]);
+        content.text("keywords", row["keywords"]);
+        std::string key = joinedKey({app, locale, observedAt});
+        kinds.add("listing", std::move(key), std::move(app), recordTime(row, "observed_at"));
     });
 }
 
 void exportPriceChanges(KindExporter& kinds) {
-    kinds.each("SELECT * FROM price_changes WHERE sync_id IS NOT NULL ORDER BY id", [&](const Row& row) {
-        kinds.add("price_change", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
-                  recordTime(row, "changed_at"),
-                  {{"purchaseId", exportText(row, "purchase_id")},
-                   {"sku", exportText(row, "sku")},
-                   {"name", exportText(row, "name")},
-                   {"territory", exportText(row, "territory")},
-                   {"currency", exportText(row, "currency")},
-                   {"before", exportReal(row, "before")},
-                   {"after", exportReal(row, "after")},
-                   {"changedAt", exportTime(row, "changed_at")}});
-    });
+    kinds.each("SELECT * FROM price_changes WHERE sync_id IS NOT NULL ORDER BY id",
+               [&](const Row& row, SyncContentWriter& content) {
+                   content.text("purchaseId", row["purchase_id"]);
+                   content.text("sku", row["sku"]);
+                   content.text("name", row["name"]);
+                   content.text("territory", row["territory"]);
+                   content.text("currency", row["currency"]);
+                   content.real("before", row.doubleValue("before"));
+                   content.real("after", row.doubleValue("after"));
+                   content.time("changedAt", row.doubleValue("changed_at"));
+                   kinds.add("price_change", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
+                             recordTime(row, "changed_at"));
+               });
 }
 
 void exportPurchaseDrafts(KindExporter& kinds, std::unordered_map<int64_t, std::string>& ids) {
-    kinds.each("SELECT * FROM purchase_drafts WHERE sync_id IS NOT NULL ORDER BY id", [&](const Row& row) {
-        noteSyncID(row, ids);
-        kinds.add("purchase_draft", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
-                  draftTime(row),
-                  {{"purchaseId", exportText(row, "purchase_id")},
-                   {"productId", exportText(row, "product_id")},
-                   {"kind", exportText(row, "kind")},
-                   {"locale", exportText(row, "locale")},
-                   {"name", exportText(row, "name")},
-                   {"description", exportText(row, "description")},
-                   {"backTranslation", exportText(row, "back_translation")},
-                   {"status", exportText(row, "status")},
-                   {"createdBy", exportText(row, "created_by")},
-                   {"createdAt", exportTime(row, "created_at")},
-                   {"decidedAt", exportTime(row, "decided_at")}});
-    });
+    kinds.each("SELECT * FROM purchase_drafts WHERE sync_id IS NOT NULL ORDER BY id",
+               [&](const Row& row, SyncContentWriter& content) {
+                   noteSyncID(row, ids);
+                   content.text("purchaseId", row["purchase_id"]);
+                   content.text("productId", row["product_id"]);
+                   content.text("kind", row["kind"]);
+                   content.text("locale", row["locale"]);
+                   content.text("name", row["name"]);
+                   content.text("description", row["description"]);
+                   content.text("backTranslation", row["back_translation"]);
+                   content.text("status", row["status"]);
+                   content.text("createdBy", row["created_by"]);
+                   content.time("createdAt", row.doubleValue("created_at"));
+                   content.time("decidedAt", row.doubleValue("decided_at"));
+                   kinds.add("purchase_draft", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
+                             draftTime(row));
+               });
 }
 
 void exportStringDrafts(KindExporter& kinds) {
-    kinds.each("SELECT * FROM string_drafts WHERE sync_id IS NOT NULL ORDER BY rowid", [&](const Row& row) {
-        kinds.add("string_draft", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
-                  recordTime(row, "created_at"),
-                  {{"language", exportText(row, "language")},
-                   {"key", exportText(row, "key")},
-                   {"value", exportText(row, "value")},
-                   {"backTranslation", exportText(row, "back_translation")},
-                   {"createdBy", exportText(row, "created_by")},
-                   {"createdAt", exportTime(row, "created_at")}});
-    });
+    kinds.each("SELECT * FROM string_drafts WHERE sync_id IS NOT NULL ORDER BY rowid",
+               [&](const Row& row, SyncContentWriter& content) {
+                   content.text("language", row["language"]);
+                   content.text("key", row["key"]);
+                   content.text("value", row["value"]);
+                   content.text("backTranslation", row["back_translation"]);
+                   content.text("createdBy", row["created_by"]);
+                   content.time("createdAt", row.doubleValue("created_at"));
+                   kinds.add("string_draft", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
+                             recordTime(row, "created_at"));
+               });
 }
 
 void exportReviews(KindExporter& kinds, const std::unordered_map<int64_t, std::string>& proposals,
                    const std::unordered_map<int64_t, std::string>& purchases) {
-    kinds.each("SELECT * FROM reviews WHERE sync_id IS NOT NULL ORDER BY id", [&](const Row& row) {
-        kinds.add("review", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
-                  recordTime(row, "created_at"),
-                  {{"subject", SyncJSON::string(
-                                   SyncStore::syncSubject(exportTextOrEmpty(row, "subject"), proposals, purchases))},
-                   {"reviewer", exportText(row, "reviewer")},
-                   {"verdict", exportText(row, "verdict")},
-                   {"backTranslation", exportText(row, "back_translation")},
-                   {"note", exportText(row, "note")},
-                   {"createdAt", exportTime(row, "created_at")}});
-    });
+    kinds.each("SELECT * FROM reviews WHERE sync_id IS NOT NULL ORDER BY id",
+               [&](const Row& row, SyncContentWriter& content) {
+                   content.string("subject",
+                                  SyncStore::syncSubject(exportTextOrEmpty(row, "subject"), proposals, purchases));
+                   content.text("reviewer", row["reviewer"]);
+                   content.text("verdict", row["verdict"]);
+                   content.text("backTranslation", row["back_translation"]);
+                   content.text("note", row["note"]);
+                   content.time("createdAt", row.doubleValue("created_at"));
+                   kinds.add("review", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
+                             recordTime(row, "created_at"));
+               });
 }
 
 void exportActivity(KindExporter& kinds) {
-    kinds.each("SELECT * FROM agent_activity WHERE sync_id IS NOT NULL ORDER BY id", [&](const Row& row) {
-        kinds.add("agent_activity", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
-                  recordTime(row, "at"),
-                  {{"at", exportTime(row, "at")},
-                   {"agent", exportText(row, "agent")},
-                   {"tool", exportText(row, "tool")},
-                   {"appId", exportText(row, "app_id")},
-                   {"summary", SyncJSON::string(SyncStore::redactLocalPaths(exportTextOrEmpty(row, "summary")))},
-                   {"ok", exportFlag(row, "ok", false)},
-                   {"step", exportText(row, "step")}});
-    });
+    kinds.each("SELECT * FROM agent_activity WHERE sync_id IS NOT NULL ORDER BY id",
+               [&](const Row& row, SyncContentWriter& content) {
+                   content.time("at", row.doubleValue("at"));
+                   content.text("agent", row["agent"]);
+                   content.text("tool", row["tool"]);
+                   content.text("appId", row["app_id"]);
+                   content.string("summary", SyncStore::redactLocalPaths(exportTextOrEmpty(row, "summary")));
+                   content.boolean("ok", exportFlag(row, "ok", false));
+                   content.text("step", row["step"]);
+                   kinds.add("agent_activity", exportTextOrEmpty(row, "sync_id"), exportTextOrEmpty(row, "app_id"),
+                             recordTime(row, "at"));
+               });
 }
 
 void exportAdsPopularity(KindExporter& kinds) {
-    kinds.each("SELECT * FROM ads_popularity ORDER BY country, term, week", [&](const Row& row) {
-        std::string country = exportTextOrEmpty(row, "country");
-        std::string term = exportTextOrEmpty(row, "term");
-        std::string week = exportTextOrEmpty(row, "week");
-        std::string key = joinedKey({country, term, week});
-        kinds.add("ads_popularity", std::move(key), "", recordTime(row, "fetched_at"),
-                  {{"country", SyncJSON::string(std::move(country))},
-                   {"term", SyncJSON::string(std::move(term))},
-                   {"week", SyncJSON::string(std::move(week))},
-                   {"popularity", exportInt(row, "popularity")},
-                   {"tier", exportInt(row, "tier")},
-                   {"genre", exportText(row, "genre")},
-                   {"genreRank", exportInt(row, "genre_rank")},
-                   {"fetchedAt", exportTime(row, "fetched_at")}});
-    });
+    kinds.each("SELECT * FROM ads_popularity ORDER BY country, term, week",
+               [&](const Row& row, SyncContentWriter& content) {
+                   const std::string country = exportTextOrEmpty(row, "country");
+                   const std::string term = exportTextOrEmpty(row, "term");
+                   const std::string week = exportTextOrEmpty(row, "week");
+                   content.string("country", country);
+                   content.string("term", term);
+                   content.string("week", week);
+                   content.integer("popularity", row.intValue("popularity"));
+                   content.integer("tier", row.intValue("tier"));
+                   content.text("genre", row["genre"]);
+                   content.integer("genreRank", row.intValue("genre_rank"));
+                   content.time("fetchedAt", row.doubleValue("fetched_at"));
+                   kinds.add("ads_popularity", joinedKey({country, term, week}), "", recordTime(row, "fetched_at"));
+               });
 }
 
 void exportAdsTop(KindExporter& kinds) {
-    kinds.each("SELECT * FROM ads_top ORDER BY country, genre, week", [&](const Row& row) {
-        std::string country = exportTextOrEmpty(row, "country");
-        std::string genre = exportTextOrEmpty(row, "genre");
-        std::string week = exportTextOrEmpty(row, "week");
-        std::string key = joinedKey({country, genre, week});
-        kinds.add("ads_top", std::move(key), "", recordTime(row, "fetched_at"),
-                  {{"country", SyncJSON::string(std::move(country))},
-                   {"genre", SyncJSON::string(std::move(genre))},
-                   {"week", SyncJSON::string(std::move(week))},
-                   {"terms", exportJSON(row, "terms", SyncJSON::array({}))},
-                   {"fetchedAt", exportTime(row, "fetched_at")}});
+    kinds.each("SELECT * FROM ads_top ORDER BY country, genre, week", [&](const Row& row, SyncContentWriter& content) {
+        const std::string country = exportTextOrEmpty(row, "country");
+        const std::string genre = exportTextOrEmpty(row, "genre");
+        const std::string week = exportTextOrEmpty(row, "week");
+        content.string("country", country);
+        content.string("genre", genre);
+        content.string("week", week);
+        content.json("terms", row["terms"], "[]");
+        content.time("fetchedAt", row.doubleValue("fetched_at"));
+        kinds.add("ads_top", joinedKey({country, genre, week}), "", recordTime(row, "fetched_at"));
     });
 }
 
 void exportAppSettings(KindExporter& kinds, double exportTime) {
-    kinds.each("SELECT * FROM app_settings ORDER BY app_id, key", [&](const Row& row) {
-        std::string name = exportTextOrEmpty(row, "key");
+    kinds.each("SELECT * FROM app_settings ORDER BY app_id, key", [&](const Row& row, SyncContentWriter& content) {
+        const std::string name = exportTextOrEmpty(row, "key");
         if (!SyncKind::syncsAppSetting(name)) return;
-        const std::string app = exportTextOrEmpty(row, "app_id");
+        std::string app = exportTextOrEmpty(row, "app_id");
+        content.string("name", name);
+        content.text("value", row["value"]);
         std::string key = joinedKey({app, name});
-        kinds.add("app_setting", std::move(key), app, row.doubleValue("updated_at").value_or(exportTime),
-                  {{"name", SyncJSON::string(std::move(name))}, {"value", exportText(row, "value")}});
+        kinds.add("app_setting", std::move(key), std::move(app), row.doubleValue("updated_at").value_or(exportTime));
     });
 }
 
@@ -419,10 +470,9 @@ std::string SyncStore::redactLocalPaths(const std::string& text) {
     return out;
 }
 
-std::vector<SyncEnvelope> SyncStore::syncEnvelopes(double exportTime) {
-    std::vector<SyncEnvelope> envelopes;
+void SyncStore::eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch) {
     store_.withConnection([&](SQLite& db) {
-        KindExporter kinds(db, envelopes);
+        KindExporter kinds(db, batch);
         std::unordered_map<int64_t, std::string> proposals;
         std::unordered_map<int64_t, std::string> purchases;
         exportApps(kinds);
@@ -439,6 +489,14 @@ std::vector<SyncEnvelope> SyncStore::syncEnvelopes(double exportTime) {
         exportAdsPopularity(kinds);
         exportAdsTop(kinds);
         exportAppSettings(kinds, exportTime);
+        kinds.finish();
+    });
+}
+
+std::vector<SyncEnvelope> SyncStore::syncEnvelopes(double exportTime) {
+    std::vector<SyncEnvelope> envelopes;
+    eachSyncEnvelope(exportTime, [&](std::vector<SyncEnvelope>& batch) {
+        std::move(batch.begin(), batch.end(), std::back_inserter(envelopes));
     });
     return latestPerKey(std::move(envelopes));
 }

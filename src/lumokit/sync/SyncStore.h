@@ -3,6 +3,7 @@
 #include "sync/SyncEnvelope.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ public:
     // Every synced row of the store as one record, kind by kind; settings without a time of their
     // own take the export time.
     std::vector<SyncEnvelope> syncEnvelopes(double exportTime);
+    // The same records, hashed, handed over batch by batch in export order so that no caller has to
+    // hold them all. Records are not yet reduced to the last one per kind and key (latestPerKey):
+    // a caller that keeps records keeps the last. The handler runs on the store's connection and
+    // may move the records out of the batch.
+    using EnvelopeBatch = std::function<void(std::vector<SyncEnvelope>& batch)>;
+    void eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch);
 
     // Writes the live pulled records into an empty store in one transaction, returning the records
     // written per kind and the labels of those that were not.

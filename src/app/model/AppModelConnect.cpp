@@ -1,0 +1,81 @@
+// The window's App Store Connect client (a key on this machine, else the web service's tokens) and
+// the vendor number its sales reports are read for.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/VantorSync.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppleAccess.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* vendorNumberKey = "vendorNumber";
+
+} // namespace
+
+QCoro::Task<> AppModel::connectAppStoreConnect() {
+    const VantorAccount::Server server = vantor_->server();
+    const VantorAccount* account = account_.get();
+    std::shared_ptr<HTTPClient> http = http_;
+    const Schedule* clock = &schedule_;
+    const std::string base = ascBase_.empty() ? AppStoreConnect::productionBase : ascBase_;
+    setAsc(co_await workers_->run(
+        [account, server, &http, clock, &base] { return AppleAccess::client(*account, server, http, *clock, base); }));
+    setAscSource(asc_ ? std::optional(asc_->tokenKind()) : std::nullopt);
+
+    const std::shared_ptr<AppStoreConnect> client = asc_;
+    if (!client) {
+        setAppleProblem(vantor_->session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
+        co_return;
+    }
+    if (client->tokenKind().value == ASCTokenSource::Kind::Case::localKey) {
+        setAppleProblem(std::nullopt);
+        co_return;
+    }
+    const double now = schedule_.now();
+    try {
+        co_await workers_->run([&client, now] { client->tokens().token(now); });
+    } catch (const std::exception& error) {
+        setAppleProblem(std::string(error.what()));
+        co_return;
+    }
+    setAppleProblem(std::nullopt);
+
+    const std::optional<std::string> offered = client->tokens().vendorID();
+    if (!offered) co_return;
+    LumoStore* store = store_.get();
+    // The owner's own number, or one adopted before, always stays.
+    const bool adopted = co_await workers_->run([store, &offered] {
+        std::optional<std::string> stored;
+        try {
+            stored = store->setting(vendorNumberKey);
+        } catch (const std::exception&) {
+        }
+        if (stored && !stored->empty()) return false;
+        try {
+            store->setSetting(vendorNumberKey, offered);
+        } catch (const std::exception&) {
+        }
+        return true;
+    });
+    if (adopted) setVendorNumber(offered);
+}
+
+QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
+    const size_t first = typed.find_first_not_of(" \t");
+    const std::optional<std::string> value =
+        first == std::string::npos ? std::nullopt
+                                   : std::optional(typed.substr(first, typed.find_last_not_of(" \t") - first + 1));
+    LumoStore* store = store_.get();
+    co_await workers_->run([store, &value] {
+        try {
+            store->setSetting(vendorNumberKey, value);
+        } catch (const std::exception&) {
+        }
+    });
+    setSalesStatus(std::nullopt);
+    co_await readSalesReports();
+}
+
+} // namespace lumo

@@ -1,0 +1,132 @@
+// Releases measured from the daily sales reports already in the store: one release at a time, and
+// the selected app's current and earlier releases.
+#include "app/model/AppModel.h"
+#include "app/model/ImpactWindow.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* skuKey = "sku";
+
+std::optional<std::string> settingOrNone(LumoStore& store, const std::string& key) {
+    try {
+        return store.setting(key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ReleaseImpact>> AppModel::releaseImpact(TrackedApp app, std::optional<Release> release,
+                                                                  bool lookUpSKU,
+                                                                  std::optional<double> nextLiveAt,
+                                                                  std::optional<double> previousLiveAt) {
+    if (!release) co_return std::nullopt;
+    if (!vendorNumber_ || vendorNumber_->empty()) co_return std::nullopt;
+    const std::string vendor = *vendorNumber_;
+    LumoStore* store = store_.get();
+    std::optional<std::string> sku = co_await workers_->run([store, &app]() -> std::optional<std::string> {
+        try {
+            return store->appSetting(app.id, skuKey);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (!sku) {
+        if (!lookUpSKU || !asc_ || !app.ascID) co_return std::nullopt;
+        std::shared_ptr<AppStoreConnect> asc = asc_;
+        const double now = schedule_.now();
+        sku = co_await workers_->run([store, &asc, &app, now]() -> std::optional<std::string> {
+            std::vector<ASCApp> account;
+            try {
+                account = asc->apps();
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            const auto found = std::find_if(account.begin(), account.end(),
+                                            [&](const ASCApp& candidate) { return candidate.id == *app.ascID; });
+            if (found == account.end() || !found->sku) return std::nullopt;
+            try {
+                store->setAppSetting(app.id, skuKey, found->sku, now);
+            } catch (const std::exception&) {
+            }
+            return found->sku;
+        });
+        if (!sku) co_return std::nullopt;
+    }
+    co_return co_await workers_->run([store, &vendor, &sku, &release, nextLiveAt,
+                                      previousLiveAt]() -> std::optional<ReleaseImpact> {
+        std::set<std::string> fetched;
+        try {
+            fetched = store->fetchedSalesDays(vendor);
+        } catch (const std::exception&) {
+        }
+        const auto window = ImpactWindow::of(release->liveAt, fetched, nextLiveAt, previousLiveAt);
+        if (!window) return std::nullopt;
+        std::vector<SalesRow> rows;
+        try {
+            rows = store->appSalesRows(vendor, *sku, window->firstRowDay, window->lastRowDay);
+        } catch (const std::exception&) {
+        }
+        return ReleaseImpact::compute(release->version, window->liveDay, rows, *sku, window->lastDay,
+                                      window->beforeDays);
+    });
+}
+
+QCoro::Task<> AppModel::loadImpact() {
+    const uint64_t run = ++impactRun_;
+    setImpact(std::nullopt);
+    setImpactHistory({});
+    setImpactLoading(true);
+    const TrackedApp* selected = selectedApp();
+    const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    setVendorNumber(co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); }));
+    if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
+    // An older run that ends after a newer one began leaves the flag to the newer run.
+    if (run == impactRun_) setImpactLoading(false);
+}
+
+QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generation) {
+    LumoStore* store = store_.get();
+    const std::optional<Cycle> cycle = selectedCycle();
+    const std::optional<Release> current = cycle ? cycle->lastRelease : std::nullopt;
+    std::optional<ReleaseImpact> impact = co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
+
+    std::vector<Release> releases = co_await workers_->run([store, &app] {
+        try {
+            return store->releases(app.id);
+        } catch (const std::exception&) {
+            return std::vector<Release>{};
+        }
+    });
+    std::stable_sort(releases.begin(), releases.end(),
+                     [](const Release& a, const Release& b) { return a.liveAt > b.liveAt; });
+    std::vector<ReleaseImpact> history;
+    // A run for an app the owner left measures nothing more: its results would be dropped.
+    for (size_t i = 0; i < releases.size() && stillSelected(app.id, generation); ++i) {
+        if (current && releases[i].version == current->version) continue;
+        const std::optional<double> next = i > 0 ? std::optional(releases[i - 1].liveAt) : std::nullopt;
+        const std::optional<double> previous =
+            i + 1 < releases.size() ? std::optional(releases[i + 1].liveAt) : std::nullopt;
+        if (auto measured = co_await releaseImpact(app, releases[i], false, next, previous))
+            history.push_back(std::move(*measured));
+    }
+    if (!stillSelected(app.id, generation)) co_return;
+    setImpact(impact);
+    setImpactHistory(std::move(history));
+    if (impact) {
+        appImpacts_[app.id] = std::move(*impact);
+        Q_EMIT changed(Field::appImpacts);
+    }
+}
+
+} // namespace lumo

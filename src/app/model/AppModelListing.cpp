@@ -1,0 +1,129 @@
+// The selected app's App Store side: its listing from App Store Connect (with a snapshot of the
+// search texts in the store and the app's listing score), its in-app purchases and subscriptions,
+// and its screenshot-shipping settings.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+
+namespace {
+
+ASCApp listingApp(const TrackedApp& app) {
+    ASCApp asc;
+    asc.id = *app.ascID;
+    asc.name = app.name;
+    asc.bundleID = app.bundleID.value_or("");
+    asc.primaryLocale = app.primaryLocale;
+    return asc;
+}
+
+// Only the search texts of each language, in the listing's order.
+std::string listingSnapshot(const ASCListing& listing) {
+    nlohmann::json snapshot = nlohmann::json::array();
+    for (const ListingText& language : listing.languages) {
+        ListingText search;
+        search.locale = language.locale;
+        search.name = language.name;
+        search.subtitle = language.subtitle;
+        search.keywords = language.keywords;
+        snapshot.push_back(search.toJSON());
+    }
+    return snapshot.dump();
+}
+
+struct ShipSettings {
+    bool ship = false;
+    std::set<std::string> skipped;
+};
+
+ShipSettings readShipSettings(LumoStore& store, const std::string& appID) {
+    ShipSettings settings;
+    try {
+        settings.ship = store.appSetting(appID, "shipScreenshots") == "1";
+    } catch (const std::exception&) {
+    }
+    try {
+        const std::string skipped = store.appSetting(appID, "shipScreenshotsSkipped").value_or("");
+        for (size_t start = 0; start <= skipped.size();) {
+            const size_t comma = std::min(skipped.find(',', start), skipped.size());
+            if (comma > start) settings.skipped.insert(skipped.substr(start, comma - start));
+            start = comma + 1;
+        }
+    } catch (const std::exception&) {
+    }
+    return settings;
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::loadListing() {
+    setListing(std::nullopt);
+    setListingError(std::nullopt);
+    setContext(std::nullopt);
+    setContextError(std::nullopt);
+    const TrackedApp* selected = selectedApp();
+    if (!selected || !selected->ascID) co_return;
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    setListingLoading(true);
+    // Every way out clears the loading flag, but only for the app it was set for.
+    const auto finish = [this, &app, generation] {
+        if (stillSelected(app.id, generation)) setListingLoading(false);
+    };
+    if (!asc_) {
+        setListingError("Sign in with Vantor to read the App Store listing.");
+        finish();
+        co_return;
+    }
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    ASCListing listing;
+    try {
+        listing = co_await workers_->run([&asc, &app] { return asc->listing(listingApp(app), "IOS"); });
+    } catch (const std::exception& error) {
+        if (stillSelected(app.id, generation)) setListingError(std::string(error.what()));
+        finish();
+        co_return;
+    }
+    if (!stillSelected(app.id, generation)) co_return;
+    setListing(listing);
+
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    const std::string snapshot = listingSnapshot(listing);
+    co_await workers_->run([store, &app, &snapshot, now] {
+        try {
+            store->setAppSetting(app.id, "listingSnapshot", snapshot, now);
+        } catch (const std::exception&) {
+        }
+    });
+    if (!stillSelected(app.id, generation)) co_return;
+    if (const auto score = audit().score)
+        appScores_[app.id] = *score;
+    else
+        appScores_.erase(app.id);
+    Q_EMIT changed(Field::appScores);
+
+    try {
+        ASCContext context = co_await workers_->run([&asc, &app] { return asc->context(*app.ascID); });
+        if (!stillSelected(app.id, generation)) co_return;
+        setContext(std::move(context));
+    } catch (const std::exception& error) {
+        if (!stillSelected(app.id, generation)) co_return;
+        setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
+    }
+
+    const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
+    if (stillSelected(app.id, generation)) {
+        setShipScreenshots(ship.ship);
+        setShotSkipped(ship.skipped);
+    }
+    // The purchases' saved price plans, the screenshot upload plan, the builds and the last upload
+    // run join this load when their areas are built.
+    finish();
+}
+
+} // namespace lumo

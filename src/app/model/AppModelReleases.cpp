@@ -1,0 +1,93 @@
+// The checks the schedules run on their own: the live version in the public App Store once a day
+// per app, and App Store Connect's version that is not live yet.
+#include "app/model/AppModel.h"
+#include "app/model/ModelTracker.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "base/NumberText.h"
+#include "store/PendingVersion.h"
+#include "tracking/PendingVersionRefresh.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* releaseCheckedAtKey = "releaseCheckedAt";
+constexpr double releaseCheckInterval = 86'400;
+
+// The stored check time; missing, unreadable or not a number counts as never.
+double checkedAt(LumoStore& store, const std::string& appID, const std::string& key) {
+    try {
+        if (const auto text = store.appSetting(appID, key)) return NumberText::parseDecimal(*text).value_or(0);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::checkReleasesIfDue() {
+    const std::vector<TrackedApp> apps = apps_;
+    LumoStore* store = store_.get();
+    const Schedule* clock = &schedule_;
+    bool changed = false;
+    for (const TrackedApp& app : apps) {
+        if (!app.storeID) continue;
+        const double last = co_await workers_->run(
+            [store, &app] { return checkedAt(*store, app.id, releaseCheckedAtKey); });
+        if (!(schedule_.now() - last > releaseCheckInterval)) continue;
+        std::shared_ptr<ModelTracker> pass = tracker();
+        co_await workers_->run([store, clock, &pass, &app] {
+            try {
+                pass->tracker.recordStoreRelease(app.id);
+            } catch (const std::exception&) {
+            }
+            // Stamped also after a failed lookup, so a failing app is tried again only tomorrow.
+            const double now = clock->now();
+            try {
+                store->setAppSetting(app.id, releaseCheckedAtKey, NumberText::time(now), now);
+            } catch (const std::exception&) {
+            }
+        });
+        changed = true;
+    }
+    if (changed || cycles_.empty()) co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
+    if (!asc_ || checkingVersions_) co_return;
+    checkingVersions_ = true;
+    const std::vector<TrackedApp> apps = apps_;
+    LumoStore* store = store_.get();
+    const Schedule* clock = &schedule_;
+    bool released = false;
+    for (const TrackedApp& app : apps) {
+        if (!app.ascID) continue;
+        const double last = co_await workers_->run(
+            [store, &app] { return checkedAt(*store, app.id, PendingVersion::checkedAtKey); });
+        if (schedule_.now() - last < minimumAge) continue;
+        std::shared_ptr<ModelTracker> pass = tracker();
+        struct Checked {
+            bool released = false;
+            std::optional<Cycle> cycle;
+        };
+        Checked checked = co_await workers_->run([store, clock, &pass, &app] {
+            Checked result;
+            try {
+                result.released = PendingVersionRefresh::refresh(app.id, clock->now(), pass->tracker);
+            } catch (const std::exception&) {
+            }
+            try {
+                result.cycle = store->cycle(app.id, clock->now());
+            } catch (const std::exception&) {
+            }
+            return result;
+        });
+        released = released || checked.released;
+        putCycle(app.id, std::move(checked.cycle));
+    }
+    if (released) co_await loadDownloads();
+    checkingVersions_ = false;
+}
+
+} // namespace lumo

@@ -1,0 +1,181 @@
+// The selected app's watched rivals (at most five), and the public records of the apps that most
+// often top its keywords in one country, for comparing screenshots.
+#include "app/model/AppModel.h"
+#include "app/model/ModelTracker.h"
+#include "app/model/Schedule.h"
+#include "app/model/ValueTexts.h"
+#include "app/model/WorkerPool.h"
+#include "research/Competitors.h"
+#include "research/Rivals.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+std::vector<Rival> storedRivals(LumoStore& store, const std::string& appID) {
+    try {
+        return Rivals::decode(store.appSetting(appID, Rivals::settingKey));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool watches(const std::vector<Rival>& rivals, int64_t id) {
+    return std::any_of(rivals.begin(), rivals.end(), [id](const Rival& rival) { return rival.id == id; });
+}
+
+std::string rivalLimitText() {
+    return "Watching " + std::to_string(Rivals::limit) + " already. Remove one first.";
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::loadRivals() {
+    if (!selectedAppID_) {
+        setRivals({});
+        co_return;
+    }
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    std::vector<Rival> rivals = co_await workers_->run([store, &appID] { return storedRivals(*store, appID); });
+    if (stillSelected(appID, generation)) setRivals(std::move(rivals));
+}
+
+QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) co_return false;
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    setRivalError(std::nullopt);
+    if (app.storeID == storeID) {
+        setRivalError("That's " + app.name + " itself.");
+        co_return false;
+    }
+    if (watches(rivals_, storeID)) co_return true;
+    if (rivals_.size() >= Rivals::limit) {
+        setRivalError(rivalLimitText());
+        co_return false;
+    }
+    const std::string country = app.countries.empty() ? "us" : app.countries.front();
+    std::shared_ptr<ModelTracker> pass = tracker();
+    std::vector<StoreApp> found;
+    try {
+        found = co_await workers_->run([&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
+    } catch (const std::exception&) {
+    }
+    if (found.empty()) {
+        if (!stillSelected(app.id, generation)) co_return false;
+        setRivalError("No app " + std::to_string(storeID) + " on the " + ValueTexts::countryName(country) +
+                      " App Store.");
+        co_return false;
+    }
+    const Rival rival{storeID, found.front().name};
+
+    // The stored list is read again and written whole in one transaction, so a rival an agent added
+    // meanwhile stays, and the limit holds for what is stored.
+    struct Written {
+        std::optional<std::vector<Rival>> list; // none when the store failed
+        bool full = false;
+    };
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    const Written written = co_await workers_->run([store, &app, &rival, now] {
+        Written result;
+        try {
+            store->transaction([&] {
+                std::vector<Rival> list = storedRivals(*store, app.id);
+                if (!watches(list, rival.id)) {
+                    result.full = list.size() >= Rivals::limit;
+                    if (result.full) {
+                        result.list = std::move(list);
+                        return;
+                    }
+                    list.push_back(rival);
+                    store->setAppSetting(app.id, Rivals::settingKey, Rivals::encode(list), now);
+                }
+                result.list = std::move(list);
+            });
+        } catch (const std::exception&) {
+            result = Written{};
+        }
+        return result;
+    });
+    if (!stillSelected(app.id, generation)) co_return !written.full;
+    if (written.full) {
+        setRivals(*written.list);
+        setRivalError(rivalLimitText());
+        co_return false;
+    }
+    if (written.list) {
+        setRivals(*written.list);
+    } else {
+        // The store refused the write: the window keeps the rival until the next load.
+        std::vector<Rival> kept = rivals_;
+        kept.push_back(rival);
+        setRivals(std::move(kept));
+    }
+    setMessage("Watching " + rival.name + ". Its ranks are recorded from the next check (Check now to start).");
+    co_return true;
+}
+
+QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    std::vector<Rival> kept = rivals_;
+    std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
+    setRivals(kept);
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    const std::optional<std::vector<Rival>> stored =
+        co_await workers_->run([store, &appID, storeID, now]() -> std::optional<std::vector<Rival>> {
+            try {
+                return store->transaction([&] {
+                    std::vector<Rival> list = storedRivals(*store, appID);
+                    std::erase_if(list, [storeID](const Rival& rival) { return rival.id == storeID; });
+                    store->setAppSetting(appID, Rivals::settingKey, Rivals::encode(list), now);
+                    return list;
+                });
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    if (stored && stillSelected(appID, generation)) setRivals(*stored);
+}
+
+QCoro::Task<> AppModel::loadRivalShots(std::string country) {
+    const TrackedApp* selected = selectedApp();
+    if (!selected || rivalShotsLoading_) co_return;
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    const std::string key = app.id + "|" + country;
+    if (rivalShotsKey_ == key) co_return;
+    setRivalShotsLoading(true);
+    LumoStore* store = store_.get();
+    std::shared_ptr<ModelTracker> pass = tracker();
+    std::vector<StoreApp> shots = co_await workers_->run([store, &pass, &app, &country] {
+        std::vector<KeywordStatus> statuses;
+        try {
+            statuses = store->keywordStatuses(app.id, country);
+        } catch (const std::exception&) {
+        }
+        std::vector<int64_t> ids;
+        if (app.storeID) ids.push_back(*app.storeID);
+        for (const int64_t id : Competitors::frequent(statuses, app.storeID, 5)) ids.push_back(id);
+        try {
+            return pass->publicStore->lookup(ids, country);
+        } catch (const std::exception&) {
+            return std::vector<StoreApp>{};
+        }
+    });
+    if (stillSelected(app.id, generation)) {
+        setRivalShots(std::move(shots));
+        setRivalShotsKey(key);
+    }
+    setRivalShotsLoading(false);
+}
+
+} // namespace lumo

@@ -1,0 +1,161 @@
+// The daily sales reports in the window: keeping the last 90 days stored, the releases they show,
+// and the downloads of the last 31 UTC days with each app's latest release impact.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "base/UTCDays.h"
+#include "pricing/SalesReport.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lumo {
+
+namespace {
+
+constexpr double downloadWindow = 2'592'000; // 30 days
+
+std::optional<std::string> storedVendorNumber(LumoStore& store) {
+    try {
+        return store.setting("vendorNumber");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::map<std::string, int> downloadTotals(const std::vector<SalesRow>& rows) {
+    std::map<std::string, int64_t> sums;
+    for (const SalesRow& row : rows)
+        if (row.isAppDownload()) sums[row.appleID] += row.units;
+    std::map<std::string, int> totals;
+    for (const auto& [appleID, sum] : sums)
+        totals[appleID] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+    return totals;
+}
+
+// Stores the SKU of each listed app that has none, from the account's app list read once.
+void fillMissingSKUs(LumoStore& store, AppStoreConnect& asc, const std::vector<TrackedApp>& apps, double now) {
+    std::vector<const TrackedApp*> missing;
+    for (const TrackedApp& app : apps) {
+        if (!app.ascID) continue;
+        std::optional<std::string> sku;
+        try {
+            sku = store.appSetting(app.id, "sku");
+        } catch (const std::exception&) {
+        }
+        if (!sku) missing.push_back(&app);
+    }
+    if (missing.empty()) return;
+    std::vector<ASCApp> account;
+    try {
+        account = asc.apps();
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const TrackedApp* app : missing) {
+        const auto found = std::find_if(account.begin(), account.end(),
+                                        [&](const ASCApp& candidate) { return candidate.id == *app->ascID; });
+        if (found == account.end() || !found->sku) continue;
+        try {
+            store.setAppSetting(app->id, "sku", found->sku, now);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::readSalesReports() {
+    LumoStore* store = store_.get();
+    setVendorNumber(co_await workers_->run([store] { return storedVendorNumber(*store); }));
+    if (!asc_ || !vendorNumber_ || vendorNumber_->empty()) co_return;
+    if (salesStatus_ && !salesStatus_->starts_with("Couldn't")) co_return; // a reading is running
+    const std::string vendor = *vendorNumber_;
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const double now = schedule_.now();
+    const std::vector<std::string> days = co_await workers_->run([store, &vendor, now] {
+        std::set<std::string> fetched;
+        try {
+            fetched = store->fetchedSalesDays(vendor);
+        } catch (const std::exception&) {
+        }
+        std::vector<std::string> missingVersion;
+        try {
+            missingVersion = store->salesDaysMissingVersion(vendor);
+        } catch (const std::exception&) {
+        }
+        return SalesReport::daysToRead(now, fetched, missingVersion);
+    });
+    for (size_t i = 0; i < days.size(); ++i) {
+        setSalesStatus("Reading sales reports\u2026 " + std::to_string(i + 1) + " of " + std::to_string(days.size()));
+        const std::string& day = days[i];
+        try {
+            co_await workers_->run([store, &asc, &vendor, &day, now] {
+                if (const auto report = SalesReport::fetchDay(vendor, day, *asc))
+                    store->saveSalesDay(vendor, day, report->rows);
+                else if (SalesReport::noReportMeansNoSales(day, now))
+                    store->saveSalesDay(vendor, day, {});
+            });
+        } catch (const std::exception& error) {
+            setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
+            co_return;
+        }
+    }
+    if (!days.empty()) setSalesStatus(std::nullopt);
+    co_await recordReleasesFromSales(vendor);
+    co_await loadImpact();
+}
+
+QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
+    LumoStore* store = store_.get();
+    const std::vector<TrackedApp> apps = apps_;
+    const int64_t recorded = co_await workers_->run([store, &apps, &vendor] {
+        int64_t total = 0;
+        for (const TrackedApp& app : apps) {
+            try {
+                total += store->recordReleasesFromSales(vendor, app.id);
+            } catch (const std::exception&) {
+            }
+        }
+        return total;
+    });
+    if (recorded > 0) co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::loadDownloads() {
+    LumoStore* store = store_.get();
+    setVendorNumber(co_await workers_->run([store] { return storedVendorNumber(*store); }));
+    if (vendorNumber_) {
+        const std::string vendor = *vendorNumber_;
+        const double now = schedule_.now();
+        setDownloads30(co_await workers_->run([store, &vendor, now] {
+            std::vector<SalesRow> rows;
+            try {
+                rows = store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+            } catch (const std::exception&) {
+            }
+            return downloadTotals(rows);
+        }));
+        if (asc_) {
+            const std::shared_ptr<AppStoreConnect> asc = asc_;
+            const std::vector<TrackedApp> apps = apps_;
+            co_await workers_->run([store, &asc, &apps, now] { fillMissingSKUs(*store, *asc, apps, now); });
+        }
+    }
+    const std::vector<TrackedApp> apps = apps_;
+    for (const TrackedApp& app : apps) {
+        const auto cycle = cycles_.find(app.id);
+        std::optional<Release> release = cycle == cycles_.end() ? std::nullopt : cycle->second.lastRelease;
+        std::optional<ReleaseImpact> impact =
+            co_await releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt);
+        if (impact)
+            appImpacts_[app.id] = std::move(*impact);
+        else
+            appImpacts_.erase(app.id);
+        Q_EMIT changed(Field::appImpacts);
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,67 @@
+// The selected app's visibility around its release: the web service's analysis when it is of that
+// release, else one made here from Apple's analytics in the store.
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRelease(TrackedApp app) {
+    LumoStore* store = store_.get();
+    std::vector<Release> releases = co_await workers_->run([store, &app] {
+        try {
+            return store->releases(app.id);
+        } catch (const std::exception&) {
+            return std::vector<Release>{};
+        }
+    });
+    if (releases.empty()) co_return std::nullopt;
+    std::stable_sort(releases.begin(), releases.end(),
+                     [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
+    auto chosen = std::prev(releases.end());
+    if (const std::optional<Cycle> cycle = selectedCycle(); cycle && cycle->lastRelease) {
+        const auto same = std::find_if(releases.begin(), releases.end(), [&](const Release& release) {
+            return release.version == cycle->lastRelease->version;
+        });
+        if (same != releases.end()) chosen = same;
+    }
+    VisibilityRelease result{*chosen, std::nullopt};
+    const auto later = std::find_if(releases.begin(), releases.end(),
+                                    [&](const Release& release) { return release.liveAt > chosen->liveAt; });
+    if (later != releases.end()) result.nextLiveAt = later->liveAt;
+    co_return result;
+}
+
+QCoro::Task<> AppModel::loadVisibility() {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) {
+        setVisibility(std::nullopt);
+        co_return;
+    }
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
+    if (!stillSelected(app.id, generation)) co_return;
+    if (!measured) {
+        setVisibility(std::nullopt);
+        co_return;
+    }
+    const auto fetched = vantorVisibility_.find(app.id);
+    if (fetched != vantorVisibility_.end() && fetched->second.impact.version == measured->release.version) {
+        setVisibility(fetched->second.impact);
+        co_return;
+    }
+    LumoStore* store = store_.get();
+    std::optional<VisibilityImpact> local =
+        co_await workers_->run([store, &app, &measured]() -> std::optional<VisibilityImpact> {
+            try {
+                return VisibilityImpact::measure(*store, app.id, measured->release, measured->nextLiveAt);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    if (stillSelected(app.id, generation)) setVisibility(std::move(local));
+}
+
+} // namespace lumo

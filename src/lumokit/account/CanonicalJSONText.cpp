@@ -1,0 +1,275 @@
+#include "account/CanonicalJSONText.h"
+
+#include "account/CanonicalJSONWriter.h"
+#include "base/JSONEscape.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <numeric>
+#include <vector>
+
+namespace lumo {
+
+namespace {
+
+// Deeper texts take the tree path, which has no recursion limit of its own here.
+constexpr int canonicalTextDepthLimit = 64;
+
+struct CanonicalMember {
+    std::string_view key; // decoded
+    size_t begin;         // of the written key, relative to the object's first member
+    size_t end;
+};
+
+// What one pass needs besides the texts, kept by each thread so that a run of texts allocates
+// it once.
+struct CanonicalizerBuffers {
+    CanonicalizerBuffers() { members.resize(canonicalTextDepthLimit); }
+    std::vector<std::vector<CanonicalMember>> members; // one list per depth, sized once so none moves
+    std::deque<std::string> keys;                        // decoded keys that held escapes
+    std::string scratch;
+};
+
+// One pass over the input, writing canonical text as it goes. Object members are written in
+// input order and reordered only when their keys are not already in canonical order.
+class TextCanonicalizer {
+public:
+    TextCanonicalizer(std::string_view in, std::string& out, CanonicalizerBuffers& buffers)
+        : in_(in), out_(out), members_(buffers.members), keys_(buffers.keys), scratch_(buffers.scratch) {
+        keys_.clear();
+    }
+
+    bool document() {
+        skipSpace();
+        if (!value(0)) return false;
+        skipSpace();
+        return at_ == in_.size();
+    }
+
+private:
+    using Member = CanonicalMember;
+
+    bool atEnd() const { return at_ >= in_.size(); }
+    char peek() const { return in_[at_]; }
+
+    void skipSpace() {
+        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++at_;
+    }
+
+    bool value(int depth) {
+        if (atEnd()) return false;
+        switch (peek()) {
+        case '{': return object(depth + 1);
+        case '[': return array(depth + 1);
+        case '"': return string();
+        case 't': return literal("true");
+        case 'f': return literal("false");
+        case 'n': return literal("null");
+        default: return number();
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (in_.substr(at_, word.size()) != word) return false;
+        out_ += word;
+        at_ += word.size();
+        return true;
+    }
+
+    size_t digitsFrom(size_t at) const {
+        while (at < in_.size() && in_[at] >= '0' && in_[at] <= '9') ++at;
+        return at;
+    }
+
+    // The JSON number grammar, strictly; the value is read as the parser reads it (the nearest
+    // double) and written as any number is.
+    bool number() {
+        size_t at = at_;
+        if (at < in_.size() && in_[at] == '-') ++at;
+        if (at >= in_.size()) return false;
+        if (in_[at] == '0') ++at;
+        else if (in_[at] >= '1' && in_[at] <= '9') at = digitsFrom(at);
+        else return false;
+        if (at < in_.size() && in_[at] == '.') {
+            const size_t fraction = at + 1;
+            at = digitsFrom(fraction);
+            if (at == fraction) return false;
+        }
+        if (at < in_.size() && (in_[at] == 'e' || in_[at] == 'E')) {
+            ++at;
+            if (at < in_.size() && (in_[at] == '+' || in_[at] == '-')) ++at;
+            const size_t exponent = at;
+            at = digitsFrom(exponent);
+            if (at == exponent) return false;
+        }
+        double parsed = 0;
+        const auto [end, error] = std::from_chars(in_.data() + at_, in_.data() + at, parsed);
+        if (error != std::errc() || end != in_.data() + at || !std::isfinite(parsed)) return false;
+        CanonicalJSONWriter::appendNumber(out_, parsed);
+        at_ = at;
+        return true;
+    }
+
+    // Reads the string at the cursor. Without escapes `decoded` is a view of the input; otherwise
+    // it points into `storage`.
+    bool readString(std::string_view& decoded, std::string& storage) {
+        const size_t start = ++at_;
+        size_t at = start;
+        while (at < in_.size() && in_[at] != '"' && in_[at] != '\\') {
+            if (static_cast<unsigned char>(in_[at]) < 0x20) return false;
+            ++at;
+        }
+        if (at >= in_.size()) return false;
+        if (in_[at] == '"') {
+            decoded = in_.substr(start, at - start);
+            at_ = at + 1;
+            return true;
+        }
+        storage.assign(in_, start, at - start);
+        at_ = at;
+        if (!readEscapedRest(storage)) return false;
+        decoded = storage;
+        return true;
+    }
+
+    bool readEscapedRest(std::string& decoded) {
+        while (!atEnd()) {
+            const char c = in_[at_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                decoded += c;
+                continue;
+            }
+            if (!readEscape(decoded)) return false;
+        }
+        return false;
+    }
+
+    bool readEscape(std::string& decoded) {
+        const char* at = in_.data() + at_;
+        const bool read = appendUnescapedJSON(at, in_.data() + in_.size(), decoded);
+        at_ = static_cast<size_t>(at - in_.data());
+        return read;
+    }
+
+    bool string() {
+        std::string_view decoded;
+        if (!readString(decoded, scratch_)) return false;
+        CanonicalJSONWriter::appendString(out_, decoded);
+        return true;
+    }
+
+    bool array(int depth) {
+        if (depth > canonicalTextDepthLimit) return false;
+        ++at_;
+        out_ += '[';
+        skipSpace();
+        if (!atEnd() && peek() == ']') {
+            ++at_;
+            out_ += ']';
+            return true;
+        }
+        for (bool first = true;; first = false) {
+            if (!first) out_ += ',';
+            skipSpace();
+            if (!value(depth)) return false;
+            skipSpace();
+            if (atEnd()) return false;
+            const char c = in_[at_++];
+            if (c == ']') break;
+            if (c != ',') return false;
+        }
+        out_ += ']';
+        return true;
+    }
+
+    bool object(int depth) {
+        if (depth > canonicalTextDepthLimit) return false;
+        ++at_;
+        out_ += '{';
+        const size_t first = out_.size();
+        auto& members = members_[static_cast<size_t>(depth) - 1];
+        members.clear();
+        skipSpace();
+        if (!atEnd() && peek() == '}') {
+            ++at_;
+            out_ += '}';
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (atEnd() || peek() != '"') return false;
+            std::string_view key;
+            std::string escapedKey;
+            if (!readString(key, escapedKey)) return false;
+            if (key.data() == escapedKey.data()) key = keys_.emplace_back(std::move(escapedKey));
+            if (!members.empty()) out_ += ',';
+            const size_t begin = out_.size();
+            CanonicalJSONWriter::appendString(out_, key);
+            out_ += ':';
+            skipSpace();
+            if (atEnd() || in_[at_++] != ':') return false;
+            skipSpace();
+            if (!value(depth)) return false;
+            // Nested values use the lists of deeper levels, never this one.
+            members.push_back({key, begin - first, out_.size() - first});
+            skipSpace();
+            if (atEnd()) return false;
+            const char c = in_[at_++];
+            if (c == '}') break;
+            if (c != ',') return false;
+        }
+        reorder(members, first);
+        out_ += '}';
+        return true;
+    }
+
+    // Puts the members in canonical key order; of repeated keys the last one stays, as the parser
+    // keeps it.
+    void reorder(const std::vector<Member>& members, size_t first) {
+        bool ordered = true;
+        for (size_t i = 1; i < members.size() && ordered; ++i)
+            ordered = CanonicalJSONWriter::keyPrecedes(members[i - 1].key, members[i].key);
+        if (ordered) return;
+        std::vector<size_t> order(members.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return CanonicalJSONWriter::keyPrecedes(members[a].key, members[b].key);
+        });
+        const std::string written = out_.substr(first);
+        out_.resize(first);
+        bool any = false;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Member& member = members[order[i]];
+            if (i + 1 < order.size() && !CanonicalJSONWriter::keyPrecedes(member.key, members[order[i + 1]].key))
+                continue;
+            if (any) out_ += ',';
+            any = true;
+            out_.append(written, member.begin, member.end - member.begin);
+        }
+    }
+
+    std::string_view in_;
+    size_t at_ = 0;
+    std::string& out_;
+    std::vector<std::vector<Member>>& members_;
+    std::deque<std::string>& keys_;
+    std::string& scratch_;
+};
+
+} // namespace
+
+bool CanonicalJSONText::append(std::string& out, std::string_view json) {
+    if (!Text::isValidUTF8(json)) return false;
+    thread_local CanonicalizerBuffers buffers;
+    const size_t before = out.size();
+    if (TextCanonicalizer(json, out, buffers).document()) return true;
+    out.resize(before);
+    return false;
+}
+
+} // namespace lumo
