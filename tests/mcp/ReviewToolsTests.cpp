@@ -2,6 +2,7 @@
 #include "research/LocalWords.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "store/AgentFamily.h"
+#include "store/SQLite.h"
 
 #include <fstream>
 
@@ -356,6 +357,20 @@ TEST_F(ReviewTools, UnreadableScreenshotWordsAreNeverReviewedOrOverwritten) {
     EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
               ok("Saved 0 reviews as codex.\nNot saved:\nde-DE: no screenshot words waiting"));
     EXPECT_EQ(store.appSetting(app.id, ScreenshotCopy::settingKey), broken);
+}
+
+TEST_F(ReviewTools, WordsSavedDuringTheCallAreKeptWhenTheApprovalIsWrittenBack) {
+    saveShots({shots("en-US", 2, std::nullopt)});
+    // The window saves French words while the review is being recorded.
+    lumo::SQLite(temp.file("Lumo.sqlite"))
+        .exec(R"(CREATE TRIGGER window_writes AFTER INSERT ON reviews BEGIN
+                   UPDATE app_settings SET value = json_set(value, '$.sets."fr-FR"', json(')" +
+              ScreenshotCopy::LocaleSet(shots("fr-FR", 1, 2)).toJSON().dump() + R"(')) WHERE key = 'screenshotCopy';
+                 END)");
+    EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "en-US"}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as codex. Approved by your review: en-US screenshot words."));
+    EXPECT_EQ(storedShots("en-US").approvedBy, "codex");
+    EXPECT_EQ(storedShots("fr-FR"), shots("fr-FR", 1, 2));
 }
 
 } // namespace
