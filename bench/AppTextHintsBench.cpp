@@ -3,6 +3,8 @@
 // String enums, localized calls, comments). The load average is reported with the figure.
 #include "apptext/AppTextHints.h"
 
+#include "support/BenchScratch.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -57,13 +59,6 @@ private:
     fs::path folder_;
 };
 
-double hintsLoad() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
-
 void BM_ScanSourceHints(benchmark::State& state) {
     const int files = 500;
     const int literalsPerFile = static_cast<int>(state.range(0)) / files;
@@ -77,7 +72,7 @@ void BM_ScanSourceHints(benchmark::State& state) {
     state.counters["examples"] = static_cast<double>(examples);
     state.counters["literals_per_s"] =
         benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["load"] = hintsLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ScanSourceHints)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

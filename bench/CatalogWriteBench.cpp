@@ -11,6 +11,7 @@
 #include "apptext/CatalogDocument.h"
 #include "apptext/CatalogFile.h"
 #include "apptext/StringCatalog.h"
+#include "support/BenchScratch.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -36,19 +37,6 @@ namespace catalog_write_bench {
 namespace fs = std::filesystem;
 
 const std::string sharedBench = std::string(LUMO_SOURCE_DIR) + "/../shared/bench";
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        path_ = fs::temp_directory_path() / ("lumo-catalog-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~BenchFolder() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 double seconds(const timespec& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
@@ -165,7 +153,7 @@ bool sameBytes(const std::string& a, const std::string& b) {
 }
 
 // The generated catalog in the folder, which also holds the catalog locks; none when python3 fails.
-std::optional<std::string> generatedCatalog(const BenchFolder& folder, benchmark::State& state) {
+std::optional<std::string> generatedCatalog(const lumo::bench::ScratchFolder& folder, benchmark::State& state) {
     setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
     if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) != 0) {
         state.SkipWithError("python3 could not make the catalog");
@@ -176,7 +164,7 @@ std::optional<std::string> generatedCatalog(const BenchFolder& folder, benchmark
 
 // Rounds of: the peer on a fresh copy, ours on another fresh copy; the same outputs each time.
 void CatalogWriteAgainstPython(benchmark::State& state) {
-    BenchFolder folder;
+    lumo::bench::ScratchFolder folder("lumo-catalog-bench");
     const auto generated = generatedCatalog(folder, state);
     if (!generated) return;
     const std::string& catalog = *generated;
@@ -224,7 +212,7 @@ BENCHMARK(CatalogWriteAgainstPython)->Arg(3)->Iterations(1)->UseManualTime()->Un
 
 // Many translations go in with one read and one write: a thousand cost about what one costs.
 void CatalogWriteOfManyTranslations(benchmark::State& state) {
-    BenchFolder folder;
+    lumo::bench::ScratchFolder folder("lumo-catalog-bench");
     const auto generated = generatedCatalog(folder, state);
     if (!generated) return;
     const std::string& catalog = *generated;

@@ -5,6 +5,8 @@
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
 
+#include "support/BenchScratch.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -88,13 +90,6 @@ private:
     std::unique_ptr<lumo::MCPServer> server_;
 };
 
-double queueLoad() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
-
 void BM_ReviewQueue(benchmark::State& state) {
     QueueFixture fixture;
     const std::string line =
@@ -106,7 +101,7 @@ void BM_ReviewQueue(benchmark::State& state) {
         benchmark::DoNotOptimize(reply);
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
-    state.counters["load"] = queueLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ReviewQueue)->Unit(benchmark::kMillisecond);
 

@@ -5,36 +5,16 @@
 #include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotChecker.h"
 #include "store/Catalog.h"
+#include "support/BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 
 namespace screenshots_bench {
 
 namespace fs = std::filesystem;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        path_ = fs::temp_directory_path() / ("lumo-shots-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
-
-double currentLoad() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
 
 std::vector<std::string> fortyLocales() {
     std::vector<std::string> locales;
@@ -44,7 +24,7 @@ std::vector<std::string> fortyLocales() {
 }
 
 void BM_CheckScreenshotFolder(benchmark::State& state) {
-    const ScratchFolder folder;
+    const lumo::bench::ScratchFolder folder("lumo-shots-bench");
     const auto locales = fortyLocales();
     const std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> devices{
         {"iphone", {1206, 2622}}, {"ipad", {2064, 2752}}, {"watch", {422, 514}}, {"mac", {2880, 1800}}};
@@ -66,13 +46,13 @@ void BM_CheckScreenshotFolder(benchmark::State& state) {
     }
     state.counters["ready"] = ready ? 1 : 0;
     state.counters["images_per_s"] = benchmark::Counter(1600, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["load"] = currentLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_CheckScreenshotFolder)->Unit(benchmark::kMillisecond);
 
 // 1,000 keys, each translated into 40 languages; one text in ten ends in an ellipsis.
 void BM_ScanCutShortText(benchmark::State& state) {
-    const ScratchFolder folder;
+    const lumo::bench::ScratchFolder folder("lumo-shots-bench");
     const auto locales = fortyLocales();
     nlohmann::json strings = nlohmann::json::object();
     for (int key = 0; key < 1000; ++key) {
@@ -96,7 +76,7 @@ void BM_ScanCutShortText(benchmark::State& state) {
     }
     state.counters["stems"] = static_cast<double>(stems);
     state.counters["texts_per_s"] = benchmark::Counter(41000, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["load"] = currentLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ScanCutShortText)->Unit(benchmark::kMillisecond);
 

@@ -5,38 +5,18 @@
 #include "apptext/ProjectFinder.h"
 #include "apptext/XLIFF.h"
 #include "support/XcodeProjectGenerator.h"
+#include "support/BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace xcode_project_bench {
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        path_ = fs::temp_directory_path() / ("lumo-xcode-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
-
-double currentLoad() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
-
 void BM_DiscoverAndFingerprintProject(benchmark::State& state) {
-    const ScratchFolder folder;
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
     const std::string project = lumo::bench::writeXcodeProject(folder.path(), static_cast<int>(state.range(0)), 40);
     std::size_t files = 0;
     for (auto _ : state) {
@@ -49,12 +29,12 @@ void BM_DiscoverAndFingerprintProject(benchmark::State& state) {
     state.counters["languages"] = static_cast<double>(files);
     state.counters["files_per_s"] =
         benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["load"] = currentLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_DiscoverAndFingerprintProject)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadXLIFF(benchmark::State& state) {
-    const ScratchFolder folder;
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
     const std::string path = folder.path() + "/de.xliff";
     std::ofstream(path, std::ios::binary) << lumo::bench::xliffWithUnits(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -66,7 +46,7 @@ void BM_ReadXLIFF(benchmark::State& state) {
     }
     state.counters["units_per_s"] =
         benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["load"] = currentLoad();
+    state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ReadXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -75,13 +75,9 @@ std::optional<std::u16string> hintLastGroup(const std::string& pattern, std::u16
 }
 
 std::optional<fs::path> hintProjectFolder(const std::string& path) {
-    std::string project = path;
-    if (project.ends_with(".xcworkspace")) {
-        const auto resolved = ProjectFinder::resolve(project);
-        if (!resolved) return std::nullopt;
-        project = *resolved;
-    }
-    if (!project.ends_with(".xcodeproj")) return std::nullopt;
+    const auto found = ProjectFinder::projectOf(path);
+    if (!found) return std::nullopt;
+    const std::string& project = *found;
     std::error_code error;
     fs::path absolute = fs::absolute(AppFolders::expandingTilde(project), error);
     if (error) return std::nullopt;

@@ -114,6 +114,12 @@ std::optional<std::string> ProjectFinder::projectForBundleID(const std::string& 
     return best.path;
 }
 
+std::optional<std::string> ProjectFinder::projectOf(const std::string& path) {
+    if (path.ends_with(".xcworkspace")) return resolve(path);
+    if (path.ends_with(".xcodeproj")) return path;
+    return std::nullopt;
+}
+
 std::optional<std::string> ProjectFinder::resolve(const std::string& workspace) {
     const auto text = readProjectText(workspace + "/contents.xcworkspacedata");
     if (!text) return std::nullopt;

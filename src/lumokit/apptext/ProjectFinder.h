@@ -23,6 +23,9 @@ struct ProjectFinder {
                                                          const std::vector<std::string>& roots, int maximumDepth);
     // The first existing .xcodeproj a workspace refers to (projects under Pods left out).
     static std::optional<std::string> resolve(const std::string& workspace);
+    // The .xcodeproj a path names: the path itself, or the project a workspace refers to; absent
+    // for anything else.
+    static std::optional<std::string> projectOf(const std::string& path);
     // The files under the root whose extension is one of those given, sorted by path; build output,
     // tests, bundles and symbolic links are left out, and with skipNestedPackages so are folders
     // holding their own Package.swift.

@@ -149,13 +149,9 @@ std::vector<std::string> ScreenshotPlanner::buildSettingValues(std::string_view 
 }
 
 std::optional<std::vector<std::string>> ScreenshotPlanner::projectDevices(const std::string& path) {
-    std::string project = path;
-    if (project.ends_with(".xcworkspace")) {
-        const auto resolved = ProjectFinder::resolve(project);
-        if (!resolved) return std::nullopt;
-        project = *resolved;
-    }
-    if (!project.ends_with(".xcodeproj")) return std::nullopt;
+    const auto projectPath = ProjectFinder::projectOf(path);
+    if (!projectPath) return std::nullopt;
+    const std::string& project = *projectPath;
     const auto text = readProjectFile(project + "/project.pbxproj");
     if (!text) return std::nullopt;
 
