@@ -124,6 +124,8 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
                 if constexpr (std::is_same_v<T, std::monostate>) sqlite3_bind_null(statement, index);
                 else if constexpr (std::is_same_v<T, int64_t>) sqlite3_bind_int64(statement, index, v);
                 else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(statement, index, v);
+                else if constexpr (std::is_same_v<T, Blob>)
+                    sqlite3_bind_blob64(statement, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
                 // Bound by byte length so a text with an embedded NUL is kept whole.
                 else sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             },
@@ -156,6 +158,12 @@ std::optional<int64_t> SQLite::RowView::intValue(int column) const {
 std::optional<std::string_view> SQLite::RowView::rawText(int column) const {
     if (sqlite3_column_type(statement_, column) != SQLITE_TEXT) return std::nullopt;
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::optional<std::string_view> SQLite::RowView::rawBlob(int column) const {
+    if (sqlite3_column_type(statement_, column) != SQLITE_BLOB) return std::nullopt;
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
     return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 

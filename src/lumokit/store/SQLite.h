@@ -18,7 +18,14 @@ namespace lumo {
 // carrying the engine's own message. Not thread-safe by itself: its owner (LumoStore) serializes use.
 class SQLite {
 public:
-    // One value crossing the wrapper: integer, real, text or null (BLOBs read as null).
+    // Bytes bound as a BLOB rather than as text.
+    struct Blob {
+        std::string bytes;
+        bool operator==(const Blob&) const = default;
+    };
+
+    // One value crossing the wrapper: integer, real, text or null; a Blob can be bound, but BLOBs
+    // read as null (RowView::rawBlob reads them in place).
     class Value {
     public:
         Value() = default;
@@ -29,6 +36,7 @@ public:
         Value(std::string v) : v_(std::move(v)) {}
         Value(std::string_view v) : v_(std::string(v)) {}
         Value(const char* v) : v_(std::string(v)) {}
+        Value(Blob v) : v_(std::move(v)) {}
         template <typename T>
         Value(const std::optional<T>& v) {
             if (v) *this = Value(*v);
@@ -42,12 +50,12 @@ public:
         // Text as is, else none. No reader turns text into a number.
         std::optional<std::string> textValue() const;
 
-        const std::variant<std::monostate, int64_t, double, std::string>& raw() const { return v_; }
+        const std::variant<std::monostate, int64_t, double, std::string, Blob>& raw() const { return v_; }
         bool operator==(const Value&) const = default;
 
     private:
         friend class SQLite; // refills a reused row's values in place
-        std::variant<std::monostate, int64_t, double, std::string> v_;
+        std::variant<std::monostate, int64_t, double, std::string, Blob> v_;
     };
 
     using Values = std::vector<Value>;
@@ -79,6 +87,8 @@ public:
         std::optional<int64_t> intValue(int column) const;
         // The bytes as stored, which need not be UTF-8; none unless the value is text.
         std::optional<std::string_view> rawText(int column) const;
+        // The bytes of a BLOB; none unless the value is a BLOB.
+        std::optional<std::string_view> rawBlob(int column) const;
 
     private:
         friend class SQLite;

@@ -5,6 +5,7 @@
 #include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
 #include "store/StoreRows.h"
+#include "store/StoreVisibilityPacks.h"
 
 namespace lumo {
 
@@ -91,8 +92,11 @@ std::optional<TrackedApp> LumoStore::app(const std::string& appID) {
 }
 
 void LumoStore::deleteApp(const std::string& appID) {
-    std::lock_guard lock(mutex_);
-    db_->run("DELETE FROM apps WHERE id=?", {appID});
+    transaction([&] {
+        db_->run("DELETE FROM apps WHERE id=?", {appID});
+        // The app's analytics rows went with it, and marked their days.
+        rebuildStaleVisibilityPacks(*db_);
+    });
 }
 
 int64_t LumoStore::dataVersion() {

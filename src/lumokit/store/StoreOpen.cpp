@@ -2,6 +2,7 @@
 
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
+#include "store/StoreVisibilityPacks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -294,6 +295,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
             // Unmarked, the next open runs the statements again and finds everything in place.
         }
     }
+    prepareVisibilityPacks(*db_);
 }
 
 bool LumoStore::createSchema() {

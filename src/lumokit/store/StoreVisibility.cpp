@@ -1,5 +1,5 @@
-#include "base/Text.h"
 #include "store/LumoStore.h"
+#include "store/StoreVisibilityPacks.h"
 
 #include <map>
 
@@ -9,15 +9,6 @@ namespace {
 
 std::string reportText(VisibilityReport report) {
     return std::string(reportName(report));
-}
-
-// A text column as every reader sees it: bytes that are not UTF-8 repaired (into `scratch`), "" when
-// the value is not text.
-std::string_view readableText(std::optional<std::string_view> raw, std::string& scratch) {
-    if (!raw) return {};
-    if (Text::isValidUTF8(*raw)) return *raw;
-    scratch = Text::repairedUTF8(*raw);
-    return scratch;
 }
 
 // Whether the stored day came from a later processing than the instance's, which then leaves it be.
@@ -59,6 +50,7 @@ void LumoStore::saveVisibilityFile(const std::vector<VisibilityRow>& rows, const
             if (hasLaterProcessing(*db_, appID, name, day, processingDate)) continue;
             replaceDay(*db_, appID, name, day, dayRows, processingDate);
         }
+        rebuildStaleVisibilityPacks(*db_);
         db_->run("INSERT OR REPLACE INTO visibility_files(app_id,report,instance_id,processing_date,read_at) "
                  "VALUES(?,?,?,?,?)",
                  {appID, name, instanceID, processingDate, readAt});
@@ -78,31 +70,7 @@ std::set<std::string> LumoStore::visibilityInstanceIDs(const std::string& appID)
 std::vector<VisibilityRow> LumoStore::visibilityRows(const std::string& appID, const std::string& firstDay,
                                                      const std::string& lastDay) {
     std::lock_guard lock(mutex_);
-    std::vector<VisibilityRow> rows;
-    std::string repaired[3];
-    // The covering index keeps both reports' rows of one day, territory and source next to each
-    // other, so they are joined here as they stream by: half the work of grouping them in SQL. A year
-    // is a hundred thousand index rows or more, so they are read in place, and a text is only copied
-    // for a new joined row.
-    db_->scan("SELECT date, territory, source, impressions, impressions_unique, page_views, "
-              "page_views_unique, first_downloads, redownloads FROM visibility_rows "
-              "WHERE app_id=? AND date>=? AND date<=? ORDER BY date, territory, source",
-              {appID, firstDay, lastDay}, [&](const SQLite::RowView& row) {
-                  std::string_view key[3];
-                  for (int column = 0; column < 3; ++column)
-                      key[column] = readableText(row.rawText(column), repaired[column]);
-                  if (rows.empty() || rows.back().date != key[0] || rows.back().territory != key[1] ||
-                      rows.back().source != key[2])
-                      rows.push_back({std::string(key[0]), std::string(key[1]), std::string(key[2])});
-                  VisibilityRow& joined = rows.back();
-                  joined.impressions += row.intValue(3).value_or(0);
-                  joined.impressionsUnique += row.intValue(4).value_or(0);
-                  joined.pageViews += row.intValue(5).value_or(0);
-                  joined.pageViewsUnique += row.intValue(6).value_or(0);
-                  joined.firstDownloads += row.intValue(7).value_or(0);
-                  joined.redownloads += row.intValue(8).value_or(0);
-              });
-    return rows;
+    return packedVisibilityRows(*db_, appID, firstDay, lastDay);
 }
 
 std::map<VisibilityReport, std::string> LumoStore::visibilityReportedThrough(const std::string& appID) {
