@@ -62,6 +62,7 @@ TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     model().setContext(ASCContext{});
     model().setProposals({Proposal{}});
     model().setPurchaseDrafts({PurchaseDraft{}});
+    model().setSavedPrices({{"p1", SavedPricePlan{}}});
     model().setPricePlans({{"p1", {{"us", "point-1"}}}});
     model().setShowUploadConfirm(true);
     model().scoreCacheForFilling();
@@ -70,6 +71,7 @@ TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     EXPECT_FALSE(model().context());
     EXPECT_TRUE(model().proposals().empty());
     EXPECT_TRUE(model().purchaseDrafts().empty());
+    EXPECT_TRUE(model().savedPrices().empty());
     EXPECT_TRUE(model().pricePlans().empty());
     EXPECT_FALSE(model().showUploadConfirm());
     EXPECT_FALSE(model().scoreCache());

@@ -4,6 +4,8 @@
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppStoreConnect.h"
 #include "fakes/TestKeys.h"
+#include "pricing/SavedPricePlan.h"
+#include "screenshots/ScreenshotPlanner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,20 @@ protected:
                  {FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-en",
                                                 {{"locale", "en-US"}, {"keywords", "plan,budget"}, {"description", "Long"}})},
                  50);
+    }
+
+    // Alpha's purchases: one in-app purchase and no subscriptions.
+    void scriptAlphaPurchases() {
+        api.list("/v1/apps/9001/inAppPurchasesV2",
+                 {FakeAppStoreConnect::resource("inAppPurchases", "p1", {{"productId", "coins"}, {"state", "APPROVED"}}),
+                  FakeAppStoreConnect::resource("inAppPurchases", "p2", {{"productId", "gems"}, {"state", "APPROVED"}})},
+                 50);
+        api.list("/v2/inAppPurchases/p1/versions", {}, 50);
+        api.list("/v2/inAppPurchases/p2/versions", {}, 50);
+        api.document("/v1/apps/9001/subscriptionGroups", {{"data", json::array()}});
+    }
+    void savePlan(const std::string& appID, const std::string& purchaseID, const std::string& text) {
+        server->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, text, schedule.now());
     }
 
     TestKey key = TestKey::generate();
@@ -109,6 +125,82 @@ TEST_F(ListingModel, AListingForAnAppTheOwnerLeftIsDropped) {
     EXPECT_FALSE(model().listing()); // Beta's listing was not scripted
     EXPECT_TRUE(model().listingError());
     EXPECT_FALSE(model().listingLoading());
+}
+
+TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
+    connect();
+    scriptAlphaListing();
+    scriptAlphaPurchases();
+    const SavedPricePlan coins = SavedPricePlan::make("coins", {{"JPN", "point-3"}}, {}, 1'700'000'000, false, std::nullopt);
+    savePlan("a", "p1", coins.toJSON().dump());
+    savePlan("a", "p2", R"({"USA":"point-1"})");
+    model().setSelectedAppID("a");
+    settle();
+
+    ASSERT_TRUE(model().context());
+    EXPECT_EQ(model().savedPrices().at("p1"), coins);
+    EXPECT_EQ(model().pricePlans().at("p1"), coins.chosen);
+    const SavedPricePlan& gems = model().savedPrices().at("p2");
+    EXPECT_EQ(gems.productID, "gems") << "an older plan takes its purchase's product";
+    EXPECT_EQ(gems.readAt, SavedPricePlan::distantPast);
+    EXPECT_TRUE(gems.current.empty());
+    EXPECT_EQ(model().pricePlans().at("p2"), (std::map<std::string, std::string>{{"USA", "point-1"}}));
+
+    // A text in neither form keeps what the purchase had; a missing one removes it.
+    savePlan("a", "p1", "");
+    model().loadPricePlans("p1");
+    settle();
+    EXPECT_EQ(model().savedPrices().at("p1"), coins);
+    server->setAppSetting("a", std::string(SavedPricePlan::settingPrefix) + "p1", std::nullopt, schedule.now());
+    model().loadPricePlans("p1");
+    settle();
+    EXPECT_FALSE(model().savedPrices().contains("p1"));
+    EXPECT_FALSE(model().pricePlans().contains("p1"));
+
+    // Without a selection the purchase's entries go, even when they were set before.
+    model().setSelectedAppID(std::nullopt);
+    model().setSavedPrices({{"p2", gems}});
+    model().setPricePlans({{"p2", gems.chosen}});
+    model().loadPricePlans("p2");
+    settle();
+    EXPECT_TRUE(model().savedPrices().empty());
+    EXPECT_TRUE(model().pricePlans().empty());
+}
+
+TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
+    savePlan("a", "p1", R"({"USA":"point-1"})");
+    model().setSelectedAppID("a");
+    settle();
+    holdWorkers();
+    model().loadPricePlans("p1");
+    model().setSelectedAppID("b");
+    release();
+    settle();
+    EXPECT_TRUE(model().savedPrices().empty());
+    EXPECT_TRUE(model().pricePlans().empty());
+}
+
+TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
+    server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha", schedule.now());
+    model().setSelectedAppID("a");
+    settle();
+    EXPECT_EQ(model().shotFolders().at("a"), "/shots/alpha");
+
+    // A folder read for the app the owner left still lands on that app.
+    server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha-2", schedule.now());
+    holdWorkers();
+    model().loadScreenshotFolder();
+    model().setSelectedAppID("b");
+    release();
+    settle();
+    EXPECT_EQ(model().shotFolders().at("a"), "/shots/alpha-2");
+    EXPECT_TRUE(model().shotFolders().contains("b"));
+
+    exec("ALTER TABLE app_settings RENAME TO app_settings_gone;");
+    model().loadScreenshotFolder();
+    settle();
+    EXPECT_FALSE(model().shotFolders().contains("b"));
+    EXPECT_TRUE(model().shotFolders().contains("a"));
 }
 
 TEST_F(ListingModel, ScoreCacheFillsLazilyAndEmptiesOnEveryInputChange) {

@@ -1,12 +1,15 @@
 #include "mcp/DraftToolFixture.h"
 #include "research/LocalWords.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/AgentFamily.h"
+#include "store/SQLite.h"
 
 #include <fstream>
 
 using lumo::ListingText;
 using lumo::PurchaseDraft;
 using lumo::Review;
+using lumo::ScreenshotCopy;
 using nlohmann::json;
 
 namespace {
@@ -52,6 +55,29 @@ protected:
     }
 
     std::string status(int64_t proposal) { return store.proposal(proposal)->status; }
+
+    static ScreenshotCopy::LocaleSet shots(const std::string& locale, int64_t version,
+                                           std::optional<int64_t> sourceVersion, const std::string& author = "claude") {
+        ScreenshotCopy::LocaleSet set;
+        set.locale = locale;
+        set.items = {{"Plan less " + locale, "Do more", std::nullopt, std::nullopt}};
+        set.author = author;
+        set.createdAt = 1'700'000'000;
+        set.version = version;
+        set.sourceVersion = sourceVersion;
+        return set;
+    }
+
+    void saveShots(std::initializer_list<ScreenshotCopy::LocaleSet> sets) {
+        ScreenshotCopy copy;
+        for (const auto& set : sets)
+            copy.sets.emplace(set.locale, set);
+        ScreenshotCopy::save(copy, app.id, store, clock.now());
+    }
+
+    ScreenshotCopy::LocaleSet storedShots(const std::string& locale) {
+        return ScreenshotCopy::load(app.id, store).sets.at(locale);
+    }
 
     static inline const std::string stillNeeds =
         " Still needs another reviewer: fr-FR listing. Outside the main language a draft is approved by an ok from "
@@ -245,6 +271,106 @@ TEST_F(ReviewTools, StringDraftsAreCappedByTheLimitAndMatchListingLocales) {
     EXPECT_EQ(submit("codex", json::array({{{"language", "fr"}, {"key", "greeting"}, {"verdict", "ok"}}})),
               ok("Saved 1 review as codex."));
     EXPECT_EQ(json::parse(queue("codex", {{"limit", 500}}).text)["strings_waiting"], 2);
+}
+
+TEST_F(ReviewTools, TheQueueShowsCurrentScreenshotWordsOfOtherAgents) {
+    auto german = shots("de-DE", 1, 2);
+    german.keptAsIs = "The app's name stays";
+    german.ruleNotes = std::vector<std::string>{"1 headline: too long"};
+    auto spanish = shots("es-ES", 2, 2);
+    spanish.approvedVersion = 1;
+    spanish.approvedAt = 1'700'000'000;
+    spanish.approvedBy = "gemini";
+    auto italian = shots("it-IT", 1, 2);
+    italian.approvedVersion = 1;
+    italian.approvedAt = 1'700'000'000;
+    italian.approvedBy = "gemini";
+    saveShots({shots("en-US", 2, std::nullopt), german, spanish, italian, shots("fr-FR", 3, 1), shots("ja", 1, 2, "codex")});
+
+    const auto all = json::parse(queue("codex").text)["screenshot_copy"];
+    const json mainItems = json::array({{{"headline", "Plan less en-US"}, {"subheadline", "Do more"}}});
+    EXPECT_EQ(all, json::array({{{"screenshot_locale", "de-DE"},
+                                 {"version", 1},
+                                 {"author", "claude"},
+                                 {"items", json::array({{{"headline", "Plan less de-DE"}, {"subheadline", "Do more"}}})},
+                                 {"source", mainItems},
+                                 {"kept_as_is", "The app's name stays"},
+                                 {"rule_notes", json::array({"1 headline: too long"})}},
+                                {{"screenshot_locale", "en-US"}, {"version", 2}, {"author", "claude"}, {"items", mainItems}},
+                                {{"screenshot_locale", "es-ES"},
+                                 {"version", 2},
+                                 {"author", "claude"},
+                                 {"items", json::array({{{"headline", "Plan less es-ES"}, {"subheadline", "Do more"}}})},
+                                 {"source", mainItems}}}))
+        << "approved, stale and own words stay out; an approval of an older version does not count";
+    const auto germanOnly = json::parse(queue("codex", {{"locale", "de-DE"}}).text);
+    ASSERT_EQ(germanOnly["screenshot_copy"].size(), 1u);
+    EXPECT_EQ(germanOnly["screenshot_copy"][0]["screenshot_locale"], "de-DE");
+    EXPECT_FALSE(germanOnly.contains("note"));
+
+    submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"version", 1}, {"verdict", "ok"}},
+                                 {{"screenshot_locale", "en-US"}, {"verdict", "flag"}, {"note", "Too vague"}},
+                                 {{"screenshot_locale", "es-ES"}, {"verdict", "ok"}}}));
+    EXPECT_EQ(queue("codex"), ok("Nothing to review for codex: everything is either yours or already reviewed by you."));
+
+    saveShots({shots("de-DE", 1, std::nullopt)});
+    EXPECT_EQ(json::parse(queue("gemini").text)["screenshot_copy"][0]["screenshot_locale"], "de-DE")
+        << "without main-language words a translation written from none is current";
+}
+
+TEST_F(ReviewTools, ScreenshotWordsAreApprovedByIndependentOksInEveryLanguage) {
+    saveShots({shots("en-US", 2, std::nullopt), shots("de-DE", 1, 2)});
+    clock.advance(60);
+    EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "en-US"}, {"version", 2}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as codex. Approved by your review: en-US screenshot words."));
+    EXPECT_EQ(storedShots("en-US").approvedVersion, 2);
+    EXPECT_EQ(storedShots("en-US").approvedBy, "codex");
+    EXPECT_EQ(storedShots("en-US").approvedAt, clock.now());
+    EXPECT_EQ(store.reviews(app.id, ScreenshotCopy::reviewSubject("en-US", 2)).size(), 1u);
+
+    EXPECT_EQ(submit("helper-one", json::array({{{"screenshot_locale", "de"}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as helper-one. Still needs another reviewer: de-DE screenshot words. Outside the main "
+                 "language a draft is approved by an ok from an agent of a different AI company than the writer, or by "
+                 "two separate agents' oks."))
+        << "the catalog resolves de to de-DE";
+    EXPECT_FALSE(storedShots("de-DE").approvedVersion);
+
+    EXPECT_EQ(submit("gemini", json::array({{{"screenshot_locale", "en-US"}, {"verdict", "flag"}, {"note", "Vague"}},
+                                            {{"screenshot_locale", "de-DE"}, {"version", 5}, {"verdict", "ok"}},
+                                            {{"screenshot_locale", "pt-BR"}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as gemini. Flagged screenshot words go back to their writer.\nNot saved:\nde-DE: the "
+                 "words changed since version 5; read the queue again\npt-BR: no screenshot words waiting"));
+    EXPECT_FALSE(storedShots("en-US").approvedVersion);
+    EXPECT_FALSE(storedShots("en-US").approvedBy);
+
+    EXPECT_EQ(submit("claude", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
+              ok("Saved 0 reviews as claude.\nNot saved:\nshots:de-DE#1: you wrote this one; another agent has to "
+                 "review it"));
+    EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as codex. Approved by your review: de-DE screenshot words."));
+    EXPECT_EQ(storedShots("de-DE").approvedBy, "codex");
+}
+
+TEST_F(ReviewTools, UnreadableScreenshotWordsAreNeverReviewedOrOverwritten) {
+    const std::string broken = R"({"sets":{"de-DE":{"locale":"de-DE"}}})";
+    store.setAppSetting(app.id, ScreenshotCopy::settingKey, broken, 1);
+    EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
+              ok("Saved 0 reviews as codex.\nNot saved:\nde-DE: no screenshot words waiting"));
+    EXPECT_EQ(store.appSetting(app.id, ScreenshotCopy::settingKey), broken);
+}
+
+TEST_F(ReviewTools, WordsSavedDuringTheCallAreKeptWhenTheApprovalIsWrittenBack) {
+    saveShots({shots("en-US", 2, std::nullopt)});
+    // The window saves French words while the review is being recorded.
+    lumo::SQLite(temp.file("Lumo.sqlite"))
+        .exec(R"(CREATE TRIGGER window_writes AFTER INSERT ON reviews BEGIN
+                   UPDATE app_settings SET value = json_set(value, '$.sets."fr-FR"', json(')" +
+              ScreenshotCopy::LocaleSet(shots("fr-FR", 1, 2)).toJSON().dump() + R"(')) WHERE key = 'screenshotCopy';
+                 END)");
+    EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "en-US"}, {"verdict", "ok"}}})),
+              ok("Saved 1 review as codex. Approved by your review: en-US screenshot words."));
+    EXPECT_EQ(storedShots("en-US").approvedBy, "codex");
+    EXPECT_EQ(storedShots("fr-FR"), shots("fr-FR", 1, 2));
 }
 
 } // namespace

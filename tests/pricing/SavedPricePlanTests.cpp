@@ -111,6 +111,36 @@ TEST(SavedPricePlan, MakeKeepsWhatEachKindNeedsAndStoresSince2001) {
     EXPECT_THROW(SavedPricePlan::fromJSON(wrongType), LumoError);
 }
 
+TEST(SavedPricePlan, SettingTextsReadTheStoredFormThenTheOlderOne) {
+    const SavedPricePlan stored =
+        SavedPricePlan::make("gold", {{"JPN", point("JPN", "3")}}, {price("USA", true)}, 1'700'000'000, false, std::nullopt);
+    EXPECT_EQ(SavedPricePlan::fromSetting(stored.toJSON().dump(), "ignored"), stored);
+
+    const auto older = SavedPricePlan::fromSetting(R"({"JPN":"p-3","USA":"p-1"})", "gold");
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->productID, "gold");
+    EXPECT_EQ(older->chosen, (std::map<std::string, std::string>{{"JPN", "p-3"}, {"USA", "p-1"}}));
+    EXPECT_TRUE(older->current.empty());
+    EXPECT_EQ(older->readAt, SavedPricePlan::distantPast);
+    EXPECT_FALSE(older->subscription);
+    EXPECT_FALSE(older->prices);
+    EXPECT_EQ(SavedPricePlan::fromSetting("{}", "gold")->chosen.size(), 0u) << "an empty older plan is a plan";
+
+    nlohmann::json tooMany = nlohmann::json::object();
+    for (int i = 0; i < 1001; ++i)
+        tooMany["T" + std::to_string(i)] = "p";
+    const std::vector<std::string> neitherForm{"",
+                                               "not json",
+                                               "[]",
+                                               "\"JPN\"",
+                                               R"({"JPN":3})",
+                                               R"({"JPN":null})",
+                                               R"({"productID":"gold","chosen":{}})",
+                                               tooMany.dump()};
+    for (const std::string& neither : neitherForm)
+        EXPECT_FALSE(SavedPricePlan::fromSetting(neither, "gold")) << neither.substr(0, 40);
+}
+
 TEST(SavedPricePlan, ApplyHandsSubscriptionsToTheirPlanner) {
     SavedPricePlan subscription = SavedPricePlan::make("pro", {{"JPN", point("JPN", "3")}},
                                                        {price("USA", true), price("JPN", false)}, 0, true, std::nullopt);

@@ -72,6 +72,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     setContext(std::nullopt);
     setProposals({});
     setPurchaseDrafts({});
+    setSavedPrices({});
     setPricePlans({});
     setShowUploadConfirm(false);
     loadSelectedApp();

@@ -17,6 +17,7 @@
 #include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
+#include "pricing/SavedPricePlan.h"
 #include "research/PublicStore.h"
 #include "research/Rival.h"
 #include "research/StoreApp.h"
@@ -114,6 +115,7 @@ public:
         visibilityVantorNote,
         vantorVisibility,
         salesStatus,
+        savedPrices,
         pricePlans,
         pricingStatus,
         busy,
@@ -329,7 +331,11 @@ public:
     void setSalesStatus(std::optional<std::string> value) {
         assign(salesStatus_, std::move(value), Field::salesStatus);
     }
-    // Per purchase id: the chosen price point id per territory.
+    // Per purchase id: the saved plan, and its chosen price point id per territory.
+    const std::map<std::string, SavedPricePlan>& savedPrices() const { return savedPrices_; }
+    void setSavedPrices(std::map<std::string, SavedPricePlan> value) {
+        assign(savedPrices_, std::move(value), Field::savedPrices);
+    }
     const std::map<std::string, std::map<std::string, std::string>>& pricePlans() const {
         return pricePlans_;
     }
@@ -536,9 +542,11 @@ public:
     QCoro::Task<> unwatchRival(int64_t storeID);
     QCoro::Task<> loadRivalShots(std::string country);
 
-    // --- Listing, screenshots and visibility of the selected app (AppModelListing.cpp,
-    // AppModelVisibility.cpp) ---
+    // --- Listing, saved price plans, screenshots and visibility of the selected app
+    // (AppModelListing.cpp, AppModelPricePlans.cpp, AppModelVisibility.cpp) ---
     QCoro::Task<> loadListing();
+    // Reads the selected app's saved plan of one purchase into `savedPrices` and `pricePlans`.
+    QCoro::Task<> loadPricePlans(std::string purchaseID);
     QCoro::Task<> loadScreenshotFolder();
     QCoro::Task<> loadVisibility();
     // The release whose visibility is shown, with the next release's live time.
@@ -584,6 +592,8 @@ private:
         assign(lastActivityID_, value, Field::lastActivityID);
     }
     void putCycle(const std::string& appID, std::optional<Cycle> cycle);
+    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`.
+    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
     // The selected app's entry of the app list; null for none, the all-apps view or a product.
     const TrackedApp* selectedApp() const;
     // True while the app is still selected as it was when the generation was taken.
@@ -662,6 +672,7 @@ private:
     std::map<std::string, FetchedVisibility> vantorVisibility_;
 
     std::optional<std::string> salesStatus_;
+    std::map<std::string, SavedPricePlan> savedPrices_;
     std::map<std::string, std::map<std::string, std::string>> pricePlans_;
     std::optional<std::string> pricingStatus_;
 

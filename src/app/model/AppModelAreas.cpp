@@ -1,5 +1,5 @@
 // The operations of areas not part of this build yet (the web service's visibility, the string
-// catalog, the screenshot folder, draft decisions, the upload run, adding apps). The start routine,
+// catalog, draft decisions, the upload run, adding apps). The start routine,
 // the schedules, the loader and the workspace's buttons already call them in their order; each
 // returns at once and leaves the model as it is.
 #include "app/model/AppModel.h"
@@ -11,12 +11,6 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool) {
 }
 
 QCoro::Task<> AppModel::loadStringCatalog() {
-    co_return;
-}
-
-// Resolves the app's screenshot folder into `shotFolders` once the screenshot records are in the
-// core; until then the screens use their default folder.
-QCoro::Task<> AppModel::loadScreenshotFolder() {
     co_return;
 }
 

@@ -1,6 +1,6 @@
 // The selected app's App Store side: its listing from App Store Connect (with a snapshot of the
-// search texts in the store and the app's listing score), its in-app purchases and subscriptions,
-// and its screenshot-shipping settings.
+// search texts in the store and the app's listing score), its in-app purchases and subscriptions
+// with their saved price plans, and its screenshot-shipping settings.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
@@ -116,13 +116,22 @@ QCoro::Task<> AppModel::loadListing() {
         setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
     }
 
+    // The current context's purchases, taken before the first load awaits; each load checks the
+    // selection itself.
+    std::vector<std::string> purchaseIDs;
+    if (context_)
+        for (const ASCPurchase& purchase : context_->purchases)
+            purchaseIDs.push_back(purchase.id);
+    for (std::string& purchaseID : purchaseIDs)
+        co_await loadPricePlans(std::move(purchaseID));
+
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (stillSelected(app.id, generation)) {
         setShipScreenshots(ship.ship);
         setShotSkipped(ship.skipped);
     }
-    // The purchases' saved price plans, the screenshot upload plan, the builds and the last upload
-    // run join this load when their areas are built.
+    // The screenshot upload plan, the builds and the last upload run join this load when their
+    // areas are built.
     finish();
 }
 

@@ -1,11 +1,31 @@
-// The selected app's visibility around its release: the web service's analysis when it is of that
-// release, else one made here from Apple's analytics in the store.
+// The selected app's screenshot folder, and its visibility around its release: the web service's
+// analysis when it is of that release, else one made here from Apple's analytics in the store.
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
+#include "screenshots/ScreenshotPlanner.h"
 
 #include <algorithm>
 
 namespace lumo {
+
+// Written even when the selection changed meanwhile: the entry is keyed by the app it was read for.
+QCoro::Task<> AppModel::loadScreenshotFolder() {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    LumoStore* store = store_.get();
+    std::optional<std::string> folder = co_await workers_->run([store, &appID]() -> std::optional<std::string> {
+        try {
+            return ScreenshotPlanner::appFolder(appID, *store);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (folder)
+        shotFolders_[appID] = std::move(*folder);
+    else
+        shotFolders_.erase(appID);
+    Q_EMIT changed(Field::shotFolders);
+}
 
 QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRelease(TrackedApp app) {
     LumoStore* store = store_.get();

@@ -47,6 +47,7 @@ struct WorkSize {
     struct ScreenshotItem {
         std::string headline;
         std::optional<std::string> subheadline;
+        bool operator==(const ScreenshotItem&) const = default;
     };
     using ScreenshotWords = std::vector<ScreenshotItem>;
 
@@ -81,7 +82,8 @@ struct WorkSize {
 
     // Gathers the inputs the caller does not hold (live listing and purchases, else the saved
     // listing; the app's strings and their source scan; the accepted hints) and builds. Never
-    // throws: whatever can't be had counts as absent.
+    // throws: whatever can't be had counts as absent. The screenshot words stand above this layer:
+    // callers that hold none pass screenshotWorkWords (screenshots/ScreenshotWorkWords.h).
     static Loaded load(const TrackedApp& app, LumoStore& store, const LiveReads& live,
                        std::shared_ptr<const AppStrings> strings, std::optional<AppTextHints::Check> hints,
                        const std::optional<ScreenshotWords>& screenshots);

@@ -69,13 +69,24 @@ nlohmann::json PurchaseItem::toJSON() const {
     return json;
 }
 
+nlohmann::json ShotsItem::toJSON() const {
+    nlohmann::json json = {{"screenshot_locale", screenshotLocale},
+                           {"version", version},
+                           {"author", author},
+                           {"items", jsonArray(items)}};
+    if (source) json["source"] = jsonArray(*source);
+    putOptional(json, "kept_as_is", keptAsIs);
+    putOptional(json, "rule_notes", ruleNotes);
+    return json;
+}
+
 nlohmann::json ReviewQueueAnswer::toJSON() const {
     nlohmann::json json = {{"reviewer", reviewer},
                            {"listings", jsonArray(listings)},
                            {"strings", jsonArray(strings)},
                            {"strings_waiting", stringsWaiting},
                            {"purchases", jsonArray(purchases)},
-                           {"screenshot_copy", nlohmann::json::array()}};
+                           {"screenshot_copy", jsonArray(screenshotCopy)}};
     putOptional(json, "note", note);
     if (mainLanguage) json["main_language"] = mainLanguage->toJSON();
     return json;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screenshots/ScreenshotCopy.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"
 #include "store/Review.h"
@@ -72,6 +73,19 @@ struct PurchaseItem {
     nlohmann::json toJSON() const;
 };
 
+// One locale's screenshot words waiting for a reviewer.
+struct ShotsItem {
+    std::string screenshotLocale;
+    int64_t version = 0;
+    std::string author;
+    std::vector<ScreenshotCopy::Item> items;
+    std::optional<std::vector<ScreenshotCopy::Item>> source; // the main language's words beside a translation
+    std::optional<std::string> keptAsIs;
+    std::optional<std::vector<std::string>> ruleNotes;
+
+    nlohmann::json toJSON() const;
+};
+
 // get_review_queue's answer when anything waits for the reviewer.
 struct ReviewQueueAnswer {
     std::string reviewer;
@@ -81,6 +95,7 @@ struct ReviewQueueAnswer {
     std::vector<StringItem> strings;
     int64_t stringsWaiting = 0;
     std::vector<PurchaseItem> purchases;
+    std::vector<ShotsItem> screenshotCopy;
 
     nlohmann::json toJSON() const;
 };

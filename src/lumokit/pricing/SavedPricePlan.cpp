@@ -210,4 +210,21 @@ SavedPricePlan SavedPricePlan::fromJSON(const nlohmann::json& json) {
     return plan;
 }
 
+std::optional<SavedPricePlan> SavedPricePlan::fromSetting(std::string_view text,
+                                                          const std::string& olderFormProduct) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    try {
+        return fromJSON(json);
+    } catch (const std::exception&) {
+    }
+    if (!json.is_object() || json.size() > planEntryLimit) return std::nullopt;
+    std::map<std::string, std::string> chosen;
+    for (const auto& [territory, point] : json.items()) {
+        if (!point.is_string()) return std::nullopt;
+        chosen.emplace(territory, point.get<std::string>());
+    }
+    return make(olderFormProduct, chosen, {}, distantPast, false, std::nullopt);
+}
+
 } // namespace lumo

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo {
@@ -26,6 +27,8 @@ struct SavedPricePlan {
     static constexpr const char* settingPrefix = "pricePlan:";
     // Seconds from 1970-01-01 to 2001-01-01, the epoch of the stored `readAt`.
     static constexpr double referenceEpoch = 978'307'200;
+    // 0001-01-01 00:00 UTC in seconds since 1970: the read time of a plan kept in the older form.
+    static constexpr double distantPast = -62'135'596'800;
 
     std::string productID;
     std::map<std::string, std::string> chosen; // territory → chosen price point id
@@ -58,6 +61,10 @@ struct SavedPricePlan {
     nlohmann::json toJSON() const;
     // Requires "productID", "chosen", "current" and "readAt"; throws LumoError::badData otherwise.
     static SavedPricePlan fromJSON(const nlohmann::json& json);
+    // The text of a "pricePlan:" setting: the stored form, else the older form (a bare object from
+    // territory to chosen price point id) as a plan of `olderFormProduct` with no current prices,
+    // read in the distant past. None when the text is in neither form.
+    static std::optional<SavedPricePlan> fromSetting(std::string_view text, const std::string& olderFormProduct);
 };
 
 } // namespace lumo

@@ -11,6 +11,7 @@
 #include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ReviewTools.h"
 #include "research/LocalWords.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
 
@@ -154,6 +155,29 @@ std::vector<PurchaseItem> queuePurchaseItems(MCPServer& server, const TrackedApp
     return items;
 }
 
+// A translation is reviewed only while it was written from the main language's current words; the
+// main language's own set always is current.
+bool isCurrentShotsSet(const ScreenshotCopy::LocaleSet& set, const ScreenshotCopy::LocaleSet* main) {
+    if (&set == main) return true;
+    return main ? set.sourceVersion == main->version : !set.sourceVersion;
+}
+
+std::vector<ShotsItem> queueShotsItems(LumoStore& store, const TrackedApp& app, const QueueFilter& filter) {
+    const auto copy = ScreenshotCopy::load(app.id, store);
+    const auto* main = copy.set(app.primaryLocale);
+    std::vector<ShotsItem> items;
+    // The map keeps the locales in ascending order of their UTF-8 bytes, which is scalar order.
+    for (const auto& [locale, set] : copy.sets) {
+        if (!filter.open(set.author, ScreenshotCopy::reviewSubject(set.locale, set.version)) || set.isApproved() ||
+            (filter.locale && *filter.locale != set.locale) || !isCurrentShotsSet(set, main))
+            continue;
+        items.push_back({set.locale, set.version, set.author, set.items,
+                         main && &set != main ? std::optional(main->items) : std::nullopt, set.keptAsIs,
+                         set.ruleNotes});
+    }
+    return items;
+}
+
 } // namespace
 
 std::string getReviewQueueTool(MCPServer& server, const json& arguments) {
@@ -170,7 +194,8 @@ std::string getReviewQueueTool(MCPServer& server, const json& arguments) {
     answer.listings = queueListingItems(server, app, filter, current);
     addQueueStrings(store, app, filter, limit, answer);
     answer.purchases = queuePurchaseItems(server, app, filter);
-    if (answer.listings.empty() && answer.strings.empty() && answer.purchases.empty())
+    answer.screenshotCopy = queueShotsItems(store, app, filter);
+    if (answer.listings.empty() && answer.strings.empty() && answer.purchases.empty() && answer.screenshotCopy.empty())
         return "Nothing to review for " + filter.reviewer + ": everything is either yours or already reviewed by you.";
 
     if (filter.wholeTexts()) {

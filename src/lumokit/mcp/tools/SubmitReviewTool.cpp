@@ -1,11 +1,14 @@
 // submit_review: an agent's verdicts on other agents' drafts. Outside the main language a listing or
 // purchase text draft is approved by an independent ok with no objection standing, and sent back to
-// "draft" by an objection.
+// "draft" by an objection. Screenshot words follow the same rule in every language, and a flag
+// withdraws their approval.
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ReviewTools.h"
+#include "screenshots/ScreenshotCopy.h"
 #include "store/AgentFamily.h"
+#include "store/Catalog.h"
 #include "store/LumoStore.h"
 
 #include <map>
@@ -38,12 +41,13 @@ struct ReviewRequest {
     }
 };
 
-enum class ReviewedKind { listing, purchase, string };
+enum class ReviewedKind { listing, purchase, shots, string };
 
 // The draft an item names, as the call read it at its start.
 struct ReviewedDraft {
     ReviewedKind kind = ReviewedKind::string;
     int64_t id = 0;
+    int64_t version = 0; // of screenshot words: the version reviewed
     std::string subject;
     std::string writer;
     std::string locale;
@@ -51,11 +55,23 @@ struct ReviewedDraft {
     std::string entry; // how the reply names it
 };
 
-// The drafts open for review at the start of the call.
+// One approval given or withdrawn in memory, replayed on the stored words at the end.
+struct ShotsApproval {
+    std::string locale;
+    int64_t version = 0;
+    bool approved = false;
+    std::string reviewer;
+    double at = 0;
+};
+
+// The drafts open for review at the start of the call. The screenshot words carry the approvals of
+// earlier items.
 struct OpenReviewDrafts {
     std::map<int64_t, Proposal> listings;
     std::map<int64_t, PurchaseDraft> purchases;
     std::map<std::string, StringDraft> strings;
+    ScreenshotCopy shots;
+    std::vector<ShotsApproval> shotsApprovals;
 
     OpenReviewDrafts(LumoStore& store, const std::string& appID) {
         for (auto& proposal : store.proposals(appID, {"draft", "approved"}))
@@ -64,6 +80,34 @@ struct OpenReviewDrafts {
             strings.emplace(Review::stringSubject(draft.language, draft.key), std::move(draft));
         for (auto& draft : store.purchaseDrafts(appID, {"draft", "approved"}))
             purchases.emplace(draft.id, std::move(draft));
+        shots = ScreenshotCopy::load(appID, store);
+    }
+
+    void setShotsApproval(ShotsApproval approval) {
+        shots.setApproval(approval.locale, approval.version, approval.approved, approval.reviewer, approval.at);
+        shotsApprovals.push_back(std::move(approval));
+    }
+
+    // Replays the approvals on the words as stored now, so a wording or approval saved by the window
+    // or another agent during the call is kept; one whose version moved on keeps no stale approval.
+    void saveShots(LumoStore& store, const std::string& appID, double now) const {
+        if (shotsApprovals.empty()) return;
+        ScreenshotCopy::update(appID, store, now, [&](ScreenshotCopy& copy) {
+            for (const auto& approval : shotsApprovals)
+                copy.setApproval(approval.locale, approval.version, approval.approved, approval.reviewer, approval.at);
+        });
+    }
+
+    std::variant<ReviewedDraft, std::string> findShots(const std::string& asked,
+                                                       const std::optional<int64_t>& version) const {
+        const std::string locale = Catalog::appStoreLocale(asked).value_or(asked);
+        const auto* set = shots.set(locale);
+        if (set == nullptr) return asked + ": no screenshot words waiting";
+        if (version && *version != set->version)
+            return locale + ": the words changed since version " + std::to_string(*version) + "; read the queue again";
+        const int64_t reviewed = version.value_or(set->version);
+        return ReviewedDraft{ReviewedKind::shots, 0, reviewed, ScreenshotCopy::reviewSubject(locale, reviewed),
+                             set->author, locale, "", locale + " screenshot words"};
     }
 
     // The draft, or the message that refuses the item.
@@ -72,24 +116,24 @@ struct OpenReviewDrafts {
             const auto found = listings.find(*request.proposalID);
             if (found == listings.end()) return "proposal " + std::to_string(*request.proposalID) + ": not an open draft";
             const auto& draft = found->second;
-            return ReviewedDraft{ReviewedKind::listing, draft.id, Review::proposalSubject(draft.id), draft.createdBy,
-                              draft.locale, draft.status, draft.locale + " listing"};
+            return ReviewedDraft{ReviewedKind::listing, draft.id, 0, Review::proposalSubject(draft.id), draft.createdBy,
+                                 draft.locale, draft.status, draft.locale + " listing"};
         }
         if (request.purchaseDraftID) {
             const auto found = purchases.find(*request.purchaseDraftID);
             if (found == purchases.end())
                 return "purchase draft " + std::to_string(*request.purchaseDraftID) + ": not an open draft";
             const auto& draft = found->second;
-            return ReviewedDraft{ReviewedKind::purchase, draft.id, draft.reviewSubject(), draft.createdBy, draft.locale,
-                              draft.status, draft.locale + " " + draft.productID};
+            return ReviewedDraft{ReviewedKind::purchase, draft.id, 0, draft.reviewSubject(), draft.createdBy,
+                                 draft.locale, draft.status, draft.locale + " " + draft.productID};
         }
-        // Screenshot words are not stored by this build, so none ever wait.
-        if (request.screenshotLocale) return *request.screenshotLocale + ": no screenshot words waiting";
+        if (request.screenshotLocale) return findShots(*request.screenshotLocale, request.version);
         if (request.language && request.key) {
             const auto subject = Review::stringSubject(*request.language, *request.key);
             const auto found = strings.find(subject);
             if (found == strings.end()) return *request.language + " " + *request.key + ": no draft waiting";
-            return ReviewedDraft{ReviewedKind::string, 0, subject, found->second.createdBy, found->second.language, "", ""};
+            return ReviewedDraft{ReviewedKind::string, 0, 0, subject, found->second.createdBy, found->second.language,
+                                 "", ""};
         }
         return std::string("each review needs proposal_id, purchase_draft_id, screenshot_locale, or language and key");
     }
@@ -102,6 +146,7 @@ struct ReviewOutcome {
     std::vector<std::string> approved;
     std::vector<std::string> waiting;
     std::vector<std::string> notSaved;
+    bool wordsFlagged = false;
 };
 
 // Sets the draft's status only while it is still open: a draft uploaded or replaced since the call
@@ -121,29 +166,53 @@ bool moveReviewedDraft(LumoStore& store, const ReviewedDraft& draft, const std::
     });
 }
 
+// What the stored reviews of a subject say, the one just saved included.
+struct SubjectVerdicts {
+    bool objection = false;
+    bool independent = false;
+
+    SubjectVerdicts(LumoStore& store, const std::string& appID, const ReviewedDraft& draft) {
+        std::vector<std::string> okReviewers;
+        for (const auto& review : store.reviews(appID, draft.subject)) {
+            if (review.isOK())
+                okReviewers.push_back(review.reviewer);
+            else
+                objection = true;
+        }
+        independent = !objection && AgentFamily::isIndependent(draft.writer, okReviewers, AgentFamily::overrides(store));
+    }
+};
+
+// Screenshot words are approved by the agents in every language; a flag already withdrew the approval.
+void decideShotsAfterReview(MCPServer& server, const std::string& appID, const ReviewedDraft& draft, bool ok,
+                            OpenReviewDrafts& drafts, ReviewOutcome& outcome) {
+    if (!ok) return;
+    const SubjectVerdicts verdicts(server.store(), appID, draft);
+    if (verdicts.objection) return;
+    if (!verdicts.independent) {
+        outcome.waiting.push_back(draft.entry);
+        return;
+    }
+    drafts.setShotsApproval({draft.locale, draft.version, true, server.clientName(), server.clock().now()});
+    outcome.approved.push_back(draft.entry);
+}
+
 void decideAfterReview(LumoStore& store, const std::string& appID, const std::string& mainLanguage, const ReviewedDraft& draft,
             ReviewOutcome& outcome) {
     if (draft.kind == ReviewedKind::string || draft.locale == mainLanguage) return;
-    bool objection = false;
-    std::vector<std::string> okReviewers;
-    for (const auto& review : store.reviews(appID, draft.subject)) {
-        if (review.isOK())
-            okReviewers.push_back(review.reviewer);
-        else
-            objection = true;
-    }
-    if (objection) {
+    const SubjectVerdicts verdicts(store, appID, draft);
+    if (verdicts.objection) {
         if (draft.status == "approved") moveReviewedDraft(store, draft, "draft");
         return;
     }
-    if (!AgentFamily::isIndependent(draft.writer, okReviewers, AgentFamily::overrides(store))) {
+    if (!verdicts.independent) {
         outcome.waiting.push_back(draft.entry);
         return;
     }
     if (draft.status == "draft" && moveReviewedDraft(store, draft, "approved")) outcome.approved.push_back(draft.entry);
 }
 
-void handleReviewItem(MCPServer& server, const TrackedApp& app, const OpenReviewDrafts& drafts, const ReviewRequest& request,
+void handleReviewItem(MCPServer& server, const TrackedApp& app, OpenReviewDrafts& drafts, const ReviewRequest& request,
                 ReviewOutcome& outcome) {
     const std::string& reviewer = server.clientName();
     if (request.verdict != "ok" && request.verdict != "flag") {
@@ -164,15 +233,24 @@ void handleReviewItem(MCPServer& server, const TrackedApp& app, const OpenReview
         outcome.notSaved.push_back(draft.subject + ": a flag needs a note saying what's wrong");
         return;
     }
+    const bool ok = request.verdict == "ok";
+    if (draft.kind == ReviewedKind::shots && !ok) {
+        drafts.setShotsApproval({draft.locale, draft.version, false, reviewer, server.clock().now()});
+        outcome.wordsFlagged = true;
+    }
     server.store().saveReview({app.id, draft.subject, reviewer, *request.verdict, request.backTranslation,
                                request.note, server.clock().now()});
     ++outcome.saved;
-    decideAfterReview(server.store(), app.id, app.primaryLocale, draft, outcome);
+    if (draft.kind == ReviewedKind::shots)
+        decideShotsAfterReview(server, app.id, draft, ok, drafts, outcome);
+    else
+        decideAfterReview(server.store(), app.id, app.primaryLocale, draft, outcome);
 }
 
 std::string reviewReply(const ReviewOutcome& outcome, const std::string& reviewer) {
     std::string reply = "Saved " + std::to_string(outcome.saved) + " review" + (outcome.saved == 1 ? "" : "s") +
                         " as " + reviewer + ".";
+    if (outcome.wordsFlagged) reply += " Flagged screenshot words go back to their writer.";
     if (!outcome.approved.empty()) reply += " Approved by your review: " + Text::joined(outcome.approved, ", ") + ".";
     if (!outcome.waiting.empty())
         reply += " Still needs another reviewer: " + Text::joined(outcome.waiting, ", ") +
@@ -189,10 +267,11 @@ std::string submitReviewTool(MCPServer& server, const json& arguments) {
     std::vector<ReviewRequest> requests;
     for (const auto& item : args::objectArrayArgument("reviews", arguments))
         requests.push_back(ReviewRequest::read(item));
-    const OpenReviewDrafts drafts(server.store(), app.id);
+    OpenReviewDrafts drafts(server.store(), app.id);
     ReviewOutcome outcome;
     for (const auto& request : requests)
         handleReviewItem(server, app, drafts, request, outcome);
+    drafts.saveShots(server.store(), app.id, server.clock().now());
     return reviewReply(outcome, server.clientName());
 }
 
