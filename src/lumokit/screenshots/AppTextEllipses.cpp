@@ -48,10 +48,8 @@ std::set<std::string> catalogStems(const std::string& path) {
 
 std::set<std::string> exportStems(const std::string& appID, const std::string& path) {
     std::set<std::string> stems;
-    std::string project = path;
     // The export is kept under the project a workspace refers to.
-    if (project.ends_with(".xcworkspace"))
-        if (const auto resolved = ProjectFinder::resolve(project)) project = *resolved;
+    const std::string project = ProjectFinder::projectOf(path).value_or(path);
     const std::string folder = ProjectStrings::cacheFolder(appID, project);
     for (const auto& name : ScreenshotFiles::visibleNames(folder)) {
         if (!name.ends_with(".xcloc")) continue;
