@@ -61,8 +61,8 @@ json bodyOf(const UploadStep& step) {
 TEST(UploadPlanner, DraftsBecomePatchesOfTheirLocalizations) {
     ListingText german = draft("de-DE");
     german.name = "Schachuhr Pro";
-    german.subtitle = "";        // empty values are never sent
-    german.keywords = "schach";  // unchanged
+    german.subtitle = "";       // empty values are never sent
+    german.keywords = "schach"; // unchanged
     german.description = "Neu";
     const UploadPlan plan = UploadPlanner::plan(listing(), {german});
     ASSERT_EQ(plan.steps.size(), 2u);
@@ -71,8 +71,10 @@ TEST(UploadPlanner, DraftsBecomePatchesOfTheirLocalizations) {
     EXPECT_EQ(names.kind, UploadStep::Kind::updateNameSubtitle);
     EXPECT_EQ(names.path, "/v1/appInfoLocalizations/ai-de");
     EXPECT_EQ(names.fields, (std::map<std::string, std::string>{{"name", "Schachuhr Pro"}}));
-    EXPECT_EQ(bodyOf(names),
-              json::parse(R"({"data":{"attributes":{"name":"Schachuhr Pro"},"id":"ai-de","type":"appInfoLocalizations"}})"));
+    EXPECT_EQ(
+        bodyOf(names),
+        json::parse(
+            R"({"data":{"attributes":{"name":"Schachuhr Pro"},"id":"ai-de","type":"appInfoLocalizations"}})"));
     EXPECT_EQ(names.body, bodyOf(names).dump()) << "sorted keys, no whitespace";
     EXPECT_EQ(plan.steps[1].path, "/v1/appStoreVersionLocalizations/vl-de");
     EXPECT_EQ(plan.steps[1].fields, (std::map<std::string, std::string>{{"description", "Neu"}}));
@@ -99,9 +101,11 @@ TEST(UploadPlanner, ANewLanguageIsCreatedWithTheMainNameAndLinks) {
     const json info = bodyOf(plan.steps[0]);
     EXPECT_EQ(plan.steps[0].kind, UploadStep::Kind::addLanguageNameSubtitle);
     EXPECT_EQ(plan.steps[0].method, "POST");
-    EXPECT_EQ(info["data"]["attributes"],
-              json({{"locale", "fr-FR"}, {"name", "Chess Clock"}, {"privacyPolicyUrl", "https://example.com/privacy"}}));
-    EXPECT_EQ(info["data"]["relationships"], json::parse(R"({"appInfo":{"data":{"id":"ai1","type":"appInfos"}}})"));
+    EXPECT_EQ(info["data"]["attributes"], json({{"locale", "fr-FR"},
+                                                {"name", "Chess Clock"},
+                                                {"privacyPolicyUrl", "https://example.com/privacy"}}));
+    EXPECT_EQ(info["data"]["relationships"],
+              json::parse(R"({"appInfo":{"data":{"id":"ai1","type":"appInfos"}}})"));
     EXPECT_FALSE(info["data"].contains("id"));
     const json version = bodyOf(plan.steps[1]);
     EXPECT_EQ(version["data"]["attributes"], json({{"keywords", "échecs"},
@@ -109,9 +113,9 @@ TEST(UploadPlanner, ANewLanguageIsCreatedWithTheMainNameAndLinks) {
                                                    {"marketingUrl", "https://example.com"},
                                                    {"supportUrl", "https://example.com/support"}}));
     EXPECT_EQ(version["data"]["relationships"]["appStoreVersion"]["data"]["id"], "v1");
-    EXPECT_EQ(plan.warnings, (std::vector<std::string>{
-                                 "fr-FR: no name given, using \"Chess Clock\".",
-                                 "fr-FR: Apple needs a description in this language before review."}));
+    EXPECT_EQ(plan.warnings,
+              (std::vector<std::string>{"fr-FR: no name given, using \"Chess Clock\".",
+                                        "fr-FR: Apple needs a description in this language before review."}));
 }
 
 TEST(UploadPlanner, BlockersSayWhatAppStoreConnectAllows) {
@@ -150,7 +154,8 @@ TEST(UploadPlanner, BlockersSayWhatAppStoreConnectAllows) {
              l.pending = ASCVersion{"v2", "IOS", "2.1", "WAITING_FOR_REVIEW", std::nullopt, std::nullopt};
              d.name = "Uhr";
          },
-         {"de-DE: name and subtitle need a new version. 2.1 is waiting for review; Apple allows the next version "
+         {"de-DE: name and subtitle need a new version. 2.1 is waiting for review; Apple allows the next "
+          "version "
           "once it's released (or removed from review)."},
          0},
         {"a new language while the app info is locked",
@@ -199,9 +204,10 @@ TEST(UploadPlanner, TranslationsMustBeMadeFromTheMainWordingOfThisPlan) {
     ListingText english = draft("en-US");
     english.keywords = "chess,timer";
     const UploadPlan outdated = UploadPlanner::plan(listing(), {english, german});
-    EXPECT_EQ(outdated.blockers, std::vector<std::string>{"de-DE: the main listing changed. Have your agent review "
-                                                          "this language against the new wording and propose it "
-                                                          "again."});
+    EXPECT_EQ(outdated.blockers,
+              std::vector<std::string>{"de-DE: the main listing changed. Have your agent review "
+                                       "this language against the new wording and propose it "
+                                       "again."});
     ASSERT_EQ(outdated.steps.size(), 1u) << "the German draft gets no step";
     EXPECT_EQ(outdated.steps[0].locale, "en-US");
 
@@ -221,8 +227,9 @@ TEST(UploadPlanner, LinksOfExistingLanguagesJoinTheirPatch) {
     const UploadPlan plan = UploadPlanner::plan(l, {german});
     ASSERT_EQ(plan.steps.size(), 2u);
     EXPECT_EQ(plan.steps[0].id, 0);
-    EXPECT_EQ(plan.steps[0].fields, (std::map<std::string, std::string>{
-                                        {"name", "Uhr"}, {"privacyPolicyUrl", "https://example.com/privacy"}}));
+    EXPECT_EQ(plan.steps[0].fields,
+              (std::map<std::string, std::string>{{"name", "Uhr"},
+                                                  {"privacyPolicyUrl", "https://example.com/privacy"}}));
     EXPECT_EQ(bodyOf(plan.steps[0])["data"]["attributes"].size(), 2u);
     EXPECT_EQ(plan.steps[1].fields,
               (std::map<std::string, std::string>{{"supportUrl", "https://example.com/support"}}));
@@ -233,10 +240,11 @@ TEST(UploadPlanner, LinksOfExistingLanguagesJoinTheirPatch) {
 
 TEST(UploadPlanner, AddStepMergesPatchesOfOnePathKeepingTheFirstValues) {
     std::vector<UploadStep> steps;
-    UploadPlanner::addStep("de-DE", UploadStep::Kind::updateNameSubtitle, "PATCH", "/v1/appInfoLocalizations/a%2Fb",
-                           {{"name", "A"}}, std::nullopt, steps);
-    UploadPlanner::addStep("de-DE", UploadStep::Kind::updateNameSubtitle, "PATCH", "/v1/appInfoLocalizations/a%2Fb",
-                           {{"name", "B"}, {"subtitle", "S"}}, std::nullopt, steps);
+    UploadPlanner::addStep("de-DE", UploadStep::Kind::updateNameSubtitle, "PATCH",
+                           "/v1/appInfoLocalizations/a%2Fb", {{"name", "A"}}, std::nullopt, steps);
+    UploadPlanner::addStep("de-DE", UploadStep::Kind::updateNameSubtitle, "PATCH",
+                           "/v1/appInfoLocalizations/a%2Fb", {{"name", "B"}, {"subtitle", "S"}}, std::nullopt,
+                           steps);
     UploadPlanner::addStep("de-DE", UploadStep::Kind::setPrices, "POST", "/v1/x", {}, std::nullopt, steps);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].fields, (std::map<std::string, std::string>{{"name", "A"}, {"subtitle", "S"}}));
@@ -266,16 +274,14 @@ TEST(UploadPlanner, NewerDraftsWarnOncePerLocale) {
         return made;
     };
     const UploadPlan plan = UploadPlanner::approvedProposals({
-        proposal("de-DE", "approved", 10),
-        proposal("de-DE", "approved", 30),
+        proposal("de-DE", "approved", 10), proposal("de-DE", "approved", 30),
         proposal("de-DE", "draft", 20), // older than the newest approval
-        proposal("fr-FR", "approved", 10),
-        proposal("fr-FR", "draft", 11),
-        proposal("fr-FR", "draft", 12),
+        proposal("fr-FR", "approved", 10), proposal("fr-FR", "draft", 11), proposal("fr-FR", "draft", 12),
         proposal("ja", "draft", 50), // nothing approved
     });
-    EXPECT_EQ(plan.warnings, std::vector<std::string>{"fr-FR: a newer draft is waiting for review. Upload sends the "
-                                                      "older approved text unless you decide on the new one first."});
+    EXPECT_EQ(plan.warnings,
+              std::vector<std::string>{"fr-FR: a newer draft is waiting for review. Upload sends the "
+                                       "older approved text unless you decide on the new one first."});
     EXPECT_TRUE(plan.steps.empty());
 }
 
@@ -306,8 +312,8 @@ TEST(UploadPlanner, SentDraftsAreTheApprovedOnesThePlanDoesNotSend) {
     plan.steps = {listingStep, textStep, priceStep};
     plan.held = {"pro|ja"};
     const auto [proposals, purchases] = UploadPlanner::sentDrafts(
-        {german, french, drafted}, {purchase("gold", "de-DE"), purchase("silver", "de-DE"), purchase("pro", "ja")},
-        plan);
+        {german, french, drafted},
+        {purchase("gold", "de-DE"), purchase("silver", "de-DE"), purchase("pro", "ja")}, plan);
     ASSERT_EQ(proposals.size(), 1u);
     EXPECT_EQ(proposals[0].locale, "fr-FR");
     ASSERT_EQ(purchases.size(), 1u);

@@ -57,14 +57,13 @@ UploadPlan purchasePlan() {
         UploadStep::Kind::startPurchaseVersion, "POST", "/v1/inAppPurchaseVersions",
         {{"type", "inAppPurchaseVersions"},
          {"relationships", {{"inAppPurchase", {{"data", {{"type", "inAppPurchases"}, {"id", "iap1"}}}}}}}}));
-    plan.steps.push_back(purchaseStep(UploadStep::Kind::updatePurchaseText, "PATCH",
-                                      "/v2/inAppPurchaseLocalizations/(new version)",
-                                      {{"type", "inAppPurchaseLocalizations"}, {"attributes", {{"name", "Gold"}}}},
-                                      {{"name", "Gold"}}));
-    plan.steps.push_back(purchaseStep(UploadStep::Kind::addPurchaseLanguage, "POST", "/v2/inAppPurchaseLocalizations",
-                                      {{"type", "inAppPurchaseLocalizations"},
-                                       {"attributes", {{"locale", "fr-FR"}, {"name", "Or"}}}},
-                                      {{"locale", "fr-FR"}, {"name", "Or"}}));
+    plan.steps.push_back(purchaseStep(
+        UploadStep::Kind::updatePurchaseText, "PATCH", "/v2/inAppPurchaseLocalizations/(new version)",
+        {{"type", "inAppPurchaseLocalizations"}, {"attributes", {{"name", "Gold"}}}}, {{"name", "Gold"}}));
+    plan.steps.push_back(purchaseStep(
+        UploadStep::Kind::addPurchaseLanguage, "POST", "/v2/inAppPurchaseLocalizations",
+        {{"type", "inAppPurchaseLocalizations"}, {"attributes", {{"locale", "fr-FR"}, {"name", "Or"}}}},
+        {{"locale", "fr-FR"}, {"name", "Or"}}));
     for (std::size_t i = 0; i < plan.steps.size(); ++i)
         plan.steps[i].id = static_cast<std::int64_t>(i);
     return plan;
@@ -179,8 +178,10 @@ TEST_F(UploadSendingTests, PurchaseTextsGoToTheVersionInPreparation) {
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[1].path, "/v2/inAppPurchases/iap1/versions");
     EXPECT_EQ(requests[1].queryValue("filter[state]"), "PREPARE_FOR_SUBMISSION");
-    EXPECT_EQ(json::parse(requests[3].body),
-              json::parse(R"({"data":{"attributes":{"name":"Gold"},"id":"loc-de","type":"inAppPurchaseLocalizations"}})"));
+    EXPECT_EQ(
+        json::parse(requests[3].body),
+        json::parse(
+            R"({"data":{"attributes":{"name":"Gold"},"id":"loc-de","type":"inAppPurchaseLocalizations"}})"));
     EXPECT_EQ(json::parse(requests[4].body)["data"],
               json::parse(R"({"attributes":{"locale":"fr-FR","name":"Or"},"type":"inAppPurchaseLocalizations",
                                "relationships":{"version":{"data":{"id":"ver9","type":"inAppPurchaseVersions"}}}})"));
@@ -195,15 +196,16 @@ TEST_F(UploadSendingTests, PurchaseVersionFailuresSayWhatHappened) {
     EXPECT_TRUE(api.requests().empty());
 
     // Apple started the version but its languages could not be read: the text says so.
-    api.on("POST", "/v1/inAppPurchaseVersions",
-           FakeResponse::json({{"data", FakeAppStoreConnect::resource("inAppPurchaseVersions", "ver1")}}, 201));
+    api.on(
+        "POST", "/v1/inAppPurchaseVersions",
+        FakeResponse::json({{"data", FakeAppStoreConnect::resource("inAppPurchaseVersions", "ver1")}}, 201));
     api.on("GET", "/v1/inAppPurchaseVersions/ver1/localizations",
            FakeAppStoreConnect::refusal(500, "UNEXPECTED_ERROR", "Try again."));
     const UploadResult partly = client->perform(plan);
     ASSERT_TRUE(partly.failed);
     EXPECT_TRUE(partly.done.empty());
-    EXPECT_EQ(partly.failed->error,
-              "Apple started a new version of gold, but the rest of the step failed: Apple returned 500. Try again.");
+    EXPECT_EQ(partly.failed->error, "Apple started a new version of gold, but the rest of the step failed: "
+                                    "Apple returned 500. Try again.");
 
     // A refused start with no version in preparation stops with Apple's refusal.
     api.on("POST", "/v1/inAppPurchaseVersions", FakeAppStoreConnect::refusal(409, "STATE_ERROR", "Not now."));
@@ -217,7 +219,8 @@ TEST_F(UploadSendingTests, ACreateOfAnExistingLanguageIsSentAsAnUpdate) {
     api.on("POST", "/v1/appStoreVersionLocalizations",
            FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "A localization for fr-FR already exists."));
     api.list("/v1/appStoreVersions/v1/appStoreVersionLocalizations",
-             {FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-fr", {{"locale", "fr-FR"}})}, 200);
+             {FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-fr", {{"locale", "fr-FR"}})},
+             200);
     api.acceptEdit("PATCH", "/v1/appStoreVersionLocalizations/vl-fr");
     const UploadResult result = client->perform(french);
     EXPECT_FALSE(result.failed);

@@ -145,10 +145,12 @@ public:
     // nothing for a plan with blockers. Never throws: a failure is the result's `failed`. `progress`
     // hears each step before it goes out. A stop request is honoured between steps, never in the
     // middle of one, so a step is in `done` exactly when Apple accepted it.
-    UploadResult perform(const UploadPlan& plan, const std::function<void(const UploadProgress&)>& progress = {},
+    UploadResult perform(const UploadPlan& plan,
+                         const std::function<void(const UploadProgress&)>& progress = {},
                          std::stop_token stop = {});
     // Creates the app's next App Store version ("IOS") and returns its id.
-    std::string createVersion(const std::string& appID, const std::string& versionString, const std::string& platform);
+    std::string createVersion(const std::string& appID, const std::string& versionString,
+                              const std::string& platform);
     // The app's newest `limit` builds (one page), latest upload first.
     std::vector<ASCBuild> builds(const std::string& appID, int limit);
     // The build the version uses, if any.

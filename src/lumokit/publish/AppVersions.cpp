@@ -20,7 +20,8 @@ nlohmann::json versionsJSON(const std::string& text, const char* what) {
 }
 
 // The member `key` of `json` when both are of the right kind, else null.
-const nlohmann::json* versionsMember(const nlohmann::json& json, const char* key, nlohmann::json::value_t type) {
+const nlohmann::json* versionsMember(const nlohmann::json& json, const char* key,
+                                     nlohmann::json::value_t type) {
     if (!json.is_object()) return nullptr;
     const auto found = json.find(key);
     return found != json.end() && found->type() == type ? &*found : nullptr;
@@ -49,7 +50,8 @@ std::map<std::string, std::string> versionsPreReleases(const nlohmann::json& ans
     return versions;
 }
 
-std::optional<ASCBuild> versionsBuildFrom(const nlohmann::json& item, const std::map<std::string, std::string>& versions) {
+std::optional<ASCBuild> versionsBuildFrom(const nlohmann::json& item,
+                                          const std::map<std::string, std::string>& versions) {
     const auto id = versionsText(item, "id");
     const nlohmann::json* attributes = versionsObject(&item, "attributes");
     if (!id || !attributes) return std::nullopt;
@@ -57,10 +59,13 @@ std::optional<ASCBuild> versionsBuildFrom(const nlohmann::json& item, const std:
     build.id = *id;
     build.number = versionsText(*attributes, "version").value_or("");
     build.processing = versionsText(*attributes, "processingState").value_or("");
-    if (const auto uploaded = versionsText(*attributes, "uploadedDate")) build.uploaded = ISO8601::parse(*uploaded);
-    const nlohmann::json* link = versionsObject(versionsObject(versionsObject(&item, "relationships"), "preReleaseVersion"), "data");
+    if (const auto uploaded = versionsText(*attributes, "uploadedDate"))
+        build.uploaded = ISO8601::parse(*uploaded);
+    const nlohmann::json* link =
+        versionsObject(versionsObject(versionsObject(&item, "relationships"), "preReleaseVersion"), "data");
     if (const auto versionID = link ? versionsText(*link, "id") : std::nullopt) {
-        if (const auto found = versions.find(*versionID); found != versions.end()) build.version = found->second;
+        if (const auto found = versions.find(*versionID); found != versions.end())
+            build.version = found->second;
     }
     return build;
 }
@@ -75,7 +80,8 @@ std::string AppStoreConnect::createVersion(const std::string& appID, const std::
           {"attributes", {{"platform", platform}, {"versionString", versionString}}},
           {"relationships", {{"app", {{"data", {{"type", "apps"}, {"id", appID}}}}}}}}}};
     const nlohmann::json answer =
-        versionsJSON(send("/v1/appStoreVersions", "POST", recordjson::compactText(body)), "Apple's answer to the new version");
+        versionsJSON(send("/v1/appStoreVersions", "POST", recordjson::compactText(body)),
+                     "Apple's answer to the new version");
     const nlohmann::json* data = versionsObject(&answer, "data");
     const auto id = data ? versionsText(*data, "id") : std::nullopt;
     if (!id) throw LumoError::badData("Apple didn't return the new version");
@@ -101,14 +107,16 @@ std::vector<ASCBuild> AppStoreConnect::builds(const std::string& appID, int limi
 
 std::optional<std::string> AppStoreConnect::versionBuild(const std::string& versionID) {
     const nlohmann::json answer =
-        versionsJSON(get("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build"), "Apple's answer about the build");
+        versionsJSON(get("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build"),
+                     "Apple's answer about the build");
     const nlohmann::json* data = versionsObject(&answer, "data");
     return data ? versionsText(*data, "id") : std::nullopt;
 }
 
 void AppStoreConnect::attachBuild(const std::string& versionID, const std::string& buildID) {
     const nlohmann::json body = {{"data", {{"type", "builds"}, {"id", buildID}}}};
-    send("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build", "PATCH", recordjson::compactText(body));
+    send("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build", "PATCH",
+         recordjson::compactText(body));
 }
 
 } // namespace lumo
@@ -116,7 +124,9 @@ void AppStoreConnect::attachBuild(const std::string& versionID, const std::strin
 std::size_t std::hash<lumo::ASCBuild>::operator()(const lumo::ASCBuild& build) const noexcept {
     const std::hash<std::string> text;
     std::size_t seed = text(build.id);
-    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto mix = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
     mix(text(build.number));
     mix(build.version ? text(*build.version) + 1 : 0);
     mix(text(build.processing));

@@ -17,7 +17,9 @@ UploadPlan UploadPlan::appending(const UploadPlan& other) const {
 }
 
 UploadPlan UploadPlan::remaining(const std::vector<UploadStep>& sent) const {
-    const auto wasSent = [&](const UploadStep& step) { return std::find(sent.begin(), sent.end(), step) != sent.end(); };
+    const auto wasSent = [&](const UploadStep& step) {
+        return std::find(sent.begin(), sent.end(), step) != sent.end();
+    };
     std::set<std::string> versionsNeeded;
     for (const UploadStep& step : steps)
         if (step.kind != UploadStep::Kind::startPurchaseVersion && step.newVersionFor && !wasSent(step))

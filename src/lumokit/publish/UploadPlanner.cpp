@@ -1,7 +1,7 @@
 #include "publish/UploadPlanner.h"
 
-#include "asc/AppStoreConnect.h"
 #include "asc/ASCListing.h"
+#include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
 #include "base/ParsedURL.h"
 #include "base/RecordJSON.h"
@@ -40,8 +40,8 @@ std::optional<ListingText> plannerOptional(const ListingText* text) {
 }
 
 // The attributes of `group` whose draft value is non-empty and differs from the live one.
-std::map<std::string, std::string> plannerChanges(const UploadPlanner::FieldGroup& group, const ListingText& draft,
-                                                  const ListingText* live) {
+std::map<std::string, std::string> plannerChanges(const UploadPlanner::FieldGroup& group,
+                                                  const ListingText& draft, const ListingText* live) {
     std::map<std::string, std::string> changes;
     for (const auto& [attribute, field] : group) {
         const std::optional<std::string>& value = draft.*field;
@@ -52,14 +52,16 @@ std::map<std::string, std::string> plannerChanges(const UploadPlanner::FieldGrou
     return changes;
 }
 
-void plannerAddMissing(std::map<std::string, std::string>& changes, const std::map<std::string, std::string>& links) {
+void plannerAddMissing(std::map<std::string, std::string>& changes,
+                       const std::map<std::string, std::string>& links) {
     for (const auto& [key, value] : links)
         changes.emplace(key, value);
 }
 
 // The path of one localization; an id that can't be placed in a path becomes a blocker instead.
 std::optional<std::string> plannerLocalizationPath(const char* collection, const std::string& id,
-                                                   const std::string& locale, std::vector<std::string>& blockers) {
+                                                   const std::string& locale,
+                                                   std::vector<std::string>& blockers) {
     try {
         return std::string(collection) + "/" + AppStoreConnect::segment(id);
     } catch (const LumoError& error) {
@@ -74,8 +76,8 @@ public:
         const std::string& primary = listing.app.primaryLocale;
         liveMain_ = plannerOptional(plannerLanguage(listing, primary));
         mainName_ = liveMain_ && liveMain_->name ? *liveMain_->name : listing.app.name;
-        const auto mainDraft = std::find_if(drafts.begin(), drafts.end(),
-                                            [&](const ListingText& draft) { return draft.locale == primary; });
+        const auto mainDraft = std::find_if(
+            drafts.begin(), drafts.end(), [&](const ListingText& draft) { return draft.locale == primary; });
         mainWording_ = mainDraft != drafts.end() ? std::optional(mainDraft->overlaid(liveMain_)) : liveMain_;
     }
 
@@ -91,8 +93,9 @@ private:
     void planDraft(const ListingText& draft) {
         const std::string& locale = draft.locale;
         if (draft.sourceASO && !madeFromMainWording(*draft.sourceASO)) {
-            plan_.blockers.push_back(locale + ": the main listing changed. Have your agent review this language "
-                                              "against the new wording and propose it again.");
+            plan_.blockers.push_back(locale +
+                                     ": the main listing changed. Have your agent review this language "
+                                     "against the new wording and propose it again.");
             return;
         }
         for (const std::string& problem : ListingRules::problems(draft))
@@ -104,8 +107,8 @@ private:
 
     bool madeFromMainWording(const ListingText::ASOSource& source) const {
         if (!mainWording_) return false;
-        return source == ListingText::ASOSource{mainWording_->locale, mainWording_->name, mainWording_->subtitle,
-                                                mainWording_->keywords};
+        return source == ListingText::ASOSource{mainWording_->locale, mainWording_->name,
+                                                mainWording_->subtitle, mainWording_->keywords};
     }
 
     void planAppInfo(const ListingText& draft, const ListingText* live) {
@@ -117,8 +120,8 @@ private:
         }
         if (live && live->appInfoLocalizationID) {
             if (changes.empty()) return;
-            const auto path = plannerLocalizationPath(appInfoLocalizationsPath, *live->appInfoLocalizationID, locale,
-                                                      plan_.blockers);
+            const auto path = plannerLocalizationPath(appInfoLocalizationsPath, *live->appInfoLocalizationID,
+                                                      locale, plan_.blockers);
             if (path) add(locale, UploadStep::Kind::updateNameSubtitle, "PATCH", *path, std::move(changes));
             return;
         }
@@ -132,8 +135,8 @@ private:
                 changes["name"] = mainName_;
                 plan_.warnings.push_back(locale + ": no name given, using \"" + mainName_ + "\".");
             }
-            plannerAddMissing(changes,
-                              UploadPlanner::missingFields(UploadPlanner::privacyLinkFields(), std::nullopt, liveMain_));
+            plannerAddMissing(changes, UploadPlanner::missingFields(UploadPlanner::privacyLinkFields(),
+                                                                    std::nullopt, liveMain_));
             changes["locale"] = locale;
             add(locale, UploadStep::Kind::addLanguageNameSubtitle, "POST", appInfoLocalizationsPath,
                 std::move(changes), UploadPlanner::Relation{"appInfo", "appInfos", *listing_.appInfoID});
@@ -146,8 +149,9 @@ private:
         const bool patchable = live && live->versionLocalizationID;
         if (changes.empty() && patchable) return;
         const std::optional<ASCVersion>& version = listing_.version;
-        const bool onlyPromotion = std::all_of(changes.begin(), changes.end(),
-                                               [](const auto& change) { return change.first == "promotionalText"; });
+        const bool onlyPromotion = std::all_of(changes.begin(), changes.end(), [](const auto& change) {
+            return change.first == "promotionalText";
+        });
         if (version && ASCVersion::isLiveState(version->state) && onlyPromotion && patchable) {
             patchVersionText(locale, *live->versionLocalizationID, std::move(changes));
             return;
@@ -157,22 +161,26 @@ private:
                 patchVersionText(locale, *live->versionLocalizationID, std::move(changes));
                 return;
             }
-            plannerAddMissing(changes,
-                              UploadPlanner::missingFields(UploadPlanner::versionLinkFields(), std::nullopt, liveMain_));
+            plannerAddMissing(changes, UploadPlanner::missingFields(UploadPlanner::versionLinkFields(),
+                                                                    std::nullopt, liveMain_));
             changes["locale"] = locale;
             if (!changes.contains("description"))
-                plan_.warnings.push_back(locale + ": Apple needs a description in this language before review.");
-            add(locale, UploadStep::Kind::addLanguageVersionText, "POST", versionLocalizationsPath, std::move(changes),
+                plan_.warnings.push_back(locale +
+                                         ": Apple needs a description in this language before review.");
+            add(locale, UploadStep::Kind::addLanguageVersionText, "POST", versionLocalizationsPath,
+                std::move(changes),
                 UploadPlanner::Relation{"appStoreVersion", "appStoreVersions", version->id});
             return;
         }
         if (changes.empty() && live) return;
-        plan_.blockers.push_back(locale + ": keywords and description need a new version. " + versionSentence());
+        plan_.blockers.push_back(locale + ": keywords and description need a new version. " +
+                                 versionSentence());
     }
 
     void patchVersionText(const std::string& locale, const std::string& localizationID,
                           std::map<std::string, std::string> changes) {
-        const auto path = plannerLocalizationPath(versionLocalizationsPath, localizationID, locale, plan_.blockers);
+        const auto path =
+            plannerLocalizationPath(versionLocalizationsPath, localizationID, locale, plan_.blockers);
         if (path) add(locale, UploadStep::Kind::updateVersionText, "PATCH", *path, std::move(changes));
     }
 
@@ -183,16 +191,22 @@ private:
         for (const ListingText& language : listing_.languages) {
             if (language.locale == listing_.app.primaryLocale) continue;
             if (listing_.appInfoEditable && language.appInfoLocalizationID) {
-                auto links = UploadPlanner::missingFields(UploadPlanner::privacyLinkFields(), language, liveMain_);
+                auto links =
+                    UploadPlanner::missingFields(UploadPlanner::privacyLinkFields(), language, liveMain_);
                 if (!links.empty()) {
-                    const auto path = plannerLocalizationPath(
-                        appInfoLocalizationsPath, *language.appInfoLocalizationID, language.locale, plan_.blockers);
-                    if (path) add(language.locale, UploadStep::Kind::updateNameSubtitle, "PATCH", *path, std::move(links));
+                    const auto path =
+                        plannerLocalizationPath(appInfoLocalizationsPath, *language.appInfoLocalizationID,
+                                                language.locale, plan_.blockers);
+                    if (path)
+                        add(language.locale, UploadStep::Kind::updateNameSubtitle, "PATCH", *path,
+                            std::move(links));
                 }
             }
             if (versionEditable && language.versionLocalizationID) {
-                auto links = UploadPlanner::missingFields(UploadPlanner::versionLinkFields(), language, liveMain_);
-                if (!links.empty()) patchVersionText(language.locale, *language.versionLocalizationID, std::move(links));
+                auto links =
+                    UploadPlanner::missingFields(UploadPlanner::versionLinkFields(), language, liveMain_);
+                if (!links.empty())
+                    patchVersionText(language.locale, *language.versionLocalizationID, std::move(links));
             }
         }
     }
@@ -229,12 +243,13 @@ private:
     std::string versionSentence() const {
         if (listing_.pending) return pendingSentence();
         const std::optional<ASCVersion>& version = listing_.version;
-        return "Create one above (" + (version ? version->versionString + " is " + version->state : "none found") +
-               ").";
+        return "Create one above (" +
+               (version ? version->versionString + " is " + version->state : "none found") + ").";
     }
 
-    void add(const std::string& locale, UploadStep::Kind kind, const std::string& method, const std::string& path,
-             std::map<std::string, std::string> fields, const std::optional<UploadPlanner::Relation>& relation = {}) {
+    void add(const std::string& locale, UploadStep::Kind kind, const std::string& method,
+             const std::string& path, std::map<std::string, std::string> fields,
+             const std::optional<UploadPlanner::Relation>& relation = {}) {
         UploadPlanner::addStep(locale, kind, method, path, std::move(fields), relation, plan_.steps);
     }
 
@@ -248,7 +263,8 @@ private:
 // The last non-empty component of a path, as the id it names.
 std::optional<std::string> plannerPathID(const std::string& path) {
     const std::vector<std::string> parts = Text::split(path, '/');
-    const auto last = std::find_if(parts.rbegin(), parts.rend(), [](const std::string& part) { return !part.empty(); });
+    const auto last =
+        std::find_if(parts.rbegin(), parts.rend(), [](const std::string& part) { return !part.empty(); });
     if (last == parts.rend()) return std::nullopt;
     return percentDecode(*last);
 }
@@ -310,8 +326,9 @@ void UploadPlanner::addStep(const std::string& locale, UploadStep::Kind kind, co
         return;
     auto joined = steps.end();
     if (method == "PATCH") {
-        joined = std::find_if(steps.begin(), steps.end(),
-                              [&](const UploadStep& step) { return step.method == "PATCH" && step.path == path; });
+        joined = std::find_if(steps.begin(), steps.end(), [&](const UploadStep& step) {
+            return step.method == "PATCH" && step.path == path;
+        });
         if (joined != steps.end())
             for (const auto& [key, value] : joined->fields)
                 fields.insert_or_assign(key, value);
@@ -320,7 +337,8 @@ void UploadPlanner::addStep(const std::string& locale, UploadStep::Kind kind, co
     if (method == "PATCH")
         if (const auto id = plannerPathID(path)) data["id"] = *id;
     if (relation)
-        data["relationships"] = {{relation->name, {{"data", {{"type", relation->type}, {"id", relation->id}}}}}};
+        data["relationships"] = {
+            {relation->name, {{"data", {{"type", relation->type}, {"id", relation->id}}}}}};
     UploadStep step;
     step.locale = locale;
     step.kind = kind;
@@ -349,18 +367,20 @@ UploadPlan UploadPlanner::approvedProposals(const std::vector<Proposal>& proposa
     for (const Proposal& proposal : proposals) {
         if (proposal.status != "draft") continue;
         const auto approved = newestApproved.find(proposal.locale);
-        if (approved != newestApproved.end() && proposal.createdAt > approved->second) waiting.insert(proposal.locale);
+        if (approved != newestApproved.end() && proposal.createdAt > approved->second)
+            waiting.insert(proposal.locale);
     }
     UploadPlan plan;
     for (const std::string& locale : waiting)
-        plan.warnings.push_back(locale + ": a newer draft is waiting for review. Upload sends the older approved "
-                                         "text unless you decide on the new one first.");
+        plan.warnings.push_back(locale +
+                                ": a newer draft is waiting for review. Upload sends the older approved "
+                                "text unless you decide on the new one first.");
     return plan;
 }
 
 std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>
-UploadPlanner::sentDrafts(const std::vector<Proposal>& proposals, const std::vector<PurchaseDraft>& purchaseDrafts,
-                          const UploadPlan& plan) {
+UploadPlanner::sentDrafts(const std::vector<Proposal>& proposals,
+                          const std::vector<PurchaseDraft>& purchaseDrafts, const UploadPlan& plan) {
     std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>> sent;
     if (!plan.blockers.empty()) return sent;
     std::set<std::string> listingLocales;
@@ -368,11 +388,13 @@ UploadPlanner::sentDrafts(const std::vector<Proposal>& proposals, const std::vec
     for (const UploadStep& step : plan.steps) {
         if (!step.product)
             listingLocales.insert(step.locale);
-        else if (step.kind != UploadStep::Kind::startPurchaseVersion && step.kind != UploadStep::Kind::setPrices)
+        else if (step.kind != UploadStep::Kind::startPurchaseVersion &&
+                 step.kind != UploadStep::Kind::setPrices)
             purchaseKeys.insert(*step.product + "|" + step.locale);
     }
     for (const Proposal& proposal : proposals)
-        if (proposal.status == "approved" && !listingLocales.contains(proposal.locale)) sent.first.push_back(proposal);
+        if (proposal.status == "approved" && !listingLocales.contains(proposal.locale))
+            sent.first.push_back(proposal);
     for (const PurchaseDraft& draft : purchaseDrafts)
         if (draft.status == "approved" && !purchaseKeys.contains(draft.productID + "|" + draft.locale))
             sent.second.push_back(draft);

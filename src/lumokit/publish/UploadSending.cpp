@@ -38,7 +38,8 @@ nlohmann::json sendingJSON(const std::string& text, const std::string& what) {
     return json;
 }
 
-const nlohmann::json* sendingMember(const nlohmann::json& object, const char* key, nlohmann::json::value_t type) {
+const nlohmann::json* sendingMember(const nlohmann::json& object, const char* key,
+                                    nlohmann::json::value_t type) {
     if (!object.is_object()) return nullptr;
     const auto found = object.find(key);
     return found != object.end() && found->type() == type ? &*found : nullptr;
@@ -68,8 +69,8 @@ std::string sendingBody(nlohmann::json data) {
 
 // The id of the version the step starts, or of the one Apple already has in preparation; `started`
 // tells which.
-std::string newVersionID(AppStoreConnect& asc, const UploadStep& step, const std::string& productID, bool subscription,
-                         bool& started) {
+std::string newVersionID(AppStoreConnect& asc, const UploadStep& step, const std::string& productID,
+                         bool subscription, bool& started) {
     try {
         const std::string reply = asc.send(step.path, "POST", step.body);
         started = true;
@@ -90,14 +91,16 @@ std::string newVersionID(AppStoreConnect& asc, const UploadStep& step, const std
     }
 }
 
-PurchaseVersionTarget openPurchaseVersion(AppStoreConnect& asc, const UploadStep& step, const std::string& productID) {
+PurchaseVersionTarget openPurchaseVersion(AppStoreConnect& asc, const UploadStep& step,
+                                          const std::string& productID) {
     const bool subscription = sendingEndsWith(step.path, "subscriptionVersions");
     bool started = false;
     try {
         PurchaseVersionTarget target{newVersionID(asc, step, productID, subscription, started), {}};
         const std::string collection = subscription ? "subscriptionVersions" : "inAppPurchaseVersions";
         for (const AppStoreConnect::Resource& localization :
-             asc.all("/v1/" + collection + "/" + AppStoreConnect::segment(target.versionID) + "/localizations?limit=50"))
+             asc.all("/v1/" + collection + "/" + AppStoreConnect::segment(target.versionID) +
+                     "/localizations?limit=50"))
             target.localizationIDs.emplace(localization.string("locale").value_or(""), localization.id);
         return target;
     } catch (const LumoError& error) {
@@ -120,18 +123,21 @@ UploadStep retargetStep(const UploadStep& step, const PurchaseVersionTarget& tar
     UploadStep rewritten = step;
     rewritten.newVersionFor.reset();
     nlohmann::json attributes = step.fields;
-    if (const auto existing = target.localizationIDs.find(step.locale); existing != target.localizationIDs.end()) {
+    if (const auto existing = target.localizationIDs.find(step.locale);
+        existing != target.localizationIDs.end()) {
         attributes.erase("locale");
         rewritten.method = "PATCH";
         rewritten.path = "/v2/" + typeName + "/" + AppStoreConnect::segment(existing->second);
-        rewritten.body = sendingBody({{"type", typeName}, {"id", existing->second}, {"attributes", attributes}});
+        rewritten.body =
+            sendingBody({{"type", typeName}, {"id", existing->second}, {"attributes", attributes}});
     } else {
         rewritten.method = "POST";
         rewritten.path = "/v2/" + typeName;
-        rewritten.body = sendingBody(
-            {{"type", typeName},
-             {"attributes", attributes},
-             {"relationships", {{"version", {{"data", {{"type", versionType}, {"id", target.versionID}}}}}}}});
+        rewritten.body =
+            sendingBody({{"type", typeName},
+                         {"attributes", attributes},
+                         {"relationships",
+                          {{"version", {{"data", {{"type", versionType}, {"id", target.versionID}}}}}}}});
     }
     return rewritten;
 }
@@ -142,12 +148,14 @@ void updateExistingLocalization(AppStoreConnect& asc, const UploadStep& step) {
     const nlohmann::json body = sendingJSON(step.body, "The step's body");
     const nlohmann::json* data = sendingMember(body, "data", nlohmann::json::value_t::object);
     const auto type = data ? sendingText(*data, "type") : std::nullopt;
-    const nlohmann::json* attributes = data ? sendingMember(*data, "attributes", nlohmann::json::value_t::object) : nullptr;
+    const nlohmann::json* attributes =
+        data ? sendingMember(*data, "attributes", nlohmann::json::value_t::object) : nullptr;
     const nlohmann::json* relationships =
         data ? sendingMember(*data, "relationships", nlohmann::json::value_t::object) : nullptr;
-    const nlohmann::json* parent = relationships && !relationships->empty()
-                                       ? sendingMember(relationships->begin().value(), "data", nlohmann::json::value_t::object)
-                                       : nullptr;
+    const nlohmann::json* parent =
+        relationships && !relationships->empty()
+            ? sendingMember(relationships->begin().value(), "data", nlohmann::json::value_t::object)
+            : nullptr;
     const auto parentType = parent ? sendingText(*parent, "type") : std::nullopt;
     const auto parentID = parent ? sendingText(*parent, "id") : std::nullopt;
     if (!type || !attributes || !parentType || !parentID) throw LumoError::badData(failure);
@@ -157,10 +165,12 @@ void updateExistingLocalization(AppStoreConnect& asc, const UploadStep& step) {
     const std::string list = "/v1/" + parentName + "/" + AppStoreConnect::segment(*parentID) +
                              (purchaseParent ? "/localizations?limit=50" : "/" + typeName + "?limit=200");
     const std::vector<AppStoreConnect::Resource> listed = asc.all(list);
-    const auto found = std::find_if(listed.begin(), listed.end(), [&](const AppStoreConnect::Resource& resource) {
-        return resource.string("locale") == step.locale;
-    });
-    if (found == listed.end()) throw LumoError::notFound("Apple says " + step.locale + " exists but doesn't list it.");
+    const auto found =
+        std::find_if(listed.begin(), listed.end(), [&](const AppStoreConnect::Resource& resource) {
+            return resource.string("locale") == step.locale;
+        });
+    if (found == listed.end())
+        throw LumoError::notFound("Apple says " + step.locale + " exists but doesn't list it.");
     nlohmann::json changes = *attributes;
     changes.erase("locale");
     const std::string path =
@@ -193,7 +203,8 @@ public:
         UploadStep sent = step;
         try {
             if (step.kind == UploadStep::Kind::startPurchaseVersion && step.newVersionFor) {
-                targets_.insert_or_assign(*step.newVersionFor, openPurchaseVersion(asc_, step, *step.newVersionFor));
+                targets_.insert_or_assign(*step.newVersionFor,
+                                          openPurchaseVersion(asc_, step, *step.newVersionFor));
                 return true;
             }
             if (step.newVersionFor) sent = retargeted(step);
@@ -214,7 +225,8 @@ private:
     UploadStep retargeted(const UploadStep& step) const {
         const auto target = targets_.find(*step.newVersionFor);
         if (target == targets_.end())
-            throw LumoError::notFound("no draft version was started for " + step.product.value_or(*step.newVersionFor));
+            throw LumoError::notFound("no draft version was started for " +
+                                      step.product.value_or(*step.newVersionFor));
         return retargetStep(step, target->second);
     }
 
@@ -233,7 +245,8 @@ private:
 
 } // namespace
 
-UploadResult AppStoreConnect::perform(const UploadPlan& plan, const std::function<void(const UploadProgress&)>& progress,
+UploadResult AppStoreConnect::perform(const UploadPlan& plan,
+                                      const std::function<void(const UploadProgress&)>& progress,
                                       std::stop_token stop) {
     UploadResult result;
     if (!plan.blockers.empty()) return result;

@@ -37,8 +37,8 @@ std::optional<VersionPart> versionPart(std::string_view text) {
 
 bool versionPartLower(const VersionPart& a, const VersionPart& b) {
     if (a.negative != b.negative) return a.negative;
-    const bool smallerMagnitude = a.digits.size() != b.digits.size() ? a.digits.size() < b.digits.size()
-                                                                       : a.digits < b.digits;
+    const bool smallerMagnitude =
+        a.digits.size() != b.digits.size() ? a.digits.size() < b.digits.size() : a.digits < b.digits;
     const bool equalMagnitude = a.digits == b.digits;
     return !equalMagnitude && (a.negative ? !smallerMagnitude : smallerMagnitude);
 }
