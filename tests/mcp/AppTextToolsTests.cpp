@@ -328,6 +328,34 @@ TEST_F(AppTextToolsTest, SubmitStringsRefusesTheSourceLanguageAndMalformedLists)
     EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("en", "Done")), std::nullopt);
 }
 
+// Paging reuses a project's export, with the asked language exported too; a submission checks
+// against a fresh export.
+TEST_F(AppTextToolsTest, ProjectToolsExportTheAskedLanguageAndSubmitAgainstAFreshExport) {
+    const std::string project = makeProject();
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    addPackage("de", xliff("de", unit("Hello", "Hello")));
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    const auto exports = [&] {
+        std::vector<std::string> languages;
+        for (const auto& run : runs())
+            if (run.starts_with("-exportLocalizations|")) languages.push_back(run.substr(run.find("|-exportLanguage|")));
+        return languages;
+    };
+
+    const auto page = call("get_strings", {{"language", "de"}});
+    EXPECT_EQ(rows(page), json::parse(R"([{"key":"Hello","source":"Hello","draft_waiting":false}])")) << page;
+    EXPECT_EQ(exports(), (std::vector<std::string>{"|-exportLanguage|fr", "|-exportLanguage|de|-exportLanguage|fr"}));
+    call("get_strings", {{"language", "de"}});
+    EXPECT_EQ(exports().size(), 2u) << "an unchanged project's export serves again";
+
+    EXPECT_EQ(call("submit_strings",
+                   {{"language", "de"},
+                    {"strings", {{{"key", "Hello"}, {"value", "Hallo"}, {"back_translation", "Hello"}}}}}),
+              (ToolAnswer{"Saved 1 for the owner to review.", false}));
+    EXPECT_EQ(exports().size(), 3u);
+    EXPECT_EQ(draftKeys("de"), std::vector<std::string>{"Hello=Hallo"});
+}
+
 TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
     EXPECT_EQ(call("get_work_size", json::object()),
               (ToolAnswer{"Budget Buddy\nAbout 0 words per language (counted in the source language; a translation "
