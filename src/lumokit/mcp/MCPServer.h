@@ -27,6 +27,7 @@ class AppleAds;
 class LumoStore;
 class PublicStore;
 class Tracker;
+struct StringSource;
 struct TrackedApp;
 
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
@@ -116,6 +117,10 @@ public:
     std::vector<GlossaryTerm> glossaryTerms(const std::string& appID);
     // Every locale of the listing and of its open or approved drafts, once each.
     std::vector<std::string> listingLocales(const TrackedApp& app);
+    // The tracked app's interface strings from its "stringCatalog" setting, opened for the catalog
+    // languages of its listing locales. LumoError::notFound "Unknown app_id" for an app that isn't
+    // tracked, and a not-found sentence naming the app when no source is set.
+    StringSource stringSource(const std::string& appID);
 
     const std::string& clientName() const { return identity_.name(); }
     const std::optional<std::string>& clientFamily() const { return identity_.family(); }
