@@ -301,6 +301,7 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "get_audit",
         "get_review_queue",
         "submit_review",
+        "get_price_suggestions",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;

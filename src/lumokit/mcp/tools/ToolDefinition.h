@@ -27,5 +27,6 @@ std::vector<ToolDefinition> keywordCompetitorTools();
 std::vector<ToolDefinition> reviewTools();
 std::vector<ToolDefinition> screenshotTools();
 std::vector<ToolDefinition> appTextReleaseSyncTools();
+std::vector<ToolDefinition> priceSuggestionTools();
 
 } // namespace lumo
