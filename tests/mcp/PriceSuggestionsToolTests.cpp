@@ -103,7 +103,7 @@ protected:
     ToolAnswer call(const json& arguments, bool connected = true) {
         MCPServer::Clients clients;
         if (connected) clients.asc = client.get();
-        clients.worldBank = {http.get(), bank.baseURL()};
+        clients.worldBank = {&bankHTTP, bank.baseURL()};
         MCPServer server(store, clients, ServerEnvironment::fixed({}), clock);
         return callTool(server, "get_price_suggestions", arguments);
     }
@@ -111,6 +111,8 @@ protected:
     TempFolder temp;
     LumoStore store{temp.file("Lumo.sqlite"), clock};
     FakeWorldBank bank;
+    // Gone before the fake, so that no kept-alive connection holds up its stop.
+    CurlHTTPClient bankHTTP;
 };
 
 TEST_F(PriceSuggestionsToolTests, SubscriptionRowsInTheReadersOrderFilteredByTerritory) {
