@@ -307,6 +307,7 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "submit_strings",
         "get_work_size",
         "get_code_fix_brief",
+        "get_price_suggestions",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;

@@ -24,6 +24,7 @@ namespace lumo {
 
 class AppStoreConnect;
 class AppleAds;
+class HTTPClient;
 class LumoStore;
 class PublicStore;
 class Tracker;
@@ -43,12 +44,20 @@ public:
         nlohmann::json schema;
     };
 
+    // Where the World Bank's price levels are fetched: a client (absent when this server has none)
+    // and the service's base address (empty for the production one).
+    struct WorldBankAccess {
+        HTTPClient* http = nullptr;
+        std::string base;
+    };
+
     // The remote-service clients the tools use; each may be absent.
     struct Clients {
         AppStoreConnect* asc = nullptr;
         PublicStore* publicStore = nullptr;
         AppleAds* ads = nullptr;
         Tracker* tracker = nullptr;
+        WorldBankAccess worldBank;
     };
 
     // Clients built when a tool first asks for one: building them reads the member's secrets and
@@ -61,6 +70,7 @@ public:
         virtual PublicStore* publicStore() = 0;
         virtual AppleAds* ads() = 0;
         virtual Tracker* tracker() = 0;
+        virtual WorldBankAccess worldBank() { return {}; }
     };
 
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
@@ -130,6 +140,7 @@ public:
     PublicStore* publicStore() const { return clients_->publicStore(); }
     AppleAds* ads() const { return clients_->ads(); }
     Tracker* tracker() const { return clients_->tracker(); }
+    WorldBankAccess worldBank() const { return clients_->worldBank(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
     // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled

@@ -66,15 +66,6 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "word states, and connected project. Read this first to resume.",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
          [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("release_plan"); }},
-        {{"get_price_suggestions",
-          "Read the same Apple tier and purchasing-power suggestions as Pricing in Lumo. Filter by "
-          "three-letter "
-          "territories. No prices are applied.",
-          schema::inputSchema({{"app_id", schema::string()},
-                               {"purchase_id", schema::string()},
-                               {"territories", schema::stringArray()}},
-                              {"app_id", "purchase_id"})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("get_price_suggestions"); }},
         {{"store_visibility",
           "Did the last update help people find the app? Impressions (times shown in the App Store), page "
           "views and "

@@ -28,5 +28,6 @@ std::vector<ToolDefinition> reviewTools();
 std::vector<ToolDefinition> screenshotTools();
 std::vector<ToolDefinition> appTextTools();
 std::vector<ToolDefinition> appTextReleaseSyncTools();
+std::vector<ToolDefinition> priceSuggestionTools();
 
 } // namespace lumo
