@@ -1,3 +1,4 @@
+#include "base/LumoError.h"
 #include "account/SyncHash.h"
 #include "store/StoreFixture.h"
 #include "sync/SyncEnvelope.h"
