@@ -1,6 +1,7 @@
 // Text layout with the pinned fonts: colours, fonts, the text block, breaks, hyphens and fitting.
 #include "CaptureImages.h"
 #include "ScreenshotPainting.h"
+#include "PinnedFonts.h"
 #include "ScreenshotText.h"
 #include "fakes/TempFolder.h"
 
@@ -36,6 +37,30 @@ TEST(ScreenshotText, SerifCascadesByLocaleAndOtherFontsFallBackToBoldSystem) {
     const auto named = ScreenshotText::headlineFont(style, "en-US", 100);
     EXPECT_EQ(named.weight, PANGO_WEIGHT_BOLD);
     EXPECT_EQ(named.families.rfind("Inter", 0), 0u);
+}
+
+TEST(ScreenshotText, PinnedFontsHaveGlyphsForEveryScriptOfTheAppStoresLanguages) {
+    const std::vector<std::pair<std::string, std::string>> samples{
+        {"en-US", "Plan your day"},    {"ru", "Планируйте день"},   {"el", "Σχεδιάστε"},     {"vi", "Lên kế hoạch"},
+        {"ar-SA", "خطط ليومك"},         {"ur-PK", "اپنے دن کی"},      {"he", "תכננו את היום"}, {"th", "วางแผนวันของคุณ"},
+        {"hi", "अपने दिन की योजना"},     {"mr-IN", "तुमचा दिवस"},     {"bn-BD", "আপনার দিন"},  {"gu-IN", "તમારો દિવસ"},
+        {"pa-IN", "ਆਪਣੇ ਦਿਨ"},           {"kn-IN", "ನಿಮ್ಮ ದಿನ"},      {"ml-IN", "നിങ്ങളുടെ ദിവസം"}, {"or-IN", "ଆପଣଙ୍କ ଦିନ"},
+        {"ta-IN", "உங்கள் நாளை"},       {"te-IN", "మీ రోజును"},       {"ja", "毎日の習慣"},     {"ko", "매일의 습관"},
+        {"zh-Hans", "每日习惯"},         {"zh-Hant", "每日習慣"}};
+    for (const bool serif : {false, true})
+        for (const auto& [locale, text] : samples) {
+            PangoContext* context = PinnedFonts::context(locale, false);
+            ASSERT_NE(context, nullptr);
+            PangoLayout* layout = pango_layout_new(context);
+            const std::string families = serif ? PinnedFonts::serifFamilies(locale) : PinnedFonts::systemFamilies(locale);
+            PangoFontDescription* font = pango_font_description_from_string((families + " Bold 40px").c_str());
+            pango_layout_set_font_description(layout, font);
+            pango_layout_set_text(layout, text.c_str(), -1);
+            EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << locale << " " << serif;
+            pango_font_description_free(font);
+            g_object_unref(layout);
+            g_object_unref(context);
+        }
 }
 
 TEST(ScreenshotText, AlignmentFollowsWritingDirection) {

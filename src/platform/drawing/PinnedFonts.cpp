@@ -11,7 +11,8 @@ namespace lumo {
 namespace {
 
 // Only these files are fonts to us: the Inter family (not its display cut), Noto Serif, the Noto
-// faces of Arabic, Hebrew and Thai, and the Noto CJK collections. The font cache is shared with the
+// faces of Arabic, Hebrew, Thai and the Indian scripts of the App Store's languages, and the Noto CJK
+// collections. The font cache is shared with the
 // system's, or kept in the user's cache folder.
 constexpr const char* pinnedFontConfiguration = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -29,6 +30,15 @@ constexpr const char* pinnedFontConfiguration = R"(<?xml version="1.0"?>
       <glob>/usr/share/fonts/truetype/noto/NotoSansArabic-*.ttf</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoSansHebrew-*.ttf</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoSansThai-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansDevanagari-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansBengali-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansGujarati-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansGurmukhi-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansKannada-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansMalayalam-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansOriya-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansTamil-*.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansTelugu-*.ttf</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSerifCJK-*.ttc</glob>
     </acceptfont>
@@ -59,6 +69,11 @@ PangoFontMap* pinnedFontMap() {
     static PangoFontMap* const map = makePinnedFontMap();
     return map;
 }
+
+// The faces of the other scripts, after the Latin (or serif) face and before the CJK one.
+constexpr const char* scriptFamilies = "Noto Sans Arabic, Noto Sans Hebrew, Noto Sans Thai, Noto Sans Devanagari, "
+                                       "Noto Sans Bengali, Noto Sans Gujarati, Noto Sans Gurmukhi, Noto Sans Kannada, "
+                                       "Noto Sans Malayalam, Noto Sans Oriya, Noto Sans Tamil, Noto Sans Telugu, ";
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -93,13 +108,13 @@ PangoContext* PinnedFonts::context(const std::string& locale, bool rightToLeft) 
 
 std::string PinnedFonts::systemFamilies(const std::string& locale) {
     const std::string region = cjkRegion(locale);
-    return "Inter, Noto Sans Arabic, Noto Sans Hebrew, Noto Sans Thai, Noto Sans CJK " +
+    return std::string("Inter, ") + scriptFamilies + "Noto Sans CJK " +
            (region.empty() ? std::string("JP") : region);
 }
 
 std::string PinnedFonts::serifFamilies(const std::string& locale) {
     const std::string region = cjkRegion(locale);
-    std::string families = "Noto Serif, Noto Sans Arabic, Noto Sans Hebrew, Noto Sans Thai, ";
+    std::string families = std::string("Noto Serif, ") + scriptFamilies;
     if (!region.empty()) families += "Noto Serif CJK " + region + ", ";
     return families + "Noto Sans CJK " + (region.empty() ? std::string("JP") : region);
 }

@@ -15,7 +15,8 @@ struct PinnedFonts {
     // caller unrefs it. Null when the fonts can't be set up.
     static PangoContext* context(const std::string& locale, bool rightToLeft);
 
-    // Family lists. The system face is Inter; other scripts fall back to Noto faces, and Chinese,
+    // Family lists. The system face is Inter; other scripts (Arabic, Hebrew, Thai, the Indian
+    // scripts) fall back to Noto faces, and Chinese,
     // Japanese and Korean text to the Noto CJK face of the locale's region.
     static std::string systemFamilies(const std::string& locale);
     // The serif design (Noto Serif), with a serif CJK cascade for Chinese, Japanese and Korean locales.
