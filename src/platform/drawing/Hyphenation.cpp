@@ -66,7 +66,9 @@ std::string dictionaryWord(const HyphenDict* dictionary, const std::string& word
 } // namespace
 
 bool Hyphenation::available(const std::string& locale) {
-    return dictionary(locale) != nullptr;
+    // Only the file is looked for: a large dictionary takes seconds to load, and most headlines
+    // never need it.
+    return !dictionaryPath(locale).empty();
 }
 
 std::vector<size_t> Hyphenation::points(const std::string& locale, const std::string& word) {

@@ -19,6 +19,8 @@ namespace {
 
 // Captures are a few megabytes; anything far larger is not one.
 constexpr off_t largestImageFile = 256 * 1024 * 1024;
+// Shadows blurred at least this much are made at half resolution.
+constexpr double shadowReductionBlur = 16;
 
 std::string expandedHome(const std::string& path) {
     if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
@@ -172,10 +174,15 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
     const int maskRight = static_cast<int>(std::ceil(std::min(right + margin, canvasWidth)));
     const int maskBottom = static_cast<int>(std::ceil(std::min(bottom + margin, canvasHeight + lift)));
     if (maskRight <= maskLeft || maskBottom <= maskTop) return;
-    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, maskRight - maskLeft, maskBottom - maskTop));
+    // A wide blur is made at half resolution: it looks the same and costs a quarter.
+    const double reduce = blur >= shadowReductionBlur ? 0.5 : 1;
+    const int maskWidth = static_cast<int>(std::ceil((maskRight - maskLeft) * reduce));
+    const int maskHeight = static_cast<int>(std::ceil((maskBottom - maskTop) * reduce));
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, maskWidth, maskHeight));
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
     {
         Cairo maskCairo(cairo_create(mask.get()));
+        cairo_scale(maskCairo.get(), reduce, reduce);
         cairo_translate(maskCairo.get(), -maskLeft, -maskTop);
         cairo_transform(maskCairo.get(), &matrix);
         roundedRectangle(maskCairo.get(), plate, radius);
@@ -183,14 +190,21 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
         cairo_fill(maskCairo.get());
     }
     cairo_surface_flush(mask.get());
-    boxBlurAlpha(cairo_image_surface_get_data(mask.get()), maskRight - maskLeft, maskBottom - maskTop,
-                 cairo_image_surface_get_stride(mask.get()), blur / 2);
+    boxBlurAlpha(cairo_image_surface_get_data(mask.get()), maskWidth, maskHeight,
+                 cairo_image_surface_get_stride(mask.get()), blur / 2 * reduce);
     cairo_surface_mark_dirty(mask.get());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.get());
+    cairo_matrix_t toMask;
+    cairo_matrix_init_scale(&toMask, reduce, reduce);
+    cairo_matrix_translate(&toMask, -maskLeft, -(maskTop - lift));
+    cairo_pattern_set_matrix(pattern, &toMask);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_save(cairo);
     cairo_identity_matrix(cairo);
     cairo_set_source_rgba(cairo, 0, 0, 0, std::clamp(opacity, 0.0, 1.0));
-    cairo_mask_surface(cairo, mask.get(), maskLeft, maskTop - lift);
+    cairo_mask(cairo, pattern);
     cairo_restore(cairo);
+    cairo_pattern_destroy(pattern);
 }
 
 cairo_status_t appendPNGBytes(void* closure, const unsigned char* data, unsigned int length) {
