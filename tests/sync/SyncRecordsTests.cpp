@@ -1,5 +1,6 @@
 #include "base/LumoError.h"
 #include "account/SyncHash.h"
+#include "base/LumoError.h"
 #include "store/StoreFixture.h"
 #include "sync/SyncEnvelope.h"
 #include "sync/SyncKind.h"
