@@ -55,6 +55,8 @@ public:
         return tracker_.get();
     }
 
+    const VantorAccount* vantor() override { return &account(); }
+
 private:
     const std::shared_ptr<HTTPClient>& http() {
         std::call_once(httpBuilt_, [this] { http_ = std::make_shared<CurlHTTPClient>(); });

@@ -301,6 +301,11 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "get_audit",
         "get_review_queue",
         "submit_review",
+        "record_release",
+        "store_visibility",
+        "release_plan",
+        "sync_app",
+        "restore_backup",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
@@ -431,6 +436,7 @@ public:
     lumo::PublicStore* publicStore() override { return ++asked, nullptr; }
     lumo::AppleAds* ads() override { return ++asked, nullptr; }
     lumo::Tracker* tracker() override { return ++asked, nullptr; }
+    const lumo::VantorAccount* vantor() override { return ++asked, nullptr; }
     int asked = 0;
 };
 

@@ -45,6 +45,7 @@ public:
     PublicStore* publicStore() override { return clients_.publicStore; }
     AppleAds* ads() override { return clients_.ads; }
     Tracker* tracker() override { return clients_.tracker; }
+    const VantorAccount* vantor() override { return clients_.vantor; }
 
 private:
     MCPServer::Clients clients_;

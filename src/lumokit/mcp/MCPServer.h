@@ -27,6 +27,7 @@ class AppleAds;
 class LumoStore;
 class PublicStore;
 class Tracker;
+class VantorAccount;
 struct TrackedApp;
 
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
@@ -48,6 +49,7 @@ public:
         PublicStore* publicStore = nullptr;
         AppleAds* ads = nullptr;
         Tracker* tracker = nullptr;
+        const VantorAccount* vantor = nullptr; // the web service's account: its server and sync client
     };
 
     // Clients built when a tool first asks for one: building them reads the member's secrets and
@@ -60,6 +62,7 @@ public:
         virtual PublicStore* publicStore() = 0;
         virtual AppleAds* ads() = 0;
         virtual Tracker* tracker() = 0;
+        virtual const VantorAccount* vantor() = 0;
     };
 
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
@@ -125,6 +128,7 @@ public:
     PublicStore* publicStore() const { return clients_->publicStore(); }
     AppleAds* ads() const { return clients_->ads(); }
     Tracker* tracker() const { return clients_->tracker(); }
+    const VantorAccount* vantor() const { return clients_->vantor(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
     // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled
