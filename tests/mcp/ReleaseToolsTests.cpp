@@ -125,10 +125,11 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
         EXPECT_EQ(call("record_release", arguments), (ToolAnswer{text, true})) << arguments;
 
     const auto unknown = call("record_release", {{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}});
-    EXPECT_TRUE(unknown.isError);
-    EXPECT_TRUE(unknown.text.starts_with("Unexpected data: ")) << unknown.text;
-    const auto long_ = call("record_release", {{"app_id", "a"}, {"version", std::string(101, '1')}, {"live_date", "2024-03-01"}});
-    EXPECT_TRUE(long_.isError) << long_.text;
+    EXPECT_EQ(unknown, (ToolAnswer{"Unexpected data: FOREIGN KEY constraint failed", true}))
+        << "the store refuses a release of no tracked app";
+    const auto tooLong =
+        call("record_release", {{"app_id", "a"}, {"version", std::string(101, '1')}, {"live_date", "2024-03-01"}});
+    EXPECT_TRUE(tooLong.isError) << tooLong.text;
     EXPECT_TRUE(store.releases("a").empty());
     EXPECT_TRUE(store.releases("nope").empty());
 }
