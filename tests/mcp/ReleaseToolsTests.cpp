@@ -77,11 +77,10 @@ protected:
         const json detail = {{"id", "c1"},
                              {"windows",
                               {{"7",
-                                {{"territories",
-                                  json::array({{{"territory", "us"},
-                                                {"impressions", {70, 140}},
-                                                {"pageViews", {7, 14}},
-                                                {"downloads", {7, 7}}}})}}}}}};
+                                {{"territories", json::array({{{"territory", "us"},
+                                                               {"impressions", {70, 140}},
+                                                               {"pageViews", {7, 14}},
+                                                               {"downloads", {7, 7}}}})}}}}}};
         service.answerImpact("123", FakeResponse::json({{"computedAt", "now"}, {"changes", {change}}}));
         service.answerImpactChange("123", "c1", FakeResponse::json(detail));
     }
@@ -98,8 +97,9 @@ TEST_F(ReleaseToolsTest, RecordReleaseStoresTheOwnersDayAtNoonUTCOverEveryOtherS
               (ToolAnswer{"Recorded.", false}));
     EXPECT_EQ(call("record_release", {{"app_id", "a"}, {"version", "2.0"}, {"live_date", "2024-03-05"}}).text,
               "Recorded.");
-    EXPECT_EQ(call("record_release", {{"app_id", "a"}, {"version", " 3.0 "}, {"live_date", "2031-12-31"}}).text,
-              "Recorded.");
+    EXPECT_EQ(
+        call("record_release", {{"app_id", "a"}, {"version", " 3.0 "}, {"live_date", "2031-12-31"}}).text,
+        "Recorded.");
     store.saveRelease("a", "2.0", noonOf("2024-04-01"), "store", std::nullopt);
 
     const auto releases = store.releases("a");
@@ -115,7 +115,8 @@ TEST_F(ReleaseToolsTest, RecordReleaseStoresTheOwnersDayAtNoonUTCOverEveryOtherS
 TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
     addApp("a");
     const std::vector<std::pair<json, std::string>> cases = {
-        {{{"app_id", "a"}, {"version", "   "}, {"live_date", "2024-03-01"}}, "Unexpected data: Missing version"},
+        {{{"app_id", "a"}, {"version", "   "}, {"live_date", "2024-03-01"}},
+         "Unexpected data: Missing version"},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "01/03/2024"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"app_id", "a"}, {"version", 2}, {"live_date", "2024-03-01"}},
@@ -124,11 +125,12 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
     for (const auto& [arguments, text] : cases)
         EXPECT_EQ(call("record_release", arguments), (ToolAnswer{text, true})) << arguments;
 
-    const auto unknown = call("record_release", {{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}});
+    const auto unknown =
+        call("record_release", {{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}});
     EXPECT_EQ(unknown, (ToolAnswer{"Unexpected data: FOREIGN KEY constraint failed", true}))
         << "the store refuses a release of no tracked app";
-    const auto tooLong =
-        call("record_release", {{"app_id", "a"}, {"version", std::string(101, '1')}, {"live_date", "2024-03-01"}});
+    const auto tooLong = call(
+        "record_release", {{"app_id", "a"}, {"version", std::string(101, '1')}, {"live_date", "2024-03-01"}});
     EXPECT_TRUE(tooLong.isError) << tooLong.text;
     EXPECT_TRUE(store.releases("a").empty());
     EXPECT_TRUE(store.releases("nope").empty());
@@ -162,18 +164,17 @@ TEST_F(ReleaseToolsTest, ReleasePlanGivesEachTargetLocaleItsListingAndWordsState
 
     const auto answer = call("release_plan", {{"app_id", "a"}});
     ASSERT_FALSE(answer.isError) << answer.text;
-    const json expected = {
-        {"app", "a"},
-        {"countries", {"us", "gb", "de", "fr", "jp"}},
-        {"primary", "en-US"},
-        {"project", "/projects/Budget/Budget.xcodeproj"},
-        {"screenshots",
-         ScreenshotPlanner::resolveFolder("a", std::nullopt, "/projects/Budget/Budget.xcodeproj")},
-        {"locales",
-         {{{"locale", "en-US"}, {"listing", "live"}, {"words", "unreviewed"}},
-          {{"locale", "de-DE"}, {"listing", "draft"}, {"words", "missing"}},
-          {{"locale", "fr-FR"}, {"listing", "live"}, {"words", "missing"}},
-          {{"locale", "ja"}, {"listing", "missing"}, {"words", "missing"}}}}};
+    const json expected = {{"app", "a"},
+                           {"countries", {"us", "gb", "de", "fr", "jp"}},
+                           {"primary", "en-US"},
+                           {"project", "/projects/Budget/Budget.xcodeproj"},
+                           {"screenshots", ScreenshotPlanner::resolveFolder(
+                                               "a", std::nullopt, "/projects/Budget/Budget.xcodeproj")},
+                           {"locales",
+                            {{{"locale", "en-US"}, {"listing", "live"}, {"words", "unreviewed"}},
+                             {{"locale", "de-DE"}, {"listing", "draft"}, {"words", "missing"}},
+                             {{"locale", "fr-FR"}, {"listing", "live"}, {"words", "missing"}},
+                             {{"locale", "ja"}, {"listing", "missing"}, {"words", "missing"}}}}};
     EXPECT_EQ(json::parse(answer.text), expected) << answer.text;
 }
 
@@ -231,8 +232,8 @@ TEST_F(ReleaseToolsTest, StoreVisibilityTakesTheServicesAnalysisWhenSyncIsOn) {
     EXPECT_TRUE(api.requests().empty()) << "App Store Connect is not asked";
     ASSERT_FALSE(serviceRequests().empty());
     EXPECT_EQ(serviceRequests()[0].header("Authorization"), "Bearer member-token");
-    const auto measured = VantorImpact::load(store, account->client(VantorAccount::Server::production), "a", "123",
-                                             store.releases("a").front(), clock);
+    const auto measured = VantorImpact::load(store, account->client(VantorAccount::Server::production), "a",
+                                             "123", store.releases("a").front(), clock);
     ASSERT_TRUE(measured.value());
     EXPECT_EQ(answer, (ToolAnswer{measured.value()->report("Budget Buddy", 40, std::nullopt), false}));
     EXPECT_NE(answer.text, localReport("a", "2.0"));
@@ -256,21 +257,23 @@ TEST_F(ReleaseToolsTest, StoreVisibilityNotesWhyTheLocalReportStands) {
 
     // With App Store Connect the refresh's outcome replaces it, and the SKU is kept once found.
     api.list("/v1/apps",
-             {FakeAppStoreConnect::resource("apps", "123",
-                                            {{"name", "Budget Buddy"}, {"bundleId", "com.example.budget"},
-                                             {"sku", "BUDGET1"}})},
+             {FakeAppStoreConnect::resource(
+                 "apps", "123",
+                 {{"name", "Budget Buddy"}, {"bundleId", "com.example.budget"}, {"sku", "BUDGET1"}})},
              200);
     api.analyticsRequests("123", {});
     serverWith(true);
-    EXPECT_EQ(call("store_visibility", {{"app_id", "a"}}).text,
-              "Apple isn't preparing App Analytics reports for this app yet. The owner can start them from the "
-              "app's Overview in Lumo (Ask Apple to start reports), or by connecting Vantor. " +
-                  local);
+    EXPECT_EQ(
+        call("store_visibility", {{"app_id", "a"}}).text,
+        "Apple isn't preparing App Analytics reports for this app yet. The owner can start them from the "
+        "app's Overview in Lumo (Ask Apple to start reports), or by connecting Vantor. " +
+            local);
     EXPECT_EQ(store.appSetting("a", "sku"), "BUDGET1");
 
     api.on("GET", "/v1/apps", FakeResponse::empty(500));
     api.on("GET", "/v1/apps/123/analyticsReportRequests", FakeResponse::empty(500));
-    EXPECT_EQ(call("store_visibility", {{"app_id", "a"}}).text, "Couldn\u2019t refresh Apple\u2019s reports. " + local);
+    EXPECT_EQ(call("store_visibility", {{"app_id", "a"}}).text,
+              "Couldn\u2019t refresh Apple\u2019s reports. " + local);
     size_t appLookups = 0;
     for (const RecordedRequest& request : api.requests())
         appLookups += request.path == "/v1/apps";

@@ -37,10 +37,10 @@ protected:
 
     FakeSyncWorkspace& workspace() { return service.workspace(); }
 
-    VantorSyncTransport transport{
-        VantorSyncClient{service.baseURL(), [](std::stop_token) { return std::string("t"); },
-                         std::make_shared<CurlHTTPClient>(), 4, "workspace-1"},
-        sleeper};
+    VantorSyncTransport transport{VantorSyncClient{service.baseURL(),
+                                                   [](std::stop_token) { return std::string("t"); },
+                                                   std::make_shared<CurlHTTPClient>(), 4, "workspace-1"},
+                                  sleeper};
 };
 
 TEST_F(SyncToolsTest, SyncAppComparesAndSendsOnlyItsOwnRecordsWhenTheOwnerAllowsIt) {
@@ -50,9 +50,10 @@ TEST_F(SyncToolsTest, SyncAppComparesAndSendsOnlyItsOwnRecordsWhenTheOwnerAllows
     const auto pending = pendingOf("a");
     EXPECT_EQ(call("sync_app", {{"app_id", "a"}}),
               (ToolAnswer{std::to_string(pending) + " missing online, 0 different, 0 only online.", false}));
-    EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}),
-              (ToolAnswer{"Unexpected data: Turn on Keep a copy in Vantor in Lumo\u2019s account settings first.",
-                          true}));
+    EXPECT_EQ(
+        call("sync_app", {{"app_id", "a"}, {"push", true}}),
+        (ToolAnswer{"Unexpected data: Turn on Keep a copy in Vantor in Lumo\u2019s account settings first.",
+                    true}));
     store.setSetting("vantorSyncEnabled", "true");
     EXPECT_TRUE(call("sync_app", {{"app_id", "a"}, {"push", true}}).isError);
     EXPECT_TRUE(workspace().pushSizes().empty()) << "nothing is sent without the owner's switch";
@@ -95,10 +96,12 @@ TEST_F(SyncToolsTest, SyncAppFailures) {
 
     vantorEnvironment.clear();
     serverWith(false);
-    EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}), (ToolAnswer{"Sign in with Vantor first.", true}));
+    EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}),
+              (ToolAnswer{"Sign in with Vantor first.", true}));
     EXPECT_EQ(call("restore_backup", {{"confirm", true}}), (ToolAnswer{"Sign in with Vantor first.", true}));
-    EXPECT_EQ(call("restore_backup", json::object()),
-              (ToolAnswer{"Unexpected data: Confirm the owner wants to restore into this empty database.", true}));
+    EXPECT_EQ(
+        call("restore_backup", json::object()),
+        (ToolAnswer{"Unexpected data: Confirm the owner wants to restore into this empty database.", true}));
 }
 
 class RestoreBackupTest : public SyncToolsTest {
@@ -118,7 +121,8 @@ TEST_F(RestoreBackupTest, FillsTheEmptyStoreAndChecksIt) {
     const auto pushed = pushFromAnotherStore();
     serverWith(false);
     EXPECT_EQ(call("restore_backup", {{"confirm", true}}),
-              (ToolAnswer{"Restored " + std::to_string(pushed) + " records. All record types match Vantor.", false}));
+              (ToolAnswer{"Restored " + std::to_string(pushed) + " records. All record types match Vantor.",
+                          false}));
     ASSERT_TRUE(store.app("a"));
     EXPECT_EQ(store.releases("a").size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(temp.file("Backups")));
@@ -135,8 +139,9 @@ TEST_F(RestoreBackupTest, ReportsSkippedRecordsAndDifferencesButKeepsWhatItWrote
     app.hash = std::string(64, '0');
     workspace().put("app", "a", app);
     serverWith(false);
-    EXPECT_EQ(call("restore_backup", {{"confirm", true}}),
-              (ToolAnswer{"Unexpected data: Restore finished with differences. 0 records were skipped.", true}));
+    EXPECT_EQ(
+        call("restore_backup", {{"confirm", true}}),
+        (ToolAnswer{"Unexpected data: Restore finished with differences. 0 records were skipped.", true}));
     EXPECT_TRUE(store.app("a")) << "restored rows stay";
 }
 
@@ -144,8 +149,9 @@ TEST_F(RestoreBackupTest, CountsRecordsItCannotWriteAsSkipped) {
     pushFromAnotherStore();
     workspace().put("release", "a|2.0", {"a", "", std::string(64, '1'), false, SyncJSON::object({})});
     serverWith(false);
-    EXPECT_EQ(call("restore_backup", {{"confirm", true}}),
-              (ToolAnswer{"Unexpected data: Restore finished with differences. 1 records were skipped.", true}));
+    EXPECT_EQ(
+        call("restore_backup", {{"confirm", true}}),
+        (ToolAnswer{"Unexpected data: Restore finished with differences. 1 records were skipped.", true}));
 }
 
 } // namespace sync_tools_tests

@@ -1,9 +1,8 @@
-#include "mcp/tools/ReleaseSyncTools.h"
-
 #include "base/LumoError.h"
 #include "base/UTCDays.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/ReleaseSyncTools.h"
 #include "store/LumoStore.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,7 @@
-#include "mcp/tools/ReleaseSyncTools.h"
-
 #include "mcp/JSONText.h"
 #include "mcp/MCPServer.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ReleaseSyncTools.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "store/LumoStore.h"
@@ -24,16 +23,16 @@ struct ReleasePlanRow {
 };
 
 // The newest open draft's status for the locale, else whether the live listing has it.
-std::string listingState(const std::string& locale, const std::vector<Proposal>& newestFirst,
-                         const std::vector<ListingText>& live) {
+std::string planListingState(const std::string& locale, const std::vector<Proposal>& newestFirst,
+                             const std::vector<ListingText>& live) {
     for (const auto& proposal : newestFirst)
         if (proposal.locale == locale) return proposal.status;
-    const bool isLive = std::any_of(live.begin(), live.end(),
-                                    [&](const ListingText& text) { return text.locale == locale; });
+    const bool isLive =
+        std::any_of(live.begin(), live.end(), [&](const ListingText& text) { return text.locale == locale; });
     return isLive ? "live" : "missing";
 }
 
-std::vector<ReleasePlanRow> planRows(MCPServer& server, const TrackedApp& app) {
+std::vector<ReleasePlanRow> releasePlanRows(MCPServer& server, const TrackedApp& app) {
     auto& store = server.store();
     const auto drafts = store.proposals(app.id, {"draft", "approved", "uploaded"});
     const auto live = server.currentListing(app);
@@ -42,7 +41,7 @@ std::vector<ReleasePlanRow> planRows(MCPServer& server, const TrackedApp& app) {
         ScreenshotCopy::load(app.id, store).statuses(targets, app.primaryLocale, store.reviews(app.id));
     std::vector<ReleasePlanRow> rows;
     for (const auto& status : words)
-        rows.push_back({status.locale, listingState(status.locale, drafts, live), status.state});
+        rows.push_back({status.locale, planListingState(status.locale, drafts, live), status.state});
     return rows;
 }
 
@@ -51,7 +50,7 @@ std::vector<ReleasePlanRow> planRows(MCPServer& server, const TrackedApp& app) {
 std::string releasePlanTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto app = requireKnownApp(server, arguments);
     auto locales = nlohmann::json::array();
-    for (const auto& row : planRows(server, app))
+    for (const auto& row : releasePlanRows(server, app))
         locales.push_back(row.toJSON());
     const auto project = server.store().appSetting(app.id, ScreenshotPlanner::stringCatalogKey);
     const auto folder = server.store().appSetting(app.id, ScreenshotPlanner::folderKey);

@@ -1,5 +1,3 @@
-#include "mcp/tools/ReleaseSyncTools.h"
-
 #include "account/VantorAccount.h"
 #include "asc/AppStoreConnect.h"
 #include "impact/VantorImpact.h"
@@ -7,6 +5,7 @@
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ReleaseSyncTools.h"
 #include "mcp/tools/ServerClients.h"
 #include "store/LumoStore.h"
 
@@ -29,8 +28,8 @@ struct VisibilityQuestion {
     bool refresh = false;
 };
 
-// The release judged: the latest live date, the later-stored one among equal dates.
-Release latestRelease(std::vector<Release> releases) {
+// The release judged: the latest live date; among equal dates, the last in the store's order.
+Release releaseToJudge(std::vector<Release> releases) {
     std::stable_sort(releases.begin(), releases.end(),
                      [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
     return releases.back();
@@ -43,9 +42,9 @@ std::optional<std::string> serviceReport(MCPServer& server, const VisibilityQues
     if (server.store().setting(VantorAccount::syncEnabledKey) != "1") return std::nullopt;
     try {
         const auto client = requireVantorClient(server);
-        const auto result =
-            VantorImpact::load(server.store(), client, question.app.id, question.app.ascID.value_or(question.app.id),
-                               question.release, server.clock(), server.stopToken());
+        const auto result = VantorImpact::load(server.store(), client, question.app.id,
+                                               question.app.ascID.value_or(question.app.id), question.release,
+                                               server.clock(), server.stopToken());
         if (const VisibilityImpact* impact = result.value())
             return impact->report(question.app.name, visibilityCountryLines, question.country);
     } catch (const std::exception&) {
@@ -72,15 +71,17 @@ bool ensureSKU(MCPServer& server, AppStoreConnect& asc, const TrackedApp& app) {
     return true;
 }
 
-std::optional<std::string> statusNote(const VisibilityStatus& status) {
+std::optional<std::string> refreshStatusNote(const VisibilityStatus& status) {
     switch (status.kind) {
     case VisibilityStatus::Kind::ready:
         return std::nullopt;
     case VisibilityStatus::Kind::notStarted:
-        return "Apple isn't preparing App Analytics reports for this app yet. The owner can start them from the "
+        return "Apple isn't preparing App Analytics reports for this app yet. The owner can start them from "
+               "the "
                "app's Overview in Lumo (Ask Apple to start reports), or by connecting Vantor.";
     case VisibilityStatus::Kind::stopped:
-        return "Apple stopped this app's App Analytics reports for inactivity. The owner can restart them from "
+        return "Apple stopped this app's App Analytics reports for inactivity. The owner can restart them "
+               "from "
                "the app's Overview in Lumo.";
     case VisibilityStatus::Kind::waitingForFirstFiles:
         return "Apple is still preparing the first reports (usually 1\u20132 days).";
@@ -97,16 +98,18 @@ void refreshReports(MCPServer& server, const VisibilityQuestion& question, std::
             note = refreshFailedNote;
             return;
         }
-        const auto result = VisibilityRefresh::refresh(server.store(), *asc, question.app.id, *question.app.ascID,
-                                                       question.refresh, server.clock().now());
-        if (auto statusText = statusNote(result.status)) note = std::move(*statusText);
+        const auto result =
+            VisibilityRefresh::refresh(server.store(), *asc, question.app.id, *question.app.ascID,
+                                       question.refresh, server.clock().now());
+        if (auto statusText = refreshStatusNote(result.status)) note = std::move(*statusText);
     } catch (const std::exception&) {
         note = refreshFailedNote;
     }
 }
 
-std::string localReport(MCPServer& server, const VisibilityQuestion& question) {
-    const auto impact = VisibilityImpact::measure(server.store(), question.app.id, question.release, std::nullopt);
+std::string storedReportsText(MCPServer& server, const VisibilityQuestion& question) {
+    const auto impact =
+        VisibilityImpact::measure(server.store(), question.app.id, question.release, std::nullopt);
     if (!impact) return "Apple's reports don't reach the day " + question.release.version + " went live yet.";
     return impact->report(question.app.name, visibilityCountryLines, question.country);
 }
@@ -120,13 +123,13 @@ std::string storeVisibilityTool(MCPServer& server, const nlohmann::json& argumen
     const bool refresh = args::optionalBool("refresh", arguments).value_or(false);
     auto releases = server.store().releases(app.id);
     if (releases.empty()) return "No release recorded yet, so there's nothing to compare.";
-    const VisibilityQuestion question{std::move(app), latestRelease(std::move(releases)), std::move(country),
+    const VisibilityQuestion question{std::move(app), releaseToJudge(std::move(releases)), std::move(country),
                                       refresh};
 
     std::string note;
     if (auto answer = serviceReport(server, question, note)) return *answer;
     refreshReports(server, question, note);
-    const auto text = localReport(server, question);
+    const auto text = storedReportsText(server, question);
     return note.empty() ? text : note + " " + text;
 }
 

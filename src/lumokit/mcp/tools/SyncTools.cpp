@@ -1,10 +1,9 @@
-#include "mcp/tools/ReleaseSyncTools.h"
-
 #include "account/VantorAccount.h"
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ReleaseSyncTools.h"
 #include "mcp/tools/ServerClients.h"
 #include "store/LumoStore.h"
 #include "sync/SyncEngine.h"
@@ -38,14 +37,15 @@ void pushAppRecords(MCPServer& server, SyncEngine& engine, const std::string& ap
     const auto report = engine.send(kept, server.clock().now());
     const auto refused = report.rejected.size() + report.tooLarge.size();
     if (refused > 0)
-        throw LumoError::badData("Vantor refused " + std::to_string(refused) + " records. They remain pending.");
+        throw LumoError::badData("Vantor refused " + std::to_string(refused) +
+                                 " records. They remain pending.");
 }
 
 std::string comparisonText(const SyncVerifyReport& report) {
     if (report.inSync()) return "All synced record types for this app match Vantor.";
     return std::to_string(report.missingOnServer.size()) + " missing online, " +
-           std::to_string(report.differ.size()) + " different, " + std::to_string(report.onlyOnServer.size()) +
-           " only online.";
+           std::to_string(report.differ.size()) + " different, " +
+           std::to_string(report.onlyOnServer.size()) + " only online.";
 }
 
 } // namespace
@@ -65,8 +65,8 @@ std::string restoreBackupTool(MCPServer& server, const nlohmann::json& arguments
     const auto restored = sync.engine.restore();
     const auto report = sync.engine.verify(std::nullopt, false, server.clock().now());
     if (!restored.skipped.empty() || !report.inSync())
-        throw LumoError::badData("Restore finished with differences. " + std::to_string(restored.skipped.size()) +
-                                 " records were skipped.");
+        throw LumoError::badData("Restore finished with differences. " +
+                                 std::to_string(restored.skipped.size()) + " records were skipped.");
     int64_t total = 0;
     for (const auto& [kind, count] : restored.restored)
         total += count;
