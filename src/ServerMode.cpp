@@ -57,6 +57,7 @@ public:
     }
 
     MCPServer::WorldBankAccess worldBank() override { return {http().get(), WorldBank::productionBase}; }
+    const VantorAccount* vantor() override { return &account(); }
 
 private:
     const std::shared_ptr<HTTPClient>& http() {

@@ -46,6 +46,7 @@ public:
     AppleAds* ads() override { return clients_.ads; }
     Tracker* tracker() override { return clients_.tracker; }
     MCPServer::WorldBankAccess worldBank() override { return clients_.worldBank; }
+    const VantorAccount* vantor() override { return clients_.vantor; }
 
 private:
     MCPServer::Clients clients_;

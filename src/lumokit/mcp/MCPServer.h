@@ -29,6 +29,7 @@ class LumoStore;
 class PublicStore;
 class Tracker;
 struct StringSource;
+class VantorAccount;
 struct TrackedApp;
 
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
@@ -58,6 +59,7 @@ public:
         AppleAds* ads = nullptr;
         Tracker* tracker = nullptr;
         WorldBankAccess worldBank;
+        const VantorAccount* vantor = nullptr; // the web service's account: its server and sync client
     };
 
     // Clients built when a tool first asks for one: building them reads the member's secrets and
@@ -71,6 +73,7 @@ public:
         virtual AppleAds* ads() = 0;
         virtual Tracker* tracker() = 0;
         virtual WorldBankAccess worldBank() { return {}; }
+        virtual const VantorAccount* vantor() = 0;
     };
 
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
@@ -141,6 +144,7 @@ public:
     AppleAds* ads() const { return clients_->ads(); }
     Tracker* tracker() const { return clients_->tracker(); }
     WorldBankAccess worldBank() const { return clients_->worldBank(); }
+    const VantorAccount* vantor() const { return clients_->vantor(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
     // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled

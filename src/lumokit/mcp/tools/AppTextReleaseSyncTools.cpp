@@ -1,10 +1,8 @@
 // The app's own text, recording a release, restoring and syncing the workspace copy, and the
 // release plan, price suggestion, store visibility and audit tools.
-#include "base/LumoError.h"
-#include "base/UTCDays.h"
-#include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/KeywordPlanTools.h"
+#include "mcp/tools/ReleaseSyncTools.h"
 #include "mcp/tools/ToolDefinition.h"
 
 namespace lumo {
@@ -12,21 +10,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-std::string recordRelease(MCPServer&, const json& arguments) {
-    // Only a real day written yyyy-MM-dd ("2024-03-01"), nothing around it.
-    if (!UTCDays::parse(args::requiredString("live_date", arguments)))
-        throw LumoError::badData("live_date must be YYYY-MM-DD");
-    args::requiredString("app_id", arguments);
-    args::requiredString("version", arguments);
-    throwNotInThisBuild("record_release");
-}
-
-std::string restoreBackup(MCPServer&, const json& arguments) {
-    if (args::optionalBool("confirm", arguments) != true)
-        throw LumoError::badData("Confirm the owner wants to restore into this empty database.");
-    throwNotInThisBuild("restore_backup");
-}
 
 } // namespace
 
@@ -53,19 +36,19 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           "backup first and verifies the restored records. Run only when the owner asks to recover their "
           "workspace.",
           schema::inputSchema({{"confirm", schema::boolean()}}, {"confirm"})},
-         restoreBackup},
+         restoreBackupTool},
         {{"sync_app",
           "Compare this app's saved ASO history with its signed-in Vantor workspace. Pass push=true to send "
           "pending "
           "records when the owner enabled Vantor sync. Screenshots stay local.",
           schema::inputSchema({{"app_id", schema::string()}, {"push", schema::boolean()}}, {"app_id"})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("sync_app"); }},
+         syncAppTool},
         {{"release_plan",
           "Compact release checkpoint with the selected countries, native target locales, listing and "
           "screenshot "
           "word states, and connected project. Read this first to resume.",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("release_plan"); }},
+         releasePlanTool},
         {{"store_visibility",
           "Did the last update help people find the app? Impressions (times shown in the App Store), page "
           "views and "
@@ -79,7 +62,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
           schema::inputSchema(
               {{"app_id", schema::string()}, {"country", schema::string()}, {"refresh", schema::boolean()}},
               {"app_id"})},
-         [](MCPServer&, const json&) -> std::string { throwNotInThisBuild("store_visibility"); }},
+         storeVisibilityTool},
         {{"record_release",
           "Tell Lumo when a version went live (only when the owner says so; Lumo detects live dates itself "
           "when it "
@@ -88,7 +71,7 @@ std::vector<ToolDefinition> appTextReleaseSyncTools() {
                                {"version", schema::string()},
                                {"live_date", schema::string("YYYY-MM-DD")}},
                               {"app_id", "version", "live_date"})},
-         recordRelease},
+         recordReleaseTool},
     };
 }
 
