@@ -57,8 +57,12 @@ TEST_F(Decisions, ApprovingAddsTheProposedKeywordsWithAnEditedListing) {
     EXPECT_EQ(server->proposal(main.id)->listing.name, "Alpha Budget");
     const auto keywords = server->keywords("a", std::string("us"), false);
     ASSERT_EQ(keywords.size(), 2u);
-    EXPECT_EQ(keywords[0].term, "budget");
-    EXPECT_EQ(keywords[0].meaning, "money plan");
+    const auto budget = std::find_if(keywords.begin(), keywords.end(),
+                                     [](const TrackedKeyword& keyword) { return keyword.term == "budget"; });
+    ASSERT_NE(budget, keywords.end());
+    EXPECT_EQ(budget->meaning, "money plan");
+    EXPECT_EQ(budget->idea, "saving");
+    EXPECT_EQ(budget->source, "agent");
     EXPECT_EQ(model().proposals().size(), 1u) << "the selected app was reloaded";
 }
 
