@@ -44,20 +44,24 @@ struct DraftRemoval {
 DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, const std::vector<StringDraft>& drafts,
                                  const std::vector<AppTextWriteResult>& results) {
     DraftRemoval removal;
-    try {
-        for (const AppTextWriteResult& result : results) {
-            if (!result.written()) continue;
-            const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
-                return candidate.language == result.language && candidate.key == result.key;
-            });
-            if (draft != drafts.end() && removeWrittenStringDrafts(store, appID, *draft))
-                ++removal.written;
-            else
-                removal.changed.push_back({result.language, result.key, changedWhileWriting});
+    // One transaction for all of them (each removal joins it): a commit per draft costs more than
+    // the write itself for thousands. What was removed before a failing call stays removed.
+    store.transaction([&] {
+        try {
+            for (const AppTextWriteResult& result : results) {
+                if (!result.written()) continue;
+                const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
+                    return candidate.language == result.language && candidate.key == result.key;
+                });
+                if (draft != drafts.end() && removeWrittenStringDrafts(store, appID, *draft))
+                    ++removal.written;
+                else
+                    removal.changed.push_back({result.language, result.key, changedWhileWriting});
+            }
+        } catch (const std::exception& error) {
+            removal.failure = error.what();
         }
-    } catch (const std::exception& error) {
-        removal.failure = error.what();
-    }
+    });
     return removal;
 }
 
