@@ -4,8 +4,8 @@
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
-#include "base/LumoError.h"
 #include "pricing/WorldBank.h"
+#include "publish/SubscriptionPricing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,9 +61,7 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
         std::vector<PriceSuggestion> suggestions =
             co_await workers_->run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
                 const WorldBank::Levels levels = WorldBank::levels(*store, *http, *clock, base);
-                // The subscription reader comes with the subscription pricing of the publishing side.
-                if (subscription)
-                    throw LumoError::badData("Subscription prices can't be suggested in this version of Lumo.");
+                if (subscription) return SubscriptionPricing::read(*asc, purchaseID, levels, progress);
                 return asc->readPricing(purchaseID, levels, progress);
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
