@@ -4,14 +4,12 @@
 #include "base/RecordJSON.h"
 #include "base/Text.h"
 #include "pricing/PriceSuggestion.h"
-#include "pricing/PricingPlanner.h"
 #include "store/CurrentPrice.h"
 #include "store/PriceLevel.h"
 #include "store/PricePoint.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <set>
 
 namespace lumo {
 
@@ -64,29 +62,12 @@ std::vector<PriceSuggestion> SubscriptionPricing::read(AppStoreConnect& client, 
                                                        const std::map<std::string, PriceLevel>& levels,
                                                        const std::function<void(const std::string&)>& progress,
                                                        std::stop_token stop) {
-    const auto say = [&](const auto& text) {
-        if (progress) progress(text());
-    };
-    say([] { return std::string("Reading current prices…"); });
+    if (progress) progress("Reading current prices…");
     const std::vector<CurrentPrice> current = client.subscriptionPrices(subscriptionID, stop);
-    const std::string base = subscriptionBaseTerritory(current);
-    say([&] { return "Reading " + base + " price points…"; });
-    const std::vector<PricePoint> basePoints = client.subscriptionPricePoints(subscriptionID, base, stop);
-    const std::map<std::string, PricePoint> plan = PricingPlanner::plan(current, base, levels, basePoints);
-
-    std::set<std::string> tierIDs;
-    for (const auto& [territory, point] : plan)
-        tierIDs.insert(point.id);
-    std::map<std::string, std::map<std::string, PricePoint>> tiers;
-    std::size_t index = 0;
-    for (const std::string& id : tierIDs) {
-        ++index;
-        say([&] {
-            return "Reading price tier " + std::to_string(index) + " of " + std::to_string(tierIDs.size()) + "…";
-        });
-        tiers.emplace(id, client.subscriptionEqualizations(id, stop));
-    }
-    return PriceSuggestion::rows(current, base, levels, plan, tiers);
+    return PriceSuggestion::read(
+        current, subscriptionBaseTerritory(current), levels,
+        [&](const std::string& territory) { return client.subscriptionPricePoints(subscriptionID, territory, stop); },
+        [&](const std::string& pointID) { return client.subscriptionEqualizations(pointID, stop); }, progress);
 }
 
 UploadPlan SubscriptionPricing::apply(const std::string& subscriptionID, const std::string& product,
