@@ -1,9 +1,12 @@
 // The screenshot folder check of 40 languages x 4 canvases x 10 shots (1,600 images, headers only),
 // the cut-short text scan of a string catalog holding 40 languages' words, one render of a
-// 1290 x 2796 shot and a render run of 10 shots in 4 languages. The load average is reported with the
+// 1290 x 2796 shot beside ImageMagick composing the same frame, shadow and headline
+// (../shared/bench/framed-shot.sh), a render run of 10 shots in 4 languages, and the render run of
+// 40 languages x 4 canvases x 10 shots with its peak memory. The load average is reported with the
 // figures.
 #include "fakes/ImageFixtures.h"
 #include "platform/CaptureImages.h"
+#include "base/BoundedThreadPool.h"
 #include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotChecker.h"
 #include "screenshots/ScreenshotDevice.h"
@@ -12,13 +15,62 @@
 #include "support/BenchScratch.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace screenshots_bench {
 
 namespace fs = std::filesystem;
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The resident memory of this process now, in MiB.
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// ImageMagick's framed shot, timed: the peer script in a folder that already holds its capture, so
+// only the composing is timed (the real convert, first on the path). Zero when it fails.
+double imageMagickSeconds(const std::string& folder) {
+    lumo::testing::writeCapturePNG(folder + "/shot.png", 1179, 2556);
+    const std::string command = "PATH=/usr/bin:/bin:$PATH sh " LUMO_SOURCE_DIR "/../shared/bench/framed-shot.sh '" +
+                                folder + "' >/dev/null 2>&1";
+    const double start = secondsNow();
+    const int status = std::system(command.c_str());
+    const double elapsed = secondsNow() - start;
+    return status == 0 && std::filesystem::exists(folder + "/out.png") ? elapsed : 0;
+}
+
+// The shot drawn by a fresh child as its first drawing: opening the drawing module, setting up
+// the fonts and drawing, as a process that draws one shot pays for it. Zero when the child fails.
+double firstShotSeconds(const lumo::ScreenshotShot& shot, const lumo::ScreenshotDevice& device) {
+    const double start = secondsNow();
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            benchmark::DoNotOptimize(lumo::ScreenshotRenderer::drawShot(shot, device, lumo::ScreenshotStyle{}, "en-US"));
+        } catch (const std::exception&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+    return secondsNow() - start;
+}
 
 std::vector<std::string> fortyLocales() {
     std::vector<std::string> locales;
@@ -93,13 +145,22 @@ void BM_RenderOneShot(benchmark::State& state) {
     device.sizes = {{1290, 2796}};
     const lumo::ScreenshotShot shot{folder.file("capture.png"), "Plan your whole week in one calm place",
                                     "Lists, reminders and notes together", "framed", std::nullopt};
+    const double first = firstShotSeconds(shot, device);
     std::size_t bytes = 0;
+    const double start = secondsNow();
     for (auto _ : state) {
         const auto result = lumo::ScreenshotRenderer::drawShot(shot, device, lumo::ScreenshotStyle{}, "en-US");
         bytes = result.png.size();
         benchmark::DoNotOptimize(result);
     }
+    const double ours = (secondsNow() - start) / static_cast<double>(state.iterations());
+    const lumo::bench::ScratchFolder peerFolder("lumo-shots-peer");
+    const double peer = imageMagickSeconds(peerFolder.path());
     state.counters["png_bytes"] = static_cast<double>(bytes);
+    state.counters["ours_s"] = ours;
+    state.counters["first_shot_s"] = first;
+    state.counters["imagemagick_s"] = peer;
+    state.counters["ratio"] = ours > 0 ? peer / ours : 0;
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_RenderOneShot)->Unit(benchmark::kMillisecond);
@@ -132,5 +193,59 @@ void BM_RenderRun(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_RenderRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A headline in the locale's script.
+std::string headlineFor(const std::string& locale) {
+    if (locale.starts_with("ja") || locale.starts_with("zh") || locale.starts_with("ko"))
+        return "一週間の予定を、ひとつの静かな場所で";
+    if (locale.starts_with("ar") || locale.starts_with("he")) return "خطط لأسبوعك كله في مكان هادئ واحد";
+    if (locale.starts_with("de")) return "Plane deine ganze Woche an einem ruhigen Ort";
+    return "Plan your whole week in one calm place";
+}
+
+// 40 languages x "iphone", "ipad", "watch" and "mac" x 10 framed shots: 1,600 files, drawn on all
+// cores. The run is a forked child's, so its peak memory is the child's (which starts as a copy of
+// this process, whose size is reported beside it).
+void BM_RenderFortyLanguages(benchmark::State& state) {
+    const lumo::bench::ScratchFolder folder("lumo-shots-bench");
+    const std::vector<std::string> devices{"iphone", "ipad", "watch", "mac"};
+    nlohmann::json captures = nlohmann::json::object();
+    for (const auto& id : devices) {
+        const auto [width, height] = lumo::ScreenshotDevice::find(id)->mainSize();
+        lumo::testing::writeCapturePNG(folder.file(id + ".png"), static_cast<int>(width), static_cast<int>(height));
+        captures[id] = folder.file(id + ".png");
+    }
+    const auto locales = fortyLocales();
+    nlohmann::json text = nlohmann::json::object();
+    for (const auto& locale : locales) text[locale] = {{"headline", headlineFor(locale)}, {"subheadline", "Lists, reminders, notes"}};
+    nlohmann::json shots = nlohmann::json::array();
+    for (int shot = 0; shot < 10; ++shot) shots.push_back({{"captures", captures}, {"text", text}});
+    const auto spec = lumo::ScreenshotSetSpec::fromJSON({{"devices", devices}, {"shots", shots}});
+    double peakMiB = 0, startMiB = 0;
+    for (auto _ : state) {
+        startMiB = residentMiB();
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                lumo::ScreenshotRenderer::render(spec, folder.file("out"), std::nullopt);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("the render run child failed");
+        peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    state.counters["images_per_s"] = benchmark::Counter(1600, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["start_MiB"] = startMiB;
+    state.counters["threads"] = static_cast<double>(lumo::BoundedThreadPool::coreCount());
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(BM_RenderFortyLanguages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace screenshots_bench

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -182,6 +183,65 @@ TEST_F(ScreenshotRenderRun, AStoppedRunKeepsWhatItWroteAndSaysWhatIsMissing) {
     }
     EXPECT_EQ(filesIn(output + "/en-US/iphone"), std::vector<std::string>{"01.png"});
     EXPECT_EQ(ImageHeaders::read(output + "/en-US/iphone/01.png"), (ImageInfo{1206, 2622, false}));
+}
+
+// Every file under the folder (relative path) with its bytes.
+std::map<std::string, std::string> filesUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+TEST_F(ScreenshotRenderRun, DrawingOnManyThreadsWritesWhatOneThreadWrites) {
+    // Latin, Arabic (right to left) and Japanese text, a panorama and a missing capture between drawings.
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+        {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "Plan your week", "subheadline": "Calm"},
+         "ar-SA": {"headline": "خطط لأسبوعك"}, "ja": {"headline": "一週間の予定を、ひとつの場所で"}}},
+        {"captures": {"iphone": "/nowhere/{locale}.png"}, "text": {"en-US": {"headline": "Gone"}, "ar-SA": {"headline": "X"},
+         "ja": {"headline": "X"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "template": "panorama", "text": {"en-US": {"headline": "Wide"},
+         "ar-SA": {"headline": "عريض"}, "ja": {"headline": "広い"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "Unbelievably extraordinarily long headline words that never fit in three lines at all"},
+         "ar-SA": {"headline": "مرحبا"}, "ja": {"headline": "こんにちは"}}}]})");
+    const auto oneThread = ScreenshotRenderer::render(set, output + "/one", std::nullopt, 1);
+    const auto manyThreads = ScreenshotRenderer::render(set, output + "/many", std::nullopt, 4);
+    EXPECT_EQ(manyThreads, oneThread);
+    ASSERT_EQ(oneThread.size(), 4u); // one missing capture per locale, one headline shrunk
+    EXPECT_NE(oneThread[2].find("en-US/iphone/05.png: Headline shrunk"), std::string::npos) << oneThread[2];
+    const auto written = filesUnder(output + "/one");
+    EXPECT_EQ(written.size(), 12u);
+    EXPECT_TRUE(filesUnder(output + "/many") == written);
+}
+
+TEST_F(ScreenshotRenderRun, AParallelRunStopsAtTheFirstFailureInRunOrder) {
+    std::ofstream(folder.file("broken.png")) << "\x89PNG\r\n\x1a\n broken";
+    const std::string broken = folder.file("broken.png");
+    // de-DE draws before en-US: six images in de-DE, then two in en-US before its third, broken
+    // shot; en-US's last shot is broken too, and must not be the one reported.
+    std::string shots;
+    for (int i = 1; i <= 6; ++i) {
+        const bool englishBroken = i == 3 || i == 6;
+        shots += std::string(i == 1 ? "" : ",") + R"({"captures": {"iphone": ")" + capture + R"("}, "text": {"de-DE": {"headline": "Eins"}}},)" +
+                 R"({"captures": {"iphone": ")" + (englishBroken ? broken : capture) + R"("}, "text": {"en-US": {"headline": "One"}}})";
+    }
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [)" + shots + "]}");
+    try {
+        ScreenshotRenderer::render(set, output, std::nullopt, 4);
+        FAIL() << "drew an unreadable capture";
+    } catch (const ScreenshotRenderer::Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Can't read the image at " + broken +
+                      ". The render stopped at en-US/iphone/03.png: the 8 images written before it are whole, and "
+                      "en-US/iphone/03.png and the rest of the set are missing.");
+    }
+    EXPECT_EQ(filesIn(output + "/de-DE/iphone").size(), 6u);
+    EXPECT_EQ(filesIn(output + "/en-US/iphone"), (std::vector<std::string>{"01.png", "02.png"}));
+    for (const auto& [name, bytes] : filesUnder(output))
+        EXPECT_EQ(ImageHeaders::read(output + "/" + name), (ImageInfo{1206, 2622, false})) << name;
 }
 
 } // namespace

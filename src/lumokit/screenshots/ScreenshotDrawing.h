@@ -12,8 +12,7 @@ struct ScreenshotDevice;
 
 // The drawing operations (Cairo, Pango, fontconfig, HarfBuzz, libhyphen, libpng, libjpeg). They live
 // in a module of their own that the first drawing or measurement opens, so that a server session
-// that never draws never loads those libraries. Calls may come from any thread; the module runs
-// one at a time.
+// that never draws never loads those libraries. Calls may come from any thread and run side by side.
 class ScreenshotDrawing {
 public:
     // The module's file, next to the executable.

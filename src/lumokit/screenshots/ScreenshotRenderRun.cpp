@@ -1,4 +1,5 @@
 #include "apptext/FileBytes.h"
+#include "base/BoundedThreadPool.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotFiles.h"
 #include "screenshots/ScreenshotPaths.h"
@@ -7,7 +8,12 @@
 #include "store/Catalog.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -54,16 +60,32 @@ std::string joinedNames(const std::vector<std::string>& names) {
     return text;
 }
 
-// The run of one specification: its notes, and where it is while it draws and writes.
+// One step of a run, in run order: a note, a folder to fill (its image numbers start again), a
+// capture that is missing (it holds `pages` numbers and gets a note), a drawing, or the look for
+// images left past the folder's last number.
+struct RenderStep {
+    enum class Kind { note, folder, missingCapture, drawing, staleImages };
+    Kind kind = Kind::note;
+    std::string text;  // the note, the folder or the missing capture's path
+    std::string place; // "<locale>/<device>" of the folder being filled
+    int pages = 0;
+    std::function<std::vector<RenderResult>()> draw;
+};
+
+// The run of one specification. It first lays the run out as steps (cheap: no drawing), then draws
+// on a pool of threads while this thread writes the images and makes the notes strictly in run
+// order, so files, notes and the point where a failure stops the run are those of a run on one thread.
 class RenderRun {
 public:
-    RenderRun(const ScreenshotSetSpec& spec, std::string root) : spec_(spec), root_(std::move(root)) {}
+    RenderRun(const ScreenshotSetSpec& spec, std::string root, size_t workers)
+        : spec_(spec), root_(std::move(root)), workers_(workers == 0 ? BoundedThreadPool::coreCount() : workers) {}
 
     std::vector<std::string> run(std::vector<std::string> locales) {
         addTemplateNotes();
         std::sort(locales.begin(), locales.end());
         checkDevices(locales);
-        for (const auto& code : locales) renderLocale(code);
+        for (const auto& code : locales) planLocale(code);
+        perform();
         return std::move(notes_);
     }
 
@@ -88,34 +110,33 @@ private:
             if (ScreenshotDevice::find(id) == nullptr) throw ScreenshotRenderer::Failure::unknownDevice(id);
     }
 
-    void renderLocale(const std::string& code) {
+    void addNote(std::string text) { steps_.push_back({RenderStep::Kind::note, std::move(text), "", 0, {}}); }
+
+    void planLocale(const std::string& code) {
         const auto appStore = Catalog::appStoreLocale(code);
         if (!appStore) {
-            notes_.push_back(code + ": not an App Store language code, skipped. Use one like ar-SA or pt-BR.");
+            addNote(code + ": not an App Store language code, skipped. Use one like ar-SA or pt-BR.");
             return;
         }
-        if (*appStore != code) notes_.push_back(code + ": used Apple's code " + *appStore + ".");
-        for (const auto& id : spec_.devices) renderDevice(code, *appStore, *ScreenshotDevice::find(id));
+        if (*appStore != code) addNote(code + ": used Apple's code " + *appStore + ".");
+        for (const auto& id : spec_.devices) planDevice(code, *appStore, *ScreenshotDevice::find(id));
     }
 
-    void renderDevice(const std::string& code, const std::string& appStore, const ScreenshotDevice& device) {
+    void planDevice(const std::string& code, const std::string& appStore, const ScreenshotDevice& device) {
         const std::string folder = root_ + "/" + appStore + "/" + device.id;
-        place_ = appStore + "/" + device.id;
-        number_ = 0;
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) stop(error, "create the folder " + folder, place_);
-        for (const auto& shot : spec_.shots) renderShot(shot, code, appStore, device, folder);
-        noteStaleImages(folder);
+        const std::string place = appStore + "/" + device.id;
+        steps_.push_back({RenderStep::Kind::folder, folder, place, 0, {}});
+        for (const auto& shot : spec_.shots) planShot(shot, code, appStore, device, place);
+        steps_.push_back({RenderStep::Kind::staleImages, folder, place, 0, {}});
     }
 
-    void renderShot(const ScreenshotSetSpec::Shot& shot, const std::string& code, const std::string& appStore,
-                    const ScreenshotDevice& device, const std::string& folder) {
+    void planShot(const ScreenshotSetSpec::Shot& shot, const std::string& code, const std::string& appStore,
+                  const ScreenshotDevice& device, const std::string& place) {
         const auto capture = shot.captures.find(device.id);
         if (capture == shot.captures.end()) return;
         const auto* words = entryFor(shot.text, code, appStore);
         if (words == nullptr) {
-            notes_.push_back(place_ + ": localized headline missing, so this screenshot wasn't drawn.");
+            addNote(place + ": localized headline missing, so this screenshot wasn't drawn.");
             return;
         }
         const std::string path = withLocale(capture->second, appStore);
@@ -125,52 +146,109 @@ private:
             panorama && shot.nextPages ? entryFor(*shot.nextPages, code, appStore) : nullptr;
         std::error_code error;
         if (!std::filesystem::exists(ScreenshotPaths::standardized(path), error)) {
-            number_ += 1 + (nextPages != nullptr ? static_cast<int>(nextPages->size()) : 0);
-            notes_.push_back(place_ + "/" + imageFileName(number_) + ": no capture at " + path +
-                             ", so this screenshot wasn't drawn. Capture it (file_captures) and render again.");
+            const int pages = 1 + (nextPages != nullptr ? static_cast<int>(nextPages->size()) : 0);
+            steps_.push_back({RenderStep::Kind::missingCapture, path, place, pages, {}});
             return;
         }
         const ScreenshotStyle style = shot.style ? *shot.style : spec_.style.value_or(ScreenshotStyle{});
-        std::vector<RenderResult> results;
-        try {
-            if (panorama) {
-                std::vector<ScreenshotSetSpec::Text> texts{*words};
-                if (nextPages != nullptr) texts.insert(texts.end(), nextPages->begin(), nextPages->end());
-                results = ScreenshotRenderer::drawPanorama(path, texts, device, style, appStore, ScreenshotRenderer::panoramaTilt);
-            } else {
-                std::optional<std::string> second;
-                if (shot.secondCaptures)
-                    if (const auto found = shot.secondCaptures->find(device.id); found != shot.secondCaptures->end())
-                        second = withLocale(found->second, appStore);
-                const ScreenshotShot drawn{path, words->headline, words->subheadline, templateID, second};
-                results.push_back(ScreenshotRenderer::drawShot(drawn, device, style, appStore));
-            }
-        } catch (const ScreenshotRenderer::Failure& failure) {
-            throw ScreenshotRenderer::Failure::adding(failure, stopSentence(place_ + "/" + imageFileName(number_ + 1)));
+        RenderStep step{RenderStep::Kind::drawing, "", place, 0, {}};
+        if (panorama) {
+            std::vector<ScreenshotSetSpec::Text> texts{*words};
+            if (nextPages != nullptr) texts.insert(texts.end(), nextPages->begin(), nextPages->end());
+            step.draw = [path, texts = std::move(texts), &device, style, appStore] {
+                return ScreenshotRenderer::drawPanorama(path, texts, device, style, appStore, ScreenshotRenderer::panoramaTilt);
+            };
+        } else {
+            std::optional<std::string> second;
+            if (shot.secondCaptures)
+                if (const auto found = shot.secondCaptures->find(device.id); found != shot.secondCaptures->end())
+                    second = withLocale(found->second, appStore);
+            step.draw = [drawn = ScreenshotShot{path, words->headline, words->subheadline, templateID, second}, &device,
+                         style, appStore] {
+                return std::vector<RenderResult>{ScreenshotRenderer::drawShot(drawn, device, style, appStore)};
+            };
         }
-        for (const auto& result : results) writeResult(result, folder);
+        steps_.push_back(std::move(step));
     }
 
-    void writeResult(const RenderResult& result, const std::string& folder) {
-        number_ += 1;
-        const std::string name = imageFileName(number_);
-        try {
-            writeFileAtomically(folder + "/" + name, result.png);
-        } catch (const std::system_error& error) {
-            stop(error.code(), "write " + folder + "/" + name, place_ + "/" + name);
+    // Drawings run ahead on the pool, at most a few per thread, so only that many finished images
+    // wait in memory for their turn to be written.
+    void perform() {
+        std::vector<const RenderStep*> drawings;
+        for (const auto& step : steps_)
+            if (step.kind == RenderStep::Kind::drawing) drawings.push_back(&step);
+        const size_t threads = std::min(workers_, drawings.size());
+        const size_t ahead = 2 * threads;
+        std::deque<std::future<std::vector<RenderResult>>> drawn;
+        size_t handed = 0;
+        std::optional<BoundedThreadPool> pool;
+        if (threads > 0) pool.emplace(threads, ahead);
+        const auto handOut = [&] {
+            for (; handed < drawings.size() && drawn.size() < ahead; ++handed) {
+                auto task = std::make_shared<std::packaged_task<std::vector<RenderResult>()>>(drawings[handed]->draw);
+                drawn.push_back(task->get_future());
+                pool->submit([task] { (*task)(); });
+            }
+        };
+        handOut();
+        for (const auto& step : steps_) {
+            switch (step.kind) {
+            case RenderStep::Kind::note: notes_.push_back(step.text); break;
+            case RenderStep::Kind::folder: createFolder(step.text, step.place); break;
+            case RenderStep::Kind::missingCapture:
+                number_ += step.pages;
+                notes_.push_back(step.place + "/" + imageFileName(number_) + ": no capture at " + step.text +
+                                 ", so this screenshot wasn't drawn. Capture it (file_captures) and render again.");
+                break;
+            case RenderStep::Kind::staleImages: noteStaleImages(step.text, step.place); break;
+            case RenderStep::Kind::drawing: {
+                const auto results = finished(drawn.front(), step);
+                drawn.pop_front();
+                handOut();
+                writeResults(results, step);
+                break;
+            }
+            }
         }
-        ++written_;
-        for (const auto& note : result.notes) notes_.push_back(place_ + "/" + name + ": " + note);
+    }
+
+    std::vector<RenderResult> finished(std::future<std::vector<RenderResult>>& drawing, const RenderStep& step) const {
+        try {
+            return drawing.get();
+        } catch (const ScreenshotRenderer::Failure& failure) {
+            throw ScreenshotRenderer::Failure::adding(failure, stopSentence(step.place + "/" + imageFileName(number_ + 1)));
+        }
+    }
+
+    void createFolder(const std::string& folder, const std::string& place) {
+        number_ = 0;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) stop(error, "create the folder " + folder, place);
+    }
+
+    void writeResults(const std::vector<RenderResult>& results, const RenderStep& step) {
+        const std::string folder = root_ + "/" + step.place;
+        for (const auto& result : results) {
+            const std::string name = imageFileName(++number_);
+            try {
+                writeFileAtomically(folder + "/" + name, result.png);
+            } catch (const std::system_error& error) {
+                stop(error.code(), "write " + folder + "/" + name, step.place + "/" + name);
+            }
+            ++written_;
+            for (const auto& note : result.notes) notes_.push_back(step.place + "/" + name + ": " + note);
+        }
     }
 
     // Images numbered past this run's last one are from an earlier, longer run: they are named, not
     // taken for part of this set.
-    void noteStaleImages(const std::string& folder) {
+    void noteStaleImages(const std::string& folder, const std::string& place) {
         std::vector<std::string> stale;
         for (const auto& name : ScreenshotFiles::visibleNames(folder))
             if (const auto number = renderedNumber(name); number && *number > number_) stale.push_back(name);
         if (stale.empty()) return;
-        notes_.push_back(place_ + ": " + joinedNames(stale) + (stale.size() == 1 ? " is" : " are") +
+        notes_.push_back(place + ": " + joinedNames(stale) + (stale.size() == 1 ? " is" : " are") +
                          " left from an earlier, longer render and " + (stale.size() == 1 ? "wasn't" : "weren't") +
                          " redrawn; delete " + (stale.size() == 1 ? "it" : "them") +
                          " so the set holds only this render's images.");
@@ -188,16 +266,18 @@ private:
 
     const ScreenshotSetSpec& spec_;
     const std::string root_;
+    const size_t workers_;
+    std::vector<RenderStep> steps_;
     std::vector<std::string> notes_;
-    std::string place_; // "<locale>/<device>" being filled
-    int number_ = 0;    // the last image number used in that folder
-    int written_ = 0;   // images written by the whole run
+    int number_ = 0;  // the last image number used in the folder being filled
+    int written_ = 0; // images written by the whole run
 };
 
 } // namespace
 
 std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& spec, const std::string& folder,
-                                                    const std::optional<std::vector<std::string>>& locales) {
+                                                    const std::optional<std::vector<std::string>>& locales,
+                                                    size_t workers) {
     std::vector<std::string> codes;
     if (locales) {
         codes = *locales;
@@ -207,7 +287,7 @@ std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& spe
             for (const auto& [code, text] : shot.text) used.insert(code);
         codes.assign(used.begin(), used.end());
     }
-    return RenderRun(spec, ScreenshotPaths::standardized(folder)).run(std::move(codes));
+    return RenderRun(spec, ScreenshotPaths::standardized(folder), workers).run(std::move(codes));
 }
 
 } // namespace lumo

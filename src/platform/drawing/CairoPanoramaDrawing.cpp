@@ -1,5 +1,6 @@
 #include "CairoScreenshotDrawing.h"
 
+#include "PinnedFonts.h"
 #include "ScreenshotPainting.h"
 #include "ScreenshotText.h"
 #include "screenshots/ScreenshotDevice.h"
@@ -50,7 +51,7 @@ std::vector<RenderResult> CairoScreenshotDrawing::drawPanorama(const std::string
                                                                const ScreenshotDevice& device,
                                                                const ScreenshotStyle& style, const std::string& locale,
                                                                bool rightToLeft, double tilt) {
-    std::lock_guard lock(mutex_);
+    const PinnedFonts::Lease fonts;
     const Surface capture = ScreenshotPainting::loadImage(capturePath);
     if (capture == nullptr) throw ScreenshotRenderer::Failure::unreadable(capturePath);
     if (device.sizes.empty() || texts.empty()) throw ScreenshotRenderer::Failure::drawing();
@@ -98,7 +99,7 @@ ScreenshotDrawing::TextMeasure CairoScreenshotDrawing::measureText(const std::st
                                                                    const ScreenshotStyle& style, bool rightToLeft,
                                                                    const std::string& locale, double boxWidth,
                                                                    double headlineSize) {
-    std::lock_guard lock(mutex_);
+    const PinnedFonts::Lease fonts;
     TextMeasure measure;
     measure.brokenHeadline = ScreenshotText::punctuationBreak(headline, locale, boxWidth, headlineSize);
     ScreenshotShot shot;
@@ -123,7 +124,7 @@ ScreenshotDrawing::TextMeasure CairoScreenshotDrawing::measureText(const std::st
 
 double CairoScreenshotDrawing::lineWidth(const std::string& text, const ScreenshotStyle& style, bool rightToLeft,
                                          double size) {
-    std::lock_guard lock(mutex_);
+    const PinnedFonts::Lease fonts;
     ScreenshotShot shot;
     shot.headline = text;
     return ScreenshotText::lineWidth(ScreenshotText::attributedText(shot, style, rightToLeft, "en-US", size));

@@ -2,12 +2,11 @@
 
 #include "screenshots/ScreenshotDrawing.h"
 
-#include <mutex>
-
 namespace lumo {
 
-// The drawing module's operations: Cairo for painting, Pango with our pinned fonts for text. One
-// call runs at a time (the font map and the hyphenation dictionaries are shared).
+// The drawing module's operations: Cairo for painting, Pango with our pinned fonts for text. Calls
+// run side by side: each holds a font map of its own (PinnedFonts::Lease) and its own surfaces; the
+// hyphenation dictionaries keep their own lock.
 class CairoScreenshotDrawing final : public ScreenshotDrawing {
 public:
     RenderResult drawShot(const ScreenshotShot& shot, const ScreenshotDevice& device, const ScreenshotStyle& style,
@@ -19,9 +18,6 @@ public:
                             const ScreenshotStyle& style, bool rightToLeft, const std::string& locale, double boxWidth,
                             double headlineSize) override;
     double lineWidth(const std::string& text, const ScreenshotStyle& style, bool rightToLeft, double size) override;
-
-private:
-    std::mutex mutex_;
 };
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #include "CairoScreenshotDrawing.h"
 
+#include "PinnedFonts.h"
 #include "ScreenshotPainting.h"
 #include "ScreenshotText.h"
 #include "screenshots/ScreenshotDevice.h"
@@ -119,7 +120,7 @@ std::vector<std::string> drawFramed(const ShotCanvas& canvas, cairo_surface_t* c
 
 RenderResult CairoScreenshotDrawing::drawShot(const ScreenshotShot& shot, const ScreenshotDevice& device,
                                               const ScreenshotStyle& style, const std::string& locale, bool rightToLeft) {
-    std::lock_guard lock(mutex_);
+    const PinnedFonts::Lease fonts;
     const Surface capture = ScreenshotPainting::loadImage(shot.capture);
     loadedOrThrow(capture, shot.capture);
     if (device.sizes.empty()) throw ScreenshotRenderer::Failure::drawing();

@@ -5,6 +5,7 @@
 #include <hyphen.h>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace lumo {
 
@@ -72,6 +73,9 @@ bool Hyphenation::available(const std::string& locale) {
 }
 
 std::vector<size_t> Hyphenation::points(const std::string& locale, const std::string& word) {
+    // One lock for the loaded dictionaries and the look-up: a look-up is short, a load happens once.
+    static std::mutex dictionariesMutex;
+    std::lock_guard lock(dictionariesMutex);
     HyphenDict* found = dictionary(locale);
     if (found == nullptr || word.size() > longestHyphenatedWord) return {};
     const std::string encoded = dictionaryWord(found, word);

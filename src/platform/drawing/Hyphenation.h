@@ -6,7 +6,7 @@
 namespace lumo {
 
 // Dictionary hyphenation with libhyphen and the system's hyphenation patterns (hyphen-* packages).
-// Dictionaries are loaded when a word first needs one, and kept; callers hold the drawing module's lock.
+// Dictionaries are loaded when a word first needs one, and kept; safe to call from any thread.
 struct Hyphenation {
     Hyphenation() = delete;
 

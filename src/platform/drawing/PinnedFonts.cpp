@@ -4,7 +4,10 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -65,9 +68,22 @@ PangoFontMap* makePinnedFontMap() {
     return map;
 }
 
-PangoFontMap* pinnedFontMap() {
-    static PangoFontMap* const map = makePinnedFontMap();
-    return map;
+struct FontMapUnref {
+    void operator()(PangoFontMap* map) const { g_object_unref(map); }
+};
+using OwnedFontMap = std::unique_ptr<PangoFontMap, FontMapUnref>;
+
+// Font maps no thread holds, kept for the next lease so their font caches stay warm.
+std::mutex idleFontMapsMutex;
+std::vector<OwnedFontMap> idleFontMaps;
+
+// The map this thread's lease holds; none outside a lease.
+thread_local PangoFontMap* leasedFontMap = nullptr;
+
+// Outside a lease, a map of the thread's own, freed when the thread ends.
+PangoFontMap* threadFontMap() {
+    thread_local const OwnedFontMap map(makePinnedFontMap());
+    return map.get();
 }
 
 // The faces of the other scripts, after the Latin (or serif) face and before the CJK one.
@@ -91,7 +107,7 @@ std::string cjkRegion(const std::string& locale) {
 } // namespace
 
 PangoContext* PinnedFonts::context(const std::string& locale, bool rightToLeft) {
-    PangoFontMap* map = pinnedFontMap();
+    PangoFontMap* map = leasedFontMap != nullptr ? leasedFontMap : threadFontMap();
     if (map == nullptr) return nullptr;
     PangoContext* context = pango_font_map_create_context(map);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -104,6 +120,27 @@ PangoContext* PinnedFonts::context(const std::string& locale, bool rightToLeft) 
     pango_context_set_language(context, pango_language_from_string(locale.empty() ? "en-US" : locale.c_str()));
     pango_context_set_base_dir(context, rightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
     return context;
+}
+
+PinnedFonts::Lease::Lease() {
+    if (leasedFontMap != nullptr) return; // the outer lease's map serves
+    {
+        std::lock_guard lock(idleFontMapsMutex);
+        if (!idleFontMaps.empty()) {
+            leasedFontMap = idleFontMaps.back().release();
+            idleFontMaps.pop_back();
+        }
+    }
+    if (leasedFontMap == nullptr) leasedFontMap = makePinnedFontMap();
+    holder_ = leasedFontMap != nullptr;
+}
+
+PinnedFonts::Lease::~Lease() {
+    if (!holder_) return;
+    OwnedFontMap map(leasedFontMap);
+    leasedFontMap = nullptr;
+    std::lock_guard lock(idleFontMapsMutex);
+    idleFontMaps.push_back(std::move(map));
 }
 
 std::string PinnedFonts::systemFamilies(const std::string& locale) {

@@ -59,7 +59,7 @@ struct FitResult {
 };
 
 // Setting and measuring the headline and subheadline with real fonts. Lengths are canvas pixels.
-// Nothing here throws; callers hold the drawing module's lock.
+// Nothing here throws; a caller on more than one thread holds a PinnedFonts::Lease per call.
 struct ScreenshotText {
     ScreenshotText() = delete;
 
