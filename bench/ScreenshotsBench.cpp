@@ -42,12 +42,10 @@ double residentMiB() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// ImageMagick's framed shot, timed: the peer script in a folder that already holds its capture, so
-// only the composing is timed (the real convert, first on the path). Zero when it fails.
+// Runs the ImageMagick peer (../shared/bench/framed-shot.sh) in the folder; its seconds, or zero
+// when it fails. Its first run in a folder also makes the peer's capture, shot.png.
 double imageMagickSeconds(const std::string& folder) {
-    lumo::testing::writeCapturePNG(folder + "/shot.png", 1179, 2556);
-    const std::string command = "PATH=/usr/bin:/bin:$PATH sh " LUMO_SOURCE_DIR "/../shared/bench/framed-shot.sh '" +
-                                folder + "' >/dev/null 2>&1";
+    const std::string command = "sh " LUMO_SOURCE_DIR "/../shared/bench/framed-shot.sh '" + folder + "' >/dev/null 2>&1";
     const double start = secondsNow();
     const int status = std::system(command.c_str());
     const double elapsed = secondsNow() - start;
@@ -137,13 +135,14 @@ void BM_ScanCutShortText(benchmark::State& state) {
 BENCHMARK(BM_ScanCutShortText)->Unit(benchmark::kMillisecond);
 
 // One framed shot with headline and subheadline on a 1290 x 2796 canvas: layout, painting, shadow
-// and PNG encoding.
+// and PNG encoding. The capture is the peer's own (a noisy 1179 x 2556 image), so both sides scale,
+// frame, shade and encode the same picture; the peer is timed once it has made it.
 void BM_RenderOneShot(benchmark::State& state) {
-    const lumo::bench::ScratchFolder folder("lumo-shots-bench");
-    lumo::testing::writeCapturePNG(folder.file("capture.png"), 1290, 2796);
+    const lumo::bench::ScratchFolder peerFolder("lumo-shots-peer");
+    imageMagickSeconds(peerFolder.path());
     lumo::ScreenshotDevice device = *lumo::ScreenshotDevice::find("iphone-large");
     device.sizes = {{1290, 2796}};
-    const lumo::ScreenshotShot shot{folder.file("capture.png"), "Plan your whole week in one calm place",
+    const lumo::ScreenshotShot shot{peerFolder.file("shot.png"), "Plan your whole week in one calm place",
                                     "Lists, reminders and notes together", "framed", std::nullopt};
     const double first = firstShotSeconds(shot, device);
     std::size_t bytes = 0;
@@ -154,7 +153,6 @@ void BM_RenderOneShot(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     const double ours = (secondsNow() - start) / static_cast<double>(state.iterations());
-    const lumo::bench::ScratchFolder peerFolder("lumo-shots-peer");
     const double peer = imageMagickSeconds(peerFolder.path());
     state.counters["png_bytes"] = static_cast<double>(bytes);
     state.counters["ours_s"] = ours;
@@ -163,7 +161,7 @@ void BM_RenderOneShot(benchmark::State& state) {
     state.counters["ratio"] = ours > 0 ? peer / ours : 0;
     state.counters["load"] = lumo::bench::loadAverage();
 }
-BENCHMARK(BM_RenderOneShot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOneShot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The render run of 10 framed shots in en-US, de-DE, ja and ar-SA on the "iphone" canvas: 40 files.
 void BM_RenderRun(benchmark::State& state) {
@@ -192,7 +190,7 @@ void BM_RenderRun(benchmark::State& state) {
     state.counters["images_per_s"] = benchmark::Counter(40, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["load"] = lumo::bench::loadAverage();
 }
-BENCHMARK(BM_RenderRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RenderRun)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // A headline in the locale's script.
 std::string headlineFor(const std::string& locale) {

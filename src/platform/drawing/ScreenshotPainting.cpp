@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,9 +208,47 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
     cairo_pattern_destroy(pattern);
 }
 
-cairo_status_t appendPNGBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+void appendPNGBytes(png_structp png, png_bytep data, size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void writePNGRows(png_structp png, cairo_surface_t* surface, std::vector<png_byte>& row) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(in[x] >> 16);
+            row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(in[x] >> 8);
+            row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(in[x]);
+        }
+        png_write_row(png, row.data());
+    }
+}
+
+// An RGB PNG at zlib's fastest level: deflate at cairo's default level took most of a shot's time,
+// for files only a little smaller. Kept apart from pngData so no object with a destructor lives
+// across libpng's longjmp.
+bool encodePNGInto(cairo_surface_t* surface, std::string& bytes, std::vector<png_byte>& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &bytes, appendPNGBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(cairo_image_surface_get_width(surface)),
+                 static_cast<png_uint_32>(cairo_image_surface_get_height(surface)), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    writePNGRows(png, surface, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -322,10 +361,12 @@ void ScreenshotPainting::drawDevice(cairo_t* cairo, cairo_surface_t* capture, co
 }
 
 std::string ScreenshotPainting::pngData(cairo_surface_t* surface) {
-    std::string bytes;
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png_stream(surface, appendPNGBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
         throw ScreenshotRenderer::Failure::drawing();
+    std::string bytes;
+    std::vector<png_byte> row(3 * static_cast<size_t>(cairo_image_surface_get_width(surface)));
+    if (!encodePNGInto(surface, bytes, row)) throw ScreenshotRenderer::Failure::drawing();
     return bytes;
 }
 
