@@ -28,6 +28,13 @@ bool isEnvelope(const SyncJSON& record) {
     return deleted && deleted->boolValue() && record.lookup("content");
 }
 
+// Objects and arrays are kept as their canonical text: a tree for each record of a large push
+// costs the workspace many times the memory and time of the text.
+SyncJSON storedContent(const SyncJSON& content) {
+    if (!content.objectValue() && !content.arrayValue()) return content;
+    return SyncJSON::canonical(content.canonicalText());
+}
+
 nlohmann::json answer(const std::string& kind, const std::string& key, const char* status,
                       const std::optional<std::string>& reason = std::nullopt) {
     nlohmann::json result{{"kind", kind}, {"key", key}, {"status", status}};
@@ -70,7 +77,7 @@ FakeResponse FakeSyncWorkspace::push(const RecordedRequest& request) {
         const std::string key = *record.lookup("key")->stringValue();
         Record stored{*record.lookup("app")->stringValue(), *record.lookup("updatedAt")->stringValue(),
                       *record.lookup("hash")->stringValue(), *record.lookup("deleted")->boolValue(),
-                      *record.lookup("content")};
+                      storedContent(*record.lookup("content"))};
         nlohmann::json result;
         if (const auto refused = rejected_.find(key); refused != rejected_.end())
             result = answer(kind, key, "rejected", refused->second);
