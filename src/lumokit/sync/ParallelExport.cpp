@@ -23,7 +23,7 @@ namespace {
 constexpr int64_t rangeRecords = 2048;
 // Pieces of one range queued before its worker waits for the caller to take them.
 constexpr size_t queuedPieces = 2;
-constexpr unsigned mostReaders = 8;
+constexpr unsigned mostReaders = 6;
 
 struct IdSpan {
     int64_t first = 0;
@@ -60,7 +60,7 @@ public:
     std::optional<size_t> take() {
         std::unique_lock lock(mutex_);
         // A worker runs at most `window` ranges ahead of the caller, which bounds the memory held.
-        changed_.wait(lock, [&] { return stopped_ || next_ >= ranges_ || next_ < handing_ + window_; });
+        roomForWorkers_.wait(lock, [&] { return stopped_ || next_ >= ranges_ || next_ < handing_ + window_; });
         if (stopped_ || next_ >= ranges_) return std::nullopt;
         return next_++;
     }
@@ -85,28 +85,29 @@ public:
     // Queues a piece of a range; `last` closes the range.
     void put(size_t range, Piece&& piece, bool last) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || pieces_[range].size() < queuedPieces; });
+        roomForWorkers_.wait(lock, [&] { return stopped_ || pieces_[range].size() < queuedPieces; });
         if (stopped_) throw ExportStopped{};
         if (!piece.records.empty()) pieces_[range].push_back(std::move(piece));
         if (last) done_[range] = true;
-        changed_.notify_all();
+        // Only the range being handed over concerns the caller.
+        if (range == handing_) readyForCaller_.notify_one();
     }
 
     // The next piece in range order; none when every range was handed over. Rethrows a worker's failure.
     std::optional<Piece> next() {
         std::unique_lock lock(mutex_);
         while (handing_ < ranges_) {
-            changed_.wait(lock, [&] { return failure_ || !pieces_[handing_].empty() || done_[handing_]; });
+            readyForCaller_.wait(lock, [&] { return failure_ || !pieces_[handing_].empty() || done_[handing_]; });
             if (failure_) std::rethrow_exception(failure_);
             auto& queued = pieces_[handing_];
             if (!queued.empty()) {
                 auto piece = std::move(queued.front());
                 queued.pop_front();
-                changed_.notify_all();
+                roomForWorkers_.notify_all();
                 return piece;
             }
             pieces_.erase(handing_++);
-            changed_.notify_all();
+            roomForWorkers_.notify_all();
         }
         return std::nullopt;
     }
@@ -115,18 +116,20 @@ public:
         std::lock_guard lock(mutex_);
         if (!failure_) failure_ = failure;
         stopped_ = true;
-        changed_.notify_all();
+        roomForWorkers_.notify_all();
+        readyForCaller_.notify_all();
     }
 
     void stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
-        changed_.notify_all();
+        roomForWorkers_.notify_all();
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable roomForWorkers_; // a range may start, or a queue has room
+    std::condition_variable readyForCaller_;  // the range being handed over has a piece, ends, or failed
     std::map<size_t, std::deque<Piece>> pieces_;
     std::vector<std::vector<std::vector<SyncEnvelope>>> spare_; // by worker
     std::vector<bool> done_;
