@@ -6,6 +6,7 @@
 #include "sync/SyncStore.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace lumo;
 
@@ -284,11 +285,18 @@ TEST_F(SyncExportTest, KeyPartsWithABarAreRefusedWhereTheyEnter) {
 TEST_F(SyncExportTest, ReadsChecksOverSeveralConnectionsAsOneConnectionWould) {
     addApp("a");
     const auto keyword = addKeyword("a", "us", "x");
+    // Gaps, then the ends of the 64-bit range, then rows bunched far out.
+    const auto idOf = [](int64_t i) {
+        if (i < 8000) return 3 * i + 1;
+        if (i == 8000) return std::numeric_limits<int64_t>::min();
+        if (i == 8001) return std::numeric_limits<int64_t>::max();
+        return 1'000'000'000'000 + i;
+    };
     raw->transaction([&] {
         for (int64_t i = 0; i < 9000; ++i)
             raw->run("INSERT INTO checks(id,keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps)"
                      " VALUES(?,?,?,?,1,1,1,?)",
-                     {i < 8000 ? 3 * i + 1 : 1'000'000'000'000 + i, keyword.id, 1'700'000'000.0 + i,
+                     {idOf(i), keyword.id, 1'700'000'000.0 + i,
                       i % 5 == 0 ? SQLite::Value() : SQLite::Value(i),
                       "[{\"z\":" + std::to_string(i) + ",\"a\":\"n\"}]"});
     });

@@ -31,11 +31,13 @@ struct IdSpan {
     int64_t count = 0;
 };
 
-// The ids of range `index` of `ranges`, cut evenly over the span.
+// The ids of range `index` of `ranges`, cut evenly over the span (unsigned, so that a span over
+// the whole 64-bit range cannot overflow).
 std::pair<int64_t, int64_t> rangeIDs(const IdSpan& span, size_t index, size_t ranges) {
-    const auto width = static_cast<unsigned __int128>(static_cast<uint64_t>(span.last - span.first) + 1);
+    const auto first = static_cast<uint64_t>(span.first);
+    const auto width = static_cast<unsigned __int128>(static_cast<uint64_t>(span.last) - first) + 1;
     const auto start = [&](size_t at) {
-        return span.first + static_cast<int64_t>(static_cast<uint64_t>(width * at / ranges));
+        return static_cast<int64_t>(first + static_cast<uint64_t>(width * at / ranges));
     };
     return {start(index), index + 1 == ranges ? span.last : start(index + 1) - 1};
 }
