@@ -132,6 +132,20 @@ nlohmann::json FakeAppStoreConnect::segmentFile(const std::string& id, const std
     return resource("analyticsReportSegments", id, {{"url", files_.baseURL() + path + "?sig=abc"}});
 }
 
+void FakeAppStoreConnect::acceptEdit(const std::string& method, const std::string& path) {
+    on(method, path, [method](const RecordedRequest& request) {
+        nlohmann::json document = nlohmann::json::parse(request.body, nullptr, false);
+        if (!document.is_object() || !document["data"].is_object()) return FakeResponse::empty(400);
+        if (method != "POST") return FakeResponse::json(document);
+        document["data"]["id"] = "new-" + std::to_string(request.body.size());
+        return FakeResponse::json(document, 201);
+    });
+}
+
+FakeResponse FakeAppStoreConnect::refusal(int status, const std::string& code, const std::string& detail) {
+    return errors(status, {{{"status", std::to_string(status)}, {"code", code}, {"detail", detail}}});
+}
+
 std::vector<std::string> FakeAppStoreConnect::tokenProblems() const {
     const std::lock_guard lock(mutex_);
     return problems_;

@@ -56,6 +56,11 @@ public:
     // A segment resource whose link serves the body from `files()` at the path.
     nlohmann::json segmentFile(const std::string& id, const std::string& path, FakeResponse body);
 
+    // Publishing: an edit accepted as App Store Connect does, 201 with the sent document and a new
+    // id for a POST, 200 with it for any other method; and an edit refused with one error.
+    void acceptEdit(const std::string& method, const std::string& path);
+    static FakeResponse refusal(int status, const std::string& code, const std::string& detail);
+
     std::vector<RecordedRequest> requests() const { return server_.requests(); }
     // Why tokens were refused, one line per refused request.
     std::vector<std::string> tokenProblems() const;

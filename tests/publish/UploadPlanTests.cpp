@@ -86,3 +86,33 @@ TEST(UploadPlan, AppendingRenumbersAndJoins) {
 }
 
 } // namespace upload_plan_tests
+
+namespace upload_plan_tests {
+
+TEST(UploadPlan, RemainingKeepsTheUnsentStepsAndTheVersionStartsTheyNeed) {
+    using Kind = UploadStep::Kind;
+    UploadPlan plan;
+    plan.steps = {step(Kind::updateVersionText, {{"keywords", "a"}}),
+                  step(Kind::startPurchaseVersion, {}, "gold"),
+                  step(Kind::updatePurchaseText, {{"name", "Gold"}}, "gold"),
+                  step(Kind::startPurchaseVersion, {}, "pro"),
+                  step(Kind::updatePurchaseText, {{"name", "Pro"}}, "pro")};
+    plan.steps[1].newVersionFor = plan.steps[2].newVersionFor = "iap-gold";
+    plan.steps[3].newVersionFor = plan.steps[4].newVersionFor = "iap-pro";
+    for (std::size_t i = 0; i < plan.steps.size(); ++i)
+        plan.steps[i].id = static_cast<std::int64_t>(i);
+    plan.warnings = {"read me"};
+
+    // Sent up to the second start: gold is finished, pro's text still needs its version.
+    const UploadPlan rest = plan.remaining({plan.steps[0], plan.steps[1], plan.steps[2], plan.steps[3]});
+    ASSERT_EQ(rest.steps.size(), 2u);
+    EXPECT_EQ(rest.steps[0].kind, Kind::startPurchaseVersion);
+    EXPECT_EQ(rest.steps[0].product, "pro");
+    EXPECT_EQ(rest.steps[1].product, "pro");
+    EXPECT_EQ(rest.steps[1].id, 1);
+    EXPECT_EQ(rest.warnings, plan.warnings);
+    EXPECT_TRUE(plan.remaining(plan.steps).steps.empty());
+    EXPECT_EQ(plan.remaining({}).steps.size(), 5u);
+}
+
+} // namespace upload_plan_tests

@@ -1,4 +1,5 @@
 #include "account/SyncHash.h"
+#include "base/LumoError.h"
 #include "store/StoreFixture.h"
 #include "sync/SyncEnvelope.h"
 #include "sync/SyncKind.h"

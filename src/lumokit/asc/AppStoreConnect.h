@@ -26,6 +26,10 @@ namespace lumo {
 
 class Clock;
 class HTTPClient;
+struct ASCBuild;
+struct UploadPlan;
+struct UploadProgress;
+struct UploadResult;
 struct CurrentPrice;
 struct PriceLevel;
 struct PricePoint;
@@ -134,6 +138,24 @@ public:
 
     // Categories and purchases of an app.
     ASCContext context(const std::string& appID, std::stop_token stop = {});
+
+    // Publishing (publish/UploadSending.cpp, publish/AppVersions.cpp).
+
+    // Sends the plan's steps in order, one request at a time, and stops at the first failure; sends
+    // nothing for a plan with blockers. Never throws: a failure is the result's `failed`. `progress`
+    // hears each step before it goes out. A stop request is honoured between steps, never in the
+    // middle of one, so a step is in `done` exactly when Apple accepted it.
+    UploadResult perform(const UploadPlan& plan,
+                         const std::function<void(const UploadProgress&)>& progress = {},
+                         std::stop_token stop = {});
+    // Creates the app's next App Store version ("IOS") and returns its id.
+    std::string createVersion(const std::string& appID, const std::string& versionString,
+                              const std::string& platform);
+    // The app's newest `limit` builds (one page), latest upload first.
+    std::vector<ASCBuild> builds(const std::string& appID, int limit);
+    // The build the version uses, if any.
+    std::optional<std::string> versionBuild(const std::string& versionID);
+    void attachBuild(const std::string& versionID, const std::string& buildID);
 
     // App Analytics reports (ASCAnalytics.cpp). App ids are App Store Connect's.
 

@@ -19,6 +19,11 @@ struct UploadPlan {
     // This plan followed by the other: its steps renumbered after ours, blockers and warnings
     // appended as they are, held sets united.
     UploadPlan appending(const UploadPlan& other) const;
+
+    // What is left to send after a run that stopped part-way: the steps not in `sent` (compared by
+    // value), in order and numbered from 0. A version start that went out stays when a step left
+    // needs its version: the next run finds that version again instead of opening a second one.
+    UploadPlan remaining(const std::vector<UploadStep>& sent) const;
 };
 
 } // namespace lumo
