@@ -301,6 +301,13 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "get_audit",
         "get_review_queue",
         "submit_review",
+        "set_string_catalog",
+        "app_text_status",
+        "get_strings",
+        "submit_strings",
+        "get_work_size",
+        "get_code_fix_brief",
+        "get_price_suggestions",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;

@@ -45,6 +45,7 @@ public:
     PublicStore* publicStore() override { return clients_.publicStore; }
     AppleAds* ads() override { return clients_.ads; }
     Tracker* tracker() override { return clients_.tracker; }
+    MCPServer::WorldBankAccess worldBank() override { return clients_.worldBank; }
 
 private:
     MCPServer::Clients clients_;
