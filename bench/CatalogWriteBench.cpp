@@ -152,14 +152,11 @@ bool sameBytes(const std::string& a, const std::string& b) {
     return std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second), {});
 }
 
-// The generated catalog in the folder, which also holds the catalog locks; none when python3 fails.
+// The generated catalog; none when python3 fails.
 std::optional<std::string> generatedCatalog(const lumo::bench::ScratchFolder& folder, benchmark::State& state) {
-    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-    if (std::system(("python3 '" + sharedBench + "/make-catalog.py' '" + folder.file("") + "'").c_str()) != 0) {
-        state.SkipWithError("python3 could not make the catalog");
-        return std::nullopt;
-    }
-    return folder.file("Localizable.xcstrings");
+    auto catalog = lumo::bench::generatedCatalog(folder);
+    if (!catalog) state.SkipWithError("python3 could not make the catalog");
+    return catalog;
 }
 
 // Rounds of: the peer on a fresh copy, ours on another fresh copy; the same outputs each time.

@@ -88,7 +88,7 @@ std::size_t planApp(const App& app) {
             if (row.suggested && row.territory != "USA" && row.current && !row.current->manual)
                 chosen.emplace(row.territory, row.suggested->id);
         const auto saved = lumo::SavedPricePlan::make("gold", chosen, purchase.current, 1'700'000'000, false, std::nullopt);
-        const lumo::UploadPlan upload = saved.apply("iap", {});
+        const lumo::UploadPlan upload = saved.apply("iap");
         bytes += upload.steps.empty() ? 0 : upload.steps.front().body.size();
     }
     return bytes;

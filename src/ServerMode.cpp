@@ -8,6 +8,7 @@
 #include "base/CurlHTTPClient.h"
 #include "mcp/MCPServer.h"
 #include "platform/SecretServiceStore.h"
+#include "pricing/WorldBank.h"
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
@@ -54,6 +55,9 @@ public:
         });
         return tracker_.get();
     }
+
+    MCPServer::WorldBankAccess worldBank() override { return {http().get(), WorldBank::productionBase}; }
+    const VantorAccount* vantor() override { return &account(); }
 
 private:
     const std::shared_ptr<HTTPClient>& http() {

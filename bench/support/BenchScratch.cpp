@@ -1,5 +1,6 @@
 #include "BenchScratch.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -13,6 +14,13 @@ ScratchFolder::ScratchFolder(const std::string& prefix)
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::string> generatedCatalog(const ScratchFolder& folder) {
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+    const std::string script = std::string(LUMO_SOURCE_DIR) + "/../shared/bench/make-catalog.py";
+    if (std::system(("python3 '" + script + "' '" + folder.file("") + "'").c_str()) != 0) return std::nullopt;
+    return folder.file("Localizable.xcstrings");
 }
 
 double loadAverage() {

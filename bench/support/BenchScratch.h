@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lumo::bench {
@@ -19,6 +20,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The String Catalog of ../shared/bench/make-catalog.py (15,000 keys in 30 languages, about 75 MB)
+// made in the folder, which also becomes the cache folder that holds the catalog locks; none when
+// python3 fails.
+std::optional<std::string> generatedCatalog(const ScratchFolder& folder);
 
 // The one-minute load average, reported beside figures taken on a shared machine.
 double loadAverage();

@@ -46,6 +46,8 @@ AppModel& ModelFixture::makeModel() {
     services.adsKeyFile = folder.file("apple-ads/config.json");
     services.publicStore = publicStoreHosts;
     services.sleeper = &sleeper;
+    services.developerFolder = folder.file("Developer");
+    services.worldBankBase = "http://127.0.0.1:9";
     model_ = std::make_unique<AppModel>(std::move(services));
     settle();
     return *model_;

@@ -63,6 +63,13 @@ ReleaseImpact impactOf(int64_t before, int64_t after) {
     return impact;
 }
 
+TEST(ValueTexts, CountryNamesOfTerritoryAndRegionCodes) {
+    for (const auto& [code, name] : {std::pair{"USA", "United States"}, std::pair{"deu", "Germany"},
+                                     std::pair{"HKG", "Hong Kong"}, std::pair{"TUR", "Türkiye"},
+                                     std::pair{"fr", "France"}, std::pair{"QQQ", "QQQ"}})
+        EXPECT_EQ(ValueTexts::countryName(code), name) << code;
+}
+
 TEST(ValueTexts, ReleaseToneNeedsTwentyDownloadsAndMoreThanThreePercent) {
     const struct {
         int64_t before, after;

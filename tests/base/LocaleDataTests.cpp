@@ -19,6 +19,15 @@ TEST(LocaleData, EnglishNamesOfLanguagesAndRegions) {
     EXPECT_EQ(LocaleData::regionName("F R"), std::nullopt);
 }
 
+TEST(LocaleData, ThreeLetterTerritoryCodes) {
+    EXPECT_EQ(LocaleData::regionName("USA"), "United States");
+    EXPECT_EQ(LocaleData::regionName("jpn"), "Japan");
+    for (const auto& [alpha3, alpha2] : {std::pair{"USA", "US"}, std::pair{"deu", "DE"}, std::pair{"BRA", "BR"}})
+        EXPECT_EQ(LocaleData::alpha2Region(alpha3), alpha2) << alpha3;
+    for (const auto* notOne : {"QQQ", "US", "", "U-A", "USAA"})
+        EXPECT_EQ(LocaleData::alpha2Region(notOne), std::nullopt) << notOne;
+}
+
 TEST(LocaleData, LikelyLanguagesOfRegions) {
     for (const auto& [region, language] :
          {std::pair{"US", "en"}, std::pair{"gb", "en"}, std::pair{"FR", "fr"}, std::pair{"JP", "ja"},

@@ -72,7 +72,7 @@ protected:
     std::unique_ptr<MCPServer> serverWith(AppleAds* ads) {
         tracker = std::make_unique<Tracker>(store, publicStore, nullptr, ads, clock);
         return std::make_unique<MCPServer>(store,
-                                           MCPServer::Clients{nullptr, publicStore.get(), ads, tracker.get()},
+                                           MCPServer::Clients{nullptr, publicStore.get(), ads, tracker.get(), {}},
                                            ServerEnvironment::fixed({}), clock);
     }
 };

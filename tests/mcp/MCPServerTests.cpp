@@ -301,6 +301,18 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "get_audit",
         "get_review_queue",
         "submit_review",
+        "set_string_catalog",
+        "app_text_status",
+        "get_strings",
+        "submit_strings",
+        "get_work_size",
+        "get_code_fix_brief",
+        "get_price_suggestions",
+        "record_release",
+        "store_visibility",
+        "release_plan",
+        "sync_app",
+        "restore_backup",
     };
     for (const auto& tool : MCPServer::toolCatalog()) {
         if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
@@ -431,6 +443,7 @@ public:
     lumo::PublicStore* publicStore() override { return ++asked, nullptr; }
     lumo::AppleAds* ads() override { return ++asked, nullptr; }
     lumo::Tracker* tracker() override { return ++asked, nullptr; }
+    const lumo::VantorAccount* vantor() override { return ++asked, nullptr; }
     int asked = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "mcp/ToolArguments.h"
 
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -146,6 +147,23 @@ TEST(ToolArguments, ReviewKeywordTermsTrimsAndDropsEmptyTerms) {
               (std::vector<std::string>{"habit", "goals", "planner", "habit"}));
     EXPECT_TRUE(lumo::reviewKeywordTerms(std::nullopt).empty());
     EXPECT_EQ(lumo::reviewKeywordTerms("\u3000a b\u3000"), (std::vector<std::string>{"a b"}));
+}
+
+TEST(ToolArguments, MatchCatalogLanguageServesTheLanguageTheAgentMeans) {
+    using Languages = std::vector<std::string>;
+    const std::vector<std::tuple<std::string, Languages, std::string>> cases = {
+        {"de-DE", {"de", "fr"}, "de"},
+        {"pt-BR", {"pt-BR"}, "pt-BR"},
+        {"pt-BR", {"pt"}, "pt"},      // the plain language when only that is there
+        {"en-US", {"de"}, "en"},      // the source language
+        {"es-MX", {"de"}, "es-MX"},   // nowhere: the catalog form, to be added
+        {"it-IT", {}, "it"},
+        {"zh-Hans", {"zh-Hant"}, "zh-Hans"},
+        {"-de", {"de"}, "de"},
+        {"DE", {"de"}, "DE"},         // letter case counts
+    };
+    for (const auto& [requested, languages, expected] : cases)
+        EXPECT_EQ(lumo::matchCatalogLanguage(requested, languages, "en"), expected) << requested;
 }
 
 TEST(JSONText, SortedPrettyWithSlashesUnescapedAndBrokenBytesReplaced) {

@@ -17,8 +17,6 @@ CurrentPrice price(const std::string& territory, bool manual, const std::string&
     return {territory, "USD", {point(territory, tier), territory, 1.99, 1.4}, manual};
 }
 
-const SavedPricePlan::SubscriptionPlanner noSubscriptions;
-
 TEST(SavedPricePlan, ScheduleKeepsManualPricesWithTheChosenOnesInPlace) {
     const std::vector<CurrentPrice> current{price("JPN", true), price("USA", true), price("FRA", false)};
     const std::map<std::string, std::string> chosen{{"DEU", point("DEU", "7")}, {"JPN", point("JPN", "8")}};
@@ -141,32 +139,24 @@ TEST(SavedPricePlan, SettingTextsReadTheStoredFormThenTheOlderOne) {
         EXPECT_FALSE(SavedPricePlan::fromSetting(neither, "gold")) << neither.substr(0, 40);
 }
 
-TEST(SavedPricePlan, ApplyHandsSubscriptionsToTheirPlanner) {
+TEST(SavedPricePlan, ApplyPlansSubscriptionsAsNewPricesPerTerritory) {
     SavedPricePlan subscription = SavedPricePlan::make("pro", {{"JPN", point("JPN", "3")}},
-                                                       {price("USA", true), price("JPN", false)}, 0, true, std::nullopt);
-    std::map<std::string, double> seenPrices{{"x", 1}};
-    const auto planner = [&](const std::string& id, const std::string& product, const std::vector<CurrentPrice>& current,
-                             const std::optional<std::vector<CurrentPrice>>& live,
-                             const std::map<std::string, std::string>& chosen, const std::map<std::string, double>& prices,
-                             std::int64_t first) {
-        EXPECT_EQ(id, "sub1");
-        EXPECT_EQ(product, "pro");
-        EXPECT_EQ(current.size(), 1u);
-        EXPECT_FALSE(live);
-        EXPECT_EQ(chosen.size(), 1u);
-        EXPECT_EQ(first, 0);
-        seenPrices = prices;
-        UploadPlan plan;
-        plan.warnings.push_back("planned");
-        return plan;
-    };
-    EXPECT_EQ(subscription.apply("sub1", planner).warnings, std::vector<std::string>{"planned"});
-    EXPECT_TRUE(seenPrices.empty()) << "absent prices are handed on as an empty map";
-    EXPECT_TRUE(subscription.apply("sub1", noSubscriptions).steps.empty());
+                                                       {price("USA", true), price("JPN", false)}, 0, true,
+                                                       std::map<std::string, double>{{"JPN", 2.99}});
+    const UploadPlan plan = subscription.apply("6");
+    ASSERT_EQ(plan.steps.size(), 1u) << (plan.blockers.empty() ? "" : plan.blockers.front());
+    EXPECT_EQ(plan.steps[0].method + " " + plan.steps[0].path, "POST /v1/subscriptionPrices");
+    EXPECT_EQ(plan.steps[0].fields, (std::map<std::string, std::string>{{"country", "JPN"}}));
+    EXPECT_EQ(plan.steps[0].product, "pro");
+
+    subscription.prices.reset();
+    EXPECT_EQ(subscription.apply("6").blockers,
+              std::vector<std::string>{"pro: the saved plan for JPN has no price. Open Pricing and save again."})
+        << "absent prices count as none";
 
     const SavedPricePlan purchase = SavedPricePlan::make("gold", {{"JPN", point("JPN", "3")}},
                                                          {price("USA", true)}, 0, false, std::nullopt);
-    EXPECT_EQ(purchase.apply("iap1", planner).steps.size(), 1u);
+    EXPECT_EQ(purchase.apply("iap1").steps.at(0).path, "/v1/inAppPurchasePriceSchedules");
 }
 
 } // namespace saved_price_plan_tests

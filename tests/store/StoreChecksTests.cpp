@@ -2,6 +2,7 @@
 #include "fakes/ManualClock.h"
 
 #include <algorithm>
+#include <thread>
 
 using namespace lumo;
 
@@ -65,6 +66,27 @@ TEST_F(StoreChecks, ColumnsThatDoNotParseReadAsEmpty) {
         EXPECT_TRUE(check.topApps.empty());
         EXPECT_EQ(check.rivalRanks, std::nullopt);
     }
+}
+
+TEST_F(StoreChecks, CopiesOfAStoredCheckShareItsTopAppsButChangeOnlyTheirOwn) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    KeywordCheck saved = check(day, 1);
+    saved.topApps = {{1, "Notes Pro", 900, true, 4.5, "Maker"}};
+    store->saveCheck(saved, keyword.id);
+    const KeywordCheck stored = store->recentChecks(keyword.id, 1).front();
+    KeywordCheck copy = stored;
+    std::vector<size_t> sizes(4);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        readers.emplace_back([&, i] { sizes[i] = (i % 2 ? stored : copy).topApps.size(); });
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(sizes, std::vector<size_t>(4, 1));
+    copy.topApps.push_back({2, "Other", 3, false, std::nullopt, std::nullopt});
+    EXPECT_EQ(copy.topApps.size(), 2u);
+    ASSERT_EQ(stored.topApps.size(), 1u);
+    EXPECT_EQ(stored.topApps[0].name, "Notes Pro");
+    EXPECT_EQ(stored.topApps, saved.topApps);
 }
 
 TEST_F(StoreChecks, RecentChecksAreTheNewestFirst) {

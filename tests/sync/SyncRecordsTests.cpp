@@ -1,3 +1,4 @@
+#include "base/LumoError.h"
 #include "account/SyncHash.h"
 #include "base/LumoError.h"
 #include "store/StoreFixture.h"

@@ -34,7 +34,8 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), schedule_(*services.schedule), defaults_(services.defaults),
       secrets_(std::move(services.secrets)), http_(std::move(services.http)),
-      publicStoreHosts_(std::move(services.publicStore)), sleeper_(services.sleeper), ascBase_(std::move(services.ascBase)) {
+      publicStoreHosts_(std::move(services.publicStore)), sleeper_(services.sleeper), ascBase_(std::move(services.ascBase)),
+      developerFolder_(std::move(services.developerFolder)), worldBankBase_(std::move(services.worldBankBase)) {
     followAgents_ = defaults_->value(followAgentsDefault, false).toBool();
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),

@@ -10,12 +10,17 @@
 #include "app/model/DerivedValues.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/Step.h"
+#include "apptext/AppTextHints.h"
+#include "apptext/AppTextWriteResult.h"
+#include "apptext/WorkSize.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
 #include "asc/ASCListing.h"
 #include "asc/ASCTokenSource.h"
 #include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
+#include "impact/VisibilityStatus.h"
+#include "pricing/PriceSuggestion.h"
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
 #include "research/PublicStore.h"
@@ -46,6 +51,7 @@ class QSettings;
 namespace lumo {
 
 class AppStoreConnect;
+class AppStrings;
 class AppleAds;
 class HTTPClient;
 class Schedule;
@@ -110,11 +116,13 @@ public:
         impactHistory,
         impactLoading,
         visibility,
+        visibilityStatus,
         visibilityLoading,
         visibilityError,
         visibilityVantorNote,
         vantorVisibility,
         salesStatus,
+        priceSuggestions,
         savedPrices,
         pricePlans,
         pricingStatus,
@@ -124,10 +132,14 @@ public:
         checkProgress,
         message,
         attachedBuildID,
+        catalog,
         catalogError,
         catalogLoading,
         catalogChecked,
+        textHints,
+        workSize,
         acceptedHints,
+        stringWriteProblems,
         stringDrafts,
         stringReviewIndex,
         passedStringDrafts,
@@ -169,6 +181,9 @@ public:
         // What the public App Store clients' rate limits wait with.
         Sleeper* sleeper = &SystemSleeper::shared();
         std::string ascBase; // App Store Connect's origin; empty for Apple's own
+        // Where the app's Xcode project is looked for; empty for "Developer" in the home folder.
+        std::string developerFolder;
+        std::string worldBankBase; // the World Bank's indicators API; empty for the real one
         int workerThreads = 4;
         static Services production(QSettings& defaults);
     };
@@ -306,6 +321,10 @@ public:
     void setVisibility(std::optional<VisibilityImpact> value) {
         replace(visibility_, std::move(value), Field::visibility);
     }
+    const std::optional<VisibilityStatus>& visibilityStatus() const { return visibilityStatus_; }
+    void setVisibilityStatus(std::optional<VisibilityStatus> value) {
+        assign(visibilityStatus_, std::move(value), Field::visibilityStatus);
+    }
     bool visibilityLoading() const { return visibilityLoading_; }
     void setVisibilityLoading(bool value) { assign(visibilityLoading_, value, Field::visibilityLoading); }
     const std::optional<std::string>& visibilityError() const { return visibilityError_; }
@@ -330,6 +349,13 @@ public:
     const std::optional<std::string>& salesStatus() const { return salesStatus_; }
     void setSalesStatus(std::optional<std::string> value) {
         assign(salesStatus_, std::move(value), Field::salesStatus);
+    }
+    // Per purchase id: the suggested prices, one per territory.
+    const std::map<std::string, std::vector<PriceSuggestion>>& priceSuggestions() const {
+        return priceSuggestions_;
+    }
+    void setPriceSuggestions(std::map<std::string, std::vector<PriceSuggestion>> value) {
+        assign(priceSuggestions_, std::move(value), Field::priceSuggestions);
     }
     // Per purchase id: the saved plan, and its chosen price point id per territory.
     const std::map<std::string, SavedPricePlan>& savedPrices() const { return savedPrices_; }
@@ -370,6 +396,9 @@ public:
     }
 
     // --- App text ---
+    // The selected app's string source; a snapshot, so every write announces.
+    const std::shared_ptr<const AppStrings>& catalog() const { return catalog_; }
+    void setCatalog(std::shared_ptr<const AppStrings> value) { replace(catalog_, std::move(value), Field::catalog); }
     const std::optional<std::string>& catalogError() const { return catalogError_; }
     void setCatalogError(std::optional<std::string> value) {
         assign(catalogError_, std::move(value), Field::catalogError);
@@ -379,6 +408,16 @@ public:
     const std::optional<std::string>& catalogChecked() const { return catalogChecked_; }
     void setCatalogChecked(std::optional<std::string> value) {
         assign(catalogChecked_, std::move(value), Field::catalogChecked);
+    }
+    const std::optional<AppTextHints::Check>& textHints() const { return textHints_; }
+    void setTextHints(std::optional<AppTextHints::Check> value) {
+        replace(textHints_, std::move(value), Field::textHints);
+    }
+    const std::optional<WorkSize>& workSize() const { return workSize_; }
+    void setWorkSize(std::optional<WorkSize> value) { assign(workSize_, std::move(value), Field::workSize); }
+    const std::vector<AppTextWriteResult>& stringWriteProblems() const { return stringWriteProblems_; }
+    void setStringWriteProblems(std::vector<AppTextWriteResult> value) {
+        assign(stringWriteProblems_, std::move(value), Field::stringWriteProblems);
     }
     const std::set<std::string>& acceptedHints() const { return acceptedHints_; }
     void setAcceptedHints(std::set<std::string> value) {
@@ -458,8 +497,9 @@ public:
     std::string homeCountry() const;
     std::vector<std::string> homeTopTerms() const;
     std::optional<Cycle> selectedCycle() const;
-    // The string catalog is not being read and was last looked up for the selected app.
-    bool catalogReady() const { return !catalogLoading_ && catalogChecked_ && catalogChecked_ == selectedAppID_; }
+    // The string catalog is not being read and was last looked up for the selected app (a fresh
+    // model, with neither, is ready).
+    bool catalogReady() const { return !catalogLoading_ && catalogChecked_ == selectedAppID_; }
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
@@ -556,16 +596,57 @@ public:
     };
     QCoro::Task<std::optional<VisibilityRelease>> visibilityRelease(TrackedApp app);
 
-    // --- Operations of other areas, which the start routine, the schedules and the loader already
-    // call in their order. Not part of this build yet: each returns at once (AppModelAreas.cpp). ---
+    // --- Web-service visibility and analytics report requests (AppModelVantorVisibility.cpp) ---
+    // `force` passes the half-hour cache of the web service's analysis and the report download's
+    // own spacing.
     QCoro::Task<> refreshVantorVisibility(bool force);
+    // True when the card now shows the web service's analysis for the app.
+    QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
+    QCoro::Task<> requestVisibilityReports();
+    // Clears `visibilityLoading` while the app is still the selected one.
+    void finishVisibilityLoading(const TrackedApp& app);
+    void showVisibility(VisibilityImpact impact) { setVisibility(std::move(impact)); }
+
+    // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
+    QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
+    // Keeps the chosen price point id per territory and stores the plan; an empty choice removes it.
+    QCoro::Task<> savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen);
+    void clearPricingStatus() { setPricingStatus(std::nullopt); }
+    // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
+    void reportPricingProgress(std::string text);
+
+    // --- The string catalog, its hints and drafts (AppModelCatalog.cpp, AppModelAppText.cpp) ---
     QCoro::Task<> loadStringCatalog();
-    // The operations the workspace's buttons start (approving the main draft, writing reviewed
-    // translations, the upload run, tracking an app of the account).
-    QCoro::Task<> decideProposal(Proposal proposal, bool approve);
+    // The languages the app text step lists, and those the string source is asked to export.
+    std::vector<std::string> appTextRows() const;
+    std::vector<std::string> stringExportLanguages() const;
+    // Ends a catalog load made for the app: marks it checked only while it is still selected.
+    void finishCatalogCheck(const std::string& appID);
+    // Keeps the chosen String Catalog, Xcode project or workspace and loads it.
+    QCoro::Task<> setStringCatalog(std::string path);
+    QCoro::Task<> acceptTextHint(AppTextHints::Example hint);
+    // The app's texts that end in an ellipsis (for the screenshot plan); empty on any failure.
+    QCoro::Task<std::set<std::string>> ellipsisTexts();
+
+    // --- Writing translations into the project (AppModelTranslations.cpp) ---
     QCoro::Task<> writeTranslations();
-    QCoro::Task<> upload();
+    // Discards the drafts of one language and reloads the app text.
+    QCoro::Task<> deleteStringDrafts(std::string language);
+
+    // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
+    // Approving goes through only for a draft of the selected app in its main language. An edited
+    // listing replaces the draft's in the same write.
+    QCoro::Task<> decideProposal(Proposal proposal, bool approve, std::optional<ListingText> edited = std::nullopt);
+    QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
+    // The App Store text the purchase draft would replace.
+    std::optional<ASCPurchase::Text> currentPurchaseText(const PurchaseDraft& draft) const;
+    // `day` in seconds since 1970.
+    QCoro::Task<> recordGoLive(double day);
+    QCoro::Task<> snoozeQuestion();
     QCoro::Task<> addApp(ASCApp app);
+
+    // --- The upload run, not part of this build yet: returns at once (AppModelAreas.cpp) ---
+    QCoro::Task<> upload();
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -603,6 +684,10 @@ private:
     struct AppFigures;
     QCoro::Task<> measureSelectedReleases(TrackedApp app, uint64_t generation);
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
+    // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
+    bool mayApprove(const std::string& appID, const std::string& locale) const;
+    // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
+    QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
 
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
     static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
@@ -615,6 +700,8 @@ private:
     PublicStore::Hosts publicStoreHosts_;
     Sleeper* sleeper_;
     std::string ascBase_;
+    std::string developerFolder_;
+    std::string worldBankBase_;
     std::unique_ptr<LumoStore> store_;
     std::unique_ptr<VantorAccount> account_;
     std::unique_ptr<AppleAdsVault> vault_;
@@ -666,12 +753,14 @@ private:
     bool impactLoading_ = false;
     uint64_t impactRun_ = 0;
     std::optional<VisibilityImpact> visibility_;
+    std::optional<VisibilityStatus> visibilityStatus_;
     bool visibilityLoading_ = false;
     std::optional<std::string> visibilityError_;
     std::optional<std::string> visibilityVantorNote_;
     std::map<std::string, FetchedVisibility> vantorVisibility_;
 
     std::optional<std::string> salesStatus_;
+    std::map<std::string, std::vector<PriceSuggestion>> priceSuggestions_;
     std::map<std::string, SavedPricePlan> savedPrices_;
     std::map<std::string, std::map<std::string, std::string>> pricePlans_;
     std::optional<std::string> pricingStatus_;
@@ -684,9 +773,13 @@ private:
 
     std::optional<std::string> attachedBuildID_;
 
+    std::shared_ptr<const AppStrings> catalog_;
     std::optional<std::string> catalogError_;
     bool catalogLoading_ = false;
     std::optional<std::string> catalogChecked_;
+    std::optional<AppTextHints::Check> textHints_;
+    std::optional<WorkSize> workSize_;
+    std::vector<AppTextWriteResult> stringWriteProblems_;
     std::set<std::string> acceptedHints_;
     std::vector<StringDraft> stringDrafts_;
     StringReviewIndex stringReviewIndex_;

@@ -2,6 +2,7 @@
 // search texts in the store and the app's listing score), its in-app purchases and subscriptions
 // with their saved price plans, and its screenshot-shipping settings.
 #include "app/model/AppModel.h"
+#include "app/model/ListingApp.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -11,15 +12,6 @@
 namespace lumo {
 
 namespace {
-
-ASCApp listingApp(const TrackedApp& app) {
-    ASCApp asc;
-    asc.id = *app.ascID;
-    asc.name = app.name;
-    asc.bundleID = app.bundleID.value_or("");
-    asc.primaryLocale = app.primaryLocale;
-    return asc;
-}
 
 // Only the search texts of each language, in the listing's order.
 std::string listingSnapshot(const ASCListing& listing) {

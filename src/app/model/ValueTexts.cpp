@@ -81,8 +81,8 @@ std::string ValueTexts::percentChangeText(double fraction) {
 
 std::string ValueTexts::countryName(const std::string& country) {
     const std::string region = Text::uppercased(country);
-    if (region.size() == 3)
-        if (const auto storefront = Catalog::storefront(region)) return storefront->name;
+    if (const auto alpha2 = LocaleData::alpha2Region(region))
+        if (const auto storefront = Catalog::storefront(*alpha2)) return storefront->name;
     return LocaleData::regionName(region).value_or(region);
 }
 

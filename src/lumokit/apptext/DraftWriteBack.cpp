@@ -115,11 +115,8 @@ AppTextWriteReport AppStrings::writeDrafts(const std::vector<StringDraft>& draft
 
 bool removeWrittenStringDrafts(LumoStore& store, const std::string& appID, const StringDraft& draft) {
     return store.transaction([&] {
-        const auto stored = store.stringDrafts(appID, draft.language);
-        const auto found = std::find_if(stored.begin(), stored.end(), [&](const StringDraft& candidate) {
-            return candidate.key == draft.key;
-        });
-        if (found == stored.end() || !(*found == draft)) return false;
+        // The one stored draft of the key: an app may hold thousands of the language.
+        if (store.stringDraft(appID, draft.language, draft.key) != draft) return false;
         store.deleteStringDrafts(appID, draft.language, {draft.key});
         // Deleting a setting takes no time stamp.
         store.setAppSetting(appID, AppTextDraftSource::settingKey(draft.language, draft.key), std::nullopt,

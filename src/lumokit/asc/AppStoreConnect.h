@@ -136,6 +136,19 @@ public:
                                              const std::function<void(const std::string&)>& progress = {},
                                              std::stop_token stop = {});
 
+    // Prices of subscriptions (ASCPrices.cpp).
+
+    // The price each territory charges today (the latest start date not after today), sorted by
+    // territory; `manual` marks a price that is not the equalized counterpart of the reference
+    // territory's ("USA", else the first territory), and always the reference itself.
+    std::vector<CurrentPrice> subscriptionPrices(const std::string& subscriptionID, std::stop_token stop = {});
+    // The territory's points priced above 0, cheapest first (equal prices in Apple's order).
+    std::vector<PricePoint> subscriptionPricePoints(const std::string& subscriptionID, const std::string& territory,
+                                                    std::stop_token stop = {});
+    // What the subscription price point corresponds to in every other territory, by territory.
+    std::map<std::string, PricePoint> subscriptionEqualizations(const std::string& pricePointID,
+                                                                std::stop_token stop = {});
+
     // Categories and purchases of an app.
     ASCContext context(const std::string& appID, std::stop_token stop = {});
 

@@ -72,6 +72,16 @@ std::optional<std::string> LocaleData::alpha3Region(std::string_view region) {
     return alpha3;
 }
 
+std::optional<std::string> LocaleData::alpha2Region(std::string_view region) {
+    if (region.size() != 3 || !isTagText(region)) return std::nullopt;
+    const std::string code = Text::uppercased(region);
+    // ICU takes a three-letter country and keeps its two-letter form.
+    const icu::Locale locale("", code.c_str());
+    const std::string alpha2 = locale.getCountry();
+    if (alpha2.size() != 2) return std::nullopt;
+    return alpha2;
+}
+
 std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
     if (!isTagText(region)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;

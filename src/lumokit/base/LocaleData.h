@@ -20,6 +20,9 @@ struct LocaleData {
     // The three-letter ISO 3166 code of a two-letter region ("DE" → "DEU"), as App Store Connect
     // names territories; none when ICU knows no such region.
     static std::optional<std::string> alpha3Region(std::string_view region);
+    // The two-letter code of a three-letter ISO 3166 code ("DEU" → "DE"), as the storefront catalog
+    // names countries; none when ICU knows no such region.
+    static std::optional<std::string> alpha2Region(std::string_view region);
     // The most likely language of a region ("FR" → "fr", "BR" → "pt"), from CLDR's likely subtags;
     // none when the code is no region.
     static std::optional<std::string> likelyLanguage(std::string_view region);

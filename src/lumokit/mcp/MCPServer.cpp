@@ -45,6 +45,8 @@ public:
     PublicStore* publicStore() override { return clients_.publicStore; }
     AppleAds* ads() override { return clients_.ads; }
     Tracker* tracker() override { return clients_.tracker; }
+    MCPServer::WorldBankAccess worldBank() override { return clients_.worldBank; }
+    const VantorAccount* vantor() override { return clients_.vantor; }
 
 private:
     MCPServer::Clients clients_;
@@ -185,7 +187,8 @@ std::string MCPServer::toolsListLine(const nlohmann::json& id) const {
         line += entry.json;
         first = false;
     }
-    return line + "]}}";
+    line += "]}}";
+    return line;
 }
 
 nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {

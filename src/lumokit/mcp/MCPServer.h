@@ -24,9 +24,12 @@ namespace lumo {
 
 class AppStoreConnect;
 class AppleAds;
+class HTTPClient;
 class LumoStore;
 class PublicStore;
 class Tracker;
+struct StringSource;
+class VantorAccount;
 struct TrackedApp;
 
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
@@ -42,12 +45,21 @@ public:
         nlohmann::json schema;
     };
 
+    // Where the World Bank's price levels are fetched: a client (absent when this server has none)
+    // and the service's base address (empty for the production one).
+    struct WorldBankAccess {
+        HTTPClient* http = nullptr;
+        std::string base;
+    };
+
     // The remote-service clients the tools use; each may be absent.
     struct Clients {
         AppStoreConnect* asc = nullptr;
         PublicStore* publicStore = nullptr;
         AppleAds* ads = nullptr;
         Tracker* tracker = nullptr;
+        WorldBankAccess worldBank;
+        const VantorAccount* vantor = nullptr; // the web service's account: its server and sync client
     };
 
     // Clients built when a tool first asks for one: building them reads the member's secrets and
@@ -60,6 +72,8 @@ public:
         virtual PublicStore* publicStore() = 0;
         virtual AppleAds* ads() = 0;
         virtual Tracker* tracker() = 0;
+        virtual WorldBankAccess worldBank() { return {}; }
+        virtual const VantorAccount* vantor() = 0;
     };
 
     MCPServer(LumoStore& store, Clients clients, ServerEnvironment environment = ServerEnvironment::process(),
@@ -70,7 +84,8 @@ public:
               const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
-    // Lines are read on the calling thread and handled on one worker thread.
+    // Lines are read on the calling thread and, from the first tool call on, handled on one worker
+    // thread.
     void run(std::istream& input, std::ostream& output);
     // The reply line to one input line, without its line feed; none for a notification. A tool
     // call stops early once `stop` is requested.
@@ -116,6 +131,10 @@ public:
     std::vector<GlossaryTerm> glossaryTerms(const std::string& appID);
     // Every locale of the listing and of its open or approved drafts, once each.
     std::vector<std::string> listingLocales(const TrackedApp& app);
+    // The tracked app's interface strings from its "stringCatalog" setting, opened for the catalog
+    // languages of its listing locales. LumoError::notFound "Unknown app_id" for an app that isn't
+    // tracked, and a not-found sentence naming the app when no source is set.
+    StringSource stringSource(const std::string& appID);
 
     const std::string& clientName() const { return identity_.name(); }
     const std::optional<std::string>& clientFamily() const { return identity_.family(); }
@@ -125,6 +144,8 @@ public:
     PublicStore* publicStore() const { return clients_->publicStore(); }
     AppleAds* ads() const { return clients_->ads(); }
     Tracker* tracker() const { return clients_->tracker(); }
+    WorldBankAccess worldBank() const { return clients_->worldBank(); }
+    const VantorAccount* vantor() const { return clients_->vantor(); }
     const ServerEnvironment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
     // The running call's stop token: tool bodies pass it to every request and wait, so a cancelled

@@ -1,6 +1,10 @@
 // Facts about an app that many tools need, answered one way with the same fallbacks.
+#include "apptext/AppStringsSource.h"
+#include "apptext/StringCatalog.h"
 #include "asc/AppStoreConnect.h"
+#include "base/LumoError.h"
 #include "mcp/MCPServer.h"
+#include "mcp/StringSource.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 
@@ -74,6 +78,22 @@ std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {
     for (const auto& proposal : store_.proposals(app.id, {"draft", "approved", "uploaded"}))
         add(proposal.locale);
     return locales;
+}
+
+StringSource MCPServer::stringSource(const std::string& appID) {
+    auto app = store_.app(appID);
+    if (!app) throw LumoError::notFound("Unknown app_id");
+    const auto path = store_.appSetting(app->id, "stringCatalog");
+    if (!path)
+        throw LumoError::notFound("No Xcode project or String Catalog set for " + app->name +
+                                  ". Ask the owner to choose it in the App text step, or call "
+                                  "set_string_catalog with the .xcodeproj path.");
+    auto locales = listingLocales(*app);
+    std::vector<std::string> languages;
+    for (const auto& locale : locales)
+        languages.push_back(catalogLanguage(locale));
+    auto strings = AppStringsSource::open(*path, app->id, languages, false);
+    return {std::move(*app), std::move(locales), std::move(strings)};
 }
 
 } // namespace lumo

@@ -1,9 +1,11 @@
 #include "mcp/ToolArguments.h"
 
+#include "apptext/StringCatalog.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
@@ -267,6 +269,24 @@ std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& fi
         start = comma + 1;
     }
     return terms;
+}
+
+std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
+                                 const std::string& sourceLanguage) {
+    const auto held = [&](const std::string& code) {
+        return std::find(languages.begin(), languages.end(), code) != languages.end();
+    };
+    if (held(requested) || requested == sourceLanguage) return requested;
+    std::string candidate = catalogLanguage(requested);
+    if (held(candidate)) return candidate;
+    std::string prefix = requested;
+    for (const auto& piece : Text::split(requested, '-'))
+        if (!piece.empty()) {
+            prefix = piece;
+            break;
+        }
+    if (held(prefix) || prefix == sourceLanguage) return prefix;
+    return candidate;
 }
 
 } // namespace lumo

@@ -84,4 +84,11 @@ std::string shownInput(std::string_view input);
 // dropped; order and repeats kept.
 std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& field);
 
+// The language of a string source that an agent's code means: the code itself when the source has
+// it or it is the source language; else its catalog form ("de-DE" gives "de") when the source has
+// that; else its first piece before a "-" when the source has it or it is the source language; else
+// the catalog form, so a language the source lacks yet is still served. Exact comparisons.
+std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
+                                 const std::string& sourceLanguage);
+
 } // namespace lumo

@@ -63,7 +63,8 @@ constexpr std::array<std::string_view, 47> catalogOrder = {"list_apps",
 std::vector<ToolDefinition> allDefinitions() {
     std::vector<ToolDefinition> all;
     for (auto family :
-         {appListingTools, keywordCompetitorTools, reviewTools, screenshotTools, appTextReleaseSyncTools})
+         {appListingTools, keywordCompetitorTools, reviewTools, screenshotTools, appTextTools,
+          appTextReleaseSyncTools, priceSuggestionTools})
         for (auto& definition : family())
             all.push_back(std::move(definition));
     return all;

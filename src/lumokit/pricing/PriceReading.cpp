@@ -2,12 +2,10 @@
 // Connect client that stands on the planner, so it lives with the planner.
 #include "asc/AppStoreConnect.h"
 #include "pricing/PriceSuggestion.h"
-#include "pricing/PricingPlanner.h"
 #include "store/CurrentPrice.h"
 #include "store/PriceLevel.h"
 
 #include <algorithm>
-#include <set>
 
 namespace lumo {
 
@@ -31,30 +29,12 @@ std::vector<PriceSuggestion> AppStoreConnect::readPricing(const std::string& pur
                                                           const std::map<std::string, PriceLevel>& levels,
                                                           const std::function<void(const std::string&)>& progress,
                                                           std::stop_token stop) {
-    const auto say = [&](const auto& text) {
-        if (progress) progress(text());
-    };
-    say([] { return std::string("Reading current prices…"); });
+    if (progress) progress("Reading current prices…");
     const std::vector<CurrentPrice> current = currentPrices(purchaseID, stop);
-    const std::string base = pricingBaseTerritory(current);
-    say([&] { return "Reading " + base + " price points…"; });
-    const std::vector<PricePoint> basePoints = pricePoints(purchaseID, base, stop);
-    const std::map<std::string, PricePoint> plan = PricingPlanner::plan(current, base, levels, basePoints);
-
-    std::set<std::string> tierIDs;
-    for (const auto& [territory, point] : plan)
-        tierIDs.insert(point.id);
-    std::map<std::string, std::map<std::string, PricePoint>> tiers;
-    std::size_t index = 0;
-    for (const std::string& id : tierIDs) {
-        ++index;
-        say([&] {
-            return "Reading price tier " + std::to_string(index) + " of " + std::to_string(tierIDs.size()) + "…";
-        });
-        tiers.emplace(id, equalizations(id, stop));
-    }
-
-    return PriceSuggestion::rows(current, base, levels, plan, tiers);
+    return PriceSuggestion::read(
+        current, pricingBaseTerritory(current), levels,
+        [&](const std::string& territory) { return pricePoints(purchaseID, territory, stop); },
+        [&](const std::string& pointID) { return equalizations(pointID, stop); }, progress);
 }
 
 } // namespace lumo

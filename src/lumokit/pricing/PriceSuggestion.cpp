@@ -3,6 +3,8 @@
 #include "pricing/PricingPlanner.h"
 #include "store/PriceLevel.h"
 
+#include <set>
+
 namespace lumo {
 
 namespace {
@@ -45,6 +47,35 @@ std::vector<PriceSuggestion> PriceSuggestion::rows(const std::vector<CurrentPric
     for (const CurrentPrice& price : current)
         rows.push_back(suggestionFor(price, base, levels, plan, tiers));
     return rows;
+}
+
+} // namespace lumo
+
+namespace lumo {
+
+std::vector<PriceSuggestion> PriceSuggestion::read(const std::vector<CurrentPrice>& current, const std::string& base,
+                                                   const std::map<std::string, PriceLevel>& levels,
+                                                   const PointsReader& basePoints, const TierReader& equalizations,
+                                                   const std::function<void(const std::string&)>& progress) {
+    const auto say = [&](const auto& text) {
+        if (progress) progress(text());
+    };
+    say([&] { return "Reading " + base + " price points…"; });
+    const std::map<std::string, PricePoint> plan = PricingPlanner::plan(current, base, levels, basePoints(base));
+
+    std::set<std::string> tierIDs;
+    for (const auto& [territory, point] : plan)
+        tierIDs.insert(point.id);
+    std::map<std::string, std::map<std::string, PricePoint>> tiers;
+    std::size_t index = 0;
+    for (const std::string& id : tierIDs) {
+        ++index;
+        say([&] {
+            return "Reading price tier " + std::to_string(index) + " of " + std::to_string(tierIDs.size()) + "…";
+        });
+        tiers.emplace(id, equalizations(id));
+    }
+    return rows(current, base, levels, plan, tiers);
 }
 
 } // namespace lumo

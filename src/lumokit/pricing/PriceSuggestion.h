@@ -3,6 +3,7 @@
 #include "store/CurrentPrice.h"
 #include "store/PricePoint.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ struct PriceSuggestion {
                                              const std::map<std::string, PriceLevel>& levels,
                                              const std::map<std::string, PricePoint>& plan,
                                              const std::map<std::string, std::map<std::string, PricePoint>>& tiers);
+
+    // The rows of a product whose current prices are known: the base territory's points, the plan
+    // over the levels and the equalizations of each planned tier, read once each through the
+    // given readers; `progress` hears a sentence before each read.
+    using PointsReader = std::function<std::vector<PricePoint>(const std::string& territory)>;
+    using TierReader = std::function<std::map<std::string, PricePoint>(const std::string& pointID)>;
+    static std::vector<PriceSuggestion> read(const std::vector<CurrentPrice>& current, const std::string& base,
+                                             const std::map<std::string, PriceLevel>& levels,
+                                             const PointsReader& basePoints, const TierReader& equalizations,
+                                             const std::function<void(const std::string&)>& progress);
 };
 
 } // namespace lumo

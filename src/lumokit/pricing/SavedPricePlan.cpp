@@ -3,6 +3,7 @@
 #include "account/CanonicalJSONWriter.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
+#include "publish/SubscriptionPricing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,14 +135,10 @@ SavedPricePlan SavedPricePlan::make(const std::string& productID, const std::map
     return plan;
 }
 
-UploadPlan SavedPricePlan::apply(const std::string& purchaseID, const SubscriptionPlanner& subscriptionPricing) const {
+UploadPlan SavedPricePlan::apply(const std::string& purchaseID) const {
     if (!subscription.value_or(false)) return priceScheduleStep(purchaseID, productID, current, chosen, 0);
-    if (!subscriptionPricing) {
-        UploadPlan plan;
-        plan.blockers.push_back(productID + ": subscription prices can't be planned here. Send them from Pricing.");
-        return plan;
-    }
-    return subscriptionPricing(purchaseID, productID, current, live, chosen, prices.value_or(std::map<std::string, double>{}), 0);
+    return SubscriptionPricing::apply(purchaseID, productID, current, live, chosen,
+                                      prices.value_or(std::map<std::string, double>{}), 0);
 }
 
 UploadPlan SavedPricePlan::priceScheduleStep(const std::string& purchaseID, const std::string& productID,

@@ -4,7 +4,6 @@
 #include "store/CurrentPrice.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -17,13 +16,6 @@ namespace lumo {
 // The owner's accepted prices for one in-app purchase or subscription, kept in the app setting
 // "pricePlan:<purchase id>" until an upload sends them.
 struct SavedPricePlan {
-    // Plans a subscription's new prices (the publishing side's subscription price planner): purchase
-    // id, product id, current prices, live prices, chosen points, chosen prices, first step id.
-    using SubscriptionPlanner = std::function<UploadPlan(
-        const std::string&, const std::string&, const std::vector<CurrentPrice>&,
-        const std::optional<std::vector<CurrentPrice>>&, const std::map<std::string, std::string>&,
-        const std::map<std::string, double>&, std::int64_t)>;
-
     static constexpr const char* settingPrefix = "pricePlan:";
     // Seconds from 1970-01-01 to 2001-01-01, the epoch of the stored `readAt`.
     static constexpr double referenceEpoch = 978'307'200;
@@ -48,8 +40,8 @@ struct SavedPricePlan {
                                const std::optional<std::map<std::string, double>>& prices);
 
     // The plan's App Store Connect steps, numbered from 0: a new price schedule for an in-app
-    // purchase, the subscription planner's steps for a subscription. Never throws.
-    UploadPlan apply(const std::string& purchaseID, const SubscriptionPlanner& subscriptionPricing) const;
+    // purchase, one new price per changed territory for a subscription. Never throws.
+    UploadPlan apply(const std::string& purchaseID) const;
 
     // At most one step: POST of a price schedule holding every manual price with the chosen ones
     // in place; blockers instead when the plan can't be sent whole.

@@ -101,8 +101,10 @@ void checkNames(std::string_view text, const std::string& english, const std::ve
             if (!name.empty() && std::find(distinct.begin(), distinct.end(), name) == distinct.end())
                 distinct.push_back(name);
     for (const std::string& name : distinct) {
+        // Compiling the pattern costs far more than the plain searches that rule most names out.
+        if (text.find(name) != std::string_view::npos || english.find(name) == std::string::npos) continue;
         const Regex standingAlone("(?<![\\p{L}])" + Regex::escaped(name) + "(?![\\p{L}])");
-        if (standingAlone.found(english) && text.find(name) == std::string_view::npos)
+        if (standingAlone.found(english))
             problems.push_back("Keep \"" + name + "\" exactly as written; it's a name.");
     }
 }

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "screenshots/ScreenshotSetSpec.h"
+
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lumo {
 
-// The renderer's operations and errors.
+struct ScreenshotDevice;
+
+// The renderer's operations and errors. The drawing itself lives in the drawing module
+// (ScreenshotDrawing), which the first drawing opens; what is here decides what to draw and where.
 struct ScreenshotRenderer {
     ScreenshotRenderer() = delete;
 
-    // What can stop a drawing or a render run; what() is the sentence shown to the caller.
-    class Failure : public std::runtime_error {
+    // What can stop a drawing or a render run; what() is the sentence shown to the caller. Visible
+    // by default: the drawing module throws it across the module boundary.
+    class __attribute__((visibility("default"))) Failure : public std::runtime_error {
     public:
         enum class Kind { unreadable, unknownDevice, drawing };
 
@@ -21,6 +29,10 @@ struct ScreenshotRenderer {
             return {Kind::unknownDevice, "Unknown screenshot device " + id + "."};
         }
         static Failure drawing() { return {Kind::drawing, "Couldn't draw the screenshot."}; }
+        // The same failure with a further sentence (where a run stopped).
+        static Failure adding(const Failure& failure, const std::string& sentence) {
+            return {failure.kind(), std::string(failure.what()) + " " + sentence};
+        }
 
         Kind kind() const { return kind_; }
 
@@ -28,6 +40,36 @@ struct ScreenshotRenderer {
         Failure(Kind kind, const std::string& description) : std::runtime_error(description), kind_(kind) {}
         Kind kind_;
     };
+
+    // The tilt of the panorama's device, in degrees (leaning the other way in right-to-left languages).
+    static constexpr double panoramaTilt = -14;
+    // Frame widths (a share of the outer frame) are kept below a half, where the bezel would swallow
+    // the screen and the frame would turn inside out.
+    static constexpr double largestFrameWidth = 0.45;
+
+    // The headline's base size in the framed arrangement on a W x H canvas: a share of the width,
+    // or of the height on a landscape canvas without layout. The text-space advice uses the same
+    // rule, so the space an agent is told is the space the render gives.
+    static double framedHeadlineSize(const ScreenshotStyle& style, double width, double height) {
+        if (!style.layout) return height < width ? 0.062 * height : 0.085 * width;
+        return style.layout->headlineSize.value_or(0.085) * width;
+    }
+
+    // One finished screenshot of a shot on the device's main canvas, in the locale (an App Store
+    // code; its right-to-left flag comes from the catalog).
+    static RenderResult drawShot(const ScreenshotShot& shot, const ScreenshotDevice& device,
+                                 const ScreenshotStyle& style, const std::string& locale);
+    // Two or three pages with one tilted device across the seam of the first two.
+    static std::vector<RenderResult> drawPanorama(const std::string& capture,
+                                                  const std::vector<ScreenshotSetSpec::Text>& texts,
+                                                  const ScreenshotDevice& device, const ScreenshotStyle& style,
+                                                  const std::string& locale, double tilt);
+
+    // Draws the set into "<folder>/<locale>/<device>/NN.png" and returns the notes for the agent.
+    // Every device id is checked before anything is written. A run that stops on an error keeps
+    // the images it wrote whole and names in the error where it stopped.
+    static std::vector<std::string> render(const ScreenshotSetSpec& spec, const std::string& folder,
+                                           const std::optional<std::vector<std::string>>& locales);
 };
 
 } // namespace lumo

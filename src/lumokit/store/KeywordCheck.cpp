@@ -3,6 +3,8 @@
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
 
+#include <mutex>
+
 namespace lumo {
 
 using namespace recordjson;
@@ -20,6 +22,41 @@ KeywordCheck::TopApp KeywordCheck::TopApp::fromJSON(const nlohmann::json& json) 
     return {requiredInteger(json, record, "id"),      requiredText(json, record, "name"),
             requiredInteger(json, record, "ratings"), requiredBool(json, record, "usesTerm"),
             optionalNumber(json, record, "rating"),   optionalText(json, record, "seller")};
+}
+
+struct KeywordCheck::TopApps::Shared {
+    std::string text;
+    std::vector<TopApp> apps;
+    std::once_flag decoded;
+};
+
+KeywordCheck::TopApps::TopApps(std::vector<TopApp> apps) : shared_(std::make_shared<Shared>()) {
+    shared_->apps = std::move(apps);
+    std::call_once(shared_->decoded, [] {});
+}
+
+KeywordCheck::TopApps KeywordCheck::TopApps::fromStoredText(std::string text) {
+    TopApps apps;
+    apps.shared_ = std::make_shared<Shared>();
+    apps.shared_->text = std::move(text);
+    return apps;
+}
+
+const std::vector<KeywordCheck::TopApp>& KeywordCheck::TopApps::list() const {
+    static const std::vector<TopApp> none;
+    if (!shared_) return none;
+    Shared& shared = *shared_;
+    std::call_once(shared.decoded, [&shared] {
+        shared.apps = TopApp::listFromText(shared.text).value_or(std::vector<TopApp>{});
+        shared.text = std::string();
+    });
+    return shared.apps;
+}
+
+void KeywordCheck::TopApps::push_back(TopApp app) {
+    // Copies share their list: a change works on a list of its own.
+    if (!shared_ || shared_.use_count() > 1) *this = TopApps(list());
+    shared_->apps.push_back(std::move(app));
 }
 
 nlohmann::json KeywordCheck::toJSON() const {

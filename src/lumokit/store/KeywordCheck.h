@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,32 @@ struct KeywordCheck {
         static std::optional<std::vector<TopApp>> listFromText(std::string_view text);
     };
 
+    // A check's top apps. Read from the store they stay as stored text until first asked for: a
+    // status screen reads thousands of checks and looks at the top apps of few of them. Copies share
+    // the decoded list, and decoding is safe from several threads at once.
+    class TopApps {
+    public:
+        TopApps() = default;
+        TopApps(std::vector<TopApp> apps);
+        TopApps(std::initializer_list<TopApp> apps) : TopApps(std::vector<TopApp>(apps)) {}
+        // Stored JSON text, decoded on first use; text that is not a list of top apps reads as none.
+        static TopApps fromStoredText(std::string text);
+
+        const std::vector<TopApp>& list() const;
+        std::vector<TopApp>::const_iterator begin() const { return list().begin(); }
+        std::vector<TopApp>::const_iterator end() const { return list().end(); }
+        size_t size() const { return list().size(); }
+        bool empty() const { return list().empty(); }
+        const TopApp& operator[](size_t index) const { return list()[index]; }
+        void push_back(TopApp app);
+
+        bool operator==(const TopApps& other) const { return list() == other.list(); }
+
+    private:
+        struct Shared;
+        std::shared_ptr<Shared> shared_;
+    };
+
     std::string term;            // exactly as checked
     std::string country;         // as the caller gave it
     double checkedAt = 0;        // seconds since 1970
@@ -39,7 +67,7 @@ struct KeywordCheck {
     int64_t resultCount = 0;
     int64_t popularity = 0;                                   // 0 to 100
     int64_t difficulty = 0;                                   // 0 to 100
-    std::vector<TopApp> topApps;                              // at most 10, in result order
+    TopApps topApps;                                          // at most 10, in result order
     std::optional<std::map<std::string, int64_t>> rivalRanks; // rival App Store id in decimal → rank
 
     bool operator==(const KeywordCheck&) const = default;

@@ -232,6 +232,9 @@ public:
     // By language, then key (byte order).
     std::vector<StringDraft> stringDrafts(const std::string& appID,
                                           const std::optional<std::string>& language = std::nullopt);
+    // The draft of one language and key, or none.
+    std::optional<StringDraft> stringDraft(const std::string& appID, const std::string& language,
+                                           const std::string& key);
     // Removes the drafts and their verdicts; all or nothing.
     void deleteStringDrafts(const std::string& appID, const std::string& language,
                             const std::vector<std::string>& keys);

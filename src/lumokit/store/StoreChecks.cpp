@@ -94,7 +94,7 @@ void sortNewestFirst(std::vector<KeywordCheck>& checks, const std::vector<int64_
 } // namespace
 
 KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
-    // Read in place: the column is long and a status screen reads thousands of them.
+    // Kept as text until asked for: the column is long and a status screen reads thousands of them.
     const auto* topApps = std::get_if<std::string>(&row["top_apps"].raw());
     return {term,
             country,
@@ -103,13 +103,12 @@ KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const
             row.intValue("result_count").value_or(0),
             row.intValue("popularity").value_or(0),
             row.intValue("difficulty").value_or(0),
-            KeywordCheck::TopApp::listFromText(topApps ? *topApps : "[]")
-                .value_or(std::vector<KeywordCheck::TopApp>{}),
+            topApps ? KeywordCheck::TopApps::fromStoredText(*topApps) : KeywordCheck::TopApps{},
             rivalRanksFromText(row.textValue("rival_ranks"))};
 }
 
 void LumoStore::saveCheck(const KeywordCheck& check, int64_t keywordID) {
-    const std::string topApps = topAppsText(check.topApps);
+    const std::string topApps = topAppsText(check.topApps.list());
     const auto rivalRanks = rivalRanksText(check.rivalRanks);
     std::lock_guard lock(mutex_);
     db_->run("INSERT INTO "

@@ -57,6 +57,15 @@ std::vector<StringDraft> LumoStore::stringDrafts(const std::string& appID,
     return drafts;
 }
 
+std::optional<StringDraft> LumoStore::stringDraft(const std::string& appID, const std::string& language,
+                                                  const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto rows =
+        db_->query("SELECT * FROM string_drafts WHERE app_id=? AND language=? AND key=?", {appID, language, key});
+    if (rows.empty()) return std::nullopt;
+    return decodeStringDraft(rows.front());
+}
+
 void LumoStore::deleteStringDrafts(const std::string& appID, const std::string& language,
                                    const std::vector<std::string>& keys) {
     transaction([&] {

@@ -130,7 +130,7 @@ std::string resultLine(const std::string& term, const std::string& saveMark, con
     return term + saveMark + ": rank " + rankText(check, app) + " of " + std::to_string(check.resultCount) +
            " \u00b7 popularity " + std::to_string(check.popularity) + " (est.)" + applePart(apple, term) +
            " \u00b7 difficulty " + std::to_string(check.difficulty) +
-           " \u00b7 top: " + topAppsText(check.topApps);
+           " \u00b7 top: " + topAppsText(check.topApps.list());
 }
 
 std::string failureLine(const std::string& term, const std::exception& error) {

@@ -1,7 +1,9 @@
 #include "mcp/tools/ServerClients.h"
 
+#include "account/VantorAccount.h"
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
+#include "sync/SyncError.h"
 
 namespace lumo {
 
@@ -16,6 +18,12 @@ Tracker& requireTracker(MCPServer& server) {
     if (server.tracker() == nullptr)
         throw LumoError::network("This server has no keyword engine. Restart it and try again.");
     return *server.tracker();
+}
+
+VantorSyncClient requireVantorClient(MCPServer& server) {
+    const VantorAccount* account = server.vantor();
+    if (account == nullptr) throw SyncError::notSignedIn();
+    return account->client(account->server(server.store()));
 }
 
 } // namespace lumo

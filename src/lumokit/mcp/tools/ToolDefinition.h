@@ -26,6 +26,8 @@ std::vector<ToolDefinition> appListingTools();
 std::vector<ToolDefinition> keywordCompetitorTools();
 std::vector<ToolDefinition> reviewTools();
 std::vector<ToolDefinition> screenshotTools();
+std::vector<ToolDefinition> appTextTools();
 std::vector<ToolDefinition> appTextReleaseSyncTools();
+std::vector<ToolDefinition> priceSuggestionTools();
 
 } // namespace lumo

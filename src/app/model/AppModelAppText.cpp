@@ -1,0 +1,98 @@
+// The app text step's small operations: which languages it lists and asks the string source for,
+// choosing the string source, accepting a source hint, and the app's texts that end in an ellipsis.
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "apptext/AppStrings.h"
+#include "apptext/StringCatalog.h"
+#include "base/Text.h"
+#include "screenshots/AppTextEllipses.h"
+#include "screenshots/ScreenshotPlanner.h"
+
+namespace lumo {
+
+namespace {
+
+// The listing's locales, then the drafts' locales, in their orders.
+std::vector<std::string> appTextLocales(const std::optional<ASCListing>& listing,
+                                        const std::vector<Proposal>& proposals) {
+    std::vector<std::string> locales;
+    if (listing)
+        for (const ListingText& language : listing->languages)
+            locales.push_back(language.locale);
+    for (const Proposal& proposal : proposals)
+        locales.push_back(proposal.locale);
+    return locales;
+}
+
+} // namespace
+
+std::vector<std::string> AppModel::appTextRows() const {
+    if (!catalog_) return {};
+    std::vector<std::string> drafted;
+    for (const StringDraft& draft : stringDrafts_)
+        drafted.push_back(draft.language);
+    return AppStrings::matchLanguages(*catalog_, appTextLocales(listing_, proposals_), drafted);
+}
+
+std::vector<std::string> AppModel::stringExportLanguages() const {
+    std::vector<std::string> languages;
+    for (const std::string& locale : appTextLocales(listing_, proposals_))
+        languages.push_back(catalogLanguage(locale));
+    for (const StringDraft& draft : stringDrafts_)
+        languages.push_back(draft.language);
+    return languages;
+}
+
+QCoro::Task<> AppModel::setStringCatalog(std::string path) {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, &path, now] {
+        try {
+            store->setAppSetting(appID, ScreenshotPlanner::stringCatalogKey, path, now);
+        } catch (const std::exception&) {
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return;
+    co_await loadScreenshotFolder();
+    if (!stillSelected(appID, generation)) co_return;
+    co_await loadStringCatalog();
+}
+
+QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    std::set<std::string> accepted = acceptedHints_;
+    accepted.insert(hint.location());
+    setAcceptedHints(accepted);
+    // A std::set is already in ascending byte order.
+    const std::string value = Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n");
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, &value, now] {
+        try {
+            store->setAppSetting(appID, AppTextHints::acceptedSetting, value, now);
+        } catch (const std::exception&) {
+        }
+    });
+    setRevision(revision_ + 1);
+}
+
+QCoro::Task<std::set<std::string>> AppModel::ellipsisTexts() {
+    if (!selectedAppID_) co_return std::set<std::string>{};
+    const std::string appID = *selectedAppID_;
+    LumoStore* store = store_.get();
+    co_return co_await workers_->run([store, &appID] {
+        try {
+            const std::optional<std::string> path = store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
+            if (!path) return std::set<std::string>{};
+            return AppTextEllipses::scan(appID, path);
+        } catch (const std::exception&) {
+            return std::set<std::string>{};
+        }
+    });
+}
+
+} // namespace lumo

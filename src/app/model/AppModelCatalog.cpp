@@ -1,0 +1,160 @@
+// Loading the selected app's text area: its string drafts and reviews, the string source its
+// "stringCatalog" setting names, the accepted source hints, a scan of the project for text that
+// skips translation and the size of the translation work left; without a source, the app's Xcode
+// project looked for under ~/Developer. Every write after an await checks the selection, and the
+// late scan and work size also that the source shown is still the one they were made for.
+#include "app/model/AppModel.h"
+#include "app/model/ListingApp.h"
+#include "app/model/WorkerPool.h"
+#include "apptext/AppStrings.h"
+#include "apptext/AppStringsSource.h"
+#include "apptext/ProjectFinder.h"
+#include "asc/AppStoreConnect.h"
+#include "screenshots/ScreenshotPlanner.h"
+#include "screenshots/ScreenshotWorkWords.h"
+
+#include <QDir>
+
+namespace lumo {
+
+namespace {
+
+constexpr int projectSearchDepth = 5;
+
+// App Store Connect reads for the work size; each may throw, which the work size counts as nothing.
+WorkSize::LiveReads catalogLiveReads(std::shared_ptr<AppStoreConnect> asc, const TrackedApp& app) {
+    WorkSize::LiveReads live;
+    if (!asc || !app.ascID) return live;
+    const ASCApp ascApp = listingApp(app);
+    live.listing = [asc, ascApp] { return asc->listing(ascApp, "IOS").languages; };
+    live.purchases = [asc, ascApp] {
+        std::vector<WorkSize::PurchaseTexts> purchases;
+        for (const ASCPurchase& purchase : asc->context(ascApp.id).purchases) {
+            WorkSize::PurchaseTexts texts;
+            for (const ASCPurchase::Text& text : purchase.texts)
+                texts.push_back({text.locale, text.name, text.description});
+            purchases.push_back(std::move(texts));
+        }
+        return purchases;
+    };
+    return live;
+}
+
+// A failed read counts as no value.
+std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::string& appID, const std::string& key) {
+    try {
+        return store.appSetting(appID, key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void AppModel::finishCatalogCheck(const std::string& appID) {
+    setCatalogLoading(false);
+    if (selectedAppID_ == appID) setCatalogChecked(appID);
+}
+
+QCoro::Task<> AppModel::loadStringCatalog() {
+    setCatalog(nullptr);
+    setCatalogError(std::nullopt);
+    setStringDrafts({});
+    setSuggestedProject(std::nullopt);
+    setTextHints(std::nullopt);
+    setWorkSize(std::nullopt);
+    setStringWriteProblems({});
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    setCatalogLoading(true);
+
+    auto drafts = co_await workers_->run([store, &appID] {
+        try {
+            return store->stringDrafts(appID);
+        } catch (const std::exception&) {
+            return std::vector<StringDraft>{};
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    setStringDrafts(std::move(drafts));
+    auto reviews = co_await workers_->run([store, &appID] {
+        try {
+            return store->reviews(appID);
+        } catch (const std::exception&) {
+            return std::vector<Review>{};
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    setReviews(std::move(reviews));
+
+    const std::optional<std::string> path = co_await workers_->run(
+        [store, &appID] { return catalogSettingOrNone(*store, appID, ScreenshotPlanner::stringCatalogKey); });
+    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    if (!path) {
+        co_await suggestProject(appID, generation);
+        co_return finishCatalogCheck(appID);
+    }
+
+    const std::vector<std::string> languages = stringExportLanguages();
+    std::shared_ptr<const AppStrings> source;
+    try {
+        source = co_await workers_->run(
+            [&path, &appID, &languages] { return AppStringsSource::open(*path, appID, languages, false); });
+    } catch (const std::exception& error) {
+        if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));
+        co_return finishCatalogCheck(appID);
+    }
+    const std::optional<std::string> accepted = co_await workers_->run(
+        [store, &appID] { return catalogSettingOrNone(*store, appID, AppTextHints::acceptedSetting); });
+    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    setCatalog(source);
+    setAcceptedHints(AppTextHints::acceptedKeys(accepted));
+    finishCatalogCheck(appID);
+
+    // The scan reads every Swift file of the project, and the work size may ask App Store Connect.
+    const std::string scanned = source->path();
+    AppTextHints::Check hints = co_await workers_->run([&scanned] {
+        try {
+            return AppTextHints::scan(scanned);
+        } catch (const std::exception&) {
+            return AppTextHints::Check{};
+        }
+    });
+    const auto showsSource = [&] {
+        return stillSelected(appID, generation) && catalog_ && catalog_->path() == scanned;
+    };
+    if (showsSource()) setTextHints(hints);
+
+    const TrackedApp* selected = selectedApp();
+    if (!selected || selected->id != appID) co_return;
+    const TrackedApp app = *selected;
+    const WorkSize::LiveReads live = catalogLiveReads(asc_, app);
+    std::optional<WorkSize> size = co_await workers_->run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
+        try {
+            return WorkSize::load(app, *store, live, source, hints, screenshotWorkWords(app, *store)).size;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (size && showsSource()) setWorkSize(std::move(size));
+}
+
+QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation) {
+    const TrackedApp* selected = selectedApp();
+    if (!selected || selected->id != appID || !selected->bundleID) co_return;
+    const std::string bundleID = *selected->bundleID;
+    const std::string root =
+        developerFolder_.empty() ? QDir::homePath().toStdString() + "/Developer" : developerFolder_;
+    std::optional<std::string> found = co_await workers_->run([&bundleID, &root]() -> std::optional<std::string> {
+        try {
+            return ProjectFinder::projectForBundleID(bundleID, {root}, projectSearchDepth);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (stillSelected(appID, generation)) setSuggestedProject(std::move(found));
+}
+
+} // namespace lumo

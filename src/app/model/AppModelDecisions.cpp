@@ -1,0 +1,162 @@
+// The owner's decisions from the screens: approving or rejecting listing and purchase text drafts,
+// answering the go-live question, and adding an App Store Connect app to the tracked apps. The
+// window approves only drafts of the selected app in its main language.
+#include "app/model/AppModel.h"
+#include "app/model/CountryForLocale.h"
+#include "app/model/ModelTracker.h"
+#include "app/model/Schedule.h"
+#include "app/model/ValueTexts.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int snoozeDays = 3;
+
+// The listing language keywords are seeded from: the primary locale's, else the first.
+std::optional<ListingText> seedLanguage(const ASCListing& listing, const std::string& primaryLocale) {
+    for (const ListingText& language : listing.languages)
+        if (language.locale == primaryLocale) return language;
+    if (listing.languages.empty()) return std::nullopt;
+    return listing.languages.front();
+}
+
+} // namespace
+
+bool AppModel::mayApprove(const std::string& appID, const std::string& locale) const {
+    const TrackedApp* app = selectedApp();
+    return app && app->id == appID && app->primaryLocale == locale;
+}
+
+QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::optional<ListingText> edited) {
+    if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return;
+    const uint64_t generation = selectionGeneration_;
+    const std::string status = approve ? "approved" : "rejected";
+    LumoStore* store = store_.get();
+    try {
+        co_await workers_->run([store, &proposal, &status, &edited] { store->decideProposal(proposal.id, status, edited); });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't save the listing decision. ") + error.what());
+        co_return;
+    }
+    if (approve) {
+        for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
+            const std::string country = countryForLocale(proposal.locale, selectedApp());
+            co_await workers_->run([store, &proposal, &country, &keyword] {
+                try {
+                    store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,
+                                      keyword.sounds, "agent");
+                } catch (const std::exception&) {
+                }
+            });
+        }
+    }
+    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+    co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string status) {
+    if (status == "approved" && !mayApprove(draft.appID, draft.locale)) co_return;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    try {
+        co_await workers_->run([store, &draft, &status] { store->setPurchaseDraftStatus(draft.id, status); });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't save the purchase text decision. ") + error.what());
+        co_return;
+    }
+    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+}
+
+std::optional<ASCPurchase::Text> AppModel::currentPurchaseText(const PurchaseDraft& draft) const {
+    if (!context_) return std::nullopt;
+    for (const ASCPurchase& purchase : context_->purchases) {
+        if (purchase.id != draft.purchaseID) continue;
+        for (const ASCPurchase::Text& text : purchase.texts)
+            if (text.locale == draft.locale) return text;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> AppModel::recordGoLive(double day) {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) co_return;
+    const std::string appID = selected->id;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    std::optional<std::string> version = co_await workers_->run([store, &appID]() -> std::optional<std::string> {
+        try {
+            return store->appSetting(appID, "uploadedVersion");
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    // The listing read after the await is still this app's only while the selection holds.
+    if (!version && stillSelected(appID, generation) && listing_ && listing_->version)
+        version = listing_->version->versionString;
+    if (!version) version = "Update " + ValueTexts::shortDate(day);
+    co_await workers_->run([store, &appID, &version, day] {
+        try {
+            store->saveRelease(appID, *version, day, "owner", std::nullopt);
+        } catch (const std::exception&) {
+        }
+    });
+    if (stillSelected(appID, generation)) co_await loadSelectedApp();
+    co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::snoozeQuestion() {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, now] {
+        try {
+            store->snoozeQuestion(appID, snoozeDays, now);
+        } catch (const std::exception&) {
+        }
+    });
+    if (stillSelected(appID, generation)) co_await loadSelectedApp();
+    co_await reloadApps();
+}
+
+QCoro::Task<> AppModel::addApp(ASCApp app) {
+    setBusy("Adding " + app.name + "…");
+    TrackedApp tracked;
+    try {
+        const std::shared_ptr<ModelTracker> pass = tracker();
+        tracked = co_await workers_->run([pass, &app] { return pass->tracker.trackApp(app, {"us"}); });
+    } catch (const std::exception& error) {
+        setMessage(std::string(error.what()));
+        setBusy(std::nullopt);
+        co_return;
+    }
+    std::optional<ListingText> seed;
+    if (const std::shared_ptr<AppStoreConnect> asc = asc_) {
+        try {
+            const ASCListing listing = co_await workers_->run([asc, &app] { return asc->listing(app, "IOS"); });
+            seed = seedLanguage(listing, app.primaryLocale);
+        } catch (const std::exception&) {
+        }
+    }
+    if (seed) {
+        try {
+            const std::shared_ptr<ModelTracker> pass = tracker();
+            co_await workers_->run([pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
+        } catch (const std::exception& error) {
+            setMessage(std::string(error.what()));
+            setBusy(std::nullopt);
+            co_return;
+        }
+    }
+    co_await reloadApps();
+    setSelectedAppID(tracked.id);
+    setBusy(std::nullopt);
+    if (tracked.storeID) co_await checkKeywords(std::nullopt, false);
+}
+
+} // namespace lumo

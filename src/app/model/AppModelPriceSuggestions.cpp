@@ -1,0 +1,116 @@
+// The pricing step's suggested prices per territory (from purchasing-power levels and the purchase's
+// current prices) and the owner's saved plan, kept as the app's "pricePlan:" setting.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "pricing/WorldBank.h"
+#include "publish/SubscriptionPricing.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+
+namespace {
+
+// The purchase of the context with the id; null without a context or such a purchase.
+const ASCPurchase* contextPurchase(const std::optional<ASCContext>& context, const std::string& purchaseID) {
+    if (!context) return nullptr;
+    for (const ASCPurchase& purchase : context->purchases)
+        if (purchase.id == purchaseID) return &purchase;
+    return nullptr;
+}
+
+// The plan the owner chose: the suggestions' current prices, and the suggested customer price of
+// each chosen territory that has one.
+std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std::map<std::string, std::string>& chosen,
+                                         const std::vector<PriceSuggestion>& suggestions, bool subscription,
+                                         double now) {
+    if (chosen.empty()) return std::nullopt;
+    std::vector<CurrentPrice> current;
+    std::map<std::string, double> prices;
+    for (const PriceSuggestion& suggestion : suggestions) {
+        if (suggestion.current) current.push_back(*suggestion.current);
+        if (suggestion.suggested && chosen.contains(suggestion.territory))
+            prices.emplace(suggestion.territory, suggestion.suggested->customerPrice);
+    }
+    return SavedPricePlan::make(productID, chosen, current, now, subscription, prices);
+}
+
+} // namespace
+
+void AppModel::reportPricingProgress(std::string text) {
+    QMetaObject::invokeMethod(
+        this, [this, text = std::move(text)] { setPricingStatus(text); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    if (!asc || pricingStatus_) co_return;
+    setPricingStatus("Reading price levels…");
+    const std::optional<std::string> appID = selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    const ASCPurchase* purchase = contextPurchase(context_, purchaseID);
+    const bool subscription = purchase && purchase->isSubscription();
+    LumoStore* store = store_.get();
+    HTTPClient* http = http_.get();
+    const Clock* clock = &schedule_;
+    const std::string base = worldBankBase_.empty() ? std::string(WorldBank::productionBase) : worldBankBase_;
+    const auto progress = [this](const std::string& text) { reportPricingProgress(text); };
+    try {
+        std::vector<PriceSuggestion> suggestions =
+            co_await workers_->run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
+                const WorldBank::Levels levels = WorldBank::levels(*store, *http, *clock, base);
+                if (subscription) return SubscriptionPricing::read(*asc, purchaseID, levels, progress);
+                return asc->readPricing(purchaseID, levels, progress);
+            });
+        // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
+        if (generation == selectionGeneration_ && appID == selectedAppID_) {
+            priceSuggestions_[purchaseID] = std::move(suggestions);
+            Q_EMIT changed(Field::priceSuggestions);
+        }
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't suggest prices: ") + error.what());
+    }
+    clearPricingStatus();
+}
+
+QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen) {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    pricePlans_[purchaseID] = chosen;
+    Q_EMIT changed(Field::pricePlans);
+    const ASCPurchase* purchase = contextPurchase(context_, purchaseID);
+    const std::string productID = purchase ? purchase->productID : purchaseID;
+    const auto suggestions = priceSuggestions_.find(purchaseID);
+    std::optional<SavedPricePlan> plan =
+        chosenPlan(productID, chosen,
+                   suggestions == priceSuggestions_.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
+                   purchase && purchase->isSubscription(), schedule_.now());
+    if (plan)
+        savedPrices_[purchaseID] = *plan;
+    else
+        savedPrices_.erase(purchaseID);
+    Q_EMIT changed(Field::savedPrices);
+
+    // A plan that can't be encoded leaves the stored one as it is: it is never deleted for that.
+    std::optional<std::string> value;
+    if (plan) {
+        try {
+            value = plan->toJSON().dump();
+        } catch (const std::exception& error) {
+            setMessage(std::string("Couldn't save the price plan: ") + error.what());
+            co_return;
+        }
+    }
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, &purchaseID, &value, now] {
+        try {
+            store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, value, now);
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+} // namespace lumo

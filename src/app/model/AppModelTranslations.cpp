@@ -1,0 +1,141 @@
+// Writing the reviewed string drafts into the app's String Catalog or Xcode project, and discarding
+// a language's drafts. The write itself (a fresh read under the project's lock, the checks, one
+// atomic write merged into what is on disk, and the verification) belongs to the string source;
+// the model chooses the drafts and their snapshots, removes exactly the drafts that were written
+// unchanged, and reports. The store work is finished for the app written into even when the owner
+// selected another app meanwhile; only the selected app's fields are left alone then.
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "apptext/AppStrings.h"
+#include "apptext/AppTextDraftSource.h"
+#include "apptext/AppTextWriteReport.h"
+#include "base/LocaleData.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* changedWhileWriting = "This draft changed while writing. The new draft is still here.";
+
+// The snapshot of each draft the store holds, by setting key; an unreadable one is left out.
+std::map<std::string, AppTextDraftSource> draftSnapshots(LumoStore& store, const std::string& appID,
+                                                         const std::vector<StringDraft>& drafts) {
+    std::map<std::string, AppTextDraftSource> sources;
+    for (const StringDraft& draft : drafts) {
+        std::string key = AppTextDraftSource::settingKey(draft.language, draft.key);
+        const std::optional<std::string> stored = store.appSetting(appID, key);
+        if (!stored) continue;
+        if (auto source = AppTextDraftSource::decode(*stored)) sources.emplace(std::move(key), std::move(*source));
+    }
+    return sources;
+}
+
+// What removing the written drafts came to; `failure` ends the write on the first failing call.
+struct DraftRemoval {
+    int64_t written = 0;
+    std::vector<AppTextWriteResult> changed;
+    std::optional<std::string> failure;
+};
+
+DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, const std::vector<StringDraft>& drafts,
+                                 const std::vector<AppTextWriteResult>& results) {
+    DraftRemoval removal;
+    // One transaction for all of them (each removal joins it): a commit per draft costs more than
+    // the write itself for thousands. What was removed before a failing call stays removed.
+    store.transaction([&] {
+        try {
+            for (const AppTextWriteResult& result : results) {
+                if (!result.written()) continue;
+                const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
+                    return candidate.language == result.language && candidate.key == result.key;
+                });
+                if (draft != drafts.end() && removeWrittenStringDrafts(store, appID, *draft))
+                    ++removal.written;
+                else
+                    removal.changed.push_back({result.language, result.key, changedWhileWriting});
+            }
+        } catch (const std::exception& error) {
+            removal.failure = error.what();
+        }
+    });
+    return removal;
+}
+
+std::string writtenMessage(int64_t written, const std::string& fileName, size_t problems) {
+    std::string message = "Wrote " + LocaleData::groupedInteger(written) + " translation" +
+                          (written == 1 ? "" : "s") + " into " + fileName + ".";
+    if (written >= 1) message += " Build the app in Xcode to include them.";
+    if (problems > 0) message += " " + std::to_string(problems) + " kept for you to check below.";
+    return message;
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::writeTranslations() {
+    if (!selectedAppID_ || !catalog_ || busy_ || passedStringDrafts_.empty()) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    const std::shared_ptr<const AppStrings> source = catalog_;
+    const std::vector<StringDraft> drafts = passedStringDrafts_;
+    const std::string fileName = std::filesystem::path(source->path()).filename().string();
+    LumoStore* store = store_.get();
+    setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…" : "Writing translations…");
+    setStringWriteProblems({});
+
+    std::optional<std::string> failure;
+    try {
+        const auto snapshots =
+            co_await workers_->run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
+        AppTextWriteReport report = co_await workers_->run(
+            [&source, &drafts, &snapshots, &appID] { return source->writeDrafts(drafts, snapshots, appID); });
+        std::vector<AppTextWriteResult> problems;
+        for (const AppTextWriteResult& result : report.results)
+            if (!result.written()) problems.push_back(result);
+        if (stillSelected(appID, generation)) {
+            setCatalog(report.catalog);
+            setStringWriteProblems(problems);
+        }
+        DraftRemoval removal = co_await workers_->run(
+            [store, &appID, &drafts, &report] { return removeWrittenDrafts(*store, appID, drafts, report.results); });
+        problems.insert(problems.end(), removal.changed.begin(), removal.changed.end());
+        if (stillSelected(appID, generation)) setStringWriteProblems(problems);
+        if (removal.failure) throw std::runtime_error(*removal.failure);
+        setMessage(writtenMessage(removal.written, fileName, problems.size()));
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (failure) setMessage("Couldn't write the translations: " + *failure);
+    setBusy(std::nullopt);
+
+    auto reloaded = co_await workers_->run([store, &appID] {
+        try {
+            return store->stringDrafts(appID);
+        } catch (const std::exception&) {
+            return std::vector<StringDraft>{};
+        }
+    });
+    if (stillSelected(appID, generation)) setStringDrafts(std::move(reloaded));
+}
+
+QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
+    if (!selectedAppID_) co_return;
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    std::vector<std::string> keys;
+    for (const StringDraft& draft : stringDrafts_)
+        if (draft.language == language) keys.push_back(draft.key);
+    LumoStore* store = store_.get();
+    co_await workers_->run([store, &appID, &language, &keys] {
+        try {
+            store->deleteStringDrafts(appID, language, keys);
+        } catch (const std::exception&) {
+        }
+    });
+    if (stillSelected(appID, generation)) co_await loadStringCatalog();
+}
+
+} // namespace lumo

@@ -1,0 +1,152 @@
+// The visibility card's refresh: the web service's analysis of the selected app's release when the
+// owner keeps a copy there (cached for half an hour per app), else Apple's analytics reports
+// downloaded into the store and measured here; and the request that starts those reports.
+#include "app/model/AppModel.h"
+#include "account/VantorAccount.h"
+#include "account/VantorSyncClient.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "impact/VantorImpact.h"
+#include "impact/VisibilityRefresh.h"
+#include "sync/SyncError.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr double vantorVisibilityFreshness = 1'800;
+constexpr const char* readAppleInstead = " Lumo read Apple's reports itself instead.";
+
+std::string missNote(VantorImpact::Miss miss, const Release& release) {
+    switch (miss) {
+    case VantorImpact::Miss::notSynced:
+        return "Vantor doesn't have this app yet. Once Lumo syncs it, Vantor works these numbers out and Lumo "
+               "shows them.";
+    case VantorImpact::Miss::notWorkedOut:
+        return "Vantor hasn't worked out this update yet; it does after the next sync or Apple import.";
+    case VantorImpact::Miss::changeNotFound:
+        return "Vantor has no change recorded for " + release.version + " yet.";
+    case VantorImpact::Miss::other:
+        break;
+    }
+    return "This Vantor server doesn't offer these numbers yet.";
+}
+
+std::string failureNote(const std::exception& error) {
+    const auto* sync = dynamic_cast<const SyncError*>(&error);
+    if (sync && sync->kind() == SyncError::Kind::notSignedIn) return "Signed out of Vantor.";
+    return std::string("Couldn't reach Vantor (") + error.what() + ").";
+}
+
+} // namespace
+
+void AppModel::finishVisibilityLoading(const TrackedApp& app) {
+    const TrackedApp* selected = selectedApp();
+    if (selected && selected->id == app.id) setVisibilityLoading(false);
+}
+
+QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) co_return;
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    if (co_await fetchVantorVisibility(app, force)) co_return;
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    if (!app.ascID || !asc || !stillSelected(app.id, generation)) co_return;
+    setVisibilityLoading(true);
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    try {
+        const VisibilityStatus status = co_await workers_->run([store, &asc, &app, force, now] {
+            return VisibilityRefresh::refresh(*store, *asc, app.id, *app.ascID, force, now).status;
+        });
+        if (stillSelected(app.id, generation)) {
+            setVisibilityStatus(status);
+            setVisibilityError(std::nullopt);
+            co_await loadVisibility();
+        }
+    } catch (const std::exception& error) {
+        if (stillSelected(app.id, generation)) setVisibilityError(std::string(error.what()));
+    }
+    finishVisibilityLoading(app);
+}
+
+QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    const std::optional<std::string> enabled = co_await workers_->run([store]() -> std::optional<std::string> {
+        try {
+            return store->setting(VantorAccount::syncEnabledKey);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (enabled != "1") {
+        if (stillSelected(app.id, generation)) setVisibilityVantorNote(std::nullopt);
+        co_return false;
+    }
+    if (const auto cached = vantorVisibility_.find(app.id);
+        !force && cached != vantorVisibility_.end() && schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
+        co_await loadVisibility();
+        co_return stillSelected(app.id, generation) && visibility_ &&
+            visibility_->source.kind != VisibilityImpact::Source::Kind::apple;
+    }
+    const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
+    if (!measured || !stillSelected(app.id, generation)) co_return false;
+
+    // Not yet fetching: the loading mark is set only once the client is built.
+    bool fetching = false;
+    std::string note;
+    try {
+        const VantorAccount* account = account_.get();
+        const auto client = std::make_shared<VantorSyncClient>(
+            co_await workers_->run([account, store] { return account->client(account->server(*store)); }));
+        if (!stillSelected(app.id, generation)) co_return false;
+        setVisibilityLoading(true);
+        fetching = true;
+        const std::string serviceApp = app.ascID.value_or(app.id);
+        const Schedule* clock = &schedule_;
+        VantorImpact::Result<VisibilityImpact> answer =
+            co_await workers_->run([store, client, &app, &serviceApp, &measured, clock] {
+                return VantorImpact::load(*store, *client, app.id, serviceApp, measured->release, *clock);
+            });
+        if (const VisibilityImpact* found = answer.value()) {
+            if (stillSelected(app.id, generation)) {
+                vantorVisibility_[app.id] = {*found, schedule_.now()};
+                Q_EMIT changed(Field::vantorVisibility);
+                setVisibilityVantorNote(std::nullopt);
+                setVisibilityError(std::nullopt);
+                showVisibility(*found);
+            }
+            finishVisibilityLoading(app);
+            co_return true;
+        }
+        note = missNote(*answer.miss(), measured->release);
+    } catch (const std::exception& error) {
+        note = failureNote(error);
+    }
+    if (fetching) finishVisibilityLoading(app);
+    if (stillSelected(app.id, generation)) {
+        if (vantorVisibility_.erase(app.id) > 0) Q_EMIT changed(Field::vantorVisibility);
+        setVisibilityVantorNote(note + readAppleInstead);
+    }
+    co_return false;
+}
+
+QCoro::Task<> AppModel::requestVisibilityReports() {
+    const TrackedApp* selected = selectedApp();
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    if (!selected || !selected->ascID || !asc) co_return;
+    const TrackedApp app = *selected;
+    const uint64_t generation = selectionGeneration_;
+    try {
+        co_await workers_->run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
+    } catch (const std::exception& error) {
+        if (stillSelected(app.id, generation)) setVisibilityError(std::string(error.what()));
+        co_return;
+    }
+    if (stillSelected(app.id, generation)) co_await refreshVantorVisibility(true);
+}
+
+} // namespace lumo

@@ -1,0 +1,142 @@
+// submit_strings: an agent's translations of the app's strings for one language, each checked
+// against the string's present source text and saved as a waiting draft for the owner and the
+// reviewers, with a snapshot of what it was written against.
+#include "apptext/AppStrings.h"
+#include "apptext/AppStringsSource.h"
+#include "apptext/AppTextDraftSource.h"
+#include "apptext/StringCatalog.h"
+#include "base/LumoError.h"
+#include "base/NumberText.h"
+#include "base/Text.h"
+#include "mcp/StringSource.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/tools/AnswerText.h"
+#include "mcp/tools/AppTextTools.h"
+#include "research/CopyCheck.h"
+#include "store/LumoStore.h"
+#include "store/StringDraft.h"
+
+#include <unordered_map>
+#include <variant>
+
+namespace lumo {
+
+namespace {
+
+// Agents send a language's strings in a few large calls; a whole app's text fits in one.
+constexpr std::size_t maximumSubmittedStrings = 5'000;
+
+// What one call checks its translations against.
+struct SubmissionContext {
+    const AppStrings& strings;
+    std::string language;
+    std::unordered_map<std::string, const AppStrings::Entry*> entries; // by key in canonical composition
+    std::vector<std::string> names;                                  // kept exactly as written
+};
+
+// One accepted translation and the snapshot stored with it.
+struct AcceptedString {
+    StringDraft draft;
+    std::string snapshot;
+};
+
+const nlohmann::json* submittedText(const args::Object& item, std::string_view key) {
+    const auto* value = item.member(key);
+    return value != nullptr && value->is_string() ? value : nullptr;
+}
+
+bool isOverLength(const std::string& text) {
+    std::size_t scalars = 0;
+    for (const char byte : text)
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++scalars;
+    return scalars > args::textLength;
+}
+
+// The item's draft, or the rejection line that tells the agent what to fix.
+std::variant<AcceptedString, std::string> checkedString(const SubmissionContext& context, const args::Object& item,
+                                                        const std::string& author) {
+    const auto* key = submittedText(item, "key");
+    const auto* value = submittedText(item, "value");
+    if (key == nullptr || value == nullptr) return std::string("Each translation needs key and value.");
+    const std::string& sentKey = key->get_ref<const std::string&>();
+    const std::string& text = value->get_ref<const std::string&>();
+    const auto reject = [&](const std::string& reason) { return sentKey + ": " + reason; };
+    const auto* meaning = submittedText(item, "back_translation");
+    if (meaning == nullptr || Text::trimmed(meaning->get_ref<const std::string&>()).empty())
+        return reject("back_translation must contain the English meaning");
+    if (isOverLength(sentKey) || isOverLength(text) || isOverLength(meaning->get_ref<const std::string&>()))
+        return reject("longer than " + NumberText::integer(static_cast<int64_t>(args::textLength)) +
+                      " characters; send a shorter text");
+    const auto found = context.entries.find(Text::nfc(sentKey));
+    if (found == context.entries.end()) return reject("not in this language's translatable strings");
+    const AppStrings::Entry& entry = *found->second;
+    if (const auto problem = context.strings.lockReason(entry.key, context.language)) return reject(*problem);
+    if (const auto problems = StringCatalog::translationProblem(entry.source, text); !problems.empty())
+        return reject(Text::joined(problems, "; "));
+    const auto* keepAsIs = submittedText(item, "keep_as_is");
+    if (keepAsIs == nullptr || keepAsIs->get_ref<const std::string&>().empty())
+        if (const auto problems = CopyCheck::check(text, context.language, entry.source, context.names);
+            !problems.empty())
+            return reject(Text::joined(problems, " ") + " (or resend with keep_as_is saying why)");
+    StringDraft draft{context.language, entry.key, text, meaning->get<std::string>(), author};
+    auto snapshot = AppTextDraftSource::make(context.strings, entry, draft).encoded();
+    return AcceptedString{std::move(draft), std::move(snapshot)};
+}
+
+std::string submissionAnswer(std::size_t saved, const std::vector<std::string>& rejected) {
+    std::string text = "Saved " + NumberText::integer(static_cast<int64_t>(saved)) + " for the owner to review.";
+    if (!rejected.empty())
+        text += "\nRejected " + NumberText::integer(static_cast<int64_t>(rejected.size())) + ":\n" +
+                answer::lines(rejected);
+    return text;
+}
+
+} // namespace
+
+std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments) {
+    const auto source = server.stringSource(args::requiredString("app_id", arguments));
+    const std::string requested = args::requiredString("language", arguments, args::termLength);
+    const std::string language =
+        matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
+
+    // Checked against the project as it is now: a project is exported afresh; a catalog was read
+    // just now, so that one reading serves.
+    auto strings = source.strings;
+    if (strings->isProjectExport()) {
+        auto languages = strings->languages();
+        languages.push_back(language);
+        strings = AppStringsSource::open(strings->path(), source.app.id, languages, true);
+    }
+    if (language == strings->sourceLanguage()) throw LumoError::badData(language + " is the source language.");
+
+    SubmissionContext context{*strings, language, {}, {source.app.name}};
+    for (const auto& entry : strings->entriesFor(language))
+        context.entries.emplace(Text::nfc(entry.key), &entry);
+    for (const auto& term : server.glossaryTerms(source.app.id))
+        context.names.push_back(term.term);
+
+    std::vector<AcceptedString> accepted;
+    std::vector<std::string> rejected;
+    for (const auto& item : args::objectArrayArgument("strings", arguments, maximumSubmittedStrings)) {
+        auto checked = checkedString(context, item, server.clientName());
+        if (auto* line = std::get_if<std::string>(&checked))
+            rejected.push_back(std::move(*line));
+        else
+            accepted.push_back(std::get<AcceptedString>(std::move(checked)));
+    }
+
+    // The snapshots and the drafts land together or not at all.
+    std::vector<StringDraft> drafts;
+    for (const auto& string : accepted)
+        drafts.push_back(string.draft);
+    const double now = server.clock().now();
+    server.store().transaction([&] {
+        for (const auto& string : accepted)
+            server.store().setAppSetting(source.app.id, AppTextDraftSource::settingKey(language, string.draft.key),
+                                         string.snapshot, now);
+        server.store().saveStringDrafts(source.app.id, language, drafts);
+    });
+    return submissionAnswer(accepted.size(), rejected);
+}
+
+} // namespace lumo

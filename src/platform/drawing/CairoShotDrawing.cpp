@@ -1,0 +1,149 @@
+#include "CairoScreenshotDrawing.h"
+
+#include "ScreenshotPainting.h"
+#include "ScreenshotText.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotRenderer.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* watchNote = "Apple Watch screenshots show the watch screen only; the headline isn't drawn.";
+
+// Where the text goes and how it is set, in one arrangement.
+struct TextPlacement {
+    PixelRect box;
+    double baseSize = 0;
+    int lineLimit = 3;
+    bool centred = false;
+};
+
+struct ShotCanvas {
+    cairo_t* cairo;
+    double width, height;
+    bool landscape;
+};
+
+std::vector<std::string> drawShotText(const ShotCanvas& canvas, const ScreenshotShot& shot, const ScreenshotStyle& style,
+                                      const std::string& locale, bool rightToLeft, const TextPlacement& placement) {
+    ScreenshotShot broken = shot;
+    broken.headline = ScreenshotText::punctuationBreak(shot.headline, locale, placement.box.width, placement.baseSize);
+    const auto fit = ScreenshotText::fitText(broken, style, rightToLeft, locale, placement.box, placement.baseSize,
+                                             placement.lineLimit);
+    PixelRect box = placement.box;
+    if (placement.centred) box.y = box.y + box.height / 2 - std::min(box.height, fit.neededHeight) / 2;
+    ScreenshotText::drawText(canvas.cairo, fit.text, box, fit.neededHeight);
+    return fit.notes;
+}
+
+cairo_surface_t* loadedOrThrow(const Surface& image, const std::string& path) {
+    if (image == nullptr) throw ScreenshotRenderer::Failure::unreadable(path);
+    return image.get();
+}
+
+std::vector<std::string> drawDuo(const ShotCanvas& canvas, cairo_surface_t* capture, const ScreenshotShot& shot,
+                                 const ScreenshotStyle& style, const std::string& locale, bool rightToLeft) {
+    const double W = canvas.width, H = canvas.height;
+    if (!shot.secondCapture) throw ScreenshotRenderer::Failure::unreadable("second capture");
+    const Surface second = ScreenshotPainting::loadImage(*shot.secondCapture);
+    loadedOrThrow(second, *shot.secondCapture);
+    const double band = canvas.landscape ? 0.22 * H : 0.2 * H;
+    const double k = style.layout ? style.layout->headlineSize.value_or(0.085) : 0.085;
+    const TextPlacement text{{0.07 * W, 0.05 * H, 0.86 * W, band - 0.06 * H},
+                             k * std::min(W, H) * (canvas.landscape ? 1.1 : 1.0), 2, false};
+    auto notes = drawShotText(canvas, shot, style, locale, rightToLeft, text);
+    cairo_surface_t* first = rightToLeft ? second.get() : capture;
+    cairo_surface_t* other = rightToLeft ? capture : second.get();
+    if (canvas.landscape) {
+        const double gap = 0.04 * W, width = (0.88 * W - gap) * 0.5, height = H - band - 0.06 * H;
+        ScreenshotPainting::drawDevice(canvas.cairo, first, style, true, {0.06 * W, band, width, height});
+        ScreenshotPainting::drawDevice(canvas.cairo, other, style, true, {0.06 * W + width + gap, band + 0.04 * H, width, height});
+    } else {
+        ScreenshotPainting::drawDevice(canvas.cairo, first, style, false, {0.03 * W, band, 0.62 * W, H});
+        ScreenshotPainting::drawDevice(canvas.cairo, other, style, false, {0.35 * W, band + 0.07 * H, 0.62 * W, H});
+    }
+    return notes;
+}
+
+std::vector<std::string> drawFullBleed(const ShotCanvas& canvas, cairo_surface_t* capture, const ScreenshotShot& shot,
+                                       const ScreenshotStyle& style, const std::string& locale, bool rightToLeft) {
+    const double W = canvas.width, H = canvas.height;
+    const auto& layout = style.layout;
+    if (layout && layout->textOverImage.value_or(false)) {
+        ScreenshotPainting::drawImageFilling(canvas.cairo, capture, {0, 0, W, H});
+        const double width = layout->textWidth.value_or(0.5) * W;
+        const double inset = layout->textInset.value_or(0.055) * W;
+        double left = (style.textAlignment == "trailing") != rightToLeft ? W - inset - width : inset;
+        if (style.textAlignment == "center") left = W / 2 - width / 2;
+        const TextPlacement text{{left, layout->textTop.value_or(0.03) * H, width, layout->textHeight.value_or(0.18) * H},
+                                 layout->headlineSize.value_or(0.085) * W, 2, false};
+        return drawShotText(canvas, shot, style, locale, rightToLeft, text);
+    }
+    const double band = canvas.landscape ? 0.2 * H : 0.16 * H;
+    const double k = layout ? layout->headlineSize.value_or(0.085) : 0.085;
+    const TextPlacement text{{0.06 * W, 0.12 * band, 0.88 * W, 0.8 * band}, k * std::min(W, H), 2, false};
+    auto notes = drawShotText(canvas, shot, style, locale, rightToLeft, text);
+    ScreenshotPainting::drawImageFilling(canvas.cairo, capture, {0, band, W, H - band});
+    return notes;
+}
+
+std::vector<std::string> drawFramed(const ShotCanvas& canvas, cairo_surface_t* capture, const ScreenshotShot& shot,
+                                    const ScreenshotStyle& style, const std::string& locale, bool rightToLeft) {
+    const double W = canvas.width, H = canvas.height;
+    const double baseSize = ScreenshotRenderer::framedHeadlineSize(style, W, H);
+    if (!style.layout && canvas.landscape) {
+        auto notes = drawShotText(canvas, shot, style, locale, rightToLeft, {{0.05 * W, 0.12 * H, 0.3 * W, 0.76 * H}, baseSize, 4, true});
+        ScreenshotPainting::drawDevice(canvas.cairo, capture, style, true, {0.38 * W, 0.08 * H, 0.58 * W, 0.84 * H});
+        return notes;
+    }
+    if (!style.layout) {
+        auto notes = drawShotText(canvas, shot, style, locale, rightToLeft, {{0.07 * W, 0.045 * H, 0.86 * W, 0.25 * H - 0.065 * H}, baseSize, 3, false});
+        ScreenshotPainting::drawDevice(canvas.cairo, capture, style, false, {0.08 * W, 0.25 * H, 0.84 * W, 0.75 * H + 0.06 * H});
+        return notes;
+    }
+    const auto& layout = *style.layout;
+    const double textTop = layout.textTop.value_or(0.045) * H, screenTop = layout.screenTop.value_or(0.25) * H;
+    auto notes = drawShotText(canvas, shot, style, locale, rightToLeft,
+                              {{0.07 * W, textTop, 0.86 * W, std::max(1.0, screenTop - textTop - 0.015 * H)}, baseSize, 3, false});
+    const double outer = layout.screenWidth.value_or(0.84) * W;
+    const double bezel = std::clamp(layout.frameWidth.value_or(0.022), 0.0, ScreenshotRenderer::largestFrameWidth) * outer;
+    ScreenshotPainting::drawDevice(canvas.cairo, capture, style, false,
+                                   {W / 2 - (outer - 2 * bezel) / 2, screenTop + bezel, outer - 2 * bezel, H});
+    return notes;
+}
+
+} // namespace
+
+RenderResult CairoScreenshotDrawing::drawShot(const ScreenshotShot& shot, const ScreenshotDevice& device,
+                                              const ScreenshotStyle& style, const std::string& locale, bool rightToLeft) {
+    std::lock_guard lock(mutex_);
+    const Surface capture = ScreenshotPainting::loadImage(shot.capture);
+    loadedOrThrow(capture, shot.capture);
+    if (device.sizes.empty()) throw ScreenshotRenderer::Failure::drawing();
+    const auto [width, height] = device.mainSize();
+    const Surface surface = ScreenshotPainting::surface(static_cast<int>(width), static_cast<int>(height));
+    if (surface == nullptr) throw ScreenshotRenderer::Failure::drawing();
+    const Cairo cairo(cairo_create(surface.get()));
+    const ShotCanvas canvas{cairo.get(), static_cast<double>(width), static_cast<double>(height), height < width};
+    ScreenshotPainting::drawBackground(cairo.get(), style, {0, 0, canvas.width, canvas.height});
+
+    RenderResult result;
+    if (device.display.rfind("watch", 0) == 0) {
+        ScreenshotPainting::drawImageFilling(cairo.get(), capture.get(), {0, 0, canvas.width, canvas.height});
+        if (!shot.headline.empty()) result.notes.push_back(watchNote);
+    } else if (shot.templateID == "duo") {
+        result.notes = drawDuo(canvas, capture.get(), shot, style, locale, rightToLeft);
+    } else if (shot.templateID == "full-bleed") {
+        result.notes = drawFullBleed(canvas, capture.get(), shot, style, locale, rightToLeft);
+    } else {
+        result.notes = drawFramed(canvas, capture.get(), shot, style, locale, rightToLeft);
+    }
+    if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS) throw ScreenshotRenderer::Failure::drawing();
+    result.png = ScreenshotPainting::pngData(surface.get());
+    return result;
+}
+
+} // namespace lumo

@@ -1,0 +1,334 @@
+#include "ModelFixture.h"
+#include "apptext/AppStrings.h"
+#include "apptext/AppTextDraftSource.h"
+#include "apptext/StringCatalog.h"
+#include "base/LocaleData.h"
+#include "fakes/ScopedEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace lumo::testing {
+namespace {
+
+using Field = AppModel::Field;
+
+// A String Catalog in English with `count` keys "Text 1" ... and nothing translated.
+std::string catalogText(int count) {
+    nlohmann::json strings = nlohmann::json::object();
+    for (int i = 1; i <= count; ++i)
+        strings["Text " + std::to_string(i)] = nlohmann::json::object();
+    return nlohmann::json{{"sourceLanguage", "en"}, {"strings", strings}, {"version", "1.0"}}.dump(2);
+}
+
+// Alpha ("a", bundle id com.example.alpha) and Beta ("b"), each with a String Catalog of its own;
+// the catalog locks live in the test's folder.
+class AppTextModel : public ModelFixture {
+protected:
+    AppTextModel() : cache("XDG_CACHE_HOME", folder.file("cache")) {
+        TrackedApp alpha = addApp("a", "Alpha");
+        alpha.bundleID = "com.example.alpha";
+        server->saveApp(alpha);
+        addApp("b", "Beta");
+        alphaCatalog = writeFile("Alpha/Localizable.xcstrings", catalogText(3));
+        betaCatalog = writeFile("Beta/Strings.xcstrings", catalogText(2));
+    }
+    ~AppTextModel() override { closeModel(); }
+
+    std::string writeFile(const std::string& name, const std::string& text) {
+        const std::string path = folder.file(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void useCatalog(const std::string& appID, const std::string& path) {
+        server->setAppSetting(appID, "stringCatalog", path, schedule.now());
+    }
+    void select(const std::string& appID) {
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID(appID);
+        settle();
+    }
+    // Drafts of the keys in the language, each with its snapshot against the catalog as it is now
+    // and an "ok" from a second agent, so they pass review.
+    void acceptDrafts(const std::string& appID, const std::string& path, const std::string& language,
+                      const std::vector<std::string>& keys) {
+        const auto shown = StringCatalog::open(path);
+        std::vector<StringDraft> drafts;
+        for (const std::string& key : keys)
+            drafts.push_back({language, key, "Traduit " + key, "meaning", "claude"});
+        server->transaction([&] {
+            server->saveStringDrafts(appID, language, drafts);
+            for (const StringDraft& draft : drafts) {
+                const auto snapshot = AppTextDraftSource::make(*shown, *shown->entry(draft.key, language), draft);
+                server->setAppSetting(appID, AppTextDraftSource::settingKey(language, draft.key),
+                                      snapshot.encoded(), schedule.now());
+                server->saveReview({appID, Review::stringSubject(language, draft.key), "codex", "ok",
+                                    std::nullopt, std::nullopt, schedule.now()});
+            }
+        });
+    }
+
+    ScopedEnvironment cache;
+    std::string alphaCatalog;
+    std::string betaCatalog;
+};
+
+TEST_F(AppTextModel, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
+    useCatalog("a", alphaCatalog);
+    server->setAppSetting("a", "acceptedTextHints", "App/Home.swift:12\n\n\nApp/A.swift:3\n", schedule.now());
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
+    select("a");
+
+    ASSERT_TRUE(model().catalog());
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+    EXPECT_EQ(model().acceptedHints(), (std::set<std::string>{"App/A.swift:3", "App/Home.swift:12"}));
+    EXPECT_EQ(model().stringDrafts().size(), 1u);
+    EXPECT_EQ(model().passedStringDrafts().size(), 1u);
+    EXPECT_FALSE(model().catalogError());
+    EXPECT_FALSE(model().catalogLoading());
+    EXPECT_EQ(model().catalogChecked(), "a");
+    EXPECT_TRUE(model().catalogReady());
+    ASSERT_TRUE(model().textHints());
+    EXPECT_FALSE(model().textHints()->scanned) << "a catalog file has no project to scan";
+    EXPECT_TRUE(model().workSize()) << "measured without an App Store Connect client";
+    EXPECT_FALSE(model().suggestedProject());
+}
+
+TEST_F(AppTextModel, WithoutASourceOffersTheProjectFoundForTheBundleID) {
+    writeFile("Developer/Alpha/Alpha.xcodeproj/project.pbxproj",
+              "{\n\tPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;\n}\n");
+    select("a");
+    EXPECT_FALSE(model().catalog());
+    EXPECT_FALSE(model().catalogError());
+    EXPECT_EQ(model().suggestedProject(), folder.file("Developer/Alpha/Alpha.xcodeproj"));
+    EXPECT_TRUE(model().catalogReady());
+
+    select("b"); // no bundle id: nothing looked for, and still checked
+    EXPECT_FALSE(model().suggestedProject());
+    EXPECT_FALSE(model().catalog());
+    EXPECT_EQ(model().catalogChecked(), "b");
+}
+
+TEST_F(AppTextModel, ASourceThatCannotBeOpenedShowsItsError) {
+    useCatalog("a", folder.file("Missing/Localizable.xcstrings"));
+    select("a");
+    EXPECT_FALSE(model().catalog());
+    ASSERT_TRUE(model().catalogError());
+    EXPECT_FALSE(model().catalogError()->empty());
+    EXPECT_FALSE(model().catalogLoading());
+    EXPECT_EQ(model().catalogChecked(), "a");
+}
+
+TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
+    useCatalog("a", alphaCatalog);
+    useCatalog("b", betaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    model().reloadApps();
+    settle();
+    EXPECT_TRUE(model().catalogReady()) << "a fresh model is ready: nothing selected, nothing checked";
+
+    holdWorkers();
+    model().setSelectedAppID("a");
+    model().setSelectedAppID("b");
+    EXPECT_FALSE(model().catalogReady());
+    std::vector<std::string> shown;
+    QObject::connect(&model(), &AppModel::changed, [&](Field field) {
+        if (field == Field::catalog && model().catalog()) shown.push_back(model().catalog()->path());
+        if (field == Field::catalogChecked) shown.push_back("checked " + model().catalogChecked().value_or(""));
+        if (field == Field::stringDrafts && !model().stringDrafts().empty()) shown.push_back("drafts");
+    });
+    release();
+    settle();
+    EXPECT_EQ(shown, (std::vector<std::string>{betaCatalog, "checked b"}));
+    EXPECT_TRUE(model().stringDrafts().empty());
+    EXPECT_TRUE(model().catalogReady());
+}
+
+TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
+    useCatalog("a", alphaCatalog);
+    select("a");
+    ASCListing listing;
+    for (const char* locale : {"en-US", "pt-BR", "de-DE", "sv"}) {
+        ListingText language;
+        language.locale = locale;
+        listing.languages.push_back(language);
+    }
+    model().setListing(listing);
+    Proposal proposal;
+    proposal.locale = "fr-CA";
+    model().setProposals({proposal});
+    model().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
+    EXPECT_EQ(model().stringExportLanguages(),
+              (std::vector<std::string>{"en", "pt-BR", "de", "sv", "fr-CA", "ja", "pt-BR"}));
+    EXPECT_EQ(model().appTextRows(), (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
+
+    model().setCatalog(nullptr);
+    EXPECT_TRUE(model().appTextRows().empty()) << "no rows without a string source";
+}
+
+TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
+    useCatalog("a", alphaCatalog);
+    select("a");
+    const int64_t revision = model().revision();
+    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    model().acceptTextHint({"App/A.swift", 3, "Hi"});
+    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    settle();
+    EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/A.swift:3\nApp/Views/Home.swift:12");
+    EXPECT_EQ(model().acceptedHints().size(), 2u);
+    EXPECT_EQ(model().revision(), revision + 3);
+}
+
+TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
+    model().setStringCatalog(alphaCatalog);
+    settle();
+    EXPECT_FALSE(server->appSetting("a", "stringCatalog")) << "nothing selected: nothing stored";
+
+    select("a");
+    model().setStringCatalog(alphaCatalog);
+    settle();
+    EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
+    ASSERT_TRUE(model().catalog());
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+}
+
+// --- Writing translations into the project ---
+
+TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    select("a");
+    ASSERT_EQ(model().passedStringDrafts().size(), 2u);
+    // An agent replaces one draft after the window showed it.
+    server->saveStringDrafts("a", "fr", {{"fr", "Text 2", "Nouveau", "meaning", "claude"}});
+
+    std::vector<std::optional<std::string>> busy;
+    QObject::connect(&model(), &AppModel::changed, [&](Field field) {
+        if (field == Field::busy) busy.push_back(model().busy());
+    });
+    model().writeTranslations();
+    settle();
+    EXPECT_EQ(busy, (std::vector<std::optional<std::string>>{"Writing translations…", std::nullopt}));
+    EXPECT_EQ(model().message(), "Wrote 1 translation into Localizable.xcstrings. Build the app in Xcode to "
+                                 "include them. 1 kept for you to check below.");
+    EXPECT_EQ(model().stringWriteProblems(),
+              (std::vector<AppTextWriteResult>{
+                  {"fr", "Text 2", "This draft changed while writing. The new draft is still here."}}));
+    const auto written = StringCatalog::open(alphaCatalog);
+    EXPECT_EQ(written->translation("Text 1", "fr"), (AppStrings::Translation{"Traduit Text 1", "translated"}));
+    ASSERT_EQ(model().stringDrafts().size(), 1u) << "the replaced draft stays";
+    EXPECT_EQ(model().stringDrafts().front().value, "Nouveau");
+    EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1"))) << "snapshot removed";
+    EXPECT_EQ(model().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
+}
+
+TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    // Both snapshots gone: neither draft may be written.
+    for (const char* key : {"Text 1", "Text 2"})
+        server->setAppSetting("a", AppTextDraftSource::settingKey("fr", key), std::nullopt, 0);
+    select("a");
+    model().writeTranslations();
+    settle();
+    EXPECT_EQ(model().message(), "Wrote 0 translations into Localizable.xcstrings. 2 kept for you to check below.");
+    EXPECT_EQ(model().stringWriteProblems().size(), 2u);
+    EXPECT_EQ(model().stringDrafts().size(), 2u);
+    EXPECT_FALSE(model().busy());
+}
+
+TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
+    useCatalog("a", alphaCatalog);
+    select("a");
+    model().setStringWriteProblems({{"fr", "Old", "kept"}});
+    model().writeTranslations();
+    settle();
+    EXPECT_FALSE(model().message());
+    EXPECT_EQ(model().stringWriteProblems().size(), 1u) << "nothing pressed, nothing cleared";
+
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
+    model().loadStringCatalog();
+    settle();
+    model().setBusy("Adding Gamma…");
+    model().writeTranslations();
+    settle();
+    EXPECT_EQ(model().busy(), "Adding Gamma…");
+    EXPECT_FALSE(model().message());
+    EXPECT_FALSE(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr"));
+}
+
+TEST_F(AppTextModel, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritten) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
+    select("a");
+    exec("ALTER TABLE app_settings RENAME TO app_settings_gone");
+    model().writeTranslations();
+    settle();
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Couldn't write the translations: ")) << *model().message();
+    EXPECT_FALSE(model().busy());
+    EXPECT_FALSE(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr"));
+    EXPECT_EQ(model().stringDrafts().size(), 1u) << "reloaded from the store";
+}
+
+TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDiskMeanwhile) {
+    std::vector<std::string> keys;
+    for (int i = 1; i <= 2'000; ++i)
+        keys.push_back("Text " + std::to_string(i));
+    const std::string large = writeFile("Large/Large.xcstrings", catalogText(4'000));
+    useCatalog("a", large);
+    acceptDrafts("a", large, "de", keys);
+    select("a");
+    ASSERT_EQ(model().passedStringDrafts().size(), 2'000u);
+    // Someone else writes into the catalog after the window read it.
+    StringCatalog::open(large)->writeTranslations({{"ja", {{"Text 3999", "テキスト"}}}});
+
+    model().writeTranslations();
+    settle();
+    EXPECT_EQ(model().message(), "Wrote " + LocaleData::groupedInteger(2'000) +
+                                     " translations into Large.xcstrings. Build the app in Xcode to include them.");
+    EXPECT_TRUE(model().stringWriteProblems().empty());
+    EXPECT_TRUE(model().stringDrafts().empty());
+    const auto written = StringCatalog::open(large);
+    EXPECT_EQ(written->translation("Text 1234", "de")->value, "Traduit Text 1234");
+    EXPECT_EQ(written->translation("Text 3999", "ja")->value, "テキスト") << "the other write is kept";
+}
+
+TEST_F(AppTextModel, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
+    useCatalog("a", alphaCatalog);
+    useCatalog("b", betaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
+    select("a");
+    holdWorkers();
+    model().writeTranslations();
+    model().setSelectedAppID("b");
+    release();
+    settle();
+    EXPECT_TRUE(server->stringDrafts("a").empty()) << "the written draft left the store";
+    EXPECT_EQ(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr")->value, "Traduit Text 1");
+    EXPECT_FALSE(model().busy());
+    ASSERT_TRUE(model().catalog());
+    EXPECT_EQ(model().catalog()->path(), betaCatalog) << "Beta's area is left alone";
+    EXPECT_TRUE(model().stringWriteProblems().empty());
+}
+
+TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    acceptDrafts("a", alphaCatalog, "de", {"Text 1"});
+    select("a");
+    model().deleteStringDrafts("fr");
+    settle();
+    ASSERT_EQ(model().stringDrafts().size(), 1u);
+    EXPECT_EQ(model().stringDrafts().front().language, "de");
+    model().deleteStringDrafts("it"); // none of that language: still reloads
+    settle();
+    EXPECT_EQ(server->stringDrafts("a").size(), 1u);
+    EXPECT_TRUE(model().catalogReady());
+}
+
+} // namespace
+} // namespace lumo::testing

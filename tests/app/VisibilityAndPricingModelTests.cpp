@@ -1,0 +1,225 @@
+#include "ModelFixture.h"
+#include "account/VantorAccount.h"
+#include "asc/ASCCredentials.h"
+#include "asc/AppleAccess.h"
+#include "base/CurlHTTPClient.h"
+#include "base/UTCDays.h"
+#include "fakes/FakeAppStoreConnect.h"
+#include "fakes/FakeVantorService.h"
+#include "fakes/TestKeys.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumo::testing {
+namespace {
+
+using nlohmann::json;
+
+// One measured change of version 2.0 and its territories, as the web service answers.
+json serviceModel() {
+    const json change = {{"id", "c1"},
+                         {"kind", "listing"},
+                         {"version", "2.0"},
+                         {"liveDay", "2025-03-10"},
+                         {"windows",
+                          {{"7",
+                            {{"days", 7},
+                             {"daysAfter", {{"discovery", 7}, {"downloads", 7}}},
+                             {"beforeEnd", "2025-03-09"},
+                             {"afterStart", "2025-03-11"}}}}}};
+    return {{"computedAt", "now"}, {"changes", json::array({change})}};
+}
+json serviceDetail() {
+    return {{"id", "c1"},
+            {"windows",
+             {{"7",
+               {{"territories",
+                 json::array({{{"territory", "us"},
+                               {"impressions", {70, 140}},
+                               {"pageViews", {7, 14}},
+                               {"downloads", {7, 7}}}})}}}}}};
+}
+
+// Alpha ("a", released 2.0 on 2025-03-10) selected, the web service a loopback fake.
+class VantorVisibilityModel : public ModelFixture {
+protected:
+    VantorVisibilityModel() {
+        addApp("a", "Alpha");
+        addApp("b", "Beta");
+        server->saveRelease("a", "2.0", UTCDays::parse("2025-03-10").value() + 43'200, "owner", std::nullopt);
+        environment["LUMO_VANTOR_URL"] = service.baseURL();
+        environment["LUMO_VANTOR_TOKEN"] = "member-token";
+        server->setSetting(VantorAccount::syncEnabledKey, "1");
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+    }
+    ~VantorVisibilityModel() override { closeModel(); }
+
+    size_t impactRequests() {
+        size_t count = 0;
+        for (const RecordedRequest& request : service.server().requests())
+            if (request.path == FakeVantorService::impactPath) ++count;
+        return count;
+    }
+    void refresh(bool force) {
+        model().refreshVantorVisibility(force);
+        settle();
+    }
+
+    FakeVantorService service;
+};
+
+TEST_F(VantorVisibilityModel, ShowsTheServicesAnalysisAndKeepsItForHalfAnHour) {
+    service.answerImpact("a", FakeResponse::json(serviceModel()));
+    service.answerImpactChange("a", "c1", FakeResponse::json(serviceDetail()));
+    const size_t before = impactRequests();
+    refresh(false);
+    ASSERT_TRUE(model().visibility());
+    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
+    EXPECT_TRUE(model().vantorVisibility().contains("a"));
+    EXPECT_FALSE(model().visibilityVantorNote());
+    EXPECT_FALSE(model().visibilityLoading());
+    EXPECT_EQ(impactRequests(), before + 1);
+
+    advance(600);
+    refresh(false);
+    EXPECT_EQ(impactRequests(), before + 1) << "fresh for half an hour";
+    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
+    refresh(true);
+    EXPECT_EQ(impactRequests(), before + 2);
+}
+
+TEST_F(VantorVisibilityModel, SaysWhyTheServiceHasNoNumbers) {
+    const std::string instead = " Lumo read Apple's reports itself instead.";
+    refresh(true); // nothing scripted: the service has not synced the app
+    EXPECT_EQ(model().visibilityVantorNote(),
+              "Vantor doesn't have this app yet. Once Lumo syncs it, Vantor works these numbers out and Lumo "
+              "shows them." + instead);
+    service.answerImpact("a", FakeResponse::json({{"computedAt", "now"}, {"changes", json::array()}}));
+    refresh(true);
+    EXPECT_EQ(model().visibilityVantorNote(), "Vantor has no change recorded for 2.0 yet." + instead);
+    EXPECT_FALSE(model().vantorVisibility().contains("a"));
+
+    environment.erase("LUMO_VANTOR_TOKEN");
+    refresh(true);
+    EXPECT_EQ(model().visibilityVantorNote(), "Signed out of Vantor." + instead);
+    EXPECT_FALSE(model().visibilityLoading());
+}
+
+TEST_F(VantorVisibilityModel, WithoutAServiceCopyOrAReleaseTheServiceIsNotAsked) {
+    model().setVisibilityVantorNote("old note");
+    server->setSetting(VantorAccount::syncEnabledKey, "true");
+    const size_t before = impactRequests();
+    refresh(true);
+    EXPECT_FALSE(model().visibilityVantorNote()) << "only \"1\" means a copy is kept";
+
+    server->setSetting(VantorAccount::syncEnabledKey, "1");
+    model().setSelectedAppID("b"); // no stored release
+    settle();
+    model().setVisibilityVantorNote("old note");
+    refresh(true);
+    EXPECT_EQ(model().visibilityVantorNote(), "old note");
+    EXPECT_EQ(impactRequests(), before);
+}
+
+TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
+    service.answerImpact("a", FakeResponse::json(serviceModel()));
+    service.answerImpactChange("a", "c1", FakeResponse::json(serviceDetail()));
+    holdWorkers();
+    model().refreshVantorVisibility(true);
+    model().setSelectedAppID("b");
+    release();
+    settle();
+    EXPECT_FALSE(model().vantorVisibility().contains("a"));
+    EXPECT_FALSE(model().visibility());
+    EXPECT_FALSE(model().visibilityVantorNote());
+}
+
+// --- Price suggestions and plans ---
+
+class PricingModel : public ModelFixture {
+protected:
+    PricingModel() {
+        addApp("a", "Alpha");
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+        ASCContext context;
+        ASCPurchase coins;
+        coins.id = "p1";
+        coins.productID = "coins";
+        coins.kind = "CONSUMABLE";
+        context.purchases.push_back(coins);
+        model().setContext(context);
+    }
+    ~PricingModel() override { closeModel(); }
+
+    static PriceSuggestion suggestion(const std::string& territory, std::optional<double> suggested) {
+        PriceSuggestion made;
+        made.territory = territory;
+        made.currency = "USD";
+        made.current = CurrentPrice{territory, "USD", PricePoint{"cur-" + territory, territory, 1.99, 1.4}, true};
+        if (suggested) made.suggested = PricePoint{"new-" + territory, territory, *suggested, *suggested * 0.7};
+        return made;
+    }
+    std::optional<std::string> storedPlan() { return server->appSetting("a", "pricePlan:p1"); }
+
+    TestKey key = TestKey::generate();
+    FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
+};
+
+TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
+    model().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
+    model().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
+    settle();
+    const SavedPricePlan& plan = model().savedPrices().at("p1");
+    EXPECT_EQ(plan.productID, "coins");
+    EXPECT_EQ(plan.chosen.size(), 2u);
+    EXPECT_EQ(plan.prices, (std::map<std::string, double>{{"USA", 2.99}})) << "only a chosen suggested point";
+    EXPECT_FALSE(plan.subscription.value_or(false));
+    ASSERT_TRUE(storedPlan());
+    EXPECT_EQ(SavedPricePlan::fromSetting(*storedPlan(), "coins"), plan);
+    EXPECT_EQ(model().pricePlans().at("p1").at("USA"), "new-USA");
+
+    model().savePricePlan("p1", {});
+    settle();
+    EXPECT_FALSE(model().savedPrices().contains("p1"));
+    EXPECT_TRUE(model().pricePlans().at("p1").empty());
+    EXPECT_FALSE(storedPlan());
+}
+
+TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
+    model().savePricePlan("p9", {{"USA", "x"}});
+    settle();
+    const SavedPricePlan& plan = model().savedPrices().at("p9");
+    EXPECT_EQ(plan.productID, "p9") << "a purchase the context does not list is named by its id";
+    EXPECT_TRUE(plan.current.empty());
+    EXPECT_TRUE(plan.prices.value_or(std::map<std::string, double>{}).empty());
+}
+
+TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
+    model().loadPriceSuggestions("p1");
+    settle();
+    EXPECT_FALSE(model().pricingStatus()) << "no App Store Connect client: nothing";
+
+    model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+                                            std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
+    model().setPriceSuggestions({{"p1", {suggestion("USA", 2.99)}}});
+    std::vector<std::optional<std::string>> statuses;
+    QObject::connect(&model(), &AppModel::changed, [&](AppModel::Field field) {
+        if (field == AppModel::Field::pricingStatus) statuses.push_back(model().pricingStatus());
+    });
+    model().loadPriceSuggestions("p1");
+    model().loadPriceSuggestions("p1"); // while the first reads: nothing
+    settle();
+    EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{"Reading price levels…", std::nullopt}));
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Couldn't suggest prices: ")) << *model().message();
+    EXPECT_EQ(model().priceSuggestions().at("p1").size(), 1u);
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,406 @@
+// The app-text tools through the server's dispatch: choosing the source, coverage, paging, taking
+// translations in, and sizing the work, against small catalogs and projects made by each test.
+#include "apptext/AppTextDraftSource.h"
+#include "apptext/NormalizedPath.h"
+#include "apptext/XcodeProjectFixture.h"
+#include "base/Text.h"
+#include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
+#include "screenshots/ScreenshotCopy.h"
+#include "store/LumoStore.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+namespace {
+
+using nlohmann::json;
+using testing::ToolAnswer;
+namespace fs = std::filesystem;
+
+// Five strings: one with plural forms, one translated into German, one waiting for review in German,
+// two new ones.
+constexpr const char* toolCatalog = R"({
+  "sourceLanguage" : "en",
+  "strings" : {
+    "%lld photos" : {
+      "localizations" : {
+        "en" : {
+          "variations" : {
+            "plural" : {
+              "one" : { "stringUnit" : { "state" : "new", "value" : "%lld photo" } },
+              "other" : { "stringUnit" : { "state" : "new", "value" : "%lld photos" } }
+            }
+          }
+        }
+      }
+    },
+    "Budget Buddy saves %@" : {
+      "comment" : "Banner",
+      "localizations" : {
+        "de" : { "stringUnit" : { "state" : "translated", "value" : "Budget Buddy spart %@" } }
+      }
+    },
+    "Delete" : {
+      "localizations" : {
+        "de" : { "stringUnit" : { "state" : "needs_review", "value" : "Löschen" } }
+      }
+    },
+    "Done" : {
+
+    },
+    "Save" : {
+
+    }
+  },
+  "version" : "1.0"
+}
+)";
+
+constexpr const char* sourceHintUnavailable =
+    "Source hint unavailable. Choose the Xcode project to check plain text in Swift files.";
+
+class AppTextToolsTest : public testing::XcodeProjectTest {
+protected:
+    void SetUp() override {
+        XcodeProjectTest::SetUp();
+        TrackedApp app;
+        app.id = "app";
+        app.name = "Budget Buddy";
+        store.saveApp(app);
+        catalog = normalizedPath(temp.file("App/Localizable.xcstrings"));
+        write(catalog, toolCatalog);
+    }
+
+    ToolAnswer call(const std::string& tool, json arguments) {
+        if (!arguments.contains("app_id")) arguments["app_id"] = "app";
+        return testing::callTool(server, tool, arguments);
+    }
+    ToolAnswer error(const std::string& text) { return {text, true}; }
+
+    void useCatalog() { store.setAppSetting("app", "stringCatalog", catalog, 1); }
+
+    void saveDraft(const std::string& language, const std::string& key, const std::string& value,
+                   const std::string& author = "claude") {
+        store.saveStringDrafts("app", language, {{language, key, value, "meaning", author}});
+    }
+    void review(const std::string& language, const std::string& key, const std::string& reviewer,
+                const std::string& verdict, std::optional<std::string> note = std::nullopt, double at = 10) {
+        store.saveReview({"app", Review::stringSubject(language, key), reviewer, verdict, std::nullopt, note, at});
+    }
+
+    // The JSON array after an answer's first line.
+    static json rows(const ToolAnswer& answer) { return json::parse(answer.text.substr(answer.text.find('\n') + 1)); }
+    static std::string firstLine(const ToolAnswer& answer) { return answer.text.substr(0, answer.text.find('\n')); }
+
+    std::vector<std::string> draftKeys(const std::string& language) {
+        std::vector<std::string> keys;
+        for (const auto& draft : store.stringDrafts("app", language))
+            keys.push_back(draft.key + "=" + draft.value);
+        return keys;
+    }
+
+    testing::ManualClock clock{1'700'000'000};
+    LumoStore store{temp.file("Lumo.sqlite"), clock};
+    MCPServer server{store, MCPServer::Clients{}, ServerEnvironment::fixed({}), clock};
+    std::string catalog;
+};
+
+TEST_F(AppTextToolsTest, SetStringCatalogStoresTheCanonicalPathOfWhatItOpened) {
+    environment("HOME", temp.path().string());
+    EXPECT_EQ(call("set_string_catalog", {{"path", "~/App/./Localizable.xcstrings"}}),
+              (ToolAnswer{"Using " + catalog + ": 5 strings, source language en.", false}));
+    EXPECT_EQ(store.appSetting("app", "stringCatalog"), catalog);
+    call("set_string_catalog", {{"path", catalog}});
+    EXPECT_EQ(store.appSettingUpdatedAt("app", "stringCatalog"), 1'700'000'000) << "an unchanged value keeps its time";
+
+    const std::string project = makeProject();
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    write(temp.file("App/App.xcworkspace/contents.xcworkspacedata"),
+          "<Workspace><FileRef location = \"group:App.xcodeproj\"></FileRef></Workspace>");
+    EXPECT_EQ(call("set_string_catalog", {{"path", temp.file("App/App.xcworkspace")}}),
+              (ToolAnswer{"Using " + project +
+                              ": 1 strings, source language en (read from the Xcode project, Info.plist text "
+                              "included).",
+                          false}));
+    EXPECT_EQ(store.appSetting("app", "stringCatalog"), project);
+}
+
+// Refused paths leave the stored one alone and never show what a file holds.
+TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
+    useCatalog();
+    write(temp.file("secret.json"), "password hunter2");
+    write(temp.file("Other/Localizable.xcstrings"), toolCatalog);
+    fs::create_symlink(temp.file("Other/Localizable.xcstrings"), temp.file("App/Linked.xcstrings"));
+    fs::create_symlink(temp.file("secret.json"), temp.file("App/Secret.xcstrings"));
+    write(temp.file("App/List.xcstrings"), "[1, 2]");
+    write(temp.file("App/Broken.xcstrings"), "{ \"password\" : hunter2 }");
+    write(temp.file("App/Pods.xcworkspace/contents.xcworkspacedata"),
+          "<Workspace><FileRef location = \"group:Pods/Pods.xcodeproj\"></FileRef></Workspace>");
+
+    const std::string notASource =
+        " isn't an Xcode project, workspace or String Catalog. Give the path of the .xcodeproj, .xcworkspace or "
+        ".xcstrings.";
+    const std::vector<std::pair<json, ToolAnswer>> cases = {
+        {{{"app_id", "nope"}}, error("Unknown app_id")},
+        {json::object(), error("Unexpected data: Missing path")},
+        {{{"path", " \t"}}, error("Unexpected data: Missing path")},
+        {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
+        {{{"path", temp.file("App/Missing.xcstrings")}},
+         error("No String Catalog at " + temp.file("App/Missing.xcstrings"))},
+        {{{"path", temp.file("secret.json")}}, error("Unexpected data: " + temp.file("secret.json") + notASource)},
+        {{{"path", temp.file("App/Secret.xcstrings")}},
+         error("Unexpected data: " + temp.file("App/Secret.xcstrings") + notASource)},
+        {{{"path", temp.file("App/Linked.xcstrings")}},
+         error("Unexpected data: " + temp.file("App/Linked.xcstrings") +
+               " leads through a symbolic link out of its folder. Give the path of the project or catalog itself.")},
+        {{{"path", temp.file("App/List.xcstrings")}},
+         error("Unexpected data: " + temp.file("App/List.xcstrings") + " isn't a String Catalog")},
+        {{{"path", temp.file("App/Pods.xcworkspace")}},
+         error("No app project found in Pods.xcworkspace. Choose the .xcodeproj instead.")},
+    };
+    for (const auto& [arguments, expected] : cases)
+        EXPECT_EQ(call("set_string_catalog", arguments), expected) << arguments.dump();
+
+    const auto broken = call("set_string_catalog", {{"path", temp.file("App/Broken.xcstrings")}});
+    EXPECT_TRUE(broken.isError);
+    EXPECT_EQ(broken.text.find("hunter2"), std::string::npos) << broken.text;
+    EXPECT_EQ(store.appSetting("app", "stringCatalog"), catalog);
+}
+
+TEST_F(AppTextToolsTest, AppTextStatusCountsCoverageAndDraftsPerTargetLanguage) {
+    EXPECT_EQ(call("app_text_status", json::object()),
+              error("No Xcode project or String Catalog set for Budget Buddy. Ask the owner to choose it in the App "
+                    "text step, or call set_string_catalog with the .xcodeproj path."));
+    EXPECT_EQ(call("app_text_status", {{"app_id", "nope"}}), error("Unknown app_id"));
+    useCatalog();
+    const std::string tail = "\nCoverage counts extracted text only; it does not measure every word on screen.\n" +
+                             std::string(sourceHintUnavailable);
+    EXPECT_EQ(call("app_text_status", json::object()),
+              (ToolAnswer{catalog +
+                              " (source en, 5 extracted strings, 1 with plural/device forms left to Xcode)\n"
+                              "de: 1/4 translated, 2 missing, 1 need review, 0 drafts waiting (0 passed review)" +
+                              tail,
+                          false}));
+
+    saveDraft("de", "Done", "Fertig");
+    review("de", "Done", "codex", "ok");
+    saveDraft("de", "Save", "Sichern");
+    review("de", "Save", "claude", "ok"); // the writer's own verdict doesn't count
+    saveDraft("pt-BR", "Save", "Salvar");
+    review("pt-BR", "Save", "codex", "ok");
+    review("pt-BR", "Save", "gemini", "flag");
+    EXPECT_EQ(call("app_text_status", json::object()),
+              (ToolAnswer{catalog +
+                              " (source en, 5 extracted strings, 1 with plural/device forms left to Xcode)\n"
+                              "de: 1/4 translated, 2 missing, 1 need review, 2 drafts waiting (1 passed review)\n"
+                              "pt-BR: 0/4 translated, 4 missing, 0 need review, 1 drafts waiting (0 passed review)\n"
+                              "Drafts still count as missing until the owner writes them into the app. Only drafts "
+                              "another agent passed are written; flagged ones wait for a fixed draft (get_strings "
+                              "flagged=true)." +
+                              tail,
+                          false}));
+}
+
+TEST_F(AppTextToolsTest, AppTextStatusOfAProjectListsTheSourceHints) {
+    const std::string project = makeProject();
+    write(temp.file("App/Sources/Home.swift"), "Text(verbatim: \"Welcome back\")\n");
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    EXPECT_EQ(call("app_text_status", json::object()),
+              (ToolAnswer{project +
+                              " (source en, 1 extracted strings)\n"
+                              "fr: 1/1 translated, 0 missing, 0 need review, 0 drafts waiting (0 passed review)\n"
+                              "Coverage counts extracted text only; it does not measure every word on screen.\n"
+                              "1 texts may not be translatable yet. Source hint only; this can miss text and can "
+                              "include text that is never shown.\n"
+                              "Sources/Home.swift:1: Welcome back\n"
+                              "Keys like \"App/InfoPlist: NSCameraUsageDescription\" are Info.plist text (permission "
+                              "prompts): keep them short and plain. Each language has its own plural forms "
+                              "(\u2026|==|plural.one).",
+                          false}));
+}
+
+TEST_F(AppTextToolsTest, GetStringsPagesStablyThroughWhatIsLeft) {
+    useCatalog();
+    saveDraft("de", "Done", "Fertig");
+    saveDraft("de", "Save", "Sichern");
+    review("de", "Save", "codex", "flag", "Too formal");
+
+    const auto first = call("get_strings", {{"language", "de-DE"}, {"limit", 2}});
+    EXPECT_EQ(firstLine(first),
+              "3 missing or needing review in de (including waiting drafts). Returned 2; next offset 2. Skip "
+              "draft_waiting rows unless they carry a reviewer's flag. 1 flagged (flagged=true lists them). Finish "
+              "paging before owner writes; restart after source changes.");
+    EXPECT_EQ(rows(first), json::parse(R"([{"key":"Delete","source":"Delete","draft_waiting":false},
+                                          {"key":"Done","source":"Done","draft_waiting":true}])"));
+    const json flaggedSave =
+        json::parse(R"([{"key":"Save","source":"Save","draft_waiting":true,"draft":"Sichern","flag":"codex: Too formal"}])");
+    EXPECT_EQ(rows(call("get_strings", {{"language", "de"}, {"offset", 2}})), flaggedSave);
+
+    const auto flagged = call("get_strings", {{"language", "de"}, {"flagged", true}, {"offset", 9}});
+    EXPECT_EQ(firstLine(flagged), "1 waiting drafts in de flagged by a reviewer. Returned 1. Resubmit each fixed with "
+                                  "submit_strings; the fixed draft goes back to review.");
+    EXPECT_EQ(rows(flagged), flaggedSave);
+
+    const auto beyond = call("get_strings", {{"language", "de"}, {"offset", 7}, {"limit", 0}});
+    EXPECT_TRUE(firstLine(beyond).starts_with("3 missing or needing review in de (including waiting drafts). Returned "
+                                              "0; next offset 7."));
+    EXPECT_EQ(rows(beyond), json::array());
+    EXPECT_EQ(rows(call("get_strings", {{"language", "de"}, {"limit", -4}})).size(), 1u);
+
+    review("de", "Save", "gemini", "ok", std::nullopt, 20); // the latest verdict decides
+    EXPECT_EQ(rows(call("get_strings", {{"language", "de"}, {"offset", 2}})),
+              json::parse(R"([{"key":"Save","source":"Save","draft_waiting":true}])"));
+
+    const auto japanese = call("get_strings", {{"language", "ja"}});
+    EXPECT_TRUE(firstLine(japanese).starts_with("4 missing or needing review in ja")) << japanese;
+}
+
+TEST_F(AppTextToolsTest, GetStringsSearchesSourceTranslationAndDrafts) {
+    useCatalog();
+    saveDraft("de", "Save", "Sichern");
+    const auto found = call("get_strings", {{"language", "de"}, {"search", " LÖSCHEN\t"}});
+    EXPECT_EQ(firstLine(found), "1 strings contain \"LÖSCHEN\" in English or de. Returned 1.");
+    EXPECT_EQ(rows(found),
+              json::parse(R"([{"key":"Delete","source":"Delete","translation":"Löschen","state":"needs_review"}])"));
+    EXPECT_EQ(rows(call("get_strings", {{"language", "de"}, {"search", "sichern"}})),
+              json::parse(R"([{"key":"Save","source":"Save","draft":"Sichern"}])"));
+    EXPECT_EQ(firstLine(call("get_strings", {{"language", "de"}, {"search", "  "}})).substr(0, 9), "3 missing");
+
+    EXPECT_EQ(call("get_strings", {{"language", "en-US"}}),
+              (ToolAnswer{"en-US uses the app's source language (en): the English strings are the app's own words, "
+                          "so there is nothing to translate.",
+                          false}));
+    EXPECT_EQ(call("get_strings", json::object()), error("Unexpected data: Missing language"));
+}
+
+TEST_F(AppTextToolsTest, SubmitStringsSavesWhatPassesAndSaysWhatToFix) {
+    useCatalog();
+    saveDraft("de", "Done", "Fast fertig");
+    review("de", "Done", "codex", "flag", "Wrong");
+    const json strings = {
+        {{"key", "Done"}, {"value", "Fertig"}, {"back_translation", "Done"}},
+        {{"key", "Save"}, {"value", "Sichern"}, {"back_translation", " \n"}},
+        {{"key", 7}, {"value", "Sieben"}, {"back_translation", "Seven"}},
+        {{"key", "Gone"}, {"value", "Weg"}, {"back_translation", "Gone"}},
+        {{"key", "%lld photos"}, {"value", "%lld Fotos"}, {"back_translation", "%lld photos"}},
+        {{"key", "Budget Buddy saves %@"}, {"value", "Budget Buddy spart"}, {"back_translation", "saves"}},
+        {{"key", "Delete"}, {"value", "Jetzt  löschen"}, {"back_translation", "Delete now"}},
+        {{"key", "Delete"}, {"value", "Jetzt  löschen"}, {"back_translation", "Delete now"}, {"keep_as_is", "wide"}},
+    };
+    const auto answer = call("submit_strings", {{"language", "de-DE"}, {"strings", strings}});
+    EXPECT_FALSE(answer.isError);
+    const auto lines = Text::split(answer.text, '\n');
+    ASSERT_EQ(lines.size(), 8u) << answer.text;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{
+                  "Saved 2 for the owner to review.", "Rejected 6:",
+                  "Save: back_translation must contain the English meaning", "Each translation needs key and value.",
+                  "Gone: not in this language's translatable strings",
+                  "%lld photos: This text has plural or device forms. Translate it in Xcode; Lumo kept the existing "
+                  "forms.",
+                  "Budget Buddy saves %@: placeholders differ: %@ vs "}));
+    EXPECT_TRUE(lines[7].starts_with("Delete: ") && lines[7].ends_with(" (or resend with keep_as_is saying why)"))
+        << lines[7];
+
+    EXPECT_EQ(draftKeys("de"), (std::vector<std::string>{"Delete=Jetzt  löschen", "Done=Fertig"}));
+    EXPECT_EQ(store.stringDrafts("app", "de")[1].createdBy, "agent");
+    EXPECT_TRUE(store.reviews("app", Review::stringSubject("de", "Done")).empty()) << "a new draft goes back to review";
+    const auto snapshot = store.appSetting("app", AppTextDraftSource::settingKey("de", "Done"));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(AppTextDraftSource::decode(*snapshot),
+              (AppTextDraftSource{normalizedPath(catalog), "en", "Done", "Fertig", "Done"}));
+}
+
+// A refused call stores nothing: no draft, no snapshot.
+TEST_F(AppTextToolsTest, SubmitStringsRefusesTheSourceLanguageAndMalformedLists) {
+    useCatalog();
+    const json one = {{{"key", "Done"}, {"value", "Done!"}, {"back_translation", "Done"}}};
+    EXPECT_EQ(call("submit_strings", {{"language", "en-GB"}, {"strings", one}}),
+              error("Unexpected data: en is the source language."));
+    EXPECT_TRUE(call("submit_strings", {{"language", "de"}, {"strings", {one[0], "Save"}}}).isError);
+    EXPECT_EQ(call("submit_strings", {{"language", "de"}}), (ToolAnswer{"Saved 0 for the owner to review.", false}));
+    EXPECT_TRUE(store.stringDrafts("app").empty());
+    EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("de", "Done")), std::nullopt);
+    EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("en", "Done")), std::nullopt);
+}
+
+// Paging reuses a project's export, with the asked language exported too; a submission checks
+// against a fresh export.
+TEST_F(AppTextToolsTest, ProjectToolsExportTheAskedLanguageAndSubmitAgainstAFreshExport) {
+    const std::string project = makeProject();
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    addPackage("de", xliff("de", unit("Hello", "Hello")));
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    const auto exports = [&] {
+        std::vector<std::string> languages;
+        for (const auto& run : runs())
+            if (run.starts_with("-exportLocalizations|")) languages.push_back(run.substr(run.find("|-exportLanguage|")));
+        return languages;
+    };
+
+    const auto page = call("get_strings", {{"language", "de"}});
+    EXPECT_EQ(rows(page), json::parse(R"([{"key":"Hello","source":"Hello","draft_waiting":false}])")) << page;
+    EXPECT_EQ(exports(), (std::vector<std::string>{"|-exportLanguage|fr", "|-exportLanguage|de|-exportLanguage|fr"}));
+    call("get_strings", {{"language", "de"}});
+    EXPECT_EQ(exports().size(), 2u) << "an unchanged project's export serves again";
+
+    EXPECT_EQ(call("submit_strings",
+                   {{"language", "de"},
+                    {"strings", {{{"key", "Hello"}, {"value", "Hallo"}, {"back_translation", "Hello"}}}}}),
+              (ToolAnswer{"Saved 1 for the owner to review.", false}));
+    EXPECT_EQ(exports().size(), 3u);
+    EXPECT_EQ(draftKeys("de"), std::vector<std::string>{"Hello=Hallo"});
+}
+
+TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
+    EXPECT_EQ(call("get_work_size", json::object()),
+              (ToolAnswer{"Budget Buddy\nAbout 0 words per language (counted in the source language; a translation "
+                          "is about the same size).\n- App text: no Xcode project or String Catalog chosen yet, so "
+                          "the app's own text isn't counted.\nWord counts are estimates: the code check can miss text "
+                          "or list text that never shows.",
+                          false}));
+    useCatalog();
+    ScreenshotCopy copy;
+    ScreenshotCopy::LocaleSet words;
+    words.locale = "en-US";
+    words.items = {{"Plan every day", std::nullopt, std::nullopt, std::nullopt}};
+    copy.sets.emplace(words.locale, words);
+    ScreenshotCopy::save(copy, "app", store, 1);
+    const auto answer = call("get_work_size", json::object());
+    EXPECT_EQ(answer, (ToolAnswer{"Budget Buddy\nAbout 10 words per language (counted in the source language; a "
+                                  "translation is about the same size).\n- App text Xcode extracts: 7 words in 5 "
+                                  "texts. Agents can translate these now.\n- Screenshot words: 3 words\nApp text still "
+                                  "to translate: de 3 words.\nWord counts are estimates: the code check can miss text "
+                                  "or list text that never shows.",
+                                  false}));
+    EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error("Unknown app_id"));
+}
+
+TEST_F(AppTextToolsTest, GetCodeFixBriefListsTheTextsLeftToFix) {
+    EXPECT_EQ(call("get_code_fix_brief", json::object()),
+              error("No Xcode project set for Budget Buddy. Ask the owner to choose it in the App text step, or call "
+                    "set_string_catalog with the .xcodeproj path."));
+    useCatalog();
+    EXPECT_EQ(call("get_code_fix_brief", json::object()), (ToolAnswer{sourceHintUnavailable, false}));
+
+    const std::string project = makeProject();
+    write(temp.file("App/Sources/Home.swift"), "Text(verbatim: \"Welcome back\")\n");
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    const auto brief = call("get_code_fix_brief", json::object());
+    EXPECT_TRUE(brief.text.starts_with("# Make Budget Buddy's text translatable\n\nProject: " + project +
+                                       "\nVantor Lumo's code check found 1 texts (about 2 words)"))
+        << brief.text;
+    EXPECT_TRUE(brief.text.ends_with("## Texts to fix (1)\n\n### Sources/Home.swift\n- line 1: \"Welcome back\"\n"))
+        << brief.text;
+
+    store.setAppSetting("app", "acceptedTextHints", "Sources/Home.swift:1\n", 1);
+    EXPECT_EQ(call("get_code_fix_brief", json::object()),
+              (ToolAnswer{"The code check found no text that skips translation in Budget Buddy.", false}));
+}
+
+} // namespace
+} // namespace lumo

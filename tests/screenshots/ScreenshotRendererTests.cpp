@@ -1,0 +1,188 @@
+// Shot and panorama drawing through the drawing module, and the render run into a real folder.
+#include "fakes/TempFolder.h"
+#include "platform/CaptureImages.h"
+#include "screenshots/ImageHeaders.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotRenderer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using lumo::testing::TempFolder;
+
+std::string writtenPNG(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+ImageInfo pngInfo(const TempFolder& folder, const std::string& bytes) {
+    return ImageHeaders::read(writtenPNG(folder, "check.png", bytes)).value_or(ImageInfo{});
+}
+
+TEST(ScreenshotRendererDrawing, ShotsFillTheirCanvasAndSayWhatTheyLeftOut) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 1206, 2622);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    ScreenshotShot shot{folder.file("capture.png"), "Plan your day", "Everything in one place", "framed", std::nullopt};
+    const auto framed = ScreenshotRenderer::drawShot(shot, iphone, ScreenshotStyle{}, "en-US");
+    EXPECT_EQ(pngInfo(folder, framed.png), (ImageInfo{1206, 2622, false}));
+    EXPECT_TRUE(framed.notes.empty());
+
+    const auto watch = ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("watch"), ScreenshotStyle{}, "en-US");
+    EXPECT_EQ(pngInfo(folder, watch.png), (ImageInfo{422, 514, false}));
+    EXPECT_EQ(watch.notes, std::vector<std::string>{
+                               "Apple Watch screenshots show the watch screen only; the headline isn't drawn."});
+    shot.headline.clear();
+    shot.templateID = "duo"; // no second capture, but the watch never looks at the template
+    EXPECT_TRUE(ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("watch"), ScreenshotStyle{}, "en-US").notes.empty());
+}
+
+TEST(ScreenshotRendererDrawing, UnreadableCapturesFailNamingThePath) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 100, 200);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    const auto failure = [&](const ScreenshotShot& shot) -> std::string {
+        try {
+            ScreenshotRenderer::drawShot(shot, iphone, ScreenshotStyle{}, "en-US");
+        } catch (const ScreenshotRenderer::Failure& error) {
+            EXPECT_EQ(error.kind(), ScreenshotRenderer::Failure::Kind::unreadable);
+            return error.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(failure({"~/no-such-capture.png", "Hi", std::nullopt, "framed", std::nullopt}),
+              "Can't read the image at ~/no-such-capture.png.");
+    EXPECT_EQ(failure({folder.file("capture.png"), "Hi", std::nullopt, "duo", std::nullopt}),
+              "Can't read the image at second capture.");
+    EXPECT_EQ(failure({folder.file("capture.png"), "Hi", std::nullopt, "duo", folder.file("gone.png")}),
+              "Can't read the image at " + folder.file("gone.png") + ".");
+}
+
+TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 1206, 2622);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    for (const auto& [texts, pages] : std::vector<std::pair<size_t, size_t>>{{1, 2}, {2, 2}, {3, 3}, {5, 3}}) {
+        std::vector<ScreenshotSetSpec::Text> words;
+        for (size_t i = 0; i < texts; ++i) words.push_back({"Page " + std::to_string(i + 1), std::nullopt});
+        const auto results = ScreenshotRenderer::drawPanorama(folder.file("capture.png"), words, iphone, ScreenshotStyle{},
+                                                              "ar-SA", ScreenshotRenderer::panoramaTilt);
+        ASSERT_EQ(results.size(), pages) << texts;
+        for (const auto& page : results) EXPECT_EQ(pngInfo(folder, page.png), (ImageInfo{1206, 2622, false}));
+    }
+}
+
+// A specification from JSON, with captures under the folder.
+ScreenshotSetSpec spec(const std::string& text) {
+    return ScreenshotSetSpec::fromJSON(nlohmann::json::parse(text));
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ScreenshotRenderRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lumo::testing::writeCapturePNG(folder.file("shot.png"), 603, 1311);
+        capture = folder.file("shot.png");
+        output = folder.file("out");
+    }
+    TempFolder folder;
+    std::string capture, output;
+};
+
+TEST_F(ScreenshotRenderRun, LocalesAreSortedRespelledOrSkipped) {
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+                          R"("}, "text": {"pt-br": {"headline": "Olá"}, "en-US": {"headline": "Hi"},
+                          "de-DE": {"headline": "Hallo"}, "en": {"headline": "Hey"}}}]})");
+    const auto notes = ScreenshotRenderer::render(set, output, std::nullopt);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "en: not an App Store language code, skipped. Use one like ar-SA or pt-BR.",
+                         "pt-br: used Apple's code pt-BR."}));
+    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"de-DE", "en-US", "pt-BR"}));
+    EXPECT_EQ(filesIn(output + "/pt-BR/iphone"), std::vector<std::string>{"01.png"});
+}
+
+TEST_F(ScreenshotRenderRun, NumbersStayInPlaceForMissingCapturesAndPanoramaPages) {
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+        {"captures": {"ipad": ")" + capture + R"("}, "text": {"en-US": {"headline": "Not on iPhone"}}},
+        {"captures": {"iphone": "/nowhere/{locale}.png"}, "text": {"en-US": {"headline": "Missing"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "text": {"fr-FR": {"headline": "Only French"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "template": "panorama", "text": {"en-US": {"headline": "Wide"}},
+         "nextPages": {"en-US": [{"headline": "Second"}, {"headline": "Third"}]}},
+        {"captures": {"iphone": "/nowhere/pano.png"}, "template": "panorama", "text": {"en-US": {"headline": "Gone"}},
+         "nextPages": {"en-US": [{"headline": "A"}, {"headline": "B"}, {"headline": "C"}, {"headline": "D"}]}},
+        {"captures": {"iphone": ")" + capture + R"("}, "template": "poster", "text": {"en-US": {"headline": "Last"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "template": "poster", "text": {"en-US": {"headline": "Really"}}}
+    ]})");
+    const auto notes = ScreenshotRenderer::render(set, output, std::vector<std::string>{"en-US"});
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Unknown template \"poster\"; drew \"framed\" instead.",
+                         "en-US/iphone/01.png: no capture at /nowhere/en-US.png, so this screenshot wasn't drawn. "
+                         "Capture it (file_captures) and render again.",
+                         "en-US/iphone: localized headline missing, so this screenshot wasn't drawn.",
+                         "en-US/iphone/09.png: no capture at /nowhere/pano.png, so this screenshot wasn't drawn. "
+                         "Capture it (file_captures) and render again."}));
+    EXPECT_EQ(filesIn(output + "/en-US/iphone"),
+              (std::vector<std::string>{"02.png", "03.png", "04.png", "10.png", "11.png"}));
+    EXPECT_EQ(ImageHeaders::read(output + "/en-US/iphone/10.png"), (ImageInfo{1206, 2622, false}));
+}
+
+TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
+    fs::create_directories(output + "/en-US/iphone");
+    for (const char* name : {"02.png", "03.png", "notes.txt"}) std::ofstream(output + "/en-US/iphone/" + name) << "old";
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+                          R"("}, "text": {"en-US": {"headline": "Hi"}}}]})");
+    EXPECT_EQ(ScreenshotRenderer::render(set, output, std::nullopt),
+              std::vector<std::string>{"en-US/iphone: 02.png and 03.png are left from an earlier, longer render and "
+                                       "weren't redrawn; delete them so the set holds only this render's images."});
+}
+
+TEST_F(ScreenshotRenderRun, UnknownDevicesStopTheRunBeforeAnythingIsWritten) {
+    const auto set = spec(R"({"devices": ["iphone", "toaster"], "shots": [{"captures": {"iphone": ")" + capture +
+                          R"("}, "text": {"en-US": {"headline": "Hi"}}}]})");
+    try {
+        ScreenshotRenderer::render(set, output, std::nullopt);
+        FAIL() << "rendered for an unknown device";
+    } catch (const ScreenshotRenderer::Failure& failure) {
+        EXPECT_EQ(failure.kind(), ScreenshotRenderer::Failure::Kind::unknownDevice);
+        EXPECT_STREQ(failure.what(), "Unknown screenshot device toaster.");
+    }
+    EXPECT_FALSE(fs::exists(output));
+    // With no locale to draw, the devices are never looked at.
+    EXPECT_EQ(ScreenshotRenderer::render(set, output, std::vector<std::string>{"en"}).size(), 1u);
+}
+
+TEST_F(ScreenshotRenderRun, AStoppedRunKeepsWhatItWroteAndSaysWhatIsMissing) {
+    std::ofstream(folder.file("broken.png")) << "\x89PNG\r\n\x1a\n broken";
+    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+        {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "One"}}},
+        {"captures": {"iphone": ")" + folder.file("broken.png") + R"("}, "text": {"en-US": {"headline": "Two"}}},
+        {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "Three"}}}]})");
+    try {
+        ScreenshotRenderer::render(set, output, std::nullopt);
+        FAIL() << "drew an unreadable capture";
+    } catch (const ScreenshotRenderer::Failure& failure) {
+        EXPECT_EQ(failure.kind(), ScreenshotRenderer::Failure::Kind::unreadable);
+        EXPECT_EQ(std::string(failure.what()),
+                  "Can't read the image at " + folder.file("broken.png") +
+                      ". The render stopped at en-US/iphone/02.png: the 1 image written before it is whole, and "
+                      "en-US/iphone/02.png and the rest of the set are missing.");
+    }
+    EXPECT_EQ(filesIn(output + "/en-US/iphone"), std::vector<std::string>{"01.png"});
+    EXPECT_EQ(ImageHeaders::read(output + "/en-US/iphone/01.png"), (ImageInfo{1206, 2622, false}));
+}
+
+} // namespace
+} // namespace lumo
