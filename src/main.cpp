@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,13 @@ int runWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     lumo::keepFreedMemoryForReuse();
-    if (wantsServer(argc, argv)) return lumo::runServerMode();
+    if (wantsServer(argc, argv)) {
+        const int status = lumo::runServerMode();
+        // The server has closed the store and flushed its replies; the destructors of static
+        // objects would only hand back memory that the system takes back anyway.
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return runWindow(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "fakes/FakeSyncWorkspace.h"
 
+#include "account/CanonicalJSONText.h"
 #include "account/SyncHash.h"
 
 #include <algorithm>
@@ -13,19 +14,27 @@ FakeResponse refusal(int status, const std::string& message) {
     return FakeResponse::json({{"message", message}}, status);
 }
 
-bool hasText(const SyncJSON& record, std::string_view member) {
-    const SyncJSON* value = record.lookup(member);
-    return value && value->stringValue();
+bool hasText(const nlohmann::json& record, const char* member) {
+    const auto value = record.find(member);
+    return value != record.end() && value->is_string();
 }
 
 // An envelope as the service accepts it: exactly the seven members, each of its type.
-bool isEnvelope(const SyncJSON& record) {
-    const auto* members = record.objectValue();
-    if (!members || members->size() != 7) return false;
+bool isEnvelope(const nlohmann::json& record) {
+    if (!record.is_object() || record.size() != 7) return false;
     for (const char* text : {"kind", "key", "app", "updatedAt", "hash"})
         if (!hasText(record, text)) return false;
-    const SyncJSON* deleted = record.lookup("deleted");
-    return deleted && deleted->boolValue() && record.lookup("content");
+    const auto deleted = record.find("deleted");
+    return deleted != record.end() && deleted->is_boolean() && record.contains("content");
+}
+
+// Objects and arrays are kept as their canonical text alone: a tree for each record of a large
+// push costs the workspace many times the memory and time of the text.
+SyncJSON storedContent(const nlohmann::json& content) {
+    std::string text;
+    if ((content.is_object() || content.is_array()) && CanonicalJSONText::append(text, content.dump()))
+        return SyncJSON::canonical(std::move(text));
+    return SyncJSON::fromJSON(content);
 }
 
 nlohmann::json answer(const std::string& kind, const std::string& key, const char* status,
@@ -55,22 +64,22 @@ FakeResponse FakeSyncWorkspace::push(const RecordedRequest& request) {
     if (auto failure = scriptedFailure()) return *failure;
     if (!request.header("Authorization").value_or("").starts_with("Bearer ")) return refusal(401, "Sign in first.");
     if (request.body.size() > batchBytes) return refusal(413, "A push holds at most 524288 bytes.");
-    const auto body = SyncJSON::parse(request.body);
-    const SyncJSON* list = body && body->objectValue() && body->objectValue()->size() == 1 ? body->lookup("records")
-                                                                                            : nullptr;
-    if (!list || !list->arrayValue()) return refusal(400, "A push is {\"records\":[...]}.");
-    if (list->arrayValue()->size() > batchRecords) return refusal(413, "A push holds at most 200 records.");
-    if (!std::all_of(list->arrayValue()->begin(), list->arrayValue()->end(), isEnvelope))
+    // Read as plain JSON: only the contents are kept, as their canonical text.
+    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+    const auto list = body.is_object() && body.size() == 1 ? body.find("records") : body.end();
+    if (list == body.end() || !list->is_array()) return refusal(400, "A push is {\"records\":[...]}.");
+    if (list->size() > batchRecords) return refusal(413, "A push holds at most 200 records.");
+    if (!std::all_of(list->begin(), list->end(), isEnvelope))
         return refusal(400, "Every record needs kind, key, app, updatedAt, hash, deleted and content.");
-    pushSizes_.push_back(list->arrayValue()->size());
+    pushSizes_.push_back(list->size());
 
     nlohmann::json results = nlohmann::json::array();
-    for (const auto& record : *list->arrayValue()) {
-        const std::string kind = *record.lookup("kind")->stringValue();
-        const std::string key = *record.lookup("key")->stringValue();
-        Record stored{*record.lookup("app")->stringValue(), *record.lookup("updatedAt")->stringValue(),
-                      *record.lookup("hash")->stringValue(), *record.lookup("deleted")->boolValue(),
-                      *record.lookup("content")};
+    for (const auto& record : *list) {
+        const auto kind = record["kind"].get<std::string>();
+        const auto key = record["key"].get<std::string>();
+        Record stored{record["app"].get<std::string>(), record["updatedAt"].get<std::string>(),
+                      record["hash"].get<std::string>(), record["deleted"].get<bool>(),
+                      storedContent(record["content"])};
         nlohmann::json result;
         if (const auto refused = rejected_.find(key); refused != rejected_.end())
             result = answer(kind, key, "rejected", refused->second);

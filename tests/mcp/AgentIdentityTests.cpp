@@ -37,6 +37,18 @@ TEST(AgentNameFilter, KeepsLettersNumbersAndFourMarksCutTo40Characters) {
     EXPECT_EQ(AgentIdentity::filteredName("bad \xff byte"), "bad  byte");
 }
 
+// An ASCII name takes a shorter path than one with any other character: both keep the same bytes.
+TEST(AgentNameFilter, AnASCIINameKeepsWhatTheSameNameWithAnAccentKeeps) {
+    std::vector<std::string> middles = {"\r\n"};
+    for (int byte = 0; byte < 128; ++byte)
+        middles.push_back(std::string(1, static_cast<char>(byte)));
+    for (const auto& middle : middles) {
+        const std::string name = "x" + middle + "y";
+        EXPECT_EQ(AgentIdentity::filteredName(name) + "\u00e9", AgentIdentity::filteredName(name + "\u00e9"))
+            << static_cast<int>(middle[0]);
+    }
+}
+
 TEST_F(AgentIdentityTest, TheLauncherNameWinsOverTheClientAndIsTrimmedEverywhere) {
     AgentIdentity identity(ServerEnvironment::fixed({{"LUMO_AGENT_NAME", " writer/1 "}}));
     EXPECT_EQ(identity.name(), "writer1");

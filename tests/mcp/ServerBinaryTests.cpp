@@ -133,7 +133,7 @@ TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsTh
         "\n";
     const auto listed = run(handshake, {{"LD_DEBUG", "files"}});
     EXPECT_EQ(std::count(listed.output.begin(), listed.output.end(), '\n'), 2);
-    EXPECT_NE(listed.errors.find("libsqlite3"), std::string::npos) << "no loader report";
+    EXPECT_NE(listed.errors.find("libc.so"), std::string::npos) << "no loader report";
     for (const char* library :
          {"libvantor-lumo-secrets", "libsecret", "libglib", "libgio", "libvantor-lumo-http", "libcurl",
           "libvantor-lumo-crypto", "libcrypto", "libicu"})

@@ -7,6 +7,7 @@
 #include "sync/SyncStore.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace lumo;
 
@@ -276,4 +277,49 @@ TEST_F(SyncExportTest, KeyPartsWithABarAreRefusedWhereTheyEnter) {
     EXPECT_THROW(store->saveRelease("a", "1|2", 0, "owner", std::nullopt), LumoError);
     EXPECT_EQ(value("SELECT COUNT(*) FROM keywords"), SQLite::Value(int64_t{0}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM apps"), SQLite::Value(int64_t{1}));
+}
+
+// Outside a transaction checks are read over several connections at once. They must give what one
+// connection reading the table in id order gives (inside a transaction the export reads that way),
+// over gaps in the ids, rows bunched at the far end of a wide span and text that is not UTF-8; and
+// a row another connection removes once the checks are being handed over is still in the export.
+TEST_F(SyncExportTest, ReadsChecksOverSeveralConnectionsAsOneConnectionWould) {
+    addApp("a");
+    const auto keyword = addKeyword("a", "us", "x");
+    // Gaps, then the ends of the 64-bit range, then rows bunched far out.
+    const auto idOf = [](int64_t i) {
+        if (i < 8000) return 3 * i + 1;
+        if (i == 8000) return std::numeric_limits<int64_t>::min();
+        if (i == 8001) return std::numeric_limits<int64_t>::max();
+        return 1'000'000'000'000 + i;
+    };
+    raw->transaction([&] {
+        for (int64_t i = 0; i < 9000; ++i)
+            raw->run("INSERT INTO checks(id,keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps)"
+                     " VALUES(?,?,?,?,1,1,1,?)",
+                     {idOf(i), keyword.id, 1'700'000'000.0 + i,
+                      i % 5 == 0 ? SQLite::Value() : SQLite::Value(i),
+                      "[{\"z\":" + std::to_string(i) + ",\"a\":\"n\"}]"});
+    });
+    raw->run("UPDATE checks SET top_apps=CAST(X'5B2262FE225D' AS TEXT) WHERE id % 1000 = 1");
+    const auto lines = [](const std::vector<SyncEnvelope>& batch, std::vector<std::string>& out) {
+        for (const auto& record : batch)
+            out.push_back(record.kind + "|" + record.key + "|" + record.app + "|" + record.updatedAt + "|" +
+                          record.hash + "|" + record.content.canonicalText());
+    };
+    std::vector<std::string> inOneReading;
+    store->transaction([&] {
+        records().eachSyncEnvelope(1'800'000'000.0, [&](std::vector<SyncEnvelope>& batch) { lines(batch, inOneReading); });
+    });
+    std::vector<std::string> inParallel;
+    bool removed = false;
+    records().eachSyncEnvelope(1'800'000'000.0, [&](std::vector<SyncEnvelope>& batch) {
+        if (!removed && batch.front().kind == "check") {
+            raw->run("DELETE FROM checks WHERE id=(SELECT max(id) FROM checks)");
+            removed = true;
+        }
+        lines(batch, inParallel);
+    });
+    EXPECT_EQ(inOneReading.size(), 9002u);
+    EXPECT_EQ(inParallel, inOneReading);
 }

@@ -57,6 +57,13 @@ void appendPadded(std::string& out, std::int64_t value, size_t width) {
 } // namespace
 
 std::string SyncTime::string(double secondsSince1970) {
+    std::string out;
+    out.reserve(24);
+    append(out, secondsSince1970);
+    return out;
+}
+
+void SyncTime::append(std::string& out, double secondsSince1970) {
     const std::int64_t milliseconds = roundedMilliseconds(secondsSince1970);
     // The remainder straight from the division: seconds * 1000 overflows at the clamped ends.
     const std::int64_t seconds = floorDivide(milliseconds, 1000);
@@ -65,8 +72,6 @@ std::string SyncTime::string(double secondsSince1970) {
     const std::int64_t secondOfDay = seconds - days * 86400;
     const CivilDate date = civilFromDays(days);
 
-    std::string out;
-    out.reserve(24);
     appendPadded(out, date.year, 4);
     out += '-';
     appendPadded(out, date.month, 2);
@@ -81,7 +86,6 @@ std::string SyncTime::string(double secondsSince1970) {
     out += '.';
     appendPadded(out, millisecondPart, 3);
     out += 'Z';
-    return out;
 }
 
 std::optional<double> SyncTime::date(std::optional<std::string_view> text) {

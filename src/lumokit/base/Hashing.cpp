@@ -14,7 +14,21 @@ std::string sha256(std::string_view bytes) {
 }
 
 std::string sha256Hex(std::string_view bytes) {
-    return hexString(sha256(bytes));
+    std::string hex;
+    assignSHA256Hex(hex, bytes);
+    return hex;
+}
+
+void assignSHA256Hex(std::string& out, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    unsigned char digest[CryptoLayer::sha256Bytes];
+    if (!CryptoLayer::shared().sha256(bytes, digest))
+        throw std::runtime_error("SHA-256 could not be computed.");
+    out.resize(2 * sizeof digest);
+    for (size_t index = 0; index < sizeof digest; ++index) {
+        out[2 * index] = digits[digest[index] >> 4];
+        out[2 * index + 1] = digits[digest[index] & 0x0F];
+    }
 }
 
 std::string hexString(std::string_view bytes) {

@@ -12,6 +12,8 @@ std::string sha256(std::string_view bytes);
 
 // SHA-256 of the given bytes as 64 lowercase hex digits.
 std::string sha256Hex(std::string_view bytes);
+// The same written over `out`, whose buffer is reused.
+void assignSHA256Hex(std::string& out, std::string_view bytes);
 
 // The lowercase hexadecimal text of raw bytes, two digits a byte.
 std::string hexString(std::string_view bytes);

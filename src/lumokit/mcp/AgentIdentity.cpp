@@ -28,7 +28,19 @@ bool isKeptCharacter(std::string_view character) {
     return u_isalpha(first) || (U_GET_GC_MASK(first) & U_GC_N_MASK) != 0;
 }
 
+// In ASCII every character is one byte (CR LF, the one pair, is dropped either way), so the
+// common name is filtered without loading the break rules.
+std::string keptASCIICharacters(std::string_view text) {
+    std::string kept;
+    for (const char c : text)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == ' ')
+            kept.push_back(c);
+    return kept;
+}
+
 std::string keptCharacters(std::string_view text) {
+    if (Text::isASCII(text)) return keptASCIICharacters(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, decltype(&utext_close)> utext(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);

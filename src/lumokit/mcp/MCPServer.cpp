@@ -187,7 +187,8 @@ std::string MCPServer::toolsListLine(const nlohmann::json& id) const {
         line += entry.json;
         first = false;
     }
-    return line + "]}}";
+    line += "]}}";
+    return line;
 }
 
 nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {

@@ -84,7 +84,8 @@ public:
               const Clock& clock = SystemClock::shared(), MCPLimits limits = {});
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
-    // Lines are read on the calling thread and handled on one worker thread.
+    // Lines are read on the calling thread and, from the first tool call on, handled on one worker
+    // thread.
     void run(std::istream& input, std::ostream& output);
     // The reply line to one input line, without its line feed; none for a notification. A tool
     // call stops early once `stop` is requested.

@@ -3,15 +3,12 @@
 #include "mcp/LineReader.h"
 #include "mcp/MCPServer.h"
 
-#include <thread>
-
 namespace lumo {
 
 ProtocolLoop::ProtocolLoop(MCPServer& server, std::ostream& output, MCPLimits limits)
     : server_(server), output_(output), limits_(limits) {}
 
 void ProtocolLoop::run(std::istream& input) {
-    std::thread worker([this] { work(); });
     LineReader reader(input, limits_.maxLineBytes);
     std::string line;
     for (;;) {
@@ -28,7 +25,7 @@ void ProtocolLoop::run(std::istream& input) {
         inputEnded_ = true;
     }
     changed_.notify_all();
-    worker.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
@@ -42,6 +39,14 @@ bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
         write(MCPServer::resultLine(nlohmann::json::object(), message.id));
         return true;
     }
+    if (!worker_.joinable() && !message.isRequest("tools/call")) {
+        // Nothing has gone to the worker yet, so nothing can be waiting ahead of this message.
+        lock.unlock();
+        if (auto reply = server_.respond(message)) write(std::move(*reply));
+        lock.lock();
+        return !outputFailed_;
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     changed_.wait(lock, [&] {
         return outputFailed_ || waiting_.empty() || waitingBytes_ + bytes <= limits_.maxLineBytes;
     });
@@ -91,7 +96,7 @@ void ProtocolLoop::work() {
             runningCancelled_ = false;
         }
         changed_.notify_all();
-        const auto reply = server_.respond(message, std::move(stop));
+        auto reply = server_.respond(message, std::move(stop));
         bool cancelled = false;
         {
             std::lock_guard lock(mutex_);
@@ -99,7 +104,7 @@ void ProtocolLoop::work() {
             runningID_.reset();
             runningToolCall_ = false;
         }
-        if (reply && !cancelled) write(*reply);
+        if (reply && !cancelled) write(std::move(*reply));
     }
 }
 

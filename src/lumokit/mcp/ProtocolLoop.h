@@ -12,6 +12,7 @@
 #include <ostream>
 #include <stop_token>
 #include <string>
+#include <thread>
 
 namespace lumo {
 
@@ -19,6 +20,8 @@ class MCPServer;
 
 // The line loop of the server. The calling thread reads lines; one worker thread handles them one
 // at a time in arrival order, so replies leave in request order and no two calls ever overlap.
+// The worker starts with the first tool call: until then the reading thread answers each message
+// itself, since a handshake is over before a thread would have started.
 // Because reading goes on while a call runs, two messages are dealt with at once on the reading
 // thread: a "ping" that arrives during a tool call is answered straight away, and
 // "notifications/cancelled" stops the running call through its stop token (it then gets no reply)
@@ -62,6 +65,7 @@ private:
     std::stop_source runningStop_;
 
     std::mutex outputMutex_; // one reply line at a time; taken without mutex_ held
+    std::thread worker_;     // started and joined on the reading thread only
 };
 
 } // namespace lumo

@@ -106,6 +106,16 @@ SQLite::SQLite(const std::string& path) {
     }
 }
 
+SQLite::SQLite(const std::string& path, ReadOnly) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw LumoError::badData("Can't open database at " + path);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, 5000);
+}
+
 SQLite::~SQLite() { sqlite3_close_v2(db_); }
 
 void SQLite::fail() const { throw LumoError::badData(sqlite3_errmsg(db_)); }
@@ -249,6 +259,11 @@ bool SQLite::hasColumn(const std::string& table, const std::string& column) {
 int64_t SQLite::changes() const { return sqlite3_changes64(db_); }
 
 bool SQLite::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::string SQLite::path() const {
+    const char* file = sqlite3_db_filename(db_, "main");
+    return file ? file : "";
+}
 
 void SQLite::commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -99,6 +99,9 @@ public:
     };
 
     explicit SQLite(const std::string& path);
+    // Opens an existing database file for reading only, as a further connection beside its owner's.
+    struct ReadOnly {};
+    SQLite(const std::string& path, ReadOnly);
     ~SQLite();
     SQLite(const SQLite&) = delete;
     SQLite& operator=(const SQLite&) = delete;
@@ -118,6 +121,8 @@ public:
     // Rows changed by the last write.
     int64_t changes() const;
     bool inTransaction() const;
+    // The database file's path; empty for an in-memory or temporary database.
+    std::string path() const;
 
     // Runs the body inside BEGIN IMMEDIATE ... COMMIT; rolls back when it throws. Does not nest.
     template <typename Body>

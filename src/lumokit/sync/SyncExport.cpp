@@ -3,12 +3,14 @@
 #include "account/SyncTime.h"
 #include "base/Text.h"
 #include "store/LumoStore.h"
+#include "sync/ParallelExport.h"
 #include "sync/SyncContentWriter.h"
 #include "sync/SyncKind.h"
 
 #include <algorithm>
 #include <charconv>
 #include <future>
+#include <limits>
 #include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -96,8 +98,8 @@ public:
 
     // As each, with the columns read in place by position: for kinds whose rows are long.
     template <typename Build>
-    void scan(std::string_view sql, Build&& build) {
-        db_.scan(sql, {}, [&](const SQLite::RowView& row) {
+    void scan(std::string_view sql, const SQLite::Values& values, Build&& build) {
+        db_.scan(sql, values, [&](const SQLite::RowView& row) {
             auto& contents = contents_[filling_];
             const size_t index = batches_[filling_].size();
             if (contents.size() <= index) contents.resize(index + 1);
@@ -183,35 +185,59 @@ void exportKeywords(KindExporter& kinds) {
     });
 }
 
-// The text of a column read in place, as forEach hands it out; empty when it is not a text.
-std::string viewTextOrEmpty(const SQLite::RowView& row, int column) {
+// The text of a column read in place, as forEach hands it out (empty when it is not a text): the
+// stored bytes themselves, or when they are not UTF-8 their repair, kept in `repaired`.
+std::string_view viewText(const SQLite::RowView& row, int column, std::string& repaired) {
     const auto text = row.rawText(column);
     if (!text) return {};
-    return Text::isValidUTF8(*text) ? std::string(*text) : Text::repairedUTF8(*text);
+    if (Text::isValidUTF8(*text)) return *text;
+    repaired = Text::repairedUTF8(*text);
+    return repaired;
 }
 
-void exportChecks(KindExporter& kinds) {
-    // Read in place: the top apps are most of every row, and checks most of a store.
-    kinds.scan("SELECT k.app_id, k.country, k.term, c.checked_at, c.rank, c.result_count, c.popularity, "
-               "c.difficulty, c.rival_ranks, c.top_apps FROM checks c JOIN keywords k ON k.id=c.keyword_id "
-               "ORDER BY c.id",
+// Writes a check's content, key, app and updatedAt (its check time) over what the record held;
+// gives the time.
+double writeCheck(const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record) {
+    std::string repaired[3];
+    record.app = viewText(row, 0, repaired[0]);
+    const std::string_view country = viewText(row, 1, repaired[1]);
+    const std::string_view term = viewText(row, 2, repaired[2]);
+    const auto time = row.doubleValue(3);
+    record.updatedAt.clear();
+    SyncTime::append(record.updatedAt, time.value_or(0));
+    content.string("country", country);
+    content.string("term", term);
+    content.string("checkedAt", record.updatedAt);
+    content.integer("rank", row.intValue(4));
+    content.integer("resultCount", row.intValue(5));
+    content.integer("popularity", row.intValue(6));
+    content.integer("difficulty", row.intValue(7));
+    content.json("rivalRanks", row.rawText(8), "null");
+    content.json("topApps", row.rawText(9), "[]");
+    record.key.clear();
+    for (const std::string_view part : {std::string_view(record.app), country, term}) {
+        record.key += part;
+        record.key += '|';
+    }
+    record.key += record.updatedAt;
+    return time.value_or(0);
+}
+
+void exportChecks(KindExporter& kinds, SQLite& db, const SyncStore::EnvelopeBatch& sink) {
+    // Read in place: the top apps are most of every row.
+    constexpr std::string_view select =
+        "SELECT k.app_id, k.country, k.term, c.checked_at, c.rank, c.result_count, c.popularity, c.difficulty, "
+        "c.rival_ranks, c.top_apps FROM checks c JOIN keywords k ON k.id=c.keyword_id "
+        "WHERE c.id BETWEEN ?1 AND ?2 ORDER BY c.id";
+    // Checks are most of a store: several connections read them at once where the store allows it.
+    kinds.finish();
+    if (ParallelExport::available(db) && ParallelExport::run(db, "checks", select, "check", writeCheck, sink))
+        return;
+    kinds.scan(select, {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
                [&](const SQLite::RowView& row, SyncContentWriter& content) {
-                   std::string app = viewTextOrEmpty(row, 0);
-                   const std::string country = viewTextOrEmpty(row, 1);
-                   const std::string term = viewTextOrEmpty(row, 2);
-                   const auto time = row.doubleValue(3);
-                   const std::string checkedAt = time ? SyncTime::string(*time) : epochText;
-                   content.string("country", country);
-                   content.string("term", term);
-                   content.string("checkedAt", checkedAt);
-                   content.integer("rank", row.intValue(4));
-                   content.integer("resultCount", row.intValue(5));
-                   content.integer("popularity", row.intValue(6));
-                   content.integer("difficulty", row.intValue(7));
-                   content.json("rivalRanks", row.rawText(8), "null");
-                   content.json("topApps", row.rawText(9), "[]");
-                   std::string key = joinedKey({app, country, term, checkedAt});
-                   kinds.add("check", std::move(key), std::move(app), time.value_or(0));
+                   SyncEnvelope record;
+                   const double time = writeCheck(row, content, record);
+                   kinds.add("check", std::move(record.key), std::move(record.app), time);
                });
 }
 
@@ -505,7 +531,7 @@ void SyncStore::eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch) 
         std::unordered_map<int64_t, std::string> purchases;
         exportApps(kinds);
         exportKeywords(kinds);
-        exportChecks(kinds);
+        exportChecks(kinds, db, batch);
         exportReleases(kinds);
         exportProposals(kinds, proposals);
         exportListings(kinds);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/SQLite.h"
+#include "sync/SyncStore.h"
+
+#include <functional>
+#include <string_view>
+
+namespace lumo {
+
+class SyncContentWriter;
+
+// Exports one large table over several read-only connections that share one snapshot of the
+// database. Each worker reads whole ranges of row ids, builds and hashes their records and queues
+// them; the calling thread hands the ranges over in id order, so the records come out exactly as
+// one connection reading the table in id order would give them.
+class ParallelExport {
+public:
+    // Writes one row's content, and its record's key, app and updatedAt over what the record held
+    // (records are reused, so their strings keep their buffers). Runs on the workers, several at once.
+    using Build = std::function<void(const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record)>;
+
+    // Whether the connection's database can be read this way: a file, and no transaction open on the
+    // connection (the other connections would not see its writes).
+    static bool available(const SQLite& db);
+
+    // Reads `select`, which takes the first and last row id of a range as ?1 and ?2 and orders by
+    // row id, over every row id of `table`. The snapshot is taken while `db` holds the write lock for
+    // a moment, so every connection sees the same rows. False, with nothing handed over, when the
+    // connections or the snapshot could not be had: the caller then reads on `db` itself.
+    static bool run(SQLite& db, std::string_view table, std::string_view select, std::string_view kind,
+                    const Build& build, const SyncStore::EnvelopeBatch& sink);
+};
+
+} // namespace lumo
