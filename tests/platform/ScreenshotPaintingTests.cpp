@@ -5,8 +5,11 @@
 #include "screenshots/ImageHeaders.h"
 #include "screenshots/ScreenshotRenderer.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <vector>
 
 namespace lumo {
 namespace {
@@ -111,6 +114,54 @@ TEST(ScreenshotPainting, PNGsHaveTheCanvasSizeAndNoAlpha) {
     const auto info = ImageHeaders::read(path);
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, (ImageInfo{123, 45, false}));
+}
+
+// A W x H RGB PNG of the given bit depth with varied pixels, written with libpng.
+void writeRGBPNG(const std::string& path, int width, int height, int depth) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t sample = depth == 16 ? 2 : 1;
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3 * sample);
+    for (int y = 0; y < height; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<png_byte>((i * 37 + static_cast<size_t>(y) * 101) % 251);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+std::vector<uint32_t> pixelsOf(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    std::vector<uint32_t> pixels;
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * stride);
+        pixels.insert(pixels.end(), row, row + cairo_image_surface_get_width(image));
+    }
+    return pixels;
+}
+
+TEST(ScreenshotPainting, RGBCapturesReadAsCairoReadsThem) {
+    lumo::testing::TempFolder folder;
+    for (const int depth : {8, 16}) {
+        const std::string path = folder.file("rgb" + std::to_string(depth) + ".png");
+        writeRGBPNG(path, 37, 21, depth);
+        const Surface loaded = ScreenshotPainting::loadImage(path);
+        const Surface reference(cairo_image_surface_create_from_png(path.c_str()));
+        ASSERT_NE(loaded, nullptr) << depth;
+        EXPECT_EQ(cairo_image_surface_get_format(loaded.get()), CAIRO_FORMAT_RGB24) << depth;
+        EXPECT_EQ(pixelsOf(loaded.get()), pixelsOf(reference.get())) << depth;
+        // Cut short inside the image data: nothing is returned.
+        const std::string bytes = lumo::testing::fileContents(path);
+        std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        EXPECT_EQ(ScreenshotPainting::loadImage(folder.file("cut.png")), nullptr) << depth;
+    }
 }
 
 } // namespace
