@@ -179,11 +179,11 @@ void BM_RenderRun(benchmark::State& state) {
             text[locale] = {{"headline", headline}, {"subheadline", "Lists, reminders and notes"}};
         shots.push_back({{"captures", {{"iphone", folder.file("capture.png")}}}, {"text", text}});
     }
-    const auto spec =
+    const auto shotSet =
         lumo::ScreenshotSetSpec::fromJSON({{"devices", nlohmann::json::array({"iphone"})}, {"shots", shots}});
     std::size_t notes = 0;
     for (auto _ : state) {
-        notes = lumo::ScreenshotRenderer::render(spec, folder.file("out"), std::nullopt).size();
+        notes = lumo::ScreenshotRenderer::render(shotSet, folder.file("out"), std::nullopt).size();
         benchmark::DoNotOptimize(notes);
     }
     state.counters["notes"] = static_cast<double>(notes);
@@ -218,14 +218,14 @@ void BM_RenderFortyLanguages(benchmark::State& state) {
     for (const auto& locale : locales) text[locale] = {{"headline", headlineFor(locale)}, {"subheadline", "Lists, reminders, notes"}};
     nlohmann::json shots = nlohmann::json::array();
     for (int shot = 0; shot < 10; ++shot) shots.push_back({{"captures", captures}, {"text", text}});
-    const auto spec = lumo::ScreenshotSetSpec::fromJSON({{"devices", devices}, {"shots", shots}});
+    const auto shotSet = lumo::ScreenshotSetSpec::fromJSON({{"devices", devices}, {"shots", shots}});
     double peakMiB = 0, startMiB = 0;
     for (auto _ : state) {
         startMiB = residentMiB();
         const pid_t child = fork();
         if (child == 0) {
             try {
-                lumo::ScreenshotRenderer::render(spec, folder.file("out"), std::nullopt);
+                lumo::ScreenshotRenderer::render(shotSet, folder.file("out"), std::nullopt);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "%s\n", error.what());
                 _exit(1);

@@ -80,8 +80,8 @@ TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {
     }
 }
 
-// A specification from JSON, with captures under the folder.
-ScreenshotSetSpec spec(const std::string& text) {
+// A screenshot set from JSON, with captures under the folder.
+ScreenshotSetSpec shotSetFrom(const std::string& text) {
     return ScreenshotSetSpec::fromJSON(nlohmann::json::parse(text));
 }
 
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(ScreenshotRenderRun, LocalesAreSortedRespelledOrSkipped) {
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
                           R"("}, "text": {"pt-br": {"headline": "Olá"}, "en-US": {"headline": "Hi"},
                           "de-DE": {"headline": "Hallo"}, "en": {"headline": "Hey"}}}]})");
     const auto notes = ScreenshotRenderer::render(set, output, std::nullopt);
@@ -116,7 +116,7 @@ TEST_F(ScreenshotRenderRun, LocalesAreSortedRespelledOrSkipped) {
 }
 
 TEST_F(ScreenshotRenderRun, NumbersStayInPlaceForMissingCapturesAndPanoramaPages) {
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [
         {"captures": {"ipad": ")" + capture + R"("}, "text": {"en-US": {"headline": "Not on iPhone"}}},
         {"captures": {"iphone": "/nowhere/{locale}.png"}, "text": {"en-US": {"headline": "Missing"}}},
         {"captures": {"iphone": ")" + capture + R"("}, "text": {"fr-FR": {"headline": "Only French"}}},
@@ -143,7 +143,7 @@ TEST_F(ScreenshotRenderRun, NumbersStayInPlaceForMissingCapturesAndPanoramaPages
 TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
     fs::create_directories(output + "/en-US/iphone");
     for (const char* name : {"02.png", "03.png", "notes.txt"}) std::ofstream(output + "/en-US/iphone/" + name) << "old";
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
                           R"("}, "text": {"en-US": {"headline": "Hi"}}}]})");
     EXPECT_EQ(ScreenshotRenderer::render(set, output, std::nullopt),
               std::vector<std::string>{"en-US/iphone: 02.png and 03.png are left from an earlier, longer render and "
@@ -151,7 +151,7 @@ TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
 }
 
 TEST_F(ScreenshotRenderRun, UnknownDevicesStopTheRunBeforeAnythingIsWritten) {
-    const auto set = spec(R"({"devices": ["iphone", "toaster"], "shots": [{"captures": {"iphone": ")" + capture +
+    const auto set = shotSetFrom(R"({"devices": ["iphone", "toaster"], "shots": [{"captures": {"iphone": ")" + capture +
                           R"("}, "text": {"en-US": {"headline": "Hi"}}}]})");
     try {
         ScreenshotRenderer::render(set, output, std::nullopt);
@@ -167,7 +167,7 @@ TEST_F(ScreenshotRenderRun, UnknownDevicesStopTheRunBeforeAnythingIsWritten) {
 
 TEST_F(ScreenshotRenderRun, AStoppedRunKeepsWhatItWroteAndSaysWhatIsMissing) {
     std::ofstream(folder.file("broken.png")) << "\x89PNG\r\n\x1a\n broken";
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [
         {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "One"}}},
         {"captures": {"iphone": ")" + folder.file("broken.png") + R"("}, "text": {"en-US": {"headline": "Two"}}},
         {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "Three"}}}]})");
@@ -198,7 +198,7 @@ std::map<std::string, std::string> filesUnder(const fs::path& folder) {
 
 TEST_F(ScreenshotRenderRun, DrawingOnManyThreadsWritesWhatOneThreadWrites) {
     // Latin, Arabic (right to left) and Japanese text, a panorama and a missing capture between drawings.
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [
         {"captures": {"iphone": ")" + capture + R"("}, "text": {"en-US": {"headline": "Plan your week", "subheadline": "Calm"},
          "ar-SA": {"headline": "خطط لأسبوعك"}, "ja": {"headline": "一週間の予定を、ひとつの場所で"}}},
         {"captures": {"iphone": "/nowhere/{locale}.png"}, "text": {"en-US": {"headline": "Gone"}, "ar-SA": {"headline": "X"},
@@ -228,7 +228,7 @@ TEST_F(ScreenshotRenderRun, AParallelRunStopsAtTheFirstFailureInRunOrder) {
         shots += std::string(i == 1 ? "" : ",") + R"({"captures": {"iphone": ")" + capture + R"("}, "text": {"de-DE": {"headline": "Eins"}}},)" +
                  R"({"captures": {"iphone": ")" + (englishBroken ? broken : capture) + R"("}, "text": {"en-US": {"headline": "One"}}})";
     }
-    const auto set = spec(R"({"devices": ["iphone"], "shots": [)" + shots + "]}");
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [)" + shots + "]}");
     try {
         ScreenshotRenderer::render(set, output, std::nullopt, 4);
         FAIL() << "drew an unreadable capture";

@@ -30,16 +30,16 @@ TEST(ScreenshotSetSpec, DecodesWithDefaultsAndKeepsLayoutPresence) {
     EXPECT_EQ(*layout, overImage);
     EXPECT_EQ(ScreenshotStyle::fromJSON(json::parse(R"({"layout": {}})")).layout, ScreenshotLayout{});
 
-    const auto spec = ScreenshotSetSpec::fromJSON(json::parse(R"({
+    const auto shotSet = ScreenshotSetSpec::fromJSON(json::parse(R"({
         "devices": ["iphone"], "style": {"frameColor": "#111111"},
         "shots": [{"captures": {"iphone": "~/c/{locale}/1.png"}, "text": {"en-US": {"headline": "Plan\nless"}},
                    "template": "panorama", "next_pages": {"en-US": []}, "style": {"headlineColor": "#000000"},
                    "nextPages": {"en-US": [{"headline": "More", "subheadline": "Even more"}]},
                    "secondCaptures": {"iphone": "b.png"}}]})"));
-    ASSERT_EQ(spec.shots.size(), 1u);
-    EXPECT_EQ(spec.shots[0].nextPages->at("en-US").size(), 1u);
-    EXPECT_EQ(spec.shots[0].style->background, ScreenshotStyle{}.background);
-    EXPECT_EQ(ScreenshotSetSpec::fromJSON(spec.toJSON()), spec);
+    ASSERT_EQ(shotSet.shots.size(), 1u);
+    EXPECT_EQ(shotSet.shots[0].nextPages->at("en-US").size(), 1u);
+    EXPECT_EQ(shotSet.shots[0].style->background, ScreenshotStyle{}.background);
+    EXPECT_EQ(ScreenshotSetSpec::fromJSON(shotSet.toJSON()), shotSet);
 }
 
 TEST(ScreenshotSetSpec, RefusesMissingKeysAndWrongTypes) {

@@ -72,13 +72,13 @@ struct RenderStep {
     std::function<std::vector<RenderResult>()> draw;
 };
 
-// The run of one specification. It first lays the run out as steps (cheap: no drawing), then draws
+// The run of one screenshot set. It first lays the run out as steps (cheap: no drawing), then draws
 // on a pool of threads while this thread writes the images and makes the notes strictly in run
 // order, so files, notes and the point where a failure stops the run are those of a run on one thread.
 class RenderRun {
 public:
-    RenderRun(const ScreenshotSetSpec& spec, std::string root, size_t workers)
-        : spec_(spec), root_(std::move(root)), workers_(workers == 0 ? BoundedThreadPool::coreCount() : workers) {}
+    RenderRun(const ScreenshotSetSpec& shotSet, std::string root, size_t workers)
+        : shotSet_(shotSet), root_(std::move(root)), workers_(workers == 0 ? BoundedThreadPool::coreCount() : workers) {}
 
     std::vector<std::string> run(std::vector<std::string> locales) {
         addTemplateNotes();
@@ -93,7 +93,7 @@ private:
     void addTemplateNotes() {
         const auto& known = ScreenshotTemplate::all();
         std::set<std::string> unknown;
-        for (const auto& shot : spec_.shots)
+        for (const auto& shot : shotSet_.shots)
             if (shot.templateID && std::none_of(known.begin(), known.end(), [&](const ScreenshotTemplate& t) {
                     return t.id == *shot.templateID;
                 }))
@@ -106,7 +106,7 @@ private:
         const bool anyLocale = std::any_of(locales.begin(), locales.end(),
                                            [](const std::string& code) { return Catalog::appStoreLocale(code).has_value(); });
         if (!anyLocale) return;
-        for (const auto& id : spec_.devices)
+        for (const auto& id : shotSet_.devices)
             if (ScreenshotDevice::find(id) == nullptr) throw ScreenshotRenderer::Failure::unknownDevice(id);
     }
 
@@ -119,14 +119,14 @@ private:
             return;
         }
         if (*appStore != code) addNote(code + ": used Apple's code " + *appStore + ".");
-        for (const auto& id : spec_.devices) planDevice(code, *appStore, *ScreenshotDevice::find(id));
+        for (const auto& id : shotSet_.devices) planDevice(code, *appStore, *ScreenshotDevice::find(id));
     }
 
     void planDevice(const std::string& code, const std::string& appStore, const ScreenshotDevice& device) {
         const std::string folder = root_ + "/" + appStore + "/" + device.id;
         const std::string place = appStore + "/" + device.id;
         steps_.push_back({RenderStep::Kind::folder, folder, place, 0, {}});
-        for (const auto& shot : spec_.shots) planShot(shot, code, appStore, device, place);
+        for (const auto& shot : shotSet_.shots) planShot(shot, code, appStore, device, place);
         steps_.push_back({RenderStep::Kind::staleImages, folder, place, 0, {}});
     }
 
@@ -150,7 +150,7 @@ private:
             steps_.push_back({RenderStep::Kind::missingCapture, path, place, pages, {}});
             return;
         }
-        const ScreenshotStyle style = shot.style ? *shot.style : spec_.style.value_or(ScreenshotStyle{});
+        const ScreenshotStyle style = shot.style ? *shot.style : shotSet_.style.value_or(ScreenshotStyle{});
         RenderStep step{RenderStep::Kind::drawing, "", place, 0, {}};
         if (panorama) {
             std::vector<ScreenshotSetSpec::Text> texts{*words};
@@ -264,7 +264,7 @@ private:
         throw std::system_error(code, "Couldn't " + step + ". " + stopSentence(image) + " The reason");
     }
 
-    const ScreenshotSetSpec& spec_;
+    const ScreenshotSetSpec& shotSet_;
     const std::string root_;
     const size_t workers_;
     std::vector<RenderStep> steps_;
@@ -275,7 +275,7 @@ private:
 
 } // namespace
 
-std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& spec, const std::string& folder,
+std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& shotSet, const std::string& folder,
                                                     const std::optional<std::vector<std::string>>& locales,
                                                     size_t workers) {
     std::vector<std::string> codes;
@@ -283,11 +283,11 @@ std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& spe
         codes = *locales;
     } else {
         std::set<std::string> used;
-        for (const auto& shot : spec.shots)
+        for (const auto& shot : shotSet.shots)
             for (const auto& [code, text] : shot.text) used.insert(code);
         codes.assign(used.begin(), used.end());
     }
-    return RenderRun(spec, ScreenshotPaths::standardized(folder), workers).run(std::move(codes));
+    return RenderRun(shotSet, ScreenshotPaths::standardized(folder), workers).run(std::move(codes));
 }
 
 } // namespace lumo

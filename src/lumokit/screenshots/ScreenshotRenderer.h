@@ -69,7 +69,7 @@ struct ScreenshotRenderer {
     // Every device id is checked before anything is written. A run that stops on an error keeps
     // the images it wrote whole and names in the error where it stopped. Images are drawn on
     // `workers` threads (0: one per core); files and notes are the same for any number.
-    static std::vector<std::string> render(const ScreenshotSetSpec& spec, const std::string& folder,
+    static std::vector<std::string> render(const ScreenshotSetSpec& shotSet, const std::string& folder,
                                            const std::optional<std::vector<std::string>>& locales,
                                            size_t workers = 0);
 };

@@ -179,12 +179,12 @@ json ScreenshotSetSpec::toJSON() const {
 
 ScreenshotSetSpec ScreenshotSetSpec::fromJSON(const json& in) {
     recordjson::requireObject(in, setSpecRecord);
-    ScreenshotSetSpec spec;
-    if (specKeyPresent(in, "style")) spec.style = ScreenshotStyle::fromJSON(in.at("style"));
-    spec.devices = recordjson::requiredTexts(in, setSpecRecord, "devices");
+    ScreenshotSetSpec shotSet;
+    if (specKeyPresent(in, "style")) shotSet.style = ScreenshotStyle::fromJSON(in.at("style"));
+    shotSet.devices = recordjson::requiredTexts(in, setSpecRecord, "devices");
     for (const auto& shot : recordjson::requiredArray(in, setSpecRecord, "shots"))
-        spec.shots.push_back(shotFromJSON(shot));
-    return spec;
+        shotSet.shots.push_back(shotFromJSON(shot));
+    return shotSet;
 }
 
 json ScreenshotShot::toJSON() const {
