@@ -17,27 +17,7 @@ using nlohmann::json;
 
 // One measured change of version 2.0 and its territories, as the web service answers.
 json serviceModel() {
-    const json change = {{"id", "c1"},
-                         {"kind", "listing"},
-                         {"version", "2.0"},
-                         {"liveDay", "2025-03-10"},
-                         {"windows",
-                          {{"7",
-                            {{"days", 7},
-                             {"daysAfter", {{"discovery", 7}, {"downloads", 7}}},
-                             {"beforeEnd", "2025-03-09"},
-                             {"afterStart", "2025-03-11"}}}}}};
-    return {{"computedAt", "now"}, {"changes", json::array({change})}};
-}
-json serviceDetail() {
-    return {{"id", "c1"},
-            {"windows",
-             {{"7",
-               {{"territories",
-                 json::array({{{"territory", "us"},
-                               {"impressions", {70, 140}},
-                               {"pageViews", {7, 14}},
-                               {"downloads", {7, 7}}}})}}}}}};
+    return {{"computedAt", "now"}, {"changes", json::array({FakeVantorService::impactChange("c1", "listing")})}};
 }
 
 // Alpha ("a", released 2.0 on 2025-03-10) selected, the web service a loopback fake.
@@ -73,7 +53,7 @@ protected:
 
 TEST_F(VantorVisibilityModel, ShowsTheServicesAnalysisAndKeepsItForHalfAnHour) {
     service.answerImpact("a", FakeResponse::json(serviceModel()));
-    service.answerImpactChange("a", "c1", FakeResponse::json(serviceDetail()));
+    service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
     const size_t before = impactRequests();
     refresh(false);
     ASSERT_TRUE(model().visibility());
@@ -126,7 +106,7 @@ TEST_F(VantorVisibilityModel, WithoutAServiceCopyOrAReleaseTheServiceIsNotAsked)
 
 TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
     service.answerImpact("a", FakeResponse::json(serviceModel()));
-    service.answerImpactChange("a", "c1", FakeResponse::json(serviceDetail()));
+    service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
     holdWorkers();
     model().refreshVantorVisibility(true);
     model().setSelectedAppID("b");

@@ -1,5 +1,7 @@
 #include "fakes/FakeVantorService.h"
 
+#include "base/UTCDays.h"
+
 namespace lumo::testing {
 
 FakeVantorService::FakeVantorService() {
@@ -55,6 +57,31 @@ nlohmann::json FakeVantorService::sessionPayload(const std::string& token, const
         {"scopes", {"lumo:read", "lumo:write"}},
         {"expiresAt", expiresAt},
     };
+}
+
+nlohmann::json FakeVantorService::impactChange(const std::string& id, const std::string& kind,
+                                               const std::string& version, const std::string& liveDay) {
+    return {{"id", id},
+            {"kind", kind},
+            {"version", version},
+            {"liveDay", liveDay},
+            {"windows",
+             {{"7",
+               {{"days", 7},
+                {"daysAfter", {{"discovery", 7}, {"downloads", 7}}},
+                {"beforeEnd", UTCDays::adding(liveDay, -1).value_or("")},
+                {"afterStart", UTCDays::adding(liveDay, 1).value_or("")}}}}}};
+}
+
+nlohmann::json FakeVantorService::impactDetail(const std::string& id) {
+    return {{"id", id},
+            {"windows",
+             {{"7",
+               {{"territories",
+                 nlohmann::json::array({{{"territory", "us"},
+                                         {"impressions", {70, 140}},
+                                         {"pageViews", {7, 14}},
+                                         {"downloads", {7, 7}}}})}}}}}};
 }
 
 } // namespace lumo::testing

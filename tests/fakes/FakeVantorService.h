@@ -40,6 +40,11 @@ public:
     // gets 404 with the reason "not_synced" or "change_not_found".
     void answerImpact(const std::string& app, FakeResponse answer);
     void answerImpactChange(const std::string& app, const std::string& change, FakeResponse answer);
+    // A measured change with one 7-day window around its live day, as the impact path lists it, and
+    // its detail with one territory ("us"), as the change path answers.
+    static nlohmann::json impactChange(const std::string& id, const std::string& kind,
+                                       const std::string& version = "2.0", const std::string& liveDay = "2025-03-10");
+    static nlohmann::json impactDetail(const std::string& id);
 
     // An exchange or refresh answer as the service writes it, on this server.
     nlohmann::json sessionPayload(const std::string& token = "token-1",

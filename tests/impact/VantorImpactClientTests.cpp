@@ -28,28 +28,10 @@ template <typename Call> std::optional<SyncError> syncErrorOf(Call&& call) {
 }
 
 json changeJSON(const std::string& id, const std::string& kind, const std::string& version = "2.0") {
-    return {{"id", id},
-            {"kind", kind},
-            {"version", version},
-            {"liveDay", "2025-03-10"},
-            {"windows",
-             {{"7",
-               {{"days", 7},
-                {"daysAfter", {{"discovery", 7}, {"downloads", 7}}},
-                {"beforeEnd", "2025-03-09"},
-                {"afterStart", "2025-03-11"}}}}}};
+    return FakeVantorService::impactChange(id, kind, version);
 }
 
-json detailJSON(const std::string& id) {
-    return {{"id", id},
-            {"windows",
-             {{"7",
-               {{"territories",
-                 json::array({{{"territory", "us"},
-                               {"impressions", {70, 140}},
-                               {"pageViews", {7, 14}},
-                               {"downloads", {7, 7}}}})}}}}}};
-}
+json detailJSON(const std::string& id) { return FakeVantorService::impactDetail(id); }
 
 class VantorImpactClient : public lumo::testing::StoreFixture {
 protected:

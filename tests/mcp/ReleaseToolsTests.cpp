@@ -64,23 +64,8 @@ protected:
 
     // The service measured version 2.0 of the App Store Connect app 123.
     void serviceMeasures() {
-        const json change = {{"id", "c1"},
-                             {"kind", "listing"},
-                             {"version", "2.0"},
-                             {"liveDay", "2024-05-01"},
-                             {"windows",
-                              {{"7",
-                                {{"days", 7},
-                                 {"daysAfter", {{"discovery", 7}, {"downloads", 7}}},
-                                 {"beforeEnd", "2024-04-30"},
-                                 {"afterStart", "2024-05-02"}}}}}};
-        const json detail = {{"id", "c1"},
-                             {"windows",
-                              {{"7",
-                                {{"territories", json::array({{{"territory", "us"},
-                                                               {"impressions", {70, 140}},
-                                                               {"pageViews", {7, 14}},
-                                                               {"downloads", {7, 7}}}})}}}}}};
+        const json change = FakeVantorService::impactChange("c1", "listing", "2.0", "2024-05-01");
+        const json detail = FakeVantorService::impactDetail("c1");
         service.answerImpact("123", FakeResponse::json({{"computedAt", "now"}, {"changes", {change}}}));
         service.answerImpactChange("123", "c1", FakeResponse::json(detail));
     }
