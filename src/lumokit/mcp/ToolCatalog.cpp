@@ -64,7 +64,7 @@ std::vector<ToolDefinition> allDefinitions() {
     std::vector<ToolDefinition> all;
     for (auto family :
          {appListingTools, keywordCompetitorTools, reviewTools, screenshotTools, appTextTools,
-          appTextReleaseSyncTools, priceSuggestionTools})
+          releaseSyncTools, priceSuggestionTools})
         for (auto& definition : family())
             all.push_back(std::move(definition));
     return all;

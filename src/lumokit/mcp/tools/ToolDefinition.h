@@ -27,7 +27,7 @@ std::vector<ToolDefinition> keywordCompetitorTools();
 std::vector<ToolDefinition> reviewTools();
 std::vector<ToolDefinition> screenshotTools();
 std::vector<ToolDefinition> appTextTools();
-std::vector<ToolDefinition> appTextReleaseSyncTools();
+std::vector<ToolDefinition> releaseSyncTools();
 std::vector<ToolDefinition> priceSuggestionTools();
 
 } // namespace lumo

@@ -1,5 +1,5 @@
-// The app's own text, recording a release, restoring and syncing the workspace copy, and the
-// release plan, price suggestion, store visibility and audit tools.
+// Recording a release, restoring and syncing the workspace copy, and the release plan, store
+// visibility and audit tools.
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/KeywordPlanTools.h"
 #include "mcp/tools/ReleaseSyncTools.h"
@@ -13,7 +13,7 @@ using nlohmann::json;
 
 } // namespace
 
-std::vector<ToolDefinition> appTextReleaseSyncTools() {
+std::vector<ToolDefinition> releaseSyncTools() {
     return {
         {{"get_audit",
           "0\u2013100 listing score per country with its parts (rank 50%, coverage 30%, beatable 20%, all "
