@@ -2,6 +2,7 @@
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
+#include "store/TrackedApp.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -276,6 +277,9 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
+    lumo::TrackedApp tracked;
+    tracked.id = "a";
+    store.saveApp(tracked);
     // Tools with a body answer for themselves; their own tests cover them.
     const std::set<std::string> built = {
         "list_apps",

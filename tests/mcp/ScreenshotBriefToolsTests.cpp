@@ -124,7 +124,7 @@ TEST_F(ScreenshotBriefTools, CanvasAndLocaleNamesMustStayOneFolderName) {
 
 TEST_F(ScreenshotBriefTools, TheAppMustBeTracked) {
     for (const char* tool : {"screenshot_brief", "check_screenshots", "get_screenshot_copy", "render_screenshots",
-                             "propose_screenshot_copy"}) {
+                             "propose_screenshot_copy", "screenshot_flow", "file_captures", "review_screenshots"}) {
         EXPECT_EQ(call(tool, {{"app_id", 42}}).text, "Unexpected data: app_id must be a string, not 42.") << tool;
         EXPECT_EQ(call(tool, {{"app_id", "  "}}).text, "Unexpected data: Missing app_id") << tool;
         EXPECT_EQ(call(tool, {{"app_id", " a"}}), (testing::ToolAnswer{"Unknown app_id", true})) << tool;

@@ -3,6 +3,7 @@
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/DraftTools.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ScreenshotTools.h"
 #include "screenshots/ScreenshotCopy.h"
@@ -40,13 +41,6 @@ void requireBackTranslations(const std::vector<ScreenshotCopy::Item>& items) {
         if (Text::trimmedSpaces(items[i].backTranslation.value_or("")).empty())
             throw LumoError::badData("Item " + std::to_string(i + 1) +
                                      " needs back_translation (your words rendered back into English).");
-}
-
-std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app) {
-    std::vector<std::string> names{app.name};
-    for (const auto& term : server.glossaryTerms(app.id))
-        names.push_back(term.term);
-    return names;
 }
 
 bool mentionsSourceLanguage(const std::vector<std::string>& problems) {
@@ -94,7 +88,7 @@ std::string proposeScreenshotCopyTool(MCPServer& server, const nlohmann::json& a
         requireBackTranslations(items);
     }
     const auto problems = ScreenshotCopy::checkProposal(
-        items, locale, sourceSet ? std::optional(sourceSet->items) : std::nullopt, namesToKeep(server, app));
+        items, locale, sourceSet ? std::optional(sourceSet->items) : std::nullopt, drafts::namesToKeep(server, app));
     const auto keepAsIs = args::optionalString("keep_as_is", arguments, args::noteLength);
     if (!problems.empty() && (!keepAsIs || mentionsSourceLanguage(problems)))
         throw LumoError::badData("Not saved. Fix and propose again:\n" + Text::joined(problems, "\n"));

@@ -23,7 +23,7 @@ namespace lumo {
 namespace {
 
 // A set holds at most 10 images per display; a panorama shot fills up to three of them.
-constexpr std::size_t mostShots = 10;
+constexpr std::size_t mostRenderedShots = 10;
 
 nlohmann::json renderSpecArgument(const nlohmann::json& arguments) {
     const auto* spec = args::Object(arguments).member("spec");
@@ -33,9 +33,9 @@ nlohmann::json renderSpecArgument(const nlohmann::json& arguments) {
                                  std::string(spec->is_string() ? "a string" : spec->is_array() ? "an array" : spec->dump()) +
                                  ".");
     const auto shots = spec->find("shots");
-    if (shots != spec->end() && shots->is_array() && shots->size() > mostShots)
+    if (shots != spec->end() && shots->is_array() && shots->size() > mostRenderedShots)
         throw LumoError::badData("spec.shots holds " + NumberText::integer(static_cast<int64_t>(shots->size())) +
-                                 " shots; the App Store shows at most " + NumberText::integer(mostShots) +
+                                 " shots; the App Store shows at most " + NumberText::integer(mostRenderedShots) +
                                  " per display. Render at most that many in one set.");
     return *spec;
 }

@@ -21,31 +21,31 @@ namespace {
 using TextSpaceEntries = std::map<std::string, std::vector<nlohmann::json>>;
 
 // The largest canvas side measured; the App Store's largest canvas is under 3,000 pixels.
-constexpr int64_t largestCanvasSide = 10'000;
+constexpr int64_t largestTextSpaceCanvasSide = 10'000;
 // A headline wider than this share of its canvas or set larger than this share of its shorter side
 // is no screenshot layout; the caps keep every measure finite and small.
-constexpr double largestWidthShare = 1;
-constexpr double largestPaddingShare = 0.4;
-constexpr double largestHeadlineShare = 0.5;
-constexpr double largestSubheadlineShare = 1;
+constexpr double largestTextSpaceWidthShare = 1;
+constexpr double largestTextSpacePaddingShare = 0.4;
+constexpr double largestTextSpaceHeadlineShare = 0.5;
+constexpr double largestTextSpaceSubheadlineShare = 1;
 // The headline may wrap to this many lines before the advice says so.
-constexpr int headlineLineLimit = 3;
+constexpr int textSpaceHeadlineLineLimit = 3;
 
-struct Canvas {
+struct TextSpaceCanvas {
     int64_t width = 0;
     int64_t height = 0;
 };
 
-int64_t canvasSide(const char* key, int64_t value) {
-    if (value < 1 || value > largestCanvasSide)
+int64_t textSpaceCanvasSide(const char* key, int64_t value) {
+    if (value < 1 || value > largestTextSpaceCanvasSide)
         throw LumoError::badData(std::string(key) + " must be a whole number of pixels from 1 to " +
-                                 NumberText::integer(largestCanvasSide) + ", not " + NumberText::integer(value) + ".");
+                                 NumberText::integer(largestTextSpaceCanvasSide) + ", not " + NumberText::integer(value) + ".");
     return value;
 }
 
 const ScreenshotDevice* canvasForDevice(const std::string& id) { return ScreenshotDevice::find(id); }
 
-Canvas textSpaceCanvas(const nlohmann::json& arguments) {
+TextSpaceCanvas textSpaceCanvas(const nlohmann::json& arguments) {
     if (const auto device = args::optionalString("device", arguments, args::termLength)) {
         const auto* found = canvasForDevice(*device);
         if (found == nullptr) throw LumoError::badData("Unknown device " + args::shownInput(*device) + ".");
@@ -54,11 +54,11 @@ Canvas textSpaceCanvas(const nlohmann::json& arguments) {
     const auto width = args::optionalInteger("width", arguments);
     const auto height = args::optionalInteger("height", arguments);
     if (!width || !height) throw LumoError::badData("Give device, or width and height.");
-    return {canvasSide("width", *width), canvasSide("height", *height)};
+    return {textSpaceCanvasSide("width", *width), textSpaceCanvasSide("height", *height)};
 }
 
 // A share argument above 0 and at most `largest`; the default when absent.
-double shareArgument(const nlohmann::json& arguments, const char* key, double fallback, double largest) {
+double textSpaceShare(const nlohmann::json& arguments, const char* key, double fallback, double largest) {
     const auto value = args::optionalNumber(key, arguments);
     if (!value) return fallback;
     if (!(*value > 0 && *value <= largest))
@@ -67,9 +67,9 @@ double shareArgument(const nlohmann::json& arguments, const char* key, double fa
     return *value;
 }
 
-std::optional<double> optionalShare(const nlohmann::json& arguments, const char* key, double largest) {
+std::optional<double> optionalTextSpaceShare(const nlohmann::json& arguments, const char* key, double largest) {
     if (!args::optionalNumber(key, arguments)) return std::nullopt;
-    return shareArgument(arguments, key, 0, largest);
+    return textSpaceShare(arguments, key, 0, largest);
 }
 
 // locale -> one {headline, subheadline} or a list of them, in screenshot order.
@@ -129,8 +129,8 @@ nlohmann::json entriesAsTexts(const TextSpaceEntries& entries) {
     return texts;
 }
 
-struct Measuring {
-    Canvas canvas;
+struct TextSpaceMeasuring {
+    TextSpaceCanvas canvas;
     ScreenshotStyle look;
     double widthShare = 0;
     double paddingShare = 0;
@@ -139,24 +139,24 @@ struct Measuring {
 // The renderer's own look, centred. Without size arguments the look has no layout, as a render
 // without one, so the measure is the render's (a landscape render then sets its text in 0.3 of the
 // width).
-Measuring textSpaceMeasuring(const nlohmann::json& arguments, Canvas canvas) {
-    Measuring measuring{canvas, {}, 0, 0};
+TextSpaceMeasuring textSpaceMeasuring(const nlohmann::json& arguments, TextSpaceCanvas canvas) {
+    TextSpaceMeasuring measuring{canvas, {}, 0, 0};
     measuring.look.textAlignment = "center";
-    const auto headlineSize = optionalShare(arguments, "headline_size", largestHeadlineShare);
-    const auto subheadlineSize = optionalShare(arguments, "subheadline_size", largestSubheadlineShare);
+    const auto headlineSize = optionalTextSpaceShare(arguments, "headline_size", largestTextSpaceHeadlineShare);
+    const auto subheadlineSize = optionalTextSpaceShare(arguments, "subheadline_size", largestTextSpaceSubheadlineShare);
     if (headlineSize || subheadlineSize) {
         measuring.look.layout = ScreenshotLayout{};
         measuring.look.layout->headlineSize = headlineSize;
         measuring.look.layout->subheadlineSize = subheadlineSize;
     }
     const bool landscapeRender = !measuring.look.layout && canvas.height < canvas.width;
-    measuring.widthShare = shareArgument(arguments, "width_share", landscapeRender ? 0.3 : 0.86, largestWidthShare);
-    measuring.paddingShare = shareArgument(arguments, "padding_share", 0.045, largestPaddingShare);
+    measuring.widthShare = textSpaceShare(arguments, "width_share", landscapeRender ? 0.3 : 0.86, largestTextSpaceWidthShare);
+    measuring.paddingShare = textSpaceShare(arguments, "padding_share", 0.045, largestTextSpacePaddingShare);
     return measuring;
 }
 
 std::vector<TextSpace> textSpacesForLocale(const std::string& key, const std::vector<nlohmann::json>& list,
-                                           const Measuring& measuring) {
+                                           const TextSpaceMeasuring& measuring) {
     std::vector<TextSpace> spaces;
     const std::string locale = Catalog::appStoreLocale(key).value_or(key);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -165,7 +165,7 @@ std::vector<TextSpace> textSpacesForLocale(const std::string& key, const std::ve
         const auto subheadline = args::optionalString("subheadline", entry, args::noteLength);
         spaces.push_back(TextSpace::advise(headline, subheadline, locale, measuring.widthShare, measuring.paddingShare,
                                            measuring.canvas.width, measuring.canvas.height, measuring.look,
-                                           headlineLineLimit));
+                                           textSpaceHeadlineLineLimit));
     }
     return spaces;
 }

@@ -16,7 +16,7 @@ namespace {
 // Ids and codes become folder names below the screenshot folder.
 constexpr std::size_t screenshotNameLength = 64;
 
-std::vector<std::string> folderNameList(const nlohmann::json& arguments, const char* key, const char* kind,
+std::vector<std::string> screenshotFolderNames(const nlohmann::json& arguments, const char* key, const char* kind,
                                         const char* example, bool (*known)(const std::string&)) {
     auto names = args::stringArrayArgument(key, arguments, args::listLength, screenshotNameLength);
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -27,17 +27,17 @@ std::vector<std::string> folderNameList(const nlohmann::json& arguments, const c
     return names;
 }
 
-bool isCanvasID(const std::string& id) { return ScreenshotDevice::find(id) != nullptr; }
-bool isListingLocale(const std::string& code) { return Catalog::appStoreLocale(code).has_value(); }
+bool isScreenshotCanvasID(const std::string& id) { return ScreenshotDevice::find(id) != nullptr; }
+bool isScreenshotListingLocale(const std::string& code) { return Catalog::appStoreLocale(code).has_value(); }
 
 } // namespace
 
 std::vector<std::string> screenshotDevicesArgument(const nlohmann::json& arguments) {
-    return folderNameList(arguments, "devices", "a canvas id", "iphone or ipad", isCanvasID);
+    return screenshotFolderNames(arguments, "devices", "a canvas id", "iphone or ipad", isScreenshotCanvasID);
 }
 
 std::vector<std::string> screenshotLocalesArgument(const nlohmann::json& arguments) {
-    return folderNameList(arguments, "locales", "an App Store locale code", "de-DE or pt-BR", isListingLocale);
+    return screenshotFolderNames(arguments, "locales", "an App Store locale code", "de-DE or pt-BR", isScreenshotListingLocale);
 }
 
 ScreenshotBrief screenshotToolBrief(MCPServer& server, const TrackedApp& app, const nlohmann::json& arguments,
