@@ -40,7 +40,7 @@ nlohmann::json renderSpecArgument(const nlohmann::json& arguments) {
     return *spec;
 }
 
-// The spec's own canvases, else the app's.
+// The canvases the "spec" argument names, else the app's.
 void fillRenderDevices(nlohmann::json& spec, MCPServer& server, const TrackedApp& app) {
     const auto devices = spec.find("devices");
     if (devices != spec.end() && !devices->is_null() && !(devices->is_array() && devices->empty())) return;
