@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace lumo {
 namespace {
@@ -196,14 +195,6 @@ TEST_F(SourceScreenshotTest, AFailureAfterTheMoveTakesTheFilesBack) {
     EXPECT_FALSE(fs::exists(destination()));
     EXPECT_TRUE(visible(shots() + "/captures/en-US").empty());
     EXPECT_FALSE(store->appSetting("app1", ScreenshotCopy::settingKey));
-}
-
-TEST(SourceScreenshotJSON, SubheadlineIsOptional) {
-    const SourceScreenshot shot{"~/a.png", "Hi", std::nullopt};
-    EXPECT_EQ(shot.toJSON(), (nlohmann::json{{"path", "~/a.png"}, {"headline", "Hi"}}));
-    EXPECT_EQ(SourceScreenshot::fromJSON(nlohmann::json::parse(R"({"path":"p","headline":"h","subheadline":"s"})")),
-              (SourceScreenshot{"p", "h", "s"}));
-    EXPECT_THROW(SourceScreenshot::fromJSON(nlohmann::json{{"path", "p"}}), LumoError);
 }
 
 } // namespace

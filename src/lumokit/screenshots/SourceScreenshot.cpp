@@ -2,7 +2,6 @@
 
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
-#include "base/RecordJSON.h"
 #include "base/Text.h"
 #include "screenshots/CaptureStaging.h"
 #include "screenshots/ScreenshotChecker.h"
@@ -16,13 +15,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 namespace lumo {
 
 namespace {
-
-constexpr const char* sourceShotRecord = "SourceScreenshot";
 
 // A path from outside as an absolute, normalised path.
 std::string absoluteCapturePath(const std::string& path) {
@@ -130,19 +126,6 @@ void fileImportedCaptures(CaptureStaging& staging, CaptureStaging::Destination d
 }
 
 } // namespace
-
-nlohmann::json SourceScreenshot::toJSON() const {
-    nlohmann::json out{{"path", path}, {"headline", headline}};
-    recordjson::putOptional(out, "subheadline", subheadline);
-    return out;
-}
-
-SourceScreenshot SourceScreenshot::fromJSON(const nlohmann::json& in) {
-    using namespace recordjson;
-    requireObject(in, sourceShotRecord);
-    return {requiredText(in, sourceShotRecord, "path"), requiredText(in, sourceShotRecord, "headline"),
-            optionalText(in, sourceShotRecord, "subheadline")};
-}
 
 std::string SourceScreenshot::importCaptures(LumoStore& store, const std::string& appID, const std::string& canvasID,
                                              const std::vector<SourceScreenshot>& captures,

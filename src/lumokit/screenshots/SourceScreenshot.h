@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@ namespace lumo {
 
 class LumoStore;
 
-// One raw capture of the app in its source language, with the words it should carry.
+// One raw capture of the app in its source language, handed over with the words it should carry.
 struct SourceScreenshot {
     std::string path; // a leading "~" is expanded; a relative path is taken from the working folder
     std::string headline;
@@ -22,9 +21,6 @@ struct SourceScreenshot {
     static constexpr int64_t maximumBytes = int64_t{64} << 20;
 
     bool operator==(const SourceScreenshot&) const = default;
-    // {"path", "headline", "subheadline"}, "subheadline" left out when absent.
-    nlohmann::json toJSON() const;
-    static SourceScreenshot fromJSON(const nlohmann::json& json);
 
     // Files one to ten captures, in App Store order, as the source locale's raw captures of one
     // canvas ("<screenshot folder>/captures/<locale>/<canvas>/01.png" ...), makes their words the
