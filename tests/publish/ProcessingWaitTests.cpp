@@ -76,6 +76,8 @@ TEST_F(ProcessingWaitTests, AStuckImageGetsOneFreshCopyThatServesEverySetShowing
     const std::string atLimit = libraryImage("PROCESSING_STUCK", 300 - 5);
     ProcessingScreenshotSet first = waiting("en-US", {stuck});
     ProcessingScreenshotSet second = waiting("de-DE", {stuck, atLimit});
+    second.set.versionLocalizationID = "vl-de";
+    library.localization("vl-de");
     const ScreenshotUploadResult result =
         wait({first, second}, {std::optional<double>(12.0), 5.0, 300.0, &sleeper});
 
@@ -88,8 +90,10 @@ TEST_F(ProcessingWaitTests, AStuckImageGetsOneFreshCopyThatServesEverySetShowing
     const auto images = library.images();
     EXPECT_EQ(images.size(), 4u);
     EXPECT_EQ(library.uploadedBytes(images[2].id), fileContents(first.set.files[0]));
+    ASSERT_TRUE(result.failures.empty()) << result.failures[0].error;
     ASSERT_EQ(result.done.size(), 2u);
-    EXPECT_EQ(library.shown("vl-en", iphone).size(), 3u);
+    EXPECT_EQ(library.shown("vl-en", iphone), std::vector<std::string>{images[2].id});
+    EXPECT_EQ(library.shown("vl-de", iphone), (std::vector<std::string>{images[2].id, images[3].id}));
 }
 
 TEST_F(ProcessingWaitTests, AnImageAppleCouldNotProcessFailsItsSet) {
