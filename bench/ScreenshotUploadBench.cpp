@@ -59,7 +59,10 @@ void ProcessingPollOf20kImageLibrary(benchmark::State& state) {
             connection.client->waitForProcessing({ProcessingScreenshotSet::started(set, tail)}, "app1",
                                                  {std::nullopt, 5.0, 300.0, &connection.sleeper});
         state.PauseTiming();
-        if (result.done.size() != 1) state.SkipWithError("the set was not placed");
+        if (result.done.size() != 1) {
+            state.SkipWithError("the set was not placed");
+            break;
+        }
         state.counters["requests"] = static_cast<double>(connection.api.requests().size());
         state.ResumeTiming();
     }
@@ -96,7 +99,7 @@ void PlanOf40x4x10HalfAlreadyThere(benchmark::State& state) {
             const std::filesystem::path dir = std::filesystem::path(folder.path()) / locale / canvas.device;
             std::filesystem::create_directories(dir);
             for (int shot = 1; shot <= 10; ++shot) {
-                const std::string path = (dir / ("0" + std::to_string(shot) + ".png")).string();
+                const std::string path = (dir / ((shot < 10 ? "0" : "") + std::to_string(shot) + ".png")).string();
                 testing::writePNGHeader(path, canvas.width, canvas.height);
                 std::ofstream(path, std::ios::binary | std::ios::app) << path << filler;
                 if (language >= 20) continue;
@@ -122,8 +125,10 @@ void PlanOf40x4x10HalfAlreadyThere(benchmark::State& state) {
         std::size_t unchanged = 0;
         for (const ScreenshotSetUpload& set : plan.sets)
             unchanged += set.unchanged ? 1 : 0;
-        if (plan.sets.size() != 160 || unchanged != 80 || !plan.blockers.empty())
+        if (plan.sets.size() != 160 || unchanged != 80 || !plan.blockers.empty()) {
             state.SkipWithError("the plan is not the expected one");
+            break;
+        }
         state.counters["requests"] = static_cast<double>(connection.api.requests().size() - before);
         state.counters["images"] = static_cast<double>(plan.imageCount());
         state.ResumeTiming();

@@ -222,7 +222,9 @@ public:
                                              const ScreenshotWaitOptions& options,
                                              const ProgressText& progress = {}, std::stop_token stop = {});
     // The last phase of an upload: polls the library until each set's images are processed, sends
-    // one fresh copy of an image left unfinished too long, and places each finished set.
+    // one fresh copy of an image left unfinished too long, and places each finished set. Problems
+    // are failures of their sets; only options without a finite limit and a finite, non-negative
+    // pause throw (std::invalid_argument).
     ScreenshotUploadResult waitForProcessing(std::vector<ProcessingScreenshotSet> sets,
                                              const std::string& libraryID, const ScreenshotWaitOptions& options,
                                              const ProgressText& progress = {}, std::stop_token stop = {});
