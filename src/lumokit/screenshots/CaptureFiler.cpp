@@ -271,12 +271,6 @@ std::string fileName(const std::string& path) {
 
 } // namespace
 
-std::string languageKey(const std::string& locale) {
-    if (locale.starts_with("zh-Hant")) return "zh-Hant";
-    if (locale.starts_with("zh")) return "zh-Hans";
-    return locale.substr(0, locale.find('-'));
-}
-
 nlohmann::json CaptureFiler::Result::toJSON() const {
     return {{"filed", filed}, {"problems", problems}, {"notes", notes}, {"checked", checked}};
 }

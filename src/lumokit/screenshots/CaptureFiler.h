@@ -58,8 +58,4 @@ struct CaptureFiler {
                                                      const std::vector<std::string>& devices);
 };
 
-// The language a listing locale's screens are expected to read in: "zh-Hant", "zh-Hans", or the
-// part before the first "-".
-std::string languageKey(const std::string& locale);
-
 } // namespace lumo

@@ -131,4 +131,8 @@ struct ScreenshotReview {
                                                          std::optional<double> busyShare);
 };
 
+// The language a listing locale's screens are expected to read in: "zh-Hant", "zh-Hans", or the
+// part before the first "-".
+std::string languageKey(const std::string& locale);
+
 } // namespace lumo

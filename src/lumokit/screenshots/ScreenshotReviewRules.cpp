@@ -26,13 +26,6 @@ std::string joinedLineTexts(const std::vector<ScreenshotReview::Line>& lines) {
     return Text::joined(texts, " ");
 }
 
-// "zh-Hant", "zh-Hans", or the part before the first "-".
-std::string reviewLanguageKey(const std::string& locale) {
-    if (locale.starts_with("zh-Hant")) return "zh-Hant";
-    if (locale.starts_with("zh")) return "zh-Hans";
-    return locale.substr(0, locale.find('-'));
-}
-
 // The English lines of an app screen that reads as English; none when it reads as the locale's language.
 std::optional<std::vector<const ScreenshotReview::Line*>> englishLines(const std::vector<ScreenshotReview::Line>& lines,
                                                         const std::string& key, const ScreenshotReview::Readers& readers) {
@@ -60,6 +53,12 @@ std::optional<std::vector<const ScreenshotReview::Line*>> englishLines(const std
 }
 
 } // namespace
+
+std::string languageKey(const std::string& locale) {
+    if (locale.starts_with("zh-Hant")) return "zh-Hant";
+    if (locale.starts_with("zh")) return "zh-Hans";
+    return locale.substr(0, locale.find('-'));
+}
 
 std::vector<std::string> ScreenshotReview::lastLineProblem(const std::vector<Line>& lines, const std::string& locale,
                                                            const std::string& text, bool isSubheadline) {
@@ -124,7 +123,7 @@ ScreenshotReview::ScriptCounts ScreenshotReview::scriptCounts(std::string_view t
 
 std::optional<std::string> ScreenshotReview::languageProblem(const std::vector<Line>& lines, const std::string& locale,
                                                              const Readers& readers) {
-    const std::string key = reviewLanguageKey(locale);
+    const std::string key = languageKey(locale);
     if (key == "en") return std::nullopt;
     const auto english = englishLines(lines, key, readers);
     if (!english) return std::nullopt;
