@@ -9,12 +9,12 @@
 namespace lumo {
 namespace {
 
-using Lines = std::vector<ScreenshotReview::Line>;
+using RecognizedLines = std::vector<ScreenshotReview::Line>;
 using testing::ScriptedGuesser;
 using testing::reviewLine;
 
-Lines linesOf(const std::vector<std::string>& texts) {
-    Lines lines;
+RecognizedLines linesOf(const std::vector<std::string>& texts) {
+    RecognizedLines lines;
     for (const auto& text : texts) lines.push_back(reviewLine(text, 0.1, 0.1 + 0.05 * static_cast<double>(lines.size()), 0.5, 0.02));
     return lines;
 }
@@ -55,7 +55,7 @@ TEST(CaptureScreenChecks, ScriptsDecideCJKAndVotesDecideLatinLanguages) {
 
 TEST(CaptureScreenChecks, LinesCutByTheTopOrBottomEdge) {
     const auto cut = [](ScreenshotReview::Line line) {
-        Lines lines{reviewLine("Body one", 0.1, 0.3, 0.5, 0.04), reviewLine("Body two", 0.1, 0.4, 0.5, 0.04), line};
+        RecognizedLines lines{reviewLine("Body one", 0.1, 0.3, 0.5, 0.04), reviewLine("Body two", 0.1, 0.4, 0.5, 0.04), line};
         return ScreenshotReview::edgeCutProblem(lines);
     };
     EXPECT_EQ(cut(reviewLine("Half a line", 0.1, 0.0025, 0.5, 0.028)),
@@ -80,7 +80,7 @@ TEST(CaptureScreenChecks, BusyShareAndMostlyEmptyScreens) {
     EXPECT_EQ(ScreenshotReview::busyShare(folder.file("bars.png"), 0.97), 0);
     EXPECT_FALSE(ScreenshotReview::busyShare(folder.file("missing.png"), 0));
 
-    const Lines three{reviewLine("One", 0.1, 0.1, 0.5, 0.02), reviewLine("Two", 0.1, 0.2, 0.5, 0.02),
+    const RecognizedLines three{reviewLine("One", 0.1, 0.1, 0.5, 0.02), reviewLine("Two", 0.1, 0.2, 0.5, 0.02),
                       reviewLine("Three", 0.1, 0.45, 0.5, 0.04)};
     const std::string empty = "The screen is mostly empty: its content ends 49% of the way down. Add demo data so it "
                               "looks lived-in, or pick a fuller screen.";
@@ -88,7 +88,7 @@ TEST(CaptureScreenChecks, BusyShareAndMostlyEmptyScreens) {
     EXPECT_EQ(ScreenshotReview::emptyScreenProblem(three, "iphone", std::nullopt), empty);
     EXPECT_FALSE(ScreenshotReview::emptyScreenProblem(three, "iphone", 0.25));
     EXPECT_FALSE(ScreenshotReview::emptyScreenProblem(three, "watch-ultra", 0.0));
-    EXPECT_FALSE(ScreenshotReview::emptyScreenProblem(Lines(three.begin(), three.begin() + 2), "iphone", 0.0));
+    EXPECT_FALSE(ScreenshotReview::emptyScreenProblem(RecognizedLines(three.begin(), three.begin() + 2), "iphone", 0.0));
 }
 
 } // namespace
