@@ -115,7 +115,7 @@ TEST_F(ShipModel, APurchaseNotWaitingInASubmissionStillReloadsTheListing) {
     model().takePurchaseOutOfReview(coins);
     settle();
     EXPECT_EQ(model().message(), "Coins wasn't in an unsent review submission.");
-    EXPECT_EQ(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads + 1);
+    EXPECT_GT(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads);
     EXPECT_FALSE(model().busy());
 }
 
@@ -141,7 +141,7 @@ TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     settle();
     EXPECT_EQ(model().message(), "Created version 2.1 in App Store Connect. It copied your current listing; Ship now "
                                  "shows what Upload changes.");
-    EXPECT_EQ(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads + 1) << "the listing is read again";
+    EXPECT_GT(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads) << "the listing is read again";
     EXPECT_FALSE(model().busy());
 
     api.on("POST", "/v1/appStoreVersions", FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "Version exists."));

@@ -219,17 +219,16 @@ TEST_F(UploadModel, ARunRefusedPartWayKeepsTheUnsentLocaleApprovedAndAResumeSend
     loadAlpha();
     api.on("POST", "/v1/appStoreVersionLocalizations",
            FakeAppStoreConnect::refusal(409, "ENTITY_ERROR.ATTRIBUTE.INVALID", "The locale is taken."));
-    const UploadPlan plan = *model().uploadPlan({});
+    // English keywords, the French name, then the French version texts, which Apple refuses.
+    ASSERT_EQ(model().uploadPlan({})->steps.size(), 3u);
     model().upload();
     settle();
     ASSERT_TRUE(model().message());
     const std::string& message = *model().message();
-    EXPECT_TRUE(message.starts_with("Sent ")) << message;
-    EXPECT_NE(message.find(" of 3. Stopped at fr-FR ("), std::string::npos) << message;
+    EXPECT_TRUE(message.starts_with("Sent 2 of 3. Stopped at fr-FR (Add language: description): ")) << message;
     EXPECT_TRUE(message.ends_with("The locale is taken.")) << message;
-    EXPECT_EQ(status(french), "approved");
-    const bool englishWent = plan.steps[0].locale == "en-US" || plan.steps[1].locale == "en-US";
-    EXPECT_EQ(status(english), englishWent ? "uploaded" : "approved");
+    EXPECT_EQ(status(french), "approved") << "its name went out, its version texts did not";
+    EXPECT_EQ(status(english), "uploaded");
     EXPECT_FALSE(setting("uploadRun")) << "a run that reaches its end removes its record";
 
     // Apple now holds the French name; only the refused edit is left.
@@ -241,7 +240,7 @@ TEST_F(UploadModel, ARunRefusedPartWayKeepsTheUnsentLocaleApprovedAndAResumeSend
     api.acceptEdit("POST", "/v1/appStoreVersionLocalizations");
     model().loadSelectedApp();
     settle();
-    ASSERT_EQ(model().uploadPlan({})->steps.size(), englishWent ? 1u : 2u);
+    ASSERT_EQ(model().uploadPlan({})->steps.size(), 1u);
     model().upload();
     settle();
     EXPECT_EQ(status(french), "uploaded");
@@ -337,9 +336,10 @@ TEST_F(UploadModel, AFailedUploadedMarkIsNamedInTheOutcome) {
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Uploaded 3 changes.")) << *model().message();
-    EXPECT_TRUE(model().message()->ends_with(
-        " Couldn't mark 2 drafts as uploaded, so they still show as approved: the disk is full"))
+    EXPECT_NE(model().message()->find(" Couldn't mark 2 drafts as uploaded, so they still show as approved: "),
+              std::string::npos)
         << *model().message();
+    EXPECT_TRUE(model().message()->ends_with("the disk is full")) << *model().message();
 }
 
 TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
@@ -358,8 +358,14 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
              {FakeAppStoreConnect::resource("appInfoLocalizations", "ai-en", {{"locale", "en-US"}, {"name", "Alpha"}}),
               FakeAppStoreConnect::resource("appInfoLocalizations", "ai-fr", {{"locale", "fr-FR"}, {"name", "Alpha Plan"}})},
              50);
+    api.list("/v1/appStoreVersions/v1/appStoreVersionLocalizations",
+             {FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-en",
+                                            {{"locale", "en-US"}, {"keywords", "plan,budget"}}),
+              FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-fr", {{"locale", "fr-FR"}})},
+             50);
     model().loadListing();
     settle();
+    ASSERT_TRUE(model().listing()) << model().listingError().value_or("");
     EXPECT_FALSE(model().stoppedUpload());
     EXPECT_FALSE(setting("uploadRun"));
     EXPECT_EQ(status(french), "uploaded");
