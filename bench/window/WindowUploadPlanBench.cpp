@@ -29,12 +29,12 @@ const char* const territories[languageCount] = {
     "FRA", "ISR", "IND", "HRV", "HUN", "IDN", "ITA", "JPN", "KOR", "MYS", "NLD", "NOR", "POL", "BRA",
     "PRT", "ROU", "RUS", "SVK", "SWE", "THA", "TUR", "UKR", "VNM", "CHN", "TWN", "BGD"};
 
-std::string pointID(const std::string& product, const std::string& territory, int tier) {
-    return lumo::base64URLEncode(nlohmann::json{{"s", product}, {"t", territory}, {"p", std::to_string(tier)}}.dump());
+std::string pointID(const std::string& purchaseID, const std::string& territory, int tier) {
+    return lumo::base64URLEncode(nlohmann::json{{"s", purchaseID}, {"t", territory}, {"p", std::to_string(tier)}}.dump());
 }
 
-lumo::CurrentPrice price(const std::string& product, const std::string& territory, int tier) {
-    return {territory, "USD", {pointID(product, territory, tier), territory, 0.99 + tier, 0.7 + tier}, true};
+lumo::CurrentPrice price(const std::string& purchaseID, const std::string& territory, int tier) {
+    return {territory, "USD", {pointID(purchaseID, territory, tier), territory, 0.99 + tier, 0.7 + tier}, true};
 }
 
 lumo::ASCListing listing() {
@@ -85,6 +85,7 @@ Fields fields() {
         purchase.referenceName = "Item " + std::to_string(p);
         purchase.kind = subscription ? "SUBSCRIPTION" : "NON_CONSUMABLE";
         std::map<std::string, std::string> chosen;
+        std::map<std::string, double> planned;
         std::vector<lumo::CurrentPrice> current;
         for (int i = 0; i < languageCount; ++i) {
             purchase.texts.push_back({locales[i], "Item", "Unlocks it", "loc-" + std::to_string(p) + "-" + std::to_string(i)});
@@ -99,13 +100,16 @@ Fields fields() {
             draft.description = "Unlocks it all";
             draft.status = "approved";
             made.drafts.push_back(std::move(draft));
-            current.push_back(price(purchase.productID, territories[i], 10));
-            if (i > 0) chosen[territories[i]] = pointID(purchase.productID, territories[i], 11);
+            current.push_back(price(purchase.id, territories[i], 10));
+            if (i > 0) {
+                chosen[territories[i]] = pointID(purchase.id, territories[i], 11);
+                planned[territories[i]] = 11.99;
+            }
         }
         std::sort(purchase.texts.begin(), purchase.texts.end(),
                   [](const auto& a, const auto& b) { return a.locale < b.locale; });
         lumo::SavedPricePlan plan =
-            lumo::SavedPricePlan::make(purchase.productID, chosen, current, 1'750'000'000, subscription, std::nullopt);
+            lumo::SavedPricePlan::make(purchase.productID, chosen, current, 1'750'000'000, subscription, planned);
         if (subscription) plan.live = current;
         made.plans.emplace(purchase.id, std::move(plan));
         made.context.purchases.push_back(std::move(purchase));
