@@ -64,6 +64,19 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     EXPECT_FALSE(model().attachedBuildID());
 }
 
+TEST_F(ShipModel, BuildsReadForAnAppTheOwnerLeftAreDropped) {
+    loadAlpha();
+    model().setBuilds({});
+    model().setAttachedBuildID(std::nullopt);
+    holdWorkers();
+    model().loadBuilds();
+    model().setSelectedAppID("b");
+    release();
+    settle();
+    EXPECT_TRUE(model().builds().empty());
+    EXPECT_FALSE(model().attachedBuildID());
+}
+
 TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     loadAlpha();
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build", FakeResponse::empty(204));

@@ -328,6 +328,22 @@ TEST_F(UploadModel, ASentPricePlanIsSettledAndItsChangesRecorded) {
     EXPECT_EQ(changes[0].sku, "coins");
 }
 
+TEST_F(UploadModel, APlanWhosePricesBeforeSendingWereUnreadIsStillSettled) {
+    loadAlpha(false);
+    planCoinsPrices();
+    std::atomic<int> reads = 0;
+    api.on("GET", "/v1/inAppPurchasePriceSchedules/p1/manualPrices", [&reads](const RecordedRequest&) {
+        if (++reads == 2) return FakeAppStoreConnect::errors(500, {{{"detail", "Try later."}}});
+        return FakeResponse::json(schedulePage({manualPrice("USA", 0.99), manualPrice("JPN", 160)}));
+    });
+    model().upload();
+    settle();
+    EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
+    EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
+    EXPECT_TRUE(server->priceChanges("a").empty());
+    EXPECT_EQ(reads, 2) << "no read after sending without one before";
+}
+
 TEST_F(UploadModel, AFailedUploadedMarkIsNamedInTheOutcome) {
     loadAlpha();
     exec("CREATE TRIGGER keep_approved BEFORE UPDATE OF status ON proposals WHEN NEW.status = 'uploaded' "
