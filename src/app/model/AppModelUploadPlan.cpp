@@ -9,7 +9,6 @@
 #include "publish/UploadPlanner.h"
 
 #include <algorithm>
-#include <set>
 
 namespace lumo {
 
