@@ -14,6 +14,7 @@
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
+#include "store/SQLiteBind.h"
 
 namespace lumo {
 
@@ -126,6 +127,11 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
         sqlite3_finalize(statement);
         fail();
     }
+    bindSQLiteValues(statement, values);
+    return statement;
+}
+
+void bindSQLiteValues(sqlite3_stmt* statement, const SQLite::Values& values) {
     int index = 1;
     for (const auto& value : values) {
         std::visit(
@@ -134,7 +140,7 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
                 if constexpr (std::is_same_v<T, std::monostate>) sqlite3_bind_null(statement, index);
                 else if constexpr (std::is_same_v<T, int64_t>) sqlite3_bind_int64(statement, index, v);
                 else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(statement, index, v);
-                else if constexpr (std::is_same_v<T, Blob>)
+                else if constexpr (std::is_same_v<T, SQLite::Blob>)
                     sqlite3_bind_blob64(statement, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
                 // Bound by byte length so a text with an embedded NUL is kept whole.
                 else sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -142,7 +148,6 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
             value.raw());
         ++index;
     }
-    return statement;
 }
 
 int64_t SQLite::run(std::string_view sql, const Values& values) {
