@@ -80,6 +80,11 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
+// A project's tree from outside is walked only this deep and this far: a link farm or a runaway
+// folder must not hold the caller for minutes.
+constexpr int sourceWalkDepth = 32;
+constexpr std::size_t sourceWalkEntries = 200000;
+
 // Whether the walk leaves the entry out, neither collecting it nor entering it.
 bool prunedEntry(const fs::directory_entry& entry, const std::string& name, bool skipNestedPackages) {
     std::error_code error;
@@ -155,14 +160,16 @@ std::vector<std::string> ProjectFinder::sourceFiles(const std::string& root, con
     std::error_code error;
     fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
     if (error) return found;
+    std::size_t visited = 0;
     for (auto end = fs::recursive_directory_iterator(); walk != end; walk.increment(error)) {
-        if (error) break;
+        if (error || ++visited > sourceWalkEntries) break;
         const fs::directory_entry& entry = *walk;
         const std::string name = entry.path().filename().string();
         if (name.starts_with('.') || prunedEntry(entry, name, skipNestedPackages)) {
             walk.disable_recursion_pending();
             continue;
         }
+        if (walk.depth() + 1 >= sourceWalkDepth) walk.disable_recursion_pending();
         if (extensions.contains(std::string(nameExtension(name)))) found.push_back(entry.path().string());
     }
     std::sort(found.begin(), found.end());

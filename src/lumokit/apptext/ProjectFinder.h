@@ -28,7 +28,7 @@ struct ProjectFinder {
     static std::optional<std::string> projectOf(const std::string& path);
     // The files under the root whose extension is one of those given, sorted by path; build output,
     // tests, bundles and symbolic links are left out, and with skipNestedPackages so are folders
-    // holding their own Package.swift.
+    // holding their own Package.swift. The walk stops 32 folders deep and after 200,000 entries.
     static std::vector<std::string> sourceFiles(const std::string& root, const std::set<std::string>& extensions,
                                                 bool skipNestedPackages);
     // The regions the project lists, in file order ("en", "Base", "zh-Hans").

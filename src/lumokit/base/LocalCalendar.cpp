@@ -86,6 +86,10 @@ std::string LocalCalendar::monthDayTimeText(double seconds) {
     return skeletonText(seconds, "MMMdjmm");
 }
 
+std::string LocalCalendar::dateTimeText(double seconds) {
+    return skeletonText(seconds, "yMMMdjmm");
+}
+
 std::string LocalCalendar::skeletonText(double seconds, const char* skeleton, bool utc) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();

@@ -35,6 +35,8 @@ public:
     // The abbreviated month, the day, the hour (with a day period where the locale uses one) and
     // the minute ("Mar 5, 3:07 PM" in English).
     static std::string monthDayTimeText(double seconds);
+    // The abbreviated date with the year and the short time ("Mar 5, 2026, 3:07 PM" in English).
+    static std::string dateTimeText(double seconds);
 
 private:
     // The time in the locale's best pattern for the ICU skeleton.

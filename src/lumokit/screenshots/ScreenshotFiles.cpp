@@ -33,8 +33,13 @@ std::optional<ScreenshotFiles::Stamp> ScreenshotFiles::fileStamp(const std::stri
 }
 
 double ScreenshotFiles::modificationTime(const std::string& path) {
+    return readModificationTime(path).value_or(0);
+}
+
+std::optional<double> ScreenshotFiles::readModificationTime(const std::string& path) {
     const auto status = shotFileStatus(path);
-    return status ? shotFileSeconds(status->st_mtim) : 0;
+    if (!status) return std::nullopt;
+    return shotFileSeconds(status->st_mtim);
 }
 
 std::vector<std::string> ScreenshotFiles::visibleNames(const std::string& folder) {

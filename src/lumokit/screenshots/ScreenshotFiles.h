@@ -26,6 +26,8 @@ struct ScreenshotFiles {
     static std::optional<Stamp> fileStamp(const std::string& path);
     // The modification time with its fraction; 0 when it can't be read.
     static double modificationTime(const std::string& path);
+    // The same, none when it can't be read.
+    static std::optional<double> readModificationTime(const std::string& path);
     // The names in the folder not beginning with ".", in plain ascending order; empty when it can't
     // be listed.
     static std::vector<std::string> visibleNames(const std::string& folder);

@@ -1,6 +1,6 @@
 #include "sync/SyncEngine.h"
 
-#include "base/CryptoLayer.h"
+#include "base/RandomUUID.h"
 #include "store/LumoStore.h"
 #include "sync/SyncError.h"
 #include "sync/SyncKind.h"
@@ -20,23 +20,6 @@ constexpr std::array<const char*, 14> restoreEmptinessTables{
     "apps",          "keywords", "checks",         "releases",        "proposals",
     "price_changes", "purchase_drafts", "string_drafts", "reviews",     "agent_activity",
     "listing_history", "ads_popularity", "ads_top",  "sync_state"};
-
-// A random UUID in its upper-case text form.
-std::string restoreBackupUUID() {
-    std::array<unsigned char, 16> bytes{};
-    if (!CryptoLayer::shared().randomBytes(bytes))
-        throw std::runtime_error("No random bytes for the backup's name.");
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t index = 0; index < bytes.size(); ++index) {
-        if (index == 4 || index == 6 || index == 8 || index == 10) text += '-';
-        text += digits[bytes[index] >> 4];
-        text += digits[bytes[index] & 0x0F];
-    }
-    return text;
-}
 
 } // namespace
 
@@ -69,7 +52,7 @@ std::vector<SyncEnvelope> SyncEngine::pullKind(const std::string& kind) {
 SyncRestoreReport SyncEngine::restore() {
     const double now = clock_.now();
     const auto folder = std::filesystem::path(LumoStore::defaultPath()).parent_path();
-    const std::string backup = (folder / "Backups" / ("before-restore-" + restoreBackupUUID()) / "Lumo.sqlite").string();
+    const std::string backup = (folder / "Backups" / ("before-restore-" + randomUUID()) / "Lumo.sqlite").string();
     requireEmptyStore();
     store_.backup(backup);
 
