@@ -39,6 +39,15 @@ void prepareFile(const std::string& path) {
     createPrivateFile(path); // an existing database is opened as it is
 }
 
+// By default the engine gives each connection a block of 20 page buffers and writes a header into
+// every one at the first read: opening a store touches 20 fresh pages of memory to read the few
+// pages of its schema. Without the block each buffer is allocated when first needed. The engine
+// takes settings only before its first use, so this runs ahead of the first open.
+void configureSQLiteOnce() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)configured;
+}
+
 } // namespace
 
 std::optional<int64_t> SQLite::Value::intValue() const {
@@ -88,6 +97,7 @@ const SQLite::Value& SQLite::Row::operator[](std::string_view name) const {
 
 SQLite::SQLite(const std::string& path) {
     if (path != ":memory:") prepareFile(path);
+    configureSQLiteOnce();
     sqlite3* db = nullptr;
     // The owner serializes every use, so the engine's own lock on each call would only cost time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -108,6 +118,7 @@ SQLite::SQLite(const std::string& path) {
 }
 
 SQLite::SQLite(const std::string& path, ReadOnly) {
+    configureSQLiteOnce();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
