@@ -1,5 +1,6 @@
 // Painting: images, backgrounds, the device frame and its shadow, PNG output.
 #include "CaptureImages.h"
+#include "RGBPNGWriting.h"
 #include "ScreenshotPainting.h"
 #include "fakes/TempFolder.h"
 #include "screenshots/ImageHeaders.h"
@@ -151,6 +152,12 @@ std::vector<uint32_t> pixelsOf(cairo_surface_t* image) {
     return pixels;
 }
 
+std::string writtenPNGFile(const lumo::testing::TempFolder& folder, const std::string& bytes) {
+    const std::string path = folder.file("written.png");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
 TEST(ScreenshotPainting, RGBCapturesReadAsCairoReadsThem) {
     lumo::testing::TempFolder folder;
     for (const int depth : {8, 16}) {
@@ -174,6 +181,24 @@ TEST(ScreenshotPainting, RGBCapturesReadAsCairoReadsThem) {
         std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
         EXPECT_EQ(ScreenshotPainting::loadImage(folder.file("cut.png")), nullptr) << depth;
     }
+}
+
+TEST(ScreenshotPainting, TallImagesEncodeInBandsToOneFileWhateverTheThreads) {
+    lumo::testing::TempFolder folder;
+    const int width = 33, height = 2100; // eight bands
+    const Surface image = ScreenshotPainting::surface(width, height);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image.get()));
+    const int stride = cairo_image_surface_get_stride(image.get()) / 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[y * stride + x] = 0xFF000000u | static_cast<uint32_t>((x * 7919 + y * 104729 + x * y * 31) & 0xFFFFFF);
+    cairo_surface_mark_dirty(image.get());
+    const std::string alone = writtenRGBPNG(cairo_image_surface_get_data(image.get()), stride * 4, width, height, 1);
+    EXPECT_EQ(writtenRGBPNG(cairo_image_surface_get_data(image.get()), stride * 4, width, height, 4), alone);
+    const std::string path = writtenPNGFile(folder, alone);
+    const Surface decoded(cairo_image_surface_create_from_png(path.c_str()));
+    ASSERT_EQ(cairo_surface_status(decoded.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pixelsOf(decoded.get()), pixelsOf(image.get()));
 }
 
 TEST(ScreenshotPainting, LargeSurfacesAreReusedClearedWhileDrawingsRun) {

@@ -2,6 +2,7 @@
 
 #include "BoxBlur.h"
 #include "RGBPNGReading.h"
+#include "RGBPNGWriting.h"
 #include "screenshots/ScreenshotRenderer.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <jpeglib.h>
-#include <png.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lumo {
@@ -234,47 +235,11 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
     cairo_pattern_destroy(pattern);
 }
 
-void appendPNGBytes(png_structp png, png_bytep data, size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-void writePNGRows(png_structp png, cairo_surface_t* surface, std::vector<png_byte>& row) {
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(in[x] >> 16);
-            row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(in[x] >> 8);
-            row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(in[x]);
-        }
-        png_write_row(png, row.data());
-    }
-}
-
-// An RGB PNG at zlib's fastest level: deflate at cairo's default level took most of a shot's time,
-// for files only a little smaller. Kept apart from pngData so no object with a destructor lives
-// across libpng's longjmp.
-bool encodePNGInto(cairo_surface_t* surface, std::string& bytes, std::vector<png_byte>& row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &bytes, appendPNGBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(cairo_image_surface_get_width(surface)),
-                 static_cast<png_uint_32>(cairo_image_surface_get_height(surface)), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    writePNGRows(png, surface, row);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+// Deflating takes most of a lone drawing's time, so it is spread over the cores that other
+// drawings leave free.
+int encodingThreads() {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores / std::max(1, SurfaceMemory::drawingsUnderWay()), 1, 8);
 }
 
 } // namespace
@@ -410,9 +375,10 @@ std::string ScreenshotPainting::pngData(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
         throw ScreenshotRenderer::Failure::drawing();
-    std::string bytes;
-    std::vector<png_byte> row(3 * static_cast<size_t>(cairo_image_surface_get_width(surface)));
-    if (!encodePNGInto(surface, bytes, row)) throw ScreenshotRenderer::Failure::drawing();
+    std::string bytes = writtenRGBPNG(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                                      cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                                      encodingThreads());
+    if (bytes.empty()) throw ScreenshotRenderer::Failure::drawing();
     return bytes;
 }
 

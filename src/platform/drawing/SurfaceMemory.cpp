@@ -118,4 +118,10 @@ size_t SurfaceMemory::keptBytes() {
     return bytes;
 }
 
+int SurfaceMemory::drawingsUnderWay() {
+    auto& memory = keptMemory();
+    const std::lock_guard lock(memory.mutex);
+    return memory.drawingsUnderWay;
+}
+
 } // namespace lumo

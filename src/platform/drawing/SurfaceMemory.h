@@ -31,6 +31,8 @@ public:
     static Surface surface(cairo_format_t format, int width, int height);
     // How much memory is kept for reuse now, in bytes.
     static size_t keptBytes();
+    // How many drawings are under way now: what else wants the cores.
+    static int drawingsUnderWay();
 };
 
 } // namespace lumo
