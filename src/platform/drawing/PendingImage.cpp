@@ -1,5 +1,6 @@
 #include "PendingImage.h"
 
+#include "FreeCores.h"
 #include "ScreenshotPainting.h"
 #include "screenshots/ScreenshotRenderer.h"
 
@@ -8,9 +9,9 @@ namespace lumo {
 PendingImage::PendingImage(const std::string& path) : path_(path) {
     if (const auto size = ScreenshotPainting::pngSize(path)) {
         std::tie(width_, height_) = *size;
-        // Decoded here instead when no thread can be started.
-        decoding_ = std::async(std::launch::async | std::launch::deferred,
-                               [path] { return ScreenshotPainting::loadImage(path); });
+        // Decoded on this thread when every core is busy or no thread can be started.
+        const auto policy = freeCores() > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;
+        decoding_ = std::async(policy, [path] { return ScreenshotPainting::loadImage(path); });
         return;
     }
     surface_ = ScreenshotPainting::loadImage(path);

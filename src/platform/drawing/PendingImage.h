@@ -9,7 +9,8 @@ namespace lumo {
 
 // An image decoded on a thread of its own while the caller paints what doesn't need its pixels. A
 // large capture takes about as long to decode as the background, text and shadow take to paint; a
-// PNG's sides come from its header, so the layout can go ahead. Other images are decoded at once.
+// PNG's sides come from its header, so the layout can go ahead. Other images are decoded at once,
+// and so is any image while every core is busy (freeCores).
 class PendingImage {
 public:
     // Throws ScreenshotRenderer::Failure unreadable, naming the path, when it is no image we read.

@@ -1,6 +1,7 @@
 #include "ScreenshotPainting.h"
 
 #include "BoxBlur.h"
+#include "FreeCores.h"
 #include "RGBPNGReading.h"
 #include "RGBPNGWriting.h"
 #include "screenshots/ScreenshotRenderer.h"
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <jpeglib.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace lumo {
@@ -70,8 +70,8 @@ cairo_status_t readPNGBytes(void* closure, unsigned char* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Opaque RGB captures are read straight into the surface, several times faster than libpng's reader
-// (through cairo's) on large noisy 16-bit files; anything else, or a fault, is left to cairo's reader.
+// Opaque RGB captures are read straight into the surface, in little more than half the time libpng's
+// reader takes on large noisy 16-bit files; anything else, or a fault, is left to cairo's reader.
 Surface decodeRGB(const std::string& bytes, int width, int height) {
     Surface image = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, width, height);
     if (image == nullptr) return nullptr;
@@ -235,13 +235,6 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
     cairo_pattern_destroy(pattern);
 }
 
-// Deflating takes most of a lone drawing's time, so it is spread over the cores that other
-// drawings leave free.
-int encodingThreads() {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(cores / std::max(1, SurfaceMemory::drawingsUnderWay()), 1, 8);
-}
-
 } // namespace
 
 Surface ScreenshotPainting::surface(int width, int height) {
@@ -375,9 +368,10 @@ std::string ScreenshotPainting::pngData(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
         throw ScreenshotRenderer::Failure::drawing();
+    // Deflating is most of a lone drawing's time, so it is spread over the free cores.
     std::string bytes = writtenRGBPNG(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
                                       cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                                      encodingThreads());
+                                      std::min(freeCores(), 8));
     if (bytes.empty()) throw ScreenshotRenderer::Failure::drawing();
     return bytes;
 }
