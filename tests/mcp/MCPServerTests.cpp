@@ -2,6 +2,7 @@
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
+#include "store/TrackedApp.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -276,6 +277,9 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
 
 TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
     auto& on = server();
+    lumo::TrackedApp tracked;
+    tracked.id = "a";
+    store.saveApp(tracked);
     // Tools with a body answer for themselves; their own tests cover them.
     const std::set<std::string> built = {
         "list_apps",
@@ -289,6 +293,12 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "get_proposals",
         "propose_listing",
         "propose_purchase_text",
+        "propose_screenshot_copy",
+        "get_screenshot_copy",
+        "screenshot_brief",
+        "check_screenshots",
+        "screenshot_text_space",
+        "render_screenshots",
         "research_keywords",
         "competitor_words",
         "competitor_screenshots",
@@ -408,7 +418,17 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
         {"screenshot_text_space", {{"width", 100}}, "Unexpected data: Give device, or width and height."},
         {"screenshot_text_space",
          {{"width", 100}, {"height", 200}, {"texts", {{"de", "plain"}}}},
-         "Unexpected data: Missing texts"},
+         "Unexpected data: texts.de must be an array of objects, not a string."},
+        {"screenshot_text_space", {{"width", 100}, {"height", 200}}, "Unexpected data: Missing texts"},
+        {"import_source_screenshots",
+         {{"shots", {{{"path", "/a.png"}}}}},
+         "Unexpected data: Missing shots[0].headline"},
+        {"import_source_screenshots",
+         {{"shots", {{{"path", "/a.png"}, {"headline", "Hi"}, {"subheadline", 3}}}}, {"app_id", "a"}},
+         "Unexpected data: shots[0].subheadline must be a string, not 3."},
+        {"import_source_screenshots",
+         {{"shots", {{{"path", "/a.png"}, {"headline", "Hi"}}}}, {"app_id", "a"}},
+         "Unexpected data: Missing device"},
         {"record_release", {{"live_date", "2024/03/01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
         {"record_release",
          {{"live_date", "2024-02-30"}, {"app_id", "a"}},

@@ -3,11 +3,18 @@
 #include "apptext/StringCatalog.h"
 #include "asc/AppStoreConnect.h"
 #include "base/LumoError.h"
+#include "base/Text.h"
 #include "mcp/MCPServer.h"
 #include "mcp/StringSource.h"
+#include "mcp/ToolArguments.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotPaths.h"
+#include "screenshots/ScreenshotPlanner.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace lumo {
@@ -65,6 +72,57 @@ std::vector<GlossaryTerm> MCPServer::glossaryTerms(const std::string& appID) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+namespace {
+
+// A folder an agent names must be its own: not one of the system's folders, and not reached through
+// a symbolic link, which could lead the files anywhere.
+void checkNamedScreenshotFolder(const std::string& absolute) {
+    if (ScreenshotPaths::isSystemLocation(absolute))
+        throw LumoError::badData(absolute + " is a system folder; screenshots can't go there. Pass a folder of "
+                                            "your own, such as one beside the app's Xcode project.");
+    if (const auto link = ScreenshotPaths::symbolicLinkOn(absolute)) {
+        std::error_code error;
+        const auto real = std::filesystem::weakly_canonical(absolute, error);
+        throw LumoError::badData(absolute + " is reached through the symbolic link " + *link +
+                                 ". Pass the folder it leads to" + (error ? "" : " (" + real.string() + ")") +
+                                 " instead.");
+    }
+}
+
+} // namespace
+
+std::vector<std::string> MCPServer::screenshotDevices(const std::vector<std::string>& requested,
+                                                      const TrackedApp& app) {
+    const auto stored = store_.appSetting(app.id, ScreenshotPlanner::devicesKey);
+    if (requested.empty())
+        return ScreenshotPlanner::devices(stored.value_or(""),
+                                          store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
+    std::vector<std::string> known;
+    for (const auto& device : ScreenshotDevice::all())
+        if (std::find(requested.begin(), requested.end(), device.id) != requested.end()) known.push_back(device.id);
+    if ((!stored || stored->empty()) && !known.empty())
+        store_.setAppSetting(app.id, ScreenshotPlanner::devicesKey, Text::joined(known, ","), clock_.now());
+    return requested;
+}
+
+void MCPServer::checkScreenshotFolderArgument(const nlohmann::json& arguments) {
+    if (const auto folder = args::optionalString("folder", arguments))
+        checkNamedScreenshotFolder(ScreenshotPlanner::storedFolder(*folder, std::nullopt));
+}
+
+std::string MCPServer::screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
+    checkScreenshotFolderArgument(arguments);
+    if (const auto folder = args::optionalString("folder", arguments)) {
+        const auto value =
+            ScreenshotPlanner::storedFolder(*folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
+        if (store_.appSetting(app.id, ScreenshotPlanner::folderKey) != value)
+            store_.setAppSetting(app.id, ScreenshotPlanner::folderKey, value, clock_.now());
+    }
+    const auto stored = store_.appSetting(app.id, ScreenshotPlanner::folderKey);
+    return ScreenshotPlanner::resolveFolder(app.id, stored,
+                                            store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
 }
 
 std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {

@@ -215,6 +215,13 @@ std::optional<int64_t> optionalInteger(std::string_view key, const Object& objec
     return checkedInteger(object.nameOf(key), *value);
 }
 
+std::optional<double> optionalNumber(std::string_view key, const Object& object) {
+    const auto* value = object.member(key);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_number()) refuseType(object.nameOf(key), "a number", *value);
+    return value->get<double>();
+}
+
 std::vector<std::string> stringArrayArgument(std::string_view key, const Object& object, std::size_t maxItems,
                                              std::size_t maxLength) {
     const auto name = object.nameOf(key);

@@ -59,6 +59,9 @@ std::optional<bool> optionalBool(std::string_view key, const Object& object);
 // A whole number that fits 64 bits (7.0 counts as 7).
 std::optional<int64_t> optionalInteger(std::string_view key, const Object& object);
 
+// Any JSON number, as a double.
+std::optional<double> optionalNumber(std::string_view key, const Object& object);
+
 // The list as sent, every item checked; empty when missing.
 std::vector<std::string> stringArrayArgument(std::string_view key, const Object& object,
                                              std::size_t maxItems = listLength,

@@ -80,6 +80,18 @@ nlohmann::json ShotsItem::toJSON() const {
     return json;
 }
 
+nlohmann::json ScreenshotCopyRow::toJSON() const {
+    nlohmann::json json = {{"locale", locale}, {"state", state}};
+    putOptional(json, "detail", detail);
+    if (items) json["items"] = jsonArray(*items);
+    putOptional(json, "kept_as_is", keptAsIs);
+    return json;
+}
+
+nlohmann::json RenderAnswer::toJSON() const {
+    return {{"folder", folder}, {"notes", notes}, {"report", report.toJSON()}};
+}
+
 nlohmann::json ReviewQueueAnswer::toJSON() const {
     nlohmann::json json = {{"reviewer", reviewer},
                            {"listings", jsonArray(listings)},

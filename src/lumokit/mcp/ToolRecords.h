@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screenshots/ScreenshotCopy.h"
+#include "screenshots/ScreenshotReport.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"
 #include "store/Review.h"
@@ -82,6 +83,26 @@ struct ShotsItem {
     std::optional<std::vector<ScreenshotCopy::Item>> source; // the main language's words beside a translation
     std::optional<std::string> keptAsIs;
     std::optional<std::vector<std::string>> ruleNotes;
+
+    nlohmann::json toJSON() const;
+};
+
+// Where one locale's screenshot words stand (get_screenshot_copy).
+struct ScreenshotCopyRow {
+    std::string locale;
+    std::string state;
+    std::optional<std::string> detail;
+    std::optional<std::vector<ScreenshotCopy::Item>> items; // absent when the locale has no words
+    std::optional<std::string> keptAsIs;
+
+    nlohmann::json toJSON() const;
+};
+
+// A render run and the check of the folder after it (render_screenshots).
+struct RenderAnswer {
+    std::string folder;
+    std::vector<std::string> notes;
+    ScreenshotReport report;
 
     nlohmann::json toJSON() const;
 };

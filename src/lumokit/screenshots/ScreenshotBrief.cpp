@@ -107,7 +107,12 @@ ScreenshotBrief ScreenshotPlanner::brief(const TrackedApp& app, const std::vecto
     std::stable_sort(drafts.begin(), drafts.end(), [](const Proposal* a, const Proposal* b) {
         return draftRank(a->status) < draftRank(b->status);
     });
+    // Drafts arrive newest first: of several drafts with one status for a locale, the newest stands.
+    std::map<std::string, int> placedRank;
     for (const Proposal* draft : drafts) {
+        const auto [placed, first] = placedRank.try_emplace(draft->locale, draftRank(draft->status));
+        if (!first && placed->second == draftRank(draft->status)) continue;
+        placed->second = draftRank(draft->status);
         auto entry = briefLanguageEntry(draft->locale);
         const auto earlier = table.find(draft->locale);
         entry.subtitle = draft->listing.subtitle  ? draft->listing.subtitle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ struct ScreenshotPaths {
     static std::string standardized(std::string_view path);
     // The folder with the name appended, only when the name is one safe component; empty otherwise.
     static std::string child(const std::string& folder, std::string_view name);
+    // Whether an absolute, standardized path is the root or lies in one of the operating system's own
+    // folders (/etc, /usr, /System, ...), where no screenshot folder belongs.
+    static bool isSystemLocation(std::string_view path);
+    // The first existing folder along an absolute path that is a symbolic link; none when the path is
+    // reached without one.
+    static std::optional<std::string> symbolicLinkOn(const std::string& path);
 };
 
 } // namespace lumo

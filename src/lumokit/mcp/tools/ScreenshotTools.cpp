@@ -1,45 +1,21 @@
 // The screenshot workflow, from agreeing the words to checking the rendered images.
-#include "base/LumoError.h"
-#include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
+#include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ScreenshotTools.h"
 #include "mcp/tools/ToolDefinition.h"
-
-#include <algorithm>
 
 namespace lumo {
 
 namespace {
 
-using nlohmann::json;
-
 const char* const folderDefault = "Defaults to the brief's folder";
 const char* const localesDefault = "Only these listing locales (default: every listing language)";
 
-std::string importSourceScreenshots(MCPServer&, const json& arguments) {
-    if (!args::Object(arguments).member("shots"))
-        throw LumoError::badData("Supply an ordered list of source captures and their titles.");
-    args::objectArrayArgument("shots", arguments);
-    args::requiredString("app_id", arguments);
-    args::requiredString("device", arguments);
-    throwNotInThisBuild("import_source_screenshots");
-}
-
-// The canvas and texts checks come first; measuring needs the screenshot engine.
-std::string screenshotTextSpace(MCPServer&, const json& arguments) {
-    if (!args::optionalString("device", arguments)) {
-        const auto width = args::optionalInteger("width", arguments);
-        const auto height = args::optionalInteger("height", arguments);
-        if (!width || !height) throw LumoError::badData("Give device, or width and height.");
-    }
-    bool hasTexts = false;
-    if (const auto texts = arguments.find("texts"); texts != arguments.end() && texts->is_object())
-        for (const auto& [locale, value] : texts->items())
-            if (value.is_object() ||
-                (value.is_array() &&
-                 std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_object(); })))
-                hasTexts = true;
-    if (!args::optionalString("app_id", arguments) && !hasTexts) throw LumoError::badData("Missing texts");
-    throwNotInThisBuild("screenshot_text_space");
+// A screenshot tool whose body this build lacks still names an unknown app first.
+[[noreturn]] std::string screenshotToolNotInThisBuild(MCPServer& server, const char* tool,
+                                                    const nlohmann::json& arguments) {
+    requireKnownApp(server, arguments);
+    throwNotInThisBuild(tool);
 }
 
 } // namespace
@@ -76,15 +52,13 @@ std::vector<ToolDefinition> screenshotTools() {
                                                "shows the same words")}},
                     {"headline"}))}},
               {"app_id", "locale", "items"})},
-         [](MCPServer&, const json& arguments) {
-             return appToolNotInThisBuild("propose_screenshot_copy", arguments);
-         }},
+         proposeScreenshotCopyTool},
         {{"get_screenshot_copy",
           "The screenshot words per language with where each stands (missing, stale, unreviewed, flagged "
           "with the "
           "reviewer's note, reviewed, approved). Designs use the approved words exactly.",
           schema::inputSchema({{"app_id", schema::string()}, {"locale", schema::string()}}, {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("get_screenshot_copy", arguments); }},
+         getScreenshotCopyTool},
         {{"screenshot_flow",
           "Start here for screenshots. The steps in order, each done or not with exactly what's left: "
           "translate the "
@@ -105,7 +79,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray(localesDefault)},
                {"accept_texts", schema::stringArray()}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("screenshot_flow", arguments); }},
+         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "screenshot_flow", arguments); }},
         {{"import_source_screenshots",
           "Import the owner's ordered primary-language app captures and exact titles for one device, into "
           "the local "
@@ -120,7 +94,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                                               {"subheadline", schema::string()}},
                                                              {"path", "headline"}))}},
               {"app_id", "device", "shots"})},
-         importSourceScreenshots},
+         importSourceScreenshotsTool},
         {{"file_captures",
           "After capturing the app: give the folder you saved raw app screenshots in (any layout). Lumo "
           "files each "
@@ -138,7 +112,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"folder", schema::string(folderDefault)},
                                {"locales", schema::stringArray(localesDefault)}},
                               {"app_id", "source"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("file_captures", arguments); }},
+         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "file_captures", arguments); }},
         {{"screenshot_brief",
           "Everything needed to design App Store screenshots in your own style: exact pixel sizes, the "
           "folder to save "
@@ -150,7 +124,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                     "iphone-duo-open, iphone-large, mac. Defaults to the ones the owner "
                                     "picked in Lumo.")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("screenshot_brief", arguments); }},
+         screenshotBriefTool},
         {{"check_screenshots",
           "Check finished screenshots in the brief's folder: sizes, counts, transparency, missing languages. "
           "Run "
@@ -159,7 +133,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"devices", schema::stringArray()},
                                {"folder", schema::string(folderDefault)}},
                               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("check_screenshots", arguments); }},
+         checkScreenshotsTool},
         {{"screenshot_text_space",
           "Before designing screenshots yourself: how much room each language's headline and subheadline "
           "need on a "
@@ -190,7 +164,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"subheadline_size", schema::number("Share of the headline size (default 0.42)")},
                {"padding_share", schema::number()}},
               {"texts"})},
-         screenshotTextSpace},
+         screenshotTextSpaceTool},
         {{"review_screenshots",
           "After saving screenshots: Lumo reads each image back with the Mac's text recognition and checks "
           "it against "
@@ -209,7 +183,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray()},
                {"texts", schema::object("locale \u2192 [{headline, subheadline}] in screenshot order")}},
               {"app_id"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("review_screenshots", arguments); }},
+         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "review_screenshots", arguments); }},
         {{"render_screenshots",
           "Draw a screenshot set with Lumo's renderer into the brief's folder "
           "(<folder>/<locale>/<device>/01.png\u2026), "
@@ -237,7 +211,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"locales", schema::stringArray()},
                                {"folder", schema::string(folderDefault)}},
                               {"app_id", "spec"})},
-         [](MCPServer&, const json& arguments) { return appToolNotInThisBuild("render_screenshots", arguments); }},
+         renderScreenshotsTool},
     };
 }
 
