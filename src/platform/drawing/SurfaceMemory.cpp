@@ -30,26 +30,36 @@ KeptMemory& keptMemory() {
     return memory;
 }
 
-// A canvas and a capture or two for every drawing that can run at once.
+// Blocks are handed on at once while drawings follow one another, so few wait at a time.
 size_t keptBlockLimit() {
-    return 3 * std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::max<size_t>(1, std::thread::hardware_concurrency());
 }
 
-// The smallest kept block that holds `size` bytes, cleared; else a new cleared one.
+// The smallest kept block that holds `size` bytes, cleared; else a new cleared one, for which the
+// smallest kept block is let go: a run moving on to a larger canvas doesn't keep its old ones.
 KeptBlock takenBlock(size_t size) {
     auto& memory = keptMemory();
+    KeptBlock outgrown, taken;
     {
         const std::lock_guard lock(memory.mutex);
-        auto best = memory.blocks.end();
-        for (auto block = memory.blocks.begin(); block != memory.blocks.end(); ++block)
+        auto best = memory.blocks.end(), smallest = memory.blocks.end();
+        for (auto block = memory.blocks.begin(); block != memory.blocks.end(); ++block) {
             if (block->size >= size && (best == memory.blocks.end() || block->size < best->size)) best = block;
+            if (smallest == memory.blocks.end() || block->size < smallest->size) smallest = block;
+        }
         if (best != memory.blocks.end()) {
-            const KeptBlock taken = *best;
+            taken = *best;
             memory.blocks.erase(best);
-            std::memset(taken.data, 0, size);
-            return taken;
+        } else if (smallest != memory.blocks.end()) {
+            outgrown = *smallest;
+            memory.blocks.erase(smallest);
         }
     }
+    if (taken.data != nullptr) {
+        std::memset(taken.data, 0, size);
+        return taken;
+    }
+    std::free(outgrown.data);
     return {std::calloc(size, 1), size};
 }
 
