@@ -211,9 +211,9 @@ TEST(ScreenshotPainting, LargeSurfacesAreReusedClearedWhileDrawingsRun) {
         std::fill_n(memory, 4 * side * side, 0xAB);
         first.reset();
         EXPECT_GE(SurfaceMemory::keptBytes(), size_t{4 * side * side});
-        const Surface second = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, side / 2, side);
+        const Surface second = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, side, side - 100);
         EXPECT_EQ(cairo_image_surface_get_data(second.get()), memory);
-        EXPECT_EQ(pixelsOf(second.get()), std::vector<uint32_t>(side / 2 * side, 0));
+        EXPECT_EQ(pixelsOf(second.get()), std::vector<uint32_t>(side * (side - 100), 0));
     }
     // Nothing is kept once no drawing runs, nor for a surface that outlives them.
     EXPECT_EQ(SurfaceMemory::keptBytes(), 0u);

@@ -35,8 +35,9 @@ size_t keptBlockLimit() {
     return std::max<size_t>(1, std::thread::hardware_concurrency());
 }
 
-// The smallest kept block that holds `size` bytes, cleared; else a new cleared one, for which the
-// smallest kept block is let go: a run moving on to a larger canvas doesn't keep its old ones.
+// The smallest kept block that holds `size` bytes with little to spare, cleared; else a new cleared
+// one, for which the smallest kept block is let go: a run moving on to another canvas size doesn't
+// keep its old blocks, nor hold a large one for a small surface.
 KeptBlock takenBlock(size_t size) {
     auto& memory = keptMemory();
     KeptBlock outgrown, taken;
@@ -44,7 +45,8 @@ KeptBlock takenBlock(size_t size) {
         const std::lock_guard lock(memory.mutex);
         auto best = memory.blocks.end(), smallest = memory.blocks.end();
         for (auto block = memory.blocks.begin(); block != memory.blocks.end(); ++block) {
-            if (block->size >= size && (best == memory.blocks.end() || block->size < best->size)) best = block;
+            const bool fits = block->size >= size && block->size - size <= size / 4;
+            if (fits && (best == memory.blocks.end() || block->size < best->size)) best = block;
             if (smallest == memory.blocks.end() || block->size < smallest->size) smallest = block;
         }
         if (best != memory.blocks.end()) {
