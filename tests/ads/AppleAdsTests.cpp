@@ -1,4 +1,5 @@
 #include "ads/AppleAdsFixture.h"
+#include "fakes/ManualClock.h"
 #include "asc/ASCCredentials.h"
 #include "base/Base64.h"
 #include "fakes/RecordingHTTPClient.h"
@@ -270,16 +271,6 @@ TEST_F(AppleAdsTests, ErrorAnswersCarryApplesDetailOrTheStartOfTheBody) {
         EXPECT_EQ(error.message(), c.message);
     }
 }
-
-// Asks the caller's stop source to stop while the first wait runs.
-class StoppingSleeper final : public Sleeper {
-public:
-    explicit StoppingSleeper(std::stop_source& source) : source_(source) {}
-    void sleep(double, std::stop_token) override { source_.request_stop(); }
-
-private:
-    std::stop_source& source_;
-};
 
 TEST_F(AppleAdsTests, AStopRequestEndsAWaitWithTheCancellation) {
     std::stop_source source;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "base/Clock.h"
@@ -33,6 +34,16 @@ private:
     ManualClock* clock_;
     mutable std::mutex mutex_;
     std::vector<double> waits_;
+};
+
+// A sleeper that asks the caller's stop source to stop instead of waiting.
+class StoppingSleeper final : public Sleeper {
+public:
+    explicit StoppingSleeper(std::stop_source& source) : source_(source) {}
+    void sleep(double, std::stop_token) override { source_.request_stop(); }
+
+private:
+    std::stop_source& source_;
 };
 
 } // namespace lumo::testing

@@ -1,4 +1,5 @@
 #include "publish/AssetSpecs.h"
+#include "fakes/ManualClock.h"
 #include "publish/ScreenshotImageFile.h"
 #include "publish/ScreenshotUploadFixture.h"
 
@@ -9,16 +10,6 @@ using nlohmann::json;
 using Failure = ScreenshotUploadResult::Failure;
 
 constexpr const char* partChanged = " This set may be part-changed; upload again to finish it.";
-
-// A sleeper that asks the run to stop instead of waiting.
-class StoppingSleeper final : public Sleeper {
-public:
-    explicit StoppingSleeper(std::stop_source& source) : source_(source) {}
-    void sleep(double, std::stop_token) override { source_.request_stop(); }
-
-private:
-    std::stop_source& source_;
-};
 
 class ProcessingWaitTests : public ScreenshotUploadFixture {
 protected:

@@ -1,5 +1,6 @@
 // New App Store versions and the builds they use.
 #include "asc/AppStoreConnect.h"
+#include "publish/AnswerMembers.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
@@ -19,32 +20,19 @@ nlohmann::json versionsJSON(const std::string& text, const char* what) {
     return json;
 }
 
-// The member `key` of `json` when both are of the right kind, else null.
-const nlohmann::json* versionsMember(const nlohmann::json& json, const char* key,
-                                     nlohmann::json::value_t type) {
-    if (!json.is_object()) return nullptr;
-    const auto found = json.find(key);
-    return found != json.end() && found->type() == type ? &*found : nullptr;
-}
-
-std::optional<std::string> versionsText(const nlohmann::json& json, const char* key) {
-    const nlohmann::json* text = versionsMember(json, key, nlohmann::json::value_t::string);
-    return text ? std::optional(text->get<std::string>()) : std::nullopt;
-}
-
 const nlohmann::json* versionsObject(const nlohmann::json* json, const char* key) {
-    return json ? versionsMember(*json, key, nlohmann::json::value_t::object) : nullptr;
+    return json ? answerMember(*json, key, nlohmann::json::value_t::object) : nullptr;
 }
 
 // Pre-release version ids to their version numbers; a later entry replaces an earlier one.
 std::map<std::string, std::string> versionsPreReleases(const nlohmann::json& answer) {
     std::map<std::string, std::string> versions;
-    const nlohmann::json* included = versionsMember(answer, "included", nlohmann::json::value_t::array);
+    const nlohmann::json* included = answerMember(answer, "included", nlohmann::json::value_t::array);
     if (!included) return versions;
     for (const nlohmann::json& item : *included) {
-        const auto id = versionsText(item, "id");
+        const auto id = answerText(item, "id");
         const nlohmann::json* attributes = versionsObject(&item, "attributes");
-        const auto version = attributes ? versionsText(*attributes, "version") : std::nullopt;
+        const auto version = attributes ? answerText(*attributes, "version") : std::nullopt;
         if (id && version) versions.insert_or_assign(*id, *version);
     }
     return versions;
@@ -52,18 +40,18 @@ std::map<std::string, std::string> versionsPreReleases(const nlohmann::json& ans
 
 std::optional<ASCBuild> versionsBuildFrom(const nlohmann::json& item,
                                           const std::map<std::string, std::string>& versions) {
-    const auto id = versionsText(item, "id");
+    const auto id = answerText(item, "id");
     const nlohmann::json* attributes = versionsObject(&item, "attributes");
     if (!id || !attributes) return std::nullopt;
     ASCBuild build;
     build.id = *id;
-    build.number = versionsText(*attributes, "version").value_or("");
-    build.processing = versionsText(*attributes, "processingState").value_or("");
-    if (const auto uploaded = versionsText(*attributes, "uploadedDate"))
+    build.number = answerText(*attributes, "version").value_or("");
+    build.processing = answerText(*attributes, "processingState").value_or("");
+    if (const auto uploaded = answerText(*attributes, "uploadedDate"))
         build.uploaded = ISO8601::parse(*uploaded);
     const nlohmann::json* link =
         versionsObject(versionsObject(versionsObject(&item, "relationships"), "preReleaseVersion"), "data");
-    if (const auto versionID = link ? versionsText(*link, "id") : std::nullopt) {
+    if (const auto versionID = link ? answerText(*link, "id") : std::nullopt) {
         if (const auto found = versions.find(*versionID); found != versions.end())
             build.version = found->second;
     }
@@ -83,7 +71,7 @@ std::string AppStoreConnect::createVersion(const std::string& appID, const std::
         versionsJSON(send("/v1/appStoreVersions", "POST", recordjson::compactText(body)),
                      "Apple's answer to the new version");
     const nlohmann::json* data = versionsObject(&answer, "data");
-    const auto id = data ? versionsText(*data, "id") : std::nullopt;
+    const auto id = data ? answerText(*data, "id") : std::nullopt;
     if (!id) throw LumoError::badData("Apple didn't return the new version");
     return *id;
 }
@@ -96,7 +84,7 @@ std::vector<ASCBuild> AppStoreConnect::builds(const std::string& appID, int limi
         "Apple's list of builds");
     const std::map<std::string, std::string> versions = versionsPreReleases(answer);
     std::vector<ASCBuild> builds;
-    if (const nlohmann::json* data = versionsMember(answer, "data", nlohmann::json::value_t::array))
+    if (const nlohmann::json* data = answerMember(answer, "data", nlohmann::json::value_t::array))
         for (const nlohmann::json& item : *data)
             if (auto build = versionsBuildFrom(item, versions)) builds.push_back(std::move(*build));
     std::stable_sort(builds.begin(), builds.end(), [](const ASCBuild& a, const ASCBuild& b) {
@@ -110,7 +98,7 @@ std::optional<std::string> AppStoreConnect::versionBuild(const std::string& vers
         versionsJSON(get("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build"),
                      "Apple's answer about the build");
     const nlohmann::json* data = versionsObject(&answer, "data");
-    return data ? versionsText(*data, "id") : std::nullopt;
+    return data ? answerText(*data, "id") : std::nullopt;
 }
 
 void AppStoreConnect::attachBuild(const std::string& versionID, const std::string& buildID) {

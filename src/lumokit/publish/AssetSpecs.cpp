@@ -1,4 +1,5 @@
 #include "publish/AssetSpecs.h"
+#include "publish/AnswerMembers.h"
 
 #include "base/Hashing.h"
 #include "base/LumoError.h"
@@ -12,20 +13,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-// The member as an object, array or text; null when missing or of another type.
-const json* specMember(const json& object, const char* key, json::value_t type) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    if (found == object.end()) return nullptr;
-    if (type == json::value_t::array) return found->is_array() ? &*found : nullptr;
-    return found->type() == type ? &*found : nullptr;
-}
-
-std::optional<std::string> specText(const json& object, const char* key) {
-    const json* text = specMember(object, key, json::value_t::string);
-    return text ? std::optional(text->get<std::string>()) : std::nullopt;
-}
 
 // A JSON number that is exactly a signed 64-bit integer.
 std::optional<int64_t> specInteger(const json& object, const char* key) {
@@ -50,7 +37,7 @@ std::optional<int64_t> specInteger(const json& object, const char* key) {
 // Elements of an array member that are objects (or texts); a missing or mistyped member is empty.
 std::vector<const json*> specElements(const json& object, const char* key, json::value_t type) {
     std::vector<const json*> elements;
-    if (const json* array = specMember(object, key, json::value_t::array))
+    if (const json* array = answerMember(object, key, json::value_t::array))
         for (const json& element : *array)
             if (element.type() == type) elements.push_back(&element);
     return elements;
@@ -68,8 +55,8 @@ const json& specResource(const json& document) {
 std::map<std::string, std::string> specSizes(const json& attributes) {
     std::map<std::string, std::string> sizes;
     for (const json* spec : specElements(attributes, "imageSpecs", json::value_t::object)) {
-        const auto id = specText(*spec, "specId");
-        const json* dimensions = specMember(*spec, "dimensions", json::value_t::object);
+        const auto id = answerText(*spec, "specId");
+        const json* dimensions = answerMember(*spec, "dimensions", json::value_t::object);
         if (!id || !dimensions) continue;
         const auto minWidth = specInteger(*dimensions, "minWidth");
         const auto minHeight = specInteger(*dimensions, "minHeight");
@@ -86,9 +73,9 @@ std::map<std::string, std::vector<std::string>>
 groupsBySize(const json& attributes, const std::map<std::string, std::string>& sizes) {
     std::map<std::string, std::vector<std::string>> groups;
     for (const json* placement : specElements(attributes, "placementTypes", json::value_t::object)) {
-        if (specText(*placement, "placementTypeId") != "APP_SCREENSHOT") continue;
+        if (answerText(*placement, "placementTypeId") != "APP_SCREENSHOT") continue;
         for (const json* mapping : specElements(*placement, "specMappings", json::value_t::object)) {
-            const auto group = specText(*mapping, "placementGroupId");
+            const auto group = answerText(*mapping, "placementGroupId");
             if (!group) continue;
             for (const json* spec : specElements(*mapping, "specs", json::value_t::string)) {
                 const auto size = sizes.find(spec->get<std::string>());
@@ -103,9 +90,9 @@ groupsBySize(const json& attributes, const std::map<std::string, std::string>& s
 std::vector<std::string> groupLimits(const json& attributes, std::map<std::string, int64_t>& maxCount) {
     std::vector<std::string> preference;
     for (const json* feature : specElements(attributes, "features", json::value_t::object)) {
-        if (specText(*feature, "featureId") != "APP_STORE_VERSIONS") continue;
+        if (answerText(*feature, "featureId") != "APP_STORE_VERSIONS") continue;
         for (const json* policy : specElements(*feature, "placementPolicies", json::value_t::object)) {
-            if (specText(*policy, "placementType") != "APP_SCREENSHOT") continue;
+            if (answerText(*policy, "placementType") != "APP_SCREENSHOT") continue;
             for (const json* limit : specElements(*policy, "groupLimits", json::value_t::object)) {
                 const int64_t count = specInteger(*limit, "maxCount").value_or(10);
                 for (const json* group : specElements(*limit, "groupIds", json::value_t::string)) {
@@ -141,7 +128,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 AssetSpecs AssetSpecs::parse(std::string_view body) {
     const json document = json::parse(body);
     if (!document.is_object()) throw LumoError::badData("asset reference data");
-    const json* attributes = specMember(specResource(document), "attributes", json::value_t::object);
+    const json* attributes = answerMember(specResource(document), "attributes", json::value_t::object);
     if (!attributes) throw LumoError::badData("asset reference data has no attributes");
     AssetSpecs specs;
     specs.screenshotGroups = groupsBySize(*attributes, specSizes(*attributes));

@@ -1,6 +1,7 @@
 // Putting one image file into the app's asset library: reserve, send the parts Apple names to its
 // storage, commit.
 #include "asc/AppStoreConnect.h"
+#include "publish/AnswerMembers.h"
 #include "base/HTTPClient.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
@@ -16,12 +17,6 @@ namespace lumo {
 namespace {
 
 using nlohmann::json;
-
-const json* libraryMember(const json& object, const char* key, json::value_t type) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    return found != object.end() && found->type() == type ? &*found : nullptr;
-}
 
 std::optional<int64_t> libraryInteger(const json& object, const char* key) {
     if (!object.is_object()) return std::nullopt;
@@ -65,8 +60,8 @@ std::string_view operationBytes(const AppStoreConnect::UploadOperation& operatio
 } // namespace
 
 AppStoreConnect::UploadOperation AppStoreConnect::UploadOperation::parse(const json& object) {
-    const json* method = libraryMember(object, "method", json::value_t::string);
-    const json* url = libraryMember(object, "url", json::value_t::string);
+    const json* method = answerMember(object, "method", json::value_t::string);
+    const json* url = answerMember(object, "url", json::value_t::string);
     if (!method || !url || method->get_ref<const std::string&>().empty() ||
         !APIOrigin::parse(url->get_ref<const std::string&>()))
         throw LumoError::badData("Bad upload operation");
@@ -75,10 +70,10 @@ AppStoreConnect::UploadOperation AppStoreConnect::UploadOperation::parse(const j
                               libraryInteger(object, "offset").value_or(0),
                               libraryInteger(object, "length").value_or(0),
                               {}};
-    if (const json* headers = libraryMember(object, "requestHeaders", json::value_t::array)) {
+    if (const json* headers = answerMember(object, "requestHeaders", json::value_t::array)) {
         for (const json& header : *headers) {
-            const json* name = libraryMember(header, "name", json::value_t::string);
-            const json* value = libraryMember(header, "value", json::value_t::string);
+            const json* name = answerMember(header, "name", json::value_t::string);
+            const json* value = answerMember(header, "value", json::value_t::string);
             if (name && value) operation.headers[name->get<std::string>()] = value->get<std::string>();
         }
     }
@@ -101,18 +96,18 @@ std::string AppStoreConnect::libraryImageBody(const std::string& referenceName, 
 
 std::string AppStoreConnect::responseID(std::string_view body) {
     const json document = json::parse(body);
-    const json* data = libraryMember(document, "data", json::value_t::object);
-    const json* id = data ? libraryMember(*data, "id", json::value_t::string) : nullptr;
+    const json* data = answerMember(document, "data", json::value_t::object);
+    const json* id = data ? answerMember(*data, "id", json::value_t::string) : nullptr;
     if (!id) throw LumoError::badData("No id in App Store Connect's response");
     return id->get<std::string>();
 }
 
 std::vector<AppStoreConnect::UploadOperation> AppStoreConnect::readUploadOperations(std::string_view body) {
     const json document = json::parse(body);
-    const json* data = libraryMember(document, "data", json::value_t::object);
-    const json* attributes = data ? libraryMember(*data, "attributes", json::value_t::object) : nullptr;
+    const json* data = answerMember(document, "data", json::value_t::object);
+    const json* attributes = data ? answerMember(*data, "attributes", json::value_t::object) : nullptr;
     const json* operations =
-        attributes ? libraryMember(*attributes, "uploadOperations", json::value_t::array) : nullptr;
+        attributes ? answerMember(*attributes, "uploadOperations", json::value_t::array) : nullptr;
     if (!operations || !std::all_of(operations->begin(), operations->end(),
                                     [](const json& operation) { return operation.is_object(); }))
         throw LumoError::badData("No upload operations");

@@ -1,6 +1,7 @@
 // Sending a confirmed upload plan: one request per step, with the fallbacks that let a plan made
 // from App Store Connect's earlier state still go through.
 #include "asc/AppStoreConnect.h"
+#include "publish/AnswerMembers.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
 #include "publish/UploadPlan.h"
@@ -38,18 +39,6 @@ nlohmann::json sendingJSON(const std::string& text, const std::string& what) {
     return json;
 }
 
-const nlohmann::json* sendingMember(const nlohmann::json& object, const char* key,
-                                    nlohmann::json::value_t type) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    return found != object.end() && found->type() == type ? &*found : nullptr;
-}
-
-std::optional<std::string> sendingText(const nlohmann::json& object, const char* key) {
-    const nlohmann::json* text = sendingMember(object, key, nlohmann::json::value_t::string);
-    return text ? std::optional(text->get<std::string>()) : std::nullopt;
-}
-
 // A JSON:API type name goes into a path as it is, so it must be a plain name.
 std::string sendingTypeName(const std::string& type, const char* failure) {
     const bool plain = !type.empty() && std::all_of(type.begin(), type.end(), [](char c) {
@@ -75,8 +64,8 @@ std::string newVersionID(AppStoreConnect& asc, const UploadStep& step, const std
         const std::string reply = asc.send(step.path, "POST", step.body);
         started = true;
         const nlohmann::json answer = sendingJSON(reply, "Apple's answer to the version start");
-        const nlohmann::json* data = sendingMember(answer, "data", nlohmann::json::value_t::object);
-        const auto id = data ? sendingText(*data, "id") : std::nullopt;
+        const nlohmann::json* data = answerMember(answer, "data", nlohmann::json::value_t::object);
+        const auto id = data ? answerText(*data, "id") : std::nullopt;
         if (!id) throw LumoError::badData("Apple didn't return the new version");
         return *id;
     } catch (const LumoError& error) {
@@ -114,8 +103,8 @@ PurchaseVersionTarget openPurchaseVersion(AppStoreConnect& asc, const UploadStep
 UploadStep retargetStep(const UploadStep& step, const PurchaseVersionTarget& target) {
     static const char* const failure = "can't read the step to point it at the new version";
     const nlohmann::json body = sendingJSON(step.body, "The step's body");
-    const nlohmann::json* data = sendingMember(body, "data", nlohmann::json::value_t::object);
-    const auto type = data ? sendingText(*data, "type") : std::nullopt;
+    const nlohmann::json* data = answerMember(body, "data", nlohmann::json::value_t::object);
+    const auto type = data ? answerText(*data, "type") : std::nullopt;
     if (!type) throw LumoError::badData(failure);
     const std::string typeName = sendingTypeName(*type, failure);
     const std::string versionType =
@@ -146,18 +135,18 @@ UploadStep retargetStep(const UploadStep& step, const PurchaseVersionTarget& tar
 void updateExistingLocalization(AppStoreConnect& asc, const UploadStep& step) {
     static const char* const failure = "can't read the step to retry it as an update";
     const nlohmann::json body = sendingJSON(step.body, "The step's body");
-    const nlohmann::json* data = sendingMember(body, "data", nlohmann::json::value_t::object);
-    const auto type = data ? sendingText(*data, "type") : std::nullopt;
+    const nlohmann::json* data = answerMember(body, "data", nlohmann::json::value_t::object);
+    const auto type = data ? answerText(*data, "type") : std::nullopt;
     const nlohmann::json* attributes =
-        data ? sendingMember(*data, "attributes", nlohmann::json::value_t::object) : nullptr;
+        data ? answerMember(*data, "attributes", nlohmann::json::value_t::object) : nullptr;
     const nlohmann::json* relationships =
-        data ? sendingMember(*data, "relationships", nlohmann::json::value_t::object) : nullptr;
+        data ? answerMember(*data, "relationships", nlohmann::json::value_t::object) : nullptr;
     const nlohmann::json* parent =
         relationships && !relationships->empty()
-            ? sendingMember(relationships->begin().value(), "data", nlohmann::json::value_t::object)
+            ? answerMember(relationships->begin().value(), "data", nlohmann::json::value_t::object)
             : nullptr;
-    const auto parentType = parent ? sendingText(*parent, "type") : std::nullopt;
-    const auto parentID = parent ? sendingText(*parent, "id") : std::nullopt;
+    const auto parentType = parent ? answerText(*parent, "type") : std::nullopt;
+    const auto parentID = parent ? answerText(*parent, "id") : std::nullopt;
     if (!type || !attributes || !parentType || !parentID) throw LumoError::badData(failure);
     const std::string typeName = sendingTypeName(*type, failure);
     const std::string parentName = sendingTypeName(*parentType, failure);
