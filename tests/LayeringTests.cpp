@@ -53,8 +53,9 @@ TEST(Layering, AppTextStandsOnTheStoreAndTheBase) {
                 << "apptext/" << file << " includes " << area << "/";
 }
 
+// The platform layers' interfaces (text recognition, language guessing) stand below every area.
 TEST(Layering, ScreenshotsStandOnTheStoreResearchAndAppText) {
-    static const std::set<std::string> below{"base", "store", "research", "apptext", "screenshots"};
+    static const std::set<std::string> below{"base", "store", "research", "apptext", "screenshots", "platform"};
     for (const auto& [area, files] : includedAreas("screenshots"))
         for (const auto& file : files)
             EXPECT_TRUE(below.contains(area)) << "screenshots/" << file << " includes " << area << "/";

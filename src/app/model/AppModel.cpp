@@ -75,6 +75,9 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     setPurchaseDrafts({});
     setSavedPrices({});
     setPricePlans({});
+    // Builds belong to the app's own version: an app without one must not show the last app's.
+    setBuilds({});
+    setAttachedBuildID(std::nullopt);
     setShowUploadConfirm(false);
     loadSelectedApp();
 }

@@ -23,6 +23,8 @@
 #include "pricing/PriceSuggestion.h"
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
+#include "publish/ASCBuild.h"
+#include "publish/UploadPlan.h"
 #include "research/PublicStore.h"
 #include "research/Rival.h"
 #include "research/StoreApp.h"
@@ -59,6 +61,7 @@ class SecretStore;
 class VantorSync;
 struct ModelTracker;
 class WorkerPool;
+struct UploadRunState;
 
 // The one state object of the window. It lives on the GUI thread and holds everything the screens
 // show; each observed field announces a change through `changed` with the field's name. A write
@@ -131,6 +134,7 @@ public:
         checking,
         checkProgress,
         message,
+        builds,
         attachedBuildID,
         catalog,
         catalogError,
@@ -390,6 +394,8 @@ public:
     void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
 
     // --- Builds ---
+    const std::vector<ASCBuild>& builds() const { return builds_; }
+    void setBuilds(std::vector<ASCBuild> value) { assign(builds_, std::move(value), Field::builds); }
     const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
     void setAttachedBuildID(std::optional<std::string> value) {
         assign(attachedBuildID_, std::move(value), Field::attachedBuildID);
@@ -645,8 +651,37 @@ public:
     QCoro::Task<> snoozeQuestion();
     QCoro::Task<> addApp(ASCApp app);
 
-    // --- The upload run, not part of this build yet: returns at once (AppModelAreas.cpp) ---
+    // --- Builds of the editable version and purchases out of review (AppModelBuilds.cpp) ---
+    QCoro::Task<> loadBuilds();
+    QCoro::Task<> attachBuild(ASCBuild build);
+    QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
+
+    // --- The upload plan (AppModelUploadPlan.cpp) ---
+    // The saved price plans of the purchases App Store Connect still lists, by purchase id.
+    std::map<std::string, SavedPricePlan> currentPricePlans() const;
+    // Every edit the selected app's approved work needs; none when there is nothing to plan against
+    // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
+    std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
+    // The current plans with the prices App Store Connect holds now; throws the first failed read.
+    QCoro::Task<std::map<std::string, SavedPricePlan>> rereadPricePlans();
+
+    // --- Upload run records (AppModelUploadRecords.cpp) ---
+    // Shows an upload of the selected app that stopped part-way, marks what Apple already has.
+    QCoro::Task<> loadUploadRun();
+
+    // --- New versions and the fastlane folder (AppModelVersions.cpp) ---
+    QCoro::Task<> createVersion(std::string versionString);
+    QCoro::Task<> writeFastlaneFolder(std::string folder);
+
+    // --- The upload run (AppModelUpload.cpp) ---
+    // Sends the selected app's upload plan; reports in `message`, never throws, cannot be stopped.
     QCoro::Task<> upload();
+
+    // --- What the upload needs of the screenshot plan (AppModelAreas.cpp, until that area is built) ---
+    bool sendsScreenshots() const;
+    // Screenshots are off, or their plan has nothing left to send.
+    bool screenshotsSettled() const;
+    std::string screenshotFolder() const;
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -688,6 +723,12 @@ private:
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
     QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
+    // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelAreas.cpp.
+    QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
+    QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
+                                     const std::vector<int64_t>& purchaseDrafts);
+    QCoro::Task<> settlePricePlans(UploadRunState& run);
+    QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
 
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
     static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
@@ -771,6 +812,7 @@ private:
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
 
+    std::vector<ASCBuild> builds_;
     std::optional<std::string> attachedBuildID_;
 
     std::shared_ptr<const AppStrings> catalog_;

@@ -1,6 +1,7 @@
 // The selected app's App Store side: its listing from App Store Connect (with a snapshot of the
 // search texts in the store and the app's listing score), its in-app purchases and subscriptions
-// with their saved price plans, and its screenshot-shipping settings.
+// with their saved price plans, its screenshot-shipping settings, the builds of the version being
+// prepared and the record of an upload that stopped part-way.
 #include "app/model/AppModel.h"
 #include "app/model/ListingApp.h"
 #include "app/model/Schedule.h"
@@ -122,8 +123,10 @@ QCoro::Task<> AppModel::loadListing() {
         setShipScreenshots(ship.ship);
         setShotSkipped(ship.skipped);
     }
-    // The screenshot upload plan, the builds and the last upload run join this load when their
-    // areas are built.
+    // The screenshot upload plan joins this load when its area is built. The builds and the upload
+    // record belong to the app loaded here, so they are read only while it is still selected.
+    if (stillSelected(app.id, generation)) co_await loadBuilds();
+    if (stillSelected(app.id, generation)) co_await loadUploadRun();
     finish();
 }
 

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace lumo {
 
@@ -56,6 +57,16 @@ FooterText WorkspaceFooter::text() const {
     text.listingLoading = model_.listingLoading();
     text.cycle = model_.selectedCycle();
     if (model_.listing() && model_.listing()->version) text.versionString = model_.listing()->version->versionString;
+    if (const std::optional<UploadPlan> plan = model_.uploadPlan(model_.currentPricePlans())) {
+        FooterText::PlanFacts facts;
+        facts.steps = static_cast<int>(plan->steps.size());
+        facts.blockers = static_cast<int>(plan->blockers.size());
+        const auto isPrice = [](const UploadStep& step) { return step.kind == UploadStep::Kind::setPrices; };
+        facts.hasPrices = std::any_of(plan->steps.begin(), plan->steps.end(), isPrice);
+        facts.onlyPrices = facts.hasPrices && std::all_of(plan->steps.begin(), plan->steps.end(), isPrice);
+        text.plan = facts;
+    }
+    text.sendsScreenshots = model_.sendsScreenshots();
     return text;
 }
 

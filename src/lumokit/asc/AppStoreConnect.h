@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ struct CurrentPrice;
 struct PriceLevel;
 struct PricePoint;
 struct PriceSuggestion;
+struct AssetSpecs;
+struct LibraryImageEntry;
+struct ProcessingScreenshotSet;
+struct ScreenshotPlacement;
+struct ScreenshotSetUpload;
+struct ScreenshotUploadPlan;
+struct ScreenshotUploadResult;
+struct ScreenshotWaitOptions;
+using LibraryImageIndex = std::map<std::string, LibraryImageEntry>;
 
 // The client of the App Store Connect API. Every App Store Connect request of the program goes
 // through `send`, which attaches the bearer token only to the API's own origin. Holds no state of
@@ -54,6 +64,25 @@ public:
         std::vector<RemovalStep> steps;
     };
 
+    // One instruction of a reservation for sending a byte range of an image to Apple's storage.
+    struct UploadOperation {
+        std::string method;
+        std::string url;
+        int64_t offset = 0;
+        int64_t length = 0;
+        std::map<std::string, std::string> headers;
+
+        bool operator==(const UploadOperation&) const = default;
+        // Throws LumoError::badData ("Bad upload operation") without a method or an absolute
+        // http(s) URL.
+        static UploadOperation parse(const nlohmann::json& json);
+    };
+
+    // The problems the screenshot review finds in one file of a locale, as sentences.
+    using ScreenshotReview =
+        std::function<std::vector<std::string>(const std::string& file, const std::string& locale)>;
+    using ProgressText = std::function<void(const std::string&)>;
+
     static constexpr const char* productionBase = "https://api.appstoreconnect.apple.com";
     // `all` gives up on a list longer than this many pages rather than page forever.
     static constexpr int pageLimit = 1000;
@@ -66,6 +95,7 @@ public:
 
     const ASCTokenSource::Kind& tokenKind() const { return tokens_->kind(); }
     ASCTokenSource& tokens() const { return *tokens_; }
+    const Clock& clock() const { return clock_; }
 
     // The request core. `path` is "/v1/..." (with its query) on the API, or an absolute URL on the
     // API's own origin (a next link); anything else fails with LumoError::badData before a token is
@@ -170,6 +200,50 @@ public:
     std::optional<std::string> versionBuild(const std::string& versionID);
     void attachBuild(const std::string& versionID, const std::string& buildID);
 
+    // Screenshots through the asset library (publish/ScreenshotPlanning.cpp, LibraryImageUpload.cpp,
+    // ScreenshotUpload.cpp, ProcessingWait.cpp, ScreenshotPlacements.cpp).
+
+    // What uploading the screenshot folder would do; reads only. `review` gives the upload-blocking
+    // problems of a file (none reviewed when empty). A failed request throws; no partial plan.
+    ScreenshotUploadPlan screenshotPlan(const std::string& folder, const ASCListing& listing,
+                                        const std::vector<std::string>& locales,
+                                        const std::vector<std::string>& devices,
+                                        const std::set<std::string>& pendingLocales,
+                                        const ScreenshotReview& review = {}, std::stop_token stop = {});
+    // What the localization shows in the group now, in display order.
+    std::vector<ScreenshotPlacement> screenshotPlacements(const std::string& versionLocalizationID,
+                                                          const std::string& group, std::stop_token stop = {});
+    // The library images this program made that can stand for their content at `now`, by hash.
+    LibraryImageIndex libraryImageIndex(const std::string& libraryID, double now, std::stop_token stop = {});
+    // Sends the plan's sets, waits for Apple's processing and places them. Never throws: a problem
+    // is a failure of its set; an authorization failure or a stop request ends the run, and every
+    // set not placed then says so.
+    ScreenshotUploadResult uploadScreenshots(const ScreenshotUploadPlan& plan, const std::string& libraryID,
+                                             const ScreenshotWaitOptions& options,
+                                             const ProgressText& progress = {}, std::stop_token stop = {});
+    // The last phase of an upload: polls the library until each set's images are processed, sends
+    // one fresh copy of an image left unfinished too long, and places each finished set. Problems
+    // are failures of their sets; only options without a finite limit and a finite, non-negative
+    // pause throw (std::invalid_argument).
+    ScreenshotUploadResult waitForProcessing(std::vector<ProcessingScreenshotSet> sets,
+                                             const std::string& libraryID, const ScreenshotWaitOptions& options,
+                                             const ProgressText& progress = {}, std::stop_token stop = {});
+    // Replaces the group's placements by the images, never above the group's limit, then orders
+    // them; returns the new placement ids in display order.
+    std::vector<std::string> placeScreenshots(const ScreenshotSetUpload& set, const std::vector<std::string>& images,
+                                              const ProgressText& progress = {}, std::stop_token stop = {});
+    // Puts one image file into the library (or finds it there) and returns the library image id.
+    // Given bytes are used as they are; otherwise the file is read.
+    std::string uploadLibraryImage(const std::string& path, const std::string& libraryID, const std::string& label,
+                                   const LibraryImageIndex& index,
+                                   const std::optional<std::string>& bytes = std::nullopt,
+                                   std::stop_token stop = {});
+    static std::string libraryImageBody(const std::string& referenceName, const std::string& file,
+                                        std::string_view bytes, const std::string& libraryID);
+    // The id of the answer's data object; LumoError::badData when there is none.
+    static std::string responseID(std::string_view body);
+    static std::vector<UploadOperation> readUploadOperations(std::string_view body);
+
     // App Analytics reports (ASCAnalytics.cpp). App ids are App Store Connect's.
 
     // Asks Apple to prepare daily reports for the app; an existing request (409) is no error.
@@ -194,6 +268,9 @@ private:
     static std::string appInfoState(const Resource& appInfo);
     // The app info whose texts can still change, else the first; null when there is none.
     static const Resource* chosenAppInfo(const std::vector<Resource>& appInfos);
+    // Sends one byte range of an image to Apple's storage with exactly the operation's headers.
+    void sendUploadOperation(const UploadOperation& operation, const std::string& path, std::string_view bytes,
+                             std::stop_token stop);
 
     std::shared_ptr<ASCTokenSource> tokens_;
     std::shared_ptr<HTTPClient> http_;

@@ -33,6 +33,10 @@ struct HTTPRequest {
     bool followRedirects = false;
     // When above 0, a longer answer body ends the transfer with a TransportError.
     std::size_t maxResponseBytes = 0;
+    // On: the request carries exactly `headers` (and what HTTP itself requires: Host and the body's
+    // length), none of the client's own fields such as Accept or Accept-Encoding. Uploads to
+    // pre-signed storage URLs need this, since the signature covers the header set.
+    bool onlyGivenHeaders = false;
 
     void setHeader(std::string name, std::string value);
     // Sets the three bounds at once: connection set-up, silence and the whole exchange.

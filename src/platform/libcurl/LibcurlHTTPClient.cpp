@@ -70,7 +70,7 @@ TransportError cancelled() {
 // Owns curl's list of request header lines.
 class HeaderLines {
 public:
-    explicit HeaderLines(const HTTPHeaders& headers) {
+    HeaderLines(const HTTPHeaders& headers, bool onlyGiven) {
         for (const auto& [name, value] : headers) {
             // A line break would let a header value smuggle in further headers.
             if (hasLineBreak(name) || hasLineBreak(value))
@@ -83,6 +83,7 @@ public:
         // curl labels every POST body as a form unless told otherwise; a request without a type
         // goes without one.
         if (!findHeader(headers, "Content-Type")) add("Content-Type:");
+        if (onlyGiven && !findHeader(headers, "Accept")) add("Accept:");
     }
     ~HeaderLines() { curl_slist_free_all(list_); }
     HeaderLines(const HeaderLines&) = delete;
@@ -119,7 +120,7 @@ public:
     HTTPResponse run(const HTTPRequest& request, std::stop_token stop) {
         if (stop.stop_requested()) throw cancelled();
         curl_easy_reset(easy_);
-        const HeaderLines headerLines(request.headers);
+        const HeaderLines headerLines(request.headers, request.onlyGivenHeaders);
         HTTPResponse response;
         BodySink sink{&response.body, request.maxResponseBytes};
         configure(request, headerLines.list(), sink);
@@ -150,7 +151,7 @@ private:
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
-        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        if (!request.onlyGivenHeaders) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerLines);
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, appendToBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body);

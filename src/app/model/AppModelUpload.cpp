@@ -1,0 +1,199 @@
+// The upload run: the one operation of the window that changes the App Store. It works on what the
+// model held when it started, re-reads the prices and re-checks the plan before anything leaves,
+// records that a run is under way ("uploadRun", so a run cut off is recognised later), sends the
+// steps until the first failure, marks what went out, settles the sent price plans, ships the
+// screenshots and reports in one sentence. It cannot be stopped part-way; its store writes are
+// best-effort, except that a failed "uploaded" mark is named in the outcome.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/UploadRun.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "base/ISO8601.h"
+#include "publish/UploadPlanner.h"
+#include "store/PriceChange.h"
+
+#include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* runRecordKey = "uploadRun";
+
+template <typename Draft> std::vector<int64_t> uploadDraftIDs(const std::vector<Draft>& drafts) {
+    std::vector<int64_t> ids;
+    for (const Draft& draft : drafts) ids.push_back(draft.id);
+    return ids;
+}
+
+// The purchase's prices as App Store Connect holds them now.
+std::vector<CurrentPrice> uploadPricesNow(AppStoreConnect& asc, const std::string& purchaseID, const SavedPricePlan& plan) {
+    return plan.subscription == true ? asc.subscriptionPrices(purchaseID) : asc.currentPrices(purchaseID);
+}
+
+bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string& productID) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&productID](const UploadStep& step) { return UploadRun::isSetPricesStep(step, productID); });
+}
+
+// A best-effort store write of the run: a failure is ignored and the run goes on.
+void uploadQuietly(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::upload() {
+    if (!asc_) co_return;
+    const std::optional<UploadPlan> shown = uploadPlan(currentPricePlans());
+    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !sendsScreenshots()) || busy_) co_return;
+    setBusy("Uploading to App Store Connect…");
+    setProgress(std::nullopt);
+    if (!selectedAppID_) {
+        setBusy(std::nullopt);
+        co_return;
+    }
+    UploadRunState run;
+    run.snapshot = {*selectedAppID_, proposals_, purchaseDrafts_, std::nullopt, std::nullopt, shipScreenshots_};
+    if (listing_) {
+        run.snapshot.appRecord = listing_->app;
+        if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
+    }
+    run.generation = selectionGeneration_;
+    run.startedAt = schedule_.now();
+    if (!co_await prepareUploadRun(run)) co_return;
+
+    const std::string& appID = run.snapshot.appID;
+    LumoStore* store = store_.get();
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    setUploadingAppID(appID);
+    setStoppedUpload(std::nullopt);
+    const std::string started = ISO8601::format(run.startedAt);
+    co_await workers_->run([store, &appID, &started, &run] {
+        uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, started, run.startedAt); });
+    });
+
+    const auto [unneededProposals, unneededDrafts] =
+        UploadPlanner::sentDrafts(run.snapshot.proposals, run.snapshot.purchaseDrafts, run.plan);
+    co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
+
+    if (!run.plan.steps.empty()) run.result = co_await workers_->run([&asc, &run] { return asc->perform(run.plan); });
+    if (!run.result.done.empty() && run.snapshot.versionString) {
+        const double now = schedule_.now();
+        co_await workers_->run([store, &appID, &run, now] {
+            uploadQuietly([&] { store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now); });
+        });
+    }
+    co_await markUploadedDrafts(run, UploadRun::sentProposals(run.snapshot.proposals, run.plan, run.result),
+                                UploadRun::sentPurchaseDrafts(run.snapshot.purchaseDrafts, run.result));
+    co_await settlePricePlans(run);
+
+    std::string screenshotNote;
+    if (run.snapshot.sendScreenshots && !run.result.failed && run.snapshot.appRecord)
+        screenshotNote = co_await uploadRunScreenshots(run);
+
+    setBusy(std::nullopt);
+    const double finished = schedule_.now();
+    co_await workers_->run([store, &appID, finished] {
+        uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
+    });
+    setUploadingAppID(std::nullopt);
+    std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
+    if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
+    setMessage(outcome);
+    co_await loadSelectedApp();
+}
+
+// The re-checks before anything is stored or sent; on a refusal the reason is in `message`.
+QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
+    const auto refuse = [this](std::string sentence) {
+        setBusy(std::nullopt);
+        setMessage(std::move(sentence));
+        return false;
+    };
+    try {
+        run.pricePlans = co_await rereadPricePlans();
+    } catch (const std::exception& error) {
+        co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
+    }
+    if (!stillSelected(run.snapshot.appID, run.generation) || proposals_ != run.snapshot.proposals ||
+        purchaseDrafts_ != run.snapshot.purchaseDrafts)
+        co_return refuse("The selected app or its drafts changed. Check the upload plan again.");
+    std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
+    if (!plan || !plan->blockers.empty())
+        co_return refuse("Prices changed in App Store Connect since planning. Check Pricing again; nothing was sent.");
+    run.plan = std::move(*plan);
+
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
+        if (!uploadHasPriceStep(run.plan.steps, pricePlan.productID)) continue;
+        try {
+            auto prices = co_await workers_->run([&asc, &purchaseID, &pricePlan] {
+                return uploadPricesNow(*asc, purchaseID, pricePlan);
+            });
+            run.pricesBefore.emplace(purchaseID, std::move(prices));
+        } catch (const std::exception&) {
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
+                                           const std::vector<int64_t>& purchaseDrafts) {
+    if (proposals.empty() && purchaseDrafts.empty()) co_return;
+    LumoStore* store = store_.get();
+    co_await workers_->run([store, &run, &proposals, &purchaseDrafts] {
+        const auto mark = [&run](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const std::exception& error) {
+                if (run.markingFailures++ == 0) run.firstMarkingError = error.what();
+            }
+        };
+        for (const int64_t id : proposals) mark([&] { store->decideProposal(id, "uploaded", std::nullopt); });
+        for (const int64_t id : purchaseDrafts) mark([&] { store->setPurchaseDraftStatus(id, "uploaded"); });
+    });
+}
+
+QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
+    const std::string& appID = run.snapshot.appID;
+    LumoStore* store = store_.get();
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
+        if (!uploadHasPriceStep(run.result.done, pricePlan.productID)) continue;
+        if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {
+            const double readAt = schedule_.now();
+            co_await workers_->run([&] {
+                uploadQuietly([&] {
+                    const std::vector<CurrentPrice> after = uploadPricesNow(*asc, purchaseID, pricePlan);
+                    store->recordPriceChanges(PriceChange::changes(appID, purchaseID, pricePlan.productID,
+                                                                   std::nullopt, before->second, after,
+                                                                   readAt));
+                });
+            });
+        }
+        std::optional<SavedPricePlan> rest = UploadRun::unsentPart(pricePlan, run.plan, run.result.done);
+        std::optional<std::string> stored;
+        if (rest) {
+            try {
+                stored = rest->toJSON().dump();
+            } catch (const std::exception&) {
+                // Deleting the setting would lose the territories not yet sent: keep it as it was.
+                continue;
+            }
+        }
+        const double now = schedule_.now();
+        co_await workers_->run([store, &appID, &purchaseID, &stored, now] {
+            uploadQuietly([&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
+        });
+        if (stillSelected(appID, run.generation)) putPricePlan(purchaseID, std::move(rest));
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,81 @@
+// The selected app's upload plan: every App Store Connect edit its approved listing drafts,
+// purchase texts and saved price plans need, joined in a fixed order, and the price re-read the
+// upload run plans with again just before it sends.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "pricing/PurchaseDraftUpload.h"
+#include "publish/UploadPlanner.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* purchasesUnread = "Couldn't read in-app purchases from App Store Connect, so their text can't be planned.";
+
+} // namespace
+
+std::map<std::string, SavedPricePlan> AppModel::currentPricePlans() const {
+    std::map<std::string, SavedPricePlan> plans;
+    if (!context_) return plans;
+    for (const ASCPurchase& purchase : context_->purchases)
+        if (const auto found = savedPrices_.find(purchase.id); found != savedPrices_.end())
+            plans.insert(*found);
+    return plans;
+}
+
+std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
+    if (!listing_) return std::nullopt;
+    const TrackedApp* app = selectedApp();
+    if (!app || !app->ascID || *app->ascID != listing_->app.id) return std::nullopt;
+    const auto otherApp = [app](const auto& draft) { return draft.appID != app->id; };
+    if (std::any_of(proposals_.begin(), proposals_.end(), otherApp) ||
+        std::any_of(purchaseDrafts_.begin(), purchaseDrafts_.end(), otherApp))
+        return std::nullopt;
+
+    std::vector<ListingText> approvedTexts;
+    for (const Proposal& proposal : proposals_)
+        if (proposal.status == "approved") approvedTexts.push_back(proposal.listing);
+    UploadPlan plan = UploadPlanner::plan(*listing_, approvedTexts).appending(UploadPlanner::approvedProposals(proposals_));
+
+    std::vector<PurchaseDraft> approvedDrafts;
+    std::copy_if(purchaseDrafts_.begin(), purchaseDrafts_.end(), std::back_inserter(approvedDrafts),
+                 [](const PurchaseDraft& draft) { return draft.status == "approved"; });
+    if (!approvedDrafts.empty()) {
+        if (context_) {
+            plan = plan.appending(PurchaseDraftUpload::uploadPlan(*context_, approvedDrafts, 0));
+        } else {
+            UploadPlan blocked;
+            blocked.blockers.push_back(purchasesUnread);
+            plan = plan.appending(blocked);
+        }
+    }
+    // A std::map walks its purchase ids in ascending text order already.
+    for (const auto& [purchaseID, pricePlan] : pricePlans) plan = plan.appending(pricePlan.apply(purchaseID));
+    return plan;
+}
+
+QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() {
+    std::map<std::string, SavedPricePlan> plans = currentPricePlans();
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    if (!asc) co_return plans;
+    std::map<std::string, SavedPricePlan> reread;
+    for (const auto& [purchaseID, plan] : plans) {
+        if (plan.subscription == true) {
+            SavedPricePlan refreshed = plan;
+            refreshed.live = co_await workers_->run([&asc, &purchaseID] { return asc->subscriptionPrices(purchaseID); });
+            reread.emplace(purchaseID, std::move(refreshed));
+        } else {
+            std::vector<CurrentPrice> current =
+                co_await workers_->run([&asc, &purchaseID] { return asc->currentPrices(purchaseID); });
+            reread.emplace(purchaseID, SavedPricePlan::make(plan.productID, plan.chosen, current, schedule_.now(),
+                                                            false, std::nullopt));
+        }
+    }
+    co_return reread;
+}
+
+} // namespace lumo

@@ -1,0 +1,96 @@
+// The record an upload run leaves while it works ("uploadRun", its start time). Found while no run
+// of the app is going on, it means a run was cut off: the notice shows its start, the drafts App
+// Store Connect already holds are marked "uploaded", and once nothing is left to send the record
+// and the notice go.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "base/ISO8601.h"
+#include "publish/UploadPlanner.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* uploadRunKey = "uploadRun";
+constexpr const char* everythingSent =
+    "The last upload stopped part-way, but App Store Connect already has everything it was sending.";
+
+template <typename List, typename Read> List recordsListOrEmpty(Read read) {
+    try {
+        return read();
+    } catch (const std::exception&) {
+        return List{};
+    }
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::loadUploadRun() {
+    if (!selectedAppID_ || uploadingAppID_ == selectedAppID_) {
+        setStoppedUpload(std::nullopt);
+        co_return;
+    }
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    const std::optional<std::string> record = co_await workers_->run([store, &appID]() -> std::optional<std::string> {
+        try {
+            return store->appSetting(appID, uploadRunKey);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return;
+    if (!record) {
+        setStoppedUpload(std::nullopt);
+        co_return;
+    }
+    setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
+
+    const std::optional<UploadPlan> plan = uploadPlan(currentPricePlans());
+    if (!plan) co_return;
+    const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, purchaseDrafts_, *plan);
+    co_await workers_->run([store, &proposals, &drafts] {
+        for (const Proposal& proposal : proposals) {
+            try {
+                store->decideProposal(proposal.id, "uploaded", std::nullopt);
+            } catch (const std::exception&) {
+            }
+        }
+        for (const PurchaseDraft& draft : drafts) {
+            try {
+                store->setPurchaseDraftStatus(draft.id, "uploaded");
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    if (!proposals.empty() || !drafts.empty()) {
+        const std::vector<std::string> open{"draft", "approved"};
+        auto reloadedProposals = co_await workers_->run([store, &appID, &open] {
+            return recordsListOrEmpty<std::vector<Proposal>>([&] { return store->proposals(appID, open); });
+        });
+        auto reloadedDrafts = co_await workers_->run([store, &appID, &open] {
+            return recordsListOrEmpty<std::vector<PurchaseDraft>>([&] { return store->purchaseDrafts(appID, open); });
+        });
+        if (!stillSelected(appID, generation)) co_return;
+        setProposals(std::move(reloadedProposals));
+        setPurchaseDrafts(std::move(reloadedDrafts));
+    }
+    if (!stillSelected(appID, generation)) co_return;
+
+    const std::optional<UploadPlan> left = uploadPlan(currentPricePlans());
+    if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, now] {
+        try {
+            store->setAppSetting(appID, uploadRunKey, std::nullopt, now);
+        } catch (const std::exception&) {
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return;
+    setStoppedUpload(std::nullopt);
+    setMessage(everythingSent);
+}
+
+} // namespace lumo
