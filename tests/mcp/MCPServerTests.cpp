@@ -299,6 +299,8 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "check_screenshots",
         "screenshot_text_space",
         "render_screenshots",
+        "screenshot_flow",
+        "import_source_screenshots",
         "research_keywords",
         "competitor_words",
         "competitor_screenshots",

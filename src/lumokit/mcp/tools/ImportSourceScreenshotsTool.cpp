@@ -1,9 +1,8 @@
-// import_source_screenshots: the owner's ordered source-language captures and their titles. The
-// arguments are read and checked here; filing the captures is not in this build yet.
+// import_source_screenshots: files the owner's ordered source-language captures of one canvas with
+// their titles, which become the source words of that canvas.
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/ScreenshotTools.h"
-#include "mcp/tools/ToolDefinition.h"
 #include "screenshots/SourceScreenshot.h"
 
 #include <vector>
@@ -25,11 +24,13 @@ std::vector<SourceScreenshot> sourceScreenshotsArgument(const nlohmann::json& ar
 
 } // namespace
 
-std::string importSourceScreenshotsTool(MCPServer&, const nlohmann::json& arguments) {
-    sourceScreenshotsArgument(arguments);
-    args::requiredString("app_id", arguments);
-    args::requiredString("device", arguments, args::termLength);
-    throwNotInThisBuild("import_source_screenshots");
+std::string importSourceScreenshotsTool(MCPServer& server, const nlohmann::json& arguments) {
+    const auto shots = sourceScreenshotsArgument(arguments);
+    const auto appID = args::requiredString("app_id", arguments);
+    const auto device = args::requiredString("device", arguments, args::termLength);
+    const auto folder =
+        SourceScreenshot::importCaptures(server.store(), appID, device, shots, server.clientName(), server.clock().now());
+    return "Filed " + std::to_string(shots.size()) + " source captures and their titles at " + folder + ".";
 }
 
 } // namespace lumo

@@ -79,7 +79,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray(localesDefault)},
                {"accept_texts", schema::stringArray()}},
               {"app_id"})},
-         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "screenshot_flow", arguments); }},
+         screenshotFlowTool},
         {{"import_source_screenshots",
           "Import the owner's ordered primary-language app captures and exact titles for one device, into "
           "the local "

@@ -1,0 +1,63 @@
+// screenshot_flow: the app's whole screenshot workflow, step by step, with what can be done now.
+#include "base/LumoError.h"
+#include "base/Text.h"
+#include "mcp/JSONText.h"
+#include "mcp/ToolArguments.h"
+#include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/ScreenshotToolContext.h"
+#include "mcp/tools/ScreenshotTools.h"
+#include "screenshots/ScreenshotFlow.h"
+#include "store/Catalog.h"
+#include "store/LumoStore.h"
+
+namespace lumo {
+
+namespace {
+
+// Each accepted text becomes one line of the stored list, so one holding a line break is refused
+// before the call stores anything.
+std::vector<std::string> acceptTextsArgument(const nlohmann::json& arguments) {
+    auto texts = args::stringArrayArgument("accept_texts", arguments);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].find_first_of("\r\n") != std::string::npos)
+            throw LumoError::badData("accept_texts[" + std::to_string(i) + "] \"" + args::shownInput(texts[i]) +
+                                     "\" holds a line break; accept each line of it as its own text.");
+    return texts;
+}
+
+// The requested locales in Apple's form (unknown ones dropped, order and repeats kept), else the
+// brief's languages.
+std::vector<std::string> flowLocales(const std::vector<std::string>& requested, const ScreenshotBrief& brief) {
+    if (requested.empty()) return briefLocales(brief);
+    std::vector<std::string> locales;
+    for (const auto& entry : requested)
+        if (const auto code = Catalog::appStoreLocale(entry)) locales.push_back(*code);
+    return locales;
+}
+
+// "Ready now: app-text, style (owner)\n", or nothing when no step can be taken.
+std::string readyLine(const ScreenshotFlow& flow) {
+    std::vector<std::string> ready;
+    for (const auto& step : flow.steps)
+        if (step.state == "next") ready.push_back(step.id);
+        else if (step.state == "owner") ready.push_back(step.id + " (owner)");
+    return ready.empty() ? std::string() : "Ready now: " + Text::joined(ready, ", ") + "\n";
+}
+
+} // namespace
+
+std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& arguments) {
+    const auto app = requireKnownApp(server, arguments);
+    const auto requestedDevices = screenshotDevicesArgument(arguments);
+    const auto requestedLocales = screenshotLocalesArgument(arguments);
+    const auto accept = acceptTextsArgument(arguments);
+    MCPServer::checkScreenshotFolderArgument(arguments);
+
+    const auto devices = server.screenshotDevices(requestedDevices, app);
+    const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
+    const auto flow = ScreenshotFlow::load(app, server.store(), flowLocales(requestedLocales, brief), devices,
+                                           brief.folder, accept, server.clock().now());
+    return readyLine(flow) + jsonText(flow.toJSON());
+}
+
+} // namespace lumo
