@@ -13,13 +13,16 @@
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
 
+#include <ext/stdio_filebuf.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <iostream>
+#include <istream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace lumo {
@@ -107,11 +110,15 @@ int runServerMode() {
         std::fwrite(line.data(), 1, line.size(), stderr);
         return 0;
     }
-    std::ios::sync_with_stdio(false);
+    // Buffered streams of their own over standard input and output, as the standard streams get
+    // when their stdio sync is switched off, which would allocate buffers for all eight of them.
+    __gnu_cxx::stdio_filebuf<char> inputBuffer(stdin, std::ios::in), outputBuffer(stdout, std::ios::out);
+    std::istream input(&inputBuffer);
+    std::ostream output(&outputBuffer);
     ServerClients clients(*store);
     MCPServer server(*store, clients);
     server.publishCatalog(publishedCatalog());
-    server.run(std::cin, std::cout);
+    server.run(input, output);
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -49,7 +48,6 @@ int main(int argc, char** argv) {
         const int status = lumo::runServerMode();
         // The server has closed the store and flushed its replies; the destructors of static
         // objects would only hand back memory that the system takes back anyway.
-        std::cout.flush();
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -2,6 +2,7 @@
 #include "account/SyncJSON.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using lumo::CanonicalJSONText;
 using lumo::SyncJSON;
@@ -37,6 +38,17 @@ TEST(CanonicalJSONText, WritesTheTreePathsTextOrDeclines) {
         {R"([9007199254740993,18446744073709551615,18446744073709551616,-9223372036854775809,4.35,1234.5678])",
          Path::fast},
         {R"([5e-324,1e-400])", Path::either},
+        // Numbers written as they stand, trailing fraction zeros dropped, and their neighbours that
+        // are not: 15 and 16 significant digits, zero, and the edge of the exponent form.
+        {R"([0.0,-0.0,-0,10.50,-12.340,3.000,100,-7,0.1000,0.0001,0.00012,-0.00012,0.00001,0.000010])", Path::fast},
+        {R"([123456789012345,1234567890123456,-123456789012345,99999999999999.9,999999999999999.9])", Path::fast},
+        {R"([12345.678901234,12345.6789012345,0.123456789012345,0.1234567890123456,4.347826086956522])",
+         Path::fast},
+        {R"([1.000000000000000000001,0.30000000000000004,9007199254740993.0,1.5e0])", Path::fast},
+        {R"(["a long string, past one 8-byte word \" then more","ends with a tab\u0009 near the end"])",
+         Path::fast},
+        {"[\"sixteen bytes ok then a raw tab:\tx\"]", Path::declined},
+        {"[\"eight by\x01\"]", Path::declined},
         {R"(true)", Path::fast},
         {R"(null)", Path::fast},
         {R"(42)", Path::fast},
@@ -84,5 +96,29 @@ TEST(CanonicalJSONText, WritesTheTreePathsTextOrDeclines) {
         } else {
             EXPECT_EQ(out, "prefix");
         }
+    }
+}
+
+// Numbers written from their own text must match the tree path's digits for every length and
+// position of the point, including the lengths where the text is no longer the shortest form.
+TEST(CanonicalJSONText, WritesDecimalsOfEveryLengthAsTheTreePathDoes) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 18), zeros(0, 5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 3 == 0 ? "-" : "";
+        std::string digits;
+        for (int n = length(random); n > 0; --n) digits += static_cast<char>('0' + digit(random));
+        if (round % 4 == 0) {
+            text += "0." + std::string(static_cast<size_t>(zeros(random)), '0') + digits;
+        } else {
+            if (digits.front() == '0') digits.front() = '1';
+            const auto point = static_cast<size_t>(random() % (digits.size() + 1));
+            text += point == digits.size() ? digits : digits.substr(0, point == 0 ? 1 : point) + "." +
+                                                          digits.substr(point == 0 ? 1 : point) + "0";
+        }
+        SCOPED_TRACE(text);
+        std::string out;
+        ASSERT_TRUE(CanonicalJSONText::append(out, text));
+        EXPECT_EQ(out, SyncJSON::parse(text)->canonicalText());
     }
 }

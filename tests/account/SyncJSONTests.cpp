@@ -160,3 +160,15 @@ TEST(SyncJSON, AFlatValueBehavesAsItsTree) {
     EXPECT_EQ(copy.lookup("d")->boolValue(), true);
     EXPECT_FALSE(flat.stringValue());
 }
+
+TEST(SyncJSON, TakingAFlatTextLeavesEveryOtherHolderItsValue) {
+    SyncJSON alone = SyncJSON::canonical(R"({"a":1})");
+    EXPECT_EQ(SyncJSON::takeCanonicalText(std::move(alone)), R"({"a":1})");
+
+    SyncJSON shared = SyncJSON::canonical(R"({"b":2})");
+    const SyncJSON other = shared;
+    EXPECT_EQ(SyncJSON::takeCanonicalText(std::move(shared)), "");
+    EXPECT_EQ(other.canonicalText(), R"({"b":2})");
+
+    EXPECT_EQ(SyncJSON::takeCanonicalText(*SyncJSON::parse(R"({"c":3})")), "") << "a tree has no text to give";
+}

@@ -4,9 +4,11 @@
 
 #include "base/LumoError.h"
 #include "fakes/TempFolder.h"
+#include "store/PreparedWrite.h"
 #include "store/SQLite.h"
 
 using lumo::LumoError;
+using lumo::PreparedWrite;
 using lumo::SQLite;
 
 TEST(SQLite, ValueReadersFollowTheColumnKind) {
@@ -56,6 +58,24 @@ TEST(SQLite, RunGivesTheLastInsertedRowID) {
     EXPECT_EQ(db.run("INSERT INTO t(v) VALUES(?)", {"b"}), 2);
     EXPECT_EQ(db.run("UPDATE t SET v='c' WHERE id=99"), 2) << "an update that matches nothing keeps the last id";
     EXPECT_TRUE(db.query("SELECT * FROM t WHERE id=99").empty());
+}
+
+TEST(SQLite, APreparedWriteRunsWithOnlyEachRunsValuesAndReportsAFailure) {
+    SQLite db(":memory:");
+    db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)");
+    {
+        PreparedWrite insert(db, "INSERT INTO t(id,v) VALUES(?,?)");
+        insert.run({1, "a"});
+        insert.run({2});
+        EXPECT_THROW(insert.run({1, "again"}), LumoError);
+        insert.run({3, "c"});
+    }
+    const auto rows = db.query("SELECT id, v FROM t ORDER BY id");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].textValue("v"), "a") << "a failed run changes nothing";
+    EXPECT_EQ(rows[1].textValue("v"), std::nullopt) << "a value of the run before is not carried over";
+    EXPECT_EQ(rows[2].textValue("v"), "c") << "the write still runs after a failure";
+    EXPECT_THROW(PreparedWrite(db, "INSERT INTO missing VALUES(?)"), LumoError);
 }
 
 TEST(SQLite, FailuresCarryTheEngineMessage) {

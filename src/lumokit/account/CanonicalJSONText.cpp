@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <numeric>
 #include <vector>
@@ -90,12 +92,15 @@ private:
         size_t at = at_;
         if (at < in_.size() && in_[at] == '-') ++at;
         if (at >= in_.size()) return false;
+        const size_t integer = at;
         if (in_[at] == '0') ++at;
         else if (in_[at] >= '1' && in_[at] <= '9') at = digitsFrom(at);
         else return false;
+        const size_t integerEnd = at;
+        size_t fractionEnd = at;
         if (at < in_.size() && in_[at] == '.') {
             const size_t fraction = at + 1;
-            at = digitsFrom(fraction);
+            at = fractionEnd = digitsFrom(fraction);
             if (at == fraction) return false;
         }
         if (at < in_.size() && (in_[at] == 'e' || in_[at] == 'E')) {
@@ -104,6 +109,9 @@ private:
             const size_t exponent = at;
             at = digitsFrom(exponent);
             if (at == exponent) return false;
+        } else if (plainDecimal(integer, integerEnd, fractionEnd)) {
+            at_ = at;
+            return true;
         }
         double parsed = 0;
         const auto [end, error] = std::from_chars(in_.data() + at_, in_.data() + at, parsed);
@@ -113,11 +121,33 @@ private:
         return true;
     }
 
+    // A number without exponent whose significant digits are at most 15 is its own shortest
+    // round-trip text: every decimal of 15 digits reads back from its nearest double unchanged, so
+    // the writer would give the same digits, less the fraction's trailing zeros. Such a number is
+    // written from its text; anything else (more digits, an exponent, zero, below 1e-4) is not.
+    bool plainDecimal(size_t integer, size_t integerEnd, size_t fractionEnd) {
+        constexpr size_t exactDigits = 15;
+        size_t end = fractionEnd;
+        while (end > integerEnd + 1 && in_[end - 1] == '0') --end;
+        if (end == integerEnd + 1) end = integerEnd; // a fraction of zeros only: an integer
+        size_t significant = integer;
+        if (in_[integer] == '0') {
+            if (end == integerEnd) return false; // zero, which loses its sign
+            significant = integerEnd + 1;
+            while (in_[significant] == '0') ++significant;
+            if (significant - integerEnd > 4) return false; // below 1e-4, written with an exponent
+        }
+        const size_t digits = end - significant - (significant < integerEnd && end > integerEnd ? 1 : 0);
+        if (digits > exactDigits) return false;
+        out_.append(in_, at_, end - at_);
+        return true;
+    }
+
     // Reads the string at the cursor. Without escapes `decoded` is a view of the input; otherwise
     // it points into `storage`.
     bool readString(std::string_view& decoded, std::string& storage) {
         const size_t start = ++at_;
-        size_t at = start;
+        size_t at = plainRunEnd(start);
         while (at < in_.size() && in_[at] != '"' && in_[at] != '\\') {
             if (static_cast<unsigned char>(in_[at]) < 0x20) return false;
             ++at;
@@ -133,6 +163,23 @@ private:
         if (!readEscapedRest(storage)) return false;
         decoded = storage;
         return true;
+    }
+
+    // Skips whole 8-byte words of the string that hold no quote, backslash or control character;
+    // the byte loop reads from where it stops.
+    size_t plainRunEnd(size_t at) const {
+        constexpr uint64_t ones = 0x0101010101010101;
+        constexpr uint64_t highs = 0x8080808080808080;
+        const auto hasZeroByte = [](uint64_t word) { return (word - ones) & ~word & highs; };
+        while (at + 8 <= in_.size()) {
+            uint64_t word;
+            std::memcpy(&word, in_.data() + at, 8);
+            if (hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\')) |
+                ((word - ones * 0x20) & ~word & highs))
+                break;
+            at += 8;
+        }
+        return at;
     }
 
     bool readEscapedRest(std::string& decoded) {
@@ -159,8 +206,18 @@ private:
     bool string() {
         std::string_view decoded;
         if (!readString(decoded, scratch_)) return false;
-        CanonicalJSONWriter::appendString(out_, decoded);
+        appendDecoded(decoded);
         return true;
+    }
+
+    // A string read without escapes holds nothing the writer escapes: its text, quotes included,
+    // is already the canonical one.
+    void appendDecoded(std::string_view decoded) {
+        const char* begin = in_.data();
+        if (decoded.data() >= begin && decoded.data() < begin + in_.size())
+            out_.append(decoded.data() - 1, decoded.size() + 2);
+        else
+            CanonicalJSONWriter::appendString(out_, decoded);
     }
 
     bool array(int depth) {
@@ -209,7 +266,7 @@ private:
             if (key.data() == escapedKey.data()) key = keys_.emplace_back(std::move(escapedKey));
             if (!members.empty()) out_ += ',';
             const size_t begin = out_.size();
-            CanonicalJSONWriter::appendString(out_, key);
+            appendDecoded(key);
             out_ += ':';
             skipSpace();
             if (atEnd() || in_[at_++] != ':') return false;

@@ -29,6 +29,15 @@ SyncJSON SyncJSON::canonical(std::string text) {
     return SyncJSON(Value(std::shared_ptr<const Flat>(std::move(flat))));
 }
 
+std::string SyncJSON::takeCanonicalText(SyncJSON&& value) {
+    auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value.value_);
+    if (flat == nullptr || flat->use_count() != 1) return {};
+    // Made by canonical() as a non-const object, and held nowhere else.
+    std::string text = std::move(const_cast<Flat&>(**flat).text);
+    value.value_ = std::monostate{};
+    return text;
+}
+
 const SyncJSON& SyncJSON::tree() const {
     const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_);
     if (flat == nullptr) return *this;

@@ -41,6 +41,9 @@ public:
     // An object or array held as its canonical text alone (it must be one); the members are
     // parsed out of it only when something looks inside, so writing and hashing cost no tree.
     static SyncJSON canonical(std::string text);
+    // The text of a value made by canonical(), moved out when nothing else shares it, so that its
+    // buffer can be written again; otherwise empty.
+    static std::string takeCanonicalText(SyncJSON&& value);
 
     // The record fields' conversions: an absent argument gives null; a date (seconds since 1970)
     // becomes its time text.

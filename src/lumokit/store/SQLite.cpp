@@ -14,6 +14,7 @@
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
+#include "store/SQLiteBind.h"
 
 namespace lumo {
 
@@ -36,6 +37,15 @@ int createPrivateFile(const std::string& path) {
 void prepareFile(const std::string& path) {
     createPrivateFolders(std::filesystem::path(path).parent_path());
     createPrivateFile(path); // an existing database is opened as it is
+}
+
+// By default the engine gives each connection a block of 20 page buffers and writes a header into
+// every one at the first read: opening a store touches 20 fresh pages of memory to read the few
+// pages of its schema. Without the block each buffer is allocated when first needed. The engine
+// takes settings only before its first use, so this runs ahead of the first open.
+void configureSQLiteOnce() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)configured;
 }
 
 } // namespace
@@ -87,6 +97,7 @@ const SQLite::Value& SQLite::Row::operator[](std::string_view name) const {
 
 SQLite::SQLite(const std::string& path) {
     if (path != ":memory:") prepareFile(path);
+    configureSQLiteOnce();
     sqlite3* db = nullptr;
     // The owner serializes every use, so the engine's own lock on each call would only cost time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -107,6 +118,7 @@ SQLite::SQLite(const std::string& path) {
 }
 
 SQLite::SQLite(const std::string& path, ReadOnly) {
+    configureSQLiteOnce();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -126,6 +138,11 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
         sqlite3_finalize(statement);
         fail();
     }
+    bindSQLiteValues(statement, values);
+    return statement;
+}
+
+void bindSQLiteValues(sqlite3_stmt* statement, const SQLite::Values& values) {
     int index = 1;
     for (const auto& value : values) {
         std::visit(
@@ -134,7 +151,7 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
                 if constexpr (std::is_same_v<T, std::monostate>) sqlite3_bind_null(statement, index);
                 else if constexpr (std::is_same_v<T, int64_t>) sqlite3_bind_int64(statement, index, v);
                 else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(statement, index, v);
-                else if constexpr (std::is_same_v<T, Blob>)
+                else if constexpr (std::is_same_v<T, SQLite::Blob>)
                     sqlite3_bind_blob64(statement, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
                 // Bound by byte length so a text with an embedded NUL is kept whole.
                 else sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -142,7 +159,6 @@ sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
             value.raw());
         ++index;
     }
-    return statement;
 }
 
 int64_t SQLite::run(std::string_view sql, const Values& values) {

@@ -169,7 +169,9 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
             build(row, content, record);
             record.kind = kind;
             record.deleted = false;
-            std::string text = content.finish();
+            // The text the record held before is written over, in the buffer it had.
+            std::string text = SyncJSON::takeCanonicalText(std::move(record.content));
+            content.finish(text);
             assignSHA256Hex(record.hash, text);
             record.content = SyncJSON::canonical(std::move(text));
             if (filled == static_cast<size_t>(rangeRecords)) handOver(*range, false);

@@ -90,11 +90,17 @@ void SyncContentWriter::appendJSON(std::string& out, std::string_view stored, st
 }
 
 std::string SyncContentWriter::finish() {
+    std::string out;
+    finish(out);
+    return out;
+}
+
+void SyncContentWriter::finish(std::string& out) {
     std::sort(members_.begin(), members_.end(),
               [](const Member& a, const Member& b) { return CanonicalJSONWriter::keyPrecedes(a.key, b.key); });
     size_t length = 2;
     for (const auto& member : members_) length += member.key.size() + 4 + (member.end - member.begin);
-    std::string out;
+    out.clear();
     out.reserve(length);
     out += '{';
     for (size_t i = 0; i < members_.size(); ++i) {
@@ -107,7 +113,6 @@ std::string SyncContentWriter::finish() {
         else out += value;
     }
     out += '}';
-    return out;
 }
 
 } // namespace lumo

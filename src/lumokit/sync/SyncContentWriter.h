@@ -36,6 +36,8 @@ public:
 
     // The canonical text of the object written since the last clear.
     std::string finish();
+    // The same written over `out`, whose buffer is reused.
+    void finish(std::string& out);
 
 private:
     struct Member {

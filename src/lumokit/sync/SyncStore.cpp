@@ -2,6 +2,7 @@
 
 #include "account/SyncHash.h"
 #include "store/LumoStore.h"
+#include "store/PreparedWrite.h"
 
 namespace lumo {
 
@@ -20,12 +21,12 @@ std::unordered_map<std::string, SyncStateRow> SyncStore::syncState() {
 
 void SyncStore::markSynced(const std::vector<SyncEnvelope>& envelopes, double time) {
     store_.withConnection([&](SQLite& db) {
+        PreparedWrite upsert(db, "INSERT INTO sync_state(kind,key,hash,synced_at,deleted,app) VALUES(?,?,?,?,?,?)\n"
+                                 "ON CONFLICT(kind,key) DO UPDATE SET hash=excluded.hash, synced_at=excluded.synced_at, "
+                                 "deleted=excluded.deleted, app=excluded.app");
         for (const auto& envelope : envelopes)
-            db.run("INSERT INTO sync_state(kind,key,hash,synced_at,deleted,app) VALUES(?,?,?,?,?,?)\n"
-                   "ON CONFLICT(kind,key) DO UPDATE SET hash=excluded.hash, synced_at=excluded.synced_at, "
-                   "deleted=excluded.deleted, app=excluded.app",
-                   {envelope.kind, envelope.key, envelope.hash, time, int64_t{envelope.deleted ? 1 : 0},
-                    envelope.app});
+            upsert.run({envelope.kind, envelope.key, envelope.hash, time, int64_t{envelope.deleted ? 1 : 0},
+                        envelope.app});
     });
 }
 

@@ -70,10 +70,16 @@ std::optional<std::string> signingFailed() {
 } // namespace
 
 bool OpenSSLCrypto::sha256(std::string_view bytes, unsigned char (&digest)[sha256Bytes]) {
+    // The export hashes millions of records: the digest is looked up once, not on every call, and
+    // each thread keeps one context.
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                                       &EVP_MD_CTX_free);
     unsigned char full[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), full, &length, EVP_sha256(), nullptr) != 1 ||
-        length != sha256Bytes) {
+    if (!method || !context || EVP_DigestInit_ex2(context.get(), method, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), full, &length) != 1 || length != sha256Bytes) {
         ERR_clear_error();
         return false;
     }
