@@ -104,6 +104,8 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     EXPECT_EQ(api.requests().size(), before);
 
     model().setShotSkipped("fr-FR", true); // never skipped: the setting is written again
+    settle();
+    EXPECT_EQ(setting("shipScreenshotsSkipped"), "en-US");
     model().setShotSkipped("en-US", true);
     settle();
     EXPECT_FALSE(setting("shipScreenshotsSkipped"));
