@@ -1,10 +1,12 @@
 // Painting: images, backgrounds, the device frame and its shadow, PNG output.
 #include "CaptureImages.h"
+#include "RGBPNGWriting.h"
 #include "ScreenshotPainting.h"
 #include "fakes/TempFolder.h"
 #include "screenshots/ImageHeaders.h"
 #include "screenshots/ScreenshotRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -116,19 +118,22 @@ TEST(ScreenshotPainting, PNGsHaveTheCanvasSizeAndNoAlpha) {
     EXPECT_EQ(*info, (ImageInfo{123, 45, false}));
 }
 
-// A W x H RGB PNG of the given bit depth with varied pixels, written with libpng.
-void writeRGBPNG(const std::string& path, int width, int height, int depth) {
+// A W x H RGB PNG of the given bit depth with varied pixels, written with libpng with the given row
+// filters.
+void writeRGBPNG(const std::string& path, int width, int height, int depth, int filters = PNG_ALL_FILTERS) {
     FILE* file = std::fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_write_info(png, info);
     const size_t sample = depth == 16 ? 2 : 1;
     std::vector<png_byte> row(static_cast<size_t>(width) * 3 * sample);
     for (int y = 0; y < height; ++y) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<png_byte>((i * 37 + static_cast<size_t>(y) * 101) % 251);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<png_byte>((i * 37 + static_cast<size_t>(y) * 101 + i * i * static_cast<size_t>(y)) % 251);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -147,9 +152,23 @@ std::vector<uint32_t> pixelsOf(cairo_surface_t* image) {
     return pixels;
 }
 
+std::string writtenPNGFile(const lumo::testing::TempFolder& folder, const std::string& bytes) {
+    const std::string path = folder.file("written.png");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
 TEST(ScreenshotPainting, RGBCapturesReadAsCairoReadsThem) {
     lumo::testing::TempFolder folder;
     for (const int depth : {8, 16}) {
+        for (const int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH}) {
+            const std::string path = folder.file("filtered.png");
+            writeRGBPNG(path, 37, 21, depth, filter);
+            const Surface loaded = ScreenshotPainting::loadImage(path);
+            const Surface reference(cairo_image_surface_create_from_png(path.c_str()));
+            ASSERT_NE(loaded, nullptr) << depth << " " << filter;
+            EXPECT_EQ(pixelsOf(loaded.get()), pixelsOf(reference.get())) << depth << " " << filter;
+        }
         const std::string path = folder.file("rgb" + std::to_string(depth) + ".png");
         writeRGBPNG(path, 37, 21, depth);
         const Surface loaded = ScreenshotPainting::loadImage(path);
@@ -162,6 +181,44 @@ TEST(ScreenshotPainting, RGBCapturesReadAsCairoReadsThem) {
         std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
         EXPECT_EQ(ScreenshotPainting::loadImage(folder.file("cut.png")), nullptr) << depth;
     }
+}
+
+TEST(ScreenshotPainting, TallImagesEncodeInBandsToOneFileWhateverTheThreads) {
+    lumo::testing::TempFolder folder;
+    const int width = 33, height = 2100; // eight bands
+    const Surface image = ScreenshotPainting::surface(width, height);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image.get()));
+    const int stride = cairo_image_surface_get_stride(image.get()) / 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[y * stride + x] = 0xFF000000u | static_cast<uint32_t>((x * 7919 + y * 104729 + x * y * 31) & 0xFFFFFF);
+    cairo_surface_mark_dirty(image.get());
+    const std::string alone = writtenRGBPNG(cairo_image_surface_get_data(image.get()), stride * 4, width, height, 1);
+    EXPECT_EQ(writtenRGBPNG(cairo_image_surface_get_data(image.get()), stride * 4, width, height, 4), alone);
+    const std::string path = writtenPNGFile(folder, alone);
+    const Surface decoded(cairo_image_surface_create_from_png(path.c_str()));
+    ASSERT_EQ(cairo_surface_status(decoded.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pixelsOf(decoded.get()), pixelsOf(image.get()));
+}
+
+TEST(ScreenshotPainting, LargeSurfacesAreReusedClearedWhileDrawingsRun) {
+    constexpr int side = 1024; // 4 MB: large enough to be kept
+    {
+        const SurfaceMemory::Use drawing;
+        Surface first = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, side, side);
+        ASSERT_NE(first, nullptr);
+        unsigned char* memory = cairo_image_surface_get_data(first.get());
+        std::fill_n(memory, 4 * side * side, 0xAB);
+        first.reset();
+        EXPECT_GE(SurfaceMemory::keptBytes(), size_t{4 * side * side});
+        const Surface second = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, side, side - 100);
+        EXPECT_EQ(cairo_image_surface_get_data(second.get()), memory);
+        EXPECT_EQ(pixelsOf(second.get()), std::vector<uint32_t>(side * (side - 100), 0));
+    }
+    // Nothing is kept once no drawing runs, nor for a surface that outlives them.
+    EXPECT_EQ(SurfaceMemory::keptBytes(), 0u);
+    SurfaceMemory::surface(CAIRO_FORMAT_RGB24, side, side).reset();
+    EXPECT_EQ(SurfaceMemory::keptBytes(), 0u);
 }
 
 } // namespace

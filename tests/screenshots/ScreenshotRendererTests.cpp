@@ -64,6 +64,11 @@ TEST(ScreenshotRendererDrawing, UnreadableCapturesFailNamingThePath) {
               "Can't read the image at second capture.");
     EXPECT_EQ(failure({folder.file("capture.png"), "Hi", std::nullopt, "duo", folder.file("gone.png")}),
               "Can't read the image at " + folder.file("gone.png") + ".");
+    // A capture whose header reads but whose pixels don't fails only once the drawing needs them.
+    const std::string bytes = lumo::testing::fileContents(folder.file("capture.png"));
+    std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+    EXPECT_EQ(failure({folder.file("cut.png"), "Hi", std::nullopt, "framed", std::nullopt}),
+              "Can't read the image at " + folder.file("cut.png") + ".");
 }
 
 TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {

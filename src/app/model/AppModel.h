@@ -38,6 +38,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -696,6 +697,7 @@ Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
 
 private:
+    void showStoredRivals(std::vector<Rival> list, uint64_t write);
     template <typename T> void assign(T& field, T value, Field name) {
         if (field == value) {
             field = std::move(value);
@@ -843,6 +845,8 @@ private:
     std::optional<std::string> suggestedProject_;
 
     std::vector<Rival> rivals_;
+    std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
+    uint64_t shownRivalListWrite_ = 0;
     std::optional<std::string> rivalError_;
     std::vector<StoreApp> rivalShots_;
     std::optional<std::string> rivalShotsKey_;

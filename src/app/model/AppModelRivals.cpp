@@ -79,13 +79,16 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     struct Written {
         std::optional<std::vector<Rival>> list; // none when the store failed
         bool full = false;
+        uint64_t write = 0;
     };
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    const Written written = co_await workers_->run([store, &app, &rival, now] {
+    std::atomic<uint64_t>* writes = &rivalListWrites_;
+    const Written written = co_await workers_->run([store, &app, &rival, now, writes] {
         Written result;
         try {
             store->transaction([&] {
+                result.write = ++*writes;
                 std::vector<Rival> list = storedRivals(*store, app.id);
                 if (!watches(list, rival.id)) {
                     result.full = list.size() >= Rivals::limit;
@@ -105,12 +108,12 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     });
     if (!stillSelected(app.id, generation)) co_return !written.full;
     if (written.full) {
-        setRivals(*written.list);
+        showStoredRivals(*written.list, written.write);
         setRivalError(rivalLimitText());
         co_return false;
     }
     if (written.list) {
-        setRivals(*written.list);
+        showStoredRivals(*written.list, written.write);
     } else {
         // The store refused the write: the window keeps the rival until the next load.
         std::vector<Rival> kept = rivals_;
@@ -130,20 +133,30 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     setRivals(kept);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
+    std::atomic<uint64_t>* writes = &rivalListWrites_;
+    uint64_t write = 0;
     const std::optional<std::vector<Rival>> stored =
-        co_await workers_->run([store, &appID, storeID, now]() -> std::optional<std::vector<Rival>> {
+        co_await workers_->run([store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
             try {
                 return store->transaction([&] {
                     std::vector<Rival> list = storedRivals(*store, appID);
                     std::erase_if(list, [storeID](const Rival& rival) { return rival.id == storeID; });
                     store->setAppSetting(appID, Rivals::settingKey, Rivals::encode(list), now);
+                    write = ++*writes;
                     return list;
                 });
             } catch (const std::exception&) {
                 return std::nullopt;
             }
         });
-    if (stored && stillSelected(appID, generation)) setRivals(*stored);
+    if (stored && stillSelected(appID, generation)) showStoredRivals(*stored, write);
+}
+
+void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
+    // Two edits made in quick succession can finish in either order; the list the store wrote last wins.
+    if (write < shownRivalListWrite_) return;
+    shownRivalListWrite_ = write;
+    setRivals(std::move(list));
 }
 
 QCoro::Task<> AppModel::loadRivalShots(std::string country) {

@@ -51,6 +51,7 @@ std::vector<RenderResult> CairoScreenshotDrawing::drawPanorama(const std::string
                                                                const ScreenshotDevice& device,
                                                                const ScreenshotStyle& style, const std::string& locale,
                                                                bool rightToLeft, double tilt) {
+    const SurfaceMemory::Use memory;
     const PinnedFonts::Lease fonts;
     const Surface capture = ScreenshotPainting::loadImage(capturePath);
     if (capture == nullptr) throw ScreenshotRenderer::Failure::unreadable(capturePath);

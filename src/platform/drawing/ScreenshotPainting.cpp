@@ -1,17 +1,18 @@
 #include "ScreenshotPainting.h"
 
 #include "BoxBlur.h"
+#include "FreeCores.h"
+#include "RGBPNGReading.h"
+#include "RGBPNGWriting.h"
 #include "screenshots/ScreenshotRenderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <jpeglib.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,69 +70,38 @@ cairo_status_t readPNGBytes(void* closure, unsigned char* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-struct PNGSource {
-    const std::string* bytes;
-    size_t offset = 0;
-};
-
-void readPNGSource(png_structp png, png_bytep data, size_t length) {
-    auto* source = static_cast<PNGSource*>(png_get_io_ptr(png));
-    if (source->bytes->size() - source->offset < length) png_error(png, "truncated");
-    std::copy_n(source->bytes->data() + source->offset, length, data);
-    source->offset += length;
-}
-
-// Opaque RGB files of 8 or 16 bits, not interlaced: what device captures are. libpng reads them
-// straight into the surface's rows, a third faster than cairo's reader on large 16-bit files.
-bool directlyDecodable(const std::string& bytes) {
-    return std::endian::native == std::endian::little && bytes[25] == PNG_COLOR_TYPE_RGB &&
-           (bytes[24] == 8 || bytes[24] == 16) && bytes[28] == 0;
-}
-
-// False when the file can't be read this way (transparency, or a fault): cairo's reader then has it.
-// Kept apart from decodePNG so no object with a destructor lives across libpng's longjmp.
-bool decodeRGBInto(const std::string& bytes, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    PNGSource source{&bytes};
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &source, readPNGSource);
-    png_read_info(png, info);
-    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_error(png, "transparency");
-    png_set_strip_16(png);
-    png_set_bgr(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
+// Opaque RGB captures are read straight into the surface, in little more than half the time libpng's
+// reader takes on large noisy 16-bit files; anything else, or a fault, is left to cairo's reader.
 Surface decodeRGB(const std::string& bytes, int width, int height) {
-    Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    unsigned char* pixels = cairo_image_surface_get_data(image.get());
-    const int stride = cairo_image_surface_get_stride(image.get());
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<ptrdiff_t>(y) * stride;
-    if (!decodeRGBInto(bytes, rows)) return nullptr;
+    Surface image = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, width, height);
+    if (image == nullptr) return nullptr;
+    if (!readRGBPNG(bytes, cairo_image_surface_get_data(image.get()), cairo_image_surface_get_stride(image.get()),
+                    width, height))
+        return nullptr;
     cairo_surface_mark_dirty(image.get());
     return image;
 }
 
-Surface decodePNG(const std::string& bytes) {
-    // The header chunk comes first; its sides are checked before cairo allocates for them.
-    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0) return nullptr;
+constexpr size_t pngHeaderBytes = 33;
+
+bool hasPNGSignature(const std::string& bytes) {
+    return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+// The header chunk comes first; its sides are checked before anything is allocated for them.
+std::optional<std::pair<int, int>> pngHeaderSize(const std::string& bytes) {
+    if (bytes.size() < pngHeaderBytes || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
     const uint32_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
     if (width == 0 || height == 0 || width > ScreenshotPainting::largestImageSide ||
         height > ScreenshotPainting::largestImageSide)
-        return nullptr;
-    if (directlyDecodable(bytes))
-        if (Surface image = decodeRGB(bytes, static_cast<int>(width), static_cast<int>(height))) return image;
+        return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
+Surface decodePNG(const std::string& bytes) {
+    const auto size = pngHeaderSize(bytes);
+    if (!size) return nullptr;
+    if (Surface image = decodeRGB(bytes, size->first, size->second)) return image;
     PNGReading reading{&bytes};
     Surface image(cairo_image_surface_create_from_png_stream(readPNGBytes, &reading));
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -158,9 +128,9 @@ bool decodeJPEGInto(const std::string& bytes, jpeg_decompress_struct& info, Surf
         return false;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    image.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width),
-                                           static_cast<int>(info.output_height)));
-    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS || info.output_components != 3) return false;
+    image = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width),
+                                   static_cast<int>(info.output_height));
+    if (image == nullptr || info.output_components != 3) return false;
     unsigned char* pixels = cairo_image_surface_get_data(image.get());
     const int stride = cairo_image_surface_get_stride(image.get());
     // The row buffer belongs to libjpeg's pool, so a longjmp out of here leaks nothing.
@@ -265,64 +235,30 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
     cairo_pattern_destroy(pattern);
 }
 
-void appendPNGBytes(png_structp png, png_bytep data, size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-void writePNGRows(png_structp png, cairo_surface_t* surface, std::vector<png_byte>& row) {
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(in[x] >> 16);
-            row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(in[x] >> 8);
-            row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(in[x]);
-        }
-        png_write_row(png, row.data());
-    }
-}
-
-// An RGB PNG at zlib's fastest level: deflate at cairo's default level took most of a shot's time,
-// for files only a little smaller. Kept apart from pngData so no object with a destructor lives
-// across libpng's longjmp.
-bool encodePNGInto(cairo_surface_t* surface, std::string& bytes, std::vector<png_byte>& row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &bytes, appendPNGBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(cairo_image_surface_get_width(surface)),
-                 static_cast<png_uint_32>(cairo_image_surface_get_height(surface)), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    writePNGRows(png, surface, row);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 } // namespace
 
 Surface ScreenshotPainting::surface(int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
-    Surface made(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    return made;
+    return SurfaceMemory::surface(CAIRO_FORMAT_RGB24, width, height);
 }
 
 Surface ScreenshotPainting::loadImage(const std::string& path) {
     const auto bytes = imageFileBytes(expandedHome(path));
     if (!bytes) return nullptr;
-    if (bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return decodePNG(*bytes);
+    if (hasPNGSignature(*bytes)) return decodePNG(*bytes);
     if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0) return decodeJPEG(*bytes);
     return nullptr;
+}
+
+std::optional<std::pair<int, int>> ScreenshotPainting::pngSize(const std::string& path) {
+    const int descriptor = ::open(expandedHome(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return std::nullopt;
+    std::string header(pngHeaderBytes, '\0');
+    struct stat status {};
+    const bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                      ::pread(descriptor, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    ::close(descriptor);
+    if (!read || !hasPNGSignature(header)) return std::nullopt;
+    return pngHeaderSize(header);
 }
 
 void ScreenshotPainting::drawImageFilling(cairo_t* cairo, cairo_surface_t* image, const PixelRect& rect) {
@@ -376,8 +312,15 @@ void ScreenshotPainting::drawBackground(cairo_t* cairo, const ScreenshotStyle& s
 
 void ScreenshotPainting::drawDevice(cairo_t* cairo, cairo_surface_t* capture, const ScreenshotStyle& style,
                                     bool fitInside, const PixelRect& box) {
-    const double imageWidth = cairo_image_surface_get_width(capture), imageHeight = cairo_image_surface_get_height(capture);
-    if (imageWidth <= 0 || imageHeight <= 0) return;
+    const auto screen = drawPlate(cairo, cairo_image_surface_get_width(capture), cairo_image_surface_get_height(capture),
+                                  style, fitInside, box);
+    drawScreen(cairo, capture, screen);
+}
+
+ScreenshotPainting::DeviceScreen ScreenshotPainting::drawPlate(cairo_t* cairo, double imageWidth, double imageHeight,
+                                                               const ScreenshotStyle& style, bool fitInside,
+                                                               const PixelRect& box) {
+    if (imageWidth <= 0 || imageHeight <= 0) return {};
     const double ratio = imageWidth / imageHeight;
     double screenWidth = box.width, screenHeight = screenWidth / ratio, screenTop = box.y;
     if (fitInside) {
@@ -409,11 +352,15 @@ void ScreenshotPainting::drawDevice(cairo_t* cairo, cairo_surface_t* capture, co
     roundedRectangle(cairo, plate, radius);
     cairo_fill(cairo);
     cairo_restore(cairo);
+    return {screen, std::max(radius - bezel, 0.0)};
+}
 
+void ScreenshotPainting::drawScreen(cairo_t* cairo, cairo_surface_t* capture, const DeviceScreen& screen) {
+    if (screen.rect.width <= 0 || screen.rect.height <= 0) return;
     cairo_save(cairo);
-    roundedRectangle(cairo, screen, std::max(radius - bezel, 0.0));
+    roundedRectangle(cairo, screen.rect, screen.radius);
     cairo_clip(cairo);
-    drawImageFilling(cairo, capture, screen);
+    drawImageFilling(cairo, capture, screen.rect);
     cairo_restore(cairo);
 }
 
@@ -421,9 +368,11 @@ std::string ScreenshotPainting::pngData(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
         throw ScreenshotRenderer::Failure::drawing();
-    std::string bytes;
-    std::vector<png_byte> row(3 * static_cast<size_t>(cairo_image_surface_get_width(surface)));
-    if (!encodePNGInto(surface, bytes, row)) throw ScreenshotRenderer::Failure::drawing();
+    // Deflating is most of a lone drawing's time, so it is spread over the free cores.
+    std::string bytes = writtenRGBPNG(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                                      cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                                      std::min(freeCores(), 8));
+    if (bytes.empty()) throw ScreenshotRenderer::Failure::drawing();
     return bytes;
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "ScreenshotText.h"
+#include "SurfaceMemory.h"
 #include "screenshots/ScreenshotSetSpec.h"
 
 #include <cairo.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace lumo {
-
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 
 struct CairoDestroy {
     void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
@@ -31,6 +29,9 @@ struct ScreenshotPainting {
     static Surface surface(int width, int height);
     // A PNG or JPEG file (by content), a leading "~" expanded; null when it can't be read.
     static Surface loadImage(const std::string& path);
+    // The sides a PNG file's header gives, read without decoding a pixel; none for a file that isn't
+    // a PNG or whose sides are over the limit.
+    static std::optional<std::pair<int, int>> pngSize(const std::string& path);
     // Scaled to cover the rectangle, centred, cut at its edges.
     static void drawImageFilling(cairo_t* cairo, cairo_surface_t* image, const PixelRect& rect);
     // The style's colours (a vertical gradient for two or more, grey 0.1 for none) and its image.
@@ -38,6 +39,15 @@ struct ScreenshotPainting {
     // The capture on a rounded plate of the frame colour that casts a soft shadow.
     static void drawDevice(cairo_t* cairo, cairo_surface_t* capture, const ScreenshotStyle& style, bool fitInside,
                            const PixelRect& box);
+    // drawDevice in two steps, so the plate and its shadow can be painted while the capture is still
+    // being decoded: the plate for a capture of the given sides, then the capture on its screen.
+    struct DeviceScreen {
+        PixelRect rect;
+        double radius = 0;
+    };
+    static DeviceScreen drawPlate(cairo_t* cairo, double imageWidth, double imageHeight, const ScreenshotStyle& style,
+                                  bool fitInside, const PixelRect& box);
+    static void drawScreen(cairo_t* cairo, cairo_surface_t* capture, const DeviceScreen& screen);
     // The surface as PNG bytes (RGB, no alpha); throws ScreenshotRenderer::Failure drawing.
     static std::string pngData(cairo_surface_t* surface);
 
