@@ -24,6 +24,7 @@
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
 #include "publish/ASCBuild.h"
+#include "publish/ScreenshotUploadPlan.h"
 #include "publish/UploadPlan.h"
 #include "research/PublicStore.h"
 #include "research/Rival.h"
@@ -156,6 +157,7 @@ public:
         rivalShotsLoading,
         showUploadConfirm,
         shipScreenshots,
+        shotPlan,
         shotPlanLoading,
         shotPlanError,
         shotSkipped,
@@ -461,7 +463,7 @@ public:
     bool showUploadConfirm() const { return showUploadConfirm_; }
     void setShowUploadConfirm(bool value) { assign(showUploadConfirm_, value, Field::showUploadConfirm); }
     bool shipScreenshots() const { return shipScreenshots_; }
-    void setShipScreenshots(bool value) { assign(shipScreenshots_, value, Field::shipScreenshots); }
+    const std::optional<ScreenshotUploadPlan>& shotPlan() const { return shotPlan_; }
     bool shotPlanLoading() const { return shotPlanLoading_; }
     void setShotPlanLoading(bool value) { assign(shotPlanLoading_, value, Field::shotPlanLoading); }
     const std::optional<std::string>& shotPlanError() const { return shotPlanError_; }
@@ -469,9 +471,6 @@ public:
         assign(shotPlanError_, std::move(value), Field::shotPlanError);
     }
     const std::set<std::string>& shotSkipped() const { return shotSkipped_; }
-    void setShotSkipped(std::set<std::string> value) {
-        assign(shotSkipped_, std::move(value), Field::shotSkipped);
-    }
     const std::map<std::string, std::string>& shotFolders() const { return shotFolders_; }
     void setShotFolders(std::map<std::string, std::string> value) {
         assign(shotFolders_, std::move(value), Field::shotFolders);
@@ -678,11 +677,21 @@ public:
     // Sends the selected app's upload plan; reports in `message`, never throws, cannot be stopped.
     QCoro::Task<> upload();
 
-    // --- What the upload needs of the screenshot plan (AppModelAreas.cpp, until that area is built) ---
+    // --- Screenshot shipping and plan (AppModelScreenshots.cpp) ---
+    // The ship step's switch, stored per app; switching on makes a new plan.
+    QCoro::Task<> setShipScreenshots(bool ship);
+    // The ship step's per-language switch; `include` true sends the locale's screenshots.
+    QCoro::Task<> setShotSkipped(std::string locale, bool include);
+    // The selected app's screenshot upload plan from its folder and current listing.
+    QCoro::Task<> refreshShotPlan();
+    // `shotPlan` without the skipped locales' sets and blockers; recomputed on every call.
+    std::optional<ScreenshotUploadPlan> effectiveShotPlan() const;
     bool sendsScreenshots() const;
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
     std::string screenshotFolder() const;
+    // The listing locale codes among the folder's entries, sorted; empty when it can't be listed.
+    std::vector<std::string> screenshotLocales() const;
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -725,12 +734,17 @@ private:
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
     QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
-    // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelAreas.cpp.
+    // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
     QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
     QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
                                      const std::vector<int64_t>& purchaseDrafts);
     QCoro::Task<> settlePricePlans(UploadRunState& run);
     QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
+    void putShipScreenshots(bool value) { assign(shipScreenshots_, value, Field::shipScreenshots); }
+    void putShotSkipped(std::set<std::string> value) { assign(shotSkipped_, std::move(value), Field::shotSkipped); }
+    void putShotPlan(std::optional<ScreenshotUploadPlan> value) { replace(shotPlan_, std::move(value), Field::shotPlan); }
+    // The ellipsis findings of the app's project, for the screenshot review.
+    QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
 
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
     static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
@@ -840,6 +854,8 @@ private:
 
     bool showUploadConfirm_ = false;
     bool shipScreenshots_ = false;
+    std::optional<ScreenshotUploadPlan> shotPlan_;
+    uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
     bool shotPlanLoading_ = false;
     std::optional<std::string> shotPlanError_;
     std::set<std::string> shotSkipped_;

@@ -82,7 +82,10 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
 
 QCoro::Task<std::set<std::string>> AppModel::ellipsisTexts() {
     if (!selectedAppID_) co_return std::set<std::string>{};
-    const std::string appID = *selectedAppID_;
+    co_return co_await ellipsisTextsOf(*selectedAppID_);
+}
+
+QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {
     LumoStore* store = store_.get();
     co_return co_await workers_->run([store, &appID] {
         try {

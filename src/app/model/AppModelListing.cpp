@@ -58,6 +58,7 @@ QCoro::Task<> AppModel::loadListing() {
     setListingError(std::nullopt);
     setContext(std::nullopt);
     setContextError(std::nullopt);
+    putShotPlan(std::nullopt);
     const TrackedApp* selected = selectedApp();
     if (!selected || !selected->ascID) co_return;
     const TrackedApp app = *selected;
@@ -120,11 +121,12 @@ QCoro::Task<> AppModel::loadListing() {
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (stillSelected(app.id, generation)) {
-        setShipScreenshots(ship.ship);
-        setShotSkipped(ship.skipped);
+        putShipScreenshots(ship.ship);
+        putShotSkipped(ship.skipped);
     }
-    // The screenshot upload plan joins this load when its area is built. The builds and the upload
-    // record belong to the app loaded here, so they are read only while it is still selected.
+    co_await refreshShotPlan();
+    // The builds and the upload record belong to the app loaded here, so they are read only while
+    // it is still selected.
     if (stillSelected(app.id, generation)) co_await loadBuilds();
     if (stillSelected(app.id, generation)) co_await loadUploadRun();
     finish();

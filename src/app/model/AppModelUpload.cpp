@@ -60,7 +60,10 @@ QCoro::Task<> AppModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, proposals_, purchaseDrafts_, std::nullopt, std::nullopt, shipScreenshots_};
+    run.snapshot = {*selectedAppID_, proposals_, purchaseDrafts_, std::nullopt, std::nullopt, shipScreenshots_,
+                    screenshotFolder(), {}};
+    for (std::string& locale : screenshotLocales())
+        if (!shotSkipped_.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
     if (listing_) {
         run.snapshot.appRecord = listing_->app;
         if (listing_->version) run.snapshot.versionString = listing_->version->versionString;

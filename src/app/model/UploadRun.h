@@ -27,6 +27,8 @@ struct UploadRun {
         std::optional<ASCApp> appRecord;          // of the loaded listing
         std::optional<std::string> versionString; // of the loaded listing's version
         bool sendScreenshots = false;
+        std::string screenshotFolder;
+        std::vector<std::string> screenshotLocales; // the folder's locales without the skipped ones
     };
 
     UploadRun() = delete;

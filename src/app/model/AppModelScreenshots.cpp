@@ -1,0 +1,248 @@
+// Screenshot shipping: the owner's switches (stored per app), the screenshot upload plan made from
+// the app's screenshot folder and its current listing, the plan narrowed to the languages that go,
+// and the upload run's screenshot phase.
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/UploadRun.h"
+#include "app/model/WorkerPool.h"
+#include "asc/AppStoreConnect.h"
+#include "publish/ScreenshotUploadResult.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotPlanner.h"
+#include "screenshots/ScreenshotReview.h"
+#include "store/Catalog.h"
+
+#include <QUuid>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace lumo {
+
+namespace {
+
+std::vector<std::string> shotDeviceIDs() {
+    std::vector<std::string> ids;
+    for (const ScreenshotDevice& device : ScreenshotDevice::all()) ids.push_back(device.id);
+    return ids;
+}
+
+// The plan's file review: the problems that stop an upload, judged against the app's own texts
+// that end in an ellipsis. A review that fails counts as no problems.
+AppStoreConnect::ScreenshotReview shotUploadReview(std::set<std::string> ellipses) {
+    return [ellipses = std::move(ellipses)](const std::string& file, const std::string& locale) {
+        return ScreenshotReview::uploadProblems(file, locale, ellipses).problems;
+    };
+}
+
+// A blocker of the locale: its code followed by "/" or a blank.
+bool shotBlockerOf(const std::string& blocker, const std::string& locale) {
+    return blocker.size() > locale.size() && blocker.compare(0, locale.size(), locale) == 0 &&
+           (blocker[locale.size()] == '/' || blocker[locale.size()] == ' ');
+}
+
+std::string shotPlural(int64_t count, const std::string& word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// The run's sentence on the screenshots: what was placed and what is left.
+std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUploadResult& result) {
+    std::set<std::string> unchanged;
+    for (const ScreenshotSetUpload& set : plan.sets)
+        if (set.unchanged) unchanged.insert(set.id());
+    int64_t placed = 0;
+    for (const ScreenshotUploadResult::Done& done : result.done)
+        if (!unchanged.contains(done.locale + "|" + done.group)) placed += static_cast<int64_t>(done.placements.size());
+    if (!result.failures.empty()) {
+        std::string failures;
+        for (const ScreenshotUploadResult::Failure& failure : result.failures)
+            failures += (failures.empty() ? "" : " ") + failure.set + ": " + failure.error;
+        return " Screenshots: " + std::to_string(placed) + " placed; " +
+               shotPlural(static_cast<int64_t>(result.failures.size()), "set") + " didn't finish (" + failures +
+               ") Press Upload again to finish them.";
+    }
+    std::string note = " Placed " + shotPlural(placed, "screenshot") + ".";
+    if (!unchanged.empty())
+        note += " " + std::to_string(unchanged.size()) + " set" + (unchanged.size() == 1 ? " was" : "s were") +
+                " already there.";
+    return note;
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
+    putShipScreenshots(ship);
+    if (selectedAppID_) {
+        const std::string appID = *selectedAppID_;
+        LumoStore* store = store_.get();
+        const double now = schedule_.now();
+        co_await workers_->run([store, &appID, ship, now] {
+            try {
+                store->setAppSetting(appID, "shipScreenshots", ship ? std::optional<std::string>("1") : std::nullopt,
+                                     now);
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    if (ship) {
+        co_await refreshShotPlan();
+    } else {
+        // A plan still being made for the earlier switch is dropped when it arrives.
+        ++shotPlanRequest_;
+        setShotPlanLoading(false);
+        putShotPlan(std::nullopt);
+        setShotPlanError(std::nullopt);
+    }
+}
+
+QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
+    std::set<std::string> skipped = shotSkipped_;
+    if (include)
+        skipped.erase(locale);
+    else
+        skipped.insert(locale);
+    shotSkipped_ = std::move(skipped);
+    Q_EMIT changed(Field::shotSkipped);
+    if (!selectedAppID_) co_return;
+    std::optional<std::string> value;
+    for (const std::string& code : shotSkipped_) value = value ? *value + "," + code : code;
+    const std::string appID = *selectedAppID_;
+    LumoStore* store = store_.get();
+    const double now = schedule_.now();
+    co_await workers_->run([store, &appID, &value, now] {
+        try {
+            store->setAppSetting(appID, "shipScreenshotsSkipped", value, now);
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+QCoro::Task<> AppModel::refreshShotPlan() {
+    if (!shipScreenshots_ || !asc_ || !listing_ || !selectedAppID_) {
+        putShotPlan(std::nullopt);
+        co_return;
+    }
+    const std::string appID = *selectedAppID_;
+    const uint64_t generation = selectionGeneration_;
+    const uint64_t request = ++shotPlanRequest_;
+    setShotPlanLoading(true);
+    setShotPlanError(std::nullopt);
+    const std::vector<std::string> devices = shotDeviceIDs();
+    std::set<std::string> added;
+    for (const Proposal& proposal : proposals_)
+        if (proposal.status == "approved") added.insert(proposal.locale);
+    for (const ListingText& language : listing_->languages) added.erase(language.locale);
+    const ASCListing listing = *listing_;
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+
+    std::set<std::string> ellipses = co_await ellipsisTextsOf(appID);
+    const std::string folder = screenshotFolder();
+    const std::vector<std::string> locales = screenshotLocales();
+    const AppStoreConnect::ScreenshotReview review = shotUploadReview(std::move(ellipses));
+    std::optional<ScreenshotUploadPlan> plan;
+    std::optional<std::string> error;
+    try {
+        plan = co_await workers_->run([&asc, &folder, &listing, &locales, &devices, &added, &review] {
+            return asc->screenshotPlan(folder, listing, locales, devices, added, review);
+        });
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    // A newer request, or another app selected meanwhile, owns the fields now.
+    if (request != shotPlanRequest_) co_return;
+    if (stillSelected(appID, generation)) {
+        putShotPlan(std::move(plan));
+        setShotPlanError(std::move(error));
+    }
+    setShotPlanLoading(false);
+}
+
+std::optional<ScreenshotUploadPlan> AppModel::effectiveShotPlan() const {
+    if (!shotPlan_) return std::nullopt;
+    ScreenshotUploadPlan narrowed;
+    for (const ScreenshotSetUpload& set : shotPlan_->sets)
+        if (!shotSkipped_.contains(set.locale)) narrowed.sets.push_back(set);
+    for (const std::string& blocker : shotPlan_->blockers) {
+        const bool skipped = std::any_of(shotSkipped_.begin(), shotSkipped_.end(),
+                                         [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
+        if (!skipped) narrowed.blockers.push_back(blocker);
+    }
+    narrowed.warnings = shotPlan_->warnings;
+    return narrowed;
+}
+
+bool AppModel::sendsScreenshots() const {
+    if (!shipScreenshots_) return false;
+    const std::optional<ScreenshotUploadPlan> plan = effectiveShotPlan();
+    return plan && plan->blockers.empty() && plan->imageCount() > 0;
+}
+
+bool AppModel::screenshotsSettled() const {
+    if (!shipScreenshots_) return true;
+    const std::optional<ScreenshotUploadPlan> plan = effectiveShotPlan();
+    return plan && plan->blockers.empty() && plan->imageCount() == 0;
+}
+
+std::string AppModel::screenshotFolder() const {
+    const std::string appID = selectedAppID_.value_or("");
+    std::optional<std::string> stored;
+    if (const auto found = shotFolders_.find(appID); found != shotFolders_.end()) stored = found->second;
+    return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
+}
+
+std::vector<std::string> AppModel::screenshotLocales() const {
+    std::vector<std::string> locales;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(screenshotFolder(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (Catalog::locale(name)) locales.push_back(name);
+    }
+    std::sort(locales.begin(), locales.end());
+    return locales;
+}
+
+// The screenshot phase of the upload run: plans again against the listing as the text steps left
+// it and sends that plan as it is; the result is the note for the outcome sentence.
+QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& run) {
+    setBusy("Uploading screenshots\u2026");
+    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const ASCApp app = *run.snapshot.appRecord;
+    const std::vector<std::string> devices = shotDeviceIDs();
+    ScreenshotUploadPlan plan;
+    try {
+        const ASCListing listing = co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
+        const AppStoreConnect::ScreenshotReview review = shotUploadReview(co_await ellipsisTextsOf(run.snapshot.appID));
+        plan = co_await workers_->run([&asc, &run, &listing, &devices, &review] {
+            return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales, devices,
+                                       {}, review);
+        });
+    } catch (const std::exception& error) {
+        setBusy(std::nullopt);
+        co_return std::string(" Screenshots weren't sent: ") + error.what();
+    }
+
+    const QUuid runID = QUuid::createUuid();
+    setShotRun(runID);
+    // Reports come from the upload's thread; each is applied on the GUI thread, and only while
+    // this upload is still the current one.
+    QPointer<AppModel> self(this);
+    const AppStoreConnect::ProgressText progress = [self, runID](const std::string& text) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, runID, text] {
+                if (self && self->shotRun_ == runID) self->setBusy(text);
+            },
+            Qt::QueuedConnection);
+    };
+    const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, sleeper_};
+    const ScreenshotUploadResult result = co_await workers_->run([&asc, &plan, &app, &options, &progress] {
+        return asc->uploadScreenshots(plan, app.id, options, progress);
+    });
+    setShotRun(std::nullopt);
+    setBusy(std::nullopt);
+    co_return shotUploadNote(plan, result);
+}
+
+} // namespace lumo
