@@ -19,8 +19,10 @@ namespace lumo {
 
 namespace {
 
-// Rows a range holds when the ids are dense, and the most records queued in one piece.
-constexpr int64_t rangeRecords = 2048;
+// Rows a range holds when the ids are dense, and the most records queued in one piece. The records
+// of about three ranges a worker are held at once, and an export's first pieces are new memory the
+// kernel has to map in: small ranges keep both down, at the cost of one prepared read each.
+constexpr int64_t rangeRecords = 512;
 // Pieces of one range queued before its worker waits for the caller to take them.
 constexpr size_t queuedPieces = 2;
 constexpr unsigned mostReaders = 6;
