@@ -28,6 +28,13 @@ TEST(CanonicalJSONText, WritesTheTreePathsTextOrDeclines) {
         {" \t\r\n[ 1 , { \"b\" : 2 , \"a\" : [ ] } ]\n", Path::fast},
         {R"({"b":1,"a":2,"c":{"z":[{"y":1,"x":2}],"m":null}})", Path::fast},
         {R"({"a":1,"b":2,"a":3})", Path::fast},
+        // Text that is already canonical between pieces that are not: spaces, rewritten numbers and
+        // strings, and reordered objects inside and around each other.
+        {R"([{"b":1,"a":2},{"d":"\u0041\t","c":0.10,"e":[1e2, 3.50 ]}, "x" ,{"z":{"y":1.0,"x":"\/"},"a":-0}])",
+         Path::fast},
+        {R"({ "b" : [ 1.50 , "x\u0041" ] , "\u0061" : { "d" : 1e2 , "c" : "\n" } , "a" : null , "c" : true })",
+         Path::fast},
+        {R"({"b":{"y":[{"q":1,"p":2}],"x":0.000010},"a":[[],{},""],"b\u0000":1E+0})", Path::fast},
         {R"({"a":1,"a":{"x":1}})", Path::fast},
         {R"({"é":1,"e":2,"\u00e9x":3,"😀":4,"":5,"E":6})", Path::fast},
         {R"({"😀":1,"":2})", Path::fast},

@@ -35,8 +35,11 @@ struct CanonicalizerBuffers {
     std::string scratch;
 };
 
-// One pass over the input, writing canonical text as it goes. Object members are written in
-// input order and reordered only when their keys are not already in canonical order.
+// One pass over the input, writing canonical text as it goes. Most input is its own canonical text
+// already, so it is not copied byte by byte: the bytes from `pending_` to the cursor are the output's
+// next bytes, copied in one piece when something written differs (skipped space, a rewritten number
+// or string, reordered members) and at the end. Object members are written in input order and
+// reordered only when their keys are not already in canonical order.
 class TextCanonicalizer {
 public:
     TextCanonicalizer(std::string_view in, std::string& out, CanonicalizerBuffers& buffers)
@@ -48,7 +51,9 @@ public:
         skipSpace();
         if (!value(0)) return false;
         skipSpace();
-        return at_ == in_.size();
+        if (at_ != in_.size()) return false;
+        flushTo(at_);
+        return true;
     }
 
 private:
@@ -57,9 +62,27 @@ private:
     bool atEnd() const { return at_ >= in_.size(); }
     char peek() const { return in_[at_]; }
 
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Compact input has no space to skip: that test stays inline, the skip does not.
     void skipSpace() {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++at_;
+        if (!atEnd() && isSpace(peek())) skipSpaceRun();
     }
+
+    void skipSpaceRun() {
+        flushTo(at_);
+        while (!atEnd() && isSpace(peek())) ++at_;
+        pending_ = at_;
+    }
+
+    // Copies the pending input up to `to` into the output.
+    void flushTo(size_t to) {
+        out_.append(in_.data() + pending_, to - pending_);
+        pending_ = to;
+    }
+
+    // Where the output would end if the pending input were copied now.
+    size_t written() const { return out_.size() + (at_ - pending_); }
 
     bool value(int depth) {
         if (atEnd()) return false;
@@ -76,7 +99,6 @@ private:
 
     bool literal(std::string_view word) {
         if (in_.substr(at_, word.size()) != word) return false;
-        out_ += word;
         at_ += word.size();
         return true;
     }
@@ -109,38 +131,43 @@ private:
             const size_t exponent = at;
             at = digitsFrom(exponent);
             if (at == exponent) return false;
-        } else if (plainDecimal(integer, integerEnd, fractionEnd)) {
+        } else if (const size_t kept = plainDecimalEnd(integer, integerEnd, fractionEnd)) {
+            // Trailing fraction zeros are left out of the copy.
+            if (kept != at) {
+                flushTo(kept);
+                pending_ = at;
+            }
             at_ = at;
             return true;
         }
         double parsed = 0;
         const auto [end, error] = std::from_chars(in_.data() + at_, in_.data() + at, parsed);
         if (error != std::errc() || end != in_.data() + at || !std::isfinite(parsed)) return false;
+        flushTo(at_);
         CanonicalJSONWriter::appendNumber(out_, parsed);
-        at_ = at;
+        at_ = pending_ = at;
         return true;
     }
 
     // A number without exponent whose significant digits are at most 15 is its own shortest
     // round-trip text: every decimal of 15 digits reads back from its nearest double unchanged, so
     // the writer would give the same digits, less the fraction's trailing zeros. Such a number is
-    // written from its text; anything else (more digits, an exponent, zero, below 1e-4) is not.
-    bool plainDecimal(size_t integer, size_t integerEnd, size_t fractionEnd) {
+    // written from its text, up to the end this gives; anything else (more digits, an exponent,
+    // zero, below 1e-4) is not, and gives 0.
+    size_t plainDecimalEnd(size_t integer, size_t integerEnd, size_t fractionEnd) const {
         constexpr size_t exactDigits = 15;
         size_t end = fractionEnd;
         while (end > integerEnd + 1 && in_[end - 1] == '0') --end;
         if (end == integerEnd + 1) end = integerEnd; // a fraction of zeros only: an integer
         size_t significant = integer;
         if (in_[integer] == '0') {
-            if (end == integerEnd) return false; // zero, which loses its sign
+            if (end == integerEnd) return 0; // zero, which loses its sign
             significant = integerEnd + 1;
             while (in_[significant] == '0') ++significant;
-            if (significant - integerEnd > 4) return false; // below 1e-4, written with an exponent
+            if (significant - integerEnd > 4) return 0; // below 1e-4, written with an exponent
         }
         const size_t digits = end - significant - (significant < integerEnd && end > integerEnd ? 1 : 0);
-        if (digits > exactDigits) return false;
-        out_.append(in_, at_, end - at_);
-        return true;
+        return digits > exactDigits ? 0 : end;
     }
 
     // Reads the string at the cursor. Without escapes `decoded` is a view of the input; otherwise
@@ -204,100 +231,101 @@ private:
     }
 
     bool string() {
+        const size_t quote = at_;
         std::string_view decoded;
         if (!readString(decoded, scratch_)) return false;
-        appendDecoded(decoded);
+        writeDecoded(quote, decoded);
         return true;
     }
 
     // A string read without escapes holds nothing the writer escapes: its text, quotes included,
-    // is already the canonical one.
-    void appendDecoded(std::string_view decoded) {
+    // is already the canonical one and stays pending. One with escapes, read from `quote` to the
+    // cursor, is written anew.
+    void writeDecoded(size_t quote, std::string_view decoded) {
         const char* begin = in_.data();
-        if (decoded.data() >= begin && decoded.data() < begin + in_.size())
-            out_.append(decoded.data() - 1, decoded.size() + 2);
-        else
-            CanonicalJSONWriter::appendString(out_, decoded);
+        if (decoded.data() >= begin && decoded.data() < begin + in_.size()) return;
+        flushTo(quote);
+        CanonicalJSONWriter::appendString(out_, decoded);
+        pending_ = at_;
     }
 
+    // The brackets and commas are copied with the pending input.
     bool array(int depth) {
         if (depth > canonicalTextDepthLimit) return false;
         ++at_;
-        out_ += '[';
         skipSpace();
         if (!atEnd() && peek() == ']') {
             ++at_;
-            out_ += ']';
             return true;
         }
-        for (bool first = true;; first = false) {
-            if (!first) out_ += ',';
+        for (;;) {
             skipSpace();
             if (!value(depth)) return false;
             skipSpace();
             if (atEnd()) return false;
             const char c = in_[at_++];
-            if (c == ']') break;
+            if (c == ']') return true;
             if (c != ',') return false;
         }
-        out_ += ']';
-        return true;
     }
 
+    // Members are placed by where they would end in the output; only a reorder needs them copied.
     bool object(int depth) {
         if (depth > canonicalTextDepthLimit) return false;
         ++at_;
-        out_ += '{';
-        const size_t first = out_.size();
+        const size_t first = written();
         auto& members = members_[static_cast<size_t>(depth) - 1];
         members.clear();
         skipSpace();
         if (!atEnd() && peek() == '}') {
             ++at_;
-            out_ += '}';
             return true;
         }
         for (;;) {
             skipSpace();
             if (atEnd() || peek() != '"') return false;
+            const size_t quote = at_;
+            const size_t begin = written();
             std::string_view key;
             std::string escapedKey;
             if (!readString(key, escapedKey)) return false;
             if (key.data() == escapedKey.data()) key = keys_.emplace_back(std::move(escapedKey));
-            if (!members.empty()) out_ += ',';
-            const size_t begin = out_.size();
-            appendDecoded(key);
-            out_ += ':';
+            writeDecoded(quote, key);
             skipSpace();
             if (atEnd() || in_[at_++] != ':') return false;
             skipSpace();
             if (!value(depth)) return false;
             // Nested values use the lists of deeper levels, never this one.
-            members.push_back({key, begin - first, out_.size() - first});
+            members.push_back({key, begin - first, written() - first});
             skipSpace();
             if (atEnd()) return false;
             const char c = in_[at_++];
             if (c == '}') break;
             if (c != ',') return false;
         }
-        reorder(members, first);
-        out_ += '}';
+        if (!inKeyOrder(members)) {
+            // Everything but the closing brace, which stays pending.
+            flushTo(at_ - 1);
+            reorder(members, first);
+        }
         return true;
     }
 
-    // Puts the members in canonical key order; of repeated keys the last one stays, as the parser
-    // keeps it.
+    static bool inKeyOrder(const std::vector<Member>& members) {
+        for (size_t i = 1; i < members.size(); ++i)
+            if (!CanonicalJSONWriter::keyPrecedes(members[i - 1].key, members[i].key)) return false;
+        return true;
+    }
+
+    // Puts the members written from `first` on in canonical key order; of repeated keys the last
+    // one stays, as the parser keeps it.
     void reorder(const std::vector<Member>& members, size_t first) {
-        bool ordered = true;
-        for (size_t i = 1; i < members.size() && ordered; ++i)
-            ordered = CanonicalJSONWriter::keyPrecedes(members[i - 1].key, members[i].key);
-        if (ordered) return;
         std::vector<size_t> order(members.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return CanonicalJSONWriter::keyPrecedes(members[a].key, members[b].key);
         });
-        const std::string written = out_.substr(first);
+        const std::string inInputOrder = out_.substr(first);
         out_.resize(first);
         bool any = false;
         for (size_t i = 0; i < order.size(); ++i) {
@@ -306,12 +334,13 @@ private:
                 continue;
             if (any) out_ += ',';
             any = true;
-            out_.append(written, member.begin, member.end - member.begin);
+            out_.append(inInputOrder, member.begin, member.end - member.begin);
         }
     }
 
     std::string_view in_;
     size_t at_ = 0;
+    size_t pending_ = 0; // input from here to the cursor is output still to be copied
     std::string& out_;
     std::vector<std::vector<Member>>& members_;
     std::deque<std::string>& keys_;
