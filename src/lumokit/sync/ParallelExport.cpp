@@ -193,8 +193,12 @@ std::optional<int64_t> firstInteger(SQLite& db, const std::string& sql, int colu
 IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, unsigned count,
                     std::string_view table) {
     const std::string path = db.path();
-    for (unsigned index = 0; index < count; ++index)
+    for (unsigned index = 0; index < count; ++index) {
         readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{}));
+        // Each reader visits every page of its ranges once: a small cache holds the pages it comes
+        // back to (the tree's upper levels, the keywords) without filling megabytes it never rereads.
+        readers.back()->exec("PRAGMA cache_size=-512");
+    }
     const std::string ends = "SELECT min(rowid), max(rowid) FROM " + std::string(table);
     IdSpan span;
     db.transaction([&] {
