@@ -157,6 +157,9 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
         filled = 0;
     };
     const auto handOver = [&](size_t range, bool last) {
+        // A range that ended right after a full piece closes without a piece: the one in hand keeps
+        // its records for the next range.
+        if (filled == 0) return queue.put(range, {{}, worker}, last);
         piece.resize(filled);
         queue.put(range, {std::move(piece), worker}, last);
         startPiece();
