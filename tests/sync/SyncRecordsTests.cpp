@@ -323,3 +323,30 @@ TEST_F(SyncExportTest, ReadsChecksOverSeveralConnectionsAsOneConnectionWould) {
     EXPECT_EQ(inOneReading.size(), 9002u);
     EXPECT_EQ(inParallel, inOneReading);
 }
+
+// Dense ids cut into ranges that each fill a piece exactly: every range ends right after a full
+// piece, whose records the next range writes over.
+TEST_F(SyncExportTest, ReadsRangesThatEndOnAFullPieceAsOneConnectionWould) {
+    addApp("a");
+    const auto keyword = addKeyword("a", "us", "x");
+    raw->transaction([&] {
+        for (int64_t i = 1; i <= 4096; ++i)
+            raw->run("INSERT INTO checks(id,keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps)"
+                     " VALUES(?,?,?,?,1,1,1,?)",
+                     {i, keyword.id, 1'700'000'000.0 + static_cast<double>(i), i % 7,
+                      "[{\"b\":" + std::to_string(i) + ",\"a\":\"" + std::string(static_cast<size_t>(i % 90), 'n') + "\"}]"});
+    });
+    const auto exported = [&] {
+        std::vector<std::string> out;
+        records().eachSyncEnvelope(1'800'000'000.0, [&](std::vector<SyncEnvelope>& batch) {
+            for (const auto& record : batch)
+                out.push_back(record.key + "|" + record.hash + "|" + record.content.canonicalText());
+        });
+        return out;
+    };
+    std::vector<std::string> inOneReading;
+    store->transaction([&] { inOneReading = exported(); });
+    EXPECT_EQ(inOneReading.size(), 4098u);
+    EXPECT_EQ(exported(), inOneReading);
+    EXPECT_EQ(exported(), inOneReading);
+}
