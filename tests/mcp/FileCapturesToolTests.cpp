@@ -25,9 +25,12 @@ protected:
         const fs::path path = raw / relative;
         fs::create_directories(path.parent_path());
         testing::writeCapturePNG(temp.file("band.png"), 603, 1311);
-        const ScreenshotShot shot{temp.file("band.png"), headline, "Everything in one place", "framed", std::nullopt};
+        const ScreenshotShot shot{temp.file("band.png"), headline, "Everything in one place", "framed",
+                                  std::nullopt};
         std::ofstream(path, std::ios::binary)
-            << ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("iphone"), ScreenshotStyle{}, "en-US").png;
+            << ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("iphone"), ScreenshotStyle{},
+                                            "en-US")
+                   .png;
         return path.string();
     }
 
@@ -41,7 +44,8 @@ protected:
     std::vector<std::string> namesIn(const std::string& folder) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(captures + "/" + folder))
-            if (!entry.path().filename().string().starts_with(".")) names.push_back(entry.path().filename().string());
+            if (!entry.path().filename().string().starts_with("."))
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -70,9 +74,11 @@ TEST_F(FileCapturesTool, FilesCapturesByTheirFoldersThenChecksThem) {
     EXPECT_EQ(out["checked"], 3);
     EXPECT_EQ(out["notes"], json::array());
     ASSERT_EQ(out["problems"].size(), 1u);
-    EXPECT_TRUE(out["problems"][0].get<std::string>().starts_with("de-DE/ipad/01.jpg: Lumo couldn't read this image ("))
+    EXPECT_TRUE(out["problems"][0].get<std::string>().starts_with(
+        "de-DE/ipad/01.jpg: Lumo couldn't read this image ("))
         << out["problems"];
-    EXPECT_EQ(answer.text.substr(answer.text.find('\n') + 1), out.dump(2)) << "keys sorted, slashes as they are";
+    EXPECT_EQ(answer.text.substr(answer.text.find('\n') + 1), out.dump(2))
+        << "keys sorted, slashes as they are";
 
     // Name order decides the numbers; the source stays where it was.
     EXPECT_EQ(namesIn("en-US/iphone"), (std::vector<std::string>{"01.png", "02.png"}));
@@ -98,16 +104,18 @@ TEST_F(FileCapturesTool, OneCaptureThatCantBePlacedFilesNothing) {
 
     const auto answer = file({{"devices", {"iphone", "ipad"}}, {"locales", {"en-US", "en-GB"}}});
     EXPECT_TRUE(answer.text.starts_with("Checked 0 captures; 2 need attention.\n")) << answer.text;
-    EXPECT_EQ(jsonAfterFirstLine(answer),
-              (json{{"checked", 0},
-                    {"filed", json::object()},
-                    {"notes", json::array()},
-                    {"problems",
-                     {(raw / "phone.png").string() +
-                          ": reads as en, which fits en-US and en-GB. Put it in a folder named after its locale.",
-                      (raw / "square.png").string() +
-                          ": 100×100 doesn't match one of iphone, ipad by shape. Put it in a folder named after its "
-                          "device."}}}));
+    EXPECT_EQ(
+        jsonAfterFirstLine(answer),
+        (json{
+            {"checked", 0},
+            {"filed", json::object()},
+            {"notes", json::array()},
+            {"problems",
+             {(raw / "phone.png").string() +
+                  ": reads as en, which fits en-US and en-GB. Put it in a folder named after its locale.",
+              (raw / "square.png").string() +
+                  ": 100×100 doesn't match one of iphone, ipad by shape. Put it in a folder named after its "
+                  "device."}}}));
     EXPECT_FALSE(fs::exists(captures));
 }
 
@@ -115,7 +123,8 @@ TEST_F(FileCapturesTool, NamedFoldersAreMadeAbsoluteAndOnlyCatalogNamesAreWritte
     const testing::ScopedEnvironment home("HOME", temp.path().string());
     // An id the catalog lacks names no folder: the capture goes by its size.
     screen("en-GB/watch-ish/a.png", "Plan your day");
-    const auto answer = file({{"source", "~/raw/../raw/"}, {"devices", {"watch-ish", "iphone"}}, {"locales", {"en-gb", "xx"}}});
+    const auto answer = file(
+        {{"source", "~/raw/../raw/"}, {"devices", {"watch-ish", "iphone"}}, {"locales", {"en-gb", "xx"}}});
     EXPECT_TRUE(answer.text.starts_with("Filed and checked 1 captures; all pass.\n")) << answer.text;
     EXPECT_EQ(jsonAfterFirstLine(answer)["filed"], (json{{"en-GB/iphone", 1}}));
     EXPECT_EQ(namesIn(""), (std::vector<std::string>{"check.json", "en-GB"}));
@@ -134,17 +143,20 @@ TEST_F(FileCapturesTool, ARefusedCallStoresAndMovesNothing) {
         {{{"source", " \t"}}, "Unexpected data: Missing source"},
         {{{"source", 5}}, "Unexpected data: source must be a string, not 5."},
         {{{"source", "/etc/../usr/share"}},
-         "Unexpected data: /usr/share is a system folder; Lumo doesn't take captures from there. Pass the folder you "
+         "Unexpected data: /usr/share is a system folder; Lumo doesn't take captures from there. Pass the "
+         "folder you "
          "saved them in."},
         {{{"source", temp.file("linked")}},
-         "Unexpected data: " + temp.file("linked") + " is reached through the symbolic link " + temp.file("linked") +
-             ". Pass the folder it leads to (" + temp.file("real") + ") instead."},
+         "Unexpected data: " + temp.file("linked") + " is reached through the symbolic link " +
+             temp.file("linked") + ". Pass the folder it leads to (" + temp.file("real") + ") instead."},
         {{{"locales", {"en-US", "../x"}}},
-         "Unexpected data: locales[1] \"../x\" isn't an App Store locale code. Use one like de-DE or pt-BR; a name "
+         "Unexpected data: locales[1] \"../x\" isn't an App Store locale code. Use one like de-DE or pt-BR; "
+         "a name "
          "can't hold \"/\" or begin with \".\"."},
         {{{"devices", "iphone"}}, "Unexpected data: devices must be an array of strings, not a string."},
         {{{"folder", "/"}},
-         "Unexpected data: / is a system folder; screenshots can't go there. Pass a folder of your own, such as one "
+         "Unexpected data: / is a system folder; screenshots can't go there. Pass a folder of your own, such "
+         "as one "
          "beside the app's Xcode project."},
     };
     for (const auto& [arguments, text] : cases) {

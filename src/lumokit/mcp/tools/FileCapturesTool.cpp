@@ -26,7 +26,8 @@ std::vector<std::string> captureCanvases(const std::vector<std::string>& devices
 std::string filingSummary(const CaptureFiler::Result& result) {
     const auto checked = std::to_string(result.checked);
     if (result.problems.empty()) return "Filed and checked " + checked + " captures; all pass.\n";
-    return "Checked " + checked + " captures; " + std::to_string(result.problems.size()) + " need attention.\n";
+    return "Checked " + checked + " captures; " + std::to_string(result.problems.size()) +
+           " need attention.\n";
 }
 
 } // namespace
@@ -40,7 +41,8 @@ std::string fileCapturesTool(MCPServer& server, const nlohmann::json& arguments)
     const auto source = MCPServer::captureSourceArgument(arguments);
 
     const auto devices = server.screenshotDevices(requestedDevices, app);
-    const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
+    const auto brief =
+        screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
     const auto captures = ScreenshotFlow::capturesFolder(server.screenshotFolder(arguments, app));
     const auto locales = screenshotToolLocales(requestedLocales, brief);
     const auto ellipses =
