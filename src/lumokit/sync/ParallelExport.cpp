@@ -58,12 +58,13 @@ struct Piece {
 class RangeQueue {
 public:
     RangeQueue(size_t ranges, size_t workers)
-        : spare_(workers), done_(ranges, false), ranges_(ranges), window_(2 * workers) {}
+        : spare_(workers), done_(ranges, false), ranges_(ranges), window_(4 * workers) {}
 
     // The next range for a worker; none when all are taken or the export stopped.
     std::optional<size_t> take() {
         std::unique_lock lock(mutex_);
-        // A worker runs at most `window` ranges ahead of the caller, which bounds the memory held.
+        // A worker runs at most `window` ranges ahead of the caller, which bounds the memory held;
+        // four ranges a worker let the others go on while one is descheduled on a busy machine.
         roomForWorkers_.wait(lock, [&] { return stopped_ || next_ >= ranges_ || next_ < handing_ + window_; });
         if (stopped_ || next_ >= ranges_) return std::nullopt;
         return next_++;
