@@ -69,7 +69,7 @@ private:
         if (!atEnd() && isSpace(peek())) skipSpaceRun();
     }
 
-    void skipSpaceRun() {
+    [[gnu::noinline]] void skipSpaceRun() {
         flushTo(at_);
         while (!atEnd() && isSpace(peek())) ++at_;
         pending_ = at_;
@@ -98,7 +98,8 @@ private:
     }
 
     bool literal(std::string_view word) {
-        if (in_.substr(at_, word.size()) != word) return false;
+        if (in_.size() - at_ < word.size() || std::memcmp(in_.data() + at_, word.data(), word.size()) != 0)
+            return false;
         at_ += word.size();
         return true;
     }

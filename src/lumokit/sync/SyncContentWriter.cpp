@@ -108,7 +108,7 @@ void SyncContentWriter::finish(std::string& out) {
         if (i > 0) out += ',';
         CanonicalJSONWriter::appendString(out, member.key);
         out += ':';
-        const std::string_view value = std::string_view(values_).substr(member.begin, member.end - member.begin);
+        const std::string_view value(values_.data() + member.begin, member.end - member.begin);
         if (member.storedJSON) appendJSON(out, value, member.jsonFallback);
         else out += value;
     }
