@@ -89,11 +89,6 @@ void throwNotInThisBuild(const std::string& tool) {
         "update the app.");
 }
 
-std::string appToolNotInThisBuild(const char* tool, const nlohmann::json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
-
 std::vector<MCPServer::Tool> MCPServer::toolCatalog() {
     std::unordered_map<std::string, MCPServer::Tool> byName;
     for (auto& definition : allDefinitions()) {
