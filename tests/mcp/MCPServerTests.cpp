@@ -299,6 +299,7 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "check_screenshots",
         "screenshot_text_space",
         "render_screenshots",
+        "review_screenshots",
         "screenshot_flow",
         "import_source_screenshots",
         "research_keywords",

@@ -183,7 +183,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray()},
                {"texts", schema::object("locale \u2192 [{headline, subheadline}] in screenshot order")}},
               {"app_id"})},
-         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "review_screenshots", arguments); }},
+         reviewScreenshotsTool},
         {{"render_screenshots",
           "Draw a screenshot set with Lumo's renderer into the brief's folder "
           "(<folder>/<locale>/<device>/01.png\u2026), "
