@@ -83,7 +83,7 @@ nlohmann::json reviewTextsArgument(const nlohmann::json& arguments) {
     return texts;
 }
 
-std::optional<std::string> expectedText(const std::optional<nlohmann::json>& expected, std::size_t position,
+std::optional<std::string> expectedItemText(const std::optional<nlohmann::json>& expected, std::size_t position,
                                         const char* key) {
     if (!expected || position >= expected->size()) return std::nullopt;
     const auto text = (*expected)[position].find(key);
@@ -97,8 +97,8 @@ ScreenshotReview reviewOneImage(const ReviewWalk& walk, const std::string& path,
     std::optional<std::vector<ScreenshotReview::Size>> sizes;
     if (canvas != nullptr) sizes = canvas->sizes;
     try {
-        return ScreenshotReview::review(path, locale, expectedText(expected, position, "headline"),
-                                        expectedText(expected, position, "subheadline"), sizes, walk.ellipses);
+        return ScreenshotReview::review(path, locale, expectedItemText(expected, position, "headline"),
+                                        expectedItemText(expected, position, "subheadline"), sizes, walk.ellipses);
     } catch (const LumoError& error) {
         return ScreenshotReview::unreadable(path, error.description());
     } catch (const std::exception& error) {
