@@ -16,9 +16,6 @@ struct ToolDefinition {
     Handler handler;
 };
 
-// The tool error of a tool whose body this build does not have yet.
-[[noreturn]] void throwNotInThisBuild(const std::string& tool);
-
 // The tool families, one file each.
 std::vector<ToolDefinition> appListingTools();
 std::vector<ToolDefinition> keywordCompetitorTools();
