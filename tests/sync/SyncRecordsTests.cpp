@@ -350,3 +350,44 @@ TEST_F(SyncExportTest, ReadsRangesThatEndOnAFullPieceAsOneConnectionWould) {
     EXPECT_EQ(exported(), inOneReading);
     EXPECT_EQ(exported(), inOneReading);
 }
+
+// Each check takes its keyword's app, country and term as the snapshot holds them; a check whose
+// keyword is not there, or whose keyword id is not a whole number, gives no record.
+TEST_F(SyncExportTest, ReadsEachCheckWithItsKeywordAsTheSnapshotHoldsIt) {
+    addApp("a");
+    addApp("b");
+    const auto first = addKeyword("a", "us", "x");
+    const auto second = addKeyword("b", "de", "y");
+    raw->exec("PRAGMA foreign_keys=OFF");
+    raw->transaction([&] {
+        for (int64_t i = 1; i <= 3000; ++i) {
+            const SQLite::Value keywordID = i % 10 == 3 ? SQLite::Value(second.id + 1000)
+                                            : i % 10 == 7 ? SQLite::Value(first.id + 0.5)
+                                            : SQLite::Value(i % 2 == 0 ? first.id : second.id);
+            raw->run("INSERT INTO checks(id,keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps)"
+                     " VALUES(?,?,?,1,1,1,1,'[]')",
+                     {i, keywordID, 1'700'000'000.0 + static_cast<double>(i)});
+        }
+    });
+    const auto checkKeys = [](const std::vector<SyncEnvelope>& batch, std::vector<std::string>& out) {
+        for (const auto& record : batch)
+            if (record.kind == "check") out.push_back(record.app + "/" + record.key + "/" + record.hash);
+    };
+    std::vector<std::string> inOneReading;
+    store->transaction([&] {
+        records().eachSyncEnvelope(1'800'000'000.0, [&](std::vector<SyncEnvelope>& batch) { checkKeys(batch, inOneReading); });
+    });
+    ASSERT_EQ(inOneReading.size(), 2400u);
+    EXPECT_TRUE(inOneReading.front().starts_with("b/b|de|y|2023-11-14T22:13:21.000Z/")) << inOneReading.front();
+    EXPECT_TRUE(inOneReading[1].starts_with("a/a|us|x|2023-11-14T22:13:22.000Z/")) << inOneReading[1];
+    std::vector<std::string> inParallel;
+    bool renamed = false;
+    records().eachSyncEnvelope(1'800'000'000.0, [&](std::vector<SyncEnvelope>& batch) {
+        if (!renamed && batch.front().kind == "check") {
+            raw->run("UPDATE keywords SET term='renamed'");
+            renamed = true;
+        }
+        checkKeys(batch, inParallel);
+    });
+    EXPECT_EQ(inParallel, inOneReading);
+}

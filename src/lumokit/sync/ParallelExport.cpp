@@ -170,9 +170,10 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
         const auto [from, to] = rangeIDs(span, *range, ranges);
         reader.scan(select, {from, to}, [&](const SQLite::RowView& row) {
             if (filled == piece.size()) piece.emplace_back();
-            SyncEnvelope& record = piece[filled++];
+            SyncEnvelope& record = piece[filled];
             content.clear();
-            build(row, content, record);
+            if (!build(row, content, record)) return;
+            ++filled;
             record.kind = kind;
             record.deleted = false;
             // The text the record held before is written over, in the buffer it had.
@@ -200,7 +201,7 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
     for (unsigned index = 0; index < count; ++index) {
         readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{}));
         // Each reader visits every page of its ranges once: a small cache holds the pages it comes
-        // back to (the tree's upper levels, the keywords) without filling megabytes it never rereads.
+        // back to (the tree's upper levels) without filling megabytes it never rereads.
         readers.back()->exec("PRAGMA cache_size=-512");
     }
     const std::string ends = "SELECT min(rowid), max(rowid) FROM " + std::string(table);
@@ -223,7 +224,7 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
 bool ParallelExport::available(const SQLite& db) { return !db.path().empty() && !db.inTransaction(); }
 
 bool ParallelExport::run(SQLite& db, std::string_view table, std::string_view select, std::string_view kind,
-                         const Build& build, const SyncStore::EnvelopeBatch& sink) {
+                         const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink) {
     std::vector<std::unique_ptr<SQLite>> readers;
     IdSpan span;
     try {
@@ -232,6 +233,7 @@ bool ParallelExport::run(SQLite& db, std::string_view table, std::string_view se
         return false;
     }
     if (span.count == 0) return true;
+    prepare(*readers.front());
     const auto ranges = static_cast<size_t>((span.count + rangeRecords - 1) / rangeRecords);
     RangeQueue queue(ranges, readers.size());
     std::vector<std::jthread> workers;

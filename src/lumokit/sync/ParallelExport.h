@@ -16,9 +16,13 @@ class SyncContentWriter;
 // one connection reading the table in id order would give them.
 class ParallelExport {
 public:
+    // Runs once on a connection that holds the snapshot, before any row is read: reads what the rows
+    // refer to, so that the workers need not look it up row by row.
+    using Prepare = std::function<void(SQLite& snapshot)>;
     // Writes one row's content, and its record's key, app and updatedAt over what the record held
-    // (records are reused, so their strings keep their buffers). Runs on the workers, several at once.
-    using Build = std::function<void(const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record)>;
+    // (records are reused, so their strings keep their buffers); false when the row gives no record.
+    // Runs on the workers, several at once.
+    using Build = std::function<bool(const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record)>;
 
     // Whether the connection's database can be read this way: a file, and no transaction open on the
     // connection (the other connections would not see its writes).
@@ -29,7 +33,7 @@ public:
     // a moment, so every connection sees the same rows. False, with nothing handed over, when the
     // connections or the snapshot could not be had: the caller then reads on `db` itself.
     static bool run(SQLite& db, std::string_view table, std::string_view select, std::string_view kind,
-                    const Build& build, const SyncStore::EnvelopeBatch& sink);
+                    const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink);
 };
 
 } // namespace lumo

@@ -195,30 +195,66 @@ std::string_view viewText(const SQLite::RowView& row, int column, std::string& r
     return repaired;
 }
 
+// What a check's record takes from its keyword: read once per export, not once per check.
+struct CheckKeyword {
+    std::string app;
+    std::string country;
+    std::string term;
+    std::string keyPrefix; // "app|country|term|", to which the check time is added
+};
+
+class CheckKeywords {
+public:
+    // Reads every keyword on `db`, as a check's join with its keyword would read it.
+    void read(SQLite& db) {
+        byID_.clear();
+        db.scan("SELECT id, app_id, country, term FROM keywords", {}, [&](const SQLite::RowView& row) {
+            const auto id = row.intValue(0);
+            if (!id) return;
+            std::string repaired[3];
+            CheckKeyword keyword{std::string(viewText(row, 1, repaired[0])), std::string(viewText(row, 2, repaired[1])),
+                                 std::string(viewText(row, 3, repaired[2])), {}};
+            for (const std::string* part : {&keyword.app, &keyword.country, &keyword.term}) {
+                keyword.keyPrefix += *part;
+                keyword.keyPrefix += '|';
+            }
+            byID_.emplace(*id, std::move(keyword));
+        });
+    }
+
+    // The keyword the check's keyword id names; none where the join finds none (no such keyword, or
+    // an id that is not a whole number).
+    const CheckKeyword* find(const SQLite::RowView& row, int column) const {
+        const auto id = row.intValue(column);
+        if (!id || row.doubleValue(column) != static_cast<double>(*id)) return nullptr;
+        const auto found = byID_.find(*id);
+        return found == byID_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::unordered_map<int64_t, CheckKeyword> byID_;
+};
+
 // Writes a check's content, key, app and updatedAt (its check time) over what the record held;
-// gives the time.
-double writeCheck(const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record) {
-    std::string repaired[3];
-    record.app = viewText(row, 0, repaired[0]);
-    const std::string_view country = viewText(row, 1, repaired[1]);
-    const std::string_view term = viewText(row, 2, repaired[2]);
-    const auto time = row.doubleValue(3);
+// gives the time, or none when the check's keyword is not there.
+std::optional<double> writeCheck(const CheckKeywords& keywords, const SQLite::RowView& row, SyncContentWriter& content,
+                                 SyncEnvelope& record) {
+    const CheckKeyword* keyword = keywords.find(row, 0);
+    if (!keyword) return std::nullopt;
+    record.app = keyword->app;
+    const auto time = row.doubleValue(1);
     record.updatedAt.clear();
     SyncTime::append(record.updatedAt, time.value_or(0));
-    content.string("country", country);
-    content.string("term", term);
+    content.string("country", keyword->country);
+    content.string("term", keyword->term);
     content.string("checkedAt", record.updatedAt);
-    content.integer("rank", row.intValue(4));
-    content.integer("resultCount", row.intValue(5));
-    content.integer("popularity", row.intValue(6));
-    content.integer("difficulty", row.intValue(7));
-    content.json("rivalRanks", row.rawText(8), "null");
-    content.json("topApps", row.rawText(9), "[]");
-    record.key.clear();
-    for (const std::string_view part : {std::string_view(record.app), country, term}) {
-        record.key += part;
-        record.key += '|';
-    }
+    content.integer("rank", row.intValue(2));
+    content.integer("resultCount", row.intValue(3));
+    content.integer("popularity", row.intValue(4));
+    content.integer("difficulty", row.intValue(5));
+    content.json("rivalRanks", row.rawText(6), "null");
+    content.json("topApps", row.rawText(7), "[]");
+    record.key = keyword->keyPrefix;
     record.key += record.updatedAt;
     return time.value_or(0);
 }
@@ -226,18 +262,25 @@ double writeCheck(const SQLite::RowView& row, SyncContentWriter& content, SyncEn
 void exportChecks(KindExporter& kinds, SQLite& db, const SyncStore::EnvelopeBatch& sink) {
     // Read in place: the top apps are most of every row.
     constexpr std::string_view select =
-        "SELECT k.app_id, k.country, k.term, c.checked_at, c.rank, c.result_count, c.popularity, c.difficulty, "
-        "c.rival_ranks, c.top_apps FROM checks c JOIN keywords k ON k.id=c.keyword_id "
-        "WHERE c.id BETWEEN ?1 AND ?2 ORDER BY c.id";
+        "SELECT keyword_id, checked_at, rank, result_count, popularity, difficulty, rival_ranks, top_apps "
+        "FROM checks WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
+    CheckKeywords keywords;
     // Checks are most of a store: several connections read them at once where the store allows it.
     kinds.finish();
-    if (ParallelExport::available(db) && ParallelExport::run(db, "checks", select, "check", writeCheck, sink))
+    if (ParallelExport::available(db) &&
+        ParallelExport::run(
+            db, "checks", select, "check", [&](SQLite& snapshot) { keywords.read(snapshot); },
+            [&](const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record) {
+                return writeCheck(keywords, row, content, record).has_value();
+            },
+            sink))
         return;
+    keywords.read(db);
     kinds.scan(select, {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
                [&](const SQLite::RowView& row, SyncContentWriter& content) {
                    SyncEnvelope record;
-                   const double time = writeCheck(row, content, record);
-                   kinds.add("check", std::move(record.key), std::move(record.app), time);
+                   if (const auto time = writeCheck(keywords, row, content, record))
+                       kinds.add("check", std::move(record.key), std::move(record.app), *time);
                });
 }
 
