@@ -301,6 +301,7 @@ TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
         "render_screenshots",
         "screenshot_flow",
         "import_source_screenshots",
+        "file_captures",
         "research_keywords",
         "competitor_words",
         "competitor_screenshots",

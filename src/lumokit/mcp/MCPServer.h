@@ -140,6 +140,9 @@ public:
     // Refuses a "folder" argument that screenshotFolder would refuse, so a tool can check it before it
     // writes anything else.
     static void checkScreenshotFolderArgument(const nlohmann::json& arguments);
+    // The "source" folder of file_captures as an absolute, normalised path ("~" expanded, relative to
+    // the working folder), refused like a "folder" argument.
+    static std::string captureSourceArgument(const nlohmann::json& arguments);
     // Every locale of the listing and of its open or approved drafts, once each.
     std::vector<std::string> listingLocales(const TrackedApp& app);
     // The tracked app's interface strings from its "stringCatalog" setting, opened for the catalog

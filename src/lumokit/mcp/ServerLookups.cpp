@@ -78,10 +78,8 @@ namespace {
 
 // A folder an agent names must be its own: not one of the system's folders, and not reached through
 // a symbolic link, which could lead the files anywhere.
-void checkNamedScreenshotFolder(const std::string& absolute) {
-    if (ScreenshotPaths::isSystemLocation(absolute))
-        throw LumoError::badData(absolute + " is a system folder; screenshots can't go there. Pass a folder of "
-                                            "your own, such as one beside the app's Xcode project.");
+void checkNamedFolder(const std::string& absolute, std::string_view systemRefusal) {
+    if (ScreenshotPaths::isSystemLocation(absolute)) throw LumoError::badData(absolute + std::string(systemRefusal));
     if (const auto link = ScreenshotPaths::symbolicLinkOn(absolute)) {
         std::error_code error;
         const auto real = std::filesystem::weakly_canonical(absolute, error);
@@ -89,6 +87,11 @@ void checkNamedScreenshotFolder(const std::string& absolute) {
                                  ". Pass the folder it leads to" + (error ? "" : " (" + real.string() + ")") +
                                  " instead.");
     }
+}
+
+void checkNamedScreenshotFolder(const std::string& absolute) {
+    checkNamedFolder(absolute, " is a system folder; screenshots can't go there. Pass a folder of your own, such "
+                               "as one beside the app's Xcode project.");
 }
 
 } // namespace
@@ -110,6 +113,13 @@ std::vector<std::string> MCPServer::screenshotDevices(const std::vector<std::str
 void MCPServer::checkScreenshotFolderArgument(const nlohmann::json& arguments) {
     if (const auto folder = args::optionalString("folder", arguments))
         checkNamedScreenshotFolder(ScreenshotPlanner::storedFolder(*folder, std::nullopt));
+}
+
+std::string MCPServer::captureSourceArgument(const nlohmann::json& arguments) {
+    auto source = ScreenshotPlanner::storedFolder(args::requiredString("source", arguments), std::nullopt);
+    checkNamedFolder(source, " is a system folder; Lumo doesn't take captures from there. Pass the folder you "
+                             "saved them in.");
+    return source;
 }
 
 std::string MCPServer::screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {

@@ -7,7 +7,6 @@
 #include "mcp/tools/ScreenshotToolContext.h"
 #include "mcp/tools/ScreenshotTools.h"
 #include "screenshots/ScreenshotFlow.h"
-#include "store/Catalog.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
@@ -23,16 +22,6 @@ std::vector<std::string> acceptTextsArgument(const nlohmann::json& arguments) {
             throw LumoError::badData("accept_texts[" + std::to_string(i) + "] \"" + args::shownInput(texts[i]) +
                                      "\" holds a line break; accept each line of it as its own text.");
     return texts;
-}
-
-// The requested locales in Apple's form (unknown ones dropped, order and repeats kept), else the
-// brief's languages.
-std::vector<std::string> flowLocales(const std::vector<std::string>& requested, const ScreenshotBrief& brief) {
-    if (requested.empty()) return briefLocales(brief);
-    std::vector<std::string> locales;
-    for (const auto& entry : requested)
-        if (const auto code = Catalog::appStoreLocale(entry)) locales.push_back(*code);
-    return locales;
 }
 
 // "Ready now: app-text, style (owner)\n", or nothing when no step can be taken.
@@ -55,7 +44,7 @@ std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& argument
 
     const auto devices = server.screenshotDevices(requestedDevices, app);
     const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
-    const auto flow = ScreenshotFlow::load(app, server.store(), flowLocales(requestedLocales, brief), devices,
+    const auto flow = ScreenshotFlow::load(app, server.store(), screenshotToolLocales(requestedLocales, brief), devices,
                                            brief.folder, accept, server.clock().now());
     return readyLine(flow) + jsonText(flow.toJSON());
 }

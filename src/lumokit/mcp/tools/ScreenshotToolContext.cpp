@@ -40,6 +40,15 @@ std::vector<std::string> screenshotLocalesArgument(const nlohmann::json& argumen
     return screenshotFolderNames(arguments, "locales", "an App Store locale code", "de-DE or pt-BR", isScreenshotListingLocale);
 }
 
+std::vector<std::string> screenshotToolLocales(const std::vector<std::string>& requested,
+                                               const ScreenshotBrief& brief) {
+    if (requested.empty()) return briefLocales(brief);
+    std::vector<std::string> locales;
+    for (const auto& entry : requested)
+        if (const auto code = Catalog::appStoreLocale(entry)) locales.push_back(*code);
+    return locales;
+}
+
 ScreenshotBrief screenshotToolBrief(MCPServer& server, const TrackedApp& app, const nlohmann::json& arguments,
                                     const std::vector<std::string>& draftStatuses,
                                     const std::vector<std::string>& devices, const std::string& templateID) {

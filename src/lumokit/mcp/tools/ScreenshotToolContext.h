@@ -17,6 +17,10 @@ namespace lumo {
 std::vector<std::string> screenshotDevicesArgument(const nlohmann::json& arguments);
 // The "locales" argument, under the same rule for locale codes.
 std::vector<std::string> screenshotLocalesArgument(const nlohmann::json& arguments);
+// The requested locales in Apple's form (unknown ones dropped, order and repeats kept), else the
+// brief's languages.
+std::vector<std::string> screenshotToolLocales(const std::vector<std::string>& requested,
+                                               const ScreenshotBrief& brief);
 
 // The app's brief from its current listing, its drafts of the given statuses and its screenshot
 // folder (a "folder" argument is remembered first).

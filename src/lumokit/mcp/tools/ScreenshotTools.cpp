@@ -112,7 +112,7 @@ std::vector<ToolDefinition> screenshotTools() {
                                {"folder", schema::string(folderDefault)},
                                {"locales", schema::stringArray(localesDefault)}},
                               {"app_id", "source"})},
-         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "file_captures", arguments); }},
+         fileCapturesTool},
         {{"screenshot_brief",
           "Everything needed to design App Store screenshots in your own style: exact pixel sizes, the "
           "folder to save "

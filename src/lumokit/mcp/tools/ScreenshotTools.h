@@ -19,5 +19,6 @@ std::string renderScreenshotsTool(MCPServer& server, const nlohmann::json& argum
 std::string checkScreenshotsTool(MCPServer& server, const nlohmann::json& arguments);
 std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& arguments);
 std::string importSourceScreenshotsTool(MCPServer& server, const nlohmann::json& arguments);
+std::string fileCapturesTool(MCPServer& server, const nlohmann::json& arguments);
 
 } // namespace lumo
