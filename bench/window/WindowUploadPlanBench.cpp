@@ -11,11 +11,11 @@
 #include "asc/AppleAccess.h"
 #include "base/Base64.h"
 #include "base/CurlHTTPClient.h"
-#include "publish/AssetSpecs.h"
 #include "fakes/FakeAssetLibrary.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestKeys.h"
 #include "platform/InMemorySecretStore.h"
+#include "publish/AssetSpecs.h"
 #include "publish/ScreenshotUploadPlan.h"
 #include "support/BenchScratch.h"
 
@@ -136,7 +136,8 @@ Fields fields() {
 }
 
 void settle(lumo::AppModel& model) {
-    while (model.workers().inFlight() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (model.workers().inFlight() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 
@@ -241,7 +242,8 @@ struct ShotWorld {
 
     explicit ShotWorld(const std::string& folder) {
         std::vector<std::string> pngs;
-        for (const Canvas& canvas : canvases) pngs.push_back(canvasPNG(canvas));
+        for (const Canvas& canvas : canvases)
+            pngs.push_back(canvasPNG(canvas));
         for (int language = 0; language < languageCount; ++language) {
             const std::string locale = locales[language];
             const std::string localization = "vl-" + std::to_string(language);
@@ -251,9 +253,11 @@ struct ShotWorld {
                 const std::filesystem::path dir = std::filesystem::path(folder) / locale / canvas.device;
                 std::filesystem::create_directories(dir);
                 for (int shot = 1; shot <= shotsPerDevice; ++shot) {
-                    const std::string bytes = taggedPNG(pngs[device], locale + "/" + canvas.device + "/" + std::to_string(shot));
+                    const std::string bytes =
+                        taggedPNG(pngs[device], locale + "/" + canvas.device + "/" + std::to_string(shot));
                     fileBytes += bytes.size();
-                    std::ofstream(dir / ((shot < 10 ? "0" : "") + std::to_string(shot) + ".png"), std::ios::binary)
+                    std::ofstream(dir / ((shot < 10 ? "0" : "") + std::to_string(shot) + ".png"),
+                                  std::ios::binary)
                         << bytes;
                     if (language >= languageCount / 2) continue;
                     const std::string image = library.addImage(
@@ -289,9 +293,9 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
     const ShotWorld world(shots);
     const std::unique_ptr<lumo::AppModel> model = largeAppModel(settings, folder);
     model->setShotFolders({{"big", shots}});
-    model->setAsc(lumo::AppleAccess::localClient(lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
-                                                 std::make_shared<lumo::CurlHTTPClient>(), world.clock,
-                                                 world.api.baseURL()));
+    model->setAsc(lumo::AppleAccess::localClient(
+        lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
+        std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
 
     auto plansFromSwitch = [&model] {
         model->setShipScreenshots(false);
@@ -300,8 +304,9 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
         model->setShipScreenshots(true);
         settle(*model);
         ShipPlans plans = shipPlans(*model);
-        return std::pair{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-                         std::move(plans)};
+        return std::pair{
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+            std::move(plans)};
     };
     const auto [firstMs, first] = plansFromSwitch();
     ShipPlans plans;
@@ -320,8 +325,10 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
         return;
     }
     std::size_t unchanged = 0;
-    for (const lumo::ScreenshotSetUpload& set : plans.shots->sets) unchanged += set.unchanged ? 1 : 0;
-    if (plans.shots->sets.size() != 160 || unchanged != 80 || !plans.shots->blockers.empty() || !plans.sendsShots) {
+    for (const lumo::ScreenshotSetUpload& set : plans.shots->sets)
+        unchanged += set.unchanged ? 1 : 0;
+    if (plans.shots->sets.size() != 160 || unchanged != 80 || !plans.shots->blockers.empty() ||
+        !plans.sendsShots) {
         state.SkipWithError("the screenshot plan is not the expected one");
         return;
     }
@@ -343,9 +350,9 @@ void ShipStepDrawWith1600Shots(benchmark::State& state) {
     const ShotWorld world(shots);
     const std::unique_ptr<lumo::AppModel> model = largeAppModel(settings, folder);
     model->setShotFolders({{"big", shots}});
-    model->setAsc(lumo::AppleAccess::localClient(lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
-                                                 std::make_shared<lumo::CurlHTTPClient>(), world.clock,
-                                                 world.api.baseURL()));
+    model->setAsc(lumo::AppleAccess::localClient(
+        lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
+        std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
     model->setShipScreenshots(true);
     settle(*model);
     model->setShotSkipped("de-DE", false);

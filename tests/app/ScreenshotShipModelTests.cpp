@@ -170,7 +170,8 @@ TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
     model().upload();
     settle();
     ASSERT_TRUE(run);
-    for (const char* text : {"en-US: uploading screenshot 1 of 2\u2026", "en-US: uploading screenshot 2 of 2\u2026"})
+    for (const char* text :
+         {"en-US: uploading screenshot 1 of 2\u2026", "en-US: uploading screenshot 2 of 2\u2026"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
     EXPECT_FALSE(model().shotRun());
     EXPECT_FALSE(model().busy());

@@ -77,11 +77,14 @@ TEST(ScreenshotUploadCheck, ALanguageNoRecognitionReadsIsUncheckedWithoutReading
     ScriptedGuesser guesser;
     recognizer.unknownLanguages = {"bn-BD"};
     const ScreenshotReview::Readers readers{&recognizer, &guesser};
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers), (ScreenshotReview::UploadCheck{false, {}}));
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers), (ScreenshotReview::UploadCheck{false, {}}));
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
+              (ScreenshotReview::UploadCheck{false, {}}));
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
+              (ScreenshotReview::UploadCheck{false, {}}));
     EXPECT_EQ(recognizer.calls, 0) << "the image was never handed to recognition";
 
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "de-DE", {}, readers), (ScreenshotReview::UploadCheck{true, {}}));
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "de-DE", {}, readers),
+              (ScreenshotReview::UploadCheck{true, {}}));
     EXPECT_EQ(recognizer.asked(), (std::vector<std::vector<std::string>>{{"de-DE", "en-US"}}));
 }
 

@@ -27,7 +27,8 @@ public:
 
     void checkLanguages(const std::vector<std::string>& languages) override {
         for (const std::string& language : languages)
-            if (std::find(unknownLanguages.begin(), unknownLanguages.end(), language) != unknownLanguages.end())
+            if (std::find(unknownLanguages.begin(), unknownLanguages.end(), language) !=
+                unknownLanguages.end())
                 throw Failure("The scripted recognizer doesn't know " + language + ".");
     }
 

@@ -88,13 +88,14 @@ QCoro::Task<> AppModel::recordGoLive(double day) {
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     // Read in the settings writes' own order too, so two quick picks are saved in the order made.
-    std::optional<std::string> version = co_await workers_->inOrder([store, &appID]() -> std::optional<std::string> {
-        try {
-            return store->appSetting(appID, "uploadedVersion");
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    std::optional<std::string> version =
+        co_await workers_->inOrder([store, &appID]() -> std::optional<std::string> {
+            try {
+                return store->appSetting(appID, "uploadedVersion");
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
     // The listing read after the await is still this app's only while the selection holds.
     if (!version && stillSelected(appID, generation) && listing_ && listing_->version)
         version = listing_->version->versionString;

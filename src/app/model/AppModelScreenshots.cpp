@@ -226,7 +226,9 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     setShotRun(runID);
     // Reports come from the upload's thread; each is applied on the GUI thread, and only while
     // this upload is still the current one. The model outlives the call: its end waits for it.
-    const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) { progressNote(text, runID); };
+    const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) {
+        progressNote(text, runID);
+    };
     const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, sleeper_};
     const ScreenshotUploadResult result = co_await workers_->run([&asc, &plan, &app, &options, &progress] {
         return asc->uploadScreenshots(plan, app.id, options, progress);

@@ -26,7 +26,8 @@ constexpr double topAreaEnd = 0.3;
 std::vector<ScreenshotReview::Line> recognizedLines(const GrayImage& image, const std::string& locale,
                                                     const ScreenshotReview::Readers& readers) {
     std::vector<ScreenshotReview::Line> lines;
-    for (auto& found : readers.textRecognizer().recognize(image, ScreenshotReview::recognitionLanguages(locale)))
+    for (auto& found :
+         readers.textRecognizer().recognize(image, ScreenshotReview::recognitionLanguages(locale)))
         lines.push_back({std::move(found.text), found.x, found.y, found.width, found.height});
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
