@@ -2,7 +2,6 @@
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
-#include "store/TrackedApp.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -272,82 +271,6 @@ TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {
         else
             EXPECT_EQ(result, (json{{"content", {{{"type", "text"}, {"text", c.text}}}}, {"isError", true}}))
                 << c.tool;
-    }
-}
-
-TEST_F(MCPServerTest, ToolsWithoutTheirBodyInThisBuildSaySo) {
-    auto& on = server();
-    lumo::TrackedApp tracked;
-    tracked.id = "a";
-    store.saveApp(tracked);
-    // Tools with a body answer for themselves; their own tests cover them.
-    const std::set<std::string> built = {
-        "list_apps",
-        "account_apps",
-        "track_app",
-        "set_countries",
-        "storefronts",
-        "get_listing",
-        "get_app_context",
-        "set_glossary",
-        "get_proposals",
-        "propose_listing",
-        "propose_purchase_text",
-        "propose_screenshot_copy",
-        "get_screenshot_copy",
-        "screenshot_brief",
-        "check_screenshots",
-        "screenshot_text_space",
-        "render_screenshots",
-        "screenshot_flow",
-        "import_source_screenshots",
-        "file_captures",
-        "research_keywords",
-        "competitor_words",
-        "competitor_screenshots",
-        "watch_competitor",
-        "compare_competitors",
-        "suggest",
-        "get_board",
-        "drop_keyword",
-        "keyword_history",
-        "get_audit",
-        "get_review_queue",
-        "submit_review",
-        "set_string_catalog",
-        "app_text_status",
-        "get_strings",
-        "submit_strings",
-        "get_work_size",
-        "get_code_fix_brief",
-        "get_price_suggestions",
-        "record_release",
-        "store_visibility",
-        "release_plan",
-        "sync_app",
-        "restore_backup",
-    };
-    for (const auto& tool : MCPServer::toolCatalog()) {
-        if (tool.name.starts_with("apple_ads_") || built.contains(tool.name)) continue;
-        const auto result = callResult(on, tool.name,
-                                       {{"app_id", "a"},
-                                        {"confirm", true},
-                                        {"bundle_id", "b"},
-                                        {"prefix", "p"},
-                                        {"country", "us"},
-                                        {"terms", {"t"}},
-                                        {"reason", "r"},
-                                        {"live_date", "2024-03-01"},
-                                        {"version", "1"},
-                                        {"shots", json::array()},
-                                        {"device", "iphone"},
-                                        {"texts", {{"de", {{"headline", "h"}}}}}});
-        EXPECT_TRUE(result["isError"]) << tool.name;
-        const auto text = result["content"][0]["text"].get<std::string>();
-        if (tool.name == "account_apps" || tool.name == "track_app") continue; // need App Store Connect first
-        EXPECT_EQ(text, "The tool " + tool.name +
-                            " is not part of this build of Vantor Lumo yet; use another tool or ask the "
-                            "owner to update the app.");
     }
 }
 

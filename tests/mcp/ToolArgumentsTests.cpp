@@ -2,6 +2,7 @@
 #include "mcp/AppScope.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
+#include "screenshots/ScreenshotCopy.h"
 
 #include <functional>
 #include <tuple>
@@ -164,6 +165,35 @@ TEST(ToolArguments, MatchCatalogLanguageServesTheLanguageTheAgentMeans) {
     };
     for (const auto& [requested, languages, expected] : cases)
         EXPECT_EQ(lumo::matchCatalogLanguage(requested, languages, "en"), expected) << requested;
+}
+
+TEST(ToolArguments, ExpectedTextsPreferTheAgentsListElseTheApprovedWordsOfTheCanvas) {
+    lumo::ScreenshotCopy copy;
+    const auto set = [&](const std::string& locale, std::vector<lumo::ScreenshotCopy::Item> items, bool approved) {
+        copy.sets[locale] = {locale, std::move(items), "claude", 0, 1, std::nullopt, std::nullopt, std::nullopt,
+                             approved ? std::optional<int64_t>(1) : std::nullopt, std::nullopt, std::nullopt};
+        if (locale != "en-US") copy.sets[locale].sourceVersion = 1;
+    };
+    set("en-US", {{"Plan", "All in one", std::nullopt, std::nullopt}, {"Big", std::nullopt, std::nullopt, "ipad"}}, true);
+    set("de-DE", {{"Planen", std::nullopt, std::nullopt, std::nullopt}}, true);
+    set("fr-FR", {{"Planifier", std::nullopt, std::nullopt, std::nullopt}}, false);
+    const json mine = {{{"headline", "Mine"}}};
+    const json texts = {{"en-US", mine}, {"it", json::array()}};
+    const std::vector<std::tuple<std::string, std::string, std::optional<json>>> cases = {
+        {"en-US", "iphone", mine},           // the agent's words win over approved ones
+        {"it", "iphone", json::array()},     // an empty list is no words, not absent
+        {"de", "ipad", json::parse(R"([{"headline":"Planen"}])")}, // by the folder's App Store locale
+        {"de-DE", "iphone", json::parse(R"([{"headline":"Planen"}])")},
+        {"fr-FR", "iphone", std::nullopt},   // not approved
+        {"xx", "iphone", std::nullopt},
+    };
+    for (const auto& [locale, device, expected] : cases)
+        EXPECT_EQ(lumo::expectedTexts(locale, device, texts, copy, "en-US"), expected) << locale;
+    // Without the agent's list: the items of every canvas plus the device's own, in order.
+    EXPECT_EQ(lumo::expectedTexts("en-US", "ipad", json::object(), copy, "en-US"),
+              json::parse(R"([{"headline":"Plan","subheadline":"All in one"},{"headline":"Big"}])"));
+    EXPECT_EQ(lumo::expectedTexts("en-US", "iphone", json::object(), copy, "en-US"),
+              json::parse(R"([{"headline":"Plan","subheadline":"All in one"}])"));
 }
 
 TEST(JSONText, SortedPrettyWithSlashesUnescapedAndBrokenBytesReplaced) {

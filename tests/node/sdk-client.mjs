@@ -5,12 +5,15 @@ import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import Ajv from "ajv";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const binary = process.argv[2];
+const [binary, seed] = process.argv.slice(2);
 const folder = mkdtempSync(join(tmpdir(), "lumo-sdk-"));
+const database = join(folder, "Lumo.sqlite");
+execFileSync(seed, [database]);
 let passed = 0;
 let failed = 0;
 
@@ -27,7 +30,16 @@ async function check(name, body) {
 const transport = new StdioClientTransport({
   command: binary,
   args: ["--mcp"],
-  env: { LUMO_DB: join(folder, "Lumo.sqlite"), TZ: "UTC", LC_ALL: "C.UTF-8" },
+  // Any request that tries to leave the machine meets a closed loopback port.
+  env: {
+    LUMO_DB: database,
+    HOME: folder,
+    TZ: "UTC",
+    LC_ALL: "C.UTF-8",
+    http_proxy: "http://127.0.0.1:9",
+    https_proxy: "http://127.0.0.1:9",
+    ALL_PROXY: "http://127.0.0.1:9",
+  },
   stderr: "pipe",
 });
 let serverErrors = "";
@@ -74,6 +86,17 @@ try {
     const missing = await client.callTool({ name: "get_listing", arguments: {} });
     assert.equal(missing.isError, true);
     assert.equal(missing.content[0].text, "Unexpected data: Missing app_id");
+  });
+
+  await check("every tool has its body in this build", async () => {
+    const { tools } = await client.listTools();
+    const missing = [];
+    for (const tool of tools) {
+      const result = await client.callTool({ name: tool.name, arguments: { app_id: "a" } });
+      const text = result.content[0].text;
+      if (text.length === 0 || /not part of this build/.test(text)) missing.push(tool.name);
+    }
+    assert.deepEqual(missing, []);
   });
 } finally {
   await client.close();

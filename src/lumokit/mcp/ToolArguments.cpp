@@ -4,6 +4,8 @@
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "screenshots/ScreenshotCopy.h"
+#include "store/Catalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +296,22 @@ std::string matchCatalogLanguage(const std::string& requested, const std::vector
         }
     if (held(prefix) || prefix == sourceLanguage) return prefix;
     return candidate;
+}
+
+std::optional<nlohmann::json> expectedTexts(const std::string& locale, const std::string& device,
+                                            const nlohmann::json& texts, const ScreenshotCopy& copy,
+                                            const std::string& sourceLocale) {
+    if (texts.is_object())
+        if (const auto given = texts.find(locale); given != texts.end()) return *given;
+    const auto approved = copy.approvedItems(Catalog::appStoreLocale(locale).value_or(locale), sourceLocale);
+    if (!approved) return std::nullopt;
+    auto items = nlohmann::json::array();
+    for (const auto& item : ScreenshotCopy::itemsForCanvas(*approved, device)) {
+        nlohmann::json entry = {{"headline", item.headline}};
+        if (item.subheadline) entry["subheadline"] = *item.subheadline;
+        items.push_back(std::move(entry));
+    }
+    return items;
 }
 
 } // namespace lumo

@@ -10,6 +10,8 @@
 
 namespace lumo {
 
+struct ScreenshotCopy;
+
 // The typed readers every tool uses on its "arguments" object, and on the objects inside its list
 // arguments. They are strict, so that one malformed call can never pass for an absent argument and
 // overwrite what is stored:
@@ -93,5 +95,13 @@ std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& fi
 // the catalog form, so a language the source lacks yet is still served. Exact comparisons.
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
                                  const std::string& sourceLanguage);
+
+// The words each image of a locale folder's device folder should show, in screenshot order, as
+// {"headline", "subheadline"} objects: the agent's list for exactly that folder name (even an empty
+// one) when `texts` has it; else the approved words of the folder's App Store locale that apply to
+// the device; none when there are no approved words.
+std::optional<nlohmann::json> expectedTexts(const std::string& locale, const std::string& device,
+                                            const nlohmann::json& texts, const ScreenshotCopy& copy,
+                                            const std::string& sourceLocale);
 
 } // namespace lumo

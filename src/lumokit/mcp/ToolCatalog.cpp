@@ -82,18 +82,6 @@ const std::unordered_map<std::string, ToolDefinition::Handler>& handlers() {
 
 } // namespace
 
-void throwNotInThisBuild(const std::string& tool) {
-    throw LumoError::notFound(
-        "The tool " + tool +
-        " is not part of this build of Vantor Lumo yet; use another tool or ask the owner to "
-        "update the app.");
-}
-
-std::string appToolNotInThisBuild(const char* tool, const nlohmann::json& arguments) {
-    args::requiredString("app_id", arguments);
-    throwNotInThisBuild(tool);
-}
-
 std::vector<MCPServer::Tool> MCPServer::toolCatalog() {
     std::unordered_map<std::string, MCPServer::Tool> byName;
     for (auto& definition : allDefinitions()) {

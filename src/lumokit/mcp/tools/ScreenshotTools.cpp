@@ -1,6 +1,5 @@
 // The screenshot workflow, from agreeing the words to checking the rendered images.
 #include "mcp/ToolSchema.h"
-#include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ScreenshotTools.h"
 #include "mcp/tools/ToolDefinition.h"
 
@@ -10,13 +9,6 @@ namespace {
 
 const char* const folderDefault = "Defaults to the brief's folder";
 const char* const localesDefault = "Only these listing locales (default: every listing language)";
-
-// A screenshot tool whose body this build lacks still names an unknown app first.
-[[noreturn]] std::string screenshotToolNotInThisBuild(MCPServer& server, const char* tool,
-                                                    const nlohmann::json& arguments) {
-    requireKnownApp(server, arguments);
-    throwNotInThisBuild(tool);
-}
 
 } // namespace
 
@@ -183,7 +175,7 @@ std::vector<ToolDefinition> screenshotTools() {
                {"locales", schema::stringArray()},
                {"texts", schema::object("locale \u2192 [{headline, subheadline}] in screenshot order")}},
               {"app_id"})},
-         [](MCPServer& server, const nlohmann::json& arguments) { return screenshotToolNotInThisBuild(server, "review_screenshots", arguments); }},
+         reviewScreenshotsTool},
         {{"render_screenshots",
           "Draw a screenshot set with Lumo's renderer into the brief's folder "
           "(<folder>/<locale>/<device>/01.png\u2026), "

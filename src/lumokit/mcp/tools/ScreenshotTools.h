@@ -8,8 +8,8 @@
 namespace lumo {
 
 // The bodies of the screenshot tools: the workflow, the brief, the words and their status, filing
-// source captures, measuring headline space, rendering and checking finished sets. Each runs its own
-// argument checks and answers one text or throws the error the agent reads.
+// source captures, measuring headline space, rendering, checking and reading back finished sets.
+// Each runs its own argument checks and answers one text or throws the error the agent reads.
 
 std::string screenshotBriefTool(MCPServer& server, const nlohmann::json& arguments);
 std::string proposeScreenshotCopyTool(MCPServer& server, const nlohmann::json& arguments);
@@ -20,5 +20,6 @@ std::string checkScreenshotsTool(MCPServer& server, const nlohmann::json& argume
 std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& arguments);
 std::string importSourceScreenshotsTool(MCPServer& server, const nlohmann::json& arguments);
 std::string fileCapturesTool(MCPServer& server, const nlohmann::json& arguments);
+std::string reviewScreenshotsTool(MCPServer& server, const nlohmann::json& arguments);
 
 } // namespace lumo

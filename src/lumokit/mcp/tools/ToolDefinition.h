@@ -16,11 +16,6 @@ struct ToolDefinition {
     Handler handler;
 };
 
-// The tool error of a tool whose body this build does not have yet.
-[[noreturn]] void throwNotInThisBuild(const std::string& tool);
-// The same, for a tool that first needs its "app_id".
-[[noreturn]] std::string appToolNotInThisBuild(const char* tool, const nlohmann::json& arguments);
-
 // The tool families, one file each.
 std::vector<ToolDefinition> appListingTools();
 std::vector<ToolDefinition> keywordCompetitorTools();

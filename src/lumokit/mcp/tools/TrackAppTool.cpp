@@ -2,6 +2,7 @@
 #include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
+#include "mcp/tools/ServerClients.h"
 #include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/ToolDefinition.h"
 #include "tracking/Tracker.h"
@@ -24,9 +25,8 @@ std::string trackAppTool(MCPServer& server, const nlohmann::json& arguments) {
     const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments), server.stopToken());
     const auto countries = requestedCountries(arguments);
     requireSearchableCountries(countries);
-    if (server.tracker() == nullptr) throwNotInThisBuild("track_app");
     // The countries serve only an app not tracked yet; set_countries changes a tracked app's.
-    const TrackedApp tracked = server.tracker()->trackApp(ascApp, countries, server.stopToken());
+    const TrackedApp tracked = requireTracker(server).trackApp(ascApp, countries, server.stopToken());
     return "Tracking " + tracked.name + " as app_id " + tracked.id +
            ". Live on the App Store: " + (tracked.storeID ? "yes" : "no") + ".";
 }
