@@ -117,7 +117,7 @@ int runServerMode() {
     std::ostream output(&outputBuffer);
     ServerClients clients(*store);
     MCPServer server(*store, clients);
-    server.publishCatalog(publishedCatalog());
+    server.publishCatalog(publishedCatalog(), publishedListEnd());
     server.run(input, output);
     return 0;
 }

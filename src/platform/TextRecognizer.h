@@ -42,6 +42,9 @@ public:
     // "ja-JP", "zh-Hans"), the first one preferred; empty asks the recognizer to tell the script
     // itself. Throws Failure.
     virtual std::vector<RecognizedLine> recognize(const GrayImage& image, const std::vector<std::string>& languages) = 0;
+    // Throws the Failure `recognize` would throw for these languages whatever the image (an unknown
+    // language, a missing pack), so a caller need not decode an image no recognition can read.
+    virtual void checkLanguages(const std::vector<std::string>& languages) { (void)languages; }
 };
 
 } // namespace lumo

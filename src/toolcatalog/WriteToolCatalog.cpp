@@ -35,14 +35,26 @@ int main(int argc, char** argv) {
         std::cerr << "usage: write-tool-catalog <output.cpp>\n";
         return 2;
     }
+    // The end of the list's reply line (the entries joined by commas, the closing brackets and the
+    // line feed) as one text, in which each entry is a view.
+    std::string listEnd;
+    std::ostringstream entries;
+    for (const auto& entry : lumo::MCPServer::renderedCatalog()) {
+        if (!listEnd.empty()) listEnd += ',';
+        entries << "    {" << stringLiteral(entry.name) << ", std::string_view(listEnd + " << listEnd.size() << ", "
+                << entry.json.size() << ")},\n";
+        listEnd += entry.json;
+    }
+    listEnd += "]}}\n";
     std::ostringstream source;
     source << "// Written by write-tool-catalog from the tool catalog; rebuilt with it.\n"
               "#include \"PublishedCatalog.h\"\n\nnamespace lumo {\n\nnamespace {\n\n"
-              "constexpr PublishedTool publishedEntries[] = {\n";
-    for (const auto& entry : lumo::MCPServer::renderedCatalog())
-        source << "    {" << stringLiteral(entry.name) << ",\n     " << stringLiteral(entry.json) << "},\n";
-    source << "};\n\n} // namespace\n\n"
+              "constexpr char listEnd[] = "
+           << stringLiteral(listEnd) << ";\n\nconstexpr PublishedTool publishedEntries[] = {\n"
+           << entries.str()
+           << "};\n\n} // namespace\n\n"
               "std::span<const PublishedTool> publishedCatalog() { return publishedEntries; }\n\n"
+              "std::string_view publishedListEnd() { return {listEnd, sizeof listEnd - 1}; }\n\n"
               "} // namespace lumo\n";
     std::ofstream output(argv[1], std::ios::binary | std::ios::trunc);
     output << source.str();

@@ -2,6 +2,8 @@
 #include "fakes/FakeAssetLibrary.h"
 #include "fakes/ImageFixtures.h"
 
+#include <QUuid>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +132,76 @@ TEST_F(ScreenshotShipModel, APlanForAnAppTheOwnerLeftIsDropped) {
     settle();
     EXPECT_FALSE(model().shotPlan());
     EXPECT_FALSE(model().shotPlanLoading());
+}
+
+TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
+    image("1.png");
+    loadAlpha();
+    shipOn();
+    api.on("GET", "/v1/appAssetLibraryRefData",
+           FakeAppStoreConnect::refusal(403, "FORBIDDEN_ERROR", "Reference data is closed to this key."));
+    model().refreshShotPlan();
+    EXPECT_TRUE(model().shotPlanLoading());
+    settle();
+    EXPECT_FALSE(model().shotPlanLoading());
+    EXPECT_FALSE(model().shotPlan()) << "the plan made before the failure is gone";
+    ASSERT_TRUE(model().shotPlanError());
+    EXPECT_NE(model().shotPlanError()->find("Reference data is closed to this key."), std::string::npos)
+        << *model().shotPlanError();
+    EXPECT_FALSE(model().sendsScreenshots());
+    EXPECT_FALSE(model().screenshotsSettled());
+
+    model().setShipScreenshots(false);
+    settle();
+    EXPECT_FALSE(model().shotPlanError());
+}
+
+TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
+    image("1.png");
+    image("2.png");
+    loadAlpha();
+    shipOn();
+    std::vector<std::string> shown;
+    std::optional<QUuid> run;
+    QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
+        if (field == AppModel::Field::busy && model().busy()) shown.push_back(*model().busy());
+        if (field == AppModel::Field::shotRun && model().shotRun()) run = model().shotRun();
+    });
+    model().upload();
+    settle();
+    ASSERT_TRUE(run);
+    for (const char* text :
+         {"en-US: uploading screenshot 1 of 2\u2026", "en-US: uploading screenshot 2 of 2\u2026"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
+    EXPECT_FALSE(model().shotRun());
+    EXPECT_FALSE(model().busy());
+
+    // A report of the finished run arriving late, or of a run that was never started, shows nothing.
+    model().progressNote("en-US: uploading screenshot 2 of 2\u2026", *run);
+    model().progressNote("Waiting for Apple to process 2 screenshots\u2026", QUuid::createUuid());
+    settle();
+    EXPECT_FALSE(model().busy());
+}
+
+// The writes of quick switches wait behind busy workers, yet land in the order they were made.
+TEST_F(ScreenshotShipModel, QuickSwitchesAreStoredInTheOrderTheOwnerMadeThem) {
+    model().setSelectedAppID("a");
+    settle();
+    for (int round = 0; round < 12; ++round) {
+        holdWorkers();
+        model().setShipScreenshots(true);
+        model().setShipScreenshots(false);
+        model().setShotSkipped("de-DE", false);
+        model().setShotSkipped("fr-FR", false);
+        model().setShotSkipped("de-DE", true);
+        release();
+        settle();
+        EXPECT_FALSE(setting("shipScreenshots")) << "round " << round;
+        EXPECT_EQ(setting("shipScreenshotsSkipped"), std::string("fr-FR")) << "round " << round;
+        model().setShotSkipped("fr-FR", true);
+        settle();
+        ASSERT_FALSE(setting("shipScreenshotsSkipped"));
+    }
 }
 
 } // namespace

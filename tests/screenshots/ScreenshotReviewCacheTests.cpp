@@ -69,6 +69,25 @@ TEST(ScreenshotUploadCheck, AReviewThatFailedIsReportedUncheckedAndTriedAgain) {
     EXPECT_EQ(recognizer.calls, 2);
 }
 
+TEST(ScreenshotUploadCheck, ALanguageNoRecognitionReadsIsUncheckedWithoutReadingTheImage) {
+    TempFolder folder;
+    const std::string image = folder.file("01.png");
+    testing::writeGrayPNG(image, 40, 80);
+    ScriptedRecognizer recognizer;
+    ScriptedGuesser guesser;
+    recognizer.unknownLanguages = {"bn-BD"};
+    const ScreenshotReview::Readers readers{&recognizer, &guesser};
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
+              (ScreenshotReview::UploadCheck{false, {}}));
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
+              (ScreenshotReview::UploadCheck{false, {}}));
+    EXPECT_EQ(recognizer.calls, 0) << "the image was never handed to recognition";
+
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "de-DE", {}, readers),
+              (ScreenshotReview::UploadCheck{true, {}}));
+    EXPECT_EQ(recognizer.asked(), (std::vector<std::vector<std::string>>{{"de-DE", "en-US"}}));
+}
+
 TEST(ScreenshotFingerprint, ComparesTheScreenBelowTheTopWhenAsked) {
     TempFolder folder;
     testing::writeGrayPNG(folder.file("gray.png"), 300, 600);

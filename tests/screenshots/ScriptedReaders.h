@@ -23,6 +23,14 @@ public:
     std::vector<RecognizedLine> lines;
     bool failing = false;
     std::atomic<int> calls{0};
+    std::vector<std::string> unknownLanguages;
+
+    void checkLanguages(const std::vector<std::string>& languages) override {
+        for (const std::string& language : languages)
+            if (std::find(unknownLanguages.begin(), unknownLanguages.end(), language) !=
+                unknownLanguages.end())
+                throw Failure("The scripted recognizer doesn't know " + language + ".");
+    }
 
     std::vector<RecognizedLine> recognize(const GrayImage&, const std::vector<std::string>& languages) override {
         ++calls;

@@ -49,7 +49,7 @@ QCoro::Task<> AppModel::setStringCatalog(std::string path) {
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, &path, now] {
+    co_await workers_->inOrder([store, &appID, &path, now] {
         try {
             store->setAppSetting(appID, ScreenshotPlanner::stringCatalogKey, path, now);
         } catch (const std::exception&) {
@@ -71,7 +71,7 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     const std::string value = Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n");
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, &value, now] {
+    co_await workers_->inOrder([store, &appID, &value, now] {
         try {
             store->setAppSetting(appID, AppTextHints::acceptedSetting, value, now);
         } catch (const std::exception&) {

@@ -46,7 +46,7 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     if (!offered) co_return;
     LumoStore* store = store_.get();
     // The owner's own number, or one adopted before, always stays.
-    const bool adopted = co_await workers_->run([store, &offered] {
+    const bool adopted = co_await workers_->inOrder([store, &offered] {
         std::optional<std::string> stored;
         try {
             stored = store->setting(vendorNumberKey);
@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
         first == std::string::npos ? std::nullopt
                                    : std::optional(typed.substr(first, typed.find_last_not_of(" \t") - first + 1));
     LumoStore* store = store_.get();
-    co_await workers_->run([store, &value] {
+    co_await workers_->inOrder([store, &value] {
         try {
             store->setSetting(vendorNumberKey, value);
         } catch (const std::exception&) {

@@ -87,18 +87,20 @@ QCoro::Task<> AppModel::recordGoLive(double day) {
     const std::string appID = selected->id;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
-    std::optional<std::string> version = co_await workers_->run([store, &appID]() -> std::optional<std::string> {
-        try {
-            return store->appSetting(appID, "uploadedVersion");
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    // Read in the settings writes' own order too, so two quick picks are saved in the order made.
+    std::optional<std::string> version =
+        co_await workers_->inOrder([store, &appID]() -> std::optional<std::string> {
+            try {
+                return store->appSetting(appID, "uploadedVersion");
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
     // The listing read after the await is still this app's only while the selection holds.
     if (!version && stillSelected(appID, generation) && listing_ && listing_->version)
         version = listing_->version->versionString;
     if (!version) version = "Update " + ValueTexts::shortDate(day);
-    co_await workers_->run([store, &appID, &version, day] {
+    co_await workers_->inOrder([store, &appID, &version, day] {
         try {
             store->saveRelease(appID, *version, day, "owner", std::nullopt);
         } catch (const std::exception&) {
@@ -114,7 +116,7 @@ QCoro::Task<> AppModel::snoozeQuestion() {
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, now] {
+    co_await workers_->inOrder([store, &appID, now] {
         try {
             store->snoozeQuestion(appID, snoozeDays, now);
         } catch (const std::exception&) {

@@ -88,7 +88,7 @@ QCoro::Task<> AppModel::loadListing() {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     const std::string snapshot = listingSnapshot(listing);
-    co_await workers_->run([store, &app, &snapshot, now] {
+    co_await workers_->inOrder([store, &app, &snapshot, now] {
         try {
             store->setAppSetting(app.id, "listingSnapshot", snapshot, now);
         } catch (const std::exception&) {

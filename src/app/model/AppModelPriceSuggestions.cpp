@@ -105,7 +105,7 @@ QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::stri
     }
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, &purchaseID, &value, now] {
+    co_await workers_->inOrder([store, &appID, &purchaseID, &value, now] {
         try {
             store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, value, now);
         } catch (const std::exception&) {

@@ -76,7 +76,7 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
         const std::string appID = *selectedAppID_;
         LumoStore* store = store_.get();
         const double now = schedule_.now();
-        co_await workers_->run([store, &appID, ship, now] {
+        co_await workers_->inOrder([store, &appID, ship, now] {
             try {
                 store->setAppSetting(appID, "shipScreenshots", ship ? std::optional<std::string>("1") : std::nullopt,
                                      now);
@@ -109,7 +109,7 @@ QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
     const std::string appID = *selectedAppID_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, &value, now] {
+    co_await workers_->inOrder([store, &appID, &value, now] {
         try {
             store->setAppSetting(appID, "shipScreenshotsSkipped", value, now);
         } catch (const std::exception&) {
@@ -225,16 +225,9 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     const QUuid runID = QUuid::createUuid();
     setShotRun(runID);
     // Reports come from the upload's thread; each is applied on the GUI thread, and only while
-    // this upload is still the current one.
-    QPointer<AppModel> self(this);
-    const AppStoreConnect::ProgressText progress = [self, runID](const std::string& text) {
-        if (!self) return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, runID, text] {
-                if (self && self->shotRun_ == runID) self->setBusy(text);
-            },
-            Qt::QueuedConnection);
+    // this upload is still the current one. The model outlives the call: its end waits for it.
+    const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) {
+        progressNote(text, runID);
     };
     const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, sleeper_};
     const ScreenshotUploadResult result = co_await workers_->run([&asc, &plan, &app, &options, &progress] {

@@ -82,7 +82,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
     const std::optional<UploadPlan> left = uploadPlan(currentPricePlans());
     if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
     const double now = schedule_.now();
-    co_await workers_->run([store, &appID, now] {
+    co_await workers_->inOrder([store, &appID, now] {
         try {
             store->setAppSetting(appID, uploadRunKey, std::nullopt, now);
         } catch (const std::exception&) {

@@ -16,7 +16,9 @@ namespace lumo {
 // `co_await`s `run(work)`: the work runs on a pool thread and the operation resumes on the GUI
 // thread with its result, or with its exception rethrown. The pool's owner must outlive every
 // call: its destructor waits for running work, and a resumption queued for an owner that is gone
-// is dropped with the owner's events.
+// is dropped with the owner's events. Work given to `inOrder` (the owner's settings writes) runs on
+// one thread of its own, one call at a time in the order the calls were made, so the last switch
+// the owner made is the one the store keeps.
 class WorkerPool {
 public:
     WorkerPool(QObject& owner, int threads);
@@ -26,11 +28,12 @@ public:
 
     template <typename Result> class Call {
     public:
-        Call(WorkerPool& pool, std::function<Result()> work) : pool_(pool), work_(std::move(work)) {}
+        Call(WorkerPool& pool, QThreadPool& lane, std::function<Result()> work)
+            : pool_(pool), lane_(lane), work_(std::move(work)) {}
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
             ++pool_.inFlight_;
-            pool_.threads_.start([this, handle] {
+            lane_.start([this, handle] {
                 try {
                     if constexpr (std::is_void_v<Result>)
                         work_();
@@ -58,13 +61,17 @@ public:
     private:
         struct Nothing {};
         WorkerPool& pool_;
+        QThreadPool& lane_;
         std::function<Result()> work_;
         std::conditional_t<std::is_void_v<Result>, Nothing, std::optional<Result>> result_;
         std::exception_ptr error_;
     };
 
     template <typename Work> auto run(Work work) -> Call<std::invoke_result_t<Work>> {
-        return Call<std::invoke_result_t<Work>>(*this, std::move(work));
+        return Call<std::invoke_result_t<Work>>(*this, threads_, std::move(work));
+    }
+    template <typename Work> auto inOrder(Work work) -> Call<std::invoke_result_t<Work>> {
+        return Call<std::invoke_result_t<Work>>(*this, ordered_, std::move(work));
     }
 
     // Calls started and not yet resumed on the GUI thread.
@@ -74,6 +81,7 @@ public:
 private:
     QObject& owner_;
     QThreadPool threads_;
+    QThreadPool ordered_; // one thread: first in, first out
     int inFlight_ = 0; // touched on the GUI thread only
 };
 

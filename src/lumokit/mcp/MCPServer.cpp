@@ -77,6 +77,12 @@ std::optional<std::string> MCPServer::handle(const std::string& line, std::stop_
 }
 
 std::optional<std::string> MCPServer::respond(const IncomingMessage& message, std::stop_token stop) {
+    auto line = reply(message, std::move(stop));
+    if (!line) return std::nullopt;
+    return std::move(*line).joined();
+}
+
+std::optional<ReplyLine> MCPServer::reply(const IncomingMessage& message, std::stop_token stop) {
     if (message.kind == IncomingMessage::Kind::invalid) return message.errorLine();
     // A notification is never executed.
     if (message.kind == IncomingMessage::Kind::notification) return std::nullopt;
@@ -166,7 +172,7 @@ std::span<const PublishedTool> MCPServer::renderedCatalog() {
     return entries;
 }
 
-std::string MCPServer::toolsListLine(const nlohmann::json& id) const {
+ReplyLine MCPServer::toolsListLine(const nlohmann::json& id) const {
     std::string line;
     try {
         // The line resultLine writes (members in name order), with the entries' text put in as it is.
@@ -174,12 +180,14 @@ std::string MCPServer::toolsListLine(const nlohmann::json& id) const {
     } catch (const nlohmann::json::exception&) {
         return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
     }
+    const auto allowed = RunRestrictions::performanceTools(environment_);
+    // The whole published list is written from the program's text, not copied into the line.
+    if (!allowed && !publishedListEnd_.empty()) return {std::move(line), publishedListEnd_};
     const auto entries = published_.empty() ? renderedCatalog() : published_;
     std::size_t size = line.size() + 3;
     for (const auto& entry : entries)
         size += entry.json.size() + 1;
     line.reserve(size);
-    const auto allowed = RunRestrictions::performanceTools(environment_);
     bool first = true;
     for (const auto& entry : entries) {
         if (allowed && !allowed->contains(std::string(entry.name))) continue;

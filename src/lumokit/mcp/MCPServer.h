@@ -5,6 +5,7 @@
 #include "mcp/AgentIdentity.h"
 #include "mcp/IncomingMessage.h"
 #include "mcp/PublishedTool.h"
+#include "mcp/ReplyLine.h"
 #include "mcp/ServerEnvironment.h"
 #include "store/ListingText.h"
 
@@ -92,6 +93,8 @@ public:
     std::optional<std::string> handle(const std::string& line, std::stop_token stop = {});
     // The same for a line already read.
     std::optional<std::string> respond(const IncomingMessage& message, std::stop_token stop = {});
+    // The same, as the line is written.
+    std::optional<ReplyLine> reply(const IncomingMessage& message, std::stop_token stop = {});
     // The "initialize" answer's version: the client's when this server speaks it, else the newest.
     static std::string protocolVersion(const nlohmann::json& params);
 
@@ -105,8 +108,12 @@ public:
     // The catalog's "tools/list" entries, rendered from toolCatalog() once per process.
     static std::span<const PublishedTool> renderedCatalog();
     // Answers "tools/list" from these entries (the program's, rendered when it was built) instead of
-    // rendering the catalog. They must outlive the server.
-    void publishCatalog(std::span<const PublishedTool> entries) { published_ = entries; }
+    // rendering the catalog; `listEnd` is the end of the whole list's reply line from its first entry
+    // on, line feed included, in which the entries lie. Both must outlive the server.
+    void publishCatalog(std::span<const PublishedTool> entries, std::string_view listEnd) {
+        published_ = entries;
+        publishedListEnd_ = listEnd;
+    }
 
     // Runs one tool by its exact name: its first argument checks, then its body. Throws the
     // tool's error unchanged.
@@ -171,7 +178,7 @@ private:
               ServerEnvironment environment, const Clock& clock, MCPLimits limits);
 
     nlohmann::json initialize(const nlohmann::json& params);
-    std::string toolsListLine(const nlohmann::json& id) const;
+    ReplyLine toolsListLine(const nlohmann::json& id) const;
     nlohmann::json toolsCall(const nlohmann::json& params);
 
     LumoStore& store_;
@@ -183,6 +190,7 @@ private:
     AgentIdentity identity_;
     std::stop_token stop_;
     std::span<const PublishedTool> published_;
+    std::string_view publishedListEnd_;
 };
 
 } // namespace lumo

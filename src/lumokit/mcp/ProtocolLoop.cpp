@@ -42,7 +42,7 @@ bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
     if (!worker_.joinable() && !message.isRequest("tools/call")) {
         // Nothing has gone to the worker yet, so nothing can be waiting ahead of this message.
         lock.unlock();
-        if (auto reply = server_.respond(message)) write(std::move(*reply));
+        if (auto reply = server_.reply(message)) write(std::move(*reply));
         lock.lock();
         return !outputFailed_;
     }
@@ -96,7 +96,7 @@ void ProtocolLoop::work() {
             runningCancelled_ = false;
         }
         changed_.notify_all();
-        auto reply = server_.respond(message, std::move(stop));
+        auto reply = server_.reply(message, std::move(stop));
         bool cancelled = false;
         {
             std::lock_guard lock(mutex_);
@@ -108,12 +108,15 @@ void ProtocolLoop::work() {
     }
 }
 
-void ProtocolLoop::write(std::string line) {
-    line.push_back('\n');
+void ProtocolLoop::write(ReplyLine line) {
+    // The end that a line may have carries its own line feed. Written after the short text that the
+    // stream holds back, it leaves in the same write as that text.
+    if (line.end.empty()) line.text.push_back('\n');
     bool failed = false;
     {
         std::lock_guard lock(outputMutex_);
-        output_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        output_.write(line.text.data(), static_cast<std::streamsize>(line.text.size()));
+        if (!line.end.empty()) output_.write(line.end.data(), static_cast<std::streamsize>(line.end.size()));
         output_.flush();
         failed = !output_;
     }

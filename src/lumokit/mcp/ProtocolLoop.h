@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mcp/IncomingMessage.h"
+#include "mcp/ReplyLine.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -46,7 +47,7 @@ private:
     bool take(IncomingMessage message, std::size_t bytes);
     void cancel(const nlohmann::json& params);
     void work();
-    void write(std::string line);
+    void write(ReplyLine line);
 
     MCPServer& server_;
     std::ostream& output_;

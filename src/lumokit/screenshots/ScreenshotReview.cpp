@@ -25,10 +25,9 @@ constexpr double topAreaEnd = 0.3;
 
 std::vector<ScreenshotReview::Line> recognizedLines(const GrayImage& image, const std::string& locale,
                                                     const ScreenshotReview::Readers& readers) {
-    std::vector<std::string> languages;
-    if (locale != "auto") languages = {ScreenshotReview::recognitionLanguage(locale), "en-US"};
     std::vector<ScreenshotReview::Line> lines;
-    for (auto& found : readers.textRecognizer().recognize(image, languages))
+    for (auto& found :
+         readers.textRecognizer().recognize(image, ScreenshotReview::recognitionLanguages(locale)))
         lines.push_back({std::move(found.text), found.x, found.y, found.width, found.height});
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
@@ -156,6 +155,11 @@ std::string ScreenshotReview::recognitionLanguage(const std::string& locale) {
         {"vi", "vi-VT"},        {"ru", "ru-RU"},        {"uk", "uk-UA"}};
     const auto found = languages.find(locale);
     return found == languages.end() ? locale : found->second;
+}
+
+std::vector<std::string> ScreenshotReview::recognitionLanguages(const std::string& locale) {
+    if (locale == "auto") return {};
+    return {recognitionLanguage(locale), "en-US"};
 }
 
 std::u32string ScreenshotReview::normalizedCharacters(std::string_view text) {

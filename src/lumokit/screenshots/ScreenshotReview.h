@@ -69,6 +69,9 @@ struct ScreenshotReview {
 
     // The recognition language of a listing locale ("ja" → "ja-JP"); others unchanged.
     static std::string recognitionLanguage(const std::string& locale);
+    // The languages the review recognizes a locale's image with: its own, then English ("auto":
+    // none, the recognizer tells the script itself).
+    static std::vector<std::string> recognitionLanguages(const std::string& locale);
     // Lower-cased letters, marks and digits of every script, one scalar per element.
     static std::u32string normalizedCharacters(std::string_view text);
     // The share of `part` found in order in `whole` (longest common subsequence); 1 for an empty part.

@@ -1,6 +1,7 @@
 // The operations around the review that its callers use directly: the upload check with its
 // process-wide cache, the screen fingerprint, and records for unreadable images and added problems.
 #include "base/AppFolders.h"
+#include "platform/TextRecognizer.h"
 #include "screenshots/GrayThumbnail.h"
 #include "screenshots/ProblemCache.h"
 #include "screenshots/ScreenshotReview.h"
@@ -46,6 +47,9 @@ ScreenshotReview::UploadCheck ScreenshotReview::uploadProblems(const std::string
     if (auto cached = ProblemCache::shared().find(key)) return {true, std::move(*cached)};
     std::vector<std::string> kept;
     try {
+        // A language no recognition reads fails every check of the file; the image is not
+        // decoded just to find that out again on every plan.
+        readers.textRecognizer().checkLanguages(recognitionLanguages(locale));
         for (auto& problem : review(path, locale, std::nullopt, std::nullopt, std::nullopt, knownEllipses, readers).problems)
             if (blocksUpload(problem)) kept.push_back(std::move(problem));
     } catch (const std::exception&) {

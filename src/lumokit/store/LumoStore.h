@@ -327,8 +327,6 @@ private:
     bool createSchema();
     // Appends to each app's countries those of its active keywords; never fails the open.
     void backfillCountries();
-    // The sync migration's schema statements, for the schema's fingerprint.
-    static std::string syncSchemaText();
     void insertAdsPopularity(const AdsPopularity& row, double fetchedAt);
     // Records listing history when "listingSnapshot" is written; never fails the caller.
     void recordListingHistory(const std::string& appID, const std::string& snapshot, double now);

@@ -41,10 +41,16 @@ void prepareFile(const std::string& path) {
 
 // By default the engine gives each connection a block of 20 page buffers and writes a header into
 // every one at the first read: opening a store touches 20 fresh pages of memory to read the few
-// pages of its schema. Without the block each buffer is allocated when first needed. The engine
-// takes settings only before its first use, so this runs ahead of the first open.
+// pages of its schema. Without the block each buffer is allocated when first needed. It also counts
+// every allocation under a process-wide lock, for statistics nothing here reads: reading a store's
+// schema makes well over a thousand of them. The engine takes settings only before its first use,
+// so this runs ahead of the first open.
 void configureSQLiteOnce() {
-    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
     (void)configured;
 }
 

@@ -3,6 +3,7 @@
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
 #include "store/StoreVisibilityPacks.h"
+#include "store/SyncSchema.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace lumo {
 
 namespace {
 
-const char* const schemaScripts[] = {
+constexpr std::string_view schemaScripts[] = {
     R"SQL(
 CREATE TABLE IF NOT EXISTS apps(
   id TEXT PRIMARY KEY,
@@ -203,7 +204,7 @@ struct AddedColumn {
     const char* column;
     const char* definition;
 };
-const AddedColumn addedColumns[] = {
+constexpr AddedColumn addedColumns[] = {
     {"string_drafts", "created_by", "TEXT NOT NULL DEFAULT 'agent'"},
     {"sales", "version", "TEXT"},
     {"checks", "rival_ranks", "TEXT"},
@@ -214,7 +215,7 @@ const AddedColumn addedColumns[] = {
 // around a release, the days stored before rows had versions, and one app's analytics days (covering,
 // in the order they are joined, so a year is read without a sort). Made after the column changes,
 // since they index the version column.
-const char* const readIndexes = R"SQL(
+constexpr std::string_view readIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS sales_app_version ON sales(vendor, apple_id, version, date, product_type, units);
 CREATE INDEX IF NOT EXISTS sales_sku_day ON sales(vendor, sku, date);
 CREATE INDEX IF NOT EXISTS sales_parent_day ON sales(vendor, parent, date) WHERE parent IS NOT NULL;
@@ -248,7 +249,7 @@ UPDATE apps SET countries = (
 WHERE )SQL";
 
 // FNV-1a, continued from `hash`: the same value in every build, unlike std::hash.
-uint32_t fnv1a(std::string_view text, uint32_t hash) {
+constexpr uint32_t fnv1a(std::string_view text, uint32_t hash) {
     for (const unsigned char byte : text)
         hash = (hash ^ byte) * 16777619u;
     return hash;
@@ -256,16 +257,18 @@ uint32_t fnv1a(std::string_view text, uint32_t hash) {
 
 // A fingerprint of every schema statement an open may run, kept in the database's user_version.
 // Never 0, the value of a database no version has marked.
-int32_t schemaFingerprint(const std::string& syncSchema) {
+consteval int32_t fingerprintOfSchema() {
     uint32_t hash = 2166136261u;
-    for (const char* script : schemaScripts)
+    for (const auto script : schemaScripts)
         hash = fnv1a(script, hash);
     for (const auto& added : addedColumns)
         for (const char* part : {added.table, added.column, added.definition})
             hash = fnv1a(part, hash);
-    hash = fnv1a(syncSchema, fnv1a(readIndexes, hash));
+    hash = fnv1a(SyncSchema::text(), fnv1a(readIndexes, hash));
     return hash == 0 ? 1 : static_cast<int32_t>(hash);
 }
+
+constexpr int32_t schemaFingerprint = fingerprintOfSchema();
 
 } // namespace
 
@@ -284,13 +287,13 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     // The schema statements run only when the database was last brought up to date from other
     // statements: parsing them cost more than all the rest of a server's start. The data steps run at
     // every open.
-    const int32_t fingerprint = schemaFingerprint(syncSchemaText());
-    const bool current = db_->query("PRAGMA user_version").front().intValue("user_version") == fingerprint;
+    const bool current =
+        db_->query("PRAGMA user_version").front().intValue("user_version") == schemaFingerprint;
     const bool complete = current || createSchema();
     backfillCountries();
     if (prepareForSync(*db_, path, clock_.now(), current) && complete && !current) {
         try {
-            db_->exec("PRAGMA user_version=" + std::to_string(fingerprint));
+            db_->exec("PRAGMA user_version=" + std::to_string(schemaFingerprint));
         } catch (const LumoError&) {
             // Unmarked, the next open runs the statements again and finds everything in place.
         }
@@ -299,7 +302,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
 }
 
 bool LumoStore::createSchema() {
-    for (const char* script : schemaScripts) db_->exec(script);
+    for (const auto script : schemaScripts) db_->exec(script);
     bool complete = true;
     for (const auto& added : addedColumns) {
         // Looked up first: a refused ALTER makes the engine read the whole schema again.

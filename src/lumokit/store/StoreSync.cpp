@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -16,30 +16,11 @@
 #include "base/Text.h"
 #include "store/ListingText.h"
 #include "store/LumoStore.h"
+#include "store/SyncSchema.h"
 
 namespace lumo {
 
 namespace {
-
-const char* const syncTables = R"SQL(
-CREATE TABLE IF NOT EXISTS sync_state(
-  kind TEXT NOT NULL,
-  key TEXT NOT NULL,
-  hash TEXT NOT NULL,
-  synced_at REAL NOT NULL,
-  deleted INTEGER NOT NULL DEFAULT 0,
-  app TEXT NOT NULL DEFAULT '',
-  PRIMARY KEY(kind, key));
-CREATE TABLE IF NOT EXISTS listing_history(
-  id INTEGER PRIMARY KEY,
-  app_id TEXT NOT NULL REFERENCES apps(id) ON DELETE CASCADE,
-  locale TEXT NOT NULL,
-  observed_at REAL NOT NULL,
-  name TEXT,
-  subtitle TEXT,
-  keywords TEXT,
-  UNIQUE(app_id, locale, observed_at));
-)SQL";
 
 // Every table of the store, for counting rows.
 const char* const storeTables[] = {
@@ -47,15 +28,6 @@ const char* const storeTables[] = {
     "purchase_drafts", "string_drafts", "reviews",        "agent_activity", "listing_history", "ads_popularity",
     "ads_top",        "app_settings",  "settings",        "sales",        "sales_days",    "sync_state",
     "visibility_rows", "visibility_days", "visibility_files"};
-
-// The tables whose rows have no natural key, in the order they are migrated.
-const char* const syncedTables[] = {"proposals",  "price_changes", "purchase_drafts",
-                                    "string_drafts", "reviews",    "agent_activity"};
-
-// A random version-4 UUID in lower case, made by the engine for each row it is evaluated for.
-const std::string syncIDExpression =
-    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
-    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))";
 
 std::filesystem::path backupsFolder(const std::string& databasePath) {
     return std::filesystem::path(databasePath).parent_path() / "Backups";
@@ -98,31 +70,16 @@ private:
     int fd_;
 };
 
-// The statements that give a synced table its identifiers: the column, then (once every row has one)
-// a unique index and a trigger that fills the identifier of a row inserted without one.
-std::string syncIDColumn(const std::string& table) {
-    return "ALTER TABLE " + table + " ADD COLUMN sync_id TEXT";
+void fillSyncIdentifiers(SQLite& db, std::string_view table) {
+    db.exec("UPDATE " + std::string(table) + " SET sync_id = " + std::string(SyncSchema::idExpression) +
+            " WHERE sync_id IS NULL");
 }
 
-std::string syncIDIndex(const std::string& table) {
-    return "CREATE UNIQUE INDEX IF NOT EXISTS " + table + "_sync_id ON " + table + "(sync_id)";
-}
-
-std::string syncIDTrigger(const std::string& table) {
-    return "CREATE TRIGGER IF NOT EXISTS " + table + "_sync_id AFTER INSERT ON " + table +
-           " WHEN NEW.sync_id IS NULL\nBEGIN UPDATE " + table + " SET sync_id = " + syncIDExpression +
-           " WHERE rowid = NEW.rowid; END";
-}
-
-void fillSyncIdentifiers(SQLite& db, const std::string& table) {
-    db.exec("UPDATE " + table + " SET sync_id = " + syncIDExpression + " WHERE sync_id IS NULL");
-}
-
-void addSyncIdentifiers(SQLite& db, const std::string& table) {
-    if (!db.hasColumn(table, "sync_id")) db.exec(syncIDColumn(table));
+void addSyncIdentifiers(SQLite& db, std::string_view table) {
+    if (!db.hasColumn(std::string(table), "sync_id")) db.exec(SyncSchema::idColumn(table));
     fillSyncIdentifiers(db, table);
-    db.exec(syncIDIndex(table));
-    db.exec(syncIDTrigger(table));
+    db.exec(SyncSchema::idIndex(table));
+    db.exec(SyncSchema::idTrigger(table));
 }
 
 // Whether a row of a synced table has no identifier (the trigger gives every inserted row one, so
@@ -130,9 +87,9 @@ void addSyncIdentifiers(SQLite& db, const std::string& table) {
 // the engine compiles it in a fraction of the time of the six updates.
 bool rowsLackSyncIdentifiers(SQLite& db) {
     std::string check;
-    for (const std::string table : syncedTables)
+    for (const auto table : SyncSchema::syncedTables)
         check += (check.empty() ? "SELECT 1 WHERE " : " OR ") +
-                 ("EXISTS (SELECT 1 FROM " + table + " WHERE sync_id IS NULL)");
+                 ("EXISTS (SELECT 1 FROM " + std::string(table) + " WHERE sync_id IS NULL)");
     return !db.query(check).empty();
 }
 
@@ -165,18 +122,20 @@ bool LumoStore::prepareForSync(SQLite& db, const std::string& path, double now, 
         db.transaction([&] { prepareSyncSchema(db, now, schemaCurrent); });
         return true;
     } catch (const std::exception& error) {
-        std::cerr << "Lumo: sync migration skipped: " << error.what() << "\n";
+        // Through stdio rather than the standard streams, whose set-up the server's start would pay.
+        const std::string line = std::string("Lumo: sync migration skipped: ") + error.what() + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
         return false;
     }
 }
 
 void LumoStore::prepareSyncSchema(SQLite& db, double now, bool schemaCurrent) {
     if (!schemaCurrent) {
-        db.exec(syncTables);
-        for (const char* table : syncedTables)
+        db.exec(SyncSchema::tables);
+        for (const auto table : SyncSchema::syncedTables)
             addSyncIdentifiers(db, table);
     } else if (rowsLackSyncIdentifiers(db)) {
-        for (const char* table : syncedTables)
+        for (const auto table : SyncSchema::syncedTables)
             fillSyncIdentifiers(db, table);
     }
     for (const auto& row : db.query("SELECT app_id, value FROM app_settings WHERE key=?", {"listingSnapshot"})) {
@@ -191,13 +150,6 @@ void LumoStore::prepareSyncSchema(SQLite& db, double now, bool schemaCurrent) {
         }
         recordListing(db, *appID, listings, now);
     }
-}
-
-std::string LumoStore::syncSchemaText() {
-    std::string text = syncTables;
-    for (const std::string table : syncedTables)
-        text += syncIDColumn(table) + syncIDIndex(table) + syncIDTrigger(table);
-    return text;
 }
 
 void LumoStore::backup(const std::string& path) {

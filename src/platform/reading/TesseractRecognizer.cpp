@@ -118,17 +118,31 @@ std::string TesseractRecognizer::dataFolder() {
     return folders[0];
 }
 
-std::vector<RecognizedLine> TesseractRecognizer::recognize(const GrayImage& image,
-                                                           const std::vector<std::string>& languages) {
-    const auto wanted = packs(languages);
-    const std::string folder = dataFolder();
+namespace {
+
+// The installed packs for the languages joined by "+", as the engine takes them.
+std::string installedPackList(const std::vector<std::string>& languages) {
+    const std::string folder = TesseractRecognizer::dataFolder();
     std::string packList;
-    for (const auto& pack : wanted) {
+    for (const auto& pack : TesseractRecognizer::packs(languages)) {
         if (!isFile(folder + "/" + pack + ".traineddata"))
-            throw Failure("Text recognition has no language pack " + pack + " in " + folder + ". Install the package " +
-                          packPackage(pack) + " (scripts/install-deps installs it).");
+            throw TextRecognizer::Failure("Text recognition has no language pack " + pack + " in " + folder +
+                                          ". Install the package " + packPackage(pack) +
+                                          " (scripts/install-deps installs it).");
         packList += (packList.empty() ? "" : "+") + pack;
     }
+    return packList;
+}
+
+} // namespace
+
+void TesseractRecognizer::checkLanguages(const std::vector<std::string>& languages) {
+    installedPackList(languages);
+}
+
+std::vector<RecognizedLine> TesseractRecognizer::recognize(const GrayImage& image,
+                                                           const std::vector<std::string>& languages) {
+    const std::string packList = installedPackList(languages);
     if (image.width <= 0 || image.height <= 0) return {};
     auto& engine = threadEngine(packList);
     engine.SetImage(image.pixels.data(), image.width, image.height, 1, image.width);

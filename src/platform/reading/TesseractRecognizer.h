@@ -12,6 +12,7 @@ namespace lumo {
 class TesseractRecognizer : public TextRecognizer {
 public:
     std::vector<RecognizedLine> recognize(const GrayImage& image, const std::vector<std::string>& languages) override;
+    void checkLanguages(const std::vector<std::string>& languages) override;
 
     // The Tesseract language packs for listing-style codes, deduplicated in order ("de-DE" gives
     // "deu", "zh-Hant" "chi_tra"); empty codes ask for the packs that tell the common scripts
