@@ -278,6 +278,24 @@ struct ShipPlans {
     bool sendsShots = false;
 };
 
+// The large app with its 1,600 screenshots on disk, connected to the fake App Store Connect.
+struct ShipScene {
+    lumo::bench::ScratchFolder folder;
+    QSettings settings;
+    std::string shots;
+    ShotWorld world;
+    std::unique_ptr<lumo::AppModel> model;
+
+    explicit ShipScene(const char* name)
+        : folder(name), settings(QString::fromStdString(folder.file("settings.ini")), QSettings::IniFormat),
+          shots(folder.file("Screenshots")), world(shots), model(largeAppModel(settings, folder)) {
+        model->setShotFolders({{"big", shots}});
+        model->setAsc(lumo::AppleAccess::localClient(
+            lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
+            std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
+    }
+};
+
 ShipPlans shipPlans(lumo::AppModel& model) {
     return {model.uploadPlan(model.currentPricePlans()), model.effectiveShotPlan(), model.sendsScreenshots()};
 }
@@ -287,15 +305,8 @@ ShipPlans shipPlans(lumo::AppModel& model) {
 // each group shows, and both plans assembled. The first run of a process reviews every new image
 // (the review's answers are kept for the process), so it is timed on its own.
 void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) {
-    lumo::bench::ScratchFolder folder("lumo-ship-plan-bench");
-    QSettings settings(QString::fromStdString(folder.file("settings.ini")), QSettings::IniFormat);
-    const std::string shots = folder.file("Screenshots");
-    const ShotWorld world(shots);
-    const std::unique_ptr<lumo::AppModel> model = largeAppModel(settings, folder);
-    model->setShotFolders({{"big", shots}});
-    model->setAsc(lumo::AppleAccess::localClient(
-        lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
-        std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
+    ShipScene scene("lumo-ship-plan-bench");
+    const std::unique_ptr<lumo::AppModel>& model = scene.model;
 
     auto plansFromSwitch = [&model] {
         model->setShipScreenshots(false);
@@ -336,7 +347,7 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
     state.counters["steps"] = double(plans.text->steps.size());
     state.counters["shot_sets"] = double(plans.shots->sets.size());
     state.counters["images_to_send"] = double(plans.shots->imageCount());
-    state.counters["MiB_on_disk"] = double(world.fileBytes) / (1024.0 * 1024.0);
+    state.counters["MiB_on_disk"] = double(scene.world.fileBytes) / (1024.0 * 1024.0);
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(ShipStepPlansOf40Languages20PurchasesAnd1600Shots)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -344,15 +355,8 @@ BENCHMARK(ShipStepPlansOf40Languages20PurchasesAnd1600Shots)->Unit(benchmark::kM
 // The ship step's draw once both plans exist: the text plan assembled again and the screenshot
 // plan narrowed to the languages that go.
 void ShipStepDrawWith1600Shots(benchmark::State& state) {
-    lumo::bench::ScratchFolder folder("lumo-ship-draw-bench");
-    QSettings settings(QString::fromStdString(folder.file("settings.ini")), QSettings::IniFormat);
-    const std::string shots = folder.file("Screenshots");
-    const ShotWorld world(shots);
-    const std::unique_ptr<lumo::AppModel> model = largeAppModel(settings, folder);
-    model->setShotFolders({{"big", shots}});
-    model->setAsc(lumo::AppleAccess::localClient(
-        lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
-        std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
+    ShipScene scene("lumo-ship-draw-bench");
+    const std::unique_ptr<lumo::AppModel>& model = scene.model;
     model->setShipScreenshots(true);
     settle(*model);
     model->setShotSkipped("de-DE", false);

@@ -2,6 +2,8 @@
 #include "publish/AssetSpecs.h"
 #include "publish/ScreenshotUploadFixture.h"
 
+#include <atomic>
+
 namespace lumo::testing {
 namespace {
 
@@ -108,7 +110,7 @@ TEST_F(ScreenshotPlanTests, AGroupShowingTheSameImagesInOrderIsUnchanged) {
     const std::string imageB = libraryCopy(b, "PROCESSING", 299);
     library.addPlacement("vl-en", iphone, imageA);
     library.addPlacement("vl-en", iphone, imageB);
-    int reviews = 0;
+    std::atomic<int> reviews = 0;
     const auto review = [&](const std::string&, const std::string&) {
         ++reviews;
         return std::vector<std::string>{"Cut-off text."};

@@ -78,7 +78,8 @@ public:
         static UploadOperation parse(const nlohmann::json& json);
     };
 
-    // The problems the screenshot review finds in one file of a locale, as sentences.
+    // The problems the screenshot review finds in one file of a locale, as sentences. A plan calls it
+    // from several threads at once.
     using ScreenshotReview =
         std::function<std::vector<std::string>(const std::string& file, const std::string& locale)>;
     using ProgressText = std::function<void(const std::string&)>;

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
+#include "base/OrderedWork.h"
 #include "publish/AssetSpecs.h"
 #include "publish/ScreenshotImageFile.h"
 #include "publish/ScreenshotUploadPlan.h"
@@ -119,6 +120,22 @@ std::string lastWord(const std::string& name) {
 
 bool isFinishedState(const std::string& state) {
     return finishedImageStates().contains(state);
+}
+
+// Reviews every file of the sets that change, on one thread per core (a first plan reads hundreds of
+// images), and adds their problems as blockers in file order.
+void addReviewBlockers(ScreenshotUploadPlan& plan, const std::string& base,
+                       const AppStoreConnect::ScreenshotReview& review) {
+    std::vector<std::pair<const std::string*, const std::string*>> files; // file, locale
+    for (const ScreenshotSetUpload& set : plan.sets)
+        if (!set.unchanged)
+            for (const std::string& file : set.files) files.emplace_back(&file, &set.locale);
+    orderedWork<std::vector<std::string>>(
+        files.size(), 0, [&](size_t at) { return review(*files[at].first, *files[at].second); },
+        [&](size_t at, std::vector<std::string>&& problems) {
+            for (const std::string& problem : problems)
+                plan.blockers.push_back(ScreenshotFiles::relativePath(*files[at].first, base) + ": " + problem);
+        });
 }
 
 } // namespace
@@ -238,14 +255,7 @@ ScreenshotUploadPlan AppStoreConnect::screenshotPlan(const std::string& folder, 
             plan.sets.push_back(std::move(set));
         }
     }
-    if (review) {
-        for (const ScreenshotSetUpload& set : plan.sets) {
-            if (set.unchanged) continue;
-            for (const std::string& file : set.files)
-                for (const std::string& problem : review(file, set.locale))
-                    plan.blockers.push_back(ScreenshotFiles::relativePath(file, base) + ": " + problem);
-        }
-    }
+    if (review) addReviewBlockers(plan, base, review);
     return plan;
 }
 
