@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "screenshots/ScreenshotPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -129,6 +130,19 @@ CaptureCheck CaptureCheck::update(const std::string& folder, const std::string& 
     CaptureCheck record = change(load(folder, fileName));
     writeCaptureRecord(record, path);
     return record;
+}
+
+void CaptureCheck::replaceEntries(const std::string& folder, const std::string& fileName,
+                                  const std::vector<Entry>& fresh) {
+    update(folder, fileName, [&](std::optional<CaptureCheck> old) {
+        CaptureCheck merged;
+        if (old)
+            for (auto& entry : old->entries)
+                if (std::none_of(fresh.begin(), fresh.end(), [&](const Entry& now) { return now.file == entry.file; }))
+                    merged.entries.push_back(std::move(entry));
+        merged.entries.insert(merged.entries.end(), fresh.begin(), fresh.end());
+        return merged;
+    });
 }
 
 FinishedImageIssues finishedImageIssues(const std::vector<std::string>& locales,

@@ -54,6 +54,9 @@ struct CaptureCheck {
     // record and saves it. Returns what was saved.
     static CaptureCheck update(const std::string& folder, const std::string& fileName,
                                const std::function<CaptureCheck(std::optional<CaptureCheck>)>& change);
+    // Through `update`: the fresh entries replace those of the same files; the others are kept.
+    static void replaceEntries(const std::string& folder, const std::string& fileName,
+                               const std::vector<Entry>& fresh);
 };
 
 // The workflow's check of finished images against "review.json".

@@ -377,15 +377,7 @@ CaptureFiler::CheckResult CaptureFiler::check(const std::string& captures, const
         });
 
     fs::create_directories(captures);
-    CaptureCheck::update(captures, CaptureCheck::checkFile, [&](std::optional<CaptureCheck> old) {
-        CaptureCheck merged;
-        if (old)
-            for (auto& entry : old->entries)
-                if (std::none_of(entries.begin(), entries.end(), [&](const auto& fresh) { return fresh.file == entry.file; }))
-                    merged.entries.push_back(std::move(entry));
-        merged.entries.insert(merged.entries.end(), entries.begin(), entries.end());
-        return merged;
-    });
+    CaptureCheck::replaceEntries(captures, CaptureCheck::checkFile, entries);
     result.checked = static_cast<int64_t>(entries.size());
     return result;
 }

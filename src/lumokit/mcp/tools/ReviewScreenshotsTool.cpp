@@ -144,15 +144,7 @@ void recordReviews(const ReviewWalk& walk) {
             fresh.push_back({image.review.file, image.stamp->modified, image.stamp->size, image.review.problems,
                              std::nullopt});
     try {
-        CaptureCheck::update(walk.folder, CaptureCheck::reviewFile, [&](std::optional<CaptureCheck> old) {
-            CaptureCheck merged;
-            if (old)
-                for (auto& entry : old->entries)
-                    if (std::none_of(fresh.begin(), fresh.end(), [&](const auto& now) { return now.file == entry.file; }))
-                        merged.entries.push_back(std::move(entry));
-            merged.entries.insert(merged.entries.end(), fresh.begin(), fresh.end());
-            return merged;
-        });
+        CaptureCheck::replaceEntries(walk.folder, CaptureCheck::reviewFile, fresh);
     } catch (const std::exception&) {
         // A folder that doesn't exist or can't be written keeps no record; the answer still holds.
     }
