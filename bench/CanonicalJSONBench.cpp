@@ -1,7 +1,9 @@
 // Canonical JSON and digests as the sync uses them: every record's content hash, and the manifest
 // digest of a whole store.
+#include "account/CanonicalJSONText.h"
 #include "account/SyncHash.h"
 #include "account/SyncJSON.h"
+#include "support/BenchStore.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -69,5 +71,22 @@ void ManifestDigestOf1MEntries(benchmark::State& state) {
         benchmark::Counter(1'000'000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(ManifestDigestOf1MEntries)->Unit(benchmark::kMillisecond);
+
+// The export's largest JSON column: each check's top apps, rewritten from stored text.
+void CanonicalTextOfTopApps(benchmark::State& state) {
+    const auto texts = lumo::bench::topAppsTexts(4000, 42);
+    size_t bytes = 0;
+    for (const auto& text : texts) bytes += text.size();
+    std::string out;
+    for (auto _ : state) {
+        for (const auto& text : texts) {
+            out.clear();
+            benchmark::DoNotOptimize(lumo::CanonicalJSONText::append(out, text));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(CanonicalTextOfTopApps)->Unit(benchmark::kMillisecond);
 
 } // namespace canonical_json_bench

@@ -149,6 +149,14 @@ void generateChecks(sqlite3* db, int64_t checks) {
 
 } // namespace
 
+std::vector<std::string> topAppsTexts(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) texts.push_back(topAppsJSON(random));
+    return texts;
+}
+
 std::string checkStore(int64_t checks) {
     return cachedDatabase("Checks-" + std::to_string(checks) + ".sqlite",
                           [checks](sqlite3* db) { generateChecks(db, checks); });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumo::bench {
 
@@ -15,5 +16,8 @@ const std::string& largeStore();
 // A store of 20 apps whose only bulk is `checks` keyword checks (200 per keyword, with ten top apps
 // each), generated on first use into build/bench-cache/ and reused.
 std::string checkStore(int64_t checks);
+
+// The top-apps JSON of `count` checks, as the stores above hold it (ten apps each).
+std::vector<std::string> topAppsTexts(int count, unsigned seed);
 
 } // namespace lumo::bench
