@@ -1,6 +1,8 @@
 #include "account/CanonicalJSONText.h"
 #include "account/SyncJSON.h"
+#include "base/Text.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -10,6 +12,120 @@ using lumo::SyncJSON;
 namespace {
 
 enum class Path { fast, declined, either };
+
+// The fast path's text, or none where it declines; a declined call must leave the output as it was.
+std::optional<std::string> fastCanonicalText(std::string_view text) {
+    std::string out = "prefix";
+    if (!CanonicalJSONText::append(out, text)) {
+        EXPECT_EQ(out, "prefix");
+        return std::nullopt;
+    }
+    return out.substr(6);
+}
+
+// Random documents in the shapes the fast path meets and the ones it must refuse: escapes, multi-byte
+// and broken UTF-8, numbers of every form, keys in and out of order, repeated keys and space.
+class CanonicalInputMaker {
+public:
+    explicit CanonicalInputMaker(unsigned seed) : random_(seed) {}
+
+    std::string document() {
+        std::string text;
+        value(text, 0);
+        return text;
+    }
+
+    // A byte changed, dropped, doubled or the text cut short.
+    std::string mutated(std::string text) {
+        if (text.empty()) return text;
+        const size_t at = pick(text.size());
+        switch (pick(4)) {
+        case 0: text[at] = static_cast<char>(pick(256)); break;
+        case 1: text.erase(at, 1); break;
+        case 2: text.insert(at, 1, text[at]); break;
+        default: text.resize(at); break;
+        }
+        return text;
+    }
+
+private:
+    size_t pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random_); }
+
+    void space(std::string& text) {
+        if (pick(8) == 0) text += " \n\t\r"[pick(4)];
+    }
+
+    void value(std::string& text, int depth) {
+        space(text);
+        switch (depth > 3 ? 2 + pick(3) : pick(5)) {
+        case 0: object(text, depth + 1); break;
+        case 1: array(text, depth + 1); break;
+        case 2: string(text); break;
+        case 3: number(text); break;
+        default: text += pick(3) == 0 ? "true" : pick(2) ? "false" : "null"; break;
+        }
+        space(text);
+    }
+
+    void object(std::string& text, int depth) {
+        static const char* const keys[] = {"id", "name", "rating", "ratings", "seller", "usesTerm", "a", "",
+                                           R"(\u0061)", R"(\u00e9)", R"(\u00E9x)", R"(\ud83d\ude00)", R"(\ue000)",
+                                           R"(e\")", "\xc3\xa9", "\xee\x80\x80", "\xf0\x9f\x98\x80", "\xef\xbf\xbf",
+                                           "\xed\x9f\xbf"};
+        text += '{';
+        const size_t count = pick(7);
+        // Mostly in order, as stored text is, with an odd one out of place.
+        const size_t start = pick(std::size(keys));
+        for (size_t i = 0; i < count; ++i) {
+            if (i) text += ',';
+            space(text);
+            const size_t key = pick(5) == 0 ? pick(std::size(keys)) : (start + i) % std::size(keys);
+            text += '"';
+            text += keys[key];
+            text += '"';
+            space(text);
+            text += ':';
+            value(text, depth);
+        }
+        text += '}';
+    }
+
+    void array(std::string& text, int depth) {
+        text += '[';
+        for (size_t i = 0, count = pick(5); i < count; ++i) {
+            if (i) text += ',';
+            value(text, depth);
+        }
+        text += ']';
+    }
+
+    void string(std::string& text) {
+        static const char* const pieces[] = {"plain text ", "Calm Labs, Inc.", "\\\"", "\\n", "\\/",
+                                             "\\u0041", "\\u00e9", "\\ud83d\\ude00", "\xc3\xa9",
+                                             "\xe2\x80\xa8", "\xf0\x9f\x98\x80", "\xef\xbf\xbd", "\x7f"};
+        text += '"';
+        for (size_t i = 0, count = pick(6); i < count; ++i)
+            text += pieces[pick(std::size(pieces))];
+        text += '"';
+    }
+
+    void number(std::string& text) {
+        static const char* const numbers[] = {"0", "-0", "7", "-12", "4071234567", "100", "0.5", "-3.25",
+                                              "10.50", "0.0001", "0.00001234", "1e2", "-1.5E-7", "2.5e+3",
+                                              "123456789012345", "1234567890123456789", "0.30000000000000004",
+                                              "4.3478260869565220", "3.0", "1e21", "12345.678901234567"};
+        if (pick(3) == 0) {
+            // A random double in the shortest round-trip form, from 1e-6 to 1e17.
+            const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6, 17)(random_));
+            char buffer[64];
+            text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, pick(2) ? magnitude : -magnitude).ptr);
+            return;
+        }
+        text += numbers[pick(std::size(numbers))];
+    }
+
+    std::mt19937 random_;
+};
 
 } // namespace
 
@@ -127,5 +243,134 @@ TEST(CanonicalJSONText, WritesDecimalsOfEveryLengthAsTheTreePathDoes) {
         std::string out;
         ASSERT_TRUE(CanonicalJSONText::append(out, text));
         EXPECT_EQ(out, SyncJSON::parse(text)->canonicalText());
+    }
+}
+
+// Generated documents, whole and broken: the fast path takes every whole one, and whatever it takes
+// is the tree path's text.
+TEST(CanonicalJSONText, MatchesTheTreePathOnGeneratedDocuments) {
+    CanonicalInputMaker maker(5);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string whole = maker.document();
+        const std::string texts[] = {whole, maker.mutated(whole), maker.mutated(maker.mutated(whole))};
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            const auto tree = SyncJSON::parse(text);
+            const auto fast = fastCanonicalText(text);
+            if (&text == &texts[0]) {
+                ASSERT_TRUE(fast.has_value());
+            }
+            if (!fast) continue;
+            ASSERT_TRUE(tree) << "accepted a text the parser refuses";
+            ASSERT_EQ(*fast, tree->canonicalText());
+        }
+    }
+}
+
+// Strings are scanned in blocks: every kind of byte that ends a plain run must be found at each
+// place relative to a block's edge, and a multi-byte sequence split by an edge read whole.
+TEST(CanonicalJSONText, ReadsStringsAtEveryPlaceInABlock) {
+    const struct {
+        const char* piece;
+        bool valid;
+    } pieces[] = {
+        {"\xc3\xa9", true},           {"\xe2\x82\xac", true},       {"\xf0\x9f\x98\x80", true},
+        {"\xef\xbf\xbf", true},       {"\xf4\x8f\xbf\xbf", true},   {"\xed\x9f\xbf", true},
+        {R"(\")", true},              {R"(\\)", true},              {R"(\u00e9)", true},
+        {R"(\ud83d\ude00)", true},    {"\xc0\xaf", false},          {"\xc1\xbf", false},
+        {"\xe0\x80\xaf", false},      {"\xf0\x80\x80\xaf", false},  {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false},  {"\xf5\x80\x80\x80", false},  {"\x80", false},
+        {"\xbf", false},              {"\xe2\x82", false},          {"\xf0\x9f\x98", false},
+        {"\xc3", false},              {"\xff", false},              {"\t", false},
+        {"\x1f", false},              {R"(\u12)", false},           {R"(\ud800)", false},
+    };
+    for (const auto& piece : pieces) {
+        for (size_t before = 0; before < 34; ++before) {
+            for (const size_t after : {size_t{0}, size_t{1}, size_t{15}, size_t{17}}) {
+                // Alone in the string, and after an escape, which reads the rest another way.
+                for (const char* lead : {"", R"(\n)"}) {
+                    const std::string text = std::string("[\"") + lead + std::string(before, 'x') + piece.piece +
+                                             std::string(after, 'y') + "\"]";
+                    SCOPED_TRACE(text);
+                    const auto fast = fastCanonicalText(text);
+                    ASSERT_EQ(fast.has_value(), piece.valid);
+                    if (fast) {
+                        ASSERT_EQ(*fast, SyncJSON::parse(text)->canonicalText());
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Whether a string's bytes are taken must agree with the UTF-8 check everywhere else: every lead
+// byte with the second, third and fourth bytes at the edges of the ranges that matter.
+TEST(CanonicalJSONText, TakesExactlyTheValidUTF8) {
+    const unsigned char follow[] = {'a', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
+        for (const unsigned char second : follow)
+            for (const unsigned char third : follow)
+                for (const unsigned char fourth : follow) {
+                    const std::string bytes{static_cast<char>(lead), static_cast<char>(second),
+                                            static_cast<char>(third), static_cast<char>(fourth)};
+                    std::string out;
+                    ASSERT_EQ(CanonicalJSONText::append(out, "\"" + bytes + "\""), lumo::Text::isValidUTF8(bytes))
+                        << std::hex << lead << ' ' << unsigned{second} << ' ' << unsigned{third} << ' '
+                        << unsigned{fourth};
+                }
+}
+
+// Decimals the writer gives unchanged are kept as they stand; their neighbours (a digit more, a
+// trailing zero, below 1e-4, a tie) are written anew, all as the tree path writes them.
+TEST(CanonicalJSONText, KeepsOnlyShortestDecimalsAsTheyStand) {
+    const char* const numbers[] = {
+        "4.347826086956522",     "4.3478260869565220",   "-4.347826086956522",  "0.30000000000000004",
+        "0.30000000000000005",   "0.3000000000000000444", "0.00012345678901234", "0.000012345678901234",
+        "0.0001000000000000001", "123456789012345.67",   "4503599627370495.5",  "9007199254740991.0",
+        "0.1000000000000000055", "1.7976931348623157",   "2.2250738585072014",  "5.000000000000001",
+        "1.0000000000000002",    "0.9999999999999999",   "99999999999999.99",   "1.00000000000000000",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const auto fast = fastCanonicalText(number);
+        ASSERT_TRUE(fast);
+        EXPECT_EQ(*fast, SyncJSON::parse(std::string_view(number))->canonicalText());
+    }
+    // And the shortest text of random doubles from 1e-7 to 1e17, as stored JSON writes them.
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> exponent(-7, 17);
+    for (int round = 0; round < 20000; ++round) {
+        const double value = std::pow(10.0, exponent(random)) * (round % 2 ? 1 : -1);
+        char buffer[64];
+        const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        SCOPED_TRACE(text);
+        const auto fast = fastCanonicalText(text);
+        ASSERT_TRUE(fast);
+        ASSERT_EQ(*fast, SyncJSON::parse(text)->canonicalText());
+    }
+}
+
+// Keys are checked for order as they are read: one out of place after many in place, a repeat
+// after many, and the UTF-16 order where it differs from the bytes' order.
+TEST(CanonicalJSONText, ReordersKeysOutOfPlaceAfterManyInPlace) {
+    std::string inPlace;
+    for (char key = 'b'; key <= 'y'; ++key)
+        inPlace += std::string("\"") + key + "\":" + std::to_string(key) + ",";
+    const std::string texts[] = {
+        "{" + inPlace + "\"a\":0}",
+        "{" + inPlace + "\"m\":0}",
+        "{" + inPlace + "\"y\":0}",
+        "{" + inPlace + "\"z\":{" + inPlace + "\"a\":[" + "{" + inPlace + "\"c\":1}]}}",
+        "{\"\xee\x80\x80\":1,\"\xf0\x9f\x98\x80\":2}",
+        "{\"\xf0\x9f\x98\x80\":1,\"\xee\x80\x80\":2}",
+        "{\"\xef\xbf\xbf\":1,\"\xf0\x90\x80\x80\":2,\"\xed\x9f\xbf\":3}",
+        "{\"\xc3\xa9\":1,\"\xc3\xa8\":2,\"e\":3,\"\xe2\x82\xac\":4}",
+        R"({"\ue000":1,"\ud83d\ude00":2,"\u00e9":3,"\u00e9":4})",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const auto fast = fastCanonicalText(text);
+        ASSERT_TRUE(fast);
+        EXPECT_EQ(*fast, SyncJSON::parse(text)->canonicalText());
     }
 }

@@ -2,9 +2,10 @@
 
 #include "account/CanonicalJSONWriter.h"
 #include "base/JSONEscape.h"
-#include "base/Text.h"
+#include "base/JSONStringScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,15 +36,41 @@ struct CanonicalizerBuffers {
     std::string scratch;
 };
 
+// Key order for keys of valid UTF-8. Byte order is code point order, which is the UTF-16 order the
+// writer sorts by unless the first differing bytes both lead characters from U+E000 up (0xEE and
+// above), where a character past U+FFFF sorts first: those go to the writer's own comparison.
+bool canonicalKeyBefore(std::string_view first, std::string_view second) {
+    const size_t common = std::min(first.size(), second.size());
+    size_t i = 0;
+    while (i < common && first[i] == second[i]) ++i;
+    if (i == common) return first.size() < second.size();
+    const auto a = static_cast<unsigned char>(first[i]);
+    const auto b = static_cast<unsigned char>(second[i]);
+    if (a < 0xEE || b < 0xEE) return a < b;
+    return CanonicalJSONWriter::keyPrecedes(first, second);
+}
+
+// Whether a non-integral decimal's text without exponent is the shortest round-trip text of its
+// value, which the writer gives unchanged: to_chars picks that plain form over the exponent form
+// only from 1e-4 up, where the writer uses it too, and with the same digits.
+bool isShortestDecimalText(std::string_view text, double value) {
+    char buffer[32];
+    if (text.size() > sizeof buffer) return false;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return written.ec == std::errc() && std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)) == text;
+}
+
 // One pass over the input, writing canonical text as it goes. Most input is its own canonical text
 // already, so it is not copied byte by byte: the bytes from `pending_` to the cursor are the output's
 // next bytes, copied in one piece when something written differs (skipped space, a rewritten number
 // or string, reordered members) and at the end. Object members are written in input order and
-// reordered only when their keys are not already in canonical order.
+// reordered only when their keys are not already in canonical order. Strings are checked for valid
+// UTF-8 as they are read: outside them the grammar allows no byte from 0x80 up.
 class TextCanonicalizer {
 public:
     TextCanonicalizer(std::string_view in, std::string& out, CanonicalizerBuffers& buffers)
-        : in_(in), out_(out), members_(buffers.members), keys_(buffers.keys), scratch_(buffers.scratch) {
+        : begin_(in.data()), end_(in.data() + in.size()), at_(begin_), pending_(begin_), out_(out),
+          members_(buffers.members), keys_(buffers.keys), scratch_(buffers.scratch) {
         keys_.clear();
     }
 
@@ -51,7 +78,7 @@ public:
         skipSpace();
         if (!value(0)) return false;
         skipSpace();
-        if (at_ != in_.size()) return false;
+        if (at_ != end_) return false;
         flushTo(at_);
         return true;
     }
@@ -59,34 +86,32 @@ public:
 private:
     using Member = CanonicalMember;
 
-    bool atEnd() const { return at_ >= in_.size(); }
-    char peek() const { return in_[at_]; }
-
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
     // Compact input has no space to skip: that test stays inline, the skip does not.
     void skipSpace() {
-        if (!atEnd() && isSpace(peek())) skipSpaceRun();
+        if (at_ != end_ && isSpace(*at_)) skipSpaceRun();
     }
 
     [[gnu::noinline]] void skipSpaceRun() {
         flushTo(at_);
-        while (!atEnd() && isSpace(peek())) ++at_;
+        while (at_ != end_ && isSpace(*at_)) ++at_;
         pending_ = at_;
     }
 
     // Copies the pending input up to `to` into the output.
-    void flushTo(size_t to) {
-        out_.append(in_.data() + pending_, to - pending_);
+    void flushTo(const char* to) {
+        out_.append(pending_, static_cast<size_t>(to - pending_));
         pending_ = to;
     }
 
     // Where the output would end if the pending input were copied now.
-    size_t written() const { return out_.size() + (at_ - pending_); }
+    size_t written() const { return out_.size() + static_cast<size_t>(at_ - pending_); }
 
     bool value(int depth) {
-        if (atEnd()) return false;
-        switch (peek()) {
+        if (at_ == end_) return false;
+        switch (*at_) {
         case '{': return object(depth + 1);
         case '[': return array(depth + 1);
         case '"': return string();
@@ -98,41 +123,56 @@ private:
     }
 
     bool literal(std::string_view word) {
-        if (in_.size() - at_ < word.size() || std::memcmp(in_.data() + at_, word.data(), word.size()) != 0)
+        if (static_cast<size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
             return false;
         at_ += word.size();
         return true;
     }
 
-    size_t digitsFrom(size_t at) const {
-        while (at < in_.size() && in_[at] >= '0' && in_[at] <= '9') ++at;
+    // Ids and 17-digit fractions are common: eight digits at a time, then one at a time.
+    const char* digitsFrom(const char* at) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t ones = 0x0101010101010101ULL, highNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+            while (end_ - at >= 8) {
+                uint64_t block;
+                std::memcpy(&block, at, sizeof block);
+                // A digit's high nibble is 3, and stays 3 with 6 added. A carry only runs from a
+                // byte that is no digit into the one after it.
+                const uint64_t nonDigits =
+                    ((block & highNibbles) ^ (ones * 0x30)) | (((block + ones * 6) & highNibbles) ^ (ones * 0x30));
+                if (nonDigits) return at + std::countr_zero(nonDigits) / 8;
+                at += 8;
+            }
+        }
+        while (at != end_ && isDigit(*at)) ++at;
         return at;
     }
 
     // The JSON number grammar, strictly; the value is read as the parser reads it (the nearest
     // double) and written as any number is.
     bool number() {
-        size_t at = at_;
-        if (at < in_.size() && in_[at] == '-') ++at;
-        if (at >= in_.size()) return false;
-        const size_t integer = at;
-        if (in_[at] == '0') ++at;
-        else if (in_[at] >= '1' && in_[at] <= '9') at = digitsFrom(at);
+        const char* at = at_;
+        if (at != end_ && *at == '-') ++at;
+        if (at == end_) return false;
+        const char* integer = at;
+        if (*at == '0') ++at;
+        else if (*at >= '1' && *at <= '9') at = digitsFrom(at);
         else return false;
-        const size_t integerEnd = at;
-        size_t fractionEnd = at;
-        if (at < in_.size() && in_[at] == '.') {
-            const size_t fraction = at + 1;
+        const char* integerEnd = at;
+        const char* fractionEnd = at;
+        if (at != end_ && *at == '.') {
+            const char* fraction = at + 1;
             at = fractionEnd = digitsFrom(fraction);
             if (at == fraction) return false;
         }
-        if (at < in_.size() && (in_[at] == 'e' || in_[at] == 'E')) {
+        const bool exponentForm = at != end_ && (*at == 'e' || *at == 'E');
+        if (exponentForm) {
             ++at;
-            if (at < in_.size() && (in_[at] == '+' || in_[at] == '-')) ++at;
-            const size_t exponent = at;
+            if (at != end_ && (*at == '+' || *at == '-')) ++at;
+            const char* exponent = at;
             at = digitsFrom(exponent);
             if (at == exponent) return false;
-        } else if (const size_t kept = plainDecimalEnd(integer, integerEnd, fractionEnd)) {
+        } else if (const char* kept = plainDecimalEnd(integer, integerEnd, fractionEnd)) {
             // Trailing fraction zeros are left out of the copy.
             if (kept != at) {
                 flushTo(kept);
@@ -142,8 +182,13 @@ private:
             return true;
         }
         double parsed = 0;
-        const auto [end, error] = std::from_chars(in_.data() + at_, in_.data() + at, parsed);
-        if (error != std::errc() || end != in_.data() + at || !std::isfinite(parsed)) return false;
+        const auto [end, error] = std::from_chars(at_, at, parsed);
+        if (error != std::errc() || end != at || !std::isfinite(parsed)) return false;
+        const std::string_view text(at_, static_cast<size_t>(at - at_));
+        if (!exponentForm && fractionEnd != integerEnd && isShortestDecimalText(text, parsed)) {
+            at_ = at;
+            return true;
+        }
         flushTo(at_);
         CanonicalJSONWriter::appendNumber(out_, parsed);
         at_ = pending_ = at;
@@ -154,97 +199,86 @@ private:
     // round-trip text: every decimal of 15 digits reads back from its nearest double unchanged, so
     // the writer would give the same digits, less the fraction's trailing zeros. Such a number is
     // written from its text, up to the end this gives; anything else (more digits, an exponent,
-    // zero, below 1e-4) is not, and gives 0.
-    size_t plainDecimalEnd(size_t integer, size_t integerEnd, size_t fractionEnd) const {
-        constexpr size_t exactDigits = 15;
-        size_t end = fractionEnd;
-        while (end > integerEnd + 1 && in_[end - 1] == '0') --end;
+    // zero, below 1e-4) is not, and gives null.
+    static const char* plainDecimalEnd(const char* integer, const char* integerEnd, const char* fractionEnd) {
+        constexpr ptrdiff_t exactDigits = 15;
+        const char* end = fractionEnd;
+        while (end > integerEnd + 1 && end[-1] == '0') --end;
         if (end == integerEnd + 1) end = integerEnd; // a fraction of zeros only: an integer
-        size_t significant = integer;
-        if (in_[integer] == '0') {
-            if (end == integerEnd) return 0; // zero, which loses its sign
+        const char* significant = integer;
+        if (*integer == '0') {
+            if (end == integerEnd) return nullptr; // zero, which loses its sign
             significant = integerEnd + 1;
-            while (in_[significant] == '0') ++significant;
-            if (significant - integerEnd > 4) return 0; // below 1e-4, written with an exponent
+            while (*significant == '0') ++significant;
+            if (significant - integerEnd > 4) return nullptr; // below 1e-4, written with an exponent
         }
-        const size_t digits = end - significant - (significant < integerEnd && end > integerEnd ? 1 : 0);
-        return digits > exactDigits ? 0 : end;
+        const ptrdiff_t digits = end - significant - (significant < integerEnd && end > integerEnd ? 1 : 0);
+        return digits > exactDigits ? nullptr : end;
     }
 
     // Reads the string at the cursor. Without escapes `decoded` is a view of the input; otherwise
-    // it points into `storage`.
-    bool readString(std::string_view& decoded, std::string& storage) {
-        const size_t start = ++at_;
-        size_t at = plainRunEnd(start);
-        while (at < in_.size() && in_[at] != '"' && in_[at] != '\\') {
-            if (static_cast<unsigned char>(in_[at]) < 0x20) return false;
-            ++at;
-        }
-        if (at >= in_.size()) return false;
-        if (in_[at] == '"') {
-            decoded = in_.substr(start, at - start);
+    // it points into `storage` and `escaped` is set.
+    bool readString(std::string_view& decoded, std::string& storage, bool& escaped) {
+        const char* start = ++at_;
+        const char* at = plainTextEnd(start);
+        if (at == end_) return false;
+        if (*at == '"') {
+            decoded = std::string_view(start, static_cast<size_t>(at - start));
             at_ = at + 1;
+            escaped = false;
             return true;
         }
-        storage.assign(in_, start, at - start);
+        if (*at != '\\') return false;
+        storage.assign(start, at);
         at_ = at;
         if (!readEscapedRest(storage)) return false;
         decoded = storage;
+        escaped = true;
         return true;
     }
 
-    // Skips whole 8-byte words of the string that hold no quote, backslash or control character;
-    // the byte loop reads from where it stops.
-    size_t plainRunEnd(size_t at) const {
-        constexpr uint64_t ones = 0x0101010101010101;
-        constexpr uint64_t highs = 0x8080808080808080;
-        const auto hasZeroByte = [](uint64_t word) { return (word - ones) & ~word & highs; };
-        while (at + 8 <= in_.size()) {
-            uint64_t word;
-            std::memcpy(&word, in_.data() + at, 8);
-            if (hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\')) |
-                ((word - ones * 0x20) & ~word & highs))
-                break;
-            at += 8;
+    // Skips string text that stands as it is, valid multi-byte sequences included; stops at a quote,
+    // a backslash, a control character, a malformed sequence or the end.
+    const char* plainTextEnd(const char* at) const {
+        for (;;) {
+            at = skipPlainJSONText(at, end_);
+            if (at == end_ || static_cast<unsigned char>(*at) < 0x80) return at;
+            const char* next = utf8SequenceEnd(at, end_);
+            if (!next) return at;
+            at = next;
         }
-        return at;
     }
 
+    // Decodes the rest of a string, from an escape at the cursor to the closing quote.
     bool readEscapedRest(std::string& decoded) {
-        while (!atEnd()) {
-            const char c = in_[at_++];
-            if (c == '"') return true;
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-            if (c != '\\') {
-                decoded += c;
-                continue;
+        for (;;) {
+            if (at_ == end_) return false;
+            if (*at_ == '"') {
+                ++at_;
+                return true;
             }
-            if (!readEscape(decoded)) return false;
+            if (*at_ != '\\') return false;
+            ++at_;
+            if (!appendUnescapedJSON(at_, end_, decoded)) return false;
+            const char* plainEnd = plainTextEnd(at_);
+            decoded.append(at_, plainEnd);
+            at_ = plainEnd;
         }
-        return false;
-    }
-
-    bool readEscape(std::string& decoded) {
-        const char* at = in_.data() + at_;
-        const bool read = appendUnescapedJSON(at, in_.data() + in_.size(), decoded);
-        at_ = static_cast<size_t>(at - in_.data());
-        return read;
-    }
-
-    bool string() {
-        const size_t quote = at_;
-        std::string_view decoded;
-        if (!readString(decoded, scratch_)) return false;
-        writeDecoded(quote, decoded);
-        return true;
     }
 
     // A string read without escapes holds nothing the writer escapes: its text, quotes included,
-    // is already the canonical one and stays pending. One with escapes, read from `quote` to the
-    // cursor, is written anew.
-    void writeDecoded(size_t quote, std::string_view decoded) {
-        const char* begin = in_.data();
-        if (decoded.data() >= begin && decoded.data() < begin + in_.size()) return;
+    // is already the canonical one and stays pending.
+    bool string() {
+        const char* quote = at_;
+        std::string_view decoded;
+        bool escaped = false;
+        if (!readString(decoded, scratch_, escaped)) return false;
+        if (escaped) writeDecoded(quote, decoded);
+        return true;
+    }
+
+    // A string with escapes, read from `quote` to the cursor, is written anew.
+    void writeDecoded(const char* quote, std::string_view decoded) {
         flushTo(quote);
         CanonicalJSONWriter::appendString(out_, decoded);
         pending_ = at_;
@@ -255,7 +289,7 @@ private:
         if (depth > canonicalTextDepthLimit) return false;
         ++at_;
         skipSpace();
-        if (!atEnd() && peek() == ']') {
+        if (at_ != end_ && *at_ == ']') {
             ++at_;
             return true;
         }
@@ -263,14 +297,15 @@ private:
             skipSpace();
             if (!value(depth)) return false;
             skipSpace();
-            if (atEnd()) return false;
-            const char c = in_[at_++];
+            if (at_ == end_) return false;
+            const char c = *at_++;
             if (c == ']') return true;
             if (c != ',') return false;
         }
     }
 
     // Members are placed by where they would end in the output; only a reorder needs them copied.
+    // Their order is checked as each key is read.
     bool object(int depth) {
         if (depth > canonicalTextDepthLimit) return false;
         ++at_;
@@ -278,43 +313,42 @@ private:
         auto& members = members_[static_cast<size_t>(depth) - 1];
         members.clear();
         skipSpace();
-        if (!atEnd() && peek() == '}') {
+        if (at_ != end_ && *at_ == '}') {
             ++at_;
             return true;
         }
+        bool inOrder = true;
         for (;;) {
             skipSpace();
-            if (atEnd() || peek() != '"') return false;
-            const size_t quote = at_;
+            if (at_ == end_ || *at_ != '"') return false;
+            const char* quote = at_;
             const size_t begin = written();
             std::string_view key;
             std::string escapedKey;
-            if (!readString(key, escapedKey)) return false;
-            if (key.data() == escapedKey.data()) key = keys_.emplace_back(std::move(escapedKey));
-            writeDecoded(quote, key);
+            bool escaped = false;
+            if (!readString(key, escapedKey, escaped)) return false;
+            if (escaped) {
+                key = keys_.emplace_back(std::move(escapedKey));
+                writeDecoded(quote, key);
+            }
+            if (inOrder && !members.empty()) inOrder = canonicalKeyBefore(members.back().key, key);
             skipSpace();
-            if (atEnd() || in_[at_++] != ':') return false;
+            if (at_ == end_ || *at_++ != ':') return false;
             skipSpace();
             if (!value(depth)) return false;
             // Nested values use the lists of deeper levels, never this one.
             members.push_back({key, begin - first, written() - first});
             skipSpace();
-            if (atEnd()) return false;
-            const char c = in_[at_++];
+            if (at_ == end_) return false;
+            const char c = *at_++;
             if (c == '}') break;
             if (c != ',') return false;
         }
-        if (!inKeyOrder(members)) {
+        if (!inOrder) {
             // Everything but the closing brace, which stays pending.
             flushTo(at_ - 1);
             reorder(members, first);
         }
-        return true;
-    }
-
-    static bool inKeyOrder(const std::vector<Member>& members) {
-        for (size_t i = 1; i < members.size(); ++i)
-            if (!CanonicalJSONWriter::keyPrecedes(members[i - 1].key, members[i].key)) return false;
         return true;
     }
 
@@ -323,25 +357,24 @@ private:
     void reorder(const std::vector<Member>& members, size_t first) {
         std::vector<size_t> order(members.size());
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return CanonicalJSONWriter::keyPrecedes(members[a].key, members[b].key);
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return canonicalKeyBefore(members[a].key, members[b].key); });
         const std::string inInputOrder = out_.substr(first);
         out_.resize(first);
         bool any = false;
         for (size_t i = 0; i < order.size(); ++i) {
             const Member& member = members[order[i]];
-            if (i + 1 < order.size() && !CanonicalJSONWriter::keyPrecedes(member.key, members[order[i + 1]].key))
-                continue;
+            if (i + 1 < order.size() && !canonicalKeyBefore(member.key, members[order[i + 1]].key)) continue;
             if (any) out_ += ',';
             any = true;
             out_.append(inInputOrder, member.begin, member.end - member.begin);
         }
     }
 
-    std::string_view in_;
-    size_t at_ = 0;
-    size_t pending_ = 0; // input from here to the cursor is output still to be copied
+    const char* begin_;
+    const char* end_;
+    const char* at_;
+    const char* pending_; // input from here to the cursor is output still to be copied
     std::string& out_;
     std::vector<std::vector<Member>>& members_;
     std::deque<std::string>& keys_;
@@ -351,7 +384,6 @@ private:
 } // namespace
 
 bool CanonicalJSONText::append(std::string& out, std::string_view json) {
-    if (!Text::isValidUTF8(json)) return false;
     thread_local CanonicalizerBuffers buffers;
     const size_t before = out.size();
     if (TextCanonicalizer(json, out, buffers).document()) return true;

@@ -4,17 +4,11 @@
 // (strict grammar, valid UTF-8, escapes and surrogate pairs, any key order, unknown keys skipped, the
 // later of two equal keys winning) and the same value types that TopApp::fromJSON accepts.
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "base/JSONEscape.h"
+#include "base/JSONStringScan.h"
 #include "store/KeywordCheck.h"
 
 namespace lumo {
@@ -34,55 +28,6 @@ struct FieldValue {
     double real = 0;
     bool boolean = false;
 };
-
-// Bytes that may stand in a string as they are: not the quote, the backslash, a control character or
-// the start of a multi-byte sequence.
-constexpr auto plain = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0x20; c < 0x80; ++c)
-        table[static_cast<size_t>(c)] = c != '"' && c != '\\';
-    return table;
-}();
-
-// The high bit of each byte of a block that is not plain. A borrow can also mark a plain byte next to
-// a marked one, so a mark says where to look, not what is there.
-uint64_t specialBytes(uint64_t block) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, highBits = 0x8080808080808080ULL;
-    const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highBits; };
-    const uint64_t below0x20 = (block - ones * 0x20) & ~block & highBits;
-    return zeroBytes(block ^ (ones * '"')) | zeroBytes(block ^ (ones * '\\')) | below0x20 |
-           (block & highBits);
-}
-
-// The first byte from `p` that is not plain, or `end`: sixteen or eight bytes at a time, as names are long.
-const char* skipPlain(const char* p, const char* end) {
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
-    while (end - p >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // A signed comparison with 0x20 also marks every byte from 0x80 up, which are negative.
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
-                                             _mm_cmplt_epi8(block, space));
-        if (const int mask = _mm_movemask_epi8(special)) return p + std::countr_zero(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#endif
-    while (end - p >= 8) {
-        uint64_t block;
-        std::memcpy(&block, p, sizeof block);
-        if (const uint64_t special = specialBytes(block)) {
-            // The first marked byte in memory order; the loop below checks it and what follows.
-            p += (std::endian::native == std::endian::little ? std::countr_zero(special)
-                                                             : std::countl_zero(special)) /
-                 8;
-            break;
-        }
-        p += 8;
-    }
-    while (p < end && plain[static_cast<unsigned char>(*p)])
-        ++p;
-    return p;
-}
 
 class Cursor {
 public:
@@ -109,7 +54,7 @@ public:
         const char* start = p_;
         bool escaped = false;
         while (p_ < end_) {
-            p_ = skipPlain(p_, end_);
+            p_ = skipPlainJSONText(p_, end_);
             if (p_ == end_) break;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -242,33 +187,10 @@ private:
 
     bool readEscape(std::string& out) { return appendUnescapedJSON(p_, end_, out); }
 
-    // One well-formed multi-byte sequence (no overlong forms, surrogates or values past U+10FFFF).
     bool skipUTF8Sequence() {
-        const auto lead = static_cast<unsigned char>(*p_);
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead == 0xE0)
-            length = 3, low = 0xA0;
-        else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
-            length = 3;
-        else if (lead == 0xED)
-            length = 3, high = 0x9F;
-        else if (lead == 0xF0)
-            length = 4, low = 0x90;
-        else if (lead >= 0xF1 && lead <= 0xF3)
-            length = 4;
-        else if (lead == 0xF4)
-            length = 4, high = 0x8F;
-        else
-            return false;
-        if (end_ - p_ < length) return false;
-        for (int i = 1; i < length; ++i) {
-            const auto c = static_cast<unsigned char>(p_[i]);
-            if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return false;
-        }
-        p_ += length;
+        const char* next = utf8SequenceEnd(p_, end_);
+        if (!next) return false;
+        p_ = next;
         return true;
     }
 
