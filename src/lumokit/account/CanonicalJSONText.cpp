@@ -39,7 +39,7 @@ struct CanonicalizerBuffers {
 // Key order for keys of valid UTF-8. Byte order is code point order, which is the UTF-16 order the
 // writer sorts by unless the first differing bytes both lead characters from U+E000 up (0xEE and
 // above), where a character past U+FFFF sorts first: those go to the writer's own comparison.
-bool canonicalKeyBefore(std::string_view first, std::string_view second) {
+inline bool canonicalKeyBefore(std::string_view first, std::string_view second) {
     const size_t common = std::min(first.size(), second.size());
     size_t i = 0;
     while (i < common && first[i] == second[i]) ++i;
@@ -57,7 +57,11 @@ bool isShortestDecimalText(std::string_view text, double value) {
     char buffer[32];
     if (text.size() > sizeof buffer) return false;
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return written.ec == std::errc() && std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)) == text;
+    if (written.ec != std::errc() || static_cast<size_t>(written.ptr - buffer) != text.size()) return false;
+    // Too short for a call to memcmp to pay.
+    for (size_t i = 0; i < text.size(); ++i)
+        if (buffer[i] != text[i]) return false;
+    return true;
 }
 
 // One pass over the input, writing canonical text as it goes. Most input is its own canonical text
@@ -69,7 +73,7 @@ bool isShortestDecimalText(std::string_view text, double value) {
 class TextCanonicalizer {
 public:
     TextCanonicalizer(std::string_view in, std::string& out, CanonicalizerBuffers& buffers)
-        : begin_(in.data()), end_(in.data() + in.size()), at_(begin_), pending_(begin_), out_(out),
+        : end_(in.data() + in.size()), at_(in.data()), pending_(in.data()), out_(out),
           members_(buffers.members), keys_(buffers.keys), scratch_(buffers.scratch) {
         keys_.clear();
     }
@@ -239,7 +243,7 @@ private:
 
     // Skips string text that stands as it is, valid multi-byte sequences included; stops at a quote,
     // a backslash, a control character, a malformed sequence or the end.
-    const char* plainTextEnd(const char* at) const {
+    [[gnu::always_inline]] const char* plainTextEnd(const char* at) const {
         for (;;) {
             at = skipPlainJSONText(at, end_);
             if (at == end_ || static_cast<unsigned char>(*at) < 0x80) return at;
@@ -318,20 +322,21 @@ private:
             return true;
         }
         bool inOrder = true;
+        std::string_view previousKey;
         for (;;) {
             skipSpace();
             if (at_ == end_ || *at_ != '"') return false;
             const char* quote = at_;
             const size_t begin = written();
             std::string_view key;
-            std::string escapedKey;
             bool escaped = false;
-            if (!readString(key, escapedKey, escaped)) return false;
+            if (!readString(key, scratch_, escaped)) return false;
             if (escaped) {
-                key = keys_.emplace_back(std::move(escapedKey));
+                key = keys_.emplace_back(scratch_);
                 writeDecoded(quote, key);
             }
-            if (inOrder && !members.empty()) inOrder = canonicalKeyBefore(members.back().key, key);
+            if (inOrder && !members.empty()) inOrder = canonicalKeyBefore(previousKey, key);
+            previousKey = key;
             skipSpace();
             if (at_ == end_ || *at_++ != ':') return false;
             skipSpace();
@@ -371,7 +376,6 @@ private:
         }
     }
 
-    const char* begin_;
     const char* end_;
     const char* at_;
     const char* pending_; // input from here to the cursor is output still to be copied
