@@ -3,6 +3,8 @@
 #include "base/Text.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -336,17 +338,27 @@ TEST(CanonicalJSONText, KeepsOnlyShortestDecimalsAsTheyStand) {
         ASSERT_TRUE(fast);
         EXPECT_EQ(*fast, SyncJSON::parse(std::string_view(number))->canonicalText());
     }
-    // And the shortest text of random doubles from 1e-7 to 1e17, as stored JSON writes them.
+    // And random doubles from 1e-7 to 1e17, powers of two and their neighbours among them, in their
+    // shortest text, in 16 and 17 digits, and with the last digit moved by one.
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> exponent(-7, 17);
-    for (int round = 0; round < 20000; ++round) {
-        const double value = std::pow(10.0, exponent(random)) * (round % 2 ? 1 : -1);
+    for (int round = 0; round < 8000; ++round) {
+        double value = std::pow(10.0, exponent(random));
+        if (round % 4 == 0) value = std::ldexp(1.0 + static_cast<double>(round % 3) * 0x1p-52, round % 70 - 20);
+        if (round % 2) value = -value;
         char buffer[64];
-        const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-        SCOPED_TRACE(text);
-        const auto fast = fastCanonicalText(text);
-        ASSERT_TRUE(fast);
-        ASSERT_EQ(*fast, SyncJSON::parse(text)->canonicalText());
+        const std::string shortest(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        std::string moved = shortest;
+        if (moved.back() > '0' && moved.back() < '9') moved.back() += round % 3 ? 1 : -1;
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        const std::string digits17 = buffer;
+        std::snprintf(buffer, sizeof buffer, "%.16g", value);
+        for (const std::string& text : {shortest, moved, digits17, std::string(buffer)}) {
+            SCOPED_TRACE(text);
+            const auto fast = fastCanonicalText(text);
+            ASSERT_TRUE(fast);
+            ASSERT_EQ(*fast, SyncJSON::parse(text)->canonicalText());
+        }
     }
 }
 

@@ -50,18 +50,65 @@ inline bool canonicalKeyBefore(std::string_view first, std::string_view second) 
     return CanonicalJSONWriter::keyPrecedes(first, second);
 }
 
-// Whether a non-integral decimal's text without exponent is the shortest round-trip text of its
-// value, which the writer gives unchanged: to_chars picks that plain form over the exponent form
-// only from 1e-4 up, where the writer uses it too, and with the same digits.
-bool isShortestDecimalText(std::string_view text, double value) {
-    char buffer[32];
-    if (text.size() > sizeof buffer) return false;
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (written.ec != std::errc() || static_cast<size_t>(written.ptr - buffer) != text.size()) return false;
-    // Too short for a call to memcmp to pay.
-    for (size_t i = 0; i < text.size(); ++i)
-        if (buffer[i] != text[i]) return false;
-    return true;
+// A decimal without exponent, read as ±digits·10^-fractionDigits.
+struct PlainDecimal {
+    uint64_t digits;
+    int fractionDigits;
+    bool negative;
+};
+
+// Whether `decimal`, whose nearest double is ±`magnitude`, is the text the writer gives for that
+// double: the shortest digits that read back as it, and of those the nearest to it. The writer lays
+// them out as plain decimals from 1e-4 up, as the reader of `decimal` has made sure. Checked in
+// exact integers, all scaled by 10^k·2^(1-e) for magnitude m·2^e: a decimal d·10^-k reads back as
+// the double when it is within half a gap of it, that is when |d·2^(1-e) - m·10^k·2| < 10^k (or
+// equal with m even, which rounds ties to it). Then no decimal with fewer digits reads back as it
+// when neither multiple of ten next to the digits does, and the digits are the nearest of their
+// length when they are within half a unit of the last digit, |d·2^(1-e) - m·10^k·2| < 2^-e.
+// Values this cannot decide (a power of two, whose lower gap is half the upper one, or numbers
+// that would not fit in 128 bits) give false and go the writer's way.
+bool isWriterDecimal(const PlainDecimal& decimal, double magnitude) {
+    constexpr uint64_t powersOfTen[] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000,
+                                        10000000000000000,
+                                        100000000000000000,
+                                        1000000000000000000,
+                                        10000000000000000000u};
+    using Wide = unsigned __int128;
+    const auto bits = std::bit_cast<uint64_t>(magnitude);
+    const auto biasedExponent = static_cast<int>(bits >> 52);
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int exponent = biasedExponent - 1075; // magnitude = mantissa·2^exponent
+    if (biasedExponent == 0 || mantissa == uint64_t{1} << 52) return false;
+    if (exponent > -1 || exponent < -69 || decimal.fractionDigits > 19 || decimal.digits >= powersOfTen[17])
+        return false;
+    const int shift = 1 - exponent;
+    const Wide halfGap = powersOfTen[decimal.fractionDigits];
+    const Wide value = Wide{mantissa} * halfGap * 2;
+    const auto distance = [&](uint64_t digits) {
+        const Wide scaled = Wide{digits} << shift;
+        return scaled > value ? scaled - value : value - scaled;
+    };
+    const auto readsBack = [&](uint64_t digits) {
+        const Wide away = distance(digits);
+        return away < halfGap || (away == halfGap && mantissa % 2 == 0);
+    };
+    const uint64_t below = decimal.digits - decimal.digits % 10;
+    return distance(decimal.digits) < Wide{1} << (shift - 1) && !readsBack(below) && !readsBack(below + 10);
 }
 
 // One pass over the input, writing canonical text as it goes. Most input is its own canonical text
@@ -186,16 +233,49 @@ private:
             return true;
         }
         double parsed = 0;
-        const auto [end, error] = std::from_chars(at_, at, parsed);
-        if (error != std::errc() || end != at || !std::isfinite(parsed)) return false;
-        const std::string_view text(at_, static_cast<size_t>(at - at_));
-        if (!exponentForm && fractionEnd != integerEnd && isShortestDecimalText(text, parsed)) {
+        bool asWritten = false;
+        if (exponentForm || !longDecimal(integer, integerEnd, fractionEnd, parsed, asWritten)) {
+            const auto [end, error] = std::from_chars(at_, at, parsed);
+            if (error != std::errc() || end != at || !std::isfinite(parsed)) return false;
+        } else if (asWritten) {
             at_ = at;
             return true;
         }
         flushTo(at_);
         CanonicalJSONWriter::appendNumber(out_, parsed);
         at_ = pending_ = at;
+        return true;
+    }
+
+    // A decimal of 16 or 17 significant digits from 1e-4 up without trailing zeros, the form stored
+    // doubles mostly take; any other gives false. Sets its value, and whether the text is what the
+    // writer gives for it. Up to 2^53 the value is exact in one division, as both numbers are;
+    // above, it is read as any number is.
+    bool longDecimal(const char* integer, const char* integerEnd, const char* fractionEnd, double& value,
+                     bool& asWritten) const {
+        const char* fraction = integerEnd + 1;
+        if (fractionEnd <= fraction || fractionEnd[-1] == '0') return false;
+        PlainDecimal decimal{0, static_cast<int>(fractionEnd - fraction), at_ != integer};
+        const char* significant = integer;
+        if (*integer == '0') {
+            significant = fraction;
+            while (*significant == '0') ++significant;
+            if (significant - fraction > 3) return false;
+        }
+        const ptrdiff_t digitCount = fractionEnd - significant - (significant < integerEnd ? 1 : 0);
+        if (digitCount > 17) return false;
+        for (const char* at = significant; at != fractionEnd; ++at)
+            if (*at != '.') decimal.digits = decimal.digits * 10 + static_cast<uint64_t>(*at - '0');
+        constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+        double magnitude = 0;
+        if (decimal.digits <= uint64_t{1} << 53) {
+            magnitude = static_cast<double>(decimal.digits) / powersOfTen[decimal.fractionDigits];
+        } else if (std::from_chars(integer, fractionEnd, magnitude).ec != std::errc()) {
+            return false;
+        }
+        asWritten = isWriterDecimal(decimal, magnitude);
+        value = decimal.negative ? -magnitude : magnitude;
         return true;
     }
 
