@@ -57,6 +57,26 @@ struct PlainDecimal {
     bool negative;
 };
 
+// `value` followed by the decimal digits from `begin` to `end`, eight at a time where the bytes allow.
+uint64_t withDigits(uint64_t value, const char* begin, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - begin >= 8; begin += 8) {
+            uint64_t block;
+            std::memcpy(&block, begin, sizeof block);
+            // Pairs of digits, then fours, then the eight, each step one multiply.
+            block -= 0x3030303030303030ULL;
+            block = block * 10 + (block >> 8);
+            block = (((block & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+                     (((block >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+                    32;
+            value = value * 100000000 + (block & 0xFFFFFFFF);
+        }
+    }
+    for (; begin != end; ++begin)
+        value = value * 10 + static_cast<uint64_t>(*begin - '0');
+    return value;
+}
+
 // Whether `decimal`, whose nearest double is ±`magnitude`, is the text the writer gives for that
 // double: the shortest digits that read back as it, and of those the nearest to it. The writer lays
 // them out as plain decimals from 1e-4 up, as the reader of `decimal` has made sure. Checked in
@@ -165,6 +185,20 @@ private:
         switch (*at_) {
         case '{': return object(depth + 1);
         case '[': return array(depth + 1);
+        default: return scalar();
+        }
+    }
+
+    // A member's or an element's value. Most are scalars, read here rather than through a call
+    // that has to save what the enclosing object holds in registers.
+    [[gnu::always_inline]] bool element(int depth) {
+        if (at_ == end_) return false;
+        if (*at_ == '{' || *at_ == '[') return value(depth);
+        return scalar();
+    }
+
+    [[gnu::always_inline]] bool scalar() {
+        switch (*at_) {
         case '"': return string();
         case 't': return literal("true");
         case 'f': return literal("false");
@@ -264,8 +298,8 @@ private:
         }
         const ptrdiff_t digitCount = fractionEnd - significant - (significant < integerEnd ? 1 : 0);
         if (digitCount > 17) return false;
-        for (const char* at = significant; at != fractionEnd; ++at)
-            if (*at != '.') decimal.digits = decimal.digits * 10 + static_cast<uint64_t>(*at - '0');
+        if (significant < integerEnd) decimal.digits = withDigits(0, significant, integerEnd);
+        decimal.digits = withDigits(decimal.digits, std::max(significant, fraction), fractionEnd);
         constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                           1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
         double magnitude = 0;
@@ -379,7 +413,7 @@ private:
         }
         for (;;) {
             skipSpace();
-            if (!value(depth)) return false;
+            if (!element(depth)) return false;
             skipSpace();
             if (at_ == end_) return false;
             const char c = *at_++;
@@ -420,7 +454,7 @@ private:
             skipSpace();
             if (at_ == end_ || *at_++ != ':') return false;
             skipSpace();
-            if (!value(depth)) return false;
+            if (!element(depth)) return false;
             // Nested values use the lists of deeper levels, never this one.
             members.push_back({key, begin - first, written() - first});
             skipSpace();
