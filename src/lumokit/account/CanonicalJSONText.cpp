@@ -436,7 +436,7 @@ private:
             return true;
         }
         bool inOrder = true;
-        std::string_view previousKey;
+        std::string_view previousKey; // none before the first
         for (;;) {
             skipSpace();
             if (at_ == end_ || *at_ != '"') return false;
@@ -449,7 +449,7 @@ private:
                 key = keys_.emplace_back(scratch_);
                 writeDecoded(quote, key);
             }
-            if (inOrder && !members.empty()) inOrder = canonicalKeyBefore(previousKey, key);
+            if (inOrder && previousKey.data()) inOrder = canonicalKeyBefore(previousKey, key);
             previousKey = key;
             skipSpace();
             if (at_ == end_ || *at_++ != ':') return false;
