@@ -5,6 +5,7 @@
 #include "base/JSONStringScan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -88,26 +89,15 @@ uint64_t withDigits(uint64_t value, const char* begin, const char* end) {
 // Values this cannot decide (a power of two, whose lower gap is half the upper one, or numbers
 // that would not fit in 128 bits) give false and go the writer's way.
 bool isWriterDecimal(const PlainDecimal& decimal, double magnitude) {
-    constexpr uint64_t powersOfTen[] = {1,
-                                        10,
-                                        100,
-                                        1000,
-                                        10000,
-                                        100000,
-                                        1000000,
-                                        10000000,
-                                        100000000,
-                                        1000000000,
-                                        10000000000,
-                                        100000000000,
-                                        1000000000000,
-                                        10000000000000,
-                                        100000000000000,
-                                        1000000000000000,
-                                        10000000000000000,
-                                        100000000000000000,
-                                        1000000000000000000,
-                                        10000000000000000000u};
+    constexpr auto powersOfTen = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (auto& each : powers) {
+            each = power;
+            power *= 10; // wraps after the last, unused
+        }
+        return powers;
+    }();
     using Wide = unsigned __int128;
     const auto bits = std::bit_cast<uint64_t>(magnitude);
     const auto biasedExponent = static_cast<int>(bits >> 52);
