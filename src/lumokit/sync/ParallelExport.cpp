@@ -204,7 +204,9 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
         // back to (the tree's upper levels) without filling megabytes it never rereads.
         readers.back()->exec("PRAGMA cache_size=-512");
     }
-    const std::string ends = "SELECT min(rowid), max(rowid) FROM " + std::string(table);
+    // Two lookups at the ends of the tree: min and max in one select would scan the whole table.
+    const std::string ends =
+        "SELECT (SELECT min(rowid) FROM " + std::string(table) + "), (SELECT max(rowid) FROM " + std::string(table) + ")";
     IdSpan span;
     db.transaction([&] {
         for (auto& reader : readers) {
