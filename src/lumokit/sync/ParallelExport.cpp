@@ -25,7 +25,9 @@ namespace {
 constexpr int64_t rangeRecords = 512;
 // Pieces of one range queued before its worker waits for the caller to take them.
 constexpr size_t queuedPieces = 2;
-constexpr unsigned mostReaders = 6;
+// The readers do nearly all the work and the caller mostly waits, so the export takes one reader
+// for every hardware thread but the caller's; a cap keeps the pieces held in bounds on large machines.
+constexpr unsigned mostReaders = 15;
 
 struct IdSpan {
     int64_t first = 0;
@@ -187,6 +189,11 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
     }
 }
 
+unsigned readerCount() {
+    const unsigned threads = std::thread::hardware_concurrency();
+    return std::clamp(threads > 1 ? threads - 1 : 1u, 1u, mostReaders);
+}
+
 std::optional<int64_t> firstInteger(SQLite& db, const std::string& sql, int column) {
     std::optional<int64_t> value;
     db.scan(sql, {}, [&](const SQLite::RowView& row) { value = row.intValue(column); });
@@ -230,7 +237,7 @@ bool ParallelExport::run(SQLite& db, std::string_view table, std::string_view se
     std::vector<std::unique_ptr<SQLite>> readers;
     IdSpan span;
     try {
-        span = openSnapshot(db, readers, std::clamp(std::thread::hardware_concurrency(), 1u, mostReaders), table);
+        span = openSnapshot(db, readers, readerCount(), table);
     } catch (const LumoError&) {
         return false;
     }
