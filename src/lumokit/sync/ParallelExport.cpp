@@ -206,7 +206,7 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
                     std::string_view table) {
     const std::string path = db.path();
     for (unsigned index = 0; index < count; ++index) {
-        readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{}));
+        readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{.readsAhead = true}));
         // Each reader visits every page of its ranges once: a small cache holds the pages it comes
         // back to (the tree's upper levels) without filling megabytes it never rereads.
         readers.back()->exec("PRAGMA cache_size=-512");
