@@ -25,8 +25,7 @@ namespace {
 constexpr int64_t rangeRecords = 512;
 // Pieces of one range queued before its worker waits for the caller to take them.
 constexpr size_t queuedPieces = 2;
-// The readers do nearly all the work and the caller mostly waits, so the export takes one reader
-// for every hardware thread but the caller's; a cap keeps the pieces held in bounds on large machines.
+// A cap on the readers keeps the pieces held in bounds on large machines.
 constexpr unsigned mostReaders = 15;
 
 struct IdSpan {
@@ -189,9 +188,12 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
     }
 }
 
+// The readers do nearly all the work and the caller mostly waits: they take every hardware thread
+// but the caller's, or on a small machine every one (a reader left out there costs more than the
+// caller's share).
 unsigned readerCount() {
-    const unsigned threads = std::thread::hardware_concurrency();
-    return std::clamp(threads > 1 ? threads - 1 : 1u, 1u, mostReaders);
+    const unsigned threads = std::max(std::thread::hardware_concurrency(), 1u);
+    return std::min(threads > 4 ? threads - 1 : threads, mostReaders);
 }
 
 std::optional<int64_t> firstInteger(SQLite& db, const std::string& sql, int column) {
