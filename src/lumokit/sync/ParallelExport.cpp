@@ -177,11 +177,15 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
             ++filled;
             record.kind = kind;
             record.deleted = false;
-            // The text the record held before is written over, in the buffer it had.
-            std::string text = SyncJSON::takeCanonicalText(std::move(record.content));
-            content.finish(text);
-            assignSHA256Hex(record.hash, text);
-            record.content = SyncJSON::canonical(std::move(text));
+            // The text the record held before is written over where it stands.
+            if (std::string* text = SyncJSON::rewritableCanonicalText(record.content)) {
+                content.finish(*text);
+                assignSHA256Hex(record.hash, *text);
+            } else {
+                std::string fresh = content.finish();
+                assignSHA256Hex(record.hash, fresh);
+                record.content = SyncJSON::canonical(std::move(fresh));
+            }
             if (filled == static_cast<size_t>(rangeRecords)) handOver(*range, false);
         });
         handOver(*range, true);
