@@ -161,14 +161,20 @@ TEST(SyncJSON, AFlatValueBehavesAsItsTree) {
     EXPECT_FALSE(flat.stringValue());
 }
 
-TEST(SyncJSON, TakingAFlatTextLeavesEveryOtherHolderItsValue) {
+TEST(SyncJSON, AFlatTextIsRewrittenInPlaceOnlyWhereNoOtherHolderOrTreeSeesIt) {
     SyncJSON alone = SyncJSON::canonical(R"({"a":1})");
-    EXPECT_EQ(SyncJSON::takeCanonicalText(std::move(alone)), R"({"a":1})");
+    std::string* text = SyncJSON::rewritableCanonicalText(alone);
+    ASSERT_NE(text, nullptr);
+    *text = R"({"a":2})";
+    EXPECT_EQ(alone.canonicalText(), R"({"a":2})");
+    EXPECT_EQ(alone.lookup("a")->intValue(), 2);
+    EXPECT_EQ(SyncJSON::rewritableCanonicalText(alone), nullptr) << "its tree was read";
 
     SyncJSON shared = SyncJSON::canonical(R"({"b":2})");
     const SyncJSON other = shared;
-    EXPECT_EQ(SyncJSON::takeCanonicalText(std::move(shared)), "");
+    EXPECT_EQ(SyncJSON::rewritableCanonicalText(shared), nullptr);
     EXPECT_EQ(other.canonicalText(), R"({"b":2})");
 
-    EXPECT_EQ(SyncJSON::takeCanonicalText(*SyncJSON::parse(R"({"c":3})")), "") << "a tree has no text to give";
+    SyncJSON tree = *SyncJSON::parse(R"({"c":3})");
+    EXPECT_EQ(SyncJSON::rewritableCanonicalText(tree), nullptr) << "a tree has no text to write over";
 }

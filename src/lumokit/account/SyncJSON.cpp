@@ -21,6 +21,7 @@ struct SyncJSON::Flat {
     std::string text;
     mutable std::once_flag parsed;
     mutable SyncJSON tree;
+    mutable bool treeRead = false;
 };
 
 SyncJSON SyncJSON::canonical(std::string text) {
@@ -29,20 +30,21 @@ SyncJSON SyncJSON::canonical(std::string text) {
     return SyncJSON(Value(std::shared_ptr<const Flat>(std::move(flat))));
 }
 
-std::string SyncJSON::takeCanonicalText(SyncJSON&& value) {
+std::string* SyncJSON::rewritableCanonicalText(SyncJSON& value) {
     auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value.value_);
-    if (flat == nullptr || flat->use_count() != 1) return {};
-    // Made by canonical() as a non-const object, and held nowhere else.
-    std::string text = std::move(const_cast<Flat&>(**flat).text);
-    value.value_ = std::monostate{};
-    return text;
+    if (flat == nullptr || flat->use_count() != 1 || (*flat)->treeRead) return nullptr;
+    // Made by canonical() as a non-const object, held nowhere else, and with no tree to go stale.
+    return &const_cast<Flat&>(**flat).text;
 }
 
 const SyncJSON& SyncJSON::tree() const {
     const auto* flat = std::get_if<std::shared_ptr<const Flat>>(&value_);
     if (flat == nullptr) return *this;
     const Flat& held = **flat;
-    std::call_once(held.parsed, [&] { held.tree = parse(held.text).value_or(SyncJSON()); });
+    std::call_once(held.parsed, [&] {
+        held.tree = parse(held.text).value_or(SyncJSON());
+        held.treeRead = true;
+    });
     return held.tree;
 }
 

@@ -41,9 +41,9 @@ public:
     // An object or array held as its canonical text alone (it must be one); the members are
     // parsed out of it only when something looks inside, so writing and hashing cost no tree.
     static SyncJSON canonical(std::string text);
-    // The text of a value made by canonical(), moved out when nothing else shares it, so that its
-    // buffer can be written again; otherwise empty.
-    static std::string takeCanonicalText(SyncJSON&& value);
+    // The text of a value made by canonical(), to be written over in place with another canonical
+    // text, when nothing else shares the value and nothing looked inside it; otherwise none.
+    static std::string* rewritableCanonicalText(SyncJSON& value);
 
     // The record fields' conversions: an absent argument gives null; a date (seconds since 1970)
     // becomes its time text.

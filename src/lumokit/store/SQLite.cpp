@@ -14,6 +14,7 @@
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
+#include "store/ReadAheadVFS.h"
 #include "store/SQLiteBind.h"
 
 namespace lumo {
@@ -123,10 +124,11 @@ SQLite::SQLite(const std::string& path) {
     }
 }
 
-SQLite::SQLite(const std::string& path, ReadOnly) {
+SQLite::SQLite(const std::string& path, ReadOnly options) {
     configureSQLiteOnce();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const char* vfs = options.readsAhead ? ReadAheadVFS::name() : nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw LumoError::badData("Can't open database at " + path);
     }

@@ -100,7 +100,10 @@ public:
 
     explicit SQLite(const std::string& path);
     // Opens an existing database file for reading only, as a further connection beside its owner's.
-    struct ReadOnly {};
+    struct ReadOnly {
+        // For a connection that reads whole tables in order: runs of pages are read a block at a time.
+        bool readsAhead = false;
+    };
     SQLite(const std::string& path, ReadOnly);
     ~SQLite();
     SQLite(const SQLite&) = delete;

@@ -25,7 +25,8 @@ namespace {
 constexpr int64_t rangeRecords = 512;
 // Pieces of one range queued before its worker waits for the caller to take them.
 constexpr size_t queuedPieces = 2;
-constexpr unsigned mostReaders = 6;
+// A cap on the readers keeps the pieces held in bounds on large machines.
+constexpr unsigned mostReaders = 15;
 
 struct IdSpan {
     int64_t first = 0;
@@ -176,15 +177,27 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
             ++filled;
             record.kind = kind;
             record.deleted = false;
-            // The text the record held before is written over, in the buffer it had.
-            std::string text = SyncJSON::takeCanonicalText(std::move(record.content));
-            content.finish(text);
-            assignSHA256Hex(record.hash, text);
-            record.content = SyncJSON::canonical(std::move(text));
+            // The text the record held before is written over where it stands.
+            if (std::string* text = SyncJSON::rewritableCanonicalText(record.content)) {
+                content.finish(*text);
+                assignSHA256Hex(record.hash, *text);
+            } else {
+                std::string fresh = content.finish();
+                assignSHA256Hex(record.hash, fresh);
+                record.content = SyncJSON::canonical(std::move(fresh));
+            }
             if (filled == static_cast<size_t>(rangeRecords)) handOver(*range, false);
         });
         handOver(*range, true);
     }
+}
+
+// The readers do nearly all the work and the caller mostly waits: they take every hardware thread
+// but the caller's, or on a small machine every one (a reader left out there costs more than the
+// caller's share).
+unsigned readerCount() {
+    const unsigned threads = std::max(std::thread::hardware_concurrency(), 1u);
+    return std::min(threads > 4 ? threads - 1 : threads, mostReaders);
 }
 
 std::optional<int64_t> firstInteger(SQLite& db, const std::string& sql, int column) {
@@ -199,12 +212,14 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
                     std::string_view table) {
     const std::string path = db.path();
     for (unsigned index = 0; index < count; ++index) {
-        readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{}));
+        readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{.readsAhead = true}));
         // Each reader visits every page of its ranges once: a small cache holds the pages it comes
         // back to (the tree's upper levels) without filling megabytes it never rereads.
         readers.back()->exec("PRAGMA cache_size=-512");
     }
-    const std::string ends = "SELECT min(rowid), max(rowid) FROM " + std::string(table);
+    // Two lookups at the ends of the tree: min and max in one select would scan the whole table.
+    const std::string ends =
+        "SELECT (SELECT min(rowid) FROM " + std::string(table) + "), (SELECT max(rowid) FROM " + std::string(table) + ")";
     IdSpan span;
     db.transaction([&] {
         for (auto& reader : readers) {
@@ -228,7 +243,7 @@ bool ParallelExport::run(SQLite& db, std::string_view table, std::string_view se
     std::vector<std::unique_ptr<SQLite>> readers;
     IdSpan span;
     try {
-        span = openSnapshot(db, readers, std::clamp(std::thread::hardware_concurrency(), 1u, mostReaders), table);
+        span = openSnapshot(db, readers, readerCount(), table);
     } catch (const LumoError&) {
         return false;
     }
