@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace lumo::bench {
 
@@ -51,10 +52,25 @@ void Statement::run() {
     sqlite3_reset(statement_);
 }
 
+namespace {
+
+// Reads the file through once, so that timed runs read from memory (as the peers' inputs are) and
+// not from a disk whose pages the cache may have dropped since the file was made.
+const std::string& readThrough(const std::string& file) {
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        std::vector<char> chunk(1 << 20);
+        while (std::fread(chunk.data(), 1, chunk.size(), in) == chunk.size()) {}
+        std::fclose(in);
+    }
+    return file;
+}
+
+} // namespace
+
 std::string cachedDatabase(const std::string& name, const std::function<void(sqlite3*)>& fill) {
     const auto buildFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     const std::string file = (buildFolder / "bench-cache" / name).string();
-    if (std::filesystem::exists(file)) return file;
+    if (std::filesystem::exists(file)) return readThrough(file);
     std::fprintf(stderr, "Generating %s (once)...\n", file.c_str());
     const std::string partial = file + ".partial";
     for (const char* suffix : {"", "-wal", "-shm"})
