@@ -37,20 +37,6 @@ struct CanonicalizerBuffers {
     std::string scratch;
 };
 
-// Key order for keys of valid UTF-8. Byte order is code point order, which is the UTF-16 order the
-// writer sorts by unless the first differing bytes both lead characters from U+E000 up (0xEE and
-// above), where a character past U+FFFF sorts first: those go to the writer's own comparison.
-inline bool canonicalKeyBefore(std::string_view first, std::string_view second) {
-    const size_t common = std::min(first.size(), second.size());
-    size_t i = 0;
-    while (i < common && first[i] == second[i]) ++i;
-    if (i == common) return first.size() < second.size();
-    const auto a = static_cast<unsigned char>(first[i]);
-    const auto b = static_cast<unsigned char>(second[i]);
-    if (a < 0xEE || b < 0xEE) return a < b;
-    return CanonicalJSONWriter::keyPrecedes(first, second);
-}
-
 // A decimal without exponent, read as ±digits·10^-fractionDigits.
 struct PlainDecimal {
     uint64_t digits;
@@ -439,7 +425,7 @@ private:
                 key = keys_.emplace_back(scratch_);
                 writeDecoded(quote, key);
             }
-            if (inOrder && previousKey.data()) inOrder = canonicalKeyBefore(previousKey, key);
+            if (inOrder && previousKey.data()) inOrder = CanonicalJSONWriter::keyPrecedes(previousKey, key);
             previousKey = key;
             skipSpace();
             if (at_ == end_ || *at_++ != ':') return false;
@@ -467,13 +453,13 @@ private:
         std::vector<size_t> order(members.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return canonicalKeyBefore(members[a].key, members[b].key); });
+                         [&](size_t a, size_t b) { return CanonicalJSONWriter::keyPrecedes(members[a].key, members[b].key); });
         const std::string inInputOrder = out_.substr(first);
         out_.resize(first);
         bool any = false;
         for (size_t i = 0; i < order.size(); ++i) {
             const Member& member = members[order[i]];
-            if (i + 1 < order.size() && !canonicalKeyBefore(member.key, members[order[i + 1]].key)) continue;
+            if (i + 1 < order.size() && !CanonicalJSONWriter::keyPrecedes(member.key, members[order[i + 1]].key)) continue;
             if (any) out_ += ',';
             any = true;
             out_.append(inInputOrder, member.begin, member.end - member.begin);

@@ -2,7 +2,6 @@
 
 #include "base/JSONEscape.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,16 +149,9 @@ void CanonicalJSONWriter::appendString(std::string& out, std::string_view text) 
     out += '"';
 }
 
-bool CanonicalJSONWriter::keyPrecedes(std::string_view first, std::string_view second) {
-    const auto [firstEnd, secondEnd] =
-        std::mismatch(first.begin(), first.end(), second.begin(), second.end());
-    const auto index = static_cast<size_t>(firstEnd - first.begin());
-    if (firstEnd == first.end()) return secondEnd != second.end();
-    if (secondEnd == second.end()) return false;
-    const auto a = static_cast<unsigned char>(*firstEnd);
-    const auto b = static_cast<unsigned char>(*secondEnd);
-    if (a < 0x80 && b < 0x80) return a < b;
-
+bool CanonicalJSONWriter::keyPrecedesFrom(std::string_view first, std::string_view second, size_t index) {
+    const auto a = static_cast<unsigned char>(first[index]);
+    const auto b = static_cast<unsigned char>(second[index]);
     // Both texts agree up to here, so the scalar holding the first difference starts at the same
     // place in both.
     size_t start = index;
