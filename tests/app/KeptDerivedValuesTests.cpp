@@ -16,6 +16,7 @@ protected:
         addKeyword("a", "us", "budget", {12, 9}, 60);
         addKeyword("a", "de", "budget", {30}, 20);
         addKeyword("a", "us", "planner", {std::nullopt}, 35);
+        model().reloadApps();
         model().setSelectedAppID("a");
         settle();
     }
@@ -90,13 +91,18 @@ TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
     EXPECT_EQ(model().board().front().idea, "budget");
 }
 
-TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndFollowTheScreenshotSwitches) {
+TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {
     ASSERT_TRUE(model().uploadPlans());
     EXPECT_FALSE(model().uploadPlans()->text) << "no listing, nothing to plan against";
     EXPECT_FALSE(model().uploadPlans()->shots);
     EXPECT_FALSE(model().uploadPlans()->sendsScreenshots(true));
-    model().setSelectedAppID(std::nullopt);
+    const uint64_t runs = model().derivedRuns();
+    model().setSelectedAppID(AppModel::allApps);
     EXPECT_FALSE(model().uploadPlans()) << "dropped with the selection at once";
+    settle();
+    EXPECT_FALSE(model().uploadPlans()) << "the all-apps view has nothing to plan";
+    EXPECT_EQ(model().derivedRuns(), runs);
+    model().setSelectedAppID("a");
     settle();
     EXPECT_TRUE(model().uploadPlans());
 }

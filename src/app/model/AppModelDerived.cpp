@@ -113,6 +113,8 @@ void AppModel::queueDerived() {
 
 void AppModel::workOutDerived() {
     derivedQueued_ = false;
+    // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
+    if (!selectedApp()) return;
     if (!scoreCache_ && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
     if (!uploadPlans_ && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
     if (!coverageKept_ && coverageRunning_ != coverageVersion_) workOutCoverage(coverageVersion_);
