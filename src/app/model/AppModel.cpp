@@ -43,6 +43,7 @@ AppModel::AppModel(Services services, QObject* parent)
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
+    connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     watchAgents(this);
 }
 

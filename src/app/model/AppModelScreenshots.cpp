@@ -158,16 +158,21 @@ QCoro::Task<> AppModel::refreshShotPlan() {
 }
 
 std::optional<ScreenshotUploadPlan> AppModel::effectiveShotPlan() const {
-    if (!shotPlan_) return std::nullopt;
+    return narrowedShotPlan(shotPlan_, shotSkipped_);
+}
+
+std::optional<ScreenshotUploadPlan> AppModel::narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan,
+                                                               const std::set<std::string>& skipped) {
+    if (!plan) return std::nullopt;
     ScreenshotUploadPlan narrowed;
-    for (const ScreenshotSetUpload& set : shotPlan_->sets)
-        if (!shotSkipped_.contains(set.locale)) narrowed.sets.push_back(set);
-    for (const std::string& blocker : shotPlan_->blockers) {
-        const bool skipped = std::any_of(shotSkipped_.begin(), shotSkipped_.end(),
-                                         [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
-        if (!skipped) narrowed.blockers.push_back(blocker);
+    for (const ScreenshotSetUpload& set : plan->sets)
+        if (!skipped.contains(set.locale)) narrowed.sets.push_back(set);
+    for (const std::string& blocker : plan->blockers) {
+        const bool left = std::any_of(skipped.begin(), skipped.end(),
+                                      [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
+        if (!left) narrowed.blockers.push_back(blocker);
     }
-    narrowed.warnings = shotPlan_->warnings;
+    narrowed.warnings = plan->warnings;
     return narrowed;
 }
 

@@ -57,7 +57,8 @@ FooterText WorkspaceFooter::text() const {
     text.listingLoading = model_.listingLoading();
     text.cycle = model_.selectedCycle();
     if (model_.listing() && model_.listing()->version) text.versionString = model_.listing()->version->versionString;
-    if (const std::optional<UploadPlan> plan = model_.uploadPlan(model_.currentPricePlans())) {
+    const std::optional<UploadPlans>& plans = model_.uploadPlans();
+    if (const UploadPlan* plan = plans && plans->text ? &*plans->text : nullptr) {
         FooterText::PlanFacts facts;
         facts.steps = static_cast<int>(plan->steps.size());
         facts.blockers = static_cast<int>(plan->blockers.size());
@@ -66,7 +67,7 @@ FooterText WorkspaceFooter::text() const {
         facts.onlyPrices = facts.hasPrices && std::all_of(plan->steps.begin(), plan->steps.end(), isPrice);
         text.plan = facts;
     }
-    text.sendsScreenshots = model_.sendsScreenshots();
+    text.sendsScreenshots = plans && plans->sendsScreenshots(model_.shipScreenshots());
     return text;
 }
 
