@@ -363,7 +363,12 @@ TEST(AppIcons, HttpsOnlyCachedOnceFailuresRetried) {
     EXPECT_TRUE(cache.cached("https://cdn.example.com/shaped.png")->shaped);
 
     AppIcon broken(std::string("https://cdn.example.com/missing.png"), 24, "c");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fetches.load() == 3; }));
+    // Joins the widget's download, so the failure has been handed back once it is called.
+    bool settled = false;
+    QObject waiter;
+    cache.icon(std::string("https://cdn.example.com/missing.png"), &waiter, [&](auto) { settled = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settled; }));
+    EXPECT_EQ(fetches.load(), 3);
     QCoreApplication::processEvents();
     EXPECT_FALSE(broken.hasIcon());
     AppIcon retry(std::string("https://cdn.example.com/missing.png"), 24, "c");
