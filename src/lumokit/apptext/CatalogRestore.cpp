@@ -21,10 +21,11 @@ std::string temporaryFolder() {
 }
 
 [[noreturn]] void throwNoBackup(const std::string& where, const std::string& reason) {
-    throw LumoError::badData("Couldn't make a private folder in " + where +
-                             " to keep the String Catalogs in while xcodebuild runs (" + reason +
-                             "), so the export didn't start. Free some space there or set TMPDIR to a writable "
-                             "folder, then try again.");
+    throw LumoError::badData(
+        "Couldn't make a private folder in " + where +
+        " to keep the String Catalogs in while xcodebuild runs (" + reason +
+        "), so the export didn't start. Free some space there or set TMPDIR to a writable "
+        "folder, then try again.");
 }
 
 } // namespace
