@@ -164,8 +164,8 @@ private:
         const ScreenshotStyle style = shot.style ? *shot.style : shotSet_.style.value_or(ScreenshotStyle{});
         RenderStep step{RenderStep::Kind::drawing, "", place, 0, {}};
         const auto [width, height] = device.mainSize();
-        const size_t texts = 1 + (nextPages != nullptr ? nextPages->size() : 0);
-        const int64_t pages = !panorama ? 1 : texts >= 3 ? 3 : 2;
+        const size_t pageTexts = 1 + (nextPages != nullptr ? nextPages->size() : 0);
+        const int64_t pages = !panorama ? 1 : pageTexts >= 3 ? 3 : 2;
         step.pixelBytes = 4 * width * height * pages + decodedBytes(path) +
                           (style.backgroundImage ? decodedBytes(*style.backgroundImage) : 0);
         if (panorama) {
