@@ -2,6 +2,7 @@
 #include "apptext/LocalizationRunner.h"
 #include "apptext/XcodeProjectFixture.h"
 #include "base/LumoError.h"
+#include "fakes/ScopedEnvironment.h"
 
 #include <csignal>
 #include <filesystem>
@@ -116,6 +117,21 @@ TEST_F(XcodebuildRuns, PutsCatalogsBackAfterAnExportWhateverHappens) {
         EXPECT_EQ(contents(pods), "{\"rewritten\" : true}\n") << failing; // never read, never restored
         EXPECT_TRUE(fs::is_empty(temp.file("tmp"))) << failing;        // nor the restore's copies
     }
+}
+
+TEST_F(XcodebuildRuns, AnExportWhoseCatalogsCouldNotBePutBackNeverRuns) {
+    const std::string project = makeProject();
+    const std::string catalog = temp.file("App/Localizable.xcstrings");
+    write(catalog, "{\"strings\" : {}}\n");
+    write(temp.file("not-a-folder"), "");
+    const lumo::testing::ScopedEnvironment noFolder("TMPDIR", temp.file("not-a-folder"));
+    environment("FAKE_XCRUN_TOUCH_CATALOGS", "1");
+    EXPECT_EQ(exportError(project),
+              "Unexpected data: Couldn't make a private folder in " + temp.file("not-a-folder") +
+                  " to keep the String Catalogs in while xcodebuild runs (Not a directory), so the export didn't "
+                  "start. Free some space there or set TMPDIR to a writable folder, then try again.");
+    EXPECT_TRUE(runs().empty());
+    EXPECT_EQ(contents(catalog), "{\"strings\" : {}}\n");
 }
 
 TEST_F(XcodebuildRuns, EndsAHungRunWithItsProcessGroup) {

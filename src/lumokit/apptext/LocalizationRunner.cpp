@@ -1,6 +1,6 @@
 #include "apptext/LocalizationRunner.h"
 
-#include "apptext/CatalogSnapshot.h"
+#include "apptext/CatalogRestore.h"
 #include "apptext/FileBytes.h"
 #include "apptext/LanguageCode.h"
 #include "base/Clock.h"
@@ -223,17 +223,7 @@ void LocalizationRunner::exportLocalizations(const std::string& project, const s
         requireLanguageCode(language);
     const auto arguments = exportArguments(project, languages, destination);
     const std::string projectFolder = std::filesystem::path(project).parent_path().string();
-    const CatalogSnapshot before = catalogSnapshot(projectFolder);
-    const CatalogDates dates = catalogDates(before);
-    struct Restore {
-        const CatalogSnapshot& before;
-        const CatalogDates& dates;
-        const std::string& folder;
-        ~Restore() {
-            restoreCatalogs(before, folder);
-            restoreCatalogDates(dates);
-        }
-    } restore{before, dates, projectFolder};
+    const CatalogRestore restore(projectFolder);
     twoAttempts(arguments, stop);
 }
 
