@@ -1,6 +1,5 @@
 #include "app/ui/components/Marks.h"
 
-#include "app/model/AllAppsRow.h"
 #include "app/model/ComponentTexts.h"
 
 #include <QHBoxLayout>
@@ -168,7 +167,7 @@ ScoreMeter::ScoreMeter(int64_t score, QWidget* parent) : QWidget(parent) {
     number->setFixedWidth(24);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number);
-    setToolTip(QString::fromStdString(AllAppsRow::scoreTooltip(score)));
+    setToolTip(QString::fromStdString(ComponentTexts::scoreTooltip(score)));
 }
 
 } // namespace lumo
