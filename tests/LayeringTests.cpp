@@ -95,7 +95,9 @@ TEST(Layering, TheWindowKitIncludesNoScreen) {
             EXPECT_FALSE(namesTheWholeModelOrAScreensRows(header)) << "components/" << file << " includes " << header;
         }
     for (const auto& [header, files] : includedWindowHeaders("app/model"))
-        for (const auto& file : files)
-            if (file.starts_with("SidebarRows."))
+        for (const auto& file : files) {
+            if (file.starts_with("SidebarRows.")) {
                 EXPECT_NE(header, "app/model/AppModel.h") << file << " includes the whole model";
+            }
+        }
 }

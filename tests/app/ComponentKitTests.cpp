@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -179,6 +180,43 @@ TEST(Spinner, StandsStillWhileMotionIsHeld) {
     EXPECT_TRUE(turning.turning());
     turning.hide();
     EXPECT_FALSE(turning.turning()) << "a hidden spinner costs no frames";
+}
+
+// Moves every animation under `root` to its end.
+void finishMotions(QObject& root) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+}
+
+TEST(Springs, SwitchAndDisclosureMoveFromWhereTheyAre) {
+    Motion::setHeld(true);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* toggle = new Switch(QStringLiteral("Screenshots"), &page);
+    auto* brief = new Disclosure(QStringLiteral("Read the brief"),
+                                 new ThemedLabel(QStringLiteral("The brief.")), &page);
+    column->addWidget(toggle);
+    column->addWidget(brief);
+    page.show();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->position(), 0) << "a click slides from off";
+    finishMotions(page);
+    EXPECT_EQ(toggle->position(), 1);
+    toggle->setChecked(false);
+    EXPECT_EQ(toggle->position(), 0) << "set from code, it jumps";
+
+    QTest::mouseClick(&brief->header(), Qt::LeftButton);
+    EXPECT_TRUE(brief->isExpanded());
+    EXPECT_TRUE(brief->content().isVisible());
+    EXPECT_EQ(brief->content().maximumHeight(), 0) << "it opens from no height";
+    finishMotions(page);
+    EXPECT_EQ(brief->content().maximumHeight(), QWIDGETSIZE_MAX);
+    QTest::mouseClick(&brief->header(), Qt::LeftButton);
+    finishMotions(page);
+    EXPECT_FALSE(brief->content().isVisible()) << "a closed section ends hidden";
+    Motion::setHeld(false);
 }
 
 TEST(StatTiles, HideZerosAndShowTheChange) {
