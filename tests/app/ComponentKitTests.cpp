@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -216,6 +217,13 @@ TEST(Springs, SwitchAndDisclosureMoveFromWhereTheyAre) {
     QTest::mouseClick(&brief->header(), Qt::LeftButton);
     finishMotions(page);
     EXPECT_FALSE(brief->content().isVisible()) << "a closed section ends hidden";
+
+    auto* risen = new ThemedLabel(QStringLiteral("A new row"), ColorToken::text, &page);
+    column->addWidget(risen);
+    Motion::reveal(*risen);
+    EXPECT_NE(risen->graphicsEffect(), nullptr);
+    finishMotions(page);
+    EXPECT_EQ(risen->graphicsEffect(), nullptr) << "a risen row draws plainly again";
     Motion::setHeld(false);
 }
 

@@ -238,7 +238,10 @@ void AgentHistory::refill() {
     failures_->setVisible(failures > 0);
     QScrollBar* bar = scroll_->verticalScrollBar();
     const int scrolled = bar->value();
-    scroll_->setWidget(timeline());
+    QWidget* list = timeline();
+    scroll_->setWidget(list);
+    // The scroll area fills what it is given; the card's surface shows through instead.
+    list->setAutoFillBackground(false);
     // The new list has its height once laid out.
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
 }
@@ -246,7 +249,6 @@ void AgentHistory::refill() {
 QWidget* AgentHistory::timeline() {
     const auto& activity = model_.activity();
     auto* list = new QWidget();
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(12, 10, 12, 0);
     rows->setSpacing(0);
