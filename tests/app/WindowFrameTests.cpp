@@ -21,6 +21,7 @@
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Popover.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -241,10 +242,18 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_TRUE(model().followAgents());
     QTest::mouseClick(&bar.history(), Qt::LeftButton);
     ASSERT_NE(bar.historyPopover(), nullptr);
-    auto* history = static_cast<AgentHistory*>(bar.historyPopover());
+    AgentHistory* history = bar.historyList();
     EXPECT_EQ(history->subtitle().text(), "Last 2 calls · claude, codex");
     EXPECT_EQ(history->rowCount(), 2);
-    history->close();
+    const QRect screen = bar.history().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(bar.historyPopover()->frameGeometry())) << "the popover stays on screen";
+    // The open list follows the activity as the watch replaces it.
+    AgentActivity::record(*server, "gemini", "submit_review", "b", "Reviewed de-DE", false, "screenshots",
+                          schedule.now());
+    advance(2);
+    EXPECT_EQ(history->rowCount(), 3);
+    EXPECT_EQ(history->subtitle().text(), "Last 3 calls · claude, codex, gemini");
+    bar.historyPopover()->close();
 
     // The footer shows the busy text with a dot, a message with Dismiss, then the guide again.
     model().setBusy("Checking keywords…");

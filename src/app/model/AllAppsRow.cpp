@@ -1,5 +1,6 @@
 #include "app/model/AllAppsRow.h"
 
+#include "app/model/ComponentTexts.h"
 #include "app/model/ValueTexts.h"
 
 #include <algorithm>
@@ -212,12 +213,8 @@ std::string AllAppsRow::appTooltip() const {
 }
 
 CellText AllAppsRow::scoreCell() const {
-    if (score) return {std::to_string(*score), ColorToken::text, scoreTooltip(*score)};
+    if (score) return {std::to_string(*score), ColorToken::text, ComponentTexts::scoreTooltip(*score)};
     return {"—", ColorToken::faintText, "Not scored yet: no ranks checked"};
-}
-
-std::string AllAppsRow::scoreTooltip(int64_t score) {
-    return "Listing score " + std::to_string(score) + " / 100 (estimate)";
 }
 
 CellText AllAppsRow::top10Cell() const {

@@ -71,7 +71,6 @@ struct AllAppsRow {
     std::string appLine() const;
     std::string appTooltip() const;
     CellText scoreCell() const; // for a missing score; a score shows the meter
-    static std::string scoreTooltip(int64_t score);
     CellText top10Cell() const;
     // Up and down parts, or a single "—" or "0".
     std::vector<CellText> movesCell() const;

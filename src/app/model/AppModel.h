@@ -9,6 +9,7 @@
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ScoreCache.h"
+#include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
 #include "app/model/UploadPlans.h"
@@ -175,8 +176,8 @@ public:
     Q_ENUM(Field)
 
     // The selection of the all-apps view; ids beginning with "vantor:" name web-service products.
-    static constexpr const char* allApps = "__all__";
-    static constexpr const char* productPrefix = "vantor:";
+    static constexpr const char* allApps = SelectionIDs::allApps;
+    static constexpr const char* productPrefix = SelectionIDs::productPrefix;
 
     // What the model is built over. `production()` gives the program's own: the default database,
     // the real clock and timers, the Secret Service, curl, the user's settings.

@@ -8,7 +8,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
-#include "app/ui/components/StatTile.h"
+#include "app/ui/components/StatGroup.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
@@ -156,12 +156,7 @@ QWidget* AllAppsView::makeFilterBar() {
 }
 
 QWidget* AllAppsView::makeStats() {
-    auto* group = new QWidget(page_);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    for (const Stat& stat : rows_->table().summaryStats()) row->addWidget(new StatTile(stat, group), 1);
-    return group;
+    return new StatGroup(rows_->table().summaryStats(), page_);
 }
 
 QWidget* AllAppsView::makeHeaderRow() {
