@@ -7,18 +7,19 @@
 #include "app/ui/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/SortableTable.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QScrollArea>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace lumo {
 
 AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
-    : QWidget(parent), model_(model), app_(std::move(app)), keywordModel_(new KeywordTableModel(model, this)) {
+    : QWidget(parent), model_(model), app_(std::move(app)),
+      keywordModel_(new KeywordTableModel(model, this)) {
     setWindowTitle(QString::fromStdString(app_.name));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,19 +79,20 @@ QWidget* AppWorkspace::makeScreen() {
     if (step == Step::overview) {
         const auto cycle = model_.selectedCycle();
         layout->addWidget(new ScreenHeader(QString::fromStdString(app_.name),
-                                           cycle ? QString::fromStdString(cycle->summary) : QString(), nullptr, screen));
+                                           cycle ? QString::fromStdString(cycle->summary) : QString(),
+                                           nullptr, screen));
         auto* card = new CardSurface(screen);
         auto* cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(1, 1, 1, 1);
-        keywords_ = new QTableView(card);
-        keywords_->setModel(keywordModel_);
-        keywords_->setFrameShape(QFrame::NoFrame);
-        keywords_->setShowGrid(false);
-        keywords_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        keywords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        keywords_->verticalHeader()->hide();
-        keywords_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        cardLayout->setContentsMargins(1, 6, 1, 1);
+        cardLayout->setSpacing(0);
+        keywords_ = new SortableTable(KeywordTableModel::tableID, KeywordTableModel::defaultSort(),
+                                      *keywordModel_, card);
         keywords_->setMinimumHeight(240);
+        auto* resetRow = new QHBoxLayout;
+        resetRow->setContentsMargins(12, 0, 12, 0);
+        resetRow->addStretch(1);
+        resetRow->addWidget(keywords_->makeReset(tr("Most searched first"), card));
+        cardLayout->addLayout(resetRow);
         cardLayout->addWidget(keywords_);
         layout->addWidget(card, 1);
     } else {
@@ -107,11 +109,13 @@ EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
     column->setSpacing(8);
     column->addWidget(new SymbolView(QStringLiteral("square.grid.2x2"), ColorToken::faintText, 44, this), 0,
                       Qt::AlignHCenter);
-    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(20, QFont::Bold), this), 0,
-                      Qt::AlignHCenter);
-    auto* text = new ThemedLabel(tr("Choose an app in the sidebar. Lumo checks how it ranks in every country, helps an "
-                                    "agent write each language, and keeps track of what changed."),
-                                 ColorToken::secondaryText, Theme::font(TextStyle::body), this);
+    column->addWidget(
+        new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(20, QFont::Bold), this), 0,
+        Qt::AlignHCenter);
+    auto* text = new ThemedLabel(
+        tr("Choose an app in the sidebar. Lumo checks how it ranks in every country, helps an "
+           "agent write each language, and keeps track of what changed."),
+        ColorToken::secondaryText, Theme::font(TextStyle::body), this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(420);

@@ -5,13 +5,13 @@
 #include <QWidget>
 
 class QScrollArea;
-class QTableView;
 
 namespace lumo {
 
 class AgentActivityBar;
 class AppModel;
 class KeywordTableModel;
+class SortableTable;
 class StepBar;
 class WorkspaceFooter;
 
@@ -30,7 +30,7 @@ public:
     // The current step's screen; its object name is the app's id, "-" and the step's position.
     QWidget& screen() { return *screen_; }
     // The overview's keyword table, while the overview is shown.
-    QTableView* keywordTable() { return keywords_; }
+    SortableTable* keywordTable() { return keywords_; }
 
 private:
     void showStep();
@@ -41,7 +41,7 @@ private:
     StepBar* stepBar_;
     QScrollArea* area_;
     QWidget* screen_ = nullptr;
-    QTableView* keywords_ = nullptr;
+    SortableTable* keywords_ = nullptr;
     KeywordTableModel* keywordModel_;
     AgentActivityBar* activity_;
     WorkspaceFooter* footer_;
