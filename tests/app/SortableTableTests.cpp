@@ -22,14 +22,16 @@ class NamedValues : public RowTableModel<NamedValue> {
 public:
     NamedValues()
         : RowTableModel<NamedValue>({{"Name", "name", false}, {"Value", "value", true, Qt::AlignRight}}) {}
-    int reads = 0;
+    mutable int reads = 0;
+    mutable int cellsBuilt = 0;
 
 protected:
     TableCell rowCell(const NamedValue& row, int) const override {
+        ++cellsBuilt;
         return TableCell::plain(QString::fromStdString(row.name));
     }
     std::optional<SortValue> rowSortValue(const NamedValue& row, const std::string& key) const override {
-        ++const_cast<NamedValues*>(this)->reads;
+        ++reads;
         if (key == "name") return SortValue::text(row.name);
         return key == "value" ? row.value : std::nullopt;
     }
@@ -126,6 +128,17 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
     EXPECT_EQ(again.proxy().tableSort(), (TableSort{"value", true}));
     SortableTable other("other-table", byName, rows);
     EXPECT_EQ(other.proxy().tableSort(), byName);
+}
+
+TEST_F(SortableTableWidget, PaintingBuildsNoCell) {
+    SortableTable table("test-table", {"value", true}, rows);
+    table.resize(400, 400);
+    const int built = rows.cellsBuilt;
+    EXPECT_EQ(built, 20);
+    table.grab();
+    table.proxy().setTableSort({"name", true});
+    table.grab();
+    EXPECT_EQ(rows.cellsBuilt, built);
 }
 
 TEST_F(SortableTableWidget, ResetShowsOnlyAwayFromTheDefaultAndRestoresIt) {

@@ -43,7 +43,7 @@ private:
 };
 
 // A sortable table over a list of rows of one kind. A subclass says what each row shows and what
-// it sorts by.
+// it sorts by; each row's cells are built once when the rows are set, so painting builds nothing.
 template <typename Row> class RowTableModel : public SortableTableModel {
 public:
     using SortableTableModel::SortableTableModel;
@@ -51,6 +51,11 @@ public:
     void setRows(std::vector<Row> rows) {
         beginResetModel();
         rows_ = std::move(rows);
+        cells_.clear();
+        cells_.reserve(rows_.size() * columns().size());
+        for (const Row& row : rows_)
+            for (size_t column = 0; column < columns().size(); ++column)
+                cells_.push_back(rowCell(row, static_cast<int>(column)));
         endResetModel();
     }
     const std::vector<Row>& rows() const { return rows_; }
@@ -59,7 +64,7 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
     TableCell cell(int row, int column) const override {
-        return rowCell(rows_.at(static_cast<size_t>(row)), column);
+        return cells_.at(static_cast<size_t>(row) * columns().size() + static_cast<size_t>(column));
     }
     std::optional<SortValue> sortValue(int row, const std::string& key) const override {
         return rowSortValue(rows_.at(static_cast<size_t>(row)), key);
@@ -71,6 +76,7 @@ protected:
 
 private:
     std::vector<Row> rows_;
+    std::vector<TableCell> cells_;
 };
 
 } // namespace lumo
