@@ -1,12 +1,12 @@
 // Pictures of the kit's table, symbols and charts in light and dark, written to LUMO_GALLERY_DIR
 // when it is set, for a person to look at.
 #include "app/ui/charts/ChartView.h"
-#include "app/ui/components/SortableTable.h"
-#include "app/ui/components/SortableTableModel.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
-#include "app/ui/components/TableSortProxy.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableSortProxy.h"
 
 #include <QApplication>
 #include <QGridLayout>

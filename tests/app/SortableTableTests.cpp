@@ -1,9 +1,9 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
 // the reset link and the row limit, on a small table of named values.
-#include "app/ui/components/SortHeaderView.h"
-#include "app/ui/components/SortableTable.h"
-#include "app/ui/components/SortableTableModel.h"
-#include "app/ui/components/TableSortProxy.h"
+#include "app/ui/table/SortHeaderView.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableSortProxy.h"
 
 #include <QApplication>
 #include <QTest>
@@ -90,6 +90,22 @@ TEST(SortableTable, ReadsEachValueOnceAndAgainAfterTheRowsChange) {
     changed[7].value = SortValue::number(0);
     rows.setRows(changed);
     EXPECT_EQ(shownOrder(proxy), "HDAEFJICBG");
+}
+
+TEST(SortableTable, AFilterKeepsTheSortOfTheRowsItKeeps) {
+    NamedValues rows;
+    rows.setRows(mixedRows());
+    TableSortProxy proxy;
+    proxy.setTable(&rows);
+    proxy.setTableSort({"value", false});
+    // Only the rows with a number.
+    proxy.setRowFilter([&rows](int row) {
+        const auto& value = rows.rows()[static_cast<size_t>(row)].value;
+        return value && value->isNumber();
+    });
+    EXPECT_EQ(shownOrder(proxy), "AEDG");
+    proxy.setRowFilter(nullptr);
+    EXPECT_EQ(shownOrder(proxy), "CIJFAEDBGH");
 }
 
 class SortableTableWidget : public ::testing::Test {

@@ -7,9 +7,9 @@
 #include "app/ui/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
-#include "app/ui/components/SortableTable.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/table/SortableTable.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/components/SortableTableModel.h"
+#include "app/ui/table/SortableTableModel.h"
 #include "store/KeywordStatus.h"
 
 namespace lumo {

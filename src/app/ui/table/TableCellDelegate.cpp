@@ -1,11 +1,11 @@
-#include "app/ui/components/TableCellDelegate.h"
+#include "app/ui/table/TableCellDelegate.h"
 
 #include "app/ui/charts/ChartPainter.h"
 #include "app/ui/components/RowHover.h"
-#include "app/ui/components/SortableTableModel.h"
 #include "app/ui/components/Symbols.h"
-#include "app/ui/components/TableCell.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCell.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "app/ui/components/SortHeaderView.h"
+#include "app/ui/table/SortHeaderView.h"
 
 #include "app/ui/components/SortHeader.h"
-#include "app/ui/components/SortableTableModel.h"
-#include "app/ui/components/TableCellDelegate.h"
-#include "app/ui/components/TableSortProxy.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
+#include "app/ui/table/TableSortProxy.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/TableSort.h"
-#include "app/ui/components/TableCell.h"
+#include "app/ui/table/TableCell.h"
 
 #include <QAbstractTableModel>
 #include <string>

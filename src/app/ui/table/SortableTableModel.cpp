@@ -1,4 +1,4 @@
-#include "app/ui/components/SortableTableModel.h"
+#include "app/ui/table/SortableTableModel.h"
 
 namespace lumo {
 

@@ -1,6 +1,6 @@
-#include "app/ui/components/TableSortProxy.h"
+#include "app/ui/table/TableSortProxy.h"
 
-#include "app/ui/components/SortableTableModel.h"
+#include "app/ui/table/SortableTableModel.h"
 
 namespace lumo {
 

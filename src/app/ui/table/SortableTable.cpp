@@ -1,11 +1,11 @@
-#include "app/ui/components/SortableTable.h"
+#include "app/ui/table/SortableTable.h"
 
 #include "app/ui/components/RowHover.h"
-#include "app/ui/components/SortHeaderView.h"
-#include "app/ui/components/SortableTableModel.h"
-#include "app/ui/components/TableCellDelegate.h"
-#include "app/ui/components/TableSortProxy.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/SortHeaderView.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
+#include "app/ui/table/TableSortProxy.h"
 
 #include <QHeaderView>
 

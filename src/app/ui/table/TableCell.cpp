@@ -1,4 +1,4 @@
-#include "app/ui/components/TableCell.h"
+#include "app/ui/table/TableCell.h"
 
 namespace lumo {
 
