@@ -136,6 +136,13 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
         clickHeader(table, 1);
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", false}));
         EXPECT_EQ(shownOrder(*table.model()), "CIJFAEDBGH");
+        const auto described = [&](int column) {
+            return table.model()
+                ->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole)
+                .toString();
+        };
+        EXPECT_EQ(described(1), "sorted descending");
+        EXPECT_EQ(described(0), "");
         clickHeader(table, 1);
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", true}));
         EXPECT_EQ(TableSort::remembered().at("test-table"), (TableSort{"value", true}));

@@ -49,8 +49,6 @@ void TableSortProxy::forgetValues() const {
 }
 
 const std::optional<SortValue>& TableSortProxy::valueOf(int sourceRow) const {
-    const auto rows = static_cast<size_t>(table_->rowCount());
-    if (values_.size() != rows) values_.assign(rows, std::nullopt);
     auto& value = values_.at(static_cast<size_t>(sourceRow));
     if (!value) value = table_->sortValue(sourceRow, sort_.key);
     return *value;
@@ -58,12 +56,22 @@ const std::optional<SortValue>& TableSortProxy::valueOf(int sourceRow) const {
 
 bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     if (!table_) return left.row() < right.row();
+    // Sized before either value is taken, so neither reference moves.
+    if (const auto rows = static_cast<size_t>(table_->rowCount()); values_.size() != rows)
+        values_.assign(rows, std::nullopt);
     const auto& a = valueOf(left.row());
     const auto& b = valueOf(right.row());
     if (sort_.goesBefore(a, b)) return true;
     if (sort_.goesBefore(b, a)) return false;
     // Ties keep the table's own order, whatever order an earlier sort left.
     return left.row() < right.row();
+}
+
+QVariant TableSortProxy::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::AccessibleDescriptionRole || orientation != Qt::Horizontal || !table_)
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    if (section < 0 || section >= table_->columnCount() || table_->columnOf(sort_.key) != section) return {};
+    return sort_.ascending ? QStringLiteral("sorted ascending") : QStringLiteral("sorted descending");
 }
 
 bool TableSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
