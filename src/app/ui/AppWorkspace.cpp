@@ -46,7 +46,7 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
     showStep();
 }
 
-QTableView* AppWorkspace::keywordTable() {
+SortableTable* AppWorkspace::keywordTable() {
     auto* overview = qobject_cast<InterimOverview*>(screen_);
     return overview ? &overview->keywordTable() : nullptr;
 }

@@ -11,6 +11,7 @@ namespace lumo {
 
 class AgentActivityBar;
 class AppModel;
+class SortableTable;
 class StepBar;
 class WorkspaceFooter;
 
@@ -29,7 +30,7 @@ public:
     // The current step's screen; its object name is the app's id, "-" and the step's position.
     QWidget& screen() { return *screen_; }
     // The overview's keyword table, while the overview is shown.
-    QTableView* keywordTable();
+    SortableTable* keywordTable();
 
 private:
     void showStep();

@@ -2,9 +2,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/ui/KeywordTableModel.h"
+#include "app/ui/table/SortableTable.h"
 
-#include <QHeaderView>
-#include <QTableView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lumo {
@@ -20,16 +20,16 @@ InterimOverview::InterimOverview(AppModel& model, const TrackedApp& app, QWidget
                                        this));
     auto* card = new CardSurface(this);
     auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(1, 1, 1, 1);
-    keywords_ = new QTableView(card);
-    keywords_->setModel(new KeywordTableModel(model, this));
-    keywords_->setFrameShape(QFrame::NoFrame);
-    keywords_->setShowGrid(false);
-    keywords_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    keywords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    keywords_->verticalHeader()->hide();
-    keywords_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    cardLayout->setContentsMargins(1, 6, 1, 1);
+    cardLayout->setSpacing(0);
+    auto* rows = new KeywordTableModel(model, this);
+    keywords_ = new SortableTable(KeywordTableModel::tableID, KeywordTableModel::defaultSort(), *rows, card);
     keywords_->setMinimumHeight(240);
+    auto* resetRow = new QHBoxLayout;
+    resetRow->setContentsMargins(12, 0, 12, 0);
+    resetRow->addStretch(1);
+    resetRow->addWidget(keywords_->makeReset(tr("Most searched first"), card));
+    cardLayout->addLayout(resetRow);
     cardLayout->addWidget(keywords_);
     layout->addWidget(card, 1);
 }

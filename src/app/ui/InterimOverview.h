@@ -3,11 +3,10 @@
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
-class QTableView;
-
 namespace lumo {
 
 class AppModel;
+class SortableTable;
 
 // The overview until its own screen lands: the app's name and cycle over its keyword table.
 class InterimOverview : public FilledArea {
@@ -15,10 +14,10 @@ class InterimOverview : public FilledArea {
 public:
     InterimOverview(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
-    QTableView& keywordTable() { return *keywords_; }
+    SortableTable& keywordTable() { return *keywords_; }
 
 private:
-    QTableView* keywords_;
+    SortableTable* keywords_;
 };
 
 } // namespace lumo
