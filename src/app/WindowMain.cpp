@@ -8,6 +8,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
     QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
+    QApplication::setWindowIcon(lumo::ProgramIcon::icon());
     lumo::Appearance::shared().install();
     lumo::LumoApp app;
     lumo::MainWindow* window = nullptr;

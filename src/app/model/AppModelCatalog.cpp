@@ -100,7 +100,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const std::vector<std::string> languages = stringExportLanguages();
     std::shared_ptr<const AppStrings> source;
     try {
-        source = co_await workers_->run(
+        source = co_await workers_->runLong(
             [&path, &appID, &languages] { return AppStringsSource::open(*path, appID, languages, false); });
     } catch (const std::exception& error) {
         if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));

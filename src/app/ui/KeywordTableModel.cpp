@@ -1,33 +1,9 @@
 #include "app/ui/KeywordTableModel.h"
 
 #include "app/model/AppModel.h"
-
-#include <cstdlib>
+#include "app/model/ValueTexts.h"
 
 namespace lumo {
-
-namespace {
-
-QString keywordMoveText(const KeywordStatus::Movement& move) {
-    using Kind = KeywordStatus::Movement::Kind;
-    switch (move.kind) {
-    case Kind::moved:
-        return (move.places > 0 ? QStringLiteral("▲ %1") : QStringLiteral("▼ %1")).arg(std::abs(move.places));
-    case Kind::entered:
-        return QStringLiteral("new in results");
-    case Kind::dropped:
-        return QStringLiteral("dropped out");
-    case Kind::same:
-        return QStringLiteral("=");
-    case Kind::firstCheck:
-        return QStringLiteral("first check");
-    case Kind::unchecked:
-        return QStringLiteral("not checked yet");
-    }
-    return {};
-}
-
-} // namespace
 
 KeywordTableModel::KeywordTableModel(AppModel& model, QObject* parent)
     : QAbstractTableModel(parent), model_(model) {
@@ -51,18 +27,19 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     const KeywordStatus& status = model_.statuses()[static_cast<size_t>(index.row())];
     if (role == Qt::TextAlignmentRole && (index.column() == rank || index.column() == popularity))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole) return {};
     const KeywordCheck* latest = status.latest();
+    if (role == Qt::ToolTipRole && index.column() == move)
+        return QString::fromStdString(ValueTexts::sentence(status.movement()));
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case term:
         return QString::fromStdString(status.keyword.term);
     case country:
         return QString::fromStdString(status.keyword.country).toUpper();
     case rank:
-        if (latest == nullptr) return QStringLiteral("—");
-        return latest->rank ? QString::number(*latest->rank) : QStringLiteral("not ranked");
+        return QString::fromStdString(ValueTexts::rankText(latest));
     case move:
-        return keywordMoveText(status.movement());
+        return QString::fromStdString(ValueTexts::badge(status.movement()));
     case popularity:
         return latest == nullptr && !status.hasApplePopularity()
                    ? QVariant()
