@@ -100,8 +100,9 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const std::vector<std::string> languages = stringExportLanguages();
     std::shared_ptr<const AppStrings> source;
     try {
-        source = co_await workers_->runLong(
-            [&path, &appID, &languages] { return AppStringsSource::open(*path, appID, languages, false); });
+        source = co_await workers_->runLong([&path, &appID, &languages, stop = quit_.get_token()] {
+            return AppStringsSource::open(*path, appID, languages, false, stop);
+        });
     } catch (const std::exception& error) {
         if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));
         co_return finishCatalogCheck(appID);
