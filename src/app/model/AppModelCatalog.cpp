@@ -100,8 +100,10 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const std::vector<std::string> languages = stringExportLanguages();
     std::shared_ptr<const AppStrings> source;
     try {
-        source = co_await workers_->runLong([&path, &appID, &languages, stop = quit_.get_token()] {
-            return AppStringsSource::open(*path, appID, languages, false, stop);
+        // The token is taken on the worker: a stop_token in a coroutine's frame is not safe here.
+        const std::stop_source* quit = &quit_;
+        source = co_await workers_->runLong([&path, &appID, &languages, quit] {
+            return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
         });
     } catch (const std::exception& error) {
         if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));

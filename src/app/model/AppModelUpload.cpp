@@ -69,11 +69,12 @@ QCoro::Task<> AppModel::upload() {
     }
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
+    if (!co_await prepareUploadRun(run)) co_return;
+    // The folder is listed once the run is under way, on a worker.
     const std::string& shots = run.snapshot.screenshotFolder;
     std::vector<std::string> locales = co_await workers_->run([&shots] { return screenshotLocales(shots); });
     for (std::string& locale : locales)
         if (!skipped.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
-    if (!co_await prepareUploadRun(run)) co_return;
 
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();

@@ -79,7 +79,7 @@ QCoro::Task<> LumoUpdater::runCheck(bool asked) {
     std::shared_ptr<HTTPClient> http = services_.http;
     try {
         const std::optional<UpdateCheck::Found> found = co_await worker_->run(
-            [&http, &request, stop = stop_.get_token()] { return UpdateCheck::run(*http, request, stop); });
+            [&http, &request, stop = &stop_] { return UpdateCheck::run(*http, request, stop->get_token()); });
         setCanCheck(true);
         if (found)
             Q_EMIT updateReady(QString::fromStdString(found->version), QString::fromStdString(found->path));
