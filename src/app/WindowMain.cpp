@@ -11,6 +11,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
     QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
+    QApplication::setWindowIcon(lumo::ProgramIcon::icon());
     lumo::Appearance::shared().install();
     const auto snapshot = lumo::SnapshotRequest::fromEnvironment([](const std::string& name) {
         const char* value = std::getenv(name.c_str());

@@ -22,6 +22,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Popover.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -35,9 +36,11 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPainter>
 #include <QScreen>
@@ -317,6 +320,7 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     EXPECT_EQ(root().allAppsView()->rows().rowCount(), 0);
     model().setAppsFilter(AppsFilter::all);
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the page built after the change lays itself out
 
     // A click on a row opens the app on its overview; the row under the pointer eases its fill in.
     model().setStep(Step::pricing);
@@ -331,6 +335,43 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
     EXPECT_EQ(model().step(), Step::overview);
+}
+
+TEST_F(WindowFrameView, TheSignInGateShowsTheProgramsOwnIcon) {
+    start();
+    ASSERT_EQ(root().state(), RootView::State::gate);
+    auto* icon = root().findChild<QLabel*>(QStringLiteral("programIcon"));
+    ASSERT_NE(icon, nullptr);
+    const QImage shown = icon->pixmap().toImage();
+    EXPECT_EQ(shown, ProgramIcon::pixmap(96, 2).toImage());
+    // The drawn picture itself, not an empty one: the light at its top is the icon's yellow.
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() * 96 / 256).name(),
+              QStringLiteral("#ffd43b"));
+    snapshot(root(), "sign-in-gate");
+}
+
+TEST_F(WindowFrameView, AllAppsPageStaysUntilWhatItShowsChanges) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    addKeyword("a", "us", "alpha term", {7, 5});
+    signInTo({});
+    start();
+    AllAppsView* view = root().allAppsView();
+    ASSERT_NE(view, nullptr);
+    const QPointer<ScreenHeader> header = view->findChild<ScreenHeader*>();
+    ASSERT_TRUE(header);
+    // A reload announces every field again with the same values: the page is kept as it is.
+    model().reloadApps();
+    settle();
+    EXPECT_TRUE(header);
+    EXPECT_EQ(view->findChild<ScreenHeader*>(), header.data());
+
+    addApp("c", "Gamma");
+    model().reloadApps();
+    settle();
+    EXPECT_FALSE(header);
+    EXPECT_EQ(view->rows().rowCount(), 3);
+    EXPECT_EQ(view->findChildren<ScreenHeader*>().size(), 1);
 }
 
 QByteArray pngOf(const QColor& topLeft) {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <thread>
 
 using lumo::LocalizationRunner;
 using lumo::LumoError;
@@ -145,6 +147,29 @@ TEST_F(XcodebuildRuns, EndsAHungRunWithItsProcessGroup) {
         EXPECT_TRUE(error.message().starts_with("xcodebuild -importLocalizations didn't finish within"))
             << error.message();
     }
+    const std::string child = contents(temp.file("child.pid"));
+    ASSERT_FALSE(child.empty());
+    EXPECT_TRUE(processEnded(std::stoi(child)));
+    EXPECT_FALSE(logsLeft());
+}
+
+TEST_F(XcodebuildRuns, AStopRequestEndsARunAndItsProcessGroupAtOnce) {
+    useRunner(fakeXcrun(), 900);
+    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
+    std::stop_source stop;
+    std::thread stopper([this, &stop] {
+        // Once the tool runs (its child wrote its pid); never later than a few seconds.
+        for (int attempt = 0; attempt < 2000 && contents(temp.file("child.pid")).empty(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+    });
+    try {
+        LocalizationRunner::shared()->runOnce({"-importLocalizations"}, stop.get_token());
+        ADD_FAILURE() << "a stopped run returned";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(), "xcodebuild -importLocalizations was stopped.");
+    }
+    stopper.join();
     const std::string child = contents(temp.file("child.pid"));
     ASSERT_FALSE(child.empty());
     EXPECT_TRUE(processEnded(std::stoi(child)));

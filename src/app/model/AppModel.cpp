@@ -3,6 +3,7 @@
 #include "app/model/HomeKeywords.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/Schedule.h"
+#include "app/model/StopOnQuit.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "base/CurlHTTPClient.h"
@@ -33,9 +34,13 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
 
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), schedule_(*services.schedule), defaults_(services.defaults),
-      secrets_(std::move(services.secrets)), http_(std::move(services.http)),
-      publicStoreHosts_(std::move(services.publicStore)), sleeper_(services.sleeper), ascBase_(std::move(services.ascBase)),
-      developerFolder_(std::move(services.developerFolder)), worldBankBase_(std::move(services.worldBankBase)) {
+      secrets_(std::move(services.secrets)),
+      http_(std::make_shared<StopOnQuitHTTPClient>(std::move(services.http), quit_.get_token())),
+      publicStoreHosts_(std::move(services.publicStore)), ascBase_(std::move(services.ascBase)),
+      developerFolder_(std::move(services.developerFolder)),
+      worldBankBase_(std::move(services.worldBankBase)),
+      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
+    sleeper_ = quitAwareSleeper_.get();
     followAgents_ = defaults_->value(followAgentsDefault, false).toBool();
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
@@ -48,8 +53,9 @@ AppModel::AppModel(Services services, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    // Work still running reads the store and the clients; it ends before they go. A sign-in that
-    // waits for the browser is ended first.
+    // Work still running reads the store and the clients; it ends before they go. Every network call,
+    // wait and sign-in is stopped first, so closing the window never waits them out.
+    quit_.request_stop();
     vantor_->cancel();
     keywordPassStop_.request_stop();
     workers_.reset();

@@ -721,7 +721,8 @@ public:
     bool screenshotsSettled() const;
     std::string screenshotFolder() const;
     // The listing locale codes among the folder's entries, sorted; empty when it can't be listed.
-    std::vector<std::string> screenshotLocales() const;
+    // Reads the disk: called on a worker.
+    static std::vector<std::string> screenshotLocales(const std::string& folder);
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -792,9 +793,11 @@ private:
     Schedule& schedule_;
     QSettings* defaults_;
     std::shared_ptr<SecretStore> secrets_;
+    // Asked to stop when the model goes: every network call and wait of its work ends at once.
+    std::stop_source quit_;
     std::shared_ptr<HTTPClient> http_;
     PublicStore::Hosts publicStoreHosts_;
-    Sleeper* sleeper_;
+    Sleeper* sleeper_ = nullptr;
     std::string ascBase_;
     std::string developerFolder_;
     std::string worldBankBase_;
@@ -803,6 +806,7 @@ private:
     std::unique_ptr<AppleAdsVault> vault_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<VantorSync> vantor_;
+    std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;

@@ -43,12 +43,22 @@ AllAppsView::AllAppsView(AppModel& model, QWidget* parent)
         using F = AppModel::Field;
         if (field == F::apps || field == F::cycles || field == F::lumoWork || field == F::appStats ||
             field == F::appScores || field == F::appImpacts || field == F::appsFilter)
-            rebuild();
+            scheduleRebuild();
     });
     rebuild();
 }
 
+void AllAppsView::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        if (rows_->table() != shown_) rebuild();
+    });
+}
+
 void AllAppsView::rebuild() {
+    shown_ = rows_->table();
     while (QLayoutItem* item = content_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             if (widget == tableCard_) {

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/updater/LumoUpdater.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
       root_(new RootView(model, this)), status_(new QLabel(this)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vantor Lumo"));
+    setWindowIcon(ProgramIcon::icon());
     setMinimumSize(1100, 720);
     setCentralWidget(root_);
     statusBar()->addWidget(status_, 1);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -131,21 +132,29 @@ int waitForExit(pid_t child) {
     return status;
 }
 
-// Waits up to the timeout for the child to end; true when it did.
-bool endsWithin(pid_t child, double seconds) {
+// Waits up to the timeout for the child to end; true when it did. A stop request ends the wait
+// early (false).
+bool endsWithin(pid_t child, double seconds, std::stop_token stop = {}) {
     const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (handle < 0) return true; // no way to wait with a limit: wait for the end itself
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    const std::stop_callback onStop(stop, [wake] {
+        const uint64_t one = 1;
+        if (wake >= 0 && ::write(wake, &one, sizeof one) < 0) return; // the poll then runs to its limit
+    });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool ended = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd watch{handle, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30)));
+        pollfd watch[2] = {{handle, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int ready = ::poll(watch, wake >= 0 ? 2 : 1,
+                                 static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30)));
         if (ready < 0 && errno == EINTR) continue;
-        ended = ready != 0;
+        ended = ready > 0 && (watch[0].revents & POLLIN) != 0;
         break;
     }
     ::close(handle);
+    if (wake >= 0) ::close(wake);
     return ended;
 }
 
@@ -189,15 +198,17 @@ std::vector<std::string> LocalizationRunner::importArguments(const std::string& 
             "-localizationPath", package};
 }
 
-void LocalizationRunner::runOnce(const std::vector<std::string>& arguments) const {
+void LocalizationRunner::runOnce(const std::vector<std::string>& arguments, std::stop_token stop) const {
+    const std::string first = arguments.empty() ? std::string() : arguments.front();
+    if (stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
     RunLog log;
     const pid_t child = launch(options_.xcrun, arguments, log.descriptor());
-    const bool ended = endsWithin(child, options_.timeout);
+    const bool ended = endsWithin(child, options_.timeout, stop);
     if (!ended) endGroup(child);
     const int status = waitForExit(child);
     log.close();
     if (ended && status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    const std::string first = arguments.empty() ? std::string() : arguments.front();
+    if (!ended && stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
     if (!ended)
         throw LumoError::badData("xcodebuild " + first + " didn't finish within " +
                                  NumberText::decimal(options_.timeout / 60) + " minutes and was stopped: " + log.tail());
@@ -206,15 +217,16 @@ void LocalizationRunner::runOnce(const std::vector<std::string>& arguments) cons
 
 void LocalizationRunner::twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop) const {
     try {
-        runOnce(arguments);
+        runOnce(arguments, stop);
         return;
     } catch (const std::exception&) {
+        if (stop.stop_requested()) throw;
         Sleeper& sleeper = options_.sleeper != nullptr ? *options_.sleeper : SystemSleeper::shared();
         sleeper.sleep(options_.retryDelay, stop);
         if (stop.stop_requested())
             throw std::runtime_error("Stopped before xcodebuild was tried a second time.");
     }
-    runOnce(arguments);
+    runOnce(arguments, stop);
 }
 
 void LocalizationRunner::exportLocalizations(const std::string& project, const std::vector<std::string>& languages,
