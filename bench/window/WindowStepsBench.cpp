@@ -9,6 +9,7 @@
 #include "app/ui/AppWorkspace.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
+#include "app/ui/table/SortableTable.h"
 #include "app/updater/LumoUpdater.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/InMemorySecretStore.h"

@@ -8,6 +8,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/table/SortableTable.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateConfiguration.h"
 #include "base/CurlHTTPClient.h"

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/model/WorkerPool.h"
 #include "base/NumberText.h"
 #include "fakes/FakeAppStore.h"
 #include "research/Rivals.h"
