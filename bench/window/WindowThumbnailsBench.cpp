@@ -1,5 +1,5 @@
 // A list of 1,600 local screenshot thumbnails: the time from showing it to its first screenful of
-// images painted, with an empty image cache each time.
+// images painted, with an empty image cache each time; and what one thumbnail's decode costs.
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/ThumbnailDelegate.h"
 #include "support/BenchScratch.h"
@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
@@ -96,7 +97,7 @@ struct ThumbnailList {
         clock.start();
         view.show();
         while (!firstScreenfulCached(loader))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(); // the paint that shows them
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         view.setItemDelegate(nullptr);
@@ -124,5 +125,17 @@ void FirstScreenfulOf1600Thumbnails(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(FirstScreenfulOf1600Thumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One phone screenshot read from its file and decoded at a thumbnail's size, on one thread.
+void DecodeOneScreenshotThumbnail(benchmark::State& state) {
+    ThumbnailList& list = thumbnailList();
+    const QString path = list.items.item(0)->data(sourceRole).toString();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setScaledSize(reader.size().scaled(QSize(116, 256), Qt::KeepAspectRatio));
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+BENCHMARK(DecodeOneScreenshotThumbnail)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -53,7 +53,8 @@ ImageLoader::ImageLoader(Limits limits, QObject* parent)
     : QObject(parent), limits_(limits), fetch_(download),
       cache_(static_cast<qsizetype>(std::max<qint64>(1, limits.cacheBytes >> 10))) {
     QImageReader::setAllocationLimit(imageAllocationLimitMB);
-    workers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    // Decoding is all computation, and a screenful wants every core for a moment.
+    workers_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
 ImageLoader::~ImageLoader() {
