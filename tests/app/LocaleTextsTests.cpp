@@ -6,15 +6,13 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 #include <unicode/locid.h>
 
 using namespace lumo;
 
 namespace {
 
-// ICU's default locale for one test, put back afterwards. Formatters made in another locale are
-// cached per thread, so each test of a locale runs its work on a thread of its own.
+// ICU's default locale for one test, put back afterwards.
 class InLocale {
 public:
     explicit InLocale(const char* name) : before_(icu::Locale::getDefault()) { set(icu::Locale(name)); }
@@ -27,12 +25,6 @@ private:
     }
     icu::Locale before_;
 };
-
-template <typename Work> auto onFreshThread(Work work) {
-    decltype(work()) result;
-    std::thread([&] { result = work(); }).join();
-    return result;
-}
 
 } // namespace
 
@@ -62,9 +54,12 @@ TEST(PlaceNames, CountryNamesFollowTheUsersLocaleForRegionCodes) {
         const char* name;
     } cases[] = {
         {"en_US", "DEU", "Germany"}, // a territory the catalog knows: the catalog's name
-        {"fr_FR", "DEU", "Germany"}, {"fr_FR", "de", "Allemagne"}, // a region: the user's language even when
-                                                                   // the catalog knows it
-        {"de_DE", "jp", "Japan"},    {"ja_JP", "fr", "フランス"},  {"fr_FR", "zz9", "ZZ9"},
+        {"fr_FR", "DEU", "Germany"},
+        {"fr_FR", "de", "Allemagne"}, // a region: the user's language even when
+                                      // the catalog knows it
+        {"de_DE", "jp", "Japan"},
+        {"ja_JP", "fr", "フランス"},
+        {"fr_FR", "zz9", "ZZ9"},
     };
     for (const auto& c : cases) {
         InLocale locale(c.locale);
@@ -105,21 +100,13 @@ TEST(TimeTexts, RelativeTimesUseNamedFormsAndWholeUnits) {
         {2 * hour, "in 2 hours"},
         {day, "tomorrow"},
     };
-    const auto texts = onFreshThread([&] {
+    {
         InLocale locale("en_US");
-        std::vector<std::string> made;
         for (const auto& c : cases)
-            made.push_back(TimeTexts::relative(now + c.offset, now));
-        return made;
-    });
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(texts[i], cases[i].text) << cases[i].offset;
-
-    const auto french = onFreshThread([&] {
-        InLocale locale("fr_FR");
-        return TimeTexts::relative(now - day, now);
-    });
-    EXPECT_EQ(french, "hier");
+            EXPECT_EQ(TimeTexts::relative(now + c.offset, now), c.text) << c.offset;
+    }
+    InLocale locale("fr_FR");
+    EXPECT_EQ(TimeTexts::relative(now - day, now), "hier") << "the locale changed since the last call";
 }
 
 TEST(TimeTexts, DayRangesNameTheMonthOnceAndTheYearWhenItChanges) {

@@ -31,13 +31,18 @@ RelativeUnit relativeUnit(double distance) {
     return {365 * day, UDAT_REL_UNIT_YEAR};
 }
 
+// One formatter per thread, made again when the user's locale has changed since.
 icu::RelativeDateTimeFormatter* relativeFormatter() {
-    thread_local std::unique_ptr<icu::RelativeDateTimeFormatter> formatter = [] {
+    thread_local std::string formatterLocale;
+    thread_local std::unique_ptr<icu::RelativeDateTimeFormatter> formatter;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!formatter || formatterLocale != locale.getName()) {
         UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
-            icu::Locale::getDefault(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
-        return U_FAILURE(status) ? nullptr : std::move(made);
-    }();
+        formatter = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
+                                                                     UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status)) formatter.reset();
+        formatterLocale = locale.getName();
+    }
     return formatter.get();
 }
 

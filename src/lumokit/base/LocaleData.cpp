@@ -98,12 +98,16 @@ std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
 }
 
 std::string LocaleData::groupedInteger(std::int64_t value) {
-    thread_local std::unique_ptr<icu::NumberFormat> format = [] {
+    // One formatter per thread, made again when the user's locale has changed since.
+    thread_local std::string formatLocale;
+    thread_local std::unique_ptr<icu::NumberFormat> format;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!format || formatLocale != locale.getName()) {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::NumberFormat> made(
-            icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-        return U_FAILURE(status) ? nullptr : std::move(made);
-    }();
+        format.reset(icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status)) format.reset();
+        formatLocale = locale.getName();
+    }
     if (!format) return std::to_string(value);
     icu::UnicodeString text;
     format->format(static_cast<int64_t>(value), text);
