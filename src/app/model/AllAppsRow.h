@@ -81,7 +81,5 @@ struct AllAppsRow {
 
 // The status line of a cycle in research, waiting or compare; empty otherwise.
 std::string cycleStatusLine(const Cycle& cycle);
-// The time since a moment in words of the user's language ("yesterday", "5 minutes ago").
-std::string relativeTimeText(double date, double now);
 
 } // namespace lumo

@@ -9,6 +9,7 @@
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Popover.h"
 
 #include <QCheckBox>
@@ -132,12 +133,12 @@ void AgentActivityBar::refresh() {
         chipIcon_->setApp(state->otherApp->iconURL, name);
         chipName_->setText(name);
         chipName_->setVisible(!compact_);
-        chip_->setToolTip(name);
+        chip_->setToolTip(plainText(name));
     }
     step_->setVisible(state->stepTitle.has_value());
     step_->setText(QString::fromStdString(state->stepTitle.value_or("")));
     summary_->setText(QString::fromStdString(call.summary));
-    summary_->setToolTip(QString::fromStdString(call.summary));
+    summary_->setToolTip(plainText(QString::fromStdString(call.summary)));
     summary_->setColorToken(call.ok ? ColorToken::text : ColorToken::bad);
     failed_->setVisible(!call.ok);
     time_->setText(QString::fromStdString(state->timeText(now, compact_)));

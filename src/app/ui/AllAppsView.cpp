@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/AllAppsListModel.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
@@ -211,7 +212,7 @@ QWidget* AllAppsView::makeHeaderRow() {
                                           column.column == AllAppsColumn::stage ? Qt::AlignLeft : Qt::AlignRight, header);
         sortHeader->setObjectName(QString::fromUtf8(column.key));
         sortHeader->setFixedWidth(rows_->widths().width(column.column));
-        if (!column.help.empty()) sortHeader->setToolTip(QString::fromStdString(column.help));
+        if (!column.help.empty()) sortHeader->setToolTip(plainText(QString::fromStdString(column.help)));
         row->addWidget(sortHeader);
     }
     return header;

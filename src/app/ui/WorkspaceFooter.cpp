@@ -4,6 +4,7 @@
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -94,7 +95,7 @@ void WorkspaceFooter::refresh() {
     action_->setEnabled(true);
     if (next.action == FooterText::Action::writeTranslations) {
         action_->setEnabled(!busy && model_.catalogReady());
-        action_->setToolTip(busy ? tr("Available when this finishes: %1").arg(QString::fromStdString(*busy))
+        action_->setToolTip(busy ? plainText(tr("Available when this finishes: %1").arg(QString::fromStdString(*busy)))
                                  : tr("Imports the translations another agent passed into the Xcode project"));
     } else if (next.action == FooterText::Action::upload) {
         action_->setEnabled(!footer.uploadDisabled(busy.has_value(), false));
@@ -130,8 +131,8 @@ void WorkspaceFooter::act() {
     case FooterText::Action::upload: {
         model_.setShowUploadConfirm(true);
         QMessageBox confirm(QMessageBox::Question, QString::fromStdString(footer.uploadQuestion()),
-                            QString::fromStdString(footer.uploadQuestion()), QMessageBox::Cancel, this);
-        confirm.setInformativeText(QString::fromStdString(footer.uploadMessage()));
+                            plainText(QString::fromStdString(footer.uploadQuestion())), QMessageBox::Cancel, this);
+        confirm.setInformativeText(plainText(QString::fromStdString(footer.uploadMessage())));
         QPushButton* send = confirm.addButton(tr("Upload"), QMessageBox::AcceptRole);
         confirm.exec();
         if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);

@@ -1,6 +1,8 @@
 #include "app/ui/components/InfoTip.h"
 
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Popover.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
@@ -12,7 +14,7 @@ namespace lumo {
 InfoTip::InfoTip(const QString& text, QWidget* parent) : QAbstractButton(parent), text_(text) {
     setFixedSize(14, 14);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(text);
+    setToolTip(plainText(text));
     setAccessibleName(QStringLiteral("What this means"));
     setAccessibleDescription(text);
     connect(this, &QAbstractButton::clicked, this, &InfoTip::toggle);

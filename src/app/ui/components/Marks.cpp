@@ -1,6 +1,7 @@
 #include "app/ui/components/Marks.h"
 
 #include "app/model/ComponentTexts.h"
+#include "app/ui/components/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -126,7 +127,7 @@ ReviewBadge::ReviewBadge(const std::vector<Review>& reviews, bool showEmpty, QWi
     const auto pills = ComponentTexts::reviewPills(reviews, showEmpty);
     for (const auto& pill : pills) {
         auto* shown = new Pill(QString::fromStdString(pill.text), pill.tone, this);
-        shown->setToolTip(QString::fromStdString(pill.tooltip));
+        shown->setToolTip(plainText(QString::fromStdString(pill.tooltip)));
         row->addWidget(shown);
     }
     if (pills.empty()) hide();
@@ -141,7 +142,7 @@ ScoreChangeBadge::ScoreChangeBadge(int64_t now, std::optional<int64_t> then, QWi
     }
     setText(QString::fromStdString(change->text));
     setColorToken(change->color);
-    setToolTip(QString::fromStdString(change->tooltip));
+    setToolTip(plainText(QString::fromStdString(change->tooltip)));
 }
 
 ScoreBandLegend::ScoreBandLegend(QWidget* parent) : QWidget(parent) {
@@ -168,7 +169,7 @@ ScoreMeter::ScoreMeter(int64_t score, QWidget* parent) : QWidget(parent) {
     number->setFixedWidth(24);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number);
-    setToolTip(QString::fromStdString(ComponentTexts::scoreTooltip(score)));
+    setToolTip(plainText(QString::fromStdString(ComponentTexts::scoreTooltip(score))));
 }
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #include "app/ui/components/SortHeader.h"
 
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
@@ -79,7 +80,7 @@ SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& def
     setText(tr("Reset"));
     setFont(Theme::font(TextStyle::caption));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(tr("Back to the default: %1").arg(defaultName));
+    setToolTip(plainText(tr("Back to the default: %1").arg(defaultName)));
     connect(this, &QAbstractButton::clicked, this, [this] {
         sort_.set(default_);
         refresh();
