@@ -18,10 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             {{"stringUnit", OrderedJSON::object({{"state", OrderedJSON::string("translated")},
                                                  {"value", OrderedJSON::string("Traduit")}})}});
         OrderedJSON::Output output;
-        document.write(bytes, [&](std::size_t position, OrderedJSON& entry) {
-            lumo::StringCatalog::readEntry(document.entryKey(position), entry, source);
-            lumo::StringCatalog::putStringUnitInEntry(entry, "fr", translated);
-        }, output);
+        document.write(
+            bytes,
+            [&](std::size_t position, OrderedJSON& entry) {
+                lumo::StringCatalog::readEntry(document.entryKey(position), entry, source);
+                lumo::StringCatalog::putStringUnitInEntry(entry, "fr", translated);
+            },
+            output);
         const lumo::CatalogDocument rewritten(output.text());
         lumo::fuzz::require(rewritten.entryCount() == document.entryCount(), "a rewrite keeps every entry");
     } catch (const lumo::LumoError&) {

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto url = lumo::ParsedURL::parse(text);
     if (!url) return 0;
     const auto again = lumo::ParsedURL::parse(url->text());
-    lumo::fuzz::require(again && again->host == url->host && again->port == url->port && again->path == url->path,
+    lumo::fuzz::require(again && again->host == url->host && again->port == url->port &&
+                            again->path == url->path,
                         "a URL's text reads back as the same host, port and path");
     url->origin();
     url->isLoopback();

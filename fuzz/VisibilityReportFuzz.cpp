@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string text = lumo::Text::repairedUTF8(inflated ? *inflated : body);
         for (const auto report : {lumo::VisibilityReport::engagement, lumo::VisibilityReport::downloads})
             for (const lumo::VisibilityRow& row : lumo::VisibilityRow::parse(text, report, now).rows)
-                lumo::fuzz::require(row.date.size() == 10 && !row.territory.empty(), "rows hold a day and a territory");
+                lumo::fuzz::require(row.date.size() == 10 && !row.territory.empty(),
+                                    "rows hold a day and a territory");
     } catch (const lumo::LumoError&) {
     }
     return 0;

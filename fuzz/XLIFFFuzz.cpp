@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const lumo::XLIFF document = lumo::XLIFF::parse(lumo::fuzz::text(data, size), "fuzz.xliff");
         const std::string path = lumo::fuzz::scratchFolder() + "/written.xliff";
         lumo::XLIFF::write(path, *document.doc);
-        lumo::fuzz::require(lumo::XLIFF::read(path).units == document.units, "a written document reads back the same");
+        lumo::fuzz::require(lumo::XLIFF::read(path).units == document.units,
+                            "a written document reads back the same");
     } catch (const lumo::LumoError&) {
     }
     return 0;

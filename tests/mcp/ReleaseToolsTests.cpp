@@ -272,15 +272,17 @@ TEST_F(ReleaseToolsTest, StoreVisibilityTellsTheAgentWhatTheRefreshLeftOut) {
     reportDays("a", "2024-03-01", "2024-06-12");
     const auto local = localReport("a", "2.0");
     api.analyticsRequests("123", {FakeAppStoreConnect::analyticsRequest("r", "ONGOING", false)});
-    api.analyticsReports("r", {FakeAppStoreConnect::resource(
-                                  "analyticsReports", "e", {{"name", "App Store Discovery and Engagement Standard"}})});
+    api.analyticsReports(
+        "r", {FakeAppStoreConnect::resource("analyticsReports", "e",
+                                            {{"name", "App Store Discovery and Engagement Standard"}})});
     api.analyticsInstances("e", {FakeAppStoreConnect::resource("analyticsReportInstances", "i1",
                                                                {{"processingDate", "2024-06-12"}})});
     api.analyticsSegments("i1", {api.segmentFile("s1", "/files/1", {200, {}, "<html>maintenance</html>"})});
     serverWith(true);
     const std::string answer = call("store_visibility", {{"app_id", "a"}, {"refresh", true}}).text;
-    EXPECT_TRUE(answer.starts_with("Apple's App Store Discovery and Engagement Standard file of 2024-06-12 was "
-                                   "left out: "))
+    EXPECT_TRUE(
+        answer.starts_with("Apple's App Store Discovery and Engagement Standard file of 2024-06-12 was "
+                           "left out: "))
         << answer;
     EXPECT_TRUE(answer.ends_with(" " + local)) << answer;
 }

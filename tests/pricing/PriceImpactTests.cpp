@@ -116,7 +116,9 @@ TEST_F(PriceImpactTests, NoReportTheDayAfterMeansNothingToCompare) {
 TEST_F(PriceImpactTests, AbsurdReportFiguresStopAtTheLimitInsteadOfWrapping) {
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     store->recordPriceChanges({change("DEU", 0.99, 1.49, noonOf(0))});
-    fetch(-1, 1, {sale(-1, "DE", most / 2 + 1, 1e15), sale(-1, "DE", most / 2 + 1, 1e300), sale(1, "DE", 3, -1e300)});
+    fetch(
+        -1, 1,
+        {sale(-1, "DE", most / 2 + 1, 1e15), sale(-1, "DE", most / 2 + 1, 1e300), sale(1, "DE", 3, -1e300)});
     const TerritoryPriceImpact germany = impacts().front().territories.front();
     EXPECT_EQ(germany.unitsBefore, most);
     EXPECT_GT(germany.proceedsBefore, 9e12) << "millionths stop at the largest integer";

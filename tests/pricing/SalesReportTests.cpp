@@ -65,7 +65,8 @@ TEST(SalesReportParse, SkipsUnreadableLinesAndCountsShortOnes) {
 
 TEST(SalesReportParse, ATextWithoutItsHeaderRowThrowsAndOneWithoutLinesHasNoRows) {
     for (const std::string& empty : {std::string(), std::string("\n\r\n")})
-        EXPECT_EQ(SalesReport::parse(empty, "r"), SalesReport::Day{}) << "an empty report is a day without sales";
+        EXPECT_EQ(SalesReport::parse(empty, "r"), SalesReport::Day{})
+            << "an empty report is a day without sales";
     for (const std::string& text :
          {std::string("Country Code\tUnits\nUS\t3\n"), std::string("<html>Service unavailable</html>")}) {
         try {
@@ -123,11 +124,11 @@ TEST_F(SalesReportFetch, AnUnreadableDayIsNamedAndLeftForLaterWhileTheOthersAreR
     api.salesReport("1", "2024-05-06", {200, {}, ""});
     api.salesReport("1", "2024-05-05", {200, {}, gzipped("")});
     std::vector<std::size_t> told;
-    const auto reading = SalesReport::readRecentDays(store, *client, "1", now, {},
-                                                     [&](std::size_t day, std::size_t days) {
-                                                         told.push_back(day);
-                                                         EXPECT_EQ(days, 90u);
-                                                     });
+    const auto reading =
+        SalesReport::readRecentDays(store, *client, "1", now, {}, [&](std::size_t day, std::size_t days) {
+            told.push_back(day);
+            EXPECT_EQ(days, 90u);
+        });
 
     const auto fetched = store.fetchedSalesDays("1");
     for (const char* unread : {"2024-05-09", "2024-05-07"})
@@ -139,9 +140,11 @@ TEST_F(SalesReportFetch, AnUnreadableDayIsNamedAndLeftForLaterWhileTheOthersAreR
         << "a line without its last, optional cell is kept";
     EXPECT_EQ(reading.shortLines, 0);
     ASSERT_EQ(reading.unreadDays.size(), 2u);
-    EXPECT_TRUE(reading.unreadDays[0].starts_with("The sales report of 2024-05-09 ")) << reading.unreadDays[0];
-    EXPECT_EQ(reading.unreadDays[1], "The sales report of 2024-05-07 has no header row naming its columns, so it "
-                                     "was not stored. Try again later.");
+    EXPECT_TRUE(reading.unreadDays[0].starts_with("The sales report of 2024-05-09 "))
+        << reading.unreadDays[0];
+    EXPECT_EQ(reading.unreadDays[1],
+              "The sales report of 2024-05-07 has no header row naming its columns, so it "
+              "was not stored. Try again later.");
     EXPECT_EQ(reading.note(), reading.unreadDays[0] + " " + reading.unreadDays[1]);
     EXPECT_EQ(told.size(), 90u);
     EXPECT_EQ(told.back(), 90u);
@@ -149,8 +152,9 @@ TEST_F(SalesReportFetch, AnUnreadableDayIsNamedAndLeftForLaterWhileTheOthersAreR
 
 TEST(SalesReportReading, ANoteNamesAFewUnreadDaysAndCountsTheRest) {
     SalesReport::Reading reading{0, 2, {"A.", "B.", "C.", "D.", "E."}};
-    EXPECT_EQ(reading.note(), "Left out 2 lines of the sales reports with too few fields. A. B. C. 2 more days' "
-                              "reports couldn't be read either.");
+    EXPECT_EQ(reading.note(),
+              "Left out 2 lines of the sales reports with too few fields. A. B. C. 2 more days' "
+              "reports couldn't be read either.");
     EXPECT_EQ(SalesReport::Reading{}.note(), std::nullopt);
 }
 

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,11 +245,13 @@ TEST_F(StoreSync, AMigrationWaitsForTheBackupsFolderOnlySoLongAndNamesItsHolder)
     const std::string output = ::testing::internal::GetCapturedStderr();
     ::close(holder);
     EXPECT_TRUE(output.starts_with("Lumo: sync migration skipped: ")) << output;
-    EXPECT_NE(output.find("locked by process " + std::to_string(::getpid()) + " ("), std::string::npos) << output;
+    EXPECT_NE(output.find("locked by process " + std::to_string(::getpid()) + " ("), std::string::npos)
+        << output;
     EXPECT_TRUE(db.query("SELECT 1 FROM sqlite_master WHERE name='sync_state'").empty());
     EXPECT_TRUE(backups().empty());
 
-    EXPECT_TRUE(LumoStore::prepareForSync(db, path, openedAt, false)) << "once let go, the next open migrates";
+    EXPECT_TRUE(LumoStore::prepareForSync(db, path, openedAt, false))
+        << "once let go, the next open migrates";
     EXPECT_EQ(backups().size(), 1u);
 }
 

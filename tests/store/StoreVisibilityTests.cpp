@@ -36,15 +36,15 @@ TEST(VisibilityRowParse, GathersEngagementLinesPerDayTerritoryAndSource) {
         engagementHeader + "\n" + "2025-03-01\tA\tImpression\tus\t\t5\t4\n" +
         "2025-03-01\tA\tImpression\tUS\tUnavailable\t7\t6\r\n" +
         "2025-03-01\tA\tPage view\tUS\tApp Store search\t1,200\t3\n" +
-        "2025-03-01\tA\tTap\tDE\tApp Store search\t9\t9\n" +       // another event: no row
-        "2025-3-1\tA\tImpression\tUS\tApp Store search\t9\t9\n" +  // not a 10-character day
+        "2025-03-01\tA\tTap\tDE\tApp Store search\t9\t9\n" +        // another event: no row
+        "2025-3-1\tA\tImpression\tUS\tApp Store search\t9\t9\n" +   // not a 10-character day
         "2025-02-30\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // no such day
         "2999-12-31\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // a day yet to come
         "2025-03-12\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // the day after tomorrow
         "2025-03-11\tA\tImpression\tUS\tApp referrer\t2\t1\n" +     // tomorrow, in some time zone
-        "2025-03-01\tA\tImpression\t \tApp Store search\t9\t9\n" + // no territory
+        "2025-03-01\tA\tImpression\t \tApp Store search\t9\t9\n" +  // no territory
         "2025-03-01\tA\tImpression\tDE\tApp referrer\t4\n" +        // no optional Unique Counts
-        "2025-03-01\tA\tImpression\tUS\n";                         // too few fields
+        "2025-03-01\tA\tImpression\tUS\n";                          // too few fields
     const auto parsed = VisibilityRow::parse(text, VisibilityReport::engagement, readAt);
     EXPECT_EQ(parsed.rows,
               (std::vector<VisibilityRow>{{"2025-03-01", "DE", "App referrer", 4, 0, 0, 0, 0, 0},

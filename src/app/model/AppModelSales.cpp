@@ -81,7 +81,8 @@ QCoro::Task<> AppModel::readSalesReports() {
         QMetaObject::invokeMethod(
             this,
             [this, day, days] {
-                setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " + std::to_string(days));
+                setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
+                               std::to_string(days));
             },
             Qt::QueuedConnection);
     };

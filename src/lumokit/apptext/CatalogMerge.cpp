@@ -63,7 +63,9 @@ std::optional<std::string> mergedCatalog(const std::string& language, const std:
             StringCatalog::putLocalization(entry, language, localization);
         });
     for (auto& [key, entry] : added)
-        merged.modify({"strings"}, [&key = key, &entry = entry](OrderedJSON& strings) { strings.set(key, std::move(entry)); });
+        merged.modify({"strings"}, [&key = key, &entry = entry](OrderedJSON& strings) {
+            strings.set(key, std::move(entry));
+        });
     return OrderedJSON::fileText(merged, oldBytes);
 }
 

@@ -54,13 +54,16 @@ std::optional<VisibilityRow::Parsed> readFile(AppStoreConnect& asc, VisibilityRe
 std::optional<std::string> VisibilityRefresh::Result::note() const {
     std::vector<std::string> sentences;
     if (shortLines > 0)
-        sentences.push_back("Left out " + NumberText::integer(shortLines) + (shortLines == 1 ? " line" : " lines") +
+        sentences.push_back("Left out " + NumberText::integer(shortLines) +
+                            (shortLines == 1 ? " line" : " lines") +
                             " of Apple's analytics files with too few fields.");
     const std::size_t named = std::min(unreadFiles.size(), unreadFilesNamed);
-    sentences.insert(sentences.end(), unreadFiles.begin(), unreadFiles.begin() + static_cast<std::ptrdiff_t>(named));
+    sentences.insert(sentences.end(), unreadFiles.begin(),
+                     unreadFiles.begin() + static_cast<std::ptrdiff_t>(named));
     if (const std::size_t more = unreadFiles.size() - named; more > 0)
         sentences.push_back(NumberText::integer(static_cast<int64_t>(more)) + " more of Apple's files " +
-                            (more == 1 ? "was" : "were") + " left out too; the next refresh tries them again.");
+                            (more == 1 ? "was" : "were") +
+                            " left out too; the next refresh tries them again.");
     if (sentences.empty()) return std::nullopt;
     return Text::joined(sentences, " ");
 }

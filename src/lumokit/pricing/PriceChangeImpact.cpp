@@ -99,7 +99,8 @@ std::optional<double> TerritoryPriceImpact::priceChange() const {
 
 std::optional<double> TerritoryPriceImpact::unitsChange() const {
     if (unitsBefore <= 0) return std::nullopt;
-    return (static_cast<double>(unitsAfter) - static_cast<double>(unitsBefore)) / static_cast<double>(unitsBefore);
+    return (static_cast<double>(unitsAfter) - static_cast<double>(unitsBefore)) /
+           static_cast<double>(unitsBefore);
 }
 
 bool TerritoryPriceImpact::hasSales() const {

@@ -113,10 +113,12 @@ std::optional<SalesReport::Day> SalesReport::fetchDay(const std::string& vendor,
 std::optional<std::string> SalesReport::Reading::note() const {
     std::vector<std::string> sentences;
     if (shortLines > 0)
-        sentences.push_back("Left out " + NumberText::integer(shortLines) + (shortLines == 1 ? " line" : " lines") +
+        sentences.push_back("Left out " + NumberText::integer(shortLines) +
+                            (shortLines == 1 ? " line" : " lines") +
                             " of the sales reports with too few fields.");
     const std::size_t named = std::min(unreadDays.size(), unreadDaysNamed);
-    sentences.insert(sentences.end(), unreadDays.begin(), unreadDays.begin() + static_cast<std::ptrdiff_t>(named));
+    sentences.insert(sentences.end(), unreadDays.begin(),
+                     unreadDays.begin() + static_cast<std::ptrdiff_t>(named));
     if (const std::size_t more = unreadDays.size() - named; more > 0)
         sentences.push_back(NumberText::integer(static_cast<int64_t>(more)) + " more " +
                             (more == 1 ? "day's report" : "days' reports") + " couldn't be read either.");
@@ -142,8 +144,8 @@ bool SalesReport::noReportMeansNoSales(const std::string& day, double now) {
 }
 
 SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConnect& asc,
-                                                 const std::string& vendor, double now,
-                                                 std::stop_token stop, const Progress& progress) {
+                                                 const std::string& vendor, double now, std::stop_token stop,
+                                                 const Progress& progress) {
     const std::vector<std::string> toRead =
         daysToRead(now, store.fetchedSalesDays(vendor), store.salesDaysMissingVersion(vendor));
     Reading reading;

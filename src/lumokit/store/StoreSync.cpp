@@ -133,7 +133,8 @@ void LumoStore::backup(const std::string& path) {
 std::map<std::string, int64_t> LumoStore::tableCounts() {
     std::lock_guard lock(mutex_);
     std::map<std::string, int64_t> counts;
-    for (const auto& table : db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
+    for (const auto& table :
+         db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
         const auto name = table.textValue("name");
         if (!name) continue;
         const auto rows = db_->query("SELECT COUNT(*) n FROM " + quotedIdentifier(*name));

@@ -48,7 +48,8 @@ inline constexpr std::string_view idTriggerStatement =
 
 // The statement for the table, piece by piece: the text between the stand-ins and what each stands
 // for. Without a string built, so that the fingerprint is worked out when the program is built.
-template <typename Visit> constexpr void forEachPiece(std::string_view statement, std::string_view table, Visit&& visit) {
+template <typename Visit>
+constexpr void forEachPiece(std::string_view statement, std::string_view table, Visit&& visit) {
     constexpr std::string_view tableMark = "{table}", idMark = "{id}";
     while (!statement.empty()) {
         const auto mark = statement.find('{');
