@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
 #include <unicode/locid.h>
 
 using lumo::WorkSize;
@@ -147,7 +148,11 @@ TEST(WorkSizeSummary, WritesTheLinesAgentsRead) {
     size.store = {{"Name and subtitle", 5, 2}, {"Description", 420, 1}, {"In-app purchases", 36, 3}};
     size.keywords = 14;
     size.languages = {{"de", 1234}, {"fr", 0}, {"ja", 600}};
-    EXPECT_EQ(size.summary(),
+    // Number formats are made once per thread, so only a thread of its own sees the locale set here
+    // whatever ran before on this one.
+    std::vector<std::string> summary;
+    std::thread([&] { summary = size.summary(); }).join();
+    EXPECT_EQ(summary,
               (std::vector<std::string>{
                   "About 1,780 words per language (counted in the source language; a translation is about the same "
                   "size).",
