@@ -247,6 +247,27 @@ TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) 
     EXPECT_EQ(reportRequests(), 5u);
 }
 
+TEST_F(SalesModel, AnUnreadableDayIsShownWhileTheOlderDaysAreStillRead) {
+    addApp("111", "Alpha");
+    model().reloadApps();
+    settle();
+    for (int d = 6; d <= 90; ++d)
+        server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
+    api.salesReport(vendor, day(2), {200, {}, gzipped("<html>maintenance</html>")});
+    api.salesReport(vendor, day(4), report(day(4), 7));
+    model().readSalesReports();
+    settle();
+
+    EXPECT_FALSE(model().salesStatus());
+    ASSERT_TRUE(model().message());
+    EXPECT_EQ(*model().message(),
+              "The sales report of " + day(2) +
+                  " has no header row naming its columns, so it was not stored. Try again later.");
+    const std::set<std::string> fetched = server->fetchedSalesDays(vendor);
+    EXPECT_FALSE(fetched.contains(day(2)));
+    EXPECT_TRUE(fetched.contains(day(4)) && fetched.contains(day(5))) << "days older than the unreadable one";
+}
+
 TEST_F(SalesModel, DownloadsCountFirstTimeDownloadsOfThirtyOneUTCDays) {
     server->saveSalesDay(vendor, day(0), {salesRow(day(0), 2), salesRow(day(0), 5, "7")});
     server->saveSalesDay(vendor, day(30), {salesRow(day(30), 3), salesRow(day(30), 4, "1F", "222")});

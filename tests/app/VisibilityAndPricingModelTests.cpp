@@ -7,6 +7,7 @@
 #include "fakes/FakeAppStoreConnect.h"
 #include "fakes/FakeVantorService.h"
 #include "fakes/TestKeys.h"
+#include "impact/VisibilityStatus.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,43 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     release();
     settle();
     EXPECT_FALSE(model().visibility());
+}
+
+// Apple's reports read by the window itself: what a refresh left out reaches the owner.
+class AppleVisibilityModel : public ModelFixture {
+protected:
+    AppleVisibilityModel() {
+        TrackedApp app = addApp("a", "Alpha");
+        app.ascID = "123";
+        server->saveApp(app);
+        model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+                                                std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+    }
+    ~AppleVisibilityModel() override { closeModel(); }
+
+    TestKey key = TestKey::generate();
+    FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
+};
+
+TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
+    api.analyticsRequests("123", {FakeAppStoreConnect::analyticsRequest("r", "ONGOING", false)});
+    api.analyticsReports("r", {FakeAppStoreConnect::resource(
+                                  "analyticsReports", "e", {{"name", "App Store Discovery and Engagement Standard"}})});
+    api.analyticsInstances("e", {FakeAppStoreConnect::resource("analyticsReportInstances", "i1",
+                                                               {{"processingDate", "2025-03-02"}})});
+    api.analyticsSegments("i1", {api.segmentFile("s1", "/files/1", {200, {}, "<html>maintenance</html>"})});
+    model().refreshVantorVisibility(true);
+    settle();
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with(
+        "Apple's App Store Discovery and Engagement Standard file of 2025-03-02 was left out: "))
+        << *model().message();
+    EXPECT_EQ(model().visibilityStatus(), VisibilityStatus::waitingForFirstFiles());
+    EXPECT_FALSE(model().visibilityError());
 }
 
 // --- Price suggestions and plans ---

@@ -78,8 +78,14 @@ TEST_F(ProjectWrites, ChecksEveryTextBeforeImportingAny) {
         {{{"de", {{"Gone", "Weg"}}}}, "Gone: This text is no longer available for this language."},
         {{{"de", {{"Greeting %@", "Hallo"}}}}, "Greeting %@: placeholders differ: %@ vs "},
         {{{"de", {{"Hello", ""}}}}, "Hello: empty"},
-        {{{"ja", {{"Hello", "こんにちは"}}}}, "Hello: The original text changed. Ask your agent for a new draft."},
-        {{{"de", {{"Hello", "Hallo"}}}, {"fr", {{"Hello", "x\xff"}}}}, "Hello: The translation isn't valid UTF-8 text."},
+        {{{"ja", {{"Hello", "こんにちは"}}}},
+         "Hello: The original text changed. Ask your agent for a new draft."},
+        {{{"de", {{"Hello", "Hallo"}}}, {"fr", {{"Hello", "x\xff"}}}},
+         "Hello: The translation isn't valid UTF-8 text."},
+        {{{"de", {{"Hello", "Hal\alo"}}}},
+         "Hello: holds U+0007, a character Xcode's translation files can't carry: remove it"},
+        {{{"de", {{"Hello", "Hallo\xEF\xBF\xBF"}}}},
+         "Hello: holds U+FFFF, a character Xcode's translation files can't carry: remove it"},
     };
     addPackage("ja", xliff("ja", unit("Hello", "Hello")));
     for (const auto& [translations, error] : cases)
@@ -90,6 +96,11 @@ TEST_F(ProjectWrites, ChecksEveryTextBeforeImportingAny) {
     EXPECT_EQ(writeError({{"de", {{"Hello", "Hallo"}}}}),
               "Unexpected data: Hello: The original text changed. Ask your agent for a new draft.");
     EXPECT_TRUE(imported().empty());
+}
+
+TEST_F(ProjectWrites, ACarriageReturnInATranslationReadsBackAsItWasWritten) {
+    drafted->writeTranslations({{"de", {{"Hello", "Hallo\r\nWelt\r"}}}});
+    EXPECT_EQ(packageTarget("de", "Hello"), "Hallo\r\nWelt\r");
 }
 
 TEST_F(ProjectWrites, KeepsWhatWasImportedBeforeAFailingLanguage) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
 #include <unicode/locid.h>
 
 using lumo::WorkSize;

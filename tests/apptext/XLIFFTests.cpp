@@ -152,7 +152,7 @@ TEST(XLIFFReading, ReadsAnExportFolderByPackageName) {
     EXPECT_THROW(XLIFF::readExport(temp.path().string()), lumo::LumoError);
 }
 
-TEST(XLIFFWriting, EscapesWhiteSpaceInsideAttributeValuesOnly) {
+TEST(XLIFFWriting, EscapesWhiteSpaceInsideAttributeValuesAndCarriageReturnsInText) {
     struct Case {
         std::string in;
         std::string out;
@@ -165,6 +165,8 @@ TEST(XLIFFWriting, EscapesWhiteSpaceInsideAttributeValuesOnly) {
         {"<a\n  id=\"1\"\n/>", "<a\n  id=\"1\"\n/>"},
         {"x <!-", "x <!-"},
         {"<!-\"\n\"", "<!-\"&#10;\""}, // too short for a comment: a tag
+        {"<a>x\r\ny\r</a>", "<a>x&#13;\ny&#13;</a>"},
+        {"<!--\r--><a><![CDATA[\"\r<b>]]>\r</a>", "<!--\r--><a><![CDATA[\"]]>&#13;<![CDATA[<b>]]>&#13;</a>"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(XLIFF::escapeAttributeWhitespace(in), out) << in;

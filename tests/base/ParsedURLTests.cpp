@@ -36,10 +36,12 @@ TEST(ParsedURL, CustomSchemesWithAndWithoutHost) {
 
 TEST(ParsedURL, RefusesTextsThatAreNotURLs) {
     for (const char* text : {"https://a b.com", "https://x.com/%zz", "1http://x", "https://x.com:80a/",
-                             "http://[::1", "https://x.com/\xc3\xa9", "a#b#c", "https://x.com/{id}"})
+                             "http://[::1", "https://x.com/\xc3\xa9", "a#b#c", "https://x.com/{id}",
+                             "http://127.0.0.1:80:/x", "http://a:b:c@x.com:1:2/"})
         EXPECT_FALSE(ParsedURL::parse(text)) << text;
     EXPECT_TRUE(ParsedURL::parse("http://[::1]:8080/x"));
     EXPECT_TRUE(ParsedURL::parse("/only/a/path?q"));
+    EXPECT_EQ(ParsedURL::parse("http://u:p:q@x.com:/y")->host, "x.com") << "colons stay allowed before the @";
 }
 
 TEST(ParsedURL, ResolvesReferencesAsRFC3986Says) {

@@ -117,5 +117,50 @@ TEST_F(VisibilityRefreshTests, AFailedDownloadKeepsEarlierInstancesAndTheOldMark
               (std::vector<std::string>{"/files/1", "/files/2", "/files/3", "/files/3", "/files/4"}));
 }
 
+TEST_F(VisibilityRefreshTests, EmptyFilesCountAsReadAndAnUnreadableOneIsNamedWhileTheWalkGoesOn) {
+    const std::string line = "\tApp\tImpression\tUS\tApp Store search\t5\t4\n";
+    const std::pair<std::string, std::string> files[] = {
+        {"2025-03-01", ""},                                  // no bytes
+        {"2025-03-02", gzipped("")},                         // gzip of nothing
+        {"2025-03-03", gzipped("<html>maintenance</html>")}, // no header row
+        {"2025-03-04", gzipped(header + "2025-03-04" + line)}};
+    std::vector<nlohmann::json> instances;
+    for (const auto& [day, body] : files) {
+        instances.push_back(instance(day, day));
+        api.analyticsSegments(day, {api.segmentFile("s" + day, "/files/" + day, {200, {}, body})});
+    }
+    api.analyticsInstances("e", instances);
+    api.analyticsReports("r",
+                         {Resource::resource("analyticsReports", "e",
+                                             {{"name", "App Store Discovery and Engagement Standard"}}),
+                          Resource::resource("analyticsReports", "d", {{"name", "App Downloads Standard"}})});
+    api.analyticsInstances("d", {instance("d1", "2025-03-04")});
+    api.analyticsSegments("d1",
+                          {api.segmentFile("sd1", "/files/d1",
+                                           {200,
+                                            {},
+                                            "Date\tDownload Type\tTerritory\tSource Type\tCounts\n"
+                                            "2025-03-04\tFirst-time download\tUS\tApp Store search\t2\n"})});
+
+    const auto result = refresh();
+    EXPECT_EQ(result.status, Status::ready("2025-03-04"));
+    EXPECT_EQ(store.visibilityInstanceIDs("a"),
+              (std::set<std::string>{"2025-03-01", "2025-03-02", "2025-03-04", "d1"}));
+    EXPECT_EQ(store.visibilityRows("a", "2025-03-04", "2025-03-04").front().firstDownloads, 2)
+        << "the downloads report is read after the engagement report's unreadable file";
+    EXPECT_EQ(store.setting("visibilityCheckedAt.a"), NumberText::time(now)) << "the walk completed";
+    ASSERT_EQ(result.unreadFiles.size(), 1u);
+    EXPECT_TRUE(result.unreadFiles[0].starts_with(
+        "Apple's App Store Discovery and Engagement Standard file of 2025-03-03 was left out: "))
+        << result.unreadFiles[0];
+    EXPECT_EQ(result.note(), result.unreadFiles[0]);
+
+    api.files().on("GET", "/files/2025-03-03", FakeResponse{200, {}, header + "2025-03-03" + line});
+    EXPECT_FALSE(refresh(true).note());
+    EXPECT_EQ(api.files().requests().back().path, "/files/2025-03-03")
+        << "only the unread file is asked again";
+    EXPECT_EQ(store.visibilityInstanceIDs("a").size(), 5u);
+}
+
 } // namespace visibility_refresh_tests
 } // namespace lumo::testing

@@ -147,7 +147,7 @@ TEST_F(PriceSuggestionsToolTests, RefusalsNameWhatIsMissing) {
     const std::string signIn = "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).";
     const std::vector<std::pair<json, std::string>> cases{
         {json::object(), "Unexpected data: Missing app_id"},
-        {{{"app_id", "nope"}, {"purchase_id", "s1"}}, "Unknown app_id"},
+        {{{"app_id", "nope"}, {"purchase_id", "s1"}}, "Connect this app to App Store Connect first."},
         {{{"app_id", "a2"}, {"purchase_id", "s1"}}, "Connect this app to App Store Connect first."},
         {{{"app_id", "a1"}, {"purchase_id", " "}}, "Unexpected data: Missing purchase_id"},
         {{{"app_id", "a1"}, {"purchase_id", "s9"}}, "Unknown purchase in this app."},

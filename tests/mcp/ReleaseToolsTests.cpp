@@ -265,5 +265,27 @@ TEST_F(ReleaseToolsTest, StoreVisibilityNotesWhyTheLocalReportStands) {
     EXPECT_EQ(appLookups, 1u) << "the stored SKU is not looked up again";
 }
 
+TEST_F(ReleaseToolsTest, StoreVisibilityTellsTheAgentWhatTheRefreshLeftOut) {
+    addApp("a", {"us"}, "123", "com.example.budget");
+    store.setAppSetting("a", "sku", "BUDGET1", 0);
+    store.saveRelease("a", "2.0", noonOf("2024-05-01"), "owner", std::nullopt);
+    reportDays("a", "2024-03-01", "2024-06-12");
+    const auto local = localReport("a", "2.0");
+    api.analyticsRequests("123", {FakeAppStoreConnect::analyticsRequest("r", "ONGOING", false)});
+    api.analyticsReports(
+        "r", {FakeAppStoreConnect::resource("analyticsReports", "e",
+                                            {{"name", "App Store Discovery and Engagement Standard"}})});
+    api.analyticsInstances("e", {FakeAppStoreConnect::resource("analyticsReportInstances", "i1",
+                                                               {{"processingDate", "2024-06-12"}})});
+    api.analyticsSegments("i1", {api.segmentFile("s1", "/files/1", {200, {}, "<html>maintenance</html>"})});
+    serverWith(true);
+    const std::string answer = call("store_visibility", {{"app_id", "a"}, {"refresh", true}}).text;
+    EXPECT_TRUE(
+        answer.starts_with("Apple's App Store Discovery and Engagement Standard file of 2024-06-12 was "
+                           "left out: "))
+        << answer;
+    EXPECT_TRUE(answer.ends_with(" " + local)) << answer;
+}
+
 } // namespace release_tools_tests
 } // namespace lumo::testing

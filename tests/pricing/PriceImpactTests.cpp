@@ -2,6 +2,8 @@
 #include "pricing/PriceImpact.h"
 #include "store/StoreFixture.h"
 
+#include <limits>
+
 namespace lumo::testing {
 namespace {
 
@@ -109,6 +111,20 @@ TEST_F(PriceImpactTests, NoReportTheDayAfterMeansNothingToCompare) {
     const PriceChangeImpact impact = impacts().front();
     EXPECT_EQ(impact.days, 0);
     EXPECT_EQ(impact.territories.front().unitsBefore, 0);
+}
+
+TEST_F(PriceImpactTests, AbsurdReportFiguresStopAtTheLimitInsteadOfWrapping) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    store->recordPriceChanges({change("DEU", 0.99, 1.49, noonOf(0))});
+    fetch(
+        -1, 1,
+        {sale(-1, "DE", most / 2 + 1, 1e15), sale(-1, "DE", most / 2 + 1, 1e300), sale(1, "DE", 3, -1e300)});
+    const TerritoryPriceImpact germany = impacts().front().territories.front();
+    EXPECT_EQ(germany.unitsBefore, most);
+    EXPECT_GT(germany.proceedsBefore, 9e12) << "millionths stop at the largest integer";
+    EXPECT_LT(germany.proceedsAfter, -9e12);
+    EXPECT_NEAR(*germany.unitsChange(), -1.0, 1e-9);
+    EXPECT_TRUE(germany.hasSales());
 }
 
 TEST(PriceChangeEvent, GroupsByPurchaseAndDayAndTitlesThem) {

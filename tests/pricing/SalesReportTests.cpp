@@ -63,10 +63,12 @@ TEST(SalesReportParse, SkipsUnreadableLinesAndCountsShortOnes) {
     EXPECT_EQ(day.shortLines, 1);
 }
 
-TEST(SalesReportParse, ATextWithoutItsHeaderRowThrows) {
+TEST(SalesReportParse, ATextWithoutItsHeaderRowThrowsAndOneWithoutLinesHasNoRows) {
+    for (const std::string& empty : {std::string(), std::string("\n\r\n")})
+        EXPECT_EQ(SalesReport::parse(empty, "r"), SalesReport::Day{})
+            << "an empty report is a day without sales";
     for (const std::string& text :
-         {std::string(), std::string("\n\n"), std::string("Country Code\tUnits\nUS\t3\n"),
-          std::string("<html>Service unavailable</html>")}) {
+         {std::string("Country Code\tUnits\nUS\t3\n"), std::string("<html>Service unavailable</html>")}) {
         try {
             SalesReport::parse(text, "The sales report of 2024-05-01");
             ADD_FAILURE() << "no failure for " << text;
@@ -110,21 +112,50 @@ TEST_F(SalesReportFetch, InflatesEveryMemberAndEncodesTheVendorNumber) {
     EXPECT_EQ(errorOf([&] { SalesReport::fetchDay(vendor, "2024-05-04", *client); }).status(), 500);
 }
 
-TEST_F(SalesReportFetch, ACorruptOrHeaderlessBodyEndsTheReadingWithNothingMarkedRead) {
+TEST_F(SalesReportFetch, AnUnreadableDayIsNamedAndLeftForLaterWhileTheOthersAreRead) {
     const double now = UTCDays::parse("2024-05-10").value() + 3600;
     std::string corrupt = gzipped(header + "\n" + line("app", "3", "05/09/2024", "US", "1") + "\n");
     corrupt[corrupt.size() - 6] ^= 0x20;
+    const std::string noVersionCell = line("app", "2", "05/08/2024", "US", "1");
+    api.salesReport("1", "2024-05-09", {200, {}, corrupt});
     api.salesReport("1", "2024-05-08",
-                    {200, {}, gzipped(header + "\n" + line("app", "2", "05/08/2024", "US", "1"))});
-    for (const auto& [day, body] : {std::pair<std::string, std::string>{"2024-05-09", corrupt},
-                                    {"2024-05-07", gzipped("<html>maintenance</html>")}}) {
-        api.salesReport("1", day, {200, {}, body});
-        const LumoError error = errorOf([&] { SalesReport::readRecentDays(store, *client, "1", now); });
-        EXPECT_EQ(error.kind(), LumoError::Kind::badData);
-        EXPECT_EQ(store.fetchedSalesDays("1").count(day), 0u) << day << " must be asked again";
-        EXPECT_TRUE(store.salesRows("1", day, day).empty());
-        api.salesReport("1", day, {200, {}, header + "\n"});
-    }
+                    {200, {}, gzipped(header + "\n" + noVersionCell.substr(0, noVersionCell.rfind('\t')))});
+    api.salesReport("1", "2024-05-07", {200, {}, gzipped("<html>maintenance</html>")});
+    api.salesReport("1", "2024-05-06", {200, {}, ""});
+    api.salesReport("1", "2024-05-05", {200, {}, gzipped("")});
+    std::vector<std::size_t> told;
+    const auto reading =
+        SalesReport::readRecentDays(store, *client, "1", now, {}, [&](std::size_t day, std::size_t days) {
+            told.push_back(day);
+            EXPECT_EQ(days, 90u);
+        });
+
+    const auto fetched = store.fetchedSalesDays("1");
+    for (const char* unread : {"2024-05-09", "2024-05-07"})
+        EXPECT_EQ(fetched.count(unread), 0u) << unread << " must be asked again";
+    EXPECT_EQ(fetched.size(), 88u) << "every other day was read, the empty ones as days without sales";
+    EXPECT_TRUE(fetched.contains("2024-05-06") && fetched.contains("2024-05-05"));
+    EXPECT_EQ(store.salesRows("1", "2024-05-08", "2024-05-08"),
+              std::vector<SalesRow>{row("2024-05-08", "US", "app", 2, "1", std::nullopt, 0, "")})
+        << "a line without its last, optional cell is kept";
+    EXPECT_EQ(reading.shortLines, 0);
+    ASSERT_EQ(reading.unreadDays.size(), 2u);
+    EXPECT_TRUE(reading.unreadDays[0].starts_with("The sales report of 2024-05-09 "))
+        << reading.unreadDays[0];
+    EXPECT_EQ(reading.unreadDays[1],
+              "The sales report of 2024-05-07 has no header row naming its columns, so it "
+              "was not stored. Try again later.");
+    EXPECT_EQ(reading.note(), reading.unreadDays[0] + " " + reading.unreadDays[1]);
+    EXPECT_EQ(told.size(), 90u);
+    EXPECT_EQ(told.back(), 90u);
+}
+
+TEST(SalesReportReading, ANoteNamesAFewUnreadDaysAndCountsTheRest) {
+    SalesReport::Reading reading{0, 2, {"A.", "B.", "C.", "D.", "E."}};
+    EXPECT_EQ(reading.note(),
+              "Left out 2 lines of the sales reports with too few fields. A. B. C. 2 more days' "
+              "reports couldn't be read either.");
+    EXPECT_EQ(SalesReport::Reading{}.note(), std::nullopt);
 }
 
 TEST_F(SalesReportFetch, ReadsNinetyDaysStoringOldDaysWithoutReportsAndRereadingUnversionedDays) {

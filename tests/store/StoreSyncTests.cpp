@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -224,6 +228,33 @@ TEST_F(StoreSync, AFailingBackupSkipsTheMigrationWithOneLine) {
         << "unmarked, so the next open migrates";
 }
 
+TEST_F(StoreSync, AMigrationWaitsForTheBackupsFolderOnlySoLongAndNamesItsHolder) {
+    open();
+    {
+        SQLite db(path);
+        insertApp(db, "a");
+    }
+    unmigrate();
+    std::filesystem::create_directory(temp.path() / "Backups");
+    const int holder = ::open((temp.path() / "Backups").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    SQLite db(path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(LumoStore::prepareForSync(db, path, openedAt, false, std::chrono::milliseconds(0)));
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    ::close(holder);
+    EXPECT_TRUE(output.starts_with("Lumo: sync migration skipped: ")) << output;
+    EXPECT_NE(output.find("locked by process " + std::to_string(::getpid()) + " ("), std::string::npos)
+        << output;
+    EXPECT_TRUE(db.query("SELECT 1 FROM sqlite_master WHERE name='sync_state'").empty());
+    EXPECT_TRUE(backups().empty());
+
+    EXPECT_TRUE(LumoStore::prepareForSync(db, path, openedAt, false))
+        << "once let go, the next open migrates";
+    EXPECT_EQ(backups().size(), 1u);
+}
+
 TEST_F(StoreSync, ListingSnapshotsAreObservedAtTheOpenAndABrokenOneIsPassedOver) {
     open();
     {
@@ -275,12 +306,20 @@ TEST_F(StoreSync, TableCountsNameEveryStoreTableAndNoInternalOne) {
         SQLite db(path);
         insertApp(db, "a");
     }
+    {
+        SQLite db(path);
+        db.exec("CREATE TABLE \"odd\"\"name\"(x); INSERT INTO \"odd\"\"name\" VALUES(1),(2)");
+    }
     const auto counts = store->tableCounts();
     EXPECT_EQ(counts.at("apps"), 1);
     EXPECT_EQ(counts.at("keywords"), 0);
     EXPECT_EQ(counts.at("listing_history"), 0);
-    for (const auto& [name, count] : counts)
-        EXPECT_FALSE(name.starts_with("sqlite_")) << name;
+    EXPECT_EQ(counts.at("odd\"name"), 2) << "a table of any name is counted, its name kept out of the SQL";
+    SQLite db(path);
+    for (const auto& table : db.query("SELECT name FROM sqlite_master WHERE type='table'")) {
+        const std::string name = table.textValue("name").value_or("");
+        EXPECT_EQ(counts.contains(name), !name.starts_with("sqlite_")) << name;
+    }
 }
 
 TEST(SQLiteBackup, CopiesTheWholeDatabaseAndNeverOverwrites) {

@@ -112,7 +112,7 @@ TEST_F(VisibilityPacks, AStoreFromBeforeThePacksIsPackedWhenOpened) {
     EXPECT_EQ(count("visibility_packs"), 4);
     EXPECT_EQ(count("visibility_stale"), 0);
     expectSameAsPlain("packed at open");
-    EXPECT_EQ(store->tableCounts().count("visibility_packs"), 0u) << "derived, neither synced nor counted";
+    EXPECT_EQ(store->tableCounts().at("visibility_packs"), 4) << "derived, not synced, but counted as every table is";
 }
 
 TEST_F(VisibilityPacks, ADamagedPackIsReadFromThePlainRows) {

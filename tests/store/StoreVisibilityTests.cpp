@@ -1,4 +1,5 @@
 #include "base/LumoError.h"
+#include "base/UTCDays.h"
 #include "store/StoreFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,8 @@ namespace store_visibility_tests {
 
 const std::string engagementHeader = "Date\tApp Name\tEvent\tTerritory\tSource Type\tCounts\tUnique Counts";
 const std::string downloadsHeader = "Date\tDownload Type\tTerritory\tSource Type\tCounts";
+// When the files are read: a day after the next is a day no report can hold yet.
+const double readAt = *UTCDays::parse("2025-03-10") + 3'600;
 
 VisibilityRow engaged(std::string date, std::string territory, std::string source, int64_t impressions,
                       int64_t pageViews = 0) {
@@ -33,20 +36,27 @@ TEST(VisibilityRowParse, GathersEngagementLinesPerDayTerritoryAndSource) {
         engagementHeader + "\n" + "2025-03-01\tA\tImpression\tus\t\t5\t4\n" +
         "2025-03-01\tA\tImpression\tUS\tUnavailable\t7\t6\r\n" +
         "2025-03-01\tA\tPage view\tUS\tApp Store search\t1,200\t3\n" +
-        "2025-03-01\tA\tTap\tDE\tApp Store search\t9\t9\n" +       // another event: no row
-        "2025-3-1\tA\tImpression\tUS\tApp Store search\t9\t9\n" +  // not a 10-character day
-        "2025-03-01\tA\tImpression\t \tApp Store search\t9\t9\n" + // no territory
-        "2025-03-01\tA\tImpression\tUS\n";                         // too few fields
-    const auto parsed = VisibilityRow::parse(text, VisibilityReport::engagement);
+        "2025-03-01\tA\tTap\tDE\tApp Store search\t9\t9\n" +        // another event: no row
+        "2025-3-1\tA\tImpression\tUS\tApp Store search\t9\t9\n" +   // not a 10-character day
+        "2025-02-30\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // no such day
+        "2999-12-31\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // a day yet to come
+        "2025-03-12\tA\tImpression\tUS\tApp Store search\t9\t9\n" + // the day after tomorrow
+        "2025-03-11\tA\tImpression\tUS\tApp referrer\t2\t1\n" +     // tomorrow, in some time zone
+        "2025-03-01\tA\tImpression\t \tApp Store search\t9\t9\n" +  // no territory
+        "2025-03-01\tA\tImpression\tDE\tApp referrer\t4\n" +        // no optional Unique Counts
+        "2025-03-01\tA\tImpression\tUS\n";                          // too few fields
+    const auto parsed = VisibilityRow::parse(text, VisibilityReport::engagement, readAt);
     EXPECT_EQ(parsed.rows,
-              (std::vector<VisibilityRow>{{"2025-03-01", "US", "App Store search", 0, 0, 0, 3, 0, 0},
-                                          {"2025-03-01", "US", "Unavailable", 12, 10, 0, 0, 0, 0}}));
+              (std::vector<VisibilityRow>{{"2025-03-01", "DE", "App referrer", 4, 0, 0, 0, 0, 0},
+                                          {"2025-03-01", "US", "App Store search", 0, 0, 0, 3, 0, 0},
+                                          {"2025-03-01", "US", "Unavailable", 12, 10, 0, 0, 0, 0},
+                                          {"2025-03-11", "US", "App referrer", 2, 1, 0, 0, 0, 0}}));
     EXPECT_EQ(parsed.shortLines, 1);
 
     // Columns in another order read the same.
     const std::string shuffled = "Territory\tCounts\tDate\tSource Type\tEvent\n"
                                  "US\t5\t2025-03-01\tApp referrer\tImpression\n";
-    EXPECT_EQ(VisibilityRow::parse(shuffled, VisibilityReport::engagement).rows,
+    EXPECT_EQ(VisibilityRow::parse(shuffled, VisibilityReport::engagement, readAt).rows,
               (std::vector<VisibilityRow>{engaged("2025-03-01", "US", "App referrer", 5)}));
 }
 
@@ -54,17 +64,19 @@ TEST(VisibilityRowParse, ReadsDownloadTypesAndRefusesAFileWithoutItsHeader) {
     const std::string text = downloadsHeader + "\n2025-03-01\tRedownload\tFR\tApp Store search\t3\n" +
                              "2025-03-01\tFirst-time download\tFR\tApp Store search\t2\n" +
                              "2025-03-01\tRestore\tFR\tApp Store search\t2\n";
-    EXPECT_EQ(VisibilityRow::parse(text, VisibilityReport::downloads).rows,
+    EXPECT_EQ(VisibilityRow::parse(text, VisibilityReport::downloads, readAt).rows,
               (std::vector<VisibilityRow>{{"2025-03-01", "FR", "App Store search", 0, 0, 0, 0, 2, 3}}));
     EXPECT_TRUE(VisibilityRow::parse("Date\tTerritory\tSource Type\tCounts\n2025-03-01\tFR\tx\t3\n",
-                                     VisibilityReport::downloads)
+                                     VisibilityReport::downloads, readAt)
                     .rows.empty())
         << "no Download Type column";
-    EXPECT_TRUE(VisibilityRow::parse(downloadsHeader, VisibilityReport::downloads).rows.empty());
+    EXPECT_TRUE(VisibilityRow::parse(downloadsHeader, VisibilityReport::downloads, readAt).rows.empty());
     EXPECT_THROW(VisibilityRow::parse("Date\tTerritory\tSource Type\n2025-03-01\tFR\tx\n",
-                                      VisibilityReport::downloads),
+                                      VisibilityReport::downloads, readAt),
                  LumoError);
-    EXPECT_THROW(VisibilityRow::parse("", VisibilityReport::engagement), LumoError);
+    for (const char* empty : {"", "\n\r\n"})
+        EXPECT_TRUE(VisibilityRow::parse(empty, VisibilityReport::engagement, readAt).rows.empty())
+            << "an empty file has no rows";
     EXPECT_TRUE(VisibilityRow::isOutsideSource("Web referrer"));
     EXPECT_FALSE(VisibilityRow::isOutsideSource("App Store browse"));
 }

@@ -7,6 +7,7 @@
 #include "base/UTCDays.h"
 #include "pricing/SalesReport.h"
 
+#include <QMetaObject>
 #include <algorithm>
 #include <limits>
 
@@ -75,35 +76,27 @@ QCoro::Task<> AppModel::readSalesReports() {
     const std::string vendor = *vendorNumber_;
     const std::shared_ptr<AppStoreConnect> asc = asc_;
     const double now = schedule_.now();
-    const std::vector<std::string> days = co_await workers_->run([store, &vendor, now] {
-        std::set<std::string> fetched;
-        try {
-            fetched = store->fetchedSalesDays(vendor);
-        } catch (const std::exception&) {
-        }
-        std::vector<std::string> missingVersion;
-        try {
-            missingVersion = store->salesDaysMissingVersion(vendor);
-        } catch (const std::exception&) {
-        }
-        return SalesReport::daysToRead(now, fetched, missingVersion);
-    });
-    for (size_t i = 0; i < days.size(); ++i) {
-        setSalesStatus("Reading sales reports\u2026 " + std::to_string(i + 1) + " of " + std::to_string(days.size()));
-        const std::string& day = days[i];
-        try {
-            co_await workers_->run([store, &asc, &vendor, &day, now] {
-                if (const auto report = SalesReport::fetchDay(vendor, day, *asc))
-                    store->saveSalesDay(vendor, day, report->rows);
-                else if (SalesReport::noReportMeansNoSales(day, now))
-                    store->saveSalesDay(vendor, day, {});
-            });
-        } catch (const std::exception& error) {
-            setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
-            co_return;
-        }
+    // Told from the worker; shown on the window's thread, in order, before the reading's end.
+    const SalesReport::Progress progress = [this](std::size_t day, std::size_t days) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, day, days] {
+                setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
+                               std::to_string(days));
+            },
+            Qt::QueuedConnection);
+    };
+    SalesReport::Reading reading;
+    try {
+        reading = co_await workers_->run([store, &asc, &vendor, now, &progress] {
+            return SalesReport::readRecentDays(*store, *asc, vendor, now, {}, progress);
+        });
+    } catch (const std::exception& error) {
+        setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
+        co_return;
     }
-    if (!days.empty()) setSalesStatus(std::nullopt);
+    setSalesStatus(std::nullopt);
+    if (const auto leftOut = reading.note()) setMessage(*leftOut);
     co_await recordReleasesFromSales(vendor);
     co_await loadImpact();
 }

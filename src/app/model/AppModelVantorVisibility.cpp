@@ -58,11 +58,12 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     try {
-        const VisibilityStatus status = co_await workers_->run([store, &asc, &app, force, now] {
-            return VisibilityRefresh::refresh(*store, *asc, app.id, *app.ascID, force, now).status;
+        const VisibilityRefresh::Result result = co_await workers_->run([store, &asc, &app, force, now] {
+            return VisibilityRefresh::refresh(*store, *asc, app.id, *app.ascID, force, now);
         });
+        if (const auto leftOut = result.note()) setMessage(*leftOut);
         if (stillSelected(app.id, generation)) {
-            setVisibilityStatus(status);
+            setVisibilityStatus(result.status);
             setVisibilityError(std::nullopt);
             co_await loadVisibility();
         }

@@ -59,11 +59,13 @@ std::optional<std::string> mergedCatalog(const std::string& language, const std:
             added.emplace_back(std::string(member.key()), importedEntry(member.value, language, sourceLanguage));
 
     for (const auto& [key, localization] : changed)
-        merged.modify({"strings", key}, [&](OrderedJSON& entry) {
+        merged.modify({"strings", key}, [&language, &localization = localization](OrderedJSON& entry) {
             StringCatalog::putLocalization(entry, language, localization);
         });
     for (auto& [key, entry] : added)
-        merged.modify({"strings"}, [&](OrderedJSON& strings) { strings.set(key, std::move(entry)); });
+        merged.modify({"strings"}, [&key = key, &entry = entry](OrderedJSON& strings) {
+            strings.set(key, std::move(entry));
+        });
     return OrderedJSON::fileText(merged, oldBytes);
 }
 

@@ -82,6 +82,10 @@ OrderedJSON OrderedJSON::array(std::vector<OrderedJSON> elements) {
     return movingInto(Kind::array, std::span<OrderedJSON>(elements));
 }
 
+OrderedJSON OrderedJSON::object() {
+    return object(std::vector<Member>());
+}
+
 OrderedJSON OrderedJSON::object(std::vector<Member> members) {
     return movingInto(Kind::object, std::span<Member>(members));
 }

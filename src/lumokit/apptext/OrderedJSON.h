@@ -43,7 +43,9 @@ public:
     static OrderedJSON number(std::string_view text);
     static OrderedJSON string(std::string_view text);
     static OrderedJSON array(std::vector<OrderedJSON> elements = {});
-    static OrderedJSON object(std::vector<Member> members = {});
+    // An empty object. (Member is complete only after this class, too late for a default argument.)
+    static OrderedJSON object();
+    static OrderedJSON object(std::vector<Member> members);
     static OrderedJSON object(std::initializer_list<Member> members);
 
     OrderedJSON(const OrderedJSON& other);

@@ -71,9 +71,10 @@ bool setTarget(pugi::xml_node unit, const std::string& text) {
 
 void ProjectStrings::applyTranslations(const std::map<std::string, std::string>& texts, XLIFF& xliff) {
     for (const auto& [key, text] : texts) {
-        const auto unit = std::find_if(xliff.units.begin(), xliff.units.end(), [&](const XLIFF::Unit& candidate) {
-            return XLIFF::unitKey(candidate, xliff.primaryFile) == key;
-        });
+        const auto unit = std::find_if(xliff.units.begin(), xliff.units.end(),
+                                       [&xliff, &key = key](const XLIFF::Unit& candidate) {
+                                           return XLIFF::unitKey(candidate, xliff.primaryFile) == key;
+                                       });
         if (unit == xliff.units.end() || !unit->translatable)
             throw LumoError::badData(key + ": No translatable form for this language.");
         if (const auto problems = StringCatalog::translationProblem(unit->source, text); !problems.empty())

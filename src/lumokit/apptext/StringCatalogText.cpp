@@ -1,8 +1,10 @@
 #include "apptext/StringCatalog.h"
+#include "apptext/XLIFF.h"
 #include "base/Regex.h"
 #include "base/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace lumo {
 
@@ -19,6 +21,13 @@ void replaceEveryOccurrence(std::string& text, std::string_view target, std::str
     for (auto at = text.find(target); at != std::string::npos;
          at = text.find(target, at + replacement.size()))
         text.replace(at, target.size(), replacement);
+}
+
+// "U+0007".
+std::string codePointName(char32_t scalar) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(scalar));
+    return name;
 }
 
 } // namespace
@@ -52,6 +61,10 @@ std::vector<std::string> StringCatalog::translationProblem(std::string_view sour
                                                            std::string_view translation) {
     std::vector<std::string> problems;
     if (Text::trimmed(translation).empty()) problems.emplace_back("empty");
+    // Xcode carries translations through XLIFF files, which can't hold such a character at all.
+    if (const auto forbidden = XLIFF::forbiddenCharacter(translation))
+        problems.push_back("holds " + codePointName(*forbidden) +
+                           ", a character Xcode's translation files can't carry: remove it");
     const auto expected = placeholders(source);
     const auto given = placeholders(translation);
     if (expected != given)

@@ -49,12 +49,17 @@ public:
     // left out, as anything else in the folder is.
     static std::vector<std::pair<std::string, XLIFF>> readExport(const std::string& folder);
 
-    // Saves the document atomically: line breaks and tabs inside attribute values become character
-    // references, so that reading it again gives the same values. Throws std::system_error.
+    // Saves the document atomically: line breaks and tabs inside attribute values, and carriage
+    // returns in text, become character references, so that reading it again gives the same values.
+    // Throws std::system_error.
     static void write(const std::string& path, const pugi::xml_document& document);
     // The XML text with TAB, CR and LF inside quoted attribute values written as "&#9;", "&#13;"
-    // and "&#10;"; text, comments and space between attributes are left as they are.
+    // and "&#10;", and CR in text as "&#13;" (in a CDATA section by closing it around the
+    // reference); LF and TAB in text, comments and space between attributes are left as they are.
     static std::string escapeAttributeWhitespace(std::string_view xml);
+    // The first character of the text that no XML 1.0 document can hold, even as a reference (the
+    // C0 controls but TAB, LF and CR, U+FFFE and U+FFFF); none when there is none.
+    static std::optional<char32_t> forbiddenCharacter(std::string_view text);
 
     // The parse options every document is read with: white space kept, no DTD.
     static unsigned int parseOptions();

@@ -29,9 +29,11 @@ void XLIFF::write(const std::string& path, const pugi::xml_document& document) {
 }
 
 std::string XLIFF::escapeAttributeWhitespace(std::string_view xml) {
+    constexpr std::string_view cdataStart = "<![CDATA[", cdataEnd = "]]>";
     std::string out;
     out.reserve(xml.size());
     bool inComment = false;
+    bool inCDATA = false;
     bool inTag = false;
     bool inQuote = false;
     char quote = '"';
@@ -42,6 +44,18 @@ std::string XLIFF::escapeAttributeWhitespace(std::string_view xml) {
         if (inComment) {
             out.push_back(c);
             if (c == '>' && at >= 2 && xml[at - 1] == '-' && xml[at - 2] == '-') inComment = false;
+        } else if (inCDATA) {
+            // A reference means nothing inside CDATA, so the section is closed around it.
+            if (c == '\r') {
+                out += "]]>&#13;<![CDATA[";
+                continue;
+            }
+            out.push_back(c);
+            if (xml.substr(at, cdataEnd.size()) == cdataEnd) {
+                out += cdataEnd.substr(1);
+                at += cdataEnd.size() - 1;
+                inCDATA = false;
+            }
         } else if (!inQuote) {
             if (inTag) {
                 if (c == '"' || c == '\'') {
@@ -53,10 +67,20 @@ std::string XLIFF::escapeAttributeWhitespace(std::string_view xml) {
             } else if (c == '<') {
                 if (xml.substr(at + 1, 3) == "!--")
                     inComment = true;
+                else if (xml.substr(at, cdataStart.size()) == cdataStart)
+                    inCDATA = true;
                 else
                     inTag = true;
+            } else if (c == '\r') {
+                // Every reader turns a raw CR in text into LF, so only a reference keeps it.
+                out += "&#13;";
+                continue;
             }
             out.push_back(c);
+            if (inCDATA) {
+                out += cdataStart.substr(1);
+                at += cdataStart.size() - 1;
+            }
         } else if (c == quote) {
             inQuote = false;
             out.push_back(c);
@@ -71,6 +95,20 @@ std::string XLIFF::escapeAttributeWhitespace(std::string_view xml) {
         }
     }
     return out;
+}
+
+std::optional<char32_t> XLIFF::forbiddenCharacter(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return byte;
+        // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+        if (byte == 0xEF && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0xBF) {
+            const auto last = static_cast<unsigned char>(text[at + 2]);
+            if (last == 0xBE) return 0xFFFE;
+            if (last == 0xBF) return 0xFFFF;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace lumo

@@ -105,6 +105,8 @@ std::string AppStoreConnect::analyticsInstanceText(const std::string& instanceID
             throw LumoError::badData(what + " is larger than " + std::to_string(limits.textBytes) +
                                      " bytes, so nothing of it was stored.");
         const std::string part = Text::repairedUTF8(inflated ? *inflated : response.body);
+        // An empty segment (no bytes, or gzip of nothing) holds no line to add.
+        if (TSVTable::lines(part).empty()) continue;
         if (!VisibilityRow::hasHeader(part))
             throw LumoError::badData(what +
                                      " has no header row, so nothing of it was stored. Try again later.");

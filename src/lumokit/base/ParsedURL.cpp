@@ -69,7 +69,8 @@ bool parseAuthority(std::string_view authority, ParsedURL& url) {
             portPart = authority.substr(colon + 1);
             hasPort = true;
         }
-        if (hostPart.find_first_of("[]") != std::string_view::npos) return false;
+        // A second colon would leave a host that reads back as another host and port.
+        if (hostPart.find_first_of("[]:") != std::string_view::npos) return false;
     }
     if (hasPort) {
         if (!std::all_of(portPart.begin(), portPart.end(),

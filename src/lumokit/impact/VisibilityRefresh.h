@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -23,14 +24,17 @@ struct VisibilityRefresh {
         VisibilityStatus status;
         // Lines of the files read that had too few fields and were left out.
         int64_t shortLines = 0;
+        // Why each file that couldn't be read was left for the next walk, one sentence a file.
+        std::vector<std::string> unreadFiles;
 
         bool operator==(const Result&) const = default;
-        // A sentence about the lines left out; none when there were none.
+        // Sentences about the lines and files left out; none when nothing was.
         std::optional<std::string> note() const;
     };
 
-    // `app` is the store's app id, `ascID` App Store Connect's. Throws what the walk or the store
-    // throws; files stored before a failure stay stored, and the next call walks again.
+    // `app` is the store's app id, `ascID` App Store Connect's. A daily file whose content can't be
+    // read is left unread with its reason and the walk goes on. Throws what else the walk or the
+    // store throws; files stored before a failure stay stored, and the next call walks again.
     static Result refresh(LumoStore& store, AppStoreConnect& asc, const std::string& app,
                           const std::string& ascID, bool force, double now);
 };

@@ -1,6 +1,7 @@
 #include "pricing/PriceChangeImpact.h"
 
 #include "base/LocaleData.h"
+#include "base/Saturating.h"
 #include "base/Text.h"
 #include "base/UTCDays.h"
 #include "store/Catalog.h"
@@ -15,6 +16,15 @@ namespace {
 
 // Proceeds are summed in millionths, so the totals do not depend on the order of the rows.
 constexpr double proceedsScale = 1e6;
+
+// One unit's proceeds in millionths. A value beyond what the integer holds stops at its limit; one
+// that is no number counts nothing.
+std::int64_t millionths(double proceeds) {
+    const double scaled = std::round(proceeds * proceedsScale);
+    if (std::isnan(scaled)) return 0;
+    constexpr double limit = 9.2e18; // just under 2^63, so the conversion is defined
+    return static_cast<std::int64_t>(std::clamp(scaled, -limit, limit));
+}
 
 struct CountrySales {
     std::int64_t units[2] = {0, 0};  // before, after
@@ -72,8 +82,9 @@ std::map<std::string, CountrySales> salesByCountry(const std::optional<std::stri
         const int side = after.count(row.date) ? 1 : before.count(row.date) ? 0 : -1;
         if (side < 0) continue;
         CountrySales& country = sales[row.country];
-        country.units[side] += row.units;
-        country.proceeds[side] += std::llround(row.proceeds * proceedsScale) * row.units;
+        country.units[side] = saturatingAdd(country.units[side], row.units);
+        country.proceeds[side] =
+            saturatingAdd(country.proceeds[side], saturatingMultiply(millionths(row.proceeds), row.units));
         if (!country.currency && !row.currency.empty()) country.currency = row.currency;
     }
     return sales;
@@ -88,27 +99,36 @@ std::optional<double> TerritoryPriceImpact::priceChange() const {
 
 std::optional<double> TerritoryPriceImpact::unitsChange() const {
     if (unitsBefore <= 0) return std::nullopt;
-    return static_cast<double>(unitsAfter - unitsBefore) / static_cast<double>(unitsBefore);
+    return (static_cast<double>(unitsAfter) - static_cast<double>(unitsBefore)) /
+           static_cast<double>(unitsBefore);
+}
+
+bool TerritoryPriceImpact::hasSales() const {
+    return saturatingAdd(unitsBefore, unitsAfter) > 0;
 }
 
 std::int64_t PriceChangeImpact::unitsBefore() const {
     std::int64_t sum = 0;
     for (const TerritoryPriceImpact& territory : territories)
-        sum += territory.unitsBefore;
+        sum = saturatingAdd(sum, territory.unitsBefore);
     return sum;
 }
 
 std::int64_t PriceChangeImpact::unitsAfter() const {
     std::int64_t sum = 0;
     for (const TerritoryPriceImpact& territory : territories)
-        sum += territory.unitsAfter;
+        sum = saturatingAdd(sum, territory.unitsAfter);
     return sum;
+}
+
+bool PriceChangeImpact::hasEnoughSales() const {
+    return saturatingAdd(unitsBefore(), unitsAfter()) >= minimumUnits;
 }
 
 std::optional<double> PriceChangeImpact::unitsChange() const {
     const std::int64_t before = unitsBefore();
     if (before <= 0) return std::nullopt;
-    return static_cast<double>(unitsAfter() - before) / static_cast<double>(before);
+    return (static_cast<double>(unitsAfter()) - static_cast<double>(before)) / static_cast<double>(before);
 }
 
 PriceChangeImpact PriceChangeImpact::measure(const PriceChangeEvent& event, const std::vector<SalesRow>& rows,
@@ -141,7 +161,8 @@ PriceChangeImpact PriceChangeImpact::measure(const PriceChangeEvent& event, cons
     }
     std::stable_sort(impact.territories.begin(), impact.territories.end(),
                      [](const TerritoryPriceImpact& a, const TerritoryPriceImpact& b) {
-                         const std::int64_t sumA = a.unitsBefore + a.unitsAfter, sumB = b.unitsBefore + b.unitsAfter;
+                         const std::int64_t sumA = saturatingAdd(a.unitsBefore, a.unitsAfter),
+                                            sumB = saturatingAdd(b.unitsBefore, b.unitsAfter);
                          if (sumA != sumB) return sumA > sumB;
                          return a.territory < b.territory;
                      });

@@ -29,7 +29,7 @@ struct TerritoryPriceImpact {
     const std::string& id() const { return territory; }
     std::optional<double> priceChange() const;
     std::optional<double> unitsChange() const;
-    bool hasSales() const { return unitsBefore + unitsAfter > 0; }
+    bool hasSales() const;
 };
 
 // The measured effect of one price change event.
@@ -42,7 +42,7 @@ struct PriceChangeImpact {
 
     std::int64_t unitsBefore() const;
     std::int64_t unitsAfter() const;
-    bool hasEnoughSales() const { return unitsBefore() + unitsAfter() >= minimumUnits; }
+    bool hasEnoughSales() const;
     std::optional<double> unitsChange() const;
 
     // Measures the event over the n fetched days right after its day and the n right before it,

@@ -22,6 +22,8 @@ namespace {
 constexpr int recentDays = 90;
 // A day without a report is taken as a day without sales once it is this old.
 constexpr double reportDelay = 259'200;
+// Reasons of unread days spelled out in a note; the rest are only counted.
+constexpr std::size_t unreadDaysNamed = 3;
 
 std::optional<int64_t> unitsIn(const std::string& cell) {
     if (const auto whole = NumberText::parseInteger(cell)) return whole;
@@ -55,6 +57,7 @@ std::vector<std::string> recentReportDays(double now) {
 
 SalesReport::Day SalesReport::parse(std::string_view text, std::string_view what) {
     const TSVTable table(text);
+    if (table.empty()) return {};
     if (!table.hasColumns({"Product Type Identifier", "Units", "Country Code", "Begin Date", "SKU"}))
         throw LumoError::badData(
             std::string(what) +
@@ -65,10 +68,8 @@ SalesReport::Day SalesReport::parse(std::string_view text, std::string_view what
     const auto proceeds = table.column("Developer Proceeds"), currency = table.column("Currency of Proceeds"),
                appleID = table.column("Apple Identifier"), parent = table.column("Parent Identifier"),
                version = table.column("Version");
-    std::size_t needed = 0;
-    for (const auto& column :
-         {type, units, country, begin, sku, proceeds, currency, appleID, parent, version})
-        if (column) needed = std::max(needed, *column + 1);
+    // Apple leaves trailing empty cells out, so only the required columns make a line too short.
+    const std::size_t needed = std::max({*type, *units, *country, *begin, *sku}) + 1;
 
     Day day;
     for (std::size_t i = 0; i < table.recordCount(); ++i) {
@@ -110,9 +111,19 @@ std::optional<SalesReport::Day> SalesReport::fetchDay(const std::string& vendor,
 }
 
 std::optional<std::string> SalesReport::Reading::note() const {
-    if (shortLines <= 0) return std::nullopt;
-    return "Left out " + NumberText::integer(shortLines) + (shortLines == 1 ? " line" : " lines") +
-           " of the sales reports with too few fields.";
+    std::vector<std::string> sentences;
+    if (shortLines > 0)
+        sentences.push_back("Left out " + NumberText::integer(shortLines) +
+                            (shortLines == 1 ? " line" : " lines") +
+                            " of the sales reports with too few fields.");
+    const std::size_t named = std::min(unreadDays.size(), unreadDaysNamed);
+    sentences.insert(sentences.end(), unreadDays.begin(),
+                     unreadDays.begin() + static_cast<std::ptrdiff_t>(named));
+    if (const std::size_t more = unreadDays.size() - named; more > 0)
+        sentences.push_back(NumberText::integer(static_cast<int64_t>(more)) + " more " +
+                            (more == 1 ? "day's report" : "days' reports") + " couldn't be read either.");
+    if (sentences.empty()) return std::nullopt;
+    return Text::joined(sentences, " ");
 }
 
 std::vector<std::string> SalesReport::daysToRead(double now, const std::set<std::string>& fetched,
@@ -133,14 +144,26 @@ bool SalesReport::noReportMeansNoSales(const std::string& day, double now) {
 }
 
 SalesReport::Reading SalesReport::readRecentDays(LumoStore& store, AppStoreConnect& asc,
-                                                 const std::string& vendor, double now,
-                                                 std::stop_token stop) {
+                                                 const std::string& vendor, double now, std::stop_token stop,
+                                                 const Progress& progress) {
     const std::vector<std::string> toRead =
         daysToRead(now, store.fetchedSalesDays(vendor), store.salesDaysMissingVersion(vendor));
     Reading reading;
-    for (const std::string& day : toRead) {
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
         if (stop.stop_requested()) break;
-        if (auto report = fetchDay(vendor, day, asc, {}, stop)) {
+        if (progress) progress(i + 1, toRead.size());
+        const std::string& day = toRead[i];
+        std::optional<Day> report;
+        try {
+            report = fetchDay(vendor, day, asc, {}, stop);
+        } catch (const LumoError& error) {
+            // One unreadable file must not keep every older day from being read; it is asked again
+            // next time.
+            if (error.kind() != LumoError::Kind::badData) throw;
+            reading.unreadDays.push_back(error.message());
+            continue;
+        }
+        if (report) {
             store.saveSalesDay(vendor, day, report->rows);
             reading.shortLines += report->shortLines;
             ++reading.daysStored;

@@ -158,8 +158,9 @@ void checkSpanishMarks(std::string_view text, std::vector<std::string>& problems
     static const std::pair<std::string_view, std::string_view> pairs[] = {{"?", "¿"}, {"!", "¡"}};
     const std::vector<std::string> sentences = CopyCheck::sentences(text);
     for (const auto& [closing, opening] : pairs) {
-        const bool unopened =
-            std::any_of(sentences.begin(), sentences.end(), [&](const std::string& sentence) {
+        const bool unopened = std::any_of(
+            sentences.begin(), sentences.end(),
+            [closing = closing, opening = opening](const std::string& sentence) {
                 return sentence.find(closing) != std::string::npos &&
                        sentence.find(opening) == std::string::npos;
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -285,8 +286,11 @@ public:
     // migration of a database that holds apps, a dated backup beside it. When `schemaCurrent` (the
     // database holds every table, index and trigger of this version) only the data steps run. It
     // never fails the open: a failure is written to standard error, leaves the database as it was and
-    // gives false.
-    static bool prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent);
+    // gives false. A process that finds another copying the database waits for it up to
+    // `lockPatience`, then skips the migration for this open, naming the process it waited for.
+    static constexpr std::chrono::milliseconds migrationLockPatience{30'000};
+    static bool prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent,
+                               std::chrono::milliseconds lockPatience = migrationLockPatience);
     // The body of the migration, inside its transaction; throws.
     static void prepareSyncSchema(SQLite& db, double now, bool schemaCurrent);
     // Copies the database into a new file at the path.

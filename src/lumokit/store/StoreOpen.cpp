@@ -264,7 +264,8 @@ consteval int32_t fingerprintOfSchema() {
     for (const auto& added : addedColumns)
         for (const char* part : {added.table, added.column, added.definition})
             hash = fnv1a(part, hash);
-    hash = fnv1a(SyncSchema::text(), fnv1a(readIndexes, hash));
+    hash = fnv1a(readIndexes, hash);
+    SyncSchema::forEachPiece([&hash](std::string_view piece) { hash = fnv1a(piece, hash); });
     return hash == 0 ? 1 : static_cast<int32_t>(hash);
 }
 

@@ -1,19 +1,14 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <system_error>
 
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
+#include "store/FolderLock.h"
 #include "store/ListingText.h"
 #include "store/LumoStore.h"
 #include "store/SyncSchema.h"
@@ -22,12 +17,15 @@ namespace lumo {
 
 namespace {
 
-// Every table of the store, for counting rows.
-const char* const storeTables[] = {
-    "apps",           "keywords",      "checks",          "releases",     "proposals",     "price_changes",
-    "purchase_drafts", "string_drafts", "reviews",        "agent_activity", "listing_history", "ads_popularity",
-    "ads_top",        "app_settings",  "settings",        "sales",        "sales_days",    "sync_state",
-    "visibility_rows", "visibility_days", "visibility_files"};
+// A name as an SQL identifier: in double quotes, each quote inside doubled, so no name can end it.
+std::string quotedIdentifier(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
 
 std::filesystem::path backupsFolder(const std::string& databasePath) {
     return std::filesystem::path(databasePath).parent_path() / "Backups";
@@ -43,32 +41,6 @@ std::string migrationBackupPath(const std::string& databasePath, double now) {
     const auto folder = backupsFolder(databasePath) / (std::string(stamp) + "-before-sync-migration");
     return (folder / "Lumo.sqlite").string();
 }
-
-// An exclusive lock on a folder for as long as it lives, waiting while another process holds it. The
-// kernel lets go of it when its holder ends, however it ends.
-class FolderLock {
-public:
-    explicit FolderLock(const std::filesystem::path& folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) fail("Can't open folder", folder, errno);
-        while (::flock(fd_, LOCK_EX) != 0) {
-            const int error = errno;
-            if (error == EINTR) continue;
-            ::close(fd_);
-            fail("Can't lock folder", folder, error);
-        }
-    }
-    ~FolderLock() { ::close(fd_); }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    [[noreturn]] static void fail(const char* what, const std::filesystem::path& folder, int error) {
-        throw std::filesystem::filesystem_error(what, folder, std::error_code(error, std::generic_category()));
-    }
-
-    int fd_;
-};
 
 void fillSyncIdentifiers(SQLite& db, std::string_view table) {
     db.exec("UPDATE " + std::string(table) + " SET sync_id = " + std::string(SyncSchema::idExpression) +
@@ -109,14 +81,15 @@ bool needsMigrationBackup(SQLite& db, const std::string& path) {
 
 } // namespace
 
-bool LumoStore::prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent) {
+bool LumoStore::prepareForSync(SQLite& db, const std::string& path, double now, bool schemaCurrent,
+                               std::chrono::milliseconds lockPatience) {
     try {
         // Of several processes opening an old database at once, the first to lock the backups folder
         // copies and migrates it; the others wait, then find it migrated and make no copy.
         std::optional<FolderLock> migrating;
         if (!schemaCurrent && needsMigrationBackup(db, path)) {
             createPrivateFolders(backupsFolder(path));
-            migrating.emplace(backupsFolder(path));
+            migrating.emplace(backupsFolder(path), lockPatience);
             if (needsMigrationBackup(db, path)) db.backup(migrationBackupPath(path, now));
         }
         db.transaction([&] { prepareSyncSchema(db, now, schemaCurrent); });
@@ -159,15 +132,13 @@ void LumoStore::backup(const std::string& path) {
 
 std::map<std::string, int64_t> LumoStore::tableCounts() {
     std::lock_guard lock(mutex_);
-    std::set<std::string> present;
-    for (const auto& table : db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))
-        if (const auto name = table.textValue("name")) present.insert(*name);
     std::map<std::string, int64_t> counts;
-    // Only the store's own table names, from this list, are ever put into the SQL.
-    for (const char* table : storeTables) {
-        if (!present.contains(table)) continue;
-        const auto rows = db_->query("SELECT COUNT(*) n FROM \"" + std::string(table) + "\"");
-        counts[table] = rows.empty() ? 0 : rows.front().intValue("n").value_or(0);
+    for (const auto& table :
+         db_->query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
+        const auto name = table.textValue("name");
+        if (!name) continue;
+        const auto rows = db_->query("SELECT COUNT(*) n FROM " + quotedIdentifier(*name));
+        counts[*name] = rows.empty() ? 0 : rows.front().intValue("n").value_or(0);
     }
     return counts;
 }

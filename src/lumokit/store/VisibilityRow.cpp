@@ -3,8 +3,10 @@
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/RecordJSON.h"
+#include "base/Saturating.h"
 #include "base/TSV.h"
 #include "base/Text.h"
+#include "base/UTCDays.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,13 +22,20 @@ namespace {
 
 const std::vector<std::string_view> requiredVisibilityColumns{"Date", "Territory", "Source Type", "Counts"};
 
+constexpr double oneDay = 86'400;
+
+// A day a report can hold: a real calendar day, not after `lastDay`. A day far ahead would stretch
+// every chart and comparison up to it.
+bool isReportDay(const std::string& day, const std::string& lastDay) {
+    return UTCDays::parse(day) && day <= lastDay;
+}
+
 int64_t countIn(const std::string& cell) {
     return NumberText::parseInteger(cell).value_or(0);
 }
 
-// Counts far beyond any real figure stop at the largest integer instead of wrapping around.
 void addCount(int64_t& total, int64_t count) {
-    if (__builtin_add_overflow(total, count, &total)) total = count < 0 ? INT64_MIN : INT64_MAX;
+    total = saturatingAdd(total, count);
 }
 
 // What one line adds to its row; false when the line's event or download type is not read.
@@ -63,8 +72,9 @@ bool VisibilityRow::hasHeader(std::string_view text) {
     return TSVTable(text).hasColumns(requiredVisibilityColumns);
 }
 
-VisibilityRow::Parsed VisibilityRow::parse(std::string_view text, VisibilityReport report) {
+VisibilityRow::Parsed VisibilityRow::parse(std::string_view text, VisibilityReport report, double now) {
     const TSVTable table(text);
+    if (table.empty()) return {};
     if (!table.hasColumns(requiredVisibilityColumns))
         throw LumoError::badData("The " + std::string(appleReportName(report)) +
                                  " report file has no header row naming Date, Territory, Source Type and "
@@ -73,9 +83,9 @@ VisibilityRow::Parsed VisibilityRow::parse(std::string_view text, VisibilityRepo
                source = table.column("Source Type"), counts = table.column("Counts");
     const auto unique = table.column("Unique Counts");
     const auto kind = table.column(report == VisibilityReport::engagement ? "Event" : "Download Type");
-    std::size_t needed = std::max({*date, *territory, *source, *counts}) + 1;
-    for (const auto& optional : {unique, kind})
-        if (optional) needed = std::max(needed, *optional + 1);
+    // Apple leaves trailing empty cells out, so only the required columns make a line too short.
+    const std::size_t needed = std::max({*date, *territory, *source, *counts}) + 1;
+    const std::string lastDay = UTCDays::format(now + oneDay);
 
     Parsed parsed;
     std::map<std::tuple<std::string, std::string, std::string>, VisibilityRow> gathered;
@@ -88,7 +98,7 @@ VisibilityRow::Parsed VisibilityRow::parse(std::string_view text, VisibilityRepo
         VisibilityRow line{tsvField(date, cells), Text::uppercased(tsvField(territory, cells)),
                            tsvField(source, cells)};
         if (line.source.empty()) line.source = "Unavailable";
-        if (Text::graphemeCount(line.date) != 10 || line.territory.empty()) continue;
+        if (!isReportDay(line.date, lastDay) || line.territory.empty()) continue;
         auto key = std::make_tuple(line.date, line.territory, line.source);
         VisibilityRow row = gathered.count(key) ? gathered[key] : line;
         if (addLine(row, report, tsvField(kind, cells), countIn(tsvField(counts, cells)),

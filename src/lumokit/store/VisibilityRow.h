@@ -36,10 +36,13 @@ struct VisibilityRow {
         std::vector<VisibilityRow> rows;
         int64_t shortLines = 0;
     };
-    // One row per day, territory and source, sorted by those three. Lines of other events or download
-    // types, and lines without a 10-character day or a territory, add nothing. Throws LumoError::badData
-    // when the text lacks a header row naming "Date", "Territory", "Source Type" and "Counts".
-    static Parsed parse(std::string_view text, VisibilityReport report);
+    // One row per day, territory and source, sorted by those three; a text without lines has none.
+    // Lines of other events or download types, and lines without a territory or a real day
+    // "yyyy-MM-dd" no later than the day after `now`, add nothing. A line that ends before a column of
+    // its own is counted as short; one that ends before an optional column reads it as empty. Throws
+    // LumoError::badData when the text has lines but no header row naming "Date", "Territory",
+    // "Source Type" and "Counts".
+    static Parsed parse(std::string_view text, VisibilityReport report, double now);
     // Whether the file's first line is such a header row.
     static bool hasHeader(std::string_view text);
 

@@ -210,11 +210,12 @@ void rebuildListingSnapshots(SQLite& db, const std::set<std::string>& apps) {
 std::map<std::string, int64_t> restoredDrafts(SQLite& db) {
     std::map<std::string, int64_t> drafts;
     for (const auto& [table, prefix] : {std::pair{"proposals", "proposal:"}, std::pair{"purchase_drafts", "purchase:"}})
-        db.forEach(std::string("SELECT id, sync_id FROM ") + table, {}, [&](const SQLite::Row& row) {
-            const auto syncID = row.textValue("sync_id");
-            const auto id = row.intValue("id");
-            if (syncID && id) drafts[prefix + *syncID] = *id;
-        });
+        db.forEach(std::string("SELECT id, sync_id FROM ") + table, {},
+                   [&drafts, prefix = prefix](const SQLite::Row& row) {
+                       const auto syncID = row.textValue("sync_id");
+                       const auto id = row.intValue("id");
+                       if (syncID && id) drafts[prefix + *syncID] = *id;
+                   });
     return drafts;
 }
 

@@ -6,7 +6,6 @@
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolSchema.h"
-#include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ToolDefinition.h"
 #include "pricing/PriceSuggestion.h"
 #include "pricing/WorldBank.h"
@@ -39,8 +38,9 @@ json suggestionRow(const PriceSuggestion& suggestion) {
 }
 
 std::string getPriceSuggestions(MCPServer& server, const json& arguments) {
-    const TrackedApp app = requireKnownApp(server, arguments);
-    if (!app.ascID) throw LumoError::notFound("Connect this app to App Store Connect first.");
+    // An id no tracked app has reads like an app never connected: either way the next step is the same.
+    const auto app = server.store().app(args::requiredString("app_id", arguments));
+    if (!app || !app->ascID) throw LumoError::notFound("Connect this app to App Store Connect first.");
     const std::string purchaseID = args::requiredString("purchase_id", arguments);
     std::set<std::string> territories;
     for (const std::string& territory :
@@ -49,7 +49,7 @@ std::string getPriceSuggestions(MCPServer& server, const json& arguments) {
     AppStoreConnect* asc = server.asc();
     if (asc == nullptr) throw LumoError::missingCredentials();
 
-    const ASCContext context = asc->context(*app.ascID, server.stopToken());
+    const ASCContext context = asc->context(*app->ascID, server.stopToken());
     const auto purchase = std::find_if(context.purchases.begin(), context.purchases.end(),
                                        [&](const ASCPurchase& candidate) { return candidate.id == purchaseID; });
     if (purchase == context.purchases.end()) throw LumoError::notFound("Unknown purchase in this app.");

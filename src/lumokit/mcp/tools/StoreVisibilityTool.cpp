@@ -1,5 +1,6 @@
 #include "account/VantorAccount.h"
 #include "asc/AppStoreConnect.h"
+#include "base/Text.h"
 #include "impact/VantorImpact.h"
 #include "impact/VisibilityRefresh.h"
 #include "mcp/MCPServer.h"
@@ -101,7 +102,10 @@ void refreshReports(MCPServer& server, const VisibilityQuestion& question, std::
         const auto result =
             VisibilityRefresh::refresh(server.store(), *asc, question.app.id, *question.app.ascID,
                                        question.refresh, server.clock().now());
-        if (auto statusText = refreshStatusNote(result.status)) note = std::move(*statusText);
+        std::vector<std::string> sentences;
+        if (auto statusText = refreshStatusNote(result.status)) sentences.push_back(std::move(*statusText));
+        if (auto leftOut = result.note()) sentences.push_back(std::move(*leftOut));
+        if (!sentences.empty()) note = Text::joined(sentences, " ");
     } catch (const std::exception&) {
         note = refreshFailedNote;
     }
