@@ -2,6 +2,7 @@
 
 #include "app/model/HomeKeywords.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/ReleaseAgent.h"
 #include "app/model/Schedule.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
@@ -28,6 +29,7 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
     services.defaults = &defaults;
     services.environment = VantorAccount::processEnvironment();
     services.adsKeyFile = AppleAdsVault::defaultKeyFile();
+    services.agentPrograms = AgentPrograms::production();
     return services;
 }
 
@@ -43,6 +45,7 @@ AppModel::AppModel(Services services, QObject* parent)
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
+    releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
     watchAgents(this);
 }
 
@@ -51,6 +54,8 @@ AppModel::~AppModel() {
     // waits for the browser is ended first.
     vantor_->cancel();
     keywordPassStop_.request_stop();
+    // A running agent program and everything it started end with the window.
+    releaseAgent_.reset();
     workers_.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "ads/AdsSuggestion.h"
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
+#include "app/model/AgentPrograms.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
@@ -58,6 +59,7 @@ class AppStoreConnect;
 class AppStrings;
 class AppleAds;
 class HTTPClient;
+class ReleaseAgent;
 class Schedule;
 class SecretStore;
 class VantorSync;
@@ -192,6 +194,8 @@ public:
         std::string developerFolder;
         std::string worldBankBase; // the World Bank's indicators API; empty for the real one
         int workerThreads = 4;
+        // What the agent runner starts its programs with.
+        AgentPrograms agentPrograms;
         static Services production(QSettings& defaults);
     };
 
@@ -202,6 +206,7 @@ public:
     // --- Services ---
     LumoStore& store() { return *store_; }
     VantorSync& vantor() { return *vantor_; }
+    ReleaseAgent& releaseAgent() { return *releaseAgent_; }
     WorkerPool& workers() { return *workers_; }
     Schedule& schedule() { return schedule_; }
 
@@ -764,6 +769,7 @@ private:
     std::unique_ptr<AppleAdsVault> vault_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<VantorSync> vantor_;
+    std::unique_ptr<ReleaseAgent> releaseAgent_;
 
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;
