@@ -31,7 +31,8 @@ std::vector<std::string> answerLines(const std::string& text) {
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
     ~ReadOnlyFile() {
         if (descriptor_ >= 0) ::close(descriptor_);
     }
@@ -82,7 +83,8 @@ AgentAnswer::Handoff AgentAnswer::handoff(const std::string& output, bool writer
     return {true, Text::trimmed(Text::joined(lines, "\n"))};
 }
 
-bool AgentAnswer::passWorked(const std::vector<AgentActivity>& rows, int64_t afterID, AgentProvider provider) {
+bool AgentAnswer::passWorked(const std::vector<AgentActivity>& rows, int64_t afterID,
+                             AgentProvider provider) {
     const std::string name = AgentCommand::agentName(provider);
     for (const AgentActivity& row : rows)
         if (row.id > afterID && row.ok && row.agent == name) return true;
@@ -92,7 +94,8 @@ bool AgentAnswer::passWorked(const std::vector<AgentActivity>& rows, int64_t aft
 std::string AgentAnswer::exitFailure(AgentProvider provider, int status, const std::string& answer,
                                      const std::string& diagnostics) {
     const std::string& shown = answer.empty() ? diagnostics : answer;
-    return providerTitle(provider) + " exited (" + std::to_string(status) + "). " + lastCharacters(shown, 1000);
+    return providerTitle(provider) + " exited (" + std::to_string(status) + "). " +
+           lastCharacters(shown, 1000);
 }
 
 std::string AgentAnswer::noCallsFailure(const std::string& appName, const std::string& output) {

@@ -6,8 +6,8 @@
 #include <array>
 #include <climits>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -38,8 +38,8 @@ void appendCodexArguments(std::vector<std::string>& list, const AgentCommand::Re
         list.push_back("-c");
         list.push_back(text);
     };
-    list.insert(list.end(), {"exec", "--ignore-user-config", "--ephemeral", "--skip-git-repo-check", "--sandbox",
-                             "read-only", "--color", "never"});
+    list.insert(list.end(), {"exec", "--ignore-user-config", "--ephemeral", "--skip-git-repo-check",
+                             "--sandbox", "read-only", "--color", "never"});
     setting("features.shell_tool=false");
     setting(server + "command=" + jsonString(request.ownExecutable));
     setting(server + "startup_timeout_sec=60");
@@ -82,8 +82,9 @@ std::vector<std::string> AgentCommand::searchFolders(const std::optional<std::st
     return entries;
 }
 
-std::optional<std::string> AgentCommand::locateProgram(AgentProvider provider, const std::vector<std::string>& folders,
-                                                       const std::function<bool(const std::string&)>& isExecutable) {
+std::optional<std::string>
+AgentCommand::locateProgram(AgentProvider provider, const std::vector<std::string>& folders,
+                            const std::function<bool(const std::string&)>& isExecutable) {
     for (const std::string& folder : folders) {
         std::string candidate = folder;
         if (!candidate.ends_with('/')) candidate += '/';
@@ -121,7 +122,8 @@ std::optional<std::string> AgentCommand::environmentValue(const std::vector<std:
 }
 
 std::string AgentCommand::childPath(const std::string& program, const std::optional<std::string>& path) {
-    return folderOf(program) + ":" + homebrewFolder + ":" + localFolder + ":" + path.value_or("/usr/bin:/bin");
+    return folderOf(program) + ":" + homebrewFolder + ":" + localFolder + ":" +
+           path.value_or("/usr/bin:/bin");
 }
 
 std::vector<std::string> AgentCommand::childEnvironment(const std::vector<std::string>& inherited,
@@ -134,9 +136,8 @@ std::vector<std::string> AgentCommand::childEnvironment(const std::vector<std::s
     return environment;
 }
 
-std::vector<AgentCommand::Variable> AgentCommand::serverEnvironment(AgentProvider provider,
-                                                                    const std::string& appID,
-                                                                    bool performanceOnly) {
+std::vector<AgentCommand::Variable>
+AgentCommand::serverEnvironment(AgentProvider provider, const std::string& appID, bool performanceOnly) {
     return {{"LUMO_AGENT_FAMILY", providerFamily(provider)},
             {"LUMO_AGENT_NAME", agentName(provider)},
             {"LUMO_PERFORMANCE_ONLY", performanceOnly ? "1" : "0"},

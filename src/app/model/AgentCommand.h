@@ -19,10 +19,12 @@ struct AgentCommand {
     // The folders searched for an agent program: the absolute entries of PATH in order, then the
     // user's ~/.local/bin and the usual Homebrew and local folders (relative and empty entries
     // would search wherever the window happened to start).
-    static std::vector<std::string> searchFolders(const std::optional<std::string>& path, const std::string& home);
+    static std::vector<std::string> searchFolders(const std::optional<std::string>& path,
+                                                  const std::string& home);
     // The first folder's program that `isExecutable` accepts; none when no folder has one.
-    static std::optional<std::string> locateProgram(AgentProvider provider, const std::vector<std::string>& folders,
-                                                    const std::function<bool(const std::string&)>& isExecutable);
+    static std::optional<std::string>
+    locateProgram(AgentProvider provider, const std::vector<std::string>& folders,
+                  const std::function<bool(const std::string&)>& isExecutable);
     // A regular file (links followed) that this process may execute.
     static bool isExecutableFile(const std::string& path);
     // This program's own executable; none when the system does not tell.

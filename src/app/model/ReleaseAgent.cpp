@@ -82,6 +82,12 @@ std::string errorText(const std::exception& error) {
     return error.what();
 }
 
+// The app's newest activity rows, read on a worker.
+WorkerPool::Call<std::vector<AgentActivity>> newestActivity(WorkerPool& workers, LumoStore& store,
+                                                            const std::string& appID, int64_t limit) {
+    return workers.run([&store, appID, limit] { return store.agentActivity(appID, limit); });
+}
+
 QCoro::Task<> killAfterGrace(Schedule& schedule, std::shared_ptr<AgentProcess> process) {
     co_await schedule.sleep(ReleaseAgent::killGrace, {});
     if (!process->exitStatus()) process->signalGroup(SIGKILL);
@@ -89,9 +95,10 @@ QCoro::Task<> killAfterGrace(Schedule& schedule, std::shared_ptr<AgentProcess> p
 
 } // namespace
 
-ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& workers, AgentPrograms programs,
-                           QObject* parent)
-    : QObject(parent), defaults_(defaults), schedule_(schedule), workers_(workers), programs_(std::move(programs)) {
+ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& workers,
+                           AgentPrograms programs, QObject* parent)
+    : QObject(parent), defaults_(defaults), schedule_(schedule), workers_(workers),
+      programs_(std::move(programs)) {
     provider_ = storedProvider(defaults_.value(writerDefault).toString().toStdString());
     codexModel_ = defaults_.value(codexModelDefault).toString().toStdString();
     claudeModel_ = defaults_.value(claudeModelDefault).toString().toStdString();
@@ -122,8 +129,8 @@ void ReleaseAgent::setClaudeModel(std::string value) {
 }
 
 std::optional<std::string> ReleaseAgent::locateProgram(Provider provider) const {
-    const auto folders =
-        AgentCommand::searchFolders(AgentCommand::environmentValue(programs_.environment, "PATH"), programs_.home);
+    const auto folders = AgentCommand::searchFolders(
+        AgentCommand::environmentValue(programs_.environment, "PATH"), programs_.home);
     return AgentCommand::locateProgram(provider, folders, programs_.isExecutable);
 }
 
@@ -179,10 +186,12 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     answer.close();
     diagnostics.close();
     const std::string answerText = AgentAnswer::readTail(folder.file("answer"));
-    const std::string diagnosticsText = answerText.empty() ? AgentAnswer::readTail(folder.file("diagnostics")) : "";
+    const std::string diagnosticsText =
+        answerText.empty() ? AgentAnswer::readTail(folder.file("diagnostics")) : "";
     passFolder_.clear();
     if (timedOut)
-        throw LumoError::badData("This pass reached its 20-minute limit. Saved drafts are available to resume.");
+        throw LumoError::badData(
+            "This pass reached its 20-minute limit. Saved drafts are available to resume.");
     if (cancelled_) co_return std::string();
     if (*status == 0 && !answerText.empty()) co_return answerText;
     throw LumoError::badData(AgentAnswer::exitFailure(provider, *status, answerText, diagnosticsText));
@@ -194,11 +203,6 @@ void ReleaseAgent::killLater(std::shared_ptr<AgentProcess> process) {
     killAfterGrace(schedule_, std::move(process));
 }
 
-QCoro::Task<std::vector<AgentActivity>> ReleaseAgent::readActivity(LumoStore& store, std::string appID,
-                                                                   int64_t limit) {
-    co_return co_await workers_.run([&store, appID, limit] { return store.agentActivity(appID, limit); });
-}
-
 QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> prompt, bool performanceOnly,
                                 LumoStore& store) {
     if (running_) co_return;
@@ -208,16 +212,16 @@ QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> promp
     setAppID(app.id);
     setResult("");
     const Provider writer = provider_;
-    const std::string runPrompt = prompt                ? *prompt
-                                  : performanceOnly     ? reviewPerformancePromptText(app.id)
-                                                        : prepareUpdatePromptText(app.id);
+    const std::string runPrompt = prompt            ? *prompt
+                                  : performanceOnly ? reviewPerformancePromptText(app.id)
+                                                    : prepareUpdatePromptText(app.id);
     Provider current = writer;
     std::string passPrompt = runPrompt;
     setStatus(statusLine(current, app.name, 1));
     for (int pass = 1;; ++pass) {
         std::string output;
         try {
-            const std::vector<AgentActivity> before = co_await readActivity(store, app.id, 1);
+            const std::vector<AgentActivity> before = co_await newestActivity(workers_, store, app.id, 1);
             if (!self) co_return;
             // A stop between passes starts no further pass.
             if (cancelled_) {
@@ -232,7 +236,7 @@ QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> promp
                 finish();
                 co_return;
             }
-            const std::vector<AgentActivity> after = co_await readActivity(store, app.id, 100);
+            const std::vector<AgentActivity> after = co_await newestActivity(workers_, store, app.id, 100);
             if (!self) co_return;
             if (!AgentAnswer::passWorked(after, before.empty() ? 0 : before.front().id, current))
                 throw LumoError::badData(AgentAnswer::noCallsFailure(app.name, output));
@@ -289,7 +293,8 @@ std::string ReleaseAgent::statusLine(Provider provider, const std::string& appNa
 std::string ReleaseAgent::reviewPrompt(const std::string& appID) {
     return "Independently review app " + appID +
            " in Lumo. Read get_review_queue in batches of 12 and use submit_review with your own "
-           "back-translations and verdicts. Check all pending types. Don't rewrite drafts. End with HANDOFF_WRITE "
+           "back-translations and verdicts. Check all pending types. Don't rewrite drafts. End with "
+           "HANDOFF_WRITE "
            "on its own line when the writer can continue with revisions or rendering.";
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/model/AgentPrograms.h"
 #include "app/model/AgentProvider.h"
-#include "store/AgentActivity.h"
 
 #include <QObject>
 #include <cstdint>
@@ -33,7 +32,7 @@ public:
     enum class Field { provider, codexModel, claudeModel, running, appID, status, result };
     Q_ENUM(Field)
 
-    static constexpr double passLimit = 1200;  // seconds a pass may run
+    static constexpr double passLimit = 1200; // seconds a pass may run
     static constexpr double pollInterval = 0.25;
     static constexpr double killGrace = 3; // seconds between SIGTERM and SIGKILL
     static constexpr int maximumPasses = 6;
@@ -62,14 +61,16 @@ public:
 
     // One pass: starts the program in a private folder and waits for it, at most `passLimit`
     // seconds. The agent's answer, empty when the pass was stopped. Throws the failure's error.
-    QCoro::Task<std::string> runPass(Provider provider, std::string appID, std::string prompt, bool performanceOnly);
+    QCoro::Task<std::string> runPass(Provider provider, std::string appID, std::string prompt,
+                                     bool performanceOnly);
     // SIGTERM to the program's group now and SIGKILL `killGrace` seconds later if it still runs.
     void killLater(std::shared_ptr<AgentProcess> process);
 
     // A run of writer and reviewer passes for the app; returns when it has ended, never throws.
     // Without a prompt the server's prepare-update prompt (or its performance review) is used.
     // Does nothing while a run is under way.
-    QCoro::Task<> run(TrackedApp app, std::optional<std::string> prompt, bool performanceOnly, LumoStore& store);
+    QCoro::Task<> run(TrackedApp app, std::optional<std::string> prompt, bool performanceOnly,
+                      LumoStore& store);
     // Asks the run to stop: the running program's group ends and no further pass starts.
     void stop();
 
@@ -93,7 +94,6 @@ private:
     // The common end of every run.
     void finish();
     void fail(const std::string& description);
-    QCoro::Task<std::vector<AgentActivity>> readActivity(LumoStore& store, std::string appID, int64_t limit);
 
     QSettings& defaults_;
     Schedule& schedule_;
