@@ -144,7 +144,6 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     if (!programs_.starter) throw std::runtime_error("This build of Lumo can't start agent programs.");
 
     AgentPassFolder folder(programs_.temporaryFolder);
-    passFolder_ = folder.path();
     AgentPassFile diagnostics(folder.file("diagnostics"));
     AgentPassFile answer(folder.file("answer"));
 
@@ -167,6 +166,7 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     launch.error = diagnostics.descriptor();
     const std::shared_ptr<AgentProcess> child = programs_.starter->start(launch);
     process_ = child;
+    passFolder_ = folder.path();
 
     QPointer<ReleaseAgent> self(this);
     Schedule& schedule = schedule_;
