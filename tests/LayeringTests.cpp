@@ -60,3 +60,44 @@ TEST(Layering, ScreenshotsStandOnTheStoreResearchAndAppText) {
         for (const auto& file : files)
             EXPECT_TRUE(below.contains(area)) << "screenshots/" << file << " includes " << area << "/";
 }
+
+namespace {
+
+// The window's own headers ("app/...") that the files directly in one window folder include.
+std::map<std::string, std::set<std::string>> includedWindowHeaders(const std::string& folder) {
+    static const std::regex include(R"(^\s*#\s*include\s*"(app/[^"]+)\")");
+    std::map<std::string, std::set<std::string>> found;
+    const std::filesystem::path path = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / folder;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(file, line);)
+            if (std::regex_search(line, match, include)) found[match[1].str()].insert(entry.path().filename().string());
+    }
+    return found;
+}
+
+bool namesTheWholeModelOrAScreensRows(const std::string& header) {
+    static const std::regex screenSide(R"(^app/model/(AppModel|AllApps\w*|\w*Row)\.h$)");
+    return std::regex_match(header, screenSide);
+}
+
+} // namespace
+
+// Screens stand on the kit, so the kit may include no screen, no screen's row model and not the
+// whole window model.
+TEST(Layering, TheWindowKitIncludesNoScreen) {
+    for (const auto& [header, files] : includedWindowHeaders("app/ui/components"))
+        for (const auto& file : files) {
+            EXPECT_TRUE(header.starts_with("app/ui/components/") || header.starts_with("app/model/"))
+                << "components/" << file << " includes " << header;
+            EXPECT_FALSE(namesTheWholeModelOrAScreensRows(header)) << "components/" << file << " includes " << header;
+        }
+    for (const auto& [header, files] : includedWindowHeaders("app/model"))
+        for (const auto& file : files) {
+            if (file.starts_with("SidebarRows.")) {
+                EXPECT_NE(header, "app/model/AppModel.h") << file << " includes the whole model";
+            }
+        }
+}

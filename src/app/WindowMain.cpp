@@ -3,11 +3,15 @@
 // Two switches serve the tests and benchmarks that run the real program: LUMO_REPORT_FIRST_FRAME
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
-// done, then quits.
+// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP and LUMO_SNAPSHOT_SETTINGS choose what it
+// shows (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/SnapshotRequest.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <ctime>
 #include <exception>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -32,17 +37,25 @@ void reportFirstFrame(lumo::MainWindow& window) {
     });
 }
 
-// Polls until the model's work has settled, then grabs the window from the screen.
-void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, QString path) {
+// Polls until the model's work has settled, then grabs the window asked for from the screen.
+void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
+    request.apply(app.model());
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [&app, &window, path, timer, quietTicks, elapsed] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [&app, &window, request, timer, quietTicks, elapsed] {
         *elapsed += 100;
-        *quietTicks = app.model().workers().inFlight() == 0 ? *quietTicks + 1 : 0;
+        const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
+        *quietTicks = quiet ? *quietTicks + 1 : 0;
         if (*quietTicks < 5 && *elapsed < 20'000) return;
         timer->stop();
-        const bool saved = window.screen()->grabWindow(window.winId()).save(path, "PNG");
+        if (!request.ready(app.model()))
+            std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());
+        QWidget* shown = request.settings && app.settingsWindow()
+                             ? static_cast<QWidget*>(app.settingsWindow())
+                             : static_cast<QWidget*>(&window);
+        const bool saved =
+            shown->screen()->grabWindow(shown->winId()).save(QString::fromStdString(request.path), "PNG");
         QApplication::exit(saved && *quietTicks >= 5 ? 0 : 1);
     });
     timer->start(100);
@@ -56,7 +69,16 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
     QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
+    QApplication::setWindowIcon(lumo::ProgramIcon::icon());
     lumo::Appearance::shared().install();
+    const auto snapshot = lumo::SnapshotRequest::fromEnvironment([](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+    if (const auto* problem = std::get_if<std::string>(&snapshot)) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 2;
+    }
     lumo::LumoApp app;
     lumo::MainWindow* window = nullptr;
     try {
@@ -68,7 +90,7 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
         return 1;
     }
     if (std::getenv("LUMO_REPORT_FIRST_FRAME")) reportFirstFrame(*window);
-    if (const char* snapshot = std::getenv("LUMO_SNAPSHOT"))
-        snapshotWhenSettled(app, *window, QString::fromLocal8Bit(snapshot));
+    if (const auto* request = std::get_if<lumo::SnapshotRequest>(&snapshot))
+        snapshotWhenSettled(app, *window, *request);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/model/Step.h"
+#include "app/model/VantorSync.h"
 
 #include <QSignalSpy>
 
@@ -139,8 +140,20 @@ TEST_F(AppModelFields, AProgressNoteOfAnotherRunLeavesBusyAlone) {
 
 TEST_F(AppModelFields, OnlyVantorIdsNameAProduct) {
     addApp("a", "Alpha");
+    model().reloadApps();
+    settle();
+    VantorProducts::Product frame;
+    frame.id = "p1";
+    frame.slug = "frame";
+    frame.name = "Photo Frame";
+    frame.type = "app";
+    model().vantor().setStateForTesting(true, std::nullopt, {frame});
+    ASSERT_EQ(model().sidebarEntries().size(), 2u); // the tracked app has a sidebar entry of its own
     model().setSelectedAppID("a");
     EXPECT_FALSE(model().selectedProduct());
+    model().setSelectedAppID("vantor:frame");
+    ASSERT_TRUE(model().selectedProduct());
+    EXPECT_EQ(model().selectedProduct()->name, "Photo Frame");
     model().setSelectedAppID("vantor:p1");
     EXPECT_FALSE(model().selectedProduct()); // no such product in the workspace
 }

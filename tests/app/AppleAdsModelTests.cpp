@@ -5,6 +5,7 @@
 #include "fakes/FakeAppleAds.h"
 #include "fakes/TestKeys.h"
 
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -70,19 +71,28 @@ TEST_F(AppleAdsModel, WithoutAClientThePopularityRefreshAndIdeasDoNothing) {
 
 TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
     FakeAppleAds apple({key.publicPEM, "SEARCHADS.c", "SEARCHADS.t", "k1"});
-    nlohmann::json ideas = nlohmann::json::array();
-    for (int i = 0; i < 15; ++i)
-        ideas.push_back({{"text", "idea " + std::to_string(i)}, {"popularity", 50}});
-    apple.setSuggestions(ideas);
+    const auto ideasOf = [](const std::string& word, int count) {
+        nlohmann::json ideas = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            ideas.push_back({{"text", word + " idea " + std::to_string(i)}, {"popularity", 50}});
+        return ideas;
+    };
+    // The first request's answer comes last: only the current request's answer may stay.
+    apple.setSuggestionsFor("chess", ideasOf("chess", 3), std::chrono::minutes(10));
+    apple.setSuggestionsFor("clock", ideasOf("clock", 15));
     selectLiveApp();
     const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42, std::nullopt};
     model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
                                               SystemSleeper::shared(), apple.endpoints()));
     model().loadAppleIdeas("chess");
     model().loadAppleIdeas("clock"); // picked before the first answer came
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model().appleIdeas().empty(); }, 10'000));
+    apple.release();
     settle();
     EXPECT_EQ(model().appleIdeasFor(), "a|clock");
-    EXPECT_EQ(model().appleIdeas().size(), 12u);
+    ASSERT_EQ(model().appleIdeas().size(), 12u);
+    EXPECT_EQ(model().appleIdeas().front().text.rfind("clock idea", 0), 0u)
+        << model().appleIdeas().front().text;
     EXPECT_FALSE(model().appleIdeasLoading());
     EXPECT_FALSE(model().appleIdeasError());
 }

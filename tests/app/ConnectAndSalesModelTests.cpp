@@ -57,6 +57,21 @@ TEST_F(ConnectModel, ALocalKeyIsNeitherProbedNorAVendorSource) {
     EXPECT_FALSE(server->setting("vendorNumber"));
 }
 
+TEST_F(ConnectModel, ASignInConnectsTheClientsAgain) {
+    serveTokens("8123");
+    environment.erase("LUMO_VANTOR_TOKEN"); // signed out
+    connect();
+    ASSERT_EQ(model().appleProblem(), "Sign in with Vantor.");
+    model().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
+
+    environment["LUMO_VANTOR_TOKEN"] = "member-token";
+    model().sessionChanged();
+    settle();
+    EXPECT_TRUE(model().asc());
+    EXPECT_FALSE(model().appleProblem());
+    EXPECT_TRUE(model().vantorVisibility().empty()); // the last member's analysis goes
+}
+
 TEST_F(ConnectModel, AdoptsTheServicesVendorNumberOnlyWhenNoneIsStored) {
     serveTokens("8123");
     server->setSetting("vendorNumber", "");
@@ -180,6 +195,29 @@ TEST_F(SalesModel, ReadsTheMissingDaysWithProgressAndRecordsReleasesFromThem) {
     model().readSalesReports();
     settle();
     EXPECT_EQ(reportRequests(), 5u);
+}
+
+TEST_F(SalesModel, ReleasesFoundInStoredSalesReloadTheAppListOnlyWhenNew) {
+    addApp("111", "Alpha");
+    model().reloadApps();
+    settle();
+    int reloads = 0;
+    QObject::connect(&model(), &AppModel::changed, [&reloads](AppModel::Field field) {
+        if (field == AppModel::Field::appStats) ++reloads;
+    });
+    for (int d = 5; d <= 40; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
+    for (int d = 1; d <= 4; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 6, "1", "111", "2.0")});
+    model().recordReleasesFromSales(vendor);
+    settle();
+    const std::vector<Release> releases = server->releases("111");
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases.front().version, "2.0");
+    EXPECT_GT(reloads, 0);
+
+    reloads = 0;
+    model().recordReleasesFromSales(vendor); // nothing new: the list stays as it is
+    settle();
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) {

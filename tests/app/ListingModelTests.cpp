@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "base/NumberText.h"
 #include "screenshots/ScreenshotPlanner.h"
 
 #include <nlohmann/json.hpp>
@@ -153,6 +154,53 @@ TEST_F(ListingModel, ScoreCacheFillsLazilyAndEmptiesOnEveryInputChange) {
     model().previewDrafts();
     model().setSelectedAppID("b");
     EXPECT_FALSE(model().scoreCache());
+}
+
+// --- The pending-version check ---
+
+TEST_F(ListingModel, PendingVersionsAreReadForLinkedAppsOnceTheyAreOldEnough) {
+    model().checkPendingVersions(600);
+    settle();
+    EXPECT_FALSE(model().checkingVersions()); // no client: nothing runs
+
+    connect();
+    api.document(
+        "/v1/apps/9001/appStoreVersions",
+        {{"data",
+          {FakeAppStoreConnect::resource(
+              "appStoreVersions", "v2",
+              {{"versionString", "2.1"}, {"appStoreState", "WAITING_FOR_REVIEW"}, {"platform", "IOS"}})}}});
+    // Beta's read fails: Alpha is still checked, and nothing is reported.
+    api.on("GET", "/v1/apps/9002/appStoreVersions",
+           FakeAppStoreConnect::errors(500, {{{"detail", "Down."}}}));
+    addApp("c", "Gamma");
+    model().reloadApps();
+    settle();
+    const auto versionReads = [this](const std::string& ascID) {
+        int count = 0;
+        for (const RecordedRequest& request : api.requests())
+            count += request.path == "/v1/apps/" + ascID + "/appStoreVersions";
+        return count;
+    };
+    // Exactly the minimum age old is due.
+    server->setAppSetting("a", "ascVersionsCheckedAt", NumberText::time(schedule.now() - 600),
+                          schedule.now());
+    model().checkPendingVersions(600);
+    settle();
+    EXPECT_EQ(versionReads("9001"), 1);
+    EXPECT_EQ(versionReads("9002"), 1);
+    ASSERT_TRUE(model().cycles().contains("a"));
+    ASSERT_TRUE(model().cycles().at("a").pending);
+    EXPECT_EQ(model().cycles().at("a").pending->version, "2.1");
+    EXPECT_FALSE(model().checkingVersions());
+    EXPECT_FALSE(model().message());
+    EXPECT_FALSE(model().busy());
+
+    // Checked just now: not due again within the minimum age.
+    schedule.advance(599);
+    model().checkPendingVersions(600);
+    settle();
+    EXPECT_EQ(versionReads("9001"), 1);
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "app/ui/AppList.h"
 #include "app/ui/SidebarListModel.h"
 #include "app/ui/AppWorkspace.h"
+#include "app/ui/KeywordTableModel.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/table/SortableTable.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateConfiguration.h"
 #include "base/CurlHTTPClient.h"
@@ -83,6 +86,12 @@ TEST_F(MainWindowTest, MenusFollowTheDesktopsConventions) {
     EXPECT_EQ(menuNamed("&File").actions().last()->shortcut(), QKeySequence(QKeySequence::Quit));
 }
 
+TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon) {
+    const QImage shown = window().windowIcon().pixmap(64, 64).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(32, 24).name(), QStringLiteral("#ffd43b"));
+}
+
 TEST_F(MainWindowTest, UpdatesStayOffWithTheReasonAsHelp) {
     EXPECT_FALSE(window().checkForUpdatesAction().isEnabled());
     EXPECT_EQ(window().checkForUpdatesAction().toolTip(), "This build has no update signing key.");
@@ -116,6 +125,47 @@ TEST_F(MainWindowTest, ClickingAnAppShowsItsKeywords) {
     ASSERT_NE(workspace->keywordTable(), nullptr);
     EXPECT_EQ(workspace->keywordTable()->model()->rowCount(), 2);
     window().grab().save(QStringLiteral(LUMO_BUILD_DIR "/window-app-offscreen.png"));
+}
+
+TEST_F(MainWindowTest, OverviewKeywordsShowTheSharedRankAndMoveTexts) {
+    addApp("b", "Beta");
+    addKeyword("b", "us", "climbing", {9, 4});
+    addKeyword("b", "us", "fresh", {12});
+    addKeyword("b", "us", "gone", {5, std::nullopt});
+    environment["LUMO_VANTOR_TOKEN"] = "member-token";
+    window().show();
+    model().start();
+    settle();
+    model().setSelectedAppID("b");
+    settle();
+    ASSERT_NE(window().rootView().workspace(), nullptr);
+    QTableView* table = window().rootView().workspace()->keywordTable();
+    ASSERT_NE(table, nullptr);
+    const QAbstractItemModel& rows = *table->model();
+    const struct {
+        const char* term;
+        const char* rank;
+        const char* move;
+        const char* moveHelp;
+    } cases[] = {
+        {"climbing", "#4", "▲5", "5 places up since the last check"},
+        {"fresh", "#12", "", "First check: nothing to compare with yet"},
+        {"gone", "—", "lost", "Not in the results now, in them at the last check"},
+    };
+    ASSERT_EQ(rows.rowCount(), 3);
+    for (const auto& c : cases) {
+        int row = 0;
+        while (row < rows.rowCount() && rows.index(row, KeywordTableModel::term).data() != c.term)
+            ++row;
+        ASSERT_LT(row, rows.rowCount()) << c.term;
+        EXPECT_EQ(rows.index(row, KeywordTableModel::rank).data().toString(), QString::fromUtf8(c.rank))
+            << c.term;
+        EXPECT_EQ(rows.index(row, KeywordTableModel::move).data().toString(), QString::fromUtf8(c.move))
+            << c.term;
+        EXPECT_EQ(rows.index(row, KeywordTableModel::move).data(Qt::ToolTipRole).toString(),
+                  QString::fromUtf8(c.moveHelp))
+            << c.term;
+    }
 }
 
 } // namespace

@@ -118,10 +118,19 @@ void ModelFixture::exec(const std::string& sql) {
     sqlite3_close(db);
 }
 
-void ModelFixture::holdWorkers() {
-    gate_ = std::make_shared<Gate>();
+void ModelFixture::holdWorkers(int count) {
     QThreadPool& threads = model().workers().threads();
-    for (int i = 0; i < threads.maxThreadCount(); ++i)
+    hold(threads, count < 0 ? threads.maxThreadCount() : count);
+}
+
+void ModelFixture::holdLongWorkers() {
+    QThreadPool& lane = model().workers().longLane();
+    hold(lane, lane.maxThreadCount());
+}
+
+void ModelFixture::hold(QThreadPool& threads, int count) {
+    if (!gate_) gate_ = std::make_shared<Gate>();
+    for (int i = 0; i < count; ++i)
         threads.start([gate = gate_] {
             std::unique_lock lock(gate->mutex);
             gate->opened.wait(lock, [&] { return gate->open; });

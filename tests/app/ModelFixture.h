@@ -7,6 +7,7 @@
 #include "store/LumoStore.h"
 
 #include <QSettings>
+#include <QThreadPool>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -43,8 +44,10 @@ protected:
     // Runs a statement on a raw connection to the database (to break tables on purpose).
     void exec(const std::string& sql);
 
-    // Holds every worker thread of the model until `release` is called.
-    void holdWorkers();
+    // Holds the model's quick worker threads (all of them, or `count`) until `release` is called.
+    void holdWorkers(int count = -1);
+    // Holds every thread of the model's lane for long jobs until `release` is called.
+    void holdLongWorkers();
     void release();
 
     // What the model reads from the environment ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", ...).
@@ -61,6 +64,7 @@ protected:
 
 private:
     struct Gate;
+    void hold(QThreadPool& threads, int count);
     std::shared_ptr<Gate> gate_;
     std::unique_ptr<AppModel> model_;
 };

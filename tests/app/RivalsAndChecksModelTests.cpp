@@ -1,6 +1,11 @@
 #include "ModelFixture.h"
+#include "app/model/WorkerPool.h"
+#include "base/NumberText.h"
 #include "fakes/FakeAppStore.h"
 #include "research/Rivals.h"
+
+#include <QTest>
+#include <chrono>
 
 namespace lumo::testing {
 namespace {
@@ -179,6 +184,65 @@ TEST_F(KeywordCheckModel, TheDueSweepChecksTheSelectedAppFirst) {
     EXPECT_EQ(lines[1], "Checking US \u00B7 chess"); // Alpha, selected, before Beta
     EXPECT_TRUE(server->keywordStatuses("a", std::nullopt)[0].latest());
     EXPECT_TRUE(server->keywordStatuses("b", std::nullopt)[0].latest());
+}
+
+// --- The release check ---
+
+TEST_F(PublicStoreModel, LiveAppsAreReleaseCheckedOnceADay) {
+    selectAlpha(); // Beta has no App Store id: it is never looked up
+    appStore.addApp(FakeAppStore::app(123, "Alpha", 10));
+    const double now = schedule.now();
+    const struct {
+        std::string checkedAt;
+        bool due;
+    } cases[] = {
+        {NumberText::time(now - 86'400), false}, // exactly a day: not yet
+        {NumberText::time(now - 86'401), true},
+        {"not a time", true},
+    };
+    for (const auto& c : cases) {
+        server->setAppSetting("a", "releaseCheckedAt", c.checkedAt, now);
+        const size_t before = lookups();
+        model().checkReleasesIfDue();
+        settle();
+        EXPECT_EQ(lookups() - before, c.due ? 1u : 0u) << c.checkedAt;
+        EXPECT_EQ(server->appSetting("a", "releaseCheckedAt"), c.due ? NumberText::time(now) : c.checkedAt);
+    }
+    EXPECT_FALSE(server->appSetting("b", "releaseCheckedAt"));
+    EXPECT_FALSE(model().message());
+}
+
+// --- Worker lanes and quitting ---
+
+TEST_F(KeywordCheckModel, AStalledPassLeavesTheQuickWorkersToSelectionLoads) {
+    selectAlpha();
+    addKeyword("a", "us", "chess", {});
+    addKeyword("b", "us", "budget", {9});
+    appStore.server().on("GET", FakeAppStore::searchPath,
+                         FakeResponse{200, {}, "{}", std::chrono::minutes(10)});
+    const size_t before = appStore.requests().size();
+    model().checkKeywords(std::nullopt, false);
+    ASSERT_TRUE(appStore.server().waitForRequests(before + 1));
+    // All quick workers but one are busy elsewhere; the stalled pass must not take the last one.
+    holdWorkers(model().workers().threads().maxThreadCount() - 1);
+    model().setSelectedAppID("b");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model().statuses().size() == 1; }, 10'000));
+    release();
+    appStore.server().release();
+    settle();
+}
+
+TEST_F(PublicStoreModel, ClosingTheModelStopsACallThatWaitsForAnAnswer) {
+    selectAlpha();
+    appStore.server().on("GET", FakeAppStore::lookupPath,
+                         FakeResponse{200, {}, "{}", std::chrono::minutes(10)});
+    const size_t before = appStore.requests().size();
+    model().watchRival(42);
+    ASSERT_TRUE(appStore.server().waitForRequests(before + 1));
+    // Without the stop the close would wait out the client's silence timeout.
+    const auto started = std::chrono::steady_clock::now();
+    closeModel();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     std::filesystem::create_directories(shots.path() / "notes");
     std::ofstream((shots.path() / ".hidden").string()) << "x";
     loadAlpha();
-    EXPECT_EQ(model().screenshotLocales(), std::vector<std::string>{"en-US"});
+    EXPECT_EQ(AppModel::screenshotLocales(model().screenshotFolder()), std::vector<std::string>{"en-US"});
     EXPECT_FALSE(model().shotPlan()) << "shipping is off";
     EXPECT_FALSE(model().sendsScreenshots());
     EXPECT_TRUE(model().screenshotsSettled());

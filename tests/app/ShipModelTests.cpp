@@ -1,5 +1,6 @@
 #include "ListingFixture.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 
@@ -196,6 +197,23 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't write the fastlane folder: ")) << *model().message();
+}
+
+TEST_F(ShipModel, TheFastlaneExportWritesItsFilesOffTheWindowsThread) {
+    loadAlpha();
+    model().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
+    model().setMessage(std::nullopt);
+    const std::filesystem::path exportFolder = folder.path() / "fastlane";
+    holdLongWorkers();
+    model().writeFastlaneFolder(exportFolder.string());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(exportFolder));
+    EXPECT_FALSE(model().message());
+    release();
+    settle();
+    EXPECT_TRUE(std::filesystem::exists(exportFolder / "metadata/en-US"));
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Wrote ")) << *model().message();
 }
 
 } // namespace

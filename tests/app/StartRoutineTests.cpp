@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/model/VantorSync.h"
+#include "base/NumberText.h"
 #include "store/LumoStore.h"
 
 #include <algorithm>
@@ -46,6 +47,14 @@ TEST_F(StartRoutine, ReadsTheSyncSwitchAndKeepsSyncOffWithoutASession) {
 }
 
 TEST_F(StartRoutine, SchedulesRunOnTheModelsClock) {
+    TrackedApp alpha = addApp("a", "Alpha");
+    alpha.storeID = 123;
+    server->saveApp(alpha);
+    addKeyword("a", "us", "chess", {});
+    const auto releaseCheckedAt = [this] {
+        return NumberText::parseDecimal(server->appSetting("a", "releaseCheckedAt").value_or("0"))
+            .value_or(0);
+    };
     start();
     EXPECT_TRUE(model().releaseWatchStarted());
     const uint64_t timer = model().dailyTimer();
@@ -53,6 +62,8 @@ TEST_F(StartRoutine, SchedulesRunOnTheModelsClock) {
     const auto& waits = schedule.waits();
     EXPECT_NE(std::find(waits.begin(), waits.end(), 1800.0), waits.end());
     EXPECT_NE(std::find(waits.begin(), waits.end(), 21'600.0), waits.end());
+    const double started = schedule.now();
+    EXPECT_EQ(releaseCheckedAt(), started);
 
     // A second start keeps the one release watch and replaces the six-hour timer.
     const size_t sleeping = schedule.sleeping();
@@ -60,6 +71,21 @@ TEST_F(StartRoutine, SchedulesRunOnTheModelsClock) {
     advance(0);
     EXPECT_EQ(model().dailyTimer(), timer + 1);
     EXPECT_EQ(schedule.sleeping(), sleeping);
+
+    // The six-hour timer checks the due keyword again (it failed: the store is out of reach), and
+    // only when the model's clock says six hours passed.
+    model().setMessage(std::nullopt);
+    advance(21'600 - 1);
+    EXPECT_FALSE(model().message());
+    advance(1);
+    EXPECT_EQ(model().message(), "Checked 0 keywords. 1 failed and will retry next time.");
+
+    // The release watch wakes every half hour and looks at the live version again once a whole day
+    // has passed: not at the day's end exactly, at the next wake after it.
+    advance(86'400 - 21'600);
+    EXPECT_EQ(releaseCheckedAt(), started);
+    advance(1800);
+    EXPECT_EQ(releaseCheckedAt(), started + 86'400 + 1800);
 }
 
 TEST_F(StartRoutine, ASessionChangeClearsVisibility) {

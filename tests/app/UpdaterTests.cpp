@@ -111,7 +111,15 @@ TEST(Appcast, PicksTheNewestVersionAboveThisOne) {
 class UpdateCheckTest : public ::testing::Test {
 protected:
     UpdateCheck::Request request() {
-        return {server.baseURL() + "/appcast.xml", signer.publicBase64, "0.1.0", folder.file("Updates")};
+        return {server.baseURL() + "/appcast.xml", signer.publicBase64, "0.1.0", folder.file("Updates"),
+                true};
+    }
+    std::vector<std::string> keptFiles() {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("Updates"), missing))
+            names.push_back(entry.path().filename().string());
+        return names;
     }
     void publish(const std::string& archive, const std::string& signature, std::string base = "") {
         if (base.empty()) base = server.baseURL();
@@ -132,7 +140,54 @@ TEST_F(UpdateCheckTest, KeepsAVerifiedReleaseOnly) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->version, "0.2.0");
     EXPECT_EQ(found->path, folder.file("Updates/vantor-lumo-0.2.0.tar.gz"));
-    EXPECT_TRUE(std::filesystem::exists(found->path));
+    EXPECT_EQ(keptFiles(), std::vector<std::string>{"vantor-lumo-0.2.0.tar.gz"});
+    EXPECT_EQ(std::filesystem::status(found->path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(UpdateCheckTest, ADownloadOfAnotherLengthThanAnnouncedIsDiscarded) {
+    const std::string archive = "archive";
+    for (const std::string& served : {archive + " and more", archive.substr(0, 3)}) {
+        server.on("GET", "/appcast.xml",
+                  FakeResponse{
+                      200, {}, appcastWith(server.baseURL(), "0.2.0", signer.sign(served), archive.size())});
+        server.on("GET", "/vantor-lumo-0.2.0.tar.gz", FakeResponse{200, {}, served});
+        try {
+            UpdateCheck::run(http, request());
+            ADD_FAILURE() << served;
+        } catch (const LumoError& error) {
+            EXPECT_TRUE(std::string(error.what())
+                            .ends_with("The download of Vantor Lumo 0.2.0 does not carry this build's signature, "
+                                       "so Lumo discarded it."))
+                << error.what();
+        }
+        EXPECT_TRUE(keptFiles().empty()) << served;
+    }
+}
+
+TEST_F(UpdateCheckTest, PlainHTTPToThisMachineOnlyWhenTheRequestAllowsIt) {
+    publish("archive", signer.sign("archive"));
+    UpdateCheck::Request release = request();
+    release.loopbackHTTP = false;
+    EXPECT_THROW(UpdateCheck::run(http, release), LumoError);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(UpdateCheck::run(http, request()));
+}
+
+TEST_F(UpdateCheckTest, TheFallbackNameKeepsOnlyPlainCharactersOfTheFeedsVersion) {
+    const std::string archive = "archive";
+    const std::string feed =
+        R"(<?xml version="1.0"?><rss version="2.0" xmlns:lumo="https://vantor.app/xml/lumo"><channel><item>)"
+        R"(<enclosure url=")" +
+        server.baseURL() +
+        R"(/download/" lumo:version="9" lumo:shortVersionString="9/../../x y" lumo:edSignature=")" +
+        signer.sign(archive) + R"(" length="7"/></item></channel></rss>)";
+    server.on("GET", "/appcast.xml", FakeResponse{200, {}, feed});
+    server.on("GET", "/download/", FakeResponse{200, {}, archive});
+    const auto found = UpdateCheck::run(http, request());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, folder.file("Updates/vantor-lumo-9....xy.update"));
+    EXPECT_EQ(keptFiles(), std::vector<std::string>{"vantor-lumo-9....xy.update"});
 }
 
 TEST_F(UpdateCheckTest, RefusesWhatDoesNotVerifyAndSavesNothing) {

@@ -120,6 +120,22 @@ TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
     EXPECT_FALSE(model().uploadPlan({}));
 }
 
+// The plan the footer shows is worked out on the workers and follows its inputs.
+TEST_F(UploadModel, TheKeptPlanIsTheSelectedAppsPlanUntilAnInputChanges) {
+    loadAlpha();
+    settle();
+    ASSERT_TRUE(model().uploadPlans());
+    ASSERT_TRUE(model().uploadPlans()->text);
+    EXPECT_EQ(model().uploadPlans()->text->steps.size(), 3u);
+    std::vector<Proposal> mixed = model().proposals();
+    mixed.front().appID = "b";
+    model().setProposals(mixed);
+    EXPECT_FALSE(model().uploadPlans()) << "not shown for drafts it was not made from";
+    settle();
+    ASSERT_TRUE(model().uploadPlans());
+    EXPECT_FALSE(model().uploadPlans()->text) << "a draft of another app";
+}
+
 TEST_F(UploadModel, PurchaseTextsAndPricesJoinThePlanInOrder) {
     loadAlpha(false);
     PurchaseDraft draft;

@@ -117,6 +117,30 @@ TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
     EXPECT_FALSE(model().visibilityVantorNote());
 }
 
+TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFromStoredAnalytics) {
+    std::vector<VisibilityRow> engaged, downloaded;
+    for (std::string day = "2025-02-01"; day <= "2025-03-20"; day = UTCDays::adding(day, 1).value()) {
+        engaged.push_back({day, "US", "App Store search", 10, 0, 2, 0, 0, 0});
+        downloaded.push_back({day, "US", "App Store search", 0, 0, 0, 0, 1, 0});
+    }
+    server->saveVisibilityFile(engaged, "a", VisibilityReport::engagement, "e", "p", 0);
+    server->saveVisibilityFile(downloaded, "a", VisibilityReport::downloads, "d", "p", 0);
+    model().loadVisibility();
+    settle();
+    ASSERT_TRUE(model().visibility());
+    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::apple);
+    EXPECT_EQ(model().visibility()->version, "2.0");
+
+    // A measurement that ends after the owner moved to another app is dropped.
+    model().setVisibility(std::nullopt);
+    holdWorkers();
+    model().loadVisibility();
+    model().setSelectedAppID(std::string(AppModel::allApps));
+    release();
+    settle();
+    EXPECT_FALSE(model().visibility());
+}
+
 // --- Price suggestions and plans ---
 
 class PricingModel : public ModelFixture {

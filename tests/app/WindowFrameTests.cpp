@@ -21,6 +21,8 @@
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Popover.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -34,9 +36,11 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPainter>
 #include <QScreen>
@@ -241,10 +245,18 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_TRUE(model().followAgents());
     QTest::mouseClick(&bar.history(), Qt::LeftButton);
     ASSERT_NE(bar.historyPopover(), nullptr);
-    auto* history = static_cast<AgentHistory*>(bar.historyPopover());
+    AgentHistory* history = bar.historyList();
     EXPECT_EQ(history->subtitle().text(), "Last 2 calls · claude, codex");
     EXPECT_EQ(history->rowCount(), 2);
-    history->close();
+    const QRect screen = bar.history().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(bar.historyPopover()->frameGeometry())) << "the popover stays on screen";
+    // The open list follows the activity as the watch replaces it.
+    AgentActivity::record(*server, "gemini", "submit_review", "b", "Reviewed de-DE", false, "screenshots",
+                          schedule.now());
+    advance(2);
+    EXPECT_EQ(history->rowCount(), 3);
+    EXPECT_EQ(history->subtitle().text(), "Last 3 calls · claude, codex, gemini");
+    bar.historyPopover()->close();
 
     // The footer shows the busy text with a dot, a message with Dismiss, then the guide again.
     model().setBusy("Checking keywords…");
@@ -308,6 +320,7 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     EXPECT_EQ(root().allAppsView()->rows().rowCount(), 0);
     model().setAppsFilter(AppsFilter::all);
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the page built after the change lays itself out
 
     // A click on a row opens the app on its overview; the row under the pointer eases its fill in.
     model().setStep(Step::pricing);
@@ -322,6 +335,43 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
     EXPECT_EQ(model().step(), Step::overview);
+}
+
+TEST_F(WindowFrameView, TheSignInGateShowsTheProgramsOwnIcon) {
+    start();
+    ASSERT_EQ(root().state(), RootView::State::gate);
+    auto* icon = root().findChild<QLabel*>(QStringLiteral("programIcon"));
+    ASSERT_NE(icon, nullptr);
+    const QImage shown = icon->pixmap().toImage();
+    EXPECT_EQ(shown, ProgramIcon::pixmap(96, 2).toImage());
+    // The drawn picture itself, not an empty one: the light at its top is the icon's yellow.
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() * 96 / 256).name(),
+              QStringLiteral("#ffd43b"));
+    snapshot(root(), "sign-in-gate");
+}
+
+TEST_F(WindowFrameView, AllAppsPageStaysUntilWhatItShowsChanges) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    addKeyword("a", "us", "alpha term", {7, 5});
+    signInTo({});
+    start();
+    AllAppsView* view = root().allAppsView();
+    ASSERT_NE(view, nullptr);
+    const QPointer<ScreenHeader> header = view->findChild<ScreenHeader*>();
+    ASSERT_TRUE(header);
+    // A reload announces every field again with the same values: the page is kept as it is.
+    model().reloadApps();
+    settle();
+    EXPECT_TRUE(header);
+    EXPECT_EQ(view->findChild<ScreenHeader*>(), header.data());
+
+    addApp("c", "Gamma");
+    model().reloadApps();
+    settle();
+    EXPECT_FALSE(header);
+    EXPECT_EQ(view->rows().rowCount(), 3);
+    EXPECT_EQ(view->findChildren<ScreenHeader*>().size(), 1);
 }
 
 QByteArray pngOf(const QColor& topLeft) {
@@ -363,7 +413,12 @@ TEST(AppIcons, HttpsOnlyCachedOnceFailuresRetried) {
     EXPECT_TRUE(cache.cached("https://cdn.example.com/shaped.png")->shaped);
 
     AppIcon broken(std::string("https://cdn.example.com/missing.png"), 24, "c");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fetches.load() == 3; }));
+    // Joins the widget's download, so the failure has been handed back once it is called.
+    bool settled = false;
+    QObject waiter;
+    cache.icon(std::string("https://cdn.example.com/missing.png"), &waiter, [&](auto) { settled = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settled; }));
+    EXPECT_EQ(fetches.load(), 3);
     QCoreApplication::processEvents();
     EXPECT_FALSE(broken.hasIcon());
     AppIcon retry(std::string("https://cdn.example.com/missing.png"), 24, "c");

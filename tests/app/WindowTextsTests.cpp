@@ -4,6 +4,7 @@
 #include "app/model/AllAppsTable.h"
 #include "app/model/ComponentTexts.h"
 #include "app/model/FooterText.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/SidebarRows.h"
 #include "app/model/Step.h"
 #include "app/model/TableSort.h"
@@ -63,11 +64,11 @@ ReleaseImpact impactOf(int64_t before, int64_t after) {
     return impact;
 }
 
-TEST(ValueTexts, CountryNamesOfTerritoryAndRegionCodes) {
+TEST(PlaceNames, CountryNamesOfTerritoryAndRegionCodes) {
     for (const auto& [code, name] : {std::pair{"USA", "United States"}, std::pair{"deu", "Germany"},
                                      std::pair{"HKG", "Hong Kong"}, std::pair{"TUR", "Türkiye"},
                                      std::pair{"fr", "France"}, std::pair{"QQQ", "QQQ"}})
-        EXPECT_EQ(ValueTexts::countryName(code), name) << code;
+        EXPECT_EQ(PlaceNames::countryName(code), name) << code;
 }
 
 TEST(ValueTexts, ReleaseToneNeedsTwentyDownloadsAndMoreThanThreePercent) {

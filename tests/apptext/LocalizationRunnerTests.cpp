@@ -2,10 +2,13 @@
 #include "apptext/LocalizationRunner.h"
 #include "apptext/XcodeProjectFixture.h"
 #include "base/LumoError.h"
+#include "fakes/ScopedEnvironment.h"
 
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <thread>
 
 using lumo::LocalizationRunner;
 using lumo::LumoError;
@@ -118,6 +121,21 @@ TEST_F(XcodebuildRuns, PutsCatalogsBackAfterAnExportWhateverHappens) {
     }
 }
 
+TEST_F(XcodebuildRuns, AnExportWhoseCatalogsCouldNotBePutBackNeverRuns) {
+    const std::string project = makeProject();
+    const std::string catalog = temp.file("App/Localizable.xcstrings");
+    write(catalog, "{\"strings\" : {}}\n");
+    write(temp.file("not-a-folder"), "");
+    const lumo::testing::ScopedEnvironment noFolder("TMPDIR", temp.file("not-a-folder"));
+    environment("FAKE_XCRUN_TOUCH_CATALOGS", "1");
+    EXPECT_EQ(exportError(project),
+              "Unexpected data: Couldn't make a private folder in " + temp.file("not-a-folder") +
+                  " to keep the String Catalogs in while xcodebuild runs (Not a directory), so the export didn't "
+                  "start. Free some space there or set TMPDIR to a writable folder, then try again.");
+    EXPECT_TRUE(runs().empty());
+    EXPECT_EQ(contents(catalog), "{\"strings\" : {}}\n");
+}
+
 TEST_F(XcodebuildRuns, EndsAHungRunWithItsProcessGroup) {
     // Long enough for the fake to start its child on a busy machine; the run is ended after it.
     useRunner(fakeXcrun(), 1);
@@ -129,6 +147,29 @@ TEST_F(XcodebuildRuns, EndsAHungRunWithItsProcessGroup) {
         EXPECT_TRUE(error.message().starts_with("xcodebuild -importLocalizations didn't finish within"))
             << error.message();
     }
+    const std::string child = contents(temp.file("child.pid"));
+    ASSERT_FALSE(child.empty());
+    EXPECT_TRUE(processEnded(std::stoi(child)));
+    EXPECT_FALSE(logsLeft());
+}
+
+TEST_F(XcodebuildRuns, AStopRequestEndsARunAndItsProcessGroupAtOnce) {
+    useRunner(fakeXcrun(), 900);
+    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
+    std::stop_source stop;
+    std::thread stopper([this, &stop] {
+        // Once the tool runs (its child wrote its pid); never later than a few seconds.
+        for (int attempt = 0; attempt < 2000 && contents(temp.file("child.pid")).empty(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+    });
+    try {
+        LocalizationRunner::shared()->runOnce({"-importLocalizations"}, stop.get_token());
+        ADD_FAILURE() << "a stopped run returned";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(), "xcodebuild -importLocalizations was stopped.");
+    }
+    stopper.join();
     const std::string child = contents(temp.file("child.pid"));
     ASSERT_FALSE(child.empty());
     EXPECT_TRUE(processEnded(std::stoi(child)));

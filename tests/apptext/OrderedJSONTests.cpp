@@ -158,6 +158,22 @@ TEST(OrderedJSON, SetsNewKeysBeforeTheFirstLargerOne) {
     EXPECT_EQ(notObject.render(0, ": "), "[\n  1\n]");
 }
 
+// Members that hold blocks (long texts, containers) move into the grown block whole, wherever the
+// new key goes; the old block is freed with nothing left pointing into it.
+TEST(OrderedJSON, InsertingKeepsEveryMemberThatHoldsABlock) {
+    const std::string longText(40, 'x');
+    auto object = OrderedJSON::parse("{\"b\": \"" + longText + "\", \"d\": {\"e\": [1, \"" + longText + "\"]}}");
+    const auto before = object.render(0, ": ");
+    for (const auto* key : {"c", "a", "z", "ca"})
+        object.set(key, OrderedJSON::string(longText + key));
+    EXPECT_EQ(keysOf(object), (std::vector<std::string>{"a", "b", "c", "ca", "d", "z"}));
+    EXPECT_EQ(object.lookup("b")->text(), longText);
+    EXPECT_EQ(object.lookup("d")->render(0, ": "), OrderedJSON::parse(before).lookup("d")->render(0, ": "));
+    EXPECT_EQ(object.lookup("ca")->text(), longText + "ca");
+    const OrderedJSON copy = object;
+    EXPECT_EQ(copy, object);
+}
+
 TEST(OrderedJSON, MatchesKeysUnderCanonicalEquivalence) {
     const std::string precomposed = "Caf\xC3\xA9";
     const std::string decomposed = "Cafe\xCC\x81";

@@ -4,6 +4,7 @@
 #include "store/LumoStore.h"
 
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -147,7 +148,10 @@ TEST(WorkSizeSummary, WritesTheLinesAgentsRead) {
     size.store = {{"Name and subtitle", 5, 2}, {"Description", 420, 1}, {"In-app purchases", 36, 3}};
     size.keywords = 14;
     size.languages = {{"de", 1234}, {"fr", 0}, {"ja", 600}};
-    EXPECT_EQ(size.summary(),
+    // Each thread keeps the number format of the locale its first count met; a thread of its own
+    // meets this test's locale whatever ran before on the test's thread.
+    const auto summary = std::async(std::launch::async, [&size] { return size.summary(); }).get();
+    EXPECT_EQ(summary,
               (std::vector<std::string>{
                   "About 1,780 words per language (counted in the source language; a translation is about the same "
                   "size).",

@@ -2,6 +2,7 @@
 #include "base/Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 using lumo::LocaleData;
 using lumo::Text;
@@ -35,6 +36,29 @@ TEST(LocaleData, LikelyLanguagesOfRegions) {
         EXPECT_EQ(LocaleData::likelyLanguage(region), language) << region;
     EXPECT_EQ(LocaleData::likelyLanguage(""), std::nullopt);
     EXPECT_EQ(LocaleData::likelyLanguage("-"), std::nullopt);
+}
+
+// The user's locale changes under a running program (and between tests): names and numbers follow.
+TEST(LocaleData, FollowsTheUsersLocaleWhenItChanges) {
+    const icu::Locale before = icu::Locale::getDefault();
+    const auto use = [](const char* name) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+    };
+    const struct {
+        const char* locale;
+        const char* grouped;
+        const char* japanese;
+    } cases[] = {{"en_US", "1,234,567", "Japanese"},
+                 {"de_DE", "1.234.567", "Japanisch"},
+                 {"fr_FR", "1\u202F234\u202F567", "japonais"}};
+    for (const auto& c : cases) {
+        use(c.locale);
+        EXPECT_EQ(LocaleData::groupedInteger(1234567), c.grouped) << c.locale;
+        EXPECT_EQ(LocaleData::localizedLanguageName("ja"), c.japanese) << c.locale;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(before, status);
 }
 
 TEST(Text, TrimmedSpacesKeepsLineBreaks) {

@@ -99,6 +99,14 @@ void FakeAppleAds::addPopularityRow(nlohmann::json row) {
     popularityRows_.push_back(std::move(row));
 }
 
+void FakeAppleAds::setSuggestionsFor(const std::string& term, nlohmann::json result,
+                                     std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    FakeResponse answer = FakeResponse::json({{"result", std::move(result)}});
+    answer.delay = delay;
+    suggestionsFor_[term] = std::move(answer);
+}
+
 void FakeAppleAds::setSuggestions(nlohmann::json result) {
     std::lock_guard lock(mutex_);
     suggestions_ = std::move(result);
@@ -200,7 +208,12 @@ FakeResponse FakeAppleAds::standing(const std::string& path, const RecordedReque
     if (path == aclsPath) return FakeResponse::json({{"result", {{"acls", accounts_}}}});
     const nlohmann::json query = nlohmann::json::parse(request.body, nullptr, false);
     if (query.is_discarded()) return FakeResponse::json({{"error", {{"message", "Bad JSON"}}}}, 400);
-    if (path == suggestionsPath) return FakeResponse::json({{"result", suggestions_}});
+    if (path == suggestionsPath) {
+        for (const std::string& term : filterValues(query, "terms").value_or(std::set<std::string>{}))
+            if (const auto found = suggestionsFor_.find(term); found != suggestionsFor_.end())
+                return found->second;
+        return FakeResponse::json({{"result", suggestions_}});
+    }
     return popularityPage(query);
 }
 

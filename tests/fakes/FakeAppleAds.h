@@ -4,6 +4,7 @@
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/TestKeys.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -61,6 +62,12 @@ public:
     // One row of the popularity data, as Apple writes it ("countryOrRegion", "searchTerm", ...).
     void addPopularityRow(nlohmann::json row);
     void setSuggestions(nlohmann::json result);
+    // The suggestions for a query whose terms include `term` (lower case), held back by `delay`
+    // until `release`.
+    void setSuggestionsFor(const std::string& term, nlohmann::json result,
+                           std::chrono::milliseconds delay = {});
+    // Answers every held-back answer now.
+    void release() { server_.release(); }
 
     // Requests that reached `path`, in arrival order.
     std::vector<RecordedRequest> requests(const std::string& path) const;
@@ -92,6 +99,7 @@ private:
     nlohmann::json accounts_ = nlohmann::json::array();
     std::vector<nlohmann::json> popularityRows_;
     nlohmann::json suggestions_ = nlohmann::json::array();
+    std::map<std::string, FakeResponse> suggestionsFor_;
     std::vector<std::string> problems_;
 };
 

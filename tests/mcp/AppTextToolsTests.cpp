@@ -380,6 +380,23 @@ TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
     EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error("Unknown app_id"));
 }
 
+// A project whose every Swift file is skipped was not scanned, and the answers say which files and why.
+TEST_F(AppTextToolsTest, AScanThatSkippedEveryFileIsUnavailableAndNamesThem) {
+    const std::string project = makeProject();
+    write(temp.file("App/Sources/App.swift"), "Text(verbatim: \"Welcome \xff\")\n");
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    const std::string skipped = "Sources/App.swift: not UTF-8 text; skipped.";
+    EXPECT_EQ(call("get_code_fix_brief", json::object()),
+              (ToolAnswer{std::string(sourceHintUnavailable) + "\n" + skipped, false}));
+    const auto status = call("app_text_status", json::object()).text;
+    EXPECT_NE(status.find(std::string(sourceHintUnavailable) + "\n" + skipped + "\n"), std::string::npos) << status;
+
+    write(temp.file("App/Sources/About.swift"), "Text(verbatim: \"Welcome back\")\n");
+    const auto brief = call("get_code_fix_brief", json::object()).text;
+    EXPECT_TRUE(brief.ends_with("- line 1: \"Welcome back\"\n\n" + skipped)) << brief;
+}
+
 TEST_F(AppTextToolsTest, GetCodeFixBriefListsTheTextsLeftToFix) {
     EXPECT_EQ(call("get_code_fix_brief", json::object()),
               error("No Xcode project set for Budget Buddy. Ask the owner to choose it in the App text step, or call "

@@ -1,7 +1,12 @@
 // screenshot_text_space: the canvas, the words measured, the measuring look and the answer's form.
 #include "mcp/ScreenshotToolsFixture.h"
+#include "platform/CaptureImages.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotRenderer.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/TextSpace.h"
+
+#include <fstream>
 
 namespace lumo {
 namespace {
@@ -89,17 +94,54 @@ TEST_F(ScreenshotTextSpaceTool, RecordsFollowTheKeysAndTheTallestIsTheFirstOfThe
                           "per set that fits the tallest language, or adjust per language.\n[]");
 }
 
-// Without size arguments the measure is the render's own: in landscape the render sets its text in
-// 0.3 of the width, at 0.062 of the height.
-TEST_F(ScreenshotTextSpaceTool, TheMeasureIsTheRendersInEitherOrientation) {
-    const json texts = {{"en-US", {{"headline", "Plan your day"}}}};
-    const auto landscape = jsonAfterFirstLine(space({{"device", "ipad-landscape"}, {"texts", texts}}))[0];
-    EXPECT_EQ(landscape["boxWidth"], 825);     // 0.3 of 2752
-    EXPECT_EQ(landscape["headlineSize"], 128); // 0.062 of 2064
-    const auto sized = jsonAfterFirstLine(
-        space({{"device", "ipad-landscape"}, {"texts", texts}, {"headline_size", 0.1}, {"width_share", 0.5}}))[0];
-    EXPECT_EQ(sized["boxWidth"], 1376);
-    EXPECT_EQ(sized["headlineSize"], 275); // 0.1 of the width, as the render draws a layout's size
+// The rows of the headline's white ink above the device, top and bottom; the subheadline's colour
+// and the dark background and frame are not white.
+std::pair<int, int> headlineInkRows(const std::string& png) {
+    const lumo::testing::DecodedPNG image(png);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height() / 4; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const auto [red, green, blue] = image.pixel(x, y);
+            if (red < 240 || green < 240 || blue < 240) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    return {top, bottom};
+}
+
+// The tool measures what a render with a layout draws on the same canvas: box 0.86 of the width,
+// headline 0.085 of the shorter side, in portrait and landscape alike.
+TEST_F(ScreenshotTextSpaceTool, TheAdviceIsWhatTheRenderDrawsOnEveryCanvas) {
+    lumo::testing::writeCapturePNG(temp.file("capture.png"), 600, 900);
+    ScreenshotStyle look;
+    look.textAlignment = "center";
+    look.layout = ScreenshotLayout{};
+    const struct {
+        std::string device;
+        int64_t headlineSize, boxWidth;
+    } canvases[] = {{"iphone", 103, 1037}, {"ipad-landscape", 175, 2366}, {"mac", 153, 2476}};
+    for (const auto& canvas : canvases) {
+        const auto advice =
+            jsonAfterFirstLine(space({{"device", canvas.device}, {"texts", {{"en-US", {{"headline", "HHH"}}}}}}))[0];
+        EXPECT_EQ(advice["headlineSize"], canvas.headlineSize) << canvas.device;
+        EXPECT_EQ(advice["boxWidth"], canvas.boxWidth) << canvas.device;
+        EXPECT_EQ(advice["headlineLines"], 1) << canvas.device;
+
+        const ScreenshotShot shot{temp.file("capture.png"), "HHH", std::nullopt, "framed", std::nullopt};
+        const std::string png = temp.file(canvas.device + ".png");
+        std::ofstream(png, std::ios::binary) << ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find(canvas.device), look, "en-US").png;
+        const auto [top, bottom] = headlineInkRows(png);
+        ASSERT_GE(top, 0) << canvas.device;
+        // Capital letters stand about 0.7 of the font size tall.
+        EXPECT_NEAR(static_cast<double>(bottom - top + 1) / canvas.headlineSize, 0.7, 0.1) << canvas.device;
+        EXPECT_LT(bottom, advice["screenCanStartAt"].get<int>()) << canvas.device;
+
+        const auto sized = jsonAfterFirstLine(space({{"device", canvas.device},
+                                                     {"texts", {{"en-US", {{"headline", "HHH"}}}}},
+                                                     {"headline_size", 0.1}}))[0];
+        EXPECT_EQ(sized["boxWidth"], canvas.boxWidth) << "a size leaves the box as it is";
+    }
 }
 
 TEST_F(ScreenshotTextSpaceTool, AnAppsApprovedWordsAreMeasuredOrComparedWithTheTexts) {

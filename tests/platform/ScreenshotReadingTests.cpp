@@ -8,6 +8,7 @@
 #include "screenshots/ScreenshotRenderer.h"
 #include "screenshots/ScreenshotReview.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,33 @@ TEST(ScreenshotReading, ReadsTheWordsOfARenderedShot) {
     // Automatic recognition reads the same words.
     const auto automatic = ScreenshotReview::review(shot, "auto", "Plan your day", std::nullopt, std::nullopt, {});
     EXPECT_GE(*automatic.headlineFound, 0.9);
+}
+
+// The recognizer's boxes hug the ink, so a line of short letters stands far less tall than its font
+// size. The renderer's own default subheadline on the narrowest phone canvases is no small text;
+// a subheadline set at a fifth of the headline's size is.
+TEST(ScreenshotReading, OnlyTrulySmallTextNearTheTopIsSmall) {
+    TempFolder folder;
+    testing::writeCapturePNG(folder.file("capture.png"), 600, 1300);
+    const auto reviewed = [&](const std::string& device, const std::string& subheadline, const ScreenshotStyle& style) {
+        const ScreenshotShot shot{folder.file("capture.png"), "Track habits", subheadline, "framed", std::nullopt};
+        std::ofstream(folder.file("shot.png"), std::ios::binary)
+            << ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find(device), style, "en-US").png;
+        return ScreenshotReview::review(folder.file("shot.png"), "en-US", "Track habits", subheadline, std::nullopt, {});
+    };
+    for (const auto* device : {"iphone", "iphone-large"}) {
+        const auto review = reviewed(device, "one more race", ScreenshotStyle{});
+        EXPECT_GE(review.subheadlineFound.value_or(0), 0.85) << device;
+        EXPECT_TRUE(review.problems.empty()) << device << ": " << review.problems.front();
+    }
+    ScreenshotStyle tiny;
+    tiny.layout = ScreenshotLayout{};
+    tiny.layout->subheadlineSize = 0.2;
+    const auto review = reviewed("iphone", "Everything in one place", tiny);
+    const auto small = std::find_if(review.problems.begin(), review.problems.end(), [](const std::string& problem) {
+        return problem.starts_with("Small text near the top (\"Everything in one place\", ");
+    });
+    EXPECT_NE(small, review.problems.end()) << ::testing::PrintToString(review.problems);
 }
 
 TEST(ScreenshotReading, MissingLanguagePacksAndUnknownLanguagesAreClearErrors) {

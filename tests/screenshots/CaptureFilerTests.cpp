@@ -184,5 +184,33 @@ TEST(CaptureFiler, WalksFromOutsideAreBoundedAndNeverFollowLinks) {
     EXPECT_FALSE(fs::exists(elsewhere.file("01.png")));
 }
 
+// Links below the captures folder are neither followed nor lost: a linked locale folder is refused,
+// and a link or folder inside a group stays as it was beside the new captures.
+TEST(CaptureFiler, FilingWritesThroughNoLinkAndKeepsWhatIsNoCapture) {
+    FilingFixture fixture;
+    const TempFolder elsewhere;
+    std::ofstream(elsewhere.file("outside.txt")) << "outside";
+    fixture.capture("de-DE/iphone/a.png");
+    fs::create_directories(fixture.captures);
+    fs::create_directory_symlink(elsewhere.path(), fixture.captures + "/de-DE");
+    EXPECT_THROW(fixture.file({"de-DE"}, {"iphone"}), LumoError);
+    EXPECT_FALSE(fs::exists(elsewhere.file("iphone")));
+
+    fs::remove(fixture.captures + "/de-DE");
+    const std::string group = fixture.captures + "/de-DE/iphone";
+    fs::create_directories(group + "/raw");
+    std::ofstream(group + "/raw/take.txt") << "raw";
+    fs::create_symlink(elsewhere.file("outside.txt"), group + "/outside.txt");
+    testing::writeGrayPNG(group + "/01.png", 20, 20);
+    const auto result = fixture.file({"de-DE"}, {"iphone"});
+    EXPECT_EQ(result.filed, (std::map<std::string, int64_t>{{"de-DE/iphone", 1}}));
+    EXPECT_EQ(fixture.namesIn("de-DE"), Names{"iphone"}) << "no staging folder is left";
+    EXPECT_EQ(fixture.namesIn("de-DE/iphone"), (Names{"01.png", "outside.txt", "raw"}));
+    EXPECT_TRUE(fs::is_symlink(group + "/outside.txt"));
+    EXPECT_EQ(testing::fileContents(group + "/raw/take.txt"), "raw");
+    EXPECT_EQ(testing::fileContents(elsewhere.file("outside.txt")), "outside");
+    EXPECT_EQ(testing::fileContents(group + "/01.png"), testing::fileContents(fixture.source + "/de-DE/iphone/a.png"));
+}
+
 } // namespace
 } // namespace lumo

@@ -1,4 +1,6 @@
 // Shot and panorama drawing through the drawing module, and the render run into a real folder.
+#include "fakes/ImageFixtures.h"
+#include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 #include "platform/CaptureImages.h"
 #include "screenshots/ImageHeaders.h"
@@ -10,6 +12,8 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace lumo {
 namespace {
@@ -69,6 +73,34 @@ TEST(ScreenshotRendererDrawing, UnreadableCapturesFailNamingThePath) {
     std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
     EXPECT_EQ(failure({folder.file("cut.png"), "Hi", std::nullopt, "framed", std::nullopt}),
               "Can't read the image at " + folder.file("cut.png") + ".");
+}
+
+// A capture's pixels are counted from its header before any is decoded; sides alone don't decide.
+TEST(ScreenshotRendererDrawing, CapturesOfTooManyPixelsAreRefusedByTheirHeader) {
+    TempFolder folder;
+    lumo::testing::writePNGHeader(folder.file("wide.png"), 6000, 5000);
+    lumo::testing::writeJPEGHeader(folder.file("wide.jpg"), 4900, 4900);
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 100, 200);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    const auto failure = [&](const ScreenshotShot& shot) -> std::string {
+        try {
+            ScreenshotRenderer::drawShot(shot, iphone, ScreenshotStyle{}, "en-US");
+        } catch (const ScreenshotRenderer::Failure& error) {
+            EXPECT_EQ(error.kind(), ScreenshotRenderer::Failure::Kind::unreadable);
+            return error.what();
+        }
+        return "drawn";
+    };
+    EXPECT_EQ(failure({folder.file("wide.png"), "Hi", std::nullopt, "framed", std::nullopt}),
+              "The image at " + folder.file("wide.png") + " is 6000 \u00d7 5000 pixels, more than the 24 million a "
+              "screenshot is drawn from. Scale it down to the device's screen size and render again.");
+    EXPECT_EQ(failure({folder.file("capture.png"), "Hi", std::nullopt, "duo", folder.file("wide.jpg")}),
+              "The image at " + folder.file("wide.jpg") + " is 4900 \u00d7 4900 pixels, more than the 24 million a "
+              "screenshot is drawn from. Scale it down to the device's screen size and render again.");
+    lumo::testing::writePNGHeader(folder.file("tall.png"), 1000, 19000);
+    EXPECT_EQ(failure({folder.file("tall.png"), "Hi", std::nullopt, "framed", std::nullopt}),
+              "Can't read the image at " + folder.file("tall.png") + ".")
+        << "within the cap, the header-only file fails only for its missing pixels";
 }
 
 TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {
@@ -143,6 +175,26 @@ TEST_F(ScreenshotRenderRun, NumbersStayInPlaceForMissingCapturesAndPanoramaPages
     EXPECT_EQ(filesIn(output + "/en-US/iphone"),
               (std::vector<std::string>{"02.png", "03.png", "04.png", "10.png", "11.png"}));
     EXPECT_EQ(ImageHeaders::read(output + "/en-US/iphone/10.png"), (ImageInfo{1206, 2622, false}));
+}
+
+// The run finds and draws a capture named from a home folder, the own one ("~/") or a user's
+// ("~name/", from the account entry whatever $HOME says).
+TEST_F(ScreenshotRenderRun, CapturesInHomeFoldersAreDrawn) {
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const fs::path userFolder = fs::path(account->pw_dir) / (".lumo-render-test-" + std::to_string(::getpid()));
+    fs::create_directories(userFolder);
+    fs::copy_file(capture, userFolder / "shot.png");
+    const lumo::testing::ScopedEnvironment home("HOME", folder.path().string());
+    const std::string ownHome = "~/shot.png";
+    const std::string userHome = "~" + std::string(account->pw_name) + "/" + userFolder.filename().string() + "/shot.png";
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [
+        {"captures": {"iphone": ")" + ownHome + R"("}, "text": {"en-US": {"headline": "Own"}}},
+        {"captures": {"iphone": ")" + userHome + R"("}, "text": {"en-US": {"headline": "User's"}}}]})");
+    const auto notes = ScreenshotRenderer::render(set, output, std::nullopt);
+    fs::remove_all(userFolder);
+    EXPECT_EQ(notes, std::vector<std::string>{});
+    EXPECT_EQ(filesIn(output + "/en-US/iphone"), (std::vector<std::string>{"01.png", "02.png"}));
 }
 
 TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {

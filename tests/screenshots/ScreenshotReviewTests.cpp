@@ -131,11 +131,11 @@ TEST(ScreenshotReview, UnreadableImagesThrowNamingThePathAsPassed) {
 
 TEST(ScreenshotReview, CopyLinesNearTheTopMustBeLargeEnoughAndClearOfTheSides) {
     ReviewFixture fixture(20, 2796);
-    fixture.recognizer.lines = {recognizedLine("Plan your day", 0.019, 0.1, 0.5, 0.0119),
+    fixture.recognizer.lines = {recognizedLine("Plan your day", 0.019, 0.1, 0.5, 0.0079),
                                 recognizedLine("Plan your", 0.3, 0.15, 0.69, 0.02),
                                 recognizedLine("Settings", 0.0, 0.5, 0.3, 0.005)};
     EXPECT_EQ(fixture.review("Plan your day", std::nullopt).problems,
-              (std::vector<std::string>{"Small text near the top (\"Plan your day\", 33 px tall).",
+              (std::vector<std::string>{"Small text near the top (\"Plan your day\", 22 px tall).",
                                         "Text touches the side edge: \"Plan your day\"."}));
     fixture.recognizer.lines = {recognizedLine("Plan your day", 0.02, 0.1, 0.96, 0.02),
                                 recognizedLine("Settings", 0.0, 0.5, 0.3, 0.005)};

@@ -1,6 +1,7 @@
 #include "app/model/AgentPrograms.h"
 
 #include "app/model/AgentCommand.h"
+#include "app/model/ChildProcessStarter.h"
 
 #include <filesystem>
 #include <pwd.h>
@@ -20,6 +21,7 @@ std::string userHome(const std::vector<std::string>& environment) {
 
 AgentPrograms AgentPrograms::production() {
     AgentPrograms programs;
+    programs.starter = std::make_shared<ChildProcessStarter>();
     programs.environment = AgentCommand::processEnvironment();
     programs.home = userHome(programs.environment);
     std::error_code error;

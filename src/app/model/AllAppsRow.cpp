@@ -1,13 +1,12 @@
 #include "app/model/AllAppsRow.h"
 
+#include "app/model/ComponentTexts.h"
+#include "app/model/TimeTexts.h"
 #include "app/model/ValueTexts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unicode/locid.h>
-#include <unicode/reldatefmt.h>
-#include <unicode/unistr.h>
 
 namespace lumo {
 
@@ -146,33 +145,6 @@ std::string cycleStatusLine(const Cycle& cycle) {
     }
 }
 
-std::string relativeTimeText(double date, double now) {
-    thread_local std::unique_ptr<icu::RelativeDateTimeFormatter> formatter = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale::getDefault(), nullptr,
-                                                                      UDAT_STYLE_LONG,
-                                                                      UDISPCTX_CAPITALIZATION_NONE, status);
-        return U_FAILURE(status) ? nullptr : std::move(made);
-    }();
-    const double ago = std::max(0.0, now - date);
-    struct Unit {
-        double seconds;
-        URelativeDateTimeUnit unit;
-    };
-    const Unit unit = ago < 60      ? Unit{1, UDAT_REL_UNIT_SECOND}
-                      : ago < 3600  ? Unit{60, UDAT_REL_UNIT_MINUTE}
-                      : ago < 86400 ? Unit{3600, UDAT_REL_UNIT_HOUR}
-                                    : Unit{86400, UDAT_REL_UNIT_DAY};
-    const double amount = -std::floor(ago / unit.seconds);
-    if (!formatter) return std::to_string(static_cast<long long>(-amount)) + " ago";
-    icu::UnicodeString text;
-    UErrorCode status = U_ZERO_ERROR;
-    formatter->format(amount, unit.unit, text, status);
-    std::string result;
-    if (U_SUCCESS(status)) text.toUTF8String(result);
-    return result;
-}
-
 std::string AllAppsRow::stageDetail(double now) const {
     if (!cycle) return "";
     using Stage = Cycle::Stage;
@@ -185,7 +157,8 @@ std::string AllAppsRow::stageDetail(double now) const {
         return cycle->question ? "Tell Lumo if it went live" : "Waiting for Apple";
     case Stage::inReview:
         if (!cycle->pending) return "";
-        return cycle->pending->version + " · Apple, checked " + relativeTimeText(cycle->pending->checkedAt, now);
+        return cycle->pending->version + " · Apple, checked " + 
+               TimeTexts::relative(cycle->pending->checkedAt, now);
     case Stage::research:
     case Stage::waiting:
     case Stage::compare:
@@ -212,12 +185,8 @@ std::string AllAppsRow::appTooltip() const {
 }
 
 CellText AllAppsRow::scoreCell() const {
-    if (score) return {std::to_string(*score), ColorToken::text, scoreTooltip(*score)};
+    if (score) return {std::to_string(*score), ColorToken::text, ComponentTexts::scoreTooltip(*score)};
     return {"—", ColorToken::faintText, "Not scored yet: no ranks checked"};
-}
-
-std::string AllAppsRow::scoreTooltip(int64_t score) {
-    return "Listing score " + std::to_string(score) + " / 100 (estimate)";
 }
 
 CellText AllAppsRow::top10Cell() const {

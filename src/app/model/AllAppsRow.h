@@ -71,7 +71,6 @@ struct AllAppsRow {
     std::string appLine() const;
     std::string appTooltip() const;
     CellText scoreCell() const; // for a missing score; a score shows the meter
-    static std::string scoreTooltip(int64_t score);
     CellText top10Cell() const;
     // Up and down parts, or a single "—" or "0".
     std::vector<CellText> movesCell() const;
@@ -82,7 +81,5 @@ struct AllAppsRow {
 
 // The status line of a cycle in research, waiting or compare; empty otherwise.
 std::string cycleStatusLine(const Cycle& cycle);
-// The time since a moment in words of the user's language ("yesterday", "5 minutes ago").
-std::string relativeTimeText(double date, double now);
 
 } // namespace lumo

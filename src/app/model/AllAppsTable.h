@@ -30,6 +30,8 @@ struct AllAppsTable {
     std::map<std::string, ReleaseImpact> appImpacts;
     std::optional<AppsFilter> appsFilter;
 
+    bool operator==(const AllAppsTable&) const = default;
+
     const Cycle* cycleOf(const std::string& appID) const;
     bool workedOn(const std::string& appID) const;
     int workedOnCount() const;

@@ -4,6 +4,7 @@
 #include "app/model/ModelTracker.h"
 #include "app/model/ReleaseAgent.h"
 #include "app/model/Schedule.h"
+#include "app/model/StopOnQuit.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "base/CurlHTTPClient.h"
@@ -35,9 +36,13 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
 
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), schedule_(*services.schedule), defaults_(services.defaults),
-      secrets_(std::move(services.secrets)), http_(std::move(services.http)),
-      publicStoreHosts_(std::move(services.publicStore)), sleeper_(services.sleeper), ascBase_(std::move(services.ascBase)),
-      developerFolder_(std::move(services.developerFolder)), worldBankBase_(std::move(services.worldBankBase)) {
+      secrets_(std::move(services.secrets)),
+      http_(std::make_shared<StopOnQuitHTTPClient>(std::move(services.http), quit_.get_token())),
+      publicStoreHosts_(std::move(services.publicStore)), ascBase_(std::move(services.ascBase)),
+      developerFolder_(std::move(services.developerFolder)),
+      worldBankBase_(std::move(services.worldBankBase)),
+      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
+    sleeper_ = quitAwareSleeper_.get();
     followAgents_ = defaults_->value(followAgentsDefault, false).toBool();
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
@@ -46,12 +51,14 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
+    connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     watchAgents(this);
 }
 
 AppModel::~AppModel() {
-    // Work still running reads the store and the clients; it ends before they go. A sign-in that
-    // waits for the browser is ended first.
+    // Work still running reads the store and the clients; it ends before they go. Every network call,
+    // wait and sign-in is stopped first, so closing the window never waits them out.
+    quit_.request_stop();
     vantor_->cancel();
     keywordPassStop_.request_stop();
     // A running agent program and everything it started end with the window.

@@ -10,9 +10,13 @@
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ScoreCache.h"
+#include "app/model/SelectionIDs.h"
+#include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
+#include "app/model/UploadPlans.h"
 #include "apptext/AppTextHints.h"
 #include "apptext/AppTextWriteResult.h"
+#include "apptext/StringCatalogCoverage.h"
 #include "apptext/WorkSize.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
@@ -168,12 +172,14 @@ public:
         uploadingAppID,
         stoppedUpload,
         dailyTimer,
+        // The kept derived values (scores, upload plans, language coverage) were worked out anew.
+        derivedValues,
     };
     Q_ENUM(Field)
 
     // The selection of the all-apps view; ids beginning with "vantor:" name web-service products.
-    static constexpr const char* allApps = "__all__";
-    static constexpr const char* productPrefix = "vantor:";
+    static constexpr const char* allApps = SelectionIDs::allApps;
+    static constexpr const char* productPrefix = SelectionIDs::productPrefix;
 
     // What the model is built over. `production()` gives the program's own: the default database,
     // the real clock and timers, the Secret Service, curl, the user's settings.
@@ -205,6 +211,8 @@ public:
 
     // --- Services ---
     LumoStore& store() { return *store_; }
+    // The user's defaults (the XDG config folder), where the screens keep their own settings.
+    QSettings& defaults() { return *defaults_; }
     VantorSync& vantor() { return *vantor_; }
     ReleaseAgent& releaseAgent() { return *releaseAgent_; }
     WorkerPool& workers() { return *workers_; }
@@ -523,9 +531,10 @@ public:
     std::shared_ptr<ModelTracker> tracker() const;
 
     // --- The selected app's derived values (AppModelDerived.cpp) ---
-    // Worked out on first read and cached until `statuses`, `listing`, `proposals`, `reviews` or the
-    // selection change; a view redraws on those fields' changes. A returned reference holds until
-    // the next such change.
+    // Worked out together on the worker pool once per turn of the event loop in which `statuses`,
+    // `listing`, `proposals`, `reviews`, the apps or the selection changed, and kept until the next
+    // such change; `derivedValues` announces their arrival. Until then a reader gets an empty value
+    // and nothing is worked out on the GUI thread. A returned reference holds until the next change.
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
     const std::vector<BoardRow>& board();
@@ -535,6 +544,19 @@ public:
     const std::vector<Proposal>& previewDrafts();
     const std::optional<AuditSummary>& draftAudit();
     std::vector<Review> reviewsForSubject(const std::string& subject) const;
+    // The upload plans of `uploadPlan` with the current price plans and of `effectiveShotPlan`,
+    // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its
+    // switches change; none until worked out.
+    const std::optional<UploadPlans>& uploadPlans() const { return uploadPlans_; }
+    // The coverage of each language the app text step lists, by the project's language code; kept
+    // the same way until the string source, the string drafts, the listing or the proposals change.
+    const std::map<std::string, StringCatalogCoverage>& languageCoverage() const { return coverage_; }
+    // How many times the kept derived values were worked out, each kind counted.
+    uint64_t derivedRuns() const { return derivedRuns_; }
+
+    // --- Settings ---
+    // Asks the window to show the Settings window on the tab.
+    void openSettings(SettingsTab tab) { Q_EMIT settingsRequested(tab); }
 
     // --- Agent watch and reload (AppModelWatch.cpp) ---
     QCoro::Task<> pollAgentActivity();
@@ -667,6 +689,12 @@ public:
     // Every edit the selected app's approved work needs; none when there is nothing to plan against
     // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
     std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
+    // The same over inputs held apart from the model, for the worker pool.
+    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
+                                                const std::vector<Proposal>& proposals,
+                                                const std::vector<PurchaseDraft>& purchaseDrafts,
+                                                const std::optional<ASCContext>& context,
+                                                const std::map<std::string, SavedPricePlan>& pricePlans);
     // The current plans with the prices App Store Connect holds now; throws the first failed read.
     QCoro::Task<std::map<std::string, SavedPricePlan>> rereadPricePlans();
 
@@ -691,15 +719,19 @@ public:
     QCoro::Task<> refreshShotPlan();
     // `shotPlan` without the skipped locales' sets and blockers; recomputed on every call.
     std::optional<ScreenshotUploadPlan> effectiveShotPlan() const;
+    static std::optional<ScreenshotUploadPlan> narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan,
+                                                               const std::set<std::string>& skipped);
     bool sendsScreenshots() const;
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
     std::string screenshotFolder() const;
     // The listing locale codes among the folder's entries, sorted; empty when it can't be listed.
-    std::vector<std::string> screenshotLocales() const;
+    // Reads the disk: called on a worker.
+    static std::vector<std::string> screenshotLocales(const std::string& folder);
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
+    void settingsRequested(lumo::SettingsTab tab);
 
 private:
     void showStoredRivals(std::vector<Rival> list, uint64_t write);
@@ -715,7 +747,15 @@ private:
         field = std::move(value);
         Q_EMIT changed(name);
     }
-    void clearScoreCache() { scoreCache_.reset(); }
+    // Drops the score cache and asks for it to be worked out again.
+    void clearScoreCache();
+    // Drops the kept values whose inputs the field is among and asks for them again.
+    void noteDerivedInput(Field field);
+    void queueDerived();
+    void workOutDerived();
+    QCoro::Task<> workOutScores(uint64_t version);
+    QCoro::Task<> workOutUploadPlans(uint64_t version);
+    QCoro::Task<> workOutCoverage(uint64_t version);
     void rebuildStringReviews();
     void setActivity(std::vector<AgentActivity> value) {
         assign(activity_, std::move(value), Field::activity);
@@ -758,9 +798,11 @@ private:
     Schedule& schedule_;
     QSettings* defaults_;
     std::shared_ptr<SecretStore> secrets_;
+    // Asked to stop when the model goes: every network call and wait of its work ends at once.
+    std::stop_source quit_;
     std::shared_ptr<HTTPClient> http_;
     PublicStore::Hosts publicStoreHosts_;
-    Sleeper* sleeper_;
+    Sleeper* sleeper_ = nullptr;
     std::string ascBase_;
     std::string developerFolder_;
     std::string worldBankBase_;
@@ -770,6 +812,7 @@ private:
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<VantorSync> vantor_;
     std::unique_ptr<ReleaseAgent> releaseAgent_;
+    std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;
@@ -877,6 +920,19 @@ private:
     uint64_t dailyTimerID_ = 0;
     std::stop_source dailyTimerStop_;
     std::optional<ScoreCache> scoreCache_;
+    // Each kept value's input version rises with every change of its inputs; a result worked out
+    // for an older version is dropped.
+    uint64_t scoreVersion_ = 0;
+    uint64_t uploadPlansVersion_ = 0;
+    uint64_t coverageVersion_ = 0;
+    std::optional<uint64_t> scoresRunning_;
+    std::optional<uint64_t> uploadPlansRunning_;
+    std::optional<uint64_t> coverageRunning_;
+    bool coverageKept_ = false;
+    bool derivedQueued_ = false;
+    uint64_t derivedRuns_ = 0;
+    std::optional<UploadPlans> uploadPlans_;
+    std::map<std::string, StringCatalogCoverage> coverage_;
     uint64_t selectionGeneration_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "ads/AppleAdsAccess.h"
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/Schedule.h"
 #include "app/model/VantorSync.h"
 #include "app/model/ValueTexts.h"
@@ -124,7 +125,7 @@ QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
         co_await workers_->run([store, &appID, &country, &term] {
             store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
         });
-        setMessage("Tracking \u201C" + term + "\u201D in " + ValueTexts::countryName(country) +
+        setMessage("Tracking \u201C" + term + "\u201D in " + PlaceNames::countryName(country) +
                    ". It's checked on the next run.");
     } catch (const std::exception& error) {
         setMessage(std::string(error.what()));

@@ -87,7 +87,7 @@ QCoro::Task<std::set<std::string>> AppModel::ellipsisTexts() {
 
 QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {
     LumoStore* store = store_.get();
-    co_return co_await workers_->run([store, &appID] {
+    co_return co_await workers_->runLong([store, &appID] {
         try {
             const std::optional<std::string> path = store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
             if (!path) return std::set<std::string>{};

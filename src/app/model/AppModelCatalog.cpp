@@ -100,8 +100,11 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const std::vector<std::string> languages = stringExportLanguages();
     std::shared_ptr<const AppStrings> source;
     try {
-        source = co_await workers_->run(
-            [&path, &appID, &languages] { return AppStringsSource::open(*path, appID, languages, false); });
+        // The token is taken on the worker: a stop_token in a coroutine's frame is not safe here.
+        const std::stop_source* quit = &quit_;
+        source = co_await workers_->runLong([&path, &appID, &languages, quit] {
+            return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
+        });
     } catch (const std::exception& error) {
         if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));
         co_return finishCatalogCheck(appID);

@@ -1,9 +1,24 @@
-// The selected app's derived values, each worked out on its first read after an input changed and
-// kept in the unobserved score cache until the next change. Nothing here runs while painting
-// unless a view reads a value the cache does not hold yet.
+// The selected app's costly derived values: the scores, the two upload plans and the coverage of the
+// app text languages. A change of an input drops the value at once; the values dropped in one turn
+// of the event loop are worked out together on the worker pool from copies of their inputs, and a
+// result whose inputs changed meanwhile is dropped. Readers never work anything out.
 #include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "apptext/AppStrings.h"
 
 namespace lumo {
+
+namespace {
+
+template <typename T>
+const T& keptOrEmpty(const std::optional<ScoreCache>& cache, std::optional<T> ScoreCache::*member) {
+    static const T empty{};
+    if (!cache) return empty;
+    const std::optional<T>& kept = (*cache).*member;
+    return kept ? *kept : empty;
+}
+
+} // namespace
 
 ScoreInputs AppModel::scoreInputs() const {
     return ScoreInputs{statuses_, listing_, proposals_, reviews_, selectedApp()};
@@ -14,43 +29,160 @@ std::vector<ListingText> AppModel::listingTexts() const {
 }
 
 const std::vector<BoardRow>& AppModel::board() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.board) cache.board = DerivedValues::board(statuses_);
-    return *cache.board;
+    return keptOrEmpty(scoreCache_, &ScoreCache::board);
 }
 
 const AuditSummary& AppModel::audit() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.audit) cache.audit = DerivedValues::audit(scoreInputs());
-    return *cache.audit;
+    return keptOrEmpty(scoreCache_, &ScoreCache::audit);
 }
 
 const std::map<int64_t, KeywordAdvice>& AppModel::advice() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.advice) cache.advice = DerivedValues::advice(scoreInputs());
-    return *cache.advice;
+    return keptOrEmpty(scoreCache_, &ScoreCache::advice);
 }
 
 const std::map<std::string, int64_t>& AppModel::previousScores() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.previousScores) cache.previousScores = DerivedValues::previousScores(scoreInputs());
-    return *cache.previousScores;
+    return keptOrEmpty(scoreCache_, &ScoreCache::previousScores);
 }
 
 const std::vector<Proposal>& AppModel::previewDrafts() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.previewDrafts) cache.previewDrafts = DerivedValues::previewDrafts(proposals_, reviews_);
-    return *cache.previewDrafts;
+    return keptOrEmpty(scoreCache_, &ScoreCache::previewDrafts);
 }
 
 const std::optional<AuditSummary>& AppModel::draftAudit() {
-    ScoreCache& cache = scoreCacheForFilling();
-    if (!cache.draftAudit) cache.draftAudit = DerivedValues::draftAudit(scoreInputs(), previewDrafts());
-    return *cache.draftAudit;
+    return keptOrEmpty(scoreCache_, &ScoreCache::draftAudit);
 }
 
 std::vector<Review> AppModel::reviewsForSubject(const std::string& subject) const {
     return DerivedValues::reviewsForSubject(reviews_, subject);
+}
+
+void AppModel::clearScoreCache() {
+    scoreCache_.reset();
+    ++scoreVersion_;
+    queueDerived();
+}
+
+void AppModel::noteDerivedInput(Field field) {
+    using F = Field;
+    switch (field) {
+    case F::apps:
+    case F::selectedAppID:
+        clearScoreCache();
+        break;
+    default:
+        break;
+    }
+    switch (field) {
+    case F::apps:
+    case F::selectedAppID:
+    case F::listing:
+    case F::proposals:
+    case F::purchaseDrafts:
+    case F::context:
+    case F::savedPrices:
+    case F::shotPlan:
+    case F::shotSkipped:
+        uploadPlans_.reset();
+        ++uploadPlansVersion_;
+        queueDerived();
+        break;
+    default:
+        break;
+    }
+    switch (field) {
+    case F::selectedAppID:
+    case F::catalog:
+    case F::stringDrafts:
+    case F::listing:
+    case F::proposals:
+        coverage_.clear();
+        coverageKept_ = false;
+        ++coverageVersion_;
+        queueDerived();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppModel::queueDerived() {
+    if (derivedQueued_) return;
+    derivedQueued_ = true;
+    QMetaObject::invokeMethod(this, &AppModel::workOutDerived, Qt::QueuedConnection);
+}
+
+void AppModel::workOutDerived() {
+    derivedQueued_ = false;
+    // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
+    if (!selectedApp()) return;
+    if (!scoreCache_ && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
+    if (!uploadPlans_ && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
+    if (!coverageKept_ && coverageRunning_ != coverageVersion_) workOutCoverage(coverageVersion_);
+}
+
+// Each frame keeps the copies of the inputs until its worker is done, and the work takes them by
+// reference: a lambda capture that owns memory is destroyed twice by this compiler's coroutine
+// temporaries.
+QCoro::Task<> AppModel::workOutScores(uint64_t version) {
+    scoresRunning_ = version;
+    const TrackedApp* app = selectedApp();
+    const ScoreSnapshot inputs{statuses_, listing_, proposals_, reviews_, app ? std::optional(*app) : std::nullopt};
+    ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
+    ++derivedRuns_;
+    if (scoresRunning_ == version) scoresRunning_.reset();
+    if (version != scoreVersion_) co_return;
+    scoreCache_ = std::move(worked);
+    Q_EMIT changed(Field::derivedValues);
+}
+
+QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
+    uploadPlansRunning_ = version;
+    struct Inputs {
+        std::optional<ASCListing> listing;
+        std::optional<TrackedApp> app;
+        std::vector<Proposal> proposals;
+        std::vector<PurchaseDraft> purchaseDrafts;
+        std::optional<ASCContext> context;
+        std::map<std::string, SavedPricePlan> pricePlans;
+        std::optional<ScreenshotUploadPlan> shotPlan;
+        std::set<std::string> shotSkipped;
+    };
+    const TrackedApp* app = selectedApp();
+    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, proposals_, purchaseDrafts_, context_,
+                        currentPricePlans(), shotPlan_, shotSkipped_};
+    UploadPlans worked = co_await workers_->run([&inputs] {
+        UploadPlans plans;
+        plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
+                                inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
+        plans.shots = narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
+        return plans;
+    });
+    ++derivedRuns_;
+    if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
+    if (version != uploadPlansVersion_) co_return;
+    uploadPlans_ = std::move(worked);
+    Q_EMIT changed(Field::derivedValues);
+}
+
+QCoro::Task<> AppModel::workOutCoverage(uint64_t version) {
+    coverageRunning_ = version;
+    const std::shared_ptr<const AppStrings> catalog = catalog_;
+    const std::vector<std::string> languages = appTextRows();
+    std::map<std::string, StringCatalogCoverage> worked;
+    if (catalog) {
+        worked = co_await workers_->run([&catalog, &languages] {
+            std::map<std::string, StringCatalogCoverage> coverage;
+            for (const std::string& language : languages)
+                coverage.emplace(language, AppStrings::coverage(*catalog, language));
+            return coverage;
+        });
+        ++derivedRuns_;
+    }
+    if (coverageRunning_ == version) coverageRunning_.reset();
+    if (version != coverageVersion_) co_return;
+    coverage_ = std::move(worked);
+    coverageKept_ = true;
+    Q_EMIT changed(Field::derivedValues);
 }
 
 } // namespace lumo

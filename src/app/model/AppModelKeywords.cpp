@@ -69,10 +69,11 @@ QCoro::Task<> AppModel::checkKeywords(std::optional<std::string> appIDArgument, 
     // The token is taken on the pass's thread: no stop_token lives in this coroutine's frame.
     const std::stop_source* stopSource = &keywordPassStop_;
     try {
-        const Tracker::CheckResult result = co_await workers_->run([&pass, &appID, force, &progress, stopSource] {
-            return pass->tracker.checkKeywords(appID, force, std::numeric_limits<int64_t>::max(), progress,
-                                               stopSource->get_token());
-        });
+        const Tracker::CheckResult result =
+            co_await workers_->runLong([&pass, &appID, force, &progress, stopSource] {
+                return pass->tracker.checkKeywords(appID, force, std::numeric_limits<int64_t>::max(),
+                                                   progress, stopSource->get_token());
+            });
         setMessage(checkOutcome(result));
     } catch (const std::exception& error) {
         setMessage(std::string(error.what()));

@@ -2,6 +2,7 @@
 // often top its keywords in one country, for comparing screenshots.
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/Schedule.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/WorkerPool.h"
@@ -68,7 +69,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     }
     if (found.empty()) {
         if (!stillSelected(app.id, generation)) co_return false;
-        setRivalError("No app " + std::to_string(storeID) + " on the " + ValueTexts::countryName(country) +
+        setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
                       " App Store.");
         co_return false;
     }

@@ -137,13 +137,12 @@ QCoro::Task<> AppModel::refreshShotPlan() {
 
     std::set<std::string> ellipses = co_await ellipsisTextsOf(appID);
     const std::string folder = screenshotFolder();
-    const std::vector<std::string> locales = screenshotLocales();
     const AppStoreConnect::ScreenshotReview review = shotUploadReview(std::move(ellipses));
     std::optional<ScreenshotUploadPlan> plan;
     std::optional<std::string> error;
     try {
-        plan = co_await workers_->run([&asc, &folder, &listing, &locales, &devices, &added, &review] {
-            return asc->screenshotPlan(folder, listing, locales, devices, added, review);
+        plan = co_await workers_->runLong([&asc, &folder, &listing, &devices, &added, &review] {
+            return asc->screenshotPlan(folder, listing, screenshotLocales(folder), devices, added, review);
         });
     } catch (const std::exception& failure) {
         error = failure.what();
@@ -158,16 +157,21 @@ QCoro::Task<> AppModel::refreshShotPlan() {
 }
 
 std::optional<ScreenshotUploadPlan> AppModel::effectiveShotPlan() const {
-    if (!shotPlan_) return std::nullopt;
+    return narrowedShotPlan(shotPlan_, shotSkipped_);
+}
+
+std::optional<ScreenshotUploadPlan> AppModel::narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan,
+                                                               const std::set<std::string>& skipped) {
+    if (!plan) return std::nullopt;
     ScreenshotUploadPlan narrowed;
-    for (const ScreenshotSetUpload& set : shotPlan_->sets)
-        if (!shotSkipped_.contains(set.locale)) narrowed.sets.push_back(set);
-    for (const std::string& blocker : shotPlan_->blockers) {
-        const bool skipped = std::any_of(shotSkipped_.begin(), shotSkipped_.end(),
-                                         [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
-        if (!skipped) narrowed.blockers.push_back(blocker);
+    for (const ScreenshotSetUpload& set : plan->sets)
+        if (!skipped.contains(set.locale)) narrowed.sets.push_back(set);
+    for (const std::string& blocker : plan->blockers) {
+        const bool left = std::any_of(skipped.begin(), skipped.end(),
+                                      [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
+        if (!left) narrowed.blockers.push_back(blocker);
     }
-    narrowed.warnings = shotPlan_->warnings;
+    narrowed.warnings = plan->warnings;
     return narrowed;
 }
 
@@ -190,10 +194,10 @@ std::string AppModel::screenshotFolder() const {
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
 }
 
-std::vector<std::string> AppModel::screenshotLocales() const {
+std::vector<std::string> AppModel::screenshotLocales(const std::string& folder) {
     std::vector<std::string> locales;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(screenshotFolder(), error), end; !error && entry != end;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (Catalog::locale(name)) locales.push_back(name);
@@ -213,7 +217,7 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     try {
         const ASCListing listing = co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
         const AppStoreConnect::ScreenshotReview review = shotUploadReview(co_await ellipsisTextsOf(run.snapshot.appID));
-        plan = co_await workers_->run([&asc, &run, &listing, &devices, &review] {
+        plan = co_await workers_->runLong([&asc, &run, &listing, &devices, &review] {
             return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales, devices,
                                        {}, review);
         });
@@ -230,9 +234,10 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
         progressNote(text, runID);
     };
     const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, sleeper_};
-    const ScreenshotUploadResult result = co_await workers_->run([&asc, &plan, &app, &options, &progress] {
-        return asc->uploadScreenshots(plan, app.id, options, progress);
-    });
+    const ScreenshotUploadResult result =
+        co_await workers_->runLong([&asc, &plan, &app, &options, &progress] {
+            return asc->uploadScreenshots(plan, app.id, options, progress);
+        });
     setShotRun(std::nullopt);
     setBusy(std::nullopt);
     co_return shotUploadNote(plan, result);

@@ -90,7 +90,7 @@ QCoro::Task<> AppModel::writeTranslations() {
     try {
         const auto snapshots =
             co_await workers_->run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
-        AppTextWriteReport report = co_await workers_->run(
+        AppTextWriteReport report = co_await workers_->runLong(
             [&source, &drafts, &snapshots, &appID] { return source->writeDrafts(drafts, snapshots, appID); });
         std::vector<AppTextWriteResult> problems;
         for (const AppTextWriteResult& result : report.results)

@@ -62,8 +62,7 @@ QCoro::Task<> AppModel::upload() {
     UploadRunState run;
     run.snapshot = {*selectedAppID_, proposals_, purchaseDrafts_, std::nullopt, std::nullopt, shipScreenshots_,
                     screenshotFolder(), {}};
-    for (std::string& locale : screenshotLocales())
-        if (!shotSkipped_.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
+    const std::set<std::string> skipped = shotSkipped_;
     if (listing_) {
         run.snapshot.appRecord = listing_->app;
         if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
@@ -71,6 +70,11 @@ QCoro::Task<> AppModel::upload() {
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
     if (!co_await prepareUploadRun(run)) co_return;
+    // The folder is listed once the run is under way, on a worker.
+    const std::string& shots = run.snapshot.screenshotFolder;
+    std::vector<std::string> locales = co_await workers_->run([&shots] { return screenshotLocales(shots); });
+    for (std::string& locale : locales)
+        if (!skipped.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
 
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
@@ -86,7 +90,7 @@ QCoro::Task<> AppModel::upload() {
         UploadPlanner::sentDrafts(run.snapshot.proposals, run.snapshot.purchaseDrafts, run.plan);
     co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
 
-    if (!run.plan.steps.empty()) run.result = co_await workers_->run([&asc, &run] { return asc->perform(run.plan); });
+    if (!run.plan.steps.empty()) run.result = co_await workers_->runLong([&asc, &run] { return asc->perform(run.plan); });
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = schedule_.now();
         co_await workers_->run([store, &appID, &run, now] {

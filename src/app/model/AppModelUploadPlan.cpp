@@ -28,25 +28,32 @@ std::map<std::string, SavedPricePlan> AppModel::currentPricePlans() const {
 }
 
 std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
-    if (!listing_) return std::nullopt;
-    const TrackedApp* app = selectedApp();
-    if (!app || !app->ascID || *app->ascID != listing_->app.id) return std::nullopt;
+    return planUpload(listing_, selectedApp(), proposals_, purchaseDrafts_, context_, pricePlans);
+}
+
+std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
+                                               const std::vector<Proposal>& proposals,
+                                               const std::vector<PurchaseDraft>& purchaseDrafts,
+                                               const std::optional<ASCContext>& context,
+                                               const std::map<std::string, SavedPricePlan>& pricePlans) {
+    if (!listing) return std::nullopt;
+    if (!app || !app->ascID || *app->ascID != listing->app.id) return std::nullopt;
     const auto otherApp = [app](const auto& draft) { return draft.appID != app->id; };
-    if (std::any_of(proposals_.begin(), proposals_.end(), otherApp) ||
-        std::any_of(purchaseDrafts_.begin(), purchaseDrafts_.end(), otherApp))
+    if (std::any_of(proposals.begin(), proposals.end(), otherApp) ||
+        std::any_of(purchaseDrafts.begin(), purchaseDrafts.end(), otherApp))
         return std::nullopt;
 
     std::vector<ListingText> approvedTexts;
-    for (const Proposal& proposal : proposals_)
+    for (const Proposal& proposal : proposals)
         if (proposal.status == "approved") approvedTexts.push_back(proposal.listing);
-    UploadPlan plan = UploadPlanner::plan(*listing_, approvedTexts).appending(UploadPlanner::approvedProposals(proposals_));
+    UploadPlan plan = UploadPlanner::plan(*listing, approvedTexts).appending(UploadPlanner::approvedProposals(proposals));
 
     std::vector<PurchaseDraft> approvedDrafts;
-    std::copy_if(purchaseDrafts_.begin(), purchaseDrafts_.end(), std::back_inserter(approvedDrafts),
+    std::copy_if(purchaseDrafts.begin(), purchaseDrafts.end(), std::back_inserter(approvedDrafts),
                  [](const PurchaseDraft& draft) { return draft.status == "approved"; });
     if (!approvedDrafts.empty()) {
-        if (context_) {
-            plan = plan.appending(PurchaseDraftUpload::uploadPlan(*context_, approvedDrafts, 0));
+        if (context) {
+            plan = plan.appending(PurchaseDraftUpload::uploadPlan(*context, approvedDrafts, 0));
         } else {
             UploadPlan blocked;
             blocked.blockers.push_back(purchasesUnread);

@@ -50,17 +50,25 @@ QCoro::Task<> AppModel::writeFastlaneFolder(std::string folder) {
             if (proposal.status == "approved" && proposal.appID == app->id) approved.push_back(proposal.listing);
     const std::vector<ListingText> texts = FastlaneExport::textsByLocale(listing_->languages, approved);
     const std::filesystem::path shots = screenshotFolder();
+    // Writing every file and copying every screenshot takes a while: it runs on a worker.
+    struct Written {
+        size_t metadata = 0;
+        size_t screenshots = 0;
+    };
     try {
-        const size_t metadata = FastlaneExport::writeMetadata(texts, folder).size();
-        std::error_code missing;
-        const size_t screenshots =
-            std::filesystem::exists(shots, missing) ? FastlaneExport::copyScreenshots(shots, folder).size() : 0;
-        setMessage("Wrote " + std::to_string(metadata) + " metadata files and " + std::to_string(screenshots) +
-                   " screenshots for fastlane to " + folder + ".");
+        const Written written = co_await workers_->runLong([&texts, &folder, &shots] {
+            Written counts;
+            counts.metadata = FastlaneExport::writeMetadata(texts, folder).size();
+            std::error_code missing;
+            if (std::filesystem::exists(shots, missing))
+                counts.screenshots = FastlaneExport::copyScreenshots(shots, folder).size();
+            return counts;
+        });
+        setMessage("Wrote " + std::to_string(written.metadata) + " metadata files and " +
+                   std::to_string(written.screenshots) + " screenshots for fastlane to " + folder + ".");
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't write the fastlane folder: ") + error.what());
     }
-    co_return;
 }
 
 } // namespace lumo

@@ -24,6 +24,10 @@ std::optional<ComponentTexts::ScoreChange> ComponentTexts::scoreChange(int64_t n
     return change;
 }
 
+std::string ComponentTexts::scoreTooltip(int64_t score) {
+    return "Listing score " + std::to_string(score) + " / 100 (estimate)";
+}
+
 std::string ComponentTexts::charMeterText(int64_t count, int64_t limit) {
     return std::to_string(count) + " / " + std::to_string(limit);
 }

@@ -23,6 +23,9 @@ struct ComponentTexts {
     };
     static std::optional<ScoreChange> scoreChange(int64_t now, std::optional<int64_t> then);
 
+    // "Listing score 72 / 100 (estimate)".
+    static std::string scoreTooltip(int64_t score);
+
     // "24 / 30": bad over the limit, okay from 90 % of it, else secondary.
     static std::string charMeterText(int64_t count, int64_t limit);
     static ColorToken charMeterColor(int64_t count, int64_t limit);

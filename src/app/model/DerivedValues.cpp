@@ -116,6 +116,17 @@ std::optional<AuditSummary> DerivedValues::draftAudit(const ScoreInputs& inputs,
     return Auditor::summary(inputs.statuses, applied, inputs.primaryLocale(), inputs.storeID());
 }
 
+ScoreCache DerivedValues::all(const ScoreInputs& inputs) {
+    ScoreCache cache;
+    cache.board = board(inputs.statuses);
+    cache.audit = audit(inputs);
+    cache.advice = advice(inputs);
+    cache.previousScores = previousScores(inputs);
+    cache.previewDrafts = previewDrafts(inputs.proposals, inputs.reviews);
+    cache.draftAudit = draftAudit(inputs, *cache.previewDrafts);
+    return cache;
+}
+
 std::vector<Review> DerivedValues::reviewsForSubject(const std::vector<Review>& reviews,
                                                      const std::string& subject) {
     std::vector<Review> matching;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/BoardRow.h"
+#include "app/model/ScoreCache.h"
 #include "asc/ASCListing.h"
 #include "research/AuditSummary.h"
 #include "research/KeywordAdvice.h"
@@ -31,6 +32,19 @@ struct ScoreInputs {
     std::optional<int64_t> storeID() const { return app ? app->storeID : std::nullopt; }
 };
 
+// The same inputs held by value, so the worker pool works the values out while the model moves on.
+struct ScoreSnapshot {
+    std::vector<KeywordStatus> statuses;
+    std::optional<ASCListing> listing;
+    std::vector<Proposal> proposals;
+    std::vector<Review> reviews;
+    std::optional<TrackedApp> app;
+
+    ScoreInputs inputs() const {
+        return ScoreInputs{statuses, listing, proposals, reviews, app ? &*app : nullptr};
+    }
+};
+
 // The selected app's derived values as plain functions of their inputs; the model caches them
 // (ScoreCache) and drops them whenever an input changes.
 struct DerivedValues {
@@ -52,6 +66,8 @@ struct DerivedValues {
                                                const std::vector<Review>& reviews);
     // The audit with the preview drafts laid over the listing; none without drafts or listing.
     static std::optional<AuditSummary> draftAudit(const ScoreInputs& inputs, const std::vector<Proposal>& drafts);
+    // Every member of the score cache, worked out at once.
+    static ScoreCache all(const ScoreInputs& inputs);
     static std::vector<Review> reviewsForSubject(const std::vector<Review>& reviews, const std::string& subject);
 };
 

@@ -1,8 +1,8 @@
 #include "app/model/FooterText.h"
 
+#include "app/model/PlaceNames.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
-#include "store/Catalog.h"
 
 #include <set>
 
@@ -46,12 +46,6 @@ std::vector<Proposal> FooterText::languageDrafts() const {
     for (const Proposal& proposal : draftProposals())
         if (proposal.locale != app.primaryLocale && seen.insert(proposal.locale).second) drafts.push_back(proposal);
     return drafts;
-}
-
-std::string FooterText::languageName() const {
-    if (const auto locale = Catalog::locale(app.primaryLocale)) return locale->name;
-    if (const auto name = LocaleData::languageName(app.primaryLocale)) return *name;
-    return app.primaryLocale;
 }
 
 std::string FooterText::translationCounts() const {
@@ -113,7 +107,8 @@ FooterText::NextAction FooterText::nextAction() const {
     case Step::overview:
         return {"Start next update", Action::goToStep, Step::english};
     case Step::english:
-        if (mainDraft()) return {"Approve " + languageName(), Action::approve, Step::languages};
+        if (mainDraft()) return {"Approve " + PlaceNames::languageName(app.primaryLocale), Action::approve,
+                    Step::languages};
         return {"Continue", Action::goToStep, Step::languages};
     case Step::languages:
         return {"Continue", Action::goToStep, Step::screenshots};

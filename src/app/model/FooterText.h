@@ -43,8 +43,6 @@ struct FooterText {
     std::optional<Proposal> mainDraft() const;
     bool approvedMainText() const;
     std::vector<Proposal> languageDrafts() const;
-    // The main locale's language name: the catalog's, else the locale's display name, else the code.
-    std::string languageName() const;
     std::string guide() const;
     std::string translationCounts() const;
     std::string shipSummary() const;

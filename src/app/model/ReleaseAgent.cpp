@@ -141,7 +141,6 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
         throw LumoError::notFound("Install and sign in to " + providerTitle(provider) +
                                   " on this computer, or choose another writer in Settings → Agents.");
     if (!programs_.ownExecutable) throw LumoError::notFound("Couldn't locate Lumo's tools.");
-    if (!programs_.starter) throw std::runtime_error("This build of Lumo can't start agent programs.");
 
     AgentPassFolder folder(programs_.temporaryFolder);
     AgentPassFile diagnostics(folder.file("diagnostics"));

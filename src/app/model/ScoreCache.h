@@ -13,8 +13,8 @@
 
 namespace lumo {
 
-// The selected app's costly derived values, filled lazily by their readers and dropped whole by
-// every write of an input. Every member starts absent.
+// The selected app's costly derived values, worked out on the worker pool after an input changed
+// and dropped whole by every write of an input. Every member starts absent.
 struct ScoreCache {
     std::optional<std::vector<BoardRow>> board;
     std::optional<AuditSummary> audit;

@@ -1,6 +1,6 @@
 #include "app/model/SidebarRows.h"
 
-#include "app/model/AppModel.h"
+#include "app/model/SelectionIDs.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@ namespace lumo {
 std::string SidebarRow::selectionID() const {
     switch (kind) {
     case Kind::allApps:
-        return AppModel::allApps;
+        return SelectionIDs::allApps;
     case Kind::header:
         return "";
     case Kind::entry:

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo {
@@ -18,6 +19,14 @@ struct Stat {
     std::optional<std::string> info;
 
     bool operator==(const Stat&) const = default;
+
+    // Whether the value counts nothing: it has number characters (of any script) and all are "0"
+    // ("0", "0%", "0.0"; not "0 of 5", a dash or the empty text). Such a tile is left out.
+    static bool isZeroValue(std::string_view value);
+    // "▲3" for a rise, "▼12" for a fall; empty for none or 0.
+    static std::string deltaText(std::optional<double> delta);
+    // Secondary for a change of 1 or less, good for a rise of 2 or more, bad for such a fall.
+    static ColorToken deltaColor(double delta);
 };
 
 } // namespace lumo

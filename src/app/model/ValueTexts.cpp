@@ -1,10 +1,7 @@
 #include "app/model/ValueTexts.h"
 
 #include "base/LocalCalendar.h"
-#include "base/LocaleData.h"
-#include "base/Text.h"
 #include "pricing/ReleaseImpact.h"
-#include "store/Catalog.h"
 #include "store/KeywordCheck.h"
 
 #include <cmath>
@@ -77,13 +74,6 @@ std::string ValueTexts::percentChangeText(double fraction) {
     const double percent = std::round(std::fabs(fraction) * 100);
     if (percent == 0) return "0%";
     return std::string(fraction > 0 ? "▲" : "▼") + " " + std::to_string(static_cast<long long>(percent)) + "%";
-}
-
-std::string ValueTexts::countryName(const std::string& country) {
-    const std::string region = Text::uppercased(country);
-    if (const auto alpha2 = LocaleData::alpha2Region(region))
-        if (const auto storefront = Catalog::storefront(*alpha2)) return storefront->name;
-    return LocaleData::regionName(region).value_or(region);
 }
 
 } // namespace lumo

@@ -24,9 +24,6 @@ struct ValueTexts {
     static Tone releaseTone(const ReleaseImpact& impact);
     // The abbreviated month and the day in the user's locale ("Mar 5").
     static std::string shortDate(double secondsSince1970);
-    // A country's name: the storefront's for a three-letter territory code it knows ("DEU"), else
-    // the region's US English name, else the upper-cased code.
-    static std::string countryName(const std::string& country);
     // "▲ 12%", "▼ 3%" or "0%"; a value that is not finite reads "—".
     static std::string percentChangeText(double fraction);
 };

@@ -63,7 +63,7 @@ QCoro::Task<> VantorSync::signIn() {
     const std::shared_ptr<MemberAuthBrowser> chosen = browser();
     const std::stop_token stop = stop_.get_token();
     try {
-        signedIn = co_await workers_.run(
+        signedIn = co_await workers_.runLong(
             [this, &chosen, &stop] { return account_.authClient(server_, chosen).signIn(stop); });
     } catch (const std::exception& error) {
         reason = error.what();

@@ -18,9 +18,13 @@ namespace lumo {
 // call: its destructor waits for running work, and a resumption queued for an owner that is gone
 // is dropped with the owner's events. Work given to `inOrder` (the owner's settings writes) runs on
 // one thread of its own, one call at a time in the order the calls were made, so the last switch
-// the owner made is the one the store keeps.
+// the owner made is the one the store keeps. Work that blocks for long (a keyword pass under its rate
+// limits, a browser sign-in, an export, a processing wait) goes to `runLong`, a lane of its own, so
+// quick reads never queue behind it.
 class WorkerPool {
 public:
+    static constexpr int longThreads = 6;
+
     WorkerPool(QObject& owner, int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -70,6 +74,9 @@ public:
     template <typename Work> auto run(Work work) -> Call<std::invoke_result_t<Work>> {
         return Call<std::invoke_result_t<Work>>(*this, threads_, std::move(work));
     }
+    template <typename Work> auto runLong(Work work) -> Call<std::invoke_result_t<Work>> {
+        return Call<std::invoke_result_t<Work>>(*this, long_, std::move(work));
+    }
     template <typename Work> auto inOrder(Work work) -> Call<std::invoke_result_t<Work>> {
         return Call<std::invoke_result_t<Work>>(*this, ordered_, std::move(work));
     }
@@ -77,10 +84,12 @@ public:
     // Calls started and not yet resumed on the GUI thread.
     int inFlight() const { return inFlight_; }
     QThreadPool& threads() { return threads_; }
+    QThreadPool& longLane() { return long_; }
 
 private:
     QObject& owner_;
     QThreadPool threads_;
+    QThreadPool long_;
     QThreadPool ordered_; // one thread: first in, first out
     int inFlight_ = 0; // touched on the GUI thread only
 };

@@ -9,6 +9,8 @@
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Popover.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -16,6 +18,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -130,12 +133,12 @@ void AgentActivityBar::refresh() {
         chipIcon_->setApp(state->otherApp->iconURL, name);
         chipName_->setText(name);
         chipName_->setVisible(!compact_);
-        chip_->setToolTip(name);
+        chip_->setToolTip(plainText(name));
     }
     step_->setVisible(state->stepTitle.has_value());
     step_->setText(QString::fromStdString(state->stepTitle.value_or("")));
     summary_->setText(QString::fromStdString(call.summary));
-    summary_->setToolTip(QString::fromStdString(call.summary));
+    summary_->setToolTip(plainText(QString::fromStdString(call.summary)));
     summary_->setColorToken(call.ok ? ColorToken::text : ColorToken::bad);
     failed_->setVisible(!call.ok);
     time_->setText(QString::fromStdString(state->timeText(now, compact_)));
@@ -181,48 +184,76 @@ void AgentActivityBar::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void AgentActivityBar::showHistory() {
-    auto* popup = new AgentHistory(model_, this);
-    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
-    popup->resize(460, 380);
-    const QPoint anchor = history_->mapToGlobal(QPoint(history_->width() / 2, 0));
-    popup->move(anchor.x() - 230, anchor.y() - 384);
-    popover_ = popup;
-    popup->show();
+Popover* AgentActivityBar::historyPopover() const {
+    return popover_;
 }
 
-AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : CardSurface(parent) {
+AgentHistory* AgentActivityBar::historyList() const {
+    return historyList_;
+}
+
+void AgentActivityBar::showHistory() {
+    auto* list = new AgentHistory(model_);
+    list->setFixedSize(460, 380);
+    auto* popup = new Popover(*history_, list, Popover::Side::above);
+    popup->open();
+    popover_ = popup;
+    historyList_ = list;
+}
+
+AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const auto& activity = model.activity();
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 14, 14, 14);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     titles->addWidget(new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header));
-    subtitle_ = new ThemedLabel(QString::fromStdString(AgentHistoryHeader::subtitle(activity)),
-                                ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
     subtitle_->setElided(true);
     titles->addWidget(subtitle_);
     headerRow->addLayout(titles, 1);
-    if (const int failures = AgentHistoryHeader::failures(activity); failures > 0)
-        headerRow->addWidget(new Pill(tr("%1 failed").arg(failures), Tone::bad, header), 0, Qt::AlignTop);
+    failures_ = new Pill({}, Tone::bad, header);
+    headerRow->addWidget(failures_, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(new Divider(Qt::Horizontal, this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAutoFillBackground(false);
-    auto* list = new QWidget(scroll);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll_, 1);
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::activity || field == AppModel::Field::apps) refill();
+    });
+    refill();
+}
+
+void AgentHistory::refill() {
+    const auto& activity = model_.activity();
+    subtitle_->setText(QString::fromStdString(AgentHistoryHeader::subtitle(activity)));
+    const int failures = AgentHistoryHeader::failures(activity);
+    failures_->set(tr("%1 failed").arg(failures), Tone::bad);
+    failures_->setVisible(failures > 0);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int scrolled = bar->value();
+    QWidget* list = timeline();
+    scroll_->setWidget(list);
+    // The scroll area fills what it is given; the card's surface shows through instead.
     list->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The new list has its height once laid out.
+    QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
+}
+
+QWidget* AgentHistory::timeline() {
+    const auto& activity = model_.activity();
+    auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(12, 10, 12, 0);
     rows->setSpacing(0);
+    rows_ = 0;
     const QLocale locale;
     const bool twelveHour = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
     for (size_t i = 0; i < activity.size(); ++i) {
@@ -252,7 +283,7 @@ AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : CardSurface(paren
         meta->addWidget(new ThemedLabel(QString::fromStdString(call.agent), ColorToken::secondaryText,
                                         Theme::font(TextStyle::caption, QFont::Medium), row));
         if (call.appID)
-            for (const TrackedApp& app : model.apps())
+            for (const TrackedApp& app : model_.apps())
                 if (app.id == *call.appID) {
                     const QString name = QString::fromStdString(app.name);
                     meta->addWidget(new AppIcon(app.iconURL, 12, name, row));
@@ -270,8 +301,7 @@ AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : CardSurface(paren
         ++rows_;
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    return list;
 }
 
 } // namespace lumo

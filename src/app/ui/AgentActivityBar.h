@@ -6,15 +6,18 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 class QVariantAnimation;
 
 namespace lumo {
 
+class AgentHistory;
 class AppIcon;
 class AppModel;
 class LiveDot;
 class Pill;
+class Popover;
 class Veil;
 
 // The newest agent call of the last two minutes, under the step's screen: who, which app (when not
@@ -29,7 +32,8 @@ public:
     bool compact() const { return compact_; }
     QCheckBox& follow() { return *follow_; }
     QToolButton& history() { return *history_; }
-    QWidget* historyPopover() const { return popover_; }
+    Popover* historyPopover() const;
+    AgentHistory* historyList() const;
     ThemedLabel& summary() { return *summary_; }
     ThemedLabel& timeText() { return *time_; }
     LiveDot& dot() { return *dot_; }
@@ -68,11 +72,13 @@ private:
     ThemedLabel* time_;
     QCheckBox* follow_;
     QToolButton* history_;
-    QPointer<QWidget> popover_;
+    QPointer<Popover> popover_;
+    QPointer<AgentHistory> historyList_;
 };
 
-// The history popover: the activity list as a timeline, with the agents and the failures counted.
-class AgentHistory : public CardSurface {
+// The history popover's content: the activity list as a timeline, with the agents and the
+// failures counted. It follows the model's activity while open, keeping its scroll position.
+class AgentHistory : public QWidget {
     Q_OBJECT
 public:
     explicit AgentHistory(AppModel& model, QWidget* parent = nullptr);
@@ -80,7 +86,13 @@ public:
     int rowCount() const { return rows_; }
 
 private:
+    void refill();
+    QWidget* timeline();
+
+    AppModel& model_;
     ThemedLabel* subtitle_;
+    Pill* failures_;
+    QScrollArea* scroll_;
     int rows_ = 0;
 };
 

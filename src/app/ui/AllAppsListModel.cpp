@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -264,7 +265,7 @@ bool AllAppsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event->globalPos(), QString::fromStdString(tip), view);
+    QToolTip::showText(event->globalPos(), plainText(QString::fromStdString(tip)), view);
     return true;
 }
 

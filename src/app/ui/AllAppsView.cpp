@@ -3,12 +3,13 @@
 #include "app/model/AppModel.h"
 #include "app/ui/AllAppsListModel.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
-#include "app/ui/components/StatTile.h"
+#include "app/ui/components/StatGroup.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
@@ -43,12 +44,22 @@ AllAppsView::AllAppsView(AppModel& model, QWidget* parent)
         using F = AppModel::Field;
         if (field == F::apps || field == F::cycles || field == F::lumoWork || field == F::appStats ||
             field == F::appScores || field == F::appImpacts || field == F::appsFilter)
-            rebuild();
+            scheduleRebuild();
     });
     rebuild();
 }
 
+void AllAppsView::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        if (rows_->table() != shown_) rebuild();
+    });
+}
+
 void AllAppsView::rebuild() {
+    shown_ = rows_->table();
     while (QLayoutItem* item = content_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             if (widget == tableCard_) {
@@ -156,12 +167,7 @@ QWidget* AllAppsView::makeFilterBar() {
 }
 
 QWidget* AllAppsView::makeStats() {
-    auto* group = new QWidget(page_);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    for (const Stat& stat : rows_->table().summaryStats()) row->addWidget(new StatTile(stat, group), 1);
-    return group;
+    return new StatGroup(rows_->table().summaryStats(), page_);
 }
 
 QWidget* AllAppsView::makeHeaderRow() {
@@ -206,7 +212,7 @@ QWidget* AllAppsView::makeHeaderRow() {
                                           column.column == AllAppsColumn::stage ? Qt::AlignLeft : Qt::AlignRight, header);
         sortHeader->setObjectName(QString::fromUtf8(column.key));
         sortHeader->setFixedWidth(rows_->widths().width(column.column));
-        if (!column.help.empty()) sortHeader->setToolTip(QString::fromStdString(column.help));
+        if (!column.help.empty()) sortHeader->setToolTip(plainText(QString::fromStdString(column.help)));
         row->addWidget(sortHeader);
     }
     return header;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/model/AllAppsTable.h"
+
 #include <QWidget>
+#include <optional>
 
 class QListView;
 class QVBoxLayout;
@@ -30,6 +33,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The model announces a reload field by field; the page is built once after them, and only when
+    // what it shows changed.
+    void scheduleRebuild();
     void rebuild();
     QWidget* makeNeedsYouCard();
     QWidget* makeFilterBar();
@@ -48,6 +54,8 @@ private:
     CardSurface* tableCard_ = nullptr;
     QWidget* headerRow_ = nullptr;
     QWidget* emptyMessage_ = nullptr;
+    std::optional<AllAppsTable> shown_;
+    bool rebuildPending_ = false;
 };
 
 } // namespace lumo

@@ -5,6 +5,7 @@
 #include "app/ui/SidebarListModel.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/LiveDot.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
@@ -162,7 +163,7 @@ bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
             tip = QString::fromStdString(SidebarRows::liveCallTooltip(*call));
     }
     if (tip.isEmpty()) return false;
-    QToolTip::showText(event->globalPos(), tip, view);
+    QToolTip::showText(event->globalPos(), plainText(tip), view);
     return true;
 }
 

@@ -2,23 +2,22 @@
 
 #include "app/model/AppModel.h"
 #include "app/ui/AgentActivityBar.h"
-#include "app/ui/KeywordTableModel.h"
+#include "app/ui/InterimOverview.h"
 #include "app/ui/StepBar.h"
+#include "app/ui/StepScreens.h"
 #include "app/ui/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 
-#include <QHeaderView>
 #include <QScrollArea>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace lumo {
 
 AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
-    : QWidget(parent), model_(model), app_(std::move(app)), keywordModel_(new KeywordTableModel(model, this)) {
+    : QWidget(parent), model_(model), app_(std::move(app)) {
     setWindowTitle(QString::fromStdString(app_.name));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -47,6 +46,11 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
     showStep();
 }
 
+SortableTable* AppWorkspace::keywordTable() {
+    auto* overview = qobject_cast<InterimOverview*>(screen_);
+    return overview ? &overview->keywordTable() : nullptr;
+}
+
 void AppWorkspace::showStep() {
     // What the old screen showed, to fade out over the new one.
     QPixmap before;
@@ -55,8 +59,7 @@ void AppWorkspace::showStep() {
         before = CrossFade::snapshot(*area_->viewport());
         beforeRect = QRect(area_->viewport()->mapTo(this, QPoint(0, 0)), area_->viewport()->size());
     }
-    keywords_ = nullptr;
-    screen_ = makeScreen();
+    screen_ = StepScreens::make(model_.step(), model_, app_);
     screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
                            QString::number(static_cast<int>(model_.step())));
     area_->setWidget(screen_);
@@ -66,39 +69,6 @@ void AppWorkspace::showStep() {
     Motion::run(screen_, Motion::settle(), 30.0, 24.0, [screen = screen_](const QVariant& top) {
         screen->layout()->setContentsMargins(24, qRound(top.toDouble()), 24, 24);
     });
-}
-
-QWidget* AppWorkspace::makeScreen() {
-    auto* screen = new FilledArea(ColorToken::background);
-    auto* layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
-    const Step step = model_.step();
-    const QString title = QString::fromUtf8(Steps::title(step).data());
-    if (step == Step::overview) {
-        const auto cycle = model_.selectedCycle();
-        layout->addWidget(new ScreenHeader(QString::fromStdString(app_.name),
-                                           cycle ? QString::fromStdString(cycle->summary) : QString(), nullptr, screen));
-        auto* card = new CardSurface(screen);
-        auto* cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(1, 1, 1, 1);
-        keywords_ = new QTableView(card);
-        keywords_->setModel(keywordModel_);
-        keywords_->setFrameShape(QFrame::NoFrame);
-        keywords_->setShowGrid(false);
-        keywords_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        keywords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        keywords_->verticalHeader()->hide();
-        keywords_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-        keywords_->setMinimumHeight(240);
-        cardLayout->addWidget(keywords_);
-        layout->addWidget(card, 1);
-    } else {
-        // The step screens come with their own work; until then the step says what it is for.
-        layout->addWidget(new ScreenHeader(title, QString::fromStdString(app_.name), nullptr, screen));
-        layout->addStretch(1);
-    }
-    return screen;
 }
 
 EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {

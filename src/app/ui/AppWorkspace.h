@@ -11,13 +11,13 @@ namespace lumo {
 
 class AgentActivityBar;
 class AppModel;
-class KeywordTableModel;
+class SortableTable;
 class StepBar;
 class WorkspaceFooter;
 
-// The workspace of a tracked app: the step bar, the selected step's screen (replaced on every
-// change of step, so it starts at the top with its own state at its defaults), the agent activity
-// bar and the footer.
+// The workspace of a tracked app: the step bar, the selected step's screen (made by `StepScreens`
+// and replaced on every change of step, so it starts at the top with its own state at its
+// defaults), the agent activity bar and the footer.
 class AppWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -30,19 +30,16 @@ public:
     // The current step's screen; its object name is the app's id, "-" and the step's position.
     QWidget& screen() { return *screen_; }
     // The overview's keyword table, while the overview is shown.
-    QTableView* keywordTable() { return keywords_; }
+    SortableTable* keywordTable();
 
 private:
     void showStep();
-    QWidget* makeScreen();
 
     AppModel& model_;
     TrackedApp app_;
     StepBar* stepBar_;
     QScrollArea* area_;
     QWidget* screen_ = nullptr;
-    QTableView* keywords_ = nullptr;
-    KeywordTableModel* keywordModel_;
     AgentActivityBar* activity_;
     WorkspaceFooter* footer_;
 };

@@ -1,93 +1,94 @@
 #include "app/ui/KeywordTableModel.h"
 
 #include "app/model/AppModel.h"
-
-#include <cstdlib>
+#include "app/model/ValueTexts.h"
 
 namespace lumo {
 
 namespace {
 
-QString keywordMoveText(const KeywordStatus::Movement& move) {
+std::vector<TableColumn> keywordColumns() {
+    return {
+        {QObject::tr("Keyword"), "term", false, Qt::AlignLeft, 0},
+        {QObject::tr("Country"), "country", false, Qt::AlignLeft, 90},
+        {QObject::tr("Rank"), "rank", true, Qt::AlignRight, 80},
+        {QObject::tr("Change"), "move", true, Qt::AlignRight, 90},
+        {QObject::tr("Popularity"), "popularity", true, Qt::AlignRight, 110},
+    };
+}
+
+// Good in the top 10, okay to 50, bad below that or out of the results.
+ColorToken keywordRankColor(const KeywordCheck* check) {
+    if (check == nullptr) return ColorToken::secondaryText;
+    if (!check->rank) return ColorToken::badText;
+    return *check->rank <= 10   ? ColorToken::goodText
+           : *check->rank <= 50 ? ColorToken::okayText
+                                : ColorToken::badText;
+}
+
+// A climb or an entry is good, a fall or a drop bad; a move of one place is noise.
+ColorToken keywordMoveColor(const KeywordStatus::Movement& move) {
     using Kind = KeywordStatus::Movement::Kind;
-    switch (move.kind) {
-    case Kind::moved:
-        return (move.places > 0 ? QStringLiteral("▲ %1") : QStringLiteral("▼ %1")).arg(std::abs(move.places));
-    case Kind::entered:
-        return QStringLiteral("new in results");
-    case Kind::dropped:
-        return QStringLiteral("dropped out");
-    case Kind::same:
-        return QStringLiteral("=");
-    case Kind::firstCheck:
-        return QStringLiteral("first check");
-    case Kind::unchecked:
-        return QStringLiteral("not checked yet");
-    }
-    return {};
+    if (move.kind == Kind::entered || (move.kind == Kind::moved && move.places >= 2))
+        return ColorToken::goodText;
+    if (move.kind == Kind::dropped || (move.kind == Kind::moved && move.places <= -2))
+        return ColorToken::badText;
+    return ColorToken::secondaryText;
 }
 
 } // namespace
 
 KeywordTableModel::KeywordTableModel(AppModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model) {
-    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
-        if (field != AppModel::Field::statuses) return;
-        beginResetModel();
-        endResetModel();
+    : RowTableModel<KeywordStatus>(keywordColumns(), parent) {
+    setRows(model.statuses());
+    connect(&model, &AppModel::changed, this, [this, &model](AppModel::Field field) {
+        if (field == AppModel::Field::statuses) setRows(model.statuses());
     });
 }
 
-int KeywordTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(model_.statuses().size());
-}
-
-int KeywordTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Column::columns;
-}
-
-QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const KeywordStatus& status = model_.statuses()[static_cast<size_t>(index.row())];
-    if (role == Qt::TextAlignmentRole && (index.column() == rank || index.column() == popularity))
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole) return {};
+TableCell KeywordTableModel::rowCell(const KeywordStatus& status, int column) const {
     const KeywordCheck* latest = status.latest();
-    switch (index.column()) {
+    switch (column) {
     case term:
-        return QString::fromStdString(status.keyword.term);
+        return TableCell::plain(QString::fromStdString(status.keyword.term));
     case country:
-        return QString::fromStdString(status.keyword.country).toUpper();
+        return TableCell::country(QString::fromStdString(status.keyword.country));
     case rank:
-        if (latest == nullptr) return QStringLiteral("—");
-        return latest->rank ? QString::number(*latest->rank) : QStringLiteral("not ranked");
-    case move:
-        return keywordMoveText(status.movement());
+        return TableCell::plain(QString::fromStdString(ValueTexts::rankText(latest)),
+                                keywordRankColor(latest));
+    case move: {
+        const auto movement = status.movement();
+        TableCell cell =
+            TableCell::plain(QString::fromStdString(ValueTexts::badge(movement)), keywordMoveColor(movement));
+        cell.toolTip = QString::fromStdString(ValueTexts::sentence(movement));
+        return cell;
+    }
     case popularity:
         return latest == nullptr && !status.hasApplePopularity()
-                   ? QVariant()
-                   : QVariant::fromValue(static_cast<qlonglong>(status.popularity()));
+                   ? TableCell::plain(QStringLiteral("—"), ColorToken::mutedText)
+                   : TableCell::plain(QString::number(status.popularity()));
     default:
         return {};
     }
 }
 
-QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-    case term:
-        return tr("Keyword");
-    case country:
-        return tr("Country");
-    case rank:
-        return tr("Rank");
-    case move:
-        return tr("Change");
-    case popularity:
-        return tr("Popularity");
-    default:
-        return {};
+std::optional<SortValue> KeywordTableModel::rowSortValue(const KeywordStatus& status,
+                                                         const std::string& key) const {
+    const KeywordCheck* latest = status.latest();
+    if (key == "term") return SortValue::text(status.keyword.term);
+    if (key == "country") return SortValue::text(status.keyword.country);
+    // Ranks count down, so the best rank leads when the column sorts high to low.
+    if (key == "rank" && latest && latest->rank)
+        return SortValue::number(-static_cast<double>(*latest->rank));
+    if (key == "move") {
+        const auto movement = status.movement();
+        if (movement.kind == KeywordStatus::Movement::Kind::moved)
+            return SortValue::number(static_cast<double>(movement.places));
+        if (movement.kind == KeywordStatus::Movement::Kind::same) return SortValue::number(0);
     }
+    if (key == "popularity" && (latest || status.hasApplePopularity()))
+        return SortValue::number(static_cast<double>(status.popularity()));
+    return std::nullopt;
 }
 
 } // namespace lumo

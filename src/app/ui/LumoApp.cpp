@@ -40,15 +40,18 @@ MainWindow& LumoApp::showMainWindow() {
     if (!model_) model_ = std::make_unique<AppModel>(AppModel::Services::production(settings_));
     if (!window_) {
         window_ = std::make_unique<MainWindow>(*model_, *updater_, settings_);
-        connect(window_.get(), &MainWindow::preferencesRequested, this, &LumoApp::showSettings);
+        connect(window_.get(), &MainWindow::preferencesRequested, this, [this] { showSettings(); });
+        connect(model_.get(), &AppModel::settingsRequested, this,
+                [this](SettingsTab tab) { showSettings(tab); });
         window_->show();
         QTimer::singleShot(0, model_.get(), [model = model_.get()] { model->start(); });
     }
     return *window_;
 }
 
-void LumoApp::showSettings() {
+void LumoApp::showSettings(std::optional<SettingsTab> tab) {
     if (!settingsWindow_) settingsWindow_ = std::make_unique<SettingsWindow>(*model_, window_.get());
+    if (tab) settingsWindow_->showTab(*tab);
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/model/SettingsTab.h"
+
 #include <QObject>
 #include <QSettings>
 #include <memory>
+#include <optional>
 
 namespace lumo {
 
@@ -22,10 +25,13 @@ public:
     // Opens the database and shows the main window, which then runs the model's start routine.
     // Throws the store's error when the database cannot be opened.
     MainWindow& showMainWindow();
-    void showSettings();
+    // Shows the Settings window, on the tab when one is named, else on the tab it last showed.
+    void showSettings(std::optional<SettingsTab> tab = std::nullopt);
 
     AppModel& model() { return *model_; }
     LumoUpdater& updater() { return *updater_; }
+    // None until Settings was first shown.
+    SettingsWindow* settingsWindow() { return settingsWindow_.get(); }
 
 private:
     QSettings settings_;

@@ -3,6 +3,9 @@
 #include "app/model/AppModel.h"
 #include "app/ui/RootView.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/ProgramIcon.h"
+#include "app/ui/desktop/DesktopActions.h"
 #include "app/updater/LumoUpdater.h"
 
 #include <QApplication>
@@ -20,8 +23,10 @@ namespace lumo {
 MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& settings, QWidget* parent)
     : QMainWindow(parent), model_(model), updater_(updater), settings_(settings),
       root_(new RootView(model, this)), status_(new QLabel(this)) {
+    status_->setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vantor Lumo"));
+    setWindowIcon(ProgramIcon::icon());
     setMinimumSize(1100, 720);
     setCentralWidget(root_);
     statusBar()->addWidget(status_, 1);
@@ -38,15 +43,15 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
     });
     connect(&updater_, &LumoUpdater::changed, this, &MainWindow::showUpdater);
     connect(&updater_, &LumoUpdater::checkFinished, this, [this](const QString& sentence) {
-        QMessageBox::information(this, tr("Check for Updates"), sentence);
+        QMessageBox::information(this, tr("Check for Updates"), plainText(sentence));
     });
     connect(&updater_, &LumoUpdater::updateReady, this, [this](const QString& version, const QString& path) {
         const auto answer = QMessageBox::information(
             this, tr("Update ready"),
-            tr("Vantor Lumo %1 is downloaded and its signature verified:\n%2").arg(version, path),
+            plainText(tr("Vantor Lumo %1 is downloaded and its signature verified:\n%2").arg(version, path)),
             QMessageBox::Open | QMessageBox::Close);
         if (answer == QMessageBox::Open)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path.section(QLatin1Char('/'), 0, -2)));
+            DesktopActions::revealFile(path);
     });
     showUpdater();
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -23,7 +24,8 @@ QWidget* settingsTab(const QString& missing, QWidget* parent) {
 SettingsWindow::SettingsWindow(AppModel&, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Settings"));
     setFixedSize(640, 600);
-    auto* tabs = new QTabWidget(this);
+    tabs_ = new QTabWidget(this);
+    QTabWidget* tabs = tabs_;
     tabs->addTab(
         settingsTab(tr("Signing in to Vantor and the workspace copy are not part of this build yet."), tabs),
         tr("Account"));
@@ -36,6 +38,14 @@ SettingsWindow::SettingsWindow(AppModel&, QWidget* parent) : QDialog(parent) {
         tr("Apple Ads"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
+}
+
+SettingsTab SettingsWindow::currentTab() const {
+    return SettingsTabs::all[static_cast<size_t>(std::max(0, tabs_->currentIndex()))];
+}
+
+void SettingsWindow::showTab(SettingsTab tab) {
+    tabs_->setCurrentIndex(static_cast<int>(tab));
 }
 
 } // namespace lumo

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/model/SettingsTab.h"
+
 #include <QDialog>
+
+class QTabWidget;
 
 namespace lumo {
 
@@ -11,6 +15,12 @@ class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
     explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
+
+    SettingsTab currentTab() const;
+    void showTab(SettingsTab tab);
+
+private:
+    QTabWidget* tabs_;
 };
 
 } // namespace lumo

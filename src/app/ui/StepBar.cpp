@@ -4,6 +4,7 @@
 #include "app/model/Schedule.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
 
@@ -25,7 +26,7 @@ constexpr int stepSpacing = 7;
 StepItem::StepItem(StepBar& bar, Step step) : QAbstractButton(&bar), bar_(bar), step_(step) {
     const QString title = QString::fromUtf8(Steps::title(step).data(), static_cast<qsizetype>(Steps::title(step).size()));
     setText(title);
-    setToolTip(title);
+    setToolTip(plainText(title));
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -62,7 +63,7 @@ QSize StepItem::sizeHint() const {
 void StepItem::setDot(bool shown, const QString& tooltip) {
     if (shown == dot_ && toolTip() == (shown ? tooltip : text())) return;
     dot_ = shown;
-    setToolTip(shown ? tooltip : text());
+    setToolTip(plainText(shown ? tooltip : text()));
     updateGeometry();
     update();
 }

@@ -5,11 +5,11 @@
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Surfaces.h"
 #include "asc/AppStoreConnect.h"
 #include "base/LocaleData.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -236,19 +236,9 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     column->setSpacing(18);
     column->addStretch(1);
     auto* icon = new QLabel(page);
-    const QIcon appIcon = QApplication::windowIcon();
-    if (!appIcon.isNull()) {
-        icon->setPixmap(appIcon.pixmap(96, 96));
-    } else {
-        icon->setFixedSize(96, 96);
-        QPixmap drawn(96 * 2, 96 * 2);
-        drawn.setDevicePixelRatio(2);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        AppIcon::paint(painter, QRectF(0, 0, 96, 96), std::nullopt, QStringLiteral("Lumo"));
-        painter.end();
-        icon->setPixmap(drawn);
-    }
+    icon->setObjectName(QStringLiteral("programIcon"));
+    icon->setFixedSize(96, 96);
+    icon->setPixmap(ProgramIcon::pixmap(96, 2));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(new ThemedLabel(tr("Sign in with Vantor"), ColorToken::text, Theme::font(26, QFont::Bold), page), 0,
                       Qt::AlignHCenter);

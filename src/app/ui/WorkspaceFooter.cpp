@@ -4,6 +4,7 @@
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -57,7 +58,8 @@ FooterText WorkspaceFooter::text() const {
     text.listingLoading = model_.listingLoading();
     text.cycle = model_.selectedCycle();
     if (model_.listing() && model_.listing()->version) text.versionString = model_.listing()->version->versionString;
-    if (const std::optional<UploadPlan> plan = model_.uploadPlan(model_.currentPricePlans())) {
+    const std::optional<UploadPlans>& plans = model_.uploadPlans();
+    if (const UploadPlan* plan = plans && plans->text ? &*plans->text : nullptr) {
         FooterText::PlanFacts facts;
         facts.steps = static_cast<int>(plan->steps.size());
         facts.blockers = static_cast<int>(plan->blockers.size());
@@ -66,7 +68,7 @@ FooterText WorkspaceFooter::text() const {
         facts.onlyPrices = facts.hasPrices && std::all_of(plan->steps.begin(), plan->steps.end(), isPrice);
         text.plan = facts;
     }
-    text.sendsScreenshots = model_.sendsScreenshots();
+    text.sendsScreenshots = plans && plans->sendsScreenshots(model_.shipScreenshots());
     return text;
 }
 
@@ -93,7 +95,7 @@ void WorkspaceFooter::refresh() {
     action_->setEnabled(true);
     if (next.action == FooterText::Action::writeTranslations) {
         action_->setEnabled(!busy && model_.catalogReady());
-        action_->setToolTip(busy ? tr("Available when this finishes: %1").arg(QString::fromStdString(*busy))
+        action_->setToolTip(busy ? plainText(tr("Available when this finishes: %1").arg(QString::fromStdString(*busy)))
                                  : tr("Imports the translations another agent passed into the Xcode project"));
     } else if (next.action == FooterText::Action::upload) {
         action_->setEnabled(!footer.uploadDisabled(busy.has_value(), false));
@@ -129,8 +131,8 @@ void WorkspaceFooter::act() {
     case FooterText::Action::upload: {
         model_.setShowUploadConfirm(true);
         QMessageBox confirm(QMessageBox::Question, QString::fromStdString(footer.uploadQuestion()),
-                            QString::fromStdString(footer.uploadQuestion()), QMessageBox::Cancel, this);
-        confirm.setInformativeText(QString::fromStdString(footer.uploadMessage()));
+                            plainText(QString::fromStdString(footer.uploadQuestion())), QMessageBox::Cancel, this);
+        confirm.setInformativeText(plainText(QString::fromStdString(footer.uploadMessage())));
         QPushButton* send = confirm.addButton(tr("Upload"), QMessageBox::AcceptRole);
         confirm.exec();
         if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);

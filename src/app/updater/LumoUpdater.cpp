@@ -19,7 +19,11 @@ constexpr const char* lastUpdateCheckKey = "lastUpdateCheck";
 LumoUpdater::LumoUpdater(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), worker_(std::make_unique<WorkerPool>(*this, 1)) {}
 
-LumoUpdater::~LumoUpdater() = default;
+LumoUpdater::~LumoUpdater() {
+    // A download under way ends now rather than holding the quit until it finishes.
+    stop_.request_stop();
+    worker_.reset();
+}
 
 void LumoUpdater::start() {
     if (started_) return;
@@ -74,8 +78,8 @@ QCoro::Task<> LumoUpdater::runCheck(bool asked) {
         services_.currentVersion, services_.folder};
     std::shared_ptr<HTTPClient> http = services_.http;
     try {
-        const std::optional<UpdateCheck::Found> found =
-            co_await worker_->run([&http, &request] { return UpdateCheck::run(*http, request); });
+        const std::optional<UpdateCheck::Found> found = co_await worker_->run(
+            [&http, &request, stop = &stop_] { return UpdateCheck::run(*http, request, stop->get_token()); });
         setCanCheck(true);
         if (found)
             Q_EMIT updateReady(QString::fromStdString(found->version), QString::fromStdString(found->path));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 #include <string>
 
 class QSettings;
@@ -65,6 +66,7 @@ private:
 
     Services services_;
     std::unique_ptr<WorkerPool> worker_;
+    std::stop_source stop_;
     bool canCheck_ = false;
     bool started_ = false;
     QString unavailableReason_ = QStringLiteral("Updates have not started.");

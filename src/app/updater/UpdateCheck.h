@@ -9,8 +9,8 @@ namespace lumo {
 class HTTPClient;
 
 // One update check: reads the appcast, and when it offers a version above this one, downloads that
-// release and keeps it only when its Ed25519 signature verifies against the build's key. Nothing
-// unverified is ever written to disk or offered.
+// release into a private file as it arrives and keeps that file only when its Ed25519 signature
+// verifies against the build's key. Nothing unverified is ever kept or offered.
 struct UpdateCheck {
     UpdateCheck() = delete;
 
@@ -28,6 +28,9 @@ struct UpdateCheck {
         std::string publicKey; // base64, 32 bytes
         std::string currentVersion;
         std::string folder; // where a verified archive is kept
+        // Plain http to this machine, which only the tests' fake servers speak; never set by the
+        // program itself, so a release build fetches updates over https alone.
+        bool loopbackHTTP = false;
     };
 
     // None when there is nothing newer. Throws LumoError with a sentence for the owner when the

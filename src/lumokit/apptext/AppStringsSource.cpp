@@ -30,16 +30,16 @@ std::string lastComponentExtension(const std::string& path) {
 
 std::shared_ptr<const AppStrings> AppStringsSource::open(const std::string& path, const std::string& appID,
                                                          const std::vector<std::string>& languages,
-                                                         bool refresh) {
+                                                         bool refresh, std::stop_token stop) {
     const std::string expanded = AppFolders::expandingTilde(path);
     const std::string extension = lastComponentExtension(expanded);
-    if (extension == "xcodeproj") return ProjectStrings::openLocked(expanded, appID, languages, refresh);
+    if (extension == "xcodeproj") return ProjectStrings::openLocked(expanded, appID, languages, refresh, stop);
     if (extension == "xcworkspace") {
         const auto project = ProjectFinder::resolve(expanded);
         if (!project)
             throw LumoError::notFound("No app project found in " + lastComponent(expanded) +
                                       ". Choose the .xcodeproj instead.");
-        return ProjectStrings::openLocked(*project, appID, languages, refresh);
+        return ProjectStrings::openLocked(*project, appID, languages, refresh, stop);
     }
     return StringCatalog::open(expanded);
 }

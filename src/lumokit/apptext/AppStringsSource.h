@@ -3,6 +3,7 @@
 #include "apptext/AppStrings.h"
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ struct AppStringsSource {
     // is a project (a workspace stands for the project it refers to; LumoError::notFound when it
     // names none), read under the project's lock from its export cache; anything else is opened as a
     // String Catalog, whose errors end the call. The languages (checked as language codes) and
-    // refresh apply to projects only.
+    // refresh apply to projects only; a stop request ends a project's export at once.
     static std::shared_ptr<const AppStrings> open(const std::string& path, const std::string& appID,
-                                                  const std::vector<std::string>& languages, bool refresh);
+                                                  const std::vector<std::string>& languages, bool refresh,
+                                                  std::stop_token stop = {});
 };
 
 } // namespace lumo

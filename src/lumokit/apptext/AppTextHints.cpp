@@ -199,6 +199,13 @@ std::string AppTextHints::summary(const std::vector<Example>& examples, bool sca
            "that is never shown.";
 }
 
+std::string AppTextHints::summaryWithNotes(const Check& check) {
+    std::string text = summary(check.examples, check.scanned);
+    for (const auto& note : check.notes)
+        text += "\n" + note;
+    return text;
+}
+
 std::string AppTextHints::preview(std::string_view text) {
     const std::string spaced = hintReplacedAll(withoutInterpolations(text), "\\n", " ");
     std::vector<std::string> words;

@@ -39,8 +39,9 @@ struct AppTextHints {
 
     struct Check {
         std::vector<Example> examples; // files in source order, literals in order within a file
-        bool scanned = false;          // false when there was no project or nothing to read
-        // One line per Swift file that was skipped (not UTF-8, unreadable), so a partial scan says so.
+        bool scanned = false;          // false when there was no project or no file could be read
+        // One line per Swift file that was skipped (not UTF-8, unreadable), so a partial scan, or
+        // none at all, says why.
         std::vector<std::string> notes;
     };
 
@@ -71,6 +72,8 @@ struct AppTextHints {
     static Lexed lex(std::u16string_view source);
     // The one line that tells how many texts may skip translation, or that no project was scanned.
     static std::string summary(const std::vector<Example>& examples, bool scanned);
+    // The summary line followed by the scan's notes, one per line.
+    static std::string summaryWithNotes(const Check& check);
     // One line of at most 90 characters, interpolations shown as "…".
     static std::string preview(std::string_view text);
     // The accepted keys of the setting's value: its non-empty lines, in canonical composition.

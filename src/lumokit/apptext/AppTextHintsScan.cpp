@@ -227,7 +227,8 @@ AppTextHints::Check AppTextHints::scan(const std::string& projectPath) {
     if (!folder) return {};
     Check check;
     const auto sources = readSwiftSources(*folder, check.notes);
-    if (sources.empty() && check.notes.empty()) return {};
+    // With every file skipped nothing was scanned; the notes still say why.
+    if (sources.empty()) return check;
     const HintProjectFacts facts(sources);
     for (const auto& source : sources)
         addHintExamples(source, facts, check.examples);

@@ -15,10 +15,5 @@ using CatalogDates = std::map<std::string, std::filesystem::file_time_type>;
 // Unreadable files and folders are left out; nothing fails.
 CatalogSnapshot catalogSnapshot(const std::string& folder);
 CatalogDates catalogDates(const CatalogSnapshot& snapshot);
-// Puts the folder's catalogs back as the snapshot holds them: changed ones get their old bytes,
-// ones made since are removed, ones removed since stay removed. What it overwrites is kept in a
-// private folder until it is done, so a crash midway loses nothing. Errors skip the file.
-void restoreCatalogs(const CatalogSnapshot& before, const std::string& folder);
-void restoreCatalogDates(const CatalogDates& dates);
 
 } // namespace lumo

@@ -1,31 +1,23 @@
 #include "apptext/LocalizationRunner.h"
 
-#include "apptext/CatalogSnapshot.h"
+#include "apptext/CatalogRestore.h"
 #include "apptext/FileBytes.h"
 #include "apptext/LanguageCode.h"
+#include "base/ChildProcess.h"
 #include "base/Clock.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/RandomUUID.h"
 #include "base/Text.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace lumo {
 
@@ -42,7 +34,8 @@ public:
         std::string pattern = std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") +
                               "/lumo-xcodebuild-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "Couldn't create a log folder for xcodebuild");
+            throw std::system_error(errno, std::generic_category(),
+                                    "Couldn't create a log folder for xcodebuild");
         folder_ = pattern;
         path_ = folder_ + "/lumo-xcodebuild-" + randomUUID() + ".log";
         descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -92,68 +85,18 @@ private:
 }
 
 // The child in a process group of its own, its output in the log, its input empty.
-pid_t launch(const std::string& xcrun, const std::vector<std::string>& arguments, int log) {
-    std::vector<std::string> words{xcrun, "xcodebuild"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, log, 1);
-    posix_spawn_file_actions_adddup2(&actions, log, 2);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int error = ::posix_spawn(&child, xcrun.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) failLaunch(xcrun, error);
-    return child;
-}
-
-int waitForExit(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
-}
-
-// Waits up to the timeout for the child to end; true when it did.
-bool endsWithin(pid_t child, double seconds) {
-    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    if (handle < 0) return true; // no way to wait with a limit: wait for the end itself
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    bool ended = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd watch{handle, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30)));
-        if (ready < 0 && errno == EINTR) continue;
-        ended = ready != 0;
-        break;
+ChildProcess launch(const std::string& xcrun, const std::vector<std::string>& arguments, int log) {
+    ChildProcess::Options options;
+    options.arguments = {xcrun, "xcodebuild"};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.environment = ChildProcess::inheritedEnvironment();
+    options.output = log;
+    options.error = log;
+    try {
+        return ChildProcess(options);
+    } catch (const std::system_error& error) {
+        failLaunch(xcrun, error.code().value());
     }
-    ::close(handle);
-    return ended;
-}
-
-// Ends the child's whole process group: politely first, then for certain.
-void endGroup(pid_t child) {
-    ::kill(-child, SIGTERM);
-    if (!endsWithin(child, 5)) ::kill(-child, SIGKILL);
-    ::kill(-child, SIGKILL); // whatever it left behind
 }
 
 } // namespace
@@ -184,56 +127,51 @@ std::vector<std::string> LocalizationRunner::exportArguments(const std::string& 
     return arguments;
 }
 
-std::vector<std::string> LocalizationRunner::importArguments(const std::string& project, const std::string& package) {
+std::vector<std::string> LocalizationRunner::importArguments(const std::string& project,
+                                                             const std::string& package) {
     return {"-importLocalizations", project.ends_with(".xcworkspace") ? "-workspace" : "-project", project,
             "-localizationPath", package};
 }
 
-void LocalizationRunner::runOnce(const std::vector<std::string>& arguments) const {
-    RunLog log;
-    const pid_t child = launch(options_.xcrun, arguments, log.descriptor());
-    const bool ended = endsWithin(child, options_.timeout);
-    if (!ended) endGroup(child);
-    const int status = waitForExit(child);
-    log.close();
-    if (ended && status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+void LocalizationRunner::runOnce(const std::vector<std::string>& arguments, std::stop_token stop) const {
     const std::string first = arguments.empty() ? std::string() : arguments.front();
-    if (!ended)
+    if (stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
+    RunLog log;
+    ChildProcess child = launch(options_.xcrun, arguments, log.descriptor());
+    const auto ending = child.wait(options_.timeout, stop);
+    if (!ending) child.end();
+    log.close();
+    if (ending && ending->succeeded()) return;
+    if (!ending && stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
+    if (!ending)
         throw LumoError::badData("xcodebuild " + first + " didn't finish within " +
-                                 NumberText::decimal(options_.timeout / 60) + " minutes and was stopped: " + log.tail());
+                                 NumberText::decimal(options_.timeout / 60) +
+                                 " minutes and was stopped: " + log.tail());
     throw LumoError::badData("xcodebuild " + first + " failed: " + log.tail());
 }
 
 void LocalizationRunner::twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop) const {
     try {
-        runOnce(arguments);
+        runOnce(arguments, stop);
         return;
     } catch (const std::exception&) {
+        if (stop.stop_requested()) throw;
         Sleeper& sleeper = options_.sleeper != nullptr ? *options_.sleeper : SystemSleeper::shared();
         sleeper.sleep(options_.retryDelay, stop);
         if (stop.stop_requested())
             throw std::runtime_error("Stopped before xcodebuild was tried a second time.");
     }
-    runOnce(arguments);
+    runOnce(arguments, stop);
 }
 
-void LocalizationRunner::exportLocalizations(const std::string& project, const std::vector<std::string>& languages,
+void LocalizationRunner::exportLocalizations(const std::string& project,
+                                             const std::vector<std::string>& languages,
                                              const std::string& destination, std::stop_token stop) const {
     for (const auto& language : languages)
         requireLanguageCode(language);
     const auto arguments = exportArguments(project, languages, destination);
     const std::string projectFolder = std::filesystem::path(project).parent_path().string();
-    const CatalogSnapshot before = catalogSnapshot(projectFolder);
-    const CatalogDates dates = catalogDates(before);
-    struct Restore {
-        const CatalogSnapshot& before;
-        const CatalogDates& dates;
-        const std::string& folder;
-        ~Restore() {
-            restoreCatalogs(before, folder);
-            restoreCatalogDates(dates);
-        }
-    } restore{before, dates, projectFolder};
+    const CatalogRestore restore(projectFolder);
     twoAttempts(arguments, stop);
 }
 

@@ -38,8 +38,9 @@ public:
 
     // One run of "xcodebuild" with the arguments. Throws LumoError::notFound "xcodebuild isn't
     // available on this machine: ..." when the tool can't be started, LumoError::badData
-    // "xcodebuild <first argument> failed: <last four lines>" when it exits with another status.
-    void runOnce(const std::vector<std::string>& arguments) const;
+    // "xcodebuild <first argument> failed: <last four lines>" when it exits with another status. A
+    // stop request ends the tool's whole process group at once (LumoError::badData "... was stopped.").
+    void runOnce(const std::vector<std::string>& arguments, std::stop_token stop = {}) const;
     // Language codes are checked before they become arguments (LumoError::badData).
     void exportLocalizations(const std::string& project, const std::vector<std::string>& languages,
                              const std::string& destination, std::stop_token stop = {}) const;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace lumo {
 
 namespace {
 
-// Values hold no pointer into themselves, so a block of them moves by copying its bytes.
 template <typename T> T* allocateJSONBlock(std::size_t count) {
     return count == 0 ? nullptr : static_cast<T*>(::operator new(count * sizeof(T)));
 }
@@ -258,6 +258,10 @@ void OrderedJSON::set(std::string_view key, OrderedJSON value) {
     insertMember(at, key, std::move(value));
 }
 
+// A grown object moves its members over one by one; a move that could throw would leave them split
+// between two blocks.
+static_assert(std::is_nothrow_move_constructible_v<OrderedJSON::Member>);
+
 void OrderedJSON::insertMember(std::size_t at, std::string_view key, OrderedJSON value) {
     const uint32_t count = size();
     const uint32_t grown = checkedJSONSize(std::size_t{count} + 1);
@@ -269,12 +273,10 @@ void OrderedJSON::insertMember(std::size_t at, std::string_view key, OrderedJSON
         ::operator delete(block);
         throw;
     }
-    // The old members move by their bytes; their old block is freed without destroying them.
     if (old != nullptr) {
-        std::memcpy(static_cast<void*>(block), static_cast<const void*>(old), at * sizeof(Member));
-        std::memcpy(static_cast<void*>(block + at + 1), static_cast<const void*>(old + at),
-                    (count - at) * sizeof(Member));
-        ::operator delete(old);
+        std::uninitialized_move(old, old + at, block);
+        std::uninitialized_move(old + at, old + count, block + at + 1);
+        freeJSONBlock(old, count);
     }
     setBlock(block, grown);
 }

@@ -87,8 +87,16 @@ void OrderedJSON::Parser::fail(std::ptrdiff_t at) const {
 }
 
 void OrderedJSON::Parser::skipWhitespace() noexcept {
-    while (!atEnd() && isJSONWhitespace(current()))
+    // A catalog is mostly indentation: runs of spaces are passed eight bytes at a time.
+    constexpr uint64_t eightSpaces = 0x2020202020202020ULL;
+    for (;;) {
+        for (uint64_t block; static_cast<std::ptrdiff_t>(bytes.size()) - position >= 8; position += 8) {
+            std::memcpy(&block, bytes.data() + position, sizeof block);
+            if (block != eightSpaces) break;
+        }
+        if (atEnd() || !isJSONWhitespace(current())) return;
         ++position;
+    }
 }
 
 OrderedJSON OrderedJSON::Parser::parseValue() {

@@ -75,7 +75,8 @@ std::string ProjectStrings::cacheFolder(const std::string& appID, const std::str
 }
 
 std::shared_ptr<const ProjectStrings> ProjectStrings::load(const std::string& path, const std::string& appID,
-                                                           const std::vector<std::string>& extra, bool refresh) {
+                                                           const std::vector<std::string>& extra, bool refresh,
+                                                           std::stop_token stop) {
     const std::string projectPath = normalizedPath(path);
     // Without this, the fingerprint would walk whatever folder the missing project would be in.
     std::error_code missing;
@@ -94,17 +95,17 @@ std::shared_ptr<const ProjectStrings> ProjectStrings::load(const std::string& pa
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     createPrivateFolders(folder);
-    LocalizationRunner::shared()->exportLocalizations(projectPath, wanted, folder);
+    LocalizationRunner::shared()->exportLocalizations(projectPath, wanted, folder, stop);
     writeFileAtomically(folder + "/source.sha256", fingerprint);
     return fromExport(projectPath, appID, folder);
 }
 
 std::shared_ptr<const ProjectStrings> ProjectStrings::openLocked(const std::string& path, const std::string& appID,
                                                                  const std::vector<std::string>& extra,
-                                                                 bool refresh) {
+                                                                 bool refresh, std::stop_token stop) {
     ProjectLock lock(normalizedPath(path));
     lock.acquire();
-    return load(path, appID, extra, refresh);
+    return load(path, appID, extra, refresh, stop);
 }
 
 std::shared_ptr<const ProjectStrings> ProjectStrings::fromExport(const std::string& projectPath,

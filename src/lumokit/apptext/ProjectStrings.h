@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@ public:
     // The strings of the project (an .xcodeproj), exported afresh unless the cache can be used.
     // Only called with the project's lock held. The extra language codes are checked.
     static std::shared_ptr<const ProjectStrings> load(const std::string& path, const std::string& appID,
-                                                      const std::vector<std::string>& extra, bool refresh);
+                                                      const std::vector<std::string>& extra, bool refresh,
+                                                      std::stop_token stop = {});
     // load, under the project's lock.
     static std::shared_ptr<const ProjectStrings> openLocked(const std::string& path, const std::string& appID,
-                                                            const std::vector<std::string>& extra, bool refresh);
+                                                            const std::vector<std::string>& extra, bool refresh,
+                                                            std::stop_token stop = {});
     static std::shared_ptr<const ProjectStrings> fromExport(const std::string& projectPath, const std::string& appID,
                                                             const std::string& folder);
 

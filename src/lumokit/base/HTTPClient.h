@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -37,6 +38,10 @@ struct HTTPRequest {
     // length), none of the client's own fields such as Accept or Accept-Encoding. Uploads to
     // pre-signed storage URLs need this, since the signature covers the header set.
     bool onlyGivenHeaders = false;
+    // When set, the answer body goes here piece by piece as it arrives instead of into the response,
+    // so a large download never sits in memory whole; returning false ends the transfer with a
+    // TransportError. `maxResponseBytes` still bounds the total.
+    std::function<bool(std::string_view piece)> bodySink;
 
     void setHeader(std::string name, std::string value);
     // Sets the three bounds at once: connection set-up, silence and the whole exchange.

@@ -82,6 +82,10 @@ std::string LocalCalendar::utcMonthDayText(double seconds) {
     return skeletonText(seconds, "MMMd", true);
 }
 
+std::string LocalCalendar::utcYearMonthDayText(double seconds) {
+    return skeletonText(seconds, "yMMMd", true);
+}
+
 std::string LocalCalendar::monthDayTimeText(double seconds) {
     return skeletonText(seconds, "MMMdjmm");
 }

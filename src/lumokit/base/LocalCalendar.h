@@ -32,6 +32,8 @@ public:
     static std::string monthDayText(double seconds);
     // The same for the UTC day of the time, whatever the user's time zone (report days).
     static std::string utcMonthDayText(double seconds);
+    // The same with the year ("Mar 5, 2026" in English).
+    static std::string utcYearMonthDayText(double seconds);
     // The abbreviated month, the day, the hour (with a day period where the locale uses one) and
     // the minute ("Mar 5, 3:07 PM" in English).
     static std::string monthDayTimeText(double seconds);

@@ -21,9 +21,7 @@ bool isTagText(std::string_view code) {
     return true;
 }
 
-} // namespace
-
-std::optional<std::string> LocaleData::languageName(std::string_view code) {
+std::optional<std::string> languageNameIn(std::string_view code, const icu::Locale& language) {
     if (!isTagText(code)) return std::nullopt;
     std::string tag(code);
     for (char& c : tag)
@@ -33,14 +31,12 @@ std::optional<std::string> LocaleData::languageName(std::string_view code) {
     if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty())
         return std::nullopt;
     icu::UnicodeString name;
-    locale.getDisplayName(icu::Locale::getEnglish(), name);
+    locale.getDisplayName(language, name);
     const std::string text = toUTF8(name);
     // ICU echoes codes it has no name for.
     if (Text::lowercased(text) == Text::lowercased(tag) || text == locale.getName()) return std::nullopt;
     return text;
 }
-
-namespace {
 
 std::optional<std::string> regionNameIn(std::string_view region, const icu::Locale& language) {
     if (!isTagText(region)) return std::nullopt;
@@ -54,6 +50,14 @@ std::optional<std::string> regionNameIn(std::string_view region, const icu::Loca
 }
 
 } // namespace
+
+std::optional<std::string> LocaleData::languageName(std::string_view code) {
+    return languageNameIn(code, icu::Locale::getEnglish());
+}
+
+std::optional<std::string> LocaleData::localizedLanguageName(std::string_view code) {
+    return languageNameIn(code, icu::Locale::getDefault());
+}
 
 std::optional<std::string> LocaleData::regionName(std::string_view region) {
     return regionNameIn(region, icu::Locale::getUS());
@@ -94,11 +98,16 @@ std::optional<std::string> LocaleData::likelyLanguage(std::string_view region) {
 }
 
 std::string LocaleData::groupedInteger(std::int64_t value) {
-    thread_local std::unique_ptr<icu::NumberFormat> format = [] {
+    // One formatter per thread, made again when the user's locale has changed since.
+    thread_local std::string formatLocale;
+    thread_local std::unique_ptr<icu::NumberFormat> format;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!format || formatLocale != locale.getName()) {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::NumberFormat> made(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-        return U_FAILURE(status) ? nullptr : std::move(made);
-    }();
+        format.reset(icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status)) format.reset();
+        formatLocale = locale.getName();
+    }
     if (!format) return std::to_string(value);
     icu::UnicodeString text;
     format->format(static_cast<int64_t>(value), text);

@@ -13,6 +13,9 @@ struct LocaleData {
 
     // The English name of a language or locale code ("ja" → "Japanese"); none when unknown.
     static std::optional<std::string> languageName(std::string_view code);
+    // The name of a language or locale code in the user's language (ICU's default locale): "Japanese"
+    // in English, "japonais" in French; none when unknown.
+    static std::optional<std::string> localizedLanguageName(std::string_view code);
     // The US English name of a region code ("FR" → "France"); none when unknown.
     static std::optional<std::string> regionName(std::string_view region);
     // The region's name in the user's language (ICU's default locale); none when unknown.

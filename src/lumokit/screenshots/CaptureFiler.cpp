@@ -3,10 +3,10 @@
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
 #include "base/OrderedWork.h"
-#include "base/RandomUUID.h"
 #include "base/RecordJSON.h"
 #include "base/Text.h"
 #include "screenshots/CaptureCheck.h"
+#include "screenshots/CaptureStaging.h"
 #include "screenshots/ScreenshotChecker.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotFiles.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
@@ -31,11 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* filerResultRecord = "CaptureFiler.Result";
-
-bool isSymbolicLink(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 // The image files below a folder from outside, at every depth, hidden entries included; symbolic
 // links are passed over, never followed.
@@ -175,47 +169,18 @@ std::string numberedName(size_t position, const std::string& capture) {
     return number + lowerASCII(dot == std::string::npos ? "" : name.substr(dot + 1));
 }
 
-std::string groupFolder(const std::string& parent, const std::string& name) {
-    const std::string folder = ScreenshotPaths::child(parent, name);
-    if (folder.empty())
-        throw LumoError::badData("\"" + name + "\" isn't a plain folder name for captures. Use the locale and device ids.");
-    if (isSymbolicLink(folder))
-        throw LumoError::badData(folder + " is a symbolic link; Lumo doesn't file captures through links. Replace it "
-                                          "with a real folder and file again.");
-    return folder;
-}
+// A capture larger than this is no screenshot, and no drawing would read it.
+constexpr int64_t largestCaptureBytes = 256 * 1024 * 1024;
 
-void renameOrThrow(const std::string& from, const std::string& to, unsigned int flags) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) != 0)
-        throw std::system_error(errno, std::generic_category(), "Couldn't move " + from + " to " + to);
-}
-
-// Assembles the group beside its folder and swaps it into place in one step.
+// Assembles the group beside its folder, with the folder's other files, and swaps it into place in
+// one step; no link below the captures folder is followed.
 void fileGroup(const std::string& captures, const std::string& group, const std::vector<std::string>& paths) {
     const auto slash = group.find('/');
-    const std::string localeFolder = groupFolder(captures, group.substr(0, slash));
-    const std::string target = groupFolder(localeFolder, group.substr(slash + 1));
-    fs::create_directories(localeFolder);
-    const std::string staging = localeFolder + "/.capture-import-" + randomUUID();
-    std::error_code ignored;
-    try {
-        struct stat status {};
-        const bool exists = ::lstat(target.c_str(), &status) == 0;
-        if (exists) {
-            fs::copy(target, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-            for (const auto& image : ScreenshotFiles::imageFiles(staging)) fs::remove(image);
-        } else {
-            fs::create_directory(staging);
-        }
-        for (size_t at = 0; at < paths.size(); ++at)
-            fs::copy_file(paths[at], staging + "/" + numberedName(at + 1, paths[at]));
-        if (exists) renameOrThrow(staging, target, RENAME_EXCHANGE);
-        else renameOrThrow(staging, target, RENAME_NOREPLACE);
-    } catch (...) {
-        fs::remove_all(staging, ignored);
-        throw;
-    }
-    fs::remove_all(staging, ignored);
+    CaptureStaging staging(captures, {group.substr(0, slash)}, group.substr(slash + 1), ".capture-import-");
+    for (size_t at = 0; at < paths.size(); ++at)
+        staging.add(paths[at], numberedName(at + 1, paths[at]), largestCaptureBytes);
+    staging.keepOtherFiles();
+    staging.replace();
 }
 
 // What reading one capture back found.

@@ -245,6 +245,74 @@ void CaptureStaging::takeBack() noexcept {
         placed_ = false;
 }
 
+int CaptureStaging::openDestination() const {
+    const int folder = ::openat(parent_, destination_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0 || errno == ENOENT) return folder;
+    if (errno == ELOOP || errno == ENOTDIR)
+        throw LumoError::badData(destinationPath_ +
+                                 " is not a real folder (a symbolic link or a file); Lumo doesn't write through "
+                                 "links. Replace it with a folder and try again.");
+    throwStagingError(errno, "Couldn't open " + destinationPath_);
+}
+
+void CaptureStaging::keepOtherFiles() {
+    const StagingDescriptor folder(openDestination());
+    if (folder.value < 0) return;
+    const int listing = ::dup(folder.value);
+    DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (directory == nullptr) {
+        if (listing >= 0) ::close(listing);
+        throwStagingError(errno, "Couldn't read " + destinationPath_);
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(directory))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+    ::closedir(directory);
+    for (const auto& name : names) {
+        if (name[0] != '.' && ScreenshotChecker::isImageName(name)) continue;
+        const StagingDescriptor in(openStagingFile(folder.value, name));
+        if (in.value < 0) {
+            movedOver_.push_back(name);
+            continue;
+        }
+        const std::string target = destinationPath_ + " (kept " + name + ")";
+        const StagingDescriptor out(
+            ::openat(staging_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (out.value < 0) throwStagingError(errno, "Couldn't create " + target);
+        std::array<char, stagingChunk> buffer{};
+        for (;;) {
+            const ssize_t got = readStagingChunk(in.value, buffer.data(), buffer.size());
+            if (got < 0) throwStagingError(errno, "Couldn't read " + destinationPath_ + "/" + name);
+            if (got == 0) break;
+            writeStagingBytes(out.value, buffer.data(), static_cast<std::size_t>(got), target);
+        }
+    }
+}
+
+void CaptureStaging::replace() {
+    const StagingDescriptor existing(openDestination());
+    const unsigned int flags = existing.value >= 0 ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (::renameat2(parent_, stagingName_.c_str(), parent_, destination_.c_str(), flags) != 0)
+        throwStagingError(errno, "Couldn't move the captures into " + destinationPath_);
+    if (existing.value < 0) {
+        placed_ = true;
+        return;
+    }
+    // The staging name now holds the folder replaced, which the destructor clears.
+    ::close(staging_);
+    staging_ = ::dup(existing.value);
+    moveOver();
+}
+
+// Moves what keepOtherFiles didn't copy from the folder replaced into the new one. Whatever can't be
+// moved stays where it is, in the staging folder, which is then left in place rather than lost.
+void CaptureStaging::moveOver() noexcept {
+    const int folder = ::openat(parent_, destination_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return;
+    for (const auto& name : movedOver_) ::renameat2(staging_, name.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+    ::close(folder);
+}
+
 void CaptureStaging::removeStaging() noexcept {
     if (staging_ >= 0) {
         const int listing = ::dup(staging_);

@@ -41,6 +41,15 @@ public:
     // Moves a placed destination back into the staging folder, to be removed; failures ignored.
     void takeBack() noexcept;
 
+    // Copies the destination's files that are no images (notes beside the captures) into the staging
+    // folder, so that `replace` keeps them. LumoError::badData when the destination is a link.
+    void keepOtherFiles();
+    // Puts the staging folder in the destination's place in one step, whether a folder stands there
+    // or not. Of the folder replaced, what is neither an image nor kept by keepOtherFiles (a folder,
+    // a link) is moved into the new one; the rest goes. Throws std::system_error, or
+    // LumoError::badData when the destination has become a link.
+    void replace();
+
     const std::string& destinationPath() const { return destinationPath_; }
 
 private:
@@ -53,6 +62,8 @@ private:
     };
 
     std::vector<Seen> destinationAttributes() const;
+    int openDestination() const;
+    void moveOver() noexcept;
     void removeStaging() noexcept;
 
     int parent_ = -1;  // the folder holding both staging and destination
@@ -61,6 +72,7 @@ private:
     std::string destination_;
     std::string destinationPath_;
     std::vector<std::string> staged_; // names in the order added
+    std::vector<std::string> movedOver_; // the destination's entries `replace` moves into the new folder
     std::vector<Seen> seen_;
     bool placed_ = false;
 };

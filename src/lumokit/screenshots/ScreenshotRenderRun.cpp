@@ -1,5 +1,6 @@
 #include "apptext/FileBytes.h"
 #include "base/BoundedThreadPool.h"
+#include "screenshots/ImageHeaders.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotFiles.h"
 #include "screenshots/ScreenshotPaths.h"
@@ -23,6 +24,15 @@ namespace {
 
 // Stale images named in one note, before the rest are counted.
 constexpr size_t staleNamesShown = 10;
+// The drawings under way hold at most this much pixel memory between them (canvases and decoded
+// images, 4 bytes a pixel), however many cores draw; a single larger drawing still runs, alone.
+constexpr int64_t pixelBytesInFlight = int64_t{1} << 30;
+
+// The pixel memory one image takes decoded; 0 when its header can't be read (the drawing then fails).
+int64_t decodedBytes(const std::string& path) {
+    const auto info = ImageHeaders::read(ScreenshotPaths::standardized(path));
+    return info ? 4 * info->width * info->height : 0;
+}
 
 std::string imageFileName(int number) {
     std::string digits = std::to_string(number);
@@ -70,6 +80,7 @@ struct RenderStep {
     std::string place; // "<locale>/<device>" of the folder being filled
     int pages = 0;
     std::function<std::vector<RenderResult>()> draw;
+    int64_t pixelBytes = 0; // what a drawing holds while it runs
 };
 
 // The run of one screenshot set. It first lays the run out as steps (cheap: no drawing), then draws
@@ -152,6 +163,11 @@ private:
         }
         const ScreenshotStyle style = shot.style ? *shot.style : shotSet_.style.value_or(ScreenshotStyle{});
         RenderStep step{RenderStep::Kind::drawing, "", place, 0, {}};
+        const auto [width, height] = device.mainSize();
+        const size_t pageTexts = 1 + (nextPages != nullptr ? nextPages->size() : 0);
+        const int64_t pages = !panorama ? 1 : pageTexts >= 3 ? 3 : 2;
+        step.pixelBytes = 4 * width * height * pages + decodedBytes(path) +
+                          (style.backgroundImage ? decodedBytes(*style.backgroundImage) : 0);
         if (panorama) {
             std::vector<ScreenshotSetSpec::Text> texts{*words};
             if (nextPages != nullptr) texts.insert(texts.end(), nextPages->begin(), nextPages->end());
@@ -163,6 +179,7 @@ private:
             if (shot.secondCaptures)
                 if (const auto found = shot.secondCaptures->find(device.id); found != shot.secondCaptures->end())
                     second = withLocale(found->second, appStore);
+            if (second && templateID == "duo") step.pixelBytes += decodedBytes(*second);
             step.draw = [drawn = ScreenshotShot{path, words->headline, words->subheadline, templateID, second}, &device,
                          style, appStore] {
                 return std::vector<RenderResult>{ScreenshotRenderer::drawShot(drawn, device, style, appStore)};
@@ -181,10 +198,14 @@ private:
         const size_t ahead = 2 * threads;
         std::deque<std::future<std::vector<RenderResult>>> drawn;
         size_t handed = 0;
+        int64_t inFlight = 0; // pixel bytes of the drawings handed out and not yet written
         std::optional<BoundedThreadPool> pool;
         if (threads > 0) pool.emplace(threads, ahead);
         const auto handOut = [&] {
             for (; handed < drawings.size() && drawn.size() < ahead; ++handed) {
+                const int64_t bytes = drawings[handed]->pixelBytes;
+                if (!drawn.empty() && inFlight + bytes > pixelBytesInFlight) break;
+                inFlight += bytes;
                 auto task = std::make_shared<std::packaged_task<std::vector<RenderResult>()>>(drawings[handed]->draw);
                 drawn.push_back(task->get_future());
                 pool->submit([task] { (*task)(); });
@@ -204,6 +225,7 @@ private:
             case RenderStep::Kind::drawing: {
                 const auto results = finished(drawn.front(), step);
                 drawn.pop_front();
+                inFlight -= step.pixelBytes;
                 handOut();
                 writeResults(results, step);
                 break;

@@ -2,6 +2,8 @@
 
 #include "screenshots/ScreenshotSetSpec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,13 @@ struct ScreenshotRenderer {
         static Failure unreadable(const std::string& path) {
             return {Kind::unreadable, "Can't read the image at " + path + "."};
         }
+        static Failure tooLarge(const std::string& path, int64_t width, int64_t height) {
+            return {Kind::unreadable, "The image at " + path + " is " + std::to_string(width) + " \u00d7 " +
+                                          std::to_string(height) + " pixels, more than the " +
+                                          std::to_string(largestImagePixels / 1'000'000) +
+                                          " million a screenshot is drawn from. Scale it down to the device's "
+                                          "screen size and render again."};
+        }
         static Failure unknownDevice(const std::string& id) {
             return {Kind::unknownDevice, "Unknown screenshot device " + id + "."};
         }
@@ -41,18 +50,24 @@ struct ScreenshotRenderer {
         Kind kind_;
     };
 
+    // Images of more pixels are refused before they are decoded: at 4 bytes a pixel each decoded
+    // image then takes at most 96 MB (a screenshot canvas has under 6 million pixels).
+    static constexpr int64_t largestImagePixels = 24'000'000;
+
     // The tilt of the panorama's device, in degrees (leaning the other way in right-to-left languages).
     static constexpr double panoramaTilt = -14;
     // Frame widths (a share of the outer frame) are kept below a half, where the bezel would swallow
     // the screen and the frame would turn inside out.
     static constexpr double largestFrameWidth = 0.45;
 
-    // The headline's base size in the framed arrangement on a W x H canvas: a share of the width,
-    // or of the height on a landscape canvas without layout. The text-space advice uses the same
-    // rule, so the space an agent is told is the space the render gives.
+    // The headline's base size in the framed arrangement on a W x H canvas: a share of the canvas's
+    // shorter side, the layout's headlineSize (else 0.085), or 0.062 for the landscape arrangement
+    // without layout, whose text stands beside the device. The text-space advice sizes its headline
+    // with this same rule, so the room an agent is told of is the room the render gives.
     static double framedHeadlineSize(const ScreenshotStyle& style, double width, double height) {
-        if (!style.layout) return height < width ? 0.062 * height : 0.085 * width;
-        return style.layout->headlineSize.value_or(0.085) * width;
+        const double shorter = std::min(width, height);
+        if (!style.layout) return (height < width ? 0.062 : 0.085) * shorter;
+        return style.layout->headlineSize.value_or(0.085) * shorter;
     }
 
     // One finished screenshot of a shot on the device's main canvas, in the locale (an App Store

@@ -22,6 +22,10 @@ constexpr const char* reviewLineRecord = "ScreenshotReview.Line";
 
 // The top area of a finished screenshot holds its headline and subheadline.
 constexpr double topAreaEnd = 0.3;
+// The recognizer's line boxes hug the ink, ascenders and descenders only where the letters have
+// them: the renderer's default subheadline in short letters ("one more race") stands 0.009 of a
+// phone canvas tall, one with tall letters 0.015. A copy line below this share reads as small.
+constexpr double smallestCopyLineHeight = 0.008;
 
 std::vector<ScreenshotReview::Line> recognizedLines(const GrayImage& image, const std::string& locale,
                                                     const ScreenshotReview::Readers& readers) {
@@ -67,7 +71,7 @@ void addCopyLineProblems(ScreenshotReview& review, const std::vector<const Scree
     const auto smallest = *std::min_element(copy.begin(), copy.end(), [](const auto* a, const auto* b) {
         return a->height < b->height;
     });
-    if (smallest->height < 0.012)
+    if (smallest->height < smallestCopyLineHeight)
         review.problems.push_back("Small text near the top (\"" + smallest->text + "\", " +
                                   std::to_string(static_cast<int64_t>(std::trunc(smallest->height * review.height))) +
                                   " px tall).");

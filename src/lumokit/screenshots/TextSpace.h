@@ -31,8 +31,9 @@ struct TextSpace {
     nlohmann::json toJSON() const;
     static TextSpace fromJSON(const nlohmann::json& json);
 
-    // The headline size is the framed drawing's (ScreenshotRenderer::framedHeadlineSize) on a
-    // W x H canvas; the box is widthShare x W wide and the text starts paddingShare x H from the top.
+    // The headline size is the framed drawing's (ScreenshotRenderer::framedHeadlineSize: a share of
+    // the canvas's shorter side); the box is widthShare x W wide and the text starts paddingShare x H
+    // from the top.
     static TextSpace advise(const std::string& headline, const std::optional<std::string>& subheadline,
                             const std::string& locale, double widthShare, double paddingShare, int64_t width,
                             int64_t height, const ScreenshotStyle& style, int headlineLineLimit);

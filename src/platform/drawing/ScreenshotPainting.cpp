@@ -4,6 +4,7 @@
 #include "FreeCores.h"
 #include "RGBPNGReading.h"
 #include "RGBPNGWriting.h"
+#include "base/AppFolders.h"
 #include "screenshots/ScreenshotRenderer.h"
 
 #include <algorithm>
@@ -24,12 +25,6 @@ namespace {
 constexpr off_t largestImageFile = 256 * 1024 * 1024;
 // Shadows blurred at least this much are made at half resolution.
 constexpr double shadowReductionBlur = 16;
-
-std::string expandedHome(const std::string& path) {
-    if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
-    const char* home = std::getenv("HOME");
-    return std::string(home == nullptr ? "" : home) + path.substr(1);
-}
 
 std::optional<std::string> imageFileBytes(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -92,9 +87,7 @@ bool hasPNGSignature(const std::string& bytes) {
 std::optional<std::pair<int, int>> pngHeaderSize(const std::string& bytes) {
     if (bytes.size() < pngHeaderBytes || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
     const uint32_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
-    if (width == 0 || height == 0 || width > ScreenshotPainting::largestImageSide ||
-        height > ScreenshotPainting::largestImageSide)
-        return std::nullopt;
+    if (!ScreenshotPainting::decodable(width, height)) return std::nullopt;
     return std::pair{static_cast<int>(width), static_cast<int>(height)};
 }
 
@@ -123,9 +116,7 @@ void jpegMessage(j_common_ptr) {}
 bool decodeJPEGInto(const std::string& bytes, jpeg_decompress_struct& info, Surface& image) {
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-    if (info.image_width > ScreenshotPainting::largestImageSide ||
-        info.image_height > ScreenshotPainting::largestImageSide)
-        return false;
+    if (!ScreenshotPainting::decodable(info.image_width, info.image_height)) return false;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     image = SurfaceMemory::surface(CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width),
@@ -237,12 +228,17 @@ void drawPlateShadow(cairo_t* cairo, const PixelRect& plate, double radius, doub
 
 } // namespace
 
+bool ScreenshotPainting::decodable(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= largestImageSide && height <= largestImageSide &&
+           width * height <= ScreenshotRenderer::largestImagePixels;
+}
+
 Surface ScreenshotPainting::surface(int width, int height) {
     return SurfaceMemory::surface(CAIRO_FORMAT_RGB24, width, height);
 }
 
 Surface ScreenshotPainting::loadImage(const std::string& path) {
-    const auto bytes = imageFileBytes(expandedHome(path));
+    const auto bytes = imageFileBytes(AppFolders::expandingTilde(path));
     if (!bytes) return nullptr;
     if (hasPNGSignature(*bytes)) return decodePNG(*bytes);
     if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0) return decodeJPEG(*bytes);
@@ -250,7 +246,7 @@ Surface ScreenshotPainting::loadImage(const std::string& path) {
 }
 
 std::optional<std::pair<int, int>> ScreenshotPainting::pngSize(const std::string& path) {
-    const int descriptor = ::open(expandedHome(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = ::open(AppFolders::expandingTilde(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
     std::string header(pngHeaderBytes, '\0');
     struct stat status {};

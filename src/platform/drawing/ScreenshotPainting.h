@@ -5,6 +5,7 @@
 #include "screenshots/ScreenshotSetSpec.h"
 
 #include <cairo.h>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,15 +23,17 @@ using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
 struct ScreenshotPainting {
     ScreenshotPainting() = delete;
 
-    // Images larger than this a side are refused before any pixel is decoded.
+    // Images larger than this a side, or of more pixels than the renderer takes, are refused before
+    // any pixel is decoded.
     static constexpr int largestImageSide = 20000;
+    static bool decodable(int64_t width, int64_t height);
 
     // An opaque 8-bit RGB surface (no alpha); null when it can't be made.
     static Surface surface(int width, int height);
-    // A PNG or JPEG file (by content), a leading "~" expanded; null when it can't be read.
+    // A PNG or JPEG file (by content), a leading "~" or "~user" expanded; null when it can't be read.
     static Surface loadImage(const std::string& path);
     // The sides a PNG file's header gives, read without decoding a pixel; none for a file that isn't
-    // a PNG or whose sides are over the limit.
+    // a PNG or that isn't decodable.
     static std::optional<std::pair<int, int>> pngSize(const std::string& path);
     // Scaled to cover the rectangle, centred, cut at its edges.
     static void drawImageFilling(cairo_t* cairo, cairo_surface_t* image, const PixelRect& rect);

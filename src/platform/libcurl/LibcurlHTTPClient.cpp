@@ -19,20 +19,31 @@ void initializeCurlOnce() {
     if (status != CURLE_OK) throw TransportError(curl_easy_strerror(status), false, false);
 }
 
-// The answer body as it arrives, up to an optional limit.
+// The answer body as it arrives, up to an optional limit: kept in the response, or handed on.
 struct BodySink {
     std::string* body;
     std::size_t limit; // 0: none
+    const std::function<bool(std::string_view)>* handOn = nullptr;
+    std::size_t received = 0;
     bool exceeded = false;
+    bool refused = false;
 };
 
 size_t appendToBody(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<BodySink*>(target);
-    if (sink->limit > 0 && sink->body->size() + size * count > sink->limit) {
+    if (sink->limit > 0 && sink->received + size * count > sink->limit) {
         sink->exceeded = true;
         return 0; // ends the transfer
     }
-    sink->body->append(data, size * count);
+    sink->received += size * count;
+    if (sink->handOn && *sink->handOn) {
+        if (!(*sink->handOn)(std::string_view(data, size * count))) {
+            sink->refused = true;
+            return 0;
+        }
+    } else {
+        sink->body->append(data, size * count);
+    }
     return size * count;
 }
 
@@ -122,12 +133,13 @@ public:
         curl_easy_reset(easy_);
         const HeaderLines headerLines(request.headers, request.onlyGivenHeaders);
         HTTPResponse response;
-        BodySink sink{&response.body, request.maxResponseBytes};
+        BodySink sink{&response.body, request.maxResponseBytes, &request.bodySink};
         configure(request, headerLines.list(), sink);
         const CURLcode result = perform(request, stop);
         if (sink.exceeded)
             throw TransportError("The answer is larger than " + std::to_string(sink.limit) + " bytes.", false,
                                  false);
+        if (sink.refused) throw TransportError("The answer could not be kept.", false, false);
         // The connect timeout is the only one curl keeps itself.
         if (result == CURLE_OPERATION_TIMEDOUT) throw connectTimedOut(request.connectTimeout);
         if (result != CURLE_OK) throw failure(result);

@@ -1,34 +1,23 @@
 #include "app/ui/components/AppIcon.h"
 
 #include "app/ui/components/Theme.h"
-#include "base/CurlHTTPClient.h"
 #include "base/ParsedURL.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
-#include <memory>
 
 namespace lumo {
 
 namespace {
 
-constexpr size_t iconMaximumBytes = 2 * 1024 * 1024;
-
-std::optional<std::string> iconDownload(const std::string& url) {
-    static CurlHTTPClient http;
-    HTTPRequest request;
-    request.url = url;
-    request.timeout = std::chrono::milliseconds(10000);
-    request.totalTimeout = std::chrono::milliseconds(15000);
-    request.maxResponseBytes = iconMaximumBytes;
-    try {
-        return http.send(request).body;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+ImageLoader::Limits iconLimits() {
+    ImageLoader::Limits limits;
+    limits.cacheBytes = qint64{64} << 20;
+    limits.downloadBytes = std::size_t{2} << 20;
+    limits.downloadTime = std::chrono::milliseconds(15'000);
+    return limits;
 }
 
 } // namespace
@@ -38,17 +27,20 @@ IconCache& IconCache::shared() {
     return *cache;
 }
 
-IconCache::IconCache() : fetch_(iconDownload) {
-    // Decoding a hostile image must not reserve more than this.
-    QImageReader::setAllocationLimit(64);
+IconCache::IconCache() : loader_(iconLimits()) {
+    connect(&loader_, &ImageLoader::loaded, this, &IconCache::loaded);
+    setFetch([](const std::string& url) { return ImageLoader::download(url, iconLimits()); });
 }
 
 void IconCache::setFetch(Fetch fetch) {
-    fetch_ = std::move(fetch);
+    loader_.setFetch([this, fetch = std::move(fetch)](const std::string& url, const ImageLoader::Limits&) {
+        ++downloads_;
+        return fetch(url);
+    });
 }
 
 void IconCache::clear() {
-    icons_.clear();
+    loader_.clear();
     downloads_ = 0;
 }
 
@@ -58,23 +50,23 @@ bool IconCache::fetchable(const std::optional<std::string>& url) {
     return parsed && parsed->scheme == std::optional<std::string>("https") && parsed->hasHost();
 }
 
+std::optional<IconCache::Icon> IconCache::iconOf(const ImageLoader::Loaded& loaded) {
+    if (!loaded.readable()) return std::nullopt;
+    const QImage& image = loaded.image;
+    return Icon{image, image.width() >= 1 && image.height() >= 1 && image.pixelColor(0, 0).alphaF() < 0.5f};
+}
+
 std::optional<IconCache::Icon> IconCache::decode(const std::string& bytes) {
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    Icon icon;
-    icon.shaped = image.width() >= 1 && image.height() >= 1 && image.pixelColor(0, 0).alphaF() < 0.5f;
-    icon.image = std::move(image);
-    return icon;
+    return iconOf({reader.read()});
 }
 
 std::optional<IconCache::Icon> IconCache::cached(const std::string& url) const {
-    const auto found = icons_.find(url);
-    if (found == icons_.end()) return std::nullopt;
-    return found->second;
+    const auto found = loader_.cached({QString::fromStdString(url), {}, 0});
+    return found ? iconOf(*found) : std::nullopt;
 }
 
 void IconCache::icon(const std::optional<std::string>& url, QObject* context,
@@ -83,30 +75,8 @@ void IconCache::icon(const std::optional<std::string>& url, QObject* context,
         done(std::nullopt);
         return;
     }
-    if (const auto found = cached(*url)) {
-        done(found);
-        return;
-    }
-    auto& waiting = pending_[*url];
-    waiting.push_back({context, std::move(done)});
-    if (waiting.size() > 1) return; // one download serves every view that waits for it
-    ++downloads_;
-    QThreadPool::globalInstance()->start([this, address = *url, fetch = fetch_] {
-        std::optional<Icon> icon;
-        if (const auto bytes = fetch(address)) icon = decode(*bytes);
-        QMetaObject::invokeMethod(
-            this, [this, address, icon = std::move(icon)]() mutable { finish(address, std::move(icon)); },
-            Qt::QueuedConnection);
-    });
-}
-
-void IconCache::finish(const std::string& url, std::optional<Icon> icon) {
-    if (icon) icons_[url] = *icon;
-    std::vector<Waiter> waiting = std::move(pending_[url]);
-    pending_.erase(url);
-    for (Waiter& waiter : waiting)
-        if (waiter.context) waiter.done(icon);
-    if (icon) Q_EMIT loaded(QString::fromStdString(url));
+    loader_.load({QString::fromStdString(*url), {}, 0}, context,
+                 [done = std::move(done)](const ImageLoader::Loaded& loaded) { done(iconOf(loaded)); });
 }
 
 AppIcon::AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent) : QWidget(parent) {

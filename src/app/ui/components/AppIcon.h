@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/ui/components/ImageLoader.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,9 +17,9 @@ class QPainter;
 
 namespace lumo {
 
-// App icons by address, downloaded once per process run and kept. Only https addresses are
-// fetched, at most 2 MB within 15 s, on a worker thread; images are decoded under Qt's allocation
-// limit there too. Failures are not kept, so a later request tries again. Used on the GUI thread.
+// App icons by address: the image loader's remote side with an icon's caps (at most 2 MB within
+// 15 s, https only), downloaded once per process run and kept. Failures are not kept, so a later
+// request tries again. Used on the GUI thread.
 class IconCache : public QObject {
     Q_OBJECT
 public:
@@ -46,16 +49,10 @@ Q_SIGNALS:
 
 private:
     IconCache();
-    void finish(const std::string& url, std::optional<Icon> icon);
+    static std::optional<Icon> iconOf(const ImageLoader::Loaded& loaded);
 
-    Fetch fetch_;
-    std::map<std::string, Icon> icons_;
-    struct Waiter {
-        QPointer<QObject> context;
-        std::function<void(std::optional<Icon>)> done;
-    };
-    std::map<std::string, std::vector<Waiter>> pending_;
-    int downloads_ = 0;
+    ImageLoader loader_;
+    std::atomic<int> downloads_{0};
 };
 
 // An app's icon at a square size: the image with app-icon corners (radius 0.225 × size, none for

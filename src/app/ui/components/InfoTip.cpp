@@ -1,5 +1,7 @@
 #include "app/ui/components/InfoTip.h"
 
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Popover.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -12,7 +14,7 @@ namespace lumo {
 InfoTip::InfoTip(const QString& text, QWidget* parent) : QAbstractButton(parent), text_(text) {
     setFixedSize(14, 14);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(text);
+    setToolTip(plainText(text));
     setAccessibleName(QStringLiteral("What this means"));
     setAccessibleDescription(text);
     connect(this, &QAbstractButton::clicked, this, &InfoTip::toggle);
@@ -27,20 +29,16 @@ void InfoTip::toggle() {
         popover_->close();
         return;
     }
-    auto* popup = new CardSurface(this);
-    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = new QVBoxLayout(popup);
+    auto* body = new QWidget();
+    auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(14, 14, 14, 14);
-    auto* label = new ThemedLabel(text_, ColorToken::text, Theme::font(TextStyle::callout), popup);
+    auto* label = new ThemedLabel(text_, ColorToken::text, Theme::font(TextStyle::callout), body);
     label->setWordWrap(true);
     label->setFixedWidth(300);
     layout->addWidget(label);
-    popup->adjustSize();
-    popup->move(mapToGlobal(QPoint(width() / 2 - popup->width() / 2, height() + 4)));
+    auto* popup = new Popover(*this, body);
+    popup->open();
     popover_ = popup;
-    popup->show();
 }
 
 void InfoTip::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #include "app/ui/components/Marks.h"
 
-#include "app/model/AllAppsRow.h"
 #include "app/model/ComponentTexts.h"
+#include "app/ui/components/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -114,26 +114,27 @@ void Bar::paintEvent(QPaintEvent*) {
 
 CharMeter::CharMeter(int64_t count, int64_t limit, QWidget* parent)
     : ThemedLabel(QString::fromStdString(ComponentTexts::charMeterText(count, limit)),
-                  ComponentTexts::charMeterColor(count, limit), Theme::font(TextStyle::caption), parent) {
+                  ComponentTexts::charMeterColor(count, limit), Theme::tabularFont(TextStyle::caption), parent) {
     setAccessibleName(QString::fromStdString(ComponentTexts::charMeterAccessibility(count, limit)));
 }
 
 CountryTag::CountryTag(const QString& code, QWidget* parent)
-    : ThemedLabel(code.toUpper(), ColorToken::secondaryText, Theme::font(TextStyle::caption, QFont::Medium), parent) {}
+    : ThemedLabel(code.toUpper(), ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption, QFont::Medium),
+                  parent) {}
 
 ReviewBadge::ReviewBadge(const std::vector<Review>& reviews, bool showEmpty, QWidget* parent) : QWidget(parent) {
     QHBoxLayout* row = marksRow(this, 10);
     const auto pills = ComponentTexts::reviewPills(reviews, showEmpty);
     for (const auto& pill : pills) {
         auto* shown = new Pill(QString::fromStdString(pill.text), pill.tone, this);
-        shown->setToolTip(QString::fromStdString(pill.tooltip));
+        shown->setToolTip(plainText(QString::fromStdString(pill.tooltip)));
         row->addWidget(shown);
     }
     if (pills.empty()) hide();
 }
 
 ScoreChangeBadge::ScoreChangeBadge(int64_t now, std::optional<int64_t> then, QWidget* parent)
-    : ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption2, QFont::DemiBold), parent) {
+    : ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption2, QFont::DemiBold), parent) {
     const auto change = ComponentTexts::scoreChange(now, then);
     if (!change) {
         hide();
@@ -141,7 +142,7 @@ ScoreChangeBadge::ScoreChangeBadge(int64_t now, std::optional<int64_t> then, QWi
     }
     setText(QString::fromStdString(change->text));
     setColorToken(change->color);
-    setToolTip(QString::fromStdString(change->tooltip));
+    setToolTip(plainText(QString::fromStdString(change->tooltip)));
 }
 
 ScoreBandLegend::ScoreBandLegend(QWidget* parent) : QWidget(parent) {
@@ -164,11 +165,11 @@ ScoreMeter::ScoreMeter(int64_t score, QWidget* parent) : QWidget(parent) {
     QHBoxLayout* row = marksRow(this, 6);
     row->addWidget(new StatusDot(scoreTone(score), std::nullopt, this), 0, Qt::AlignVCenter);
     auto* number = new ThemedLabel(QString::number(score), ColorToken::text,
-                                   Theme::font(TextStyle::callout, QFont::DemiBold), this);
+                                   Theme::tabularFont(TextStyle::callout, QFont::DemiBold), this);
     number->setFixedWidth(24);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number);
-    setToolTip(QString::fromStdString(AllAppsRow::scoreTooltip(score)));
+    setToolTip(plainText(QString::fromStdString(ComponentTexts::scoreTooltip(score))));
 }
 
 } // namespace lumo

@@ -1,6 +1,11 @@
 #include "app/ui/components/Motion.h"
 
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +33,28 @@ qreal motionSettleEasing(qreal progress) {
 qreal motionSpringyEasing(qreal progress) {
     return progress >= 1 ? 1 : motionSpringAt(progress * motionSpringySeconds, 0.22, 0.85);
 }
+
+// Draws its widget lower and fainter while it rises in, without moving it in its layout.
+class MotionRise : public QGraphicsEffect {
+public:
+    explicit MotionRise(QObject* parent) : QGraphicsEffect(parent) {}
+    void setProgress(double progress) {
+        progress_ = progress;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        painter->save();
+        painter->setOpacity(painter->opacity() * std::clamp(progress_, 0.0, 1.0));
+        painter->translate(0, 6 * (1 - progress_));
+        drawSource(painter);
+        painter->restore();
+    }
+
+private:
+    double progress_ = 0;
+};
 
 bool& motionHeld() {
     static bool held = false;
@@ -68,6 +95,38 @@ QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const Q
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner, std::move(step));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     if (motionHeld()) animation->pause();
+    return animation;
+}
+
+QVariantAnimation* Motion::reveal(QWidget& widget) {
+    auto* rise = new MotionRise(&widget);
+    widget.setGraphicsEffect(rise);
+    QPointer<QWidget> target(&widget);
+    QVariantAnimation* animation = run(&widget, easeOut(220), 0.0, 1.0, [rise](const QVariant& value) {
+        rise->setProgress(value.toDouble());
+    });
+    // Effects cost every later paint; the risen widget goes back to plain drawing.
+    QObject::connect(animation, &QAbstractAnimation::finished, &widget, [target] {
+        if (target) target->setGraphicsEffect(nullptr);
+    });
+    return animation;
+}
+
+QVariantAnimation* Motion::expand(QWidget& box, bool open) {
+    const int from = box.isVisible() ? box.height() : 0;
+    box.setMaximumHeight(from);
+    box.setVisible(true);
+    const int full = box.hasHeightForWidth() ? box.heightForWidth(box.width()) : box.sizeHint().height();
+    QPointer<QWidget> target(&box);
+    QVariantAnimation* animation =
+        run(&box, springy(), from, open ? full : 0, [target](const QVariant& value) {
+            if (target) target->setMaximumHeight(std::max(0, value.toInt()));
+        });
+    QObject::connect(animation, &QAbstractAnimation::finished, &box, [target, open] {
+        if (!target) return;
+        target->setMaximumHeight(QWIDGETSIZE_MAX);
+        target->setVisible(open);
+    });
     return animation;
 }
 

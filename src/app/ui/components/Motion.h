@@ -5,6 +5,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 class QVariantAnimation;
 
 namespace lumo {
@@ -20,9 +21,11 @@ struct MotionCurve {
 struct Motion {
     Motion() = delete;
 
-    // Critically damped spring, response 0.24 s: screen and bar changes.
+    // Critically damped spring, response 0.24 s (the smooth or toggle spring): screen and bar
+    // changes, switches, new numbers.
     static const MotionCurve& settle();
-    // Spring with response 0.22 s and damping fraction 0.85: the step bar's underline.
+    // Spring with response 0.22 s and damping fraction 0.85 (the quick or expand spring): the step
+    // bar's underline, a changed choice, rows opening and closing.
     static const MotionCurve& springy();
     // The standard ease-out (cubic Bézier 0, 0, 0.58, 1).
     static MotionCurve easeOut(int milliseconds);
@@ -33,6 +36,12 @@ struct Motion {
     // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from, const QVariant& to,
                                   std::function<void(const QVariant&)> step);
+    // A row that appears under another rises in: from 6 px lower while fading in, with ease-out.
+    static QVariantAnimation* reveal(QWidget& widget);
+    // Opens (from no height to its full height) or closes `box` with the expand spring; a closed
+    // box ends hidden, an open one without a height cap.
+    static QVariantAnimation* expand(QWidget& box, bool open);
+
     static void setHeld(bool held);
     static bool held();
 };

@@ -1,5 +1,6 @@
 #include "app/ui/components/SortHeader.h"
 
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
@@ -35,33 +36,43 @@ void SortHeader::refreshAccessibility() {
 }
 
 QSize SortHeader::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(title_.toUpper()) + 3 + 8, metrics.height() + 2};
+    return {titleWidth(title_), QFontMetrics(Theme::capsFont()).height() + 2};
 }
 
 QSize SortHeader::minimumSizeHint() const {
     return {20, sizeHint().height()};
 }
 
+int SortHeader::titleWidth(const QString& title) {
+    return QFontMetrics(Theme::capsFont()).horizontalAdvance(title.toUpper()) + 3 + 8;
+}
+
+void SortHeader::paintTitle(QPainter& painter, const QRect& box, const QString& title, bool active,
+                            bool ascending, Qt::Alignment alignment) {
+    painter.save();
+    const QColor color = Theme::color(active ? ColorToken::text : ColorToken::secondaryText);
+    const QFont font = Theme::capsFont();
+    const QFontMetrics metrics(font);
+    const int arrow = active ? 3 + 8 : 0;
+    const QString shown =
+        metrics.elidedText(title.toUpper(), Qt::ElideRight, std::max(0, box.width() - arrow));
+    const int shownWidth = metrics.horizontalAdvance(shown);
+    int x = alignment & Qt::AlignRight ? box.right() + 1 - shownWidth - arrow : box.left();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRect(x, box.top(), shownWidth, box.height()), Qt::AlignVCenter | Qt::TextSingleLine,
+                     shown);
+    if (active) {
+        x += shownWidth + 3;
+        Symbols::paint(painter, ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"),
+                       QRectF(x, box.top() + (box.height() - 8) / 2.0, 8, 8), color);
+    }
+    painter.restore();
+}
+
 void SortHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool active = isActive();
-    const QColor color = Theme::color(active ? ColorToken::text : ColorToken::secondaryText);
-    const QFontMetrics metrics(font());
-    const int arrow = active ? 3 + 8 : 0;
-    const QString title = metrics.elidedText(title_.toUpper(), Qt::ElideRight, std::max(0, width() - arrow));
-    const int titleWidth = metrics.horizontalAdvance(title);
-    const bool trailing = alignment_ & Qt::AlignRight;
-    int x = trailing ? width() - titleWidth - arrow : 0;
-    painter.setFont(font());
-    painter.setPen(color);
-    painter.drawText(QRect(x, 0, titleWidth, height()), Qt::AlignVCenter | Qt::TextSingleLine, title);
-    if (active) {
-        x += titleWidth + 3;
-        const QRectF box(x, (height() - 8) / 2.0, 8, 8);
-        Symbols::paint(painter, sort_.get().ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"), box,
-                       color);
-    }
+    paintTitle(painter, rect(), title_, isActive(), sort_.get().ascending, alignment_);
 }
 
 SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& defaultName, QWidget* parent)
@@ -69,7 +80,7 @@ SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& def
     setText(tr("Reset"));
     setFont(Theme::font(TextStyle::caption));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(tr("Back to the default: %1").arg(defaultName));
+    setToolTip(plainText(tr("Back to the default: %1").arg(defaultName)));
     connect(this, &QAbstractButton::clicked, this, [this] {
         sort_.set(default_);
         refresh();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QPainter;
+
 namespace lumo {
 
 // The two-way binding of a table's sort: read to draw, written on a click.
@@ -23,6 +25,12 @@ public:
                QWidget* parent = nullptr);
     bool isActive() const;
     QSize sizeHint() const override;
+    // The title in caps and, on the active column, the direction arrow; shared with the header of
+    // painted tables so both look alike.
+    static void paintTitle(QPainter& painter, const QRect& box, const QString& title, bool active,
+                           bool ascending, Qt::Alignment alignment);
+    // The width the title and its arrow take.
+    static int titleWidth(const QString& title);
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,30 +1,67 @@
 #include "app/ui/components/StatTile.h"
 
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Sparkline.h"
+#include "app/ui/components/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace lumo {
 
-StatTile::StatTile(const Stat& stat, QWidget* parent) : CardSurface(parent) {
+namespace {
+
+// A lone en dash reads as the em dash every other missing figure uses.
+QString statShownValue(const std::string& value) {
+    return value == "–" ? QStringLiteral("—") : QString::fromStdString(value);
+}
+
+} // namespace
+
+StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(4);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(2);
     auto* top = new QHBoxLayout();
-    top->setSpacing(6);
-    value_ = new ThemedLabel(QString::fromStdString(stat.value), toneTextColor(stat.tone, ColorToken::text),
-                             Theme::font(24, QFont::Bold), this);
-    top->addWidget(value_);
+    top->setSpacing(10);
+    const QString shown = statShownValue(stat.value);
+    value_ = new ThemedLabel(shown, shown == QStringLiteral("—") ? ColorToken::faintText : ColorToken::text,
+                             Theme::tabularFont(26, QFont::Bold), this);
+    top->addWidget(value_, 0, Qt::AlignVCenter);
+    if (stat.spark.size() >= 2) {
+        std::vector<int64_t> values;
+        for (const double point : stat.spark)
+            values.push_back(static_cast<int64_t>(std::llround(point)));
+        auto* spark = new Sparkline(std::move(values), this);
+        spark->setFixedSize(70, 24);
+        top->addWidget(spark, 0, Qt::AlignVCenter);
+    }
     top->addStretch(1);
-    if (stat.info) top->addWidget(new InfoTip(QString::fromStdString(*stat.info), this), 0, Qt::AlignTop);
     column->addLayout(top);
+    auto* second = new QHBoxLayout();
+    second->setSpacing(6);
+    if (stat.tone != Tone::none)
+        second->addWidget(new StatusDot(stat.tone, std::nullopt, this), 0, Qt::AlignVCenter);
     auto* label = new ThemedLabel(QString::fromStdString(stat.label), ColorToken::secondaryText,
                                   Theme::font(TextStyle::caption), this);
     label->setWordWrap(true);
-    column->addWidget(label);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    second->addWidget(label, 0, Qt::AlignVCenter);
+    if (stat.info)
+        second->addWidget(new InfoTip(QString::fromStdString(*stat.info), this), 0, Qt::AlignVCenter);
+    if (const std::string change = Stat::deltaText(stat.delta); !change.empty()) {
+        delta_ = new ThemedLabel(QString::fromStdString(change), Stat::deltaColor(*stat.delta),
+                                 Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
+        second->addWidget(delta_, 0, Qt::AlignVCenter);
+    }
+    second->addStretch(1);
+    column->addLayout(second);
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A tile that counts nothing is left out, and its neighbours share the row.
+    if (Stat::isZeroValue(stat.value)) setVisible(false);
 }
 
 } // namespace lumo

@@ -1,20 +1,27 @@
 #pragma once
 
 #include "app/model/Stat.h"
-#include "app/ui/components/Surfaces.h"
+
+#include <QWidget>
 
 namespace lumo {
 
-// One stat tile on the card surface: the figure coloured by its tone, what it counts, and an info
-// tip when the stat explains itself.
-class StatTile : public CardSurface {
+class ThemedLabel;
+
+// One stat tile, padded by 14 without a card of its own (its StatGroup is the card): the figure
+// in tabular digits with an optional sparkline beside it, then a tone dot, what it counts, an
+// info tip and the change since the last measurement. A zero figure hides the tile.
+class StatTile : public QWidget {
     Q_OBJECT
 public:
     explicit StatTile(const Stat& stat, QWidget* parent = nullptr);
     ThemedLabel& value() { return *value_; }
+    // The change text ("▲3"), absent without a change.
+    ThemedLabel* delta() { return delta_; }
 
 private:
     ThemedLabel* value_;
+    ThemedLabel* delta_ = nullptr;
 };
 
 } // namespace lumo

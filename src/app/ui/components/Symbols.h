@@ -5,17 +5,24 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
+class QSvgRenderer;
 
 namespace lumo {
 
-// The small symbols the window draws, by name ("info.circle", "star", "star.fill", "arrow.up",
-// "arrow.down", "clock.arrow.circlepath", "square.grid.2x2", "square.stack",
-// "exclamationmark.triangle.fill", "sparkles"), painted as vector shapes in any colour and size.
+// The small symbols the window draws, by name ("info.circle", "arrow.up", "chevron.right", ...).
+// Each is one of our SVG resources drawn in black on a 24-unit grid with one stroke width, white
+// where a filled symbol is cut out; it is tinted in the colour asked for when painted. An unknown
+// name paints a dashed box, so a missing symbol shows without breaking the screen.
 struct Symbols {
     Symbols() = delete;
+    // Every symbol there is, by name.
+    static QStringList names();
+    // The symbol's drawing, or null for an unknown name.
+    static QSvgRenderer* renderer(const QString& name);
     static void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& color);
 };
 

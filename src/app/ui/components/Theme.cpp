@@ -182,6 +182,23 @@ QFont Theme::font(TextStyle style, QFont::Weight weight) {
     return font(13, weight);
 }
 
+namespace {
+
+QFont themeWithTabularDigits(QFont font) {
+    font.setFamilies({QStringLiteral("Noto Sans")});
+    return font;
+}
+
+} // namespace
+
+QFont Theme::tabularFont(double pixels, QFont::Weight weight) {
+    return themeWithTabularDigits(font(pixels, weight));
+}
+
+QFont Theme::tabularFont(TextStyle style, QFont::Weight weight) {
+    return themeWithTabularDigits(font(style, weight));
+}
+
 QFont Theme::capsFont() {
     QFont caps = font(11, QFont::DemiBold);
     caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.55);

@@ -63,6 +63,10 @@ struct Theme {
 
     static QFont font(double pixels, QFont::Weight weight = QFont::Normal);
     static QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
+    // The same sizes with digits of equal width, so figures that change or stand in columns do not
+    // jiggle: Noto Sans (a set-up dependency), whose figures are tabular by default.
+    static QFont tabularFont(double pixels, QFont::Weight weight = QFont::Normal);
+    static QFont tabularFont(TextStyle style, QFont::Weight weight = QFont::Normal);
     // Section captions and sortable headers: 11 px semibold, tracked 0.55 px; the text itself is
     // upper-cased by the caller (CapsLabel).
     static QFont capsFont();

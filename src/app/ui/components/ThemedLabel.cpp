@@ -5,7 +5,10 @@
 namespace lumo {
 
 ThemedLabel::ThemedLabel(const QString& text, ColorToken color, QWidget* parent)
-    : QLabel(text, parent), color_(color) {
+    : QLabel(parent), color_(color) {
+    // Labels show stored and agent-written text, which must never be read as markup.
+    setTextFormat(Qt::PlainText);
+    setText(text);
     applyColor();
     connect(&Appearance::shared(), &Appearance::changed, this, &ThemedLabel::applyColor);
 }

@@ -7,8 +7,8 @@
 
 namespace lumo {
 
-// A label in a theme colour that follows the appearance. One-line labels may cut their text with
-// an ellipsis instead of growing; the full text is then the tooltip unless one is set.
+// A label in a theme colour that follows the appearance, showing its text as plain text (never as
+// markup). One-line labels may cut their text with an ellipsis instead of growing.
 class ThemedLabel : public QLabel {
     Q_OBJECT
 public:

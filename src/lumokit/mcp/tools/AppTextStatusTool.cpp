@@ -78,7 +78,7 @@ std::string appTextStatusTool(MCPServer& server, const nlohmann::json& arguments
                 "agent passed are written; flagged ones wait for a fixed draft (get_strings flagged=true).";
     text += "\nCoverage counts extracted text only; it does not measure every word on screen.\n";
     const auto check = AppTextHints::scan(strings->path());
-    text += AppTextHints::summary(check.examples, check.scanned);
+    text += AppTextHints::summaryWithNotes(check);
     for (const auto& example : check.examples)
         text += "\n" + example.location() + ": " + example.text;
     if (strings->isProjectExport())

@@ -136,21 +136,16 @@ struct TextSpaceMeasuring {
     double paddingShare = 0;
 };
 
-// The renderer's own look, centred. Without size arguments the look has no layout, as a render
-// without one, so the measure is the render's (a landscape render then sets its text in 0.3 of the
-// width).
+// The renderer's own look, centred, with a layout that sets at most the two sizes: the measure is
+// that of a render with a layout on the same canvas, on a portrait canvas or a landscape one.
 TextSpaceMeasuring textSpaceMeasuring(const nlohmann::json& arguments, TextSpaceCanvas canvas) {
     TextSpaceMeasuring measuring{canvas, {}, 0, 0};
     measuring.look.textAlignment = "center";
-    const auto headlineSize = optionalTextSpaceShare(arguments, "headline_size", largestTextSpaceHeadlineShare);
-    const auto subheadlineSize = optionalTextSpaceShare(arguments, "subheadline_size", largestTextSpaceSubheadlineShare);
-    if (headlineSize || subheadlineSize) {
-        measuring.look.layout = ScreenshotLayout{};
-        measuring.look.layout->headlineSize = headlineSize;
-        measuring.look.layout->subheadlineSize = subheadlineSize;
-    }
-    const bool landscapeRender = !measuring.look.layout && canvas.height < canvas.width;
-    measuring.widthShare = textSpaceShare(arguments, "width_share", landscapeRender ? 0.3 : 0.86, largestTextSpaceWidthShare);
+    measuring.look.layout = ScreenshotLayout{};
+    measuring.look.layout->headlineSize = optionalTextSpaceShare(arguments, "headline_size", largestTextSpaceHeadlineShare);
+    measuring.look.layout->subheadlineSize =
+        optionalTextSpaceShare(arguments, "subheadline_size", largestTextSpaceSubheadlineShare);
+    measuring.widthShare = textSpaceShare(arguments, "width_share", 0.86, largestTextSpaceWidthShare);
     measuring.paddingShare = textSpaceShare(arguments, "padding_share", 0.045, largestTextSpacePaddingShare);
     return measuring;
 }

@@ -53,10 +53,14 @@ std::string getCodeFixBriefTool(MCPServer& server, const nlohmann::json& argumen
                                   ". Ask the owner to choose it in the App text step, or call set_string_catalog "
                                   "with the .xcodeproj path.");
     const auto check = AppTextHints::scan(*path);
-    if (!check.scanned) return AppTextHints::summary(check.examples, false);
+    if (!check.scanned) return AppTextHints::summaryWithNotes(check);
     const auto accepted = AppTextHints::acceptedKeys(server.store().appSetting(app.id, AppTextHints::acceptedSetting));
-    if (auto brief = CodeFixBrief::text(app.name, *path, check.examples, true, accepted)) return std::move(*brief);
-    return "The code check found no text that skips translation in " + app.name + ".";
+    auto text = CodeFixBrief::text(app.name, *path, check.examples, true, accepted)
+                    .value_or("The code check found no text that skips translation in " + app.name + ".");
+    // Files the scan skipped are named, so a partial check never reads as a whole one.
+    for (const auto& note : check.notes)
+        text += "\n" + note;
+    return text;
 }
 
 } // namespace lumo

@@ -1,0 +1,214 @@
+// The window on the sample store's busiest app (2,000 keywords in 40 countries, a year of weekly
+// checks): selecting the app, then each workspace step, timed until the step's data is in the
+// window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
+// store statements run while the overview's keyword table scrolls.
+#include "SampleStore.h"
+#include "app/model/AppModel.h"
+#include "app/model/Schedule.h"
+#include "app/model/WorkerPool.h"
+#include "app/ui/AppWorkspace.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/RootView.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/updater/LumoUpdater.h"
+#include "base/CurlHTTPClient.h"
+#include "platform/InMemorySecretStore.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The longest time the event loop went without running a 1 ms timer: how long the GUI thread was
+// busy with one piece of work.
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const Clock::time_point now = Clock::now();
+            longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+            last_ = now;
+        });
+    }
+    void start() {
+        longest_ = 0;
+        last_ = Clock::now();
+        timer_.start();
+    }
+    double stop() {
+        timer_.stop();
+        return std::max(longest_, millisecondsSince(last_));
+    }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+std::atomic<int64_t> guiStatements{0};
+
+int countGuiStatements(unsigned, void*, void*, void*) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++guiStatements;
+    return 0;
+}
+
+struct StepsWindow {
+    QTemporaryDir home;
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    std::unique_ptr<lumo::AppModel> model;
+    std::unique_ptr<lumo::LumoUpdater> updater;
+    std::unique_ptr<lumo::MainWindow> window;
+    StallWatch stalls;
+
+    StepsWindow() {
+        const std::string path = home.filePath("Lumo.sqlite").toStdString();
+        lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
+        lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
+        services.databasePath = path;
+        services.secrets = std::make_shared<lumo::InMemorySecretStore>();
+        // Signed in through the environment to a workspace nothing answers: no sign-in gate, no network.
+        services.environment = [](const std::string& name) -> std::optional<std::string> {
+            if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
+            if (name == "LUMO_VANTOR_TOKEN") return "bench-member";
+            return std::nullopt;
+        };
+        model = std::make_unique<lumo::AppModel>(std::move(services));
+        lumo::LumoUpdater::Services updates;
+        updates.environment = [](const std::string&) { return std::optional<std::string>(); };
+        updates.schedule = &lumo::QtSchedule::shared();
+        updates.http = std::make_shared<lumo::CurlHTTPClient>();
+        updates.settings = &settings;
+        updater = std::make_unique<lumo::LumoUpdater>(std::move(updates));
+        window = std::make_unique<lumo::MainWindow>(*model, *updater, settings);
+        window->resize(1400, 900);
+        window->show();
+        model->start();
+        settle();
+        model->store().withConnection([](lumo::SQLite& db) {
+            sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, countGuiStatements, nullptr);
+            return 0;
+        });
+    }
+
+    void settle() {
+        int quiet = 0;
+        while (quiet < 3) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = model->workers().inFlight() > 0 ? 0 : quiet + 1;
+        }
+    }
+
+    // Runs the change and times it until the window shows its outcome; the stall is reported apart.
+    double timed(const std::function<void()>& change, double& longestStall) {
+        stalls.start();
+        const Clock::time_point start = Clock::now();
+        change();
+        settle();
+        window->repaint();
+        const double elapsed = millisecondsSince(start);
+        longestStall = std::max(longestStall, stalls.stop());
+        return elapsed;
+    }
+
+    lumo::AppWorkspace* workspace() { return window->rootView().workspace(); }
+};
+
+StepsWindow& stepsWindow() {
+    static int argc = 1;
+    static char name[] = "WindowStepsBench";
+    static char* argv[] = {name, nullptr};
+    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Both live until the process ends: a static QApplication would be destroyed after Qt's own
+    // globals and crash at exit.
+    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+    static StepsWindow* window = new StepsWindow;
+    return *window;
+}
+
+// From another app into the busiest one, until its keywords, scores and plans are in the window.
+void SelectTheSampleStoresBusiestApp(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    for (auto _ : state) {
+        window.timed([&] { window.model->setSelectedAppID("notes"); }, stall);
+        stall = 0;
+        state.SetIterationTime(
+            window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall) / 1000);
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(SelectTheSampleStoresBusiestApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every step of the busiest app in turn; the time is the slowest step's.
+void SelectEachStep(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
+    stall = 0;
+    for (auto _ : state) {
+        double slowest = 0;
+        for (const lumo::Step step : lumo::Steps::all)
+            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stall));
+        state.SetIterationTime(slowest / 1000);
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Scrolling the overview's keyword table from top to bottom; counts the store statements the GUI
+// thread ran meanwhile (none is the target).
+void ScrollTheKeywordTable(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    window.timed(
+        [&] {
+            window.model->setSelectedAppID(lumo::sample::busiestApp);
+            window.model->setStep(lumo::Step::overview);
+        },
+        stall);
+    QTableView* table = window.workspace() ? window.workspace()->keywordTable() : nullptr;
+    if (!table) {
+        state.SkipWithError("the overview shows no keyword table");
+        return;
+    }
+    int64_t statements = 0;
+    stall = 0;
+    for (auto _ : state) {
+        guiStatements = 0;
+        QScrollBar* bar = table->verticalScrollBar();
+        const Clock::time_point start = Clock::now();
+        for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep() / 2)) {
+            bar->setValue(value);
+            table->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000);
+        statements = std::max<int64_t>(statements, guiStatements);
+    }
+    state.counters["gui_store_statements"] = static_cast<double>(statements);
+    state.counters["rows"] = table->model()->rowCount();
+}
+BENCHMARK(ScrollTheKeywordTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

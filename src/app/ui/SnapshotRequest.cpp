@@ -1,0 +1,60 @@
+#include "app/ui/SnapshotRequest.h"
+
+#include "app/model/AppModel.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+std::variant<std::monostate, SnapshotRequest, std::string>
+SnapshotRequest::fromEnvironment(const Environment& environment) {
+    const auto nonEmpty = [&environment](const char* name) -> std::optional<std::string> {
+        std::optional<std::string> value = environment(name);
+        return value && !value->empty() ? value : std::nullopt;
+    };
+    const std::optional<std::string> path = nonEmpty("LUMO_SNAPSHOT");
+    if (!path) return std::monostate{};
+    SnapshotRequest request;
+    request.path = *path;
+    request.appID = nonEmpty("LUMO_SNAPSHOT_APP");
+    if (const auto step = nonEmpty("LUMO_SNAPSHOT_STEP")) {
+        request.step = Steps::named(*step);
+        if (!request.step)
+            return "LUMO_SNAPSHOT_STEP \"" + *step +
+                   "\" is not a step. Use overview, english, languages, screenshots, appText, pricing, ship "
+                   "or review.";
+        if (!request.appID)
+            return std::string("LUMO_SNAPSHOT_STEP needs LUMO_SNAPSHOT_APP, the app whose step to show.");
+    }
+    if (const auto tab = nonEmpty("LUMO_SNAPSHOT_SETTINGS")) {
+        request.settings = SettingsTabs::named(*tab);
+        if (!request.settings)
+            return "LUMO_SNAPSHOT_SETTINGS \"" + *tab +
+                   "\" is not a Settings tab. Use account, agents or appleAds.";
+    }
+    return request;
+}
+
+void SnapshotRequest::apply(AppModel& model) const {
+    if (step) model.setStep(*step);
+    if (settings) model.openSettings(*settings);
+    if (!appID) return;
+    const std::string id = *appID;
+    const auto selectWhenListed = [&model, id] {
+        const auto& apps = model.apps();
+        if (model.selectedAppID() == id) return;
+        if (std::any_of(apps.begin(), apps.end(), [&id](const TrackedApp& app) { return app.id == id; }))
+            model.setSelectedAppID(id);
+    };
+    // Direct, so the selection is made inside the start routine's reload, before it picks its own.
+    QObject::connect(&model, &AppModel::changed, &model, [selectWhenListed](AppModel::Field field) {
+        if (field == AppModel::Field::apps) selectWhenListed();
+    });
+    selectWhenListed();
+}
+
+bool SnapshotRequest::ready(const AppModel& model) const {
+    return !appID || model.selectedAppID() == appID;
+}
+
+} // namespace lumo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/model/SettingsTab.h"
+#include "app/model/Step.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace lumo {
+
+class AppModel;
+
+// What a picture of the window shows, from the environment: "LUMO_SNAPSHOT" (the PNG file),
+// "LUMO_SNAPSHOT_APP" (an app id), "LUMO_SNAPSHOT_STEP" (a step's raw name; needs an app) and
+// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead).
+struct SnapshotRequest {
+    std::string path;
+    std::optional<std::string> appID;
+    std::optional<Step> step;
+    std::optional<SettingsTab> settings;
+
+    using Environment = std::function<std::optional<std::string>(const std::string&)>;
+    // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.
+    static std::variant<std::monostate, SnapshotRequest, std::string>
+    fromEnvironment(const Environment& environment);
+
+    // Selects the app as soon as the model lists it (before the start routine picks a selection of
+    // its own), shows the step and asks for the Settings tab.
+    void apply(AppModel& model) const;
+    // The picture can be taken: the app asked for is the selected one.
+    bool ready(const AppModel& model) const;
+};
+
+} // namespace lumo

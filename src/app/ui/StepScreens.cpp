@@ -1,0 +1,41 @@
+#include "app/ui/StepScreens.h"
+
+#include "app/ui/InterimOverview.h"
+#include "app/ui/StepPlaceholder.h"
+
+#include <array>
+
+namespace lumo {
+
+namespace {
+
+using Factory = QWidget* (*)(Step, AppModel&, const TrackedApp&);
+
+QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
+    return new InterimOverview(model, app);
+}
+
+// The screens that come with their own issues start as placeholders that say what the step is for.
+QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
+    return new StepPlaceholder(step, app);
+}
+
+// By the step's position in `Steps::all`.
+constexpr std::array<Factory, Steps::all.size()> factories{
+    overview,    // overview
+    placeholder, // english
+    placeholder, // languages
+    placeholder, // screenshots
+    placeholder, // appText
+    placeholder, // pricing
+    placeholder, // ship
+    placeholder, // review
+};
+
+} // namespace
+
+QWidget* StepScreens::make(Step step, AppModel& model, const TrackedApp& app) {
+    return factories[static_cast<size_t>(step)](step, model, app);
+}
+
+} // namespace lumo

@@ -1,0 +1,280 @@
+#include "app/ui/charts/ChartPainter.h"
+
+#include "app/ui/charts/PreparedChart.h"
+#include "app/ui/components/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lumo {
+
+namespace {
+
+QColor chartColor(const ChartColor& color) {
+    QColor resolved = Theme::color(color.token);
+    resolved.setAlphaF(static_cast<float>(resolved.alphaF() * std::clamp(color.opacity, 0.0, 1.0)));
+    return resolved;
+}
+
+QFont chartAxisFont() {
+    return Theme::font(TextStyle::caption2);
+}
+
+// Maps data values onto the plot area.
+struct ChartMapping {
+    const PreparedChart& chart;
+    QRectF plot;
+
+    double x(double value) const {
+        return plot.left() + (value - chart.xFrom) / (chart.xTo - chart.xFrom) * plot.width();
+    }
+    double y(double value) const {
+        return plot.bottom() - (value - chart.yFrom) / (chart.yTo - chart.yFrom) * plot.height();
+    }
+    QPointF point(const QPointF& value) const { return {x(value.x()), y(value.y())}; }
+    double base() const { return y(std::clamp(0.0, chart.yFrom, chart.yTo)); }
+};
+
+void chartText(QPainter& painter, const ChartText& text, const QRectF& box, int flags) {
+    painter.setFont(Theme::font(text.style, text.weight));
+    painter.setPen(chartColor(text.color));
+    painter.drawText(box, flags | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+}
+
+// A one-line text box of the text's width with one edge or its centre at x, bottom at `bottom`.
+QRectF chartTextBox(const ChartText& text, double x, double bottom, Qt::Alignment alignment) {
+    const QFontMetricsF metrics(Theme::font(text.style, text.weight));
+    const double width = metrics.horizontalAdvance(text.text) + 1;
+    const double left = alignment & Qt::AlignRight     ? x - width
+                        : alignment & Qt::AlignHCenter ? x - width / 2
+                                                       : x;
+    return {left, bottom - metrics.height(), width, metrics.height()};
+}
+
+void chartGrid(QPainter& painter, const ChartMapping& map, const QRectF& box) {
+    const PreparedChart& chart = map.chart;
+    painter.setFont(chartAxisFont());
+    const QColor grid = Theme::color(ColorToken::border);
+    const QColor label = Theme::color(ColorToken::secondaryText);
+    if (chart.spec.y.visible)
+        for (const auto& tick : chart.yTicks) {
+            const double y = std::round(map.y(tick.value)) + 0.5;
+            painter.setPen(QPen(grid, 1));
+            painter.drawLine(QPointF(map.plot.left(), y), QPointF(map.plot.right(), y));
+            painter.setPen(label);
+            painter.drawText(QRectF(box.left(), y - 8, map.plot.left() - box.left() - 5, 16),
+                             Qt::AlignRight | Qt::AlignVCenter, tick.label);
+        }
+    if (chart.spec.x.kind == ChartXAxis::Kind::hidden) return;
+    const bool days = chart.spec.x.kind == ChartXAxis::Kind::days;
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (const auto& tick : chart.xTicks) {
+        const double x = std::round(map.x(tick.value)) + 0.5;
+        if (days) {
+            painter.setPen(QPen(grid, 1));
+            painter.drawLine(QPointF(x, map.plot.top()), QPointF(x, map.plot.bottom()));
+        }
+        // Dates start at their day, categories stand under their bar; neither leaves the box.
+        const double width = QFontMetricsF(painter.font()).horizontalAdvance(tick.label) + 1;
+        const double left =
+            std::clamp(days ? x : x - width / 2, box.left(), std::max(box.left(), box.right() - width));
+        // A label pushed back from the edge onto its neighbour is left out.
+        if (left < lastRight + 4) continue;
+        lastRight = left + width;
+        painter.setPen(label);
+        painter.drawText(QRectF(left, map.plot.bottom() + 3, width, 14), Qt::AlignLeft | Qt::AlignTop,
+                         tick.label);
+    }
+}
+
+void chartBand(QPainter& painter, const ChartMapping& map, const ChartBand& band) {
+    const double top = band.y1 ? map.y(*band.y1) : map.plot.top();
+    const double bottom = band.y0 ? map.y(*band.y0) : map.plot.bottom();
+    const QRectF box = QRectF(QPointF(map.x(band.x0), top), QPointF(map.x(band.x1), bottom)).normalized();
+    painter.fillRect(box.intersected(map.plot), chartColor(band.fill));
+    if (band.label) chartText(painter, *band.label, box.intersected(map.plot), Qt::AlignCenter);
+}
+
+void chartBars(QPainter& painter, const ChartMapping& map, const ChartBars& bars, bool centred) {
+    const double spanPixels = std::abs(map.x(bars.span) - map.x(0));
+    const double width = bars.pixels > 0 ? bars.pixels : spanPixels > 4 ? spanPixels * 0.8 : spanPixels;
+    painter.setPen(Qt::NoPen);
+    for (const ChartBar& bar : bars.bars) {
+        const double centre = centred ? map.x(bar.x) : map.x(bar.x + bars.span / 2);
+        double value = 0;
+        double lowest = map.base();
+        double highest = map.base();
+        for (const auto& [height, color] : bar.segments) {
+            const double from = map.y(value);
+            value += height;
+            const QRectF box =
+                QRectF(QPointF(centre - width / 2, from), QPointF(centre + width / 2, map.y(value)))
+                    .normalized();
+            const double radius = std::min({bars.cornerRadius, box.width() / 2, box.height() / 2});
+            painter.setBrush(chartColor(color));
+            painter.drawRoundedRect(box, radius, radius);
+            lowest = std::max(lowest, box.bottom());
+            highest = std::min(highest, box.top());
+        }
+        if (!bar.label) continue;
+        const bool below = value < 0;
+        painter.save();
+        painter.setClipping(false);
+        const QRectF text =
+            chartTextBox(*bar.label, centre, below ? lowest + 2 : highest - 2, Qt::AlignHCenter);
+        chartText(painter, *bar.label, below ? text.translated(0, text.height() + 4) : text, Qt::AlignCenter);
+        painter.restore();
+    }
+}
+
+void chartLine(QPainter& painter, const ChartMapping& map, const ChartLine& line,
+               const PreparedChart::Curve& curve) {
+    if (line.points.empty()) return;
+    QPainterPath path(map.point(line.points.front()));
+    for (size_t i = 1; i < line.points.size(); ++i) {
+        if (i - 1 < curve.controls.size())
+            path.cubicTo(map.point(curve.controls[i - 1].first), map.point(curve.controls[i - 1].second),
+                         map.point(line.points[i]));
+        else
+            path.lineTo(map.point(line.points[i]));
+    }
+    const QColor color = chartColor(line.color);
+    if (line.areaOpacity > 0 && line.points.size() > 1) {
+        QPainterPath area = path;
+        area.lineTo(map.x(line.points.back().x()), map.base());
+        area.lineTo(map.x(line.points.front().x()), map.base());
+        area.closeSubpath();
+        QColor fill = color;
+        fill.setAlphaF(static_cast<float>(color.alphaF() * line.areaOpacity));
+        painter.fillPath(area, fill);
+    }
+    if (line.lineWidth > 0) {
+        QPen pen(color, line.lineWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, pen);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    if (line.pointMarks)
+        for (const QPointF& point : line.points)
+            painter.drawEllipse(map.point(point), 2.5, 2.5);
+    if (line.endDot > 0) painter.drawEllipse(map.point(line.points.back()), line.endDot / 2, line.endDot / 2);
+}
+
+QPen chartPen(const ChartStroke& stroke) {
+    QPen pen(chartColor(stroke.color), stroke.width);
+    pen.setCapStyle(stroke.roundCaps ? Qt::RoundCap : Qt::FlatCap);
+    if (!stroke.dashes.empty()) {
+        // Qt counts dashes in pen widths.
+        QList<qreal> pattern;
+        for (const double length : stroke.dashes)
+            pattern << length / std::max(0.1, stroke.width);
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+void chartRuleLabel(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QLineF& line,
+                    const QRectF& box) {
+    const ChartText& text = *rule.label;
+    const double height = QFontMetricsF(Theme::font(text.style, text.weight)).height();
+    QRectF place;
+    switch (rule.place) {
+    case RuleLabelPlace::plotTopLeading:
+        place = chartTextBox(text, line.x1() + 2, map.plot.top() - 1, Qt::AlignLeft);
+        break;
+    case RuleLabelPlace::plotTopTrailing:
+        place = chartTextBox(text, line.x1() - 2, map.plot.top() - 1, Qt::AlignRight);
+        break;
+    case RuleLabelPlace::plotBottomLeading:
+        place = chartTextBox(text, line.x1() + 2, box.bottom(), Qt::AlignLeft);
+        break;
+    case RuleLabelPlace::aboveStart:
+        place = chartTextBox(text, std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2()) - 2,
+                             Qt::AlignLeft);
+        break;
+    case RuleLabelPlace::aboveEnd:
+        place = chartTextBox(text, std::max(line.x1(), line.x2()), std::min(line.y1(), line.y2()) - 2,
+                             Qt::AlignRight);
+        break;
+    }
+    // Kept inside the chart's box.
+    place.moveLeft(std::clamp(place.left(), box.left(), std::max(box.left(), box.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), box.top(), std::max(box.top(), box.bottom() - height)));
+    chartText(painter, text, place, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void chartRule(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QRectF& box) {
+    QLineF line;
+    if (rule.vertical) {
+        const double x = map.x(rule.at);
+        line = QLineF(x, rule.to ? map.y(*rule.to) : map.plot.top(), x,
+                      rule.from ? map.y(*rule.from) : map.plot.bottom());
+    } else {
+        const double y = map.y(rule.at);
+        line = QLineF(rule.from ? map.x(*rule.from) : map.plot.left(), y,
+                      rule.to ? map.x(*rule.to) : map.plot.right(), y);
+    }
+    painter.save();
+    painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));
+    painter.setPen(chartPen(rule.stroke));
+    painter.drawLine(line);
+    painter.restore();
+    if (rule.label) chartRuleLabel(painter, map, rule, line, box);
+}
+
+void chartNote(QPainter& painter, const ChartMapping& map, const ChartNote& note) {
+    const QPointF at = map.point(note.at);
+    QRectF box = chartTextBox(note.text, at.x(), note.below ? at.y() + 2 : at.y() - 2, Qt::AlignHCenter);
+    if (note.below) box.translate(0, box.height() + 4);
+    chartText(painter, note.text, box, Qt::AlignCenter);
+}
+
+} // namespace
+
+QRectF ChartPainter::plotArea(const QRectF& box, const PreparedChart& chart) {
+    double left = 0;
+    if (chart.spec.y.visible) {
+        const QFontMetricsF metrics(chartAxisFont());
+        for (const auto& tick : chart.yTicks)
+            left = std::max(left, metrics.horizontalAdvance(tick.label) + 6);
+    }
+    const double bottom =
+        chart.spec.x.kind == ChartXAxis::Kind::hidden ? 0 : QFontMetricsF(chartAxisFont()).height() + 4;
+    // A little room at the top and the trailing end, so dots and line caps at the edges show whole.
+    constexpr double edge = 3;
+    return box.adjusted(left, chart.spec.topInset + edge, -edge, -bottom - chart.spec.bottomInset);
+}
+
+void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedChart& chart) {
+    const ChartMapping map{chart, plotArea(box, chart)};
+    if (map.plot.width() <= 0 || map.plot.height() <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    chartGrid(painter, map, box);
+    const bool centred = chart.spec.x.kind == ChartXAxis::Kind::categories;
+    for (size_t i = 0; i < chart.spec.marks.size(); ++i) {
+        const ChartMark& mark = chart.spec.marks[i];
+        painter.save();
+        if (!std::holds_alternative<ChartRule>(mark) && !std::holds_alternative<ChartNote>(mark))
+            painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));
+        if (const auto* band = std::get_if<ChartBand>(&mark))
+            chartBand(painter, map, *band);
+        else if (const auto* bars = std::get_if<ChartBars>(&mark))
+            chartBars(painter, map, *bars, centred);
+        else if (const auto* line = std::get_if<ChartLine>(&mark))
+            chartLine(painter, map, *line, chart.curves[i]);
+        else if (const auto* rule = std::get_if<ChartRule>(&mark))
+            chartRule(painter, map, *rule, box);
+        else if (const auto* note = std::get_if<ChartNote>(&mark))
+            chartNote(painter, map, *note);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+} // namespace lumo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRectF>
+
+class QPainter;
+
+namespace lumo {
+
+struct PreparedChart;
+
+// Paints a prepared chart into a box: grid, axis labels and marks in the current appearance.
+// It reads nothing but the chart it is given.
+struct ChartPainter {
+    ChartPainter() = delete;
+    static void paint(QPainter& painter, const QRectF& box, const PreparedChart& chart);
+    // Where the marks go inside the box, after the axis labels and the insets.
+    static QRectF plotArea(const QRectF& box, const PreparedChart& chart);
+};
+
+} // namespace lumo

@@ -1,0 +1,28 @@
+#include "app/ui/charts/ChartSpec.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+ChartSpec ChartSpec::sparkline(const std::vector<int64_t>& values) {
+    ChartSpec spec;
+    ChartLine line;
+    line.color = {ColorToken::accent};
+    line.areaOpacity = 0.12;
+    line.lineWidth = 1.6;
+    line.endDot = 4.8;
+    QStringList texts;
+    int64_t largest = 1;
+    for (size_t i = 0; i < values.size(); ++i) {
+        line.points.emplace_back(static_cast<double>(i), static_cast<double>(values[i]));
+        texts << QString::number(values[i]);
+        largest = std::max(largest, values[i]);
+    }
+    spec.y.from = 0;
+    spec.y.to = static_cast<double>(largest);
+    spec.marks.emplace_back(std::move(line));
+    spec.accessibleName = QStringLiteral("Trend: ") + texts.join(QStringLiteral(", "));
+    return spec;
+}
+
+} // namespace lumo

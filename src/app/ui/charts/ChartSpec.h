@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/model/Tone.h"
+#include "app/ui/components/Theme.h"
+
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace lumo {
+
+// A theme colour at an opacity. It is looked up when painted, so a chart follows the appearance.
+struct ChartColor {
+    ColorToken token = ColorToken::accent;
+    double opacity = 1.0;
+};
+
+// A line's look; dashes are on and off lengths in pixels (empty: solid).
+struct ChartStroke {
+    ChartColor color{};
+    double width = 1.0;
+    std::vector<double> dashes{};
+    bool roundCaps = false;
+};
+
+struct ChartText {
+    QString text{};
+    ChartColor color{ColorToken::secondaryText};
+    TextStyle style = TextStyle::caption2;
+    QFont::Weight weight = QFont::Normal;
+};
+
+// One bar; its segments stack from zero up in the order given. A bar of one negative segment
+// hangs down from zero.
+struct ChartBar {
+    double x = 0;
+    std::vector<std::pair<double, ChartColor>> segments{};
+    // Above the bar's top, or below it when the bar hangs down.
+    std::optional<ChartText> label{};
+};
+
+// Bars that share a width: `span` x units (a day is 86,400 s) less a small gap, or `pixels` wide
+// when set.
+struct ChartBars {
+    std::vector<ChartBar> bars{};
+    double span = 86'400;
+    double pixels = 0;
+    double cornerRadius = 2;
+};
+
+// An area from zero and a line through points, in x order; a missing value is a missing point,
+// which the line bridges. `smooth` bends through the points without overshooting them.
+struct ChartLine {
+    std::vector<QPointF> points{};
+    ChartColor color{};
+    double areaOpacity = 0;
+    double lineWidth = 1.6;
+    bool smooth = false;
+    bool pointMarks = false;
+    // Diameter of the dot on the last point; 0 draws none.
+    double endDot = 0;
+};
+
+// Where a rule's label stands: over the plot or at the rule's own ends.
+enum class RuleLabelPlace { plotTopLeading, plotTopTrailing, plotBottomLeading, aboveStart, aboveEnd };
+
+// A horizontal rule at y = `at` or a vertical one at x = `at`, across the plot or from `from` to
+// `to` along the other axis.
+struct ChartRule {
+    bool vertical = false;
+    double at = 0;
+    std::optional<double> from{};
+    std::optional<double> to{};
+    ChartStroke stroke{};
+    std::optional<ChartText> label{};
+    RuleLabelPlace place = RuleLabelPlace::plotTopLeading;
+};
+
+// A filled rectangle over data ranges; a missing bound reaches the plot's edge.
+struct ChartBand {
+    double x0 = 0;
+    double x1 = 0;
+    std::optional<double> y0{};
+    std::optional<double> y1{};
+    ChartColor fill{};
+    // Centred in the band.
+    std::optional<ChartText> label{};
+};
+
+// A text at a data point, centred above or below it.
+struct ChartNote {
+    QPointF at{};
+    ChartText text{};
+    bool below = false;
+};
+
+using ChartMark = std::variant<ChartBand, ChartBars, ChartLine, ChartRule, ChartNote>;
+
+// The horizontal axis: hidden, days (x in seconds since 1970, labelled with short dates) or
+// categories (bar i stands at x = i, labelled with categories[i]).
+struct ChartXAxis {
+    enum class Kind { hidden, days, categories };
+    Kind kind = Kind::hidden;
+    // Without a range the axis spans the marks.
+    std::optional<double> from{};
+    std::optional<double> to{};
+    int ticks = 6;
+    std::vector<QString> categories{};
+};
+
+// The vertical axis; without a range it spans the marks and zero, rounded outwards.
+struct ChartYAxis {
+    bool visible = false;
+    std::optional<double> from{};
+    std::optional<double> to{};
+    int ticks = 4;
+    QString suffix{};
+};
+
+// A chart as plain data: axes and marks, painted in the order given (later marks on top). Built
+// by the screen from its series; painting only maps it onto the widget.
+struct ChartSpec {
+    ChartXAxis x{};
+    ChartYAxis y{};
+    // Room over and under the plot for the rules' labels.
+    double topInset = 0;
+    double bottomInset = 0;
+    std::vector<ChartMark> marks{};
+    QString accessibleName{};
+
+    // The small trend line of a tile or a table cell: a soft area and a line from the oldest value,
+    // a dot on the newest, a scale from 0 to the largest value but at least 1, no axes.
+    static ChartSpec sparkline(const std::vector<int64_t>& values);
+};
+
+} // namespace lumo

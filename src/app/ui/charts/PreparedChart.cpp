@@ -1,0 +1,176 @@
+#include "app/ui/charts/PreparedChart.h"
+
+#include "app/model/ValueTexts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lumo {
+
+namespace {
+
+constexpr double chartDay = 86'400;
+
+// The span of the marks along one axis, grown by every value handed to `take`.
+struct ChartSpan {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void take(double value) {
+        if (!std::isfinite(value)) return;
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    bool empty() const { return low > high; }
+};
+
+ChartSpan chartXSpan(const ChartSpec& spec) {
+    ChartSpan span;
+    for (const ChartMark& mark : spec.marks) {
+        if (const auto* band = std::get_if<ChartBand>(&mark)) {
+            span.take(band->x0);
+            span.take(band->x1);
+        } else if (const auto* bars = std::get_if<ChartBars>(&mark)) {
+            for (const ChartBar& bar : bars->bars) {
+                span.take(bar.x);
+                span.take(bar.x + bars->span);
+            }
+        } else if (const auto* line = std::get_if<ChartLine>(&mark)) {
+            for (const QPointF& point : line->points)
+                span.take(point.x());
+        } else if (const auto* rule = std::get_if<ChartRule>(&mark)) {
+            if (rule->vertical) span.take(rule->at);
+            if (!rule->vertical && rule->from) span.take(*rule->from);
+            if (!rule->vertical && rule->to) span.take(*rule->to);
+        } else if (const auto* note = std::get_if<ChartNote>(&mark)) {
+            span.take(note->at.x());
+        }
+    }
+    return span;
+}
+
+ChartSpan chartYSpan(const ChartSpec& spec) {
+    ChartSpan span;
+    span.take(0);
+    for (const ChartMark& mark : spec.marks) {
+        if (const auto* band = std::get_if<ChartBand>(&mark)) {
+            if (band->y0) span.take(*band->y0);
+            if (band->y1) span.take(*band->y1);
+        } else if (const auto* bars = std::get_if<ChartBars>(&mark)) {
+            for (const ChartBar& bar : bars->bars) {
+                double top = 0;
+                for (const auto& [value, color] : bar.segments)
+                    top += value;
+                span.take(top);
+            }
+        } else if (const auto* line = std::get_if<ChartLine>(&mark)) {
+            for (const QPointF& point : line->points)
+                span.take(point.y());
+        } else if (const auto* rule = std::get_if<ChartRule>(&mark)) {
+            if (!rule->vertical) span.take(rule->at);
+        } else if (const auto* note = std::get_if<ChartNote>(&mark)) {
+            span.take(note->at.y());
+        }
+    }
+    return span;
+}
+
+// 1, 2, 2.5 or 5 times a power of ten, at least `raw`.
+double chartNiceStep(double raw) {
+    if (!(raw > 0)) return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (factor * power >= raw) return factor * power;
+    return 10 * power;
+}
+
+// The label of a value tick: its whole part (towards zero) and the axis's suffix; steps under one
+// keep their decimals.
+QString chartYLabel(double value, double step, const QString& suffix) {
+    const QString number =
+        step >= 1 ? QString::number(static_cast<long long>(value)) : QString::number(value, 'g', 3);
+    return number + suffix;
+}
+
+// Whole days per x tick, so that about `count` ticks fall in the span.
+double chartDayStep(double span, int count) {
+    const double days = span / chartDay / std::max(1, count);
+    for (const double step : {1.0, 2.0, 3.0, 7.0, 14.0, 28.0, 56.0, 91.0, 182.0})
+        if (step >= days) return step * chartDay;
+    return 364 * chartDay;
+}
+
+// Slopes that keep the curve within each pair of neighbours (Fritsch and Carlson).
+PreparedChart::Curve chartMonotoneCurve(const std::vector<QPointF>& points) {
+    PreparedChart::Curve curve;
+    const size_t n = points.size();
+    if (n < 2) return curve;
+    std::vector<double> secants(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double dx = points[i + 1].x() - points[i].x();
+        secants[i] = dx == 0 ? 0 : (points[i + 1].y() - points[i].y()) / dx;
+    }
+    std::vector<double> slopes(n);
+    slopes[0] = secants[0];
+    slopes[n - 1] = secants[n - 2];
+    for (size_t i = 1; i + 1 < n; ++i)
+        slopes[i] = secants[i - 1] * secants[i] <= 0 ? 0 : (secants[i - 1] + secants[i]) / 2;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (secants[i] == 0) {
+            slopes[i] = slopes[i + 1] = 0;
+            continue;
+        }
+        const double a = slopes[i] / secants[i];
+        const double b = slopes[i + 1] / secants[i];
+        if (const double length = a * a + b * b; length > 9) {
+            const double scale = 3 / std::sqrt(length);
+            slopes[i] = scale * a * secants[i];
+            slopes[i + 1] = scale * b * secants[i];
+        }
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double third = (points[i + 1].x() - points[i].x()) / 3;
+        curve.controls.emplace_back(
+            QPointF(points[i].x() + third, points[i].y() + slopes[i] * third),
+            QPointF(points[i + 1].x() - third, points[i + 1].y() - slopes[i + 1] * third));
+    }
+    return curve;
+}
+
+} // namespace
+
+PreparedChart::PreparedChart(ChartSpec chart) : spec(std::move(chart)) {
+    if (spec.x.kind == ChartXAxis::Kind::categories) {
+        xFrom = -0.5;
+        xTo = static_cast<double>(spec.x.categories.size()) - 0.5;
+        for (size_t i = 0; i < spec.x.categories.size(); ++i)
+            xTicks.push_back({static_cast<double>(i), spec.x.categories[i]});
+    } else {
+        const ChartSpan span = chartXSpan(spec);
+        xFrom = spec.x.from.value_or(span.empty() ? 0 : span.low);
+        xTo = spec.x.to.value_or(span.empty() ? 1 : span.high);
+    }
+    if (!(xTo > xFrom)) xTo = xFrom + (spec.x.kind == ChartXAxis::Kind::days ? chartDay : 1);
+    if (spec.x.kind == ChartXAxis::Kind::days) {
+        const double step = chartDayStep(xTo - xFrom, spec.x.ticks);
+        for (double day = std::ceil(xFrom / step) * step; day <= xTo; day += step)
+            xTicks.push_back({day, QString::fromStdString(ValueTexts::shortDate(day))});
+    }
+
+    const ChartSpan span = chartYSpan(spec);
+    const double low = spec.y.from.value_or(span.low);
+    const double high = spec.y.to.value_or(span.high);
+    const double step = chartNiceStep((high - low) / std::max(1, spec.y.ticks));
+    yFrom = spec.y.from.value_or(std::floor(low / step) * step);
+    yTo = spec.y.to.value_or(std::ceil(high / step) * step);
+    if (!(yTo > yFrom)) yTo = yFrom + 1;
+    for (double value = std::ceil(yFrom / step) * step; value <= yTo + step * 1e-9; value += step)
+        yTicks.push_back({value, chartYLabel(value, step, spec.y.suffix)});
+
+    for (const ChartMark& mark : spec.marks) {
+        const auto* line = std::get_if<ChartLine>(&mark);
+        curves.push_back(line && line->smooth ? chartMonotoneCurve(line->points) : Curve{});
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,113 @@
+#include "app/ui/components/BeforeAfterBars.h"
+
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <tuple>
+
+namespace lumo {
+
+namespace {
+
+std::pair<double, double> beforeAfterShares(double before, double after) {
+    const double scale = std::max({before, after, 0.0001});
+    return {std::max(0.0, before / scale), std::max(0.0, after / scale)};
+}
+
+} // namespace
+
+// One bar: from the leading edge, its share of the width (never under 3 px), no track behind it.
+class BeforeAfterBars::Track : public QWidget {
+public:
+    Track(int height, QWidget* parent) : QWidget(parent) {
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void set(double share, QColor fill) {
+        share_ = share;
+        fill_ = fill;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(QRectF(0, 0, std::max(3.0, width() * share_), height()), 3, 3);
+    }
+
+private:
+    double share_ = 0;
+    QColor fill_;
+};
+
+BeforeAfterBars::BeforeAfterBars(double before, double after, Tone tone, Format format, bool compact,
+                                 QWidget* parent)
+    : QWidget(parent), before_(before), after_(after), tone_(tone), format_(std::move(format)),
+      compact_(compact) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
+    const QString titles[2] = {tr("Before"), tr("After")};
+    for (int row = 0; row < 2; ++row) {
+        tracks_[row] = new Track(compact ? 6 : 10, this);
+        grid->addWidget(tracks_[row], row, 1, Qt::AlignVCenter);
+        if (compact) continue;
+        auto* title = new ThemedLabel(titles[row], ColorToken::secondaryText,
+                                      Theme::font(TextStyle::caption2, QFont::Medium), this);
+        title->setFixedWidth(36);
+        grid->addWidget(title, row, 0);
+        numbers_[row] = new ThemedLabel({}, ColorToken::secondaryText,
+                                        Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
+        numbers_[row]->setMinimumWidth(34);
+        numbers_[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(numbers_[row], row, 2);
+    }
+    std::tie(shares_[0], shares_[1]) = beforeAfterShares(before, after);
+    applyTexts();
+    connect(&Appearance::shared(), &Appearance::changed, this, &BeforeAfterBars::applyTexts);
+}
+
+void BeforeAfterBars::set(double before, double after, Tone tone) {
+    before_ = before;
+    after_ = after;
+    tone_ = tone;
+    const auto [beforeShare, afterShare] = beforeAfterShares(before, after);
+    const double from[2] = {shares_[0], shares_[1]};
+    if (slide_) slide_->stop();
+    slide_ = Motion::run(this, Motion::settle(), 0.0, 1.0,
+                         [this, from, beforeShare, afterShare](const QVariant& value) {
+                             const double t = value.toDouble();
+                             shares_[0] = from[0] + (beforeShare - from[0]) * t;
+                             shares_[1] = from[1] + (afterShare - from[1]) * t;
+                             applyTexts();
+                         });
+    applyTexts();
+}
+
+void BeforeAfterBars::applyTexts() {
+    QColor beforeFill = Theme::color(ColorToken::faintText);
+    beforeFill.setAlphaF(0.55f);
+    QColor afterFill = Theme::color(toneColor(tone_, ColorToken::text));
+    if (tone_ == Tone::none) afterFill.setAlphaF(0.55f);
+    tracks_[0]->set(shares_[0], beforeFill);
+    tracks_[1]->set(shares_[1], afterFill);
+    const QString beforeText = format_(before_);
+    const QString afterText = format_(after_);
+    setAccessibleName(tr("Before %1, after %2").arg(beforeText, afterText));
+    if (compact_) return;
+    numbers_[0]->setText(beforeText);
+    numbers_[1]->setText(afterText);
+    numbers_[1]->setColorToken(toneTextColor(tone_, ColorToken::text));
+}
+
+} // namespace lumo

@@ -1,0 +1,168 @@
+#include "app/ui/components/ImageLoader.h"
+
+#include "base/CurlHTTPClient.h"
+#include "base/ParsedURL.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+// A hostile image's header may promise any size; nothing decodes past this many megabytes.
+constexpr int imageAllocationLimitMB = 64;
+
+} // namespace
+
+std::optional<std::string> ImageLoader::download(const std::string& url, const Limits& limits) {
+    static CurlHTTPClient http;
+    HTTPRequest request;
+    request.url = url;
+    request.timeout = std::min(limits.downloadTime, std::chrono::milliseconds(10'000));
+    request.totalTimeout = limits.downloadTime;
+    request.maxResponseBytes = limits.downloadBytes;
+    try {
+        HTTPResponse response = http.send(request);
+        if (response.status < 200 || response.status > 299) return std::nullopt;
+        return std::move(response.body);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Decodes at the shown size, keeping the aspect ratio and never enlarging.
+QImage decodeAtSize(QImageReader& reader, const QSize& shown) {
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (shown.isValid() && !shown.isEmpty() && stored.isValid() &&
+        (stored.width() > shown.width() || stored.height() > shown.height()))
+        reader.setScaledSize(stored.scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+} // namespace
+
+ImageLoader::ImageLoader() : ImageLoader(Limits{}) {}
+
+ImageLoader::ImageLoader(Limits limits, QObject* parent)
+    : QObject(parent), limits_(limits), fetch_(download),
+      cache_(static_cast<qsizetype>(std::max<qint64>(1, limits.cacheBytes >> 10))) {
+    QImageReader::setAllocationLimit(imageAllocationLimitMB);
+    // Decoding is all computation, and a screenful wants every core for a moment.
+    workers_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+}
+
+ImageLoader::~ImageLoader() {
+    workers_.clear();
+    workers_.waitForDone();
+}
+
+ImageLoader& ImageLoader::shared() {
+    static ImageLoader* loader = new ImageLoader();
+    return *loader;
+}
+
+QString ImageLoader::key(const Request& request) {
+    return request.source + QLatin1Char('|') + QString::number(request.size.width()) + QLatin1Char('x') +
+           QString::number(request.size.height()) + QLatin1Char('|') + QString::number(request.modified);
+}
+
+bool ImageLoader::isLocal(const QString& source) const {
+    return QDir::isAbsolutePath(source);
+}
+
+bool ImageLoader::fetchable(const QString& url) const {
+    const auto parsed = ParsedURL::parse(url.toStdString());
+    if (!parsed || !parsed->scheme || !parsed->hasHost()) return false;
+    if (*parsed->scheme == "https") return true;
+    return limits_.loopbackHTTP && *parsed->scheme == "http" && parsed->isLoopback();
+}
+
+std::optional<ImageLoader::Loaded> ImageLoader::cached(const Request& request) const {
+    if (const Loaded* found = cache_.object(key(request))) return *found;
+    return std::nullopt;
+}
+
+void ImageLoader::request(const Request& request) {
+    load(request, nullptr, nullptr);
+}
+
+void ImageLoader::load(const Request& request, QObject* context, std::function<void(const Loaded&)> done) {
+    const QString cacheKey = key(request);
+    if (const Loaded* found = cache_.object(cacheKey)) {
+        if (done) done(*found);
+        return;
+    }
+    if (!isLocal(request.source) && !fetchable(request.source)) {
+        if (done) done({});
+        return;
+    }
+    const bool onItsWay = pending_.contains(cacheKey);
+    auto& waiting = pending_[cacheKey];
+    if (done) waiting.push_back({context, std::move(done)});
+    if (onItsWay) return; // one read serves every view that waits for it
+    workers_.start([this, request, cacheKey, fetch = fetch_, watch = decodeWatch_] {
+        Loaded loaded = read(request, fetch, watch);
+        QMetaObject::invokeMethod(
+            this,
+            [this, cacheKey, source = request.source, loaded = std::move(loaded)] {
+                finish(cacheKey, source, loaded, loaded.readable() || isLocal(source));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch,
+                                      const std::function<void()>& watch) const {
+    if (watch) watch();
+    if (isLocal(request.source)) {
+        QImageReader reader(request.source);
+        return {decodeAtSize(reader, request.size)};
+    }
+    std::optional<std::string> bytes;
+    try {
+        bytes = fetch(request.source.toStdString(), limits_);
+    } catch (const std::exception&) {
+    }
+    if (!bytes || bytes->size() > limits_.downloadBytes) return {};
+    QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return {decodeAtSize(reader, request.size)};
+}
+
+void ImageLoader::finish(const QString& cacheKey, const QString& source, const Loaded& loaded, bool keep) {
+    if (keep) {
+        const qint64 bytes = loaded.image.sizeInBytes();
+        cache_.insert(cacheKey, new Loaded(loaded), static_cast<qsizetype>(std::max<qint64>(1, bytes >> 10)));
+    }
+    std::vector<Waiter> waiting;
+    if (const auto found = pending_.find(cacheKey); found != pending_.end()) {
+        waiting = std::move(found->second);
+        pending_.erase(found);
+    }
+    for (Waiter& waiter : waiting)
+        if (waiter.context) waiter.done(loaded);
+    // Views repaint from the cache; a failed download they ask for again on their next paint.
+    if (keep) Q_EMIT this->loaded(source);
+}
+
+void ImageLoader::clear() {
+    cache_.clear();
+}
+
+void ImageLoader::setFetch(Fetch fetch) {
+    fetch_ = std::move(fetch);
+}
+
+void ImageLoader::setDecodeWatch(std::function<void()> watch) {
+    decodeWatch_ = std::move(watch);
+}
+
+} // namespace lumo

@@ -1,0 +1,49 @@
+#include "app/ui/components/Sheet.h"
+
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 16);
+    column->setSpacing(14);
+    column->addWidget(new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::headline), this));
+    content_ = new QVBoxLayout();
+    content_->setSpacing(10);
+    column->addLayout(content_, 1);
+    buttons_ = new QHBoxLayout();
+    buttons_->setSpacing(8);
+    buttons_->addStretch(1);
+    column->addLayout(buttons_);
+}
+
+ActionButton& Sheet::addCancelButton(const QString& text) {
+    auto* button = new ActionButton(text, ActionButton::Style::bordered, this);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, &QDialog::reject);
+    buttons_->addWidget(button);
+    return *button;
+}
+
+ActionButton& Sheet::addDefaultButton(const QString& text) {
+    auto* button = new ActionButton(text, ActionButton::Style::prominent, this);
+    button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    buttons_->addWidget(button);
+    return *button;
+}
+
+void Sheet::present() {
+    open();
+}
+
+} // namespace lumo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace lumo {
+
+class ActionButton;
+
+// The base of the window's sheets: a dialog modal to its window only, opened without a nested
+// event loop (so the window can change or close under it). Escape cancels; Return takes the
+// default button, also from a one-line field. The content goes above a row of buttons at the
+// trailing end. It is deleted when closed.
+class Sheet : public QDialog {
+    Q_OBJECT
+public:
+    Sheet(QWidget& window, const QString& title);
+
+    QVBoxLayout& content() { return *content_; }
+    // A bordered button that cancels.
+    ActionButton& addCancelButton(const QString& text);
+    // The prominent default button: Return presses it; it accepts the sheet.
+    ActionButton& addDefaultButton(const QString& text);
+    // Shows the sheet over its window and returns at once.
+    void present();
+
+private:
+    QVBoxLayout* content_;
+    QHBoxLayout* buttons_;
+};
+
+} // namespace lumo

@@ -1,0 +1,52 @@
+#include "app/ui/table/SortHeaderView.h"
+
+#include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
+#include "app/ui/table/TableSortProxy.h"
+
+#include <QPainter>
+
+namespace lumo {
+
+SortHeaderView::SortHeaderView(TableSortProxy& proxy, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), proxy_(proxy) {
+    setSectionsClickable(true);
+    setSortIndicatorShown(false);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFixedHeight(QFontMetrics(Theme::capsFont()).height() + 14);
+    connect(this, &QHeaderView::sectionClicked, this, &SortHeaderView::click);
+    connect(&proxy_, &TableSortProxy::tableSortChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+void SortHeaderView::click(int logicalIndex) {
+    const SortableTableModel* table = proxy_.table();
+    if (!table || logicalIndex < 0 || logicalIndex >= static_cast<int>(table->columns().size())) return;
+    const TableColumn& column = table->columns()[static_cast<size_t>(logicalIndex)];
+    if (column.key.empty()) return;
+    proxy_.setTableSort(proxy_.tableSort().clicked(column.key, column.numeric));
+}
+
+void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->fillRect(rect, Theme::color(ColorToken::surface));
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), Theme::color(ColorToken::border));
+    const SortableTableModel* table = proxy_.table();
+    if (!table || logicalIndex >= static_cast<int>(table->columns().size())) return;
+    const TableColumn& column = table->columns()[static_cast<size_t>(logicalIndex)];
+    const bool active = !column.key.empty() && proxy_.tableSort().key == column.key;
+    const int padding = TableCellDelegate::padding;
+    SortHeader::paintTitle(*painter, rect.adjusted(padding, 0, -padding, -1), column.title, active,
+                           proxy_.tableSort().ascending, column.alignment);
+}
+
+QSize SortHeaderView::sectionSizeFromContents(int logicalIndex) const {
+    const SortableTableModel* table = proxy_.table();
+    if (!table || logicalIndex >= static_cast<int>(table->columns().size())) return {};
+    const TableColumn& column = table->columns()[static_cast<size_t>(logicalIndex)];
+    return {SortHeader::titleWidth(column.title) + 2 * TableCellDelegate::padding, height()};
+}
+
+} // namespace lumo

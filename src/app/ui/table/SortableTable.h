@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/model/TableSort.h"
+#include "app/ui/components/SortHeader.h"
+
+#include <QTableView>
+#include <optional>
+#include <string>
+
+namespace lumo {
+
+class RowHover;
+class SortableTableModel;
+class TableCellDelegate;
+class TableSortProxy;
+
+// A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
+// headers, painted cells and a hover fill. It starts from the sort remembered under its table id
+// (else its default) and remembers every change, for the rest of the run.
+class SortableTable : public QTableView {
+    Q_OBJECT
+public:
+    SortableTable(std::string tableID, TableSort defaultSort, SortableTableModel& rows,
+                  QWidget* parent = nullptr);
+
+    TableSortProxy& proxy() { return *proxy_; }
+    const TableSort& defaultSort() const { return default_; }
+    // Reads and writes the table's sort, for a SortReset or anything else bound to it.
+    SortBinding sortBinding();
+    // A "Reset" link bound to this table that shows while the sort differs from the default.
+    SortReset* makeReset(const QString& defaultName, QWidget* parent);
+    // Shows only the first `count` rows of the current order; none shows all.
+    void setShownRows(std::optional<int> count);
+    // The height that shows every shown row without scrolling.
+    int fullHeight() const;
+
+private:
+    void applyShownRows();
+
+    std::string tableID_;
+    TableSort default_;
+    SortableTableModel& rows_;
+    TableSortProxy* proxy_;
+    TableCellDelegate* delegate_;
+    RowHover* hover_;
+    std::optional<int> shownRows_;
+};
+
+} // namespace lumo

@@ -1,0 +1,54 @@
+#include "app/ui/table/TableCell.h"
+
+namespace lumo {
+
+TableCell TableCell::plain(QString text, ColorToken color) {
+    TableCell cell;
+    cell.text = std::move(text);
+    cell.color = color;
+    return cell;
+}
+
+TableCell TableCell::pill(QString text, Tone tone) {
+    TableCell cell;
+    cell.kind = Kind::pill;
+    cell.text = std::move(text);
+    cell.tone = tone;
+    return cell;
+}
+
+TableCell TableCell::country(QString code) {
+    TableCell cell;
+    cell.kind = Kind::countryTag;
+    cell.text = code.toUpper();
+    cell.color = ColorToken::secondaryText;
+    return cell;
+}
+
+TableCell TableCell::bar(std::optional<int> percent, ColorToken tint, QString missing) {
+    TableCell cell;
+    cell.kind = Kind::bar;
+    cell.percent = percent;
+    cell.color = tint;
+    cell.text = std::move(missing);
+    if (percent) cell.toolTip = QStringLiteral("%1 out of 100").arg(*percent);
+    return cell;
+}
+
+TableCell TableCell::sparkline(const std::vector<int64_t>& values) {
+    TableCell cell;
+    cell.kind = Kind::chart;
+    // A trend needs two values.
+    if (values.size() >= 2) cell.chart = std::make_shared<const PreparedChart>(ChartSpec::sparkline(values));
+    return cell;
+}
+
+TableCell TableCell::symbol(QString name, ColorToken color) {
+    TableCell cell;
+    cell.kind = Kind::symbol;
+    cell.text = std::move(name);
+    cell.color = color;
+    return cell;
+}
+
+} // namespace lumo

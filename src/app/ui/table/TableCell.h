@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/model/Tone.h"
+#include "app/ui/charts/PreparedChart.h"
+
+#include <QMetaType>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace lumo {
+
+// What one cell of a sortable table shows; the table's delegate paints it. Rows build their cells
+// from plain values, so painting a cell computes nothing.
+struct TableCell {
+    enum class Kind {
+        // `text` in `color` (tabular digits for numbers).
+        text,
+        // A tone dot and `text` in the tone's text colour.
+        pill,
+        // `text`, a country code, in capitals.
+        countryTag,
+        // A 6-px track filled to `percent` in `color`; without a percent, `text` faintly.
+        bar,
+        // A small chart, such as a sparkline, prepared once.
+        chart,
+        // The symbol named `text` in `color`.
+        symbol,
+    };
+
+    Kind kind = Kind::text;
+    QString text;
+    ColorToken color = ColorToken::text;
+    Tone tone = Tone::none;
+    bool strong = false;
+    std::optional<int> percent;
+    std::shared_ptr<const PreparedChart> chart;
+    QString toolTip;
+
+    static TableCell plain(QString text, ColorToken color = ColorToken::text);
+    static TableCell pill(QString text, Tone tone);
+    static TableCell country(QString code);
+    static TableCell bar(std::optional<int> percent, ColorToken tint, QString missing);
+    static TableCell sparkline(const std::vector<int64_t>& values);
+    static TableCell symbol(QString name, ColorToken color);
+};
+
+} // namespace lumo
+
+Q_DECLARE_METATYPE(lumo::TableCell)

@@ -1,0 +1,139 @@
+// The kit's chart layer: a chart is prepared once from the series handed in (ranges, ticks and
+// curves), and painting reads nothing else; a sparkline's scale and label; smooth lines that never
+// overshoot the values they pass through.
+#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Theme.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace lumo::testing {
+namespace {
+
+constexpr double chartDay = 86'400;
+// 2025-03-01, midnight UTC.
+constexpr double chartMarch1 = 1'740'787'200;
+
+// A series that counts how often it is read.
+struct CountedSeries {
+    std::vector<double> values;
+    mutable int reads = 0;
+    double at(size_t i) const {
+        ++reads;
+        return values[i];
+    }
+};
+
+ChartSpec dayBars(const CountedSeries& series) {
+    ChartSpec spec;
+    spec.x.kind = ChartXAxis::Kind::days;
+    spec.y.visible = true;
+    ChartBars bars;
+    for (size_t i = 0; i < series.values.size(); ++i)
+        bars.bars.push_back({.x = chartMarch1 + static_cast<double>(i) * chartDay,
+                             .segments = {{series.at(i), {ColorToken::good}}}});
+    spec.marks.emplace_back(std::move(bars));
+    return spec;
+}
+
+bool hasColor(const QImage& image, const QColor& color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == color) return true;
+    return false;
+}
+
+TEST(Charts, AChartFromASeriesPaintsWithoutReadingItAgain) {
+    CountedSeries series{{4, 9, 2, 7, 5, 8, 3}};
+    ChartView view;
+    view.resize(320, 170);
+    view.setChart(dayBars(series));
+    const int readsWhenBuilt = series.reads;
+    series.values.clear();
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(series.reads, readsWhenBuilt);
+    EXPECT_TRUE(hasColor(image, Theme::color(ColorToken::good)));
+    // The week of bars is labelled with short dates, inside the range.
+    ASSERT_FALSE(view.chart().xTicks.empty());
+    EXPECT_EQ(view.chart().xTicks.front().label, "Mar 1");
+    for (const auto& tick : view.chart().xTicks)
+        EXPECT_LE(tick.value, view.chart().xTo);
+}
+
+TEST(Charts, StackedBarsStackInTheOrderGiven) {
+    ChartSpec spec;
+    spec.y.from = 0;
+    spec.y.to = 100;
+    spec.marks.emplace_back(
+        ChartBars{.bars = {{.x = 0, .segments = {{30, {ColorToken::bad}}, {70, {ColorToken::good}}}}},
+                  .span = 1,
+                  .pixels = 40,
+                  .cornerRadius = 0});
+    ChartView view;
+    view.resize(100, 100);
+    view.setChart(spec);
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(50, 90)), Theme::color(ColorToken::bad));
+    EXPECT_EQ(QColor(image.pixel(50, 20)), Theme::color(ColorToken::good));
+}
+
+TEST(Charts, SparklineScaleAndLabel) {
+    const struct {
+        std::vector<int64_t> values;
+        double top;
+        const char* label;
+    } cases[] = {
+        {{3, 5, 4}, 5, "Trend: 3, 5, 4"},
+        {{0, 0, 0}, 1, "Trend: 0, 0, 0"},
+        {{}, 1, "Trend: "},
+    };
+    for (const auto& [values, top, label] : cases) {
+        const PreparedChart chart(ChartSpec::sparkline(values));
+        EXPECT_EQ(chart.yFrom, 0);
+        EXPECT_EQ(chart.yTo, top);
+        EXPECT_EQ(chart.spec.accessibleName, label);
+        EXPECT_EQ(chart.spec.x.kind, ChartXAxis::Kind::hidden);
+    }
+}
+
+TEST(Charts, SmoothLinesNeverOvershootTheirPoints) {
+    ChartLine line;
+    line.smooth = true;
+    line.points = {{0, 0}, {1, 10}, {2, 10}, {3, 2}, {4, 9}, {5, 0}};
+    ChartSpec spec;
+    spec.marks.emplace_back(line);
+    const PreparedChart chart(spec);
+    ASSERT_EQ(chart.curves.size(), 1U);
+    const auto& controls = chart.curves[0].controls;
+    ASSERT_EQ(controls.size(), line.points.size() - 1);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const double low = std::min(line.points[i].y(), line.points[i + 1].y());
+        const double high = std::max(line.points[i].y(), line.points[i + 1].y());
+        for (const QPointF& control : {controls[i].first, controls[i].second}) {
+            EXPECT_GE(control.y(), low - 1e-9) << "between points " << i << " and " << i + 1;
+            EXPECT_LE(control.y(), high + 1e-9) << "between points " << i << " and " << i + 1;
+        }
+    }
+}
+
+TEST(Charts, AnAutomaticValueRangeTakesInZeroAndEveryMark) {
+    ChartSpec spec;
+    spec.y.visible = true;
+    spec.y.suffix = "%";
+    spec.x.kind = ChartXAxis::Kind::categories;
+    spec.x.categories = {"1.0", "1.1"};
+    spec.marks.emplace_back(ChartBars{.bars = {{.x = 0, .segments = {{-40, {ColorToken::bad}}}},
+                                               {.x = 1, .segments = {{120, {ColorToken::good}}}}},
+                                      .span = 1,
+                                      .pixels = 56});
+    const PreparedChart chart(spec);
+    EXPECT_LE(chart.yFrom, -40);
+    EXPECT_GE(chart.yTo, 120);
+    ASSERT_FALSE(chart.yTicks.empty());
+    EXPECT_TRUE(chart.yTicks.front().label.endsWith('%'));
+    EXPECT_EQ(chart.xTicks.size(), 2U);
+    EXPECT_EQ(chart.xFrom, -0.5);
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,426 @@
+// The shared kit's components as widgets, offscreen: line breaking, columns, popovers kept on
+// screen, sheets' keys, the spinner held still, stat tiles, and a gallery of every component in
+// light and dark (written as PNG files when LUMO_GALLERY_DIR names a folder).
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/CheckDot.h"
+#include "app/ui/components/Disclosure.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/MovementStat.h"
+#include "app/ui/components/Popover.h"
+#include "app/ui/components/PresetPill.h"
+#include "app/ui/components/Sheet.h"
+#include "app/ui/components/Spinner.h"
+#include "app/ui/components/SplitBar.h"
+#include "app/ui/components/StatGroup.h"
+#include "app/ui/components/StatTile.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Switch.h"
+#include "app/ui/components/Theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QGraphicsEffect>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+namespace lumo::testing {
+namespace {
+
+Stat statOf(std::string value, std::string label, Tone tone = Tone::none,
+            std::optional<double> delta = std::nullopt, std::vector<double> spark = {},
+            std::optional<std::string> info = std::nullopt) {
+    Stat stat;
+    stat.value = std::move(value);
+    stat.label = std::move(label);
+    stat.tone = tone;
+    stat.delta = delta;
+    stat.spark = std::move(spark);
+    stat.info = std::move(info);
+    return stat;
+}
+
+TEST(FlowLayout, BreaksLinesOnlyWhenTheNextItemWouldPassTheEnd) {
+    const std::vector<QSize> three(3, QSize(100, 20));
+    struct Case {
+        int width;
+        int height;
+        QPoint third;
+    };
+    // 100 + 10 + 100 + 10 + 100 ends exactly on a 320 line; one less and the third wraps.
+    for (const Case& c : {Case{320, 20, {220, 0}}, Case{319, 50, {0, 30}}, Case{50, 80, {0, 60}}}) {
+        EXPECT_EQ(FlowLayout::sizeThatFits(three, c.width, 10), QSize(c.width, c.height)) << c.width;
+        EXPECT_EQ(FlowLayout::positions(three, QRect(0, 0, c.width, 0), 10)[2], c.third) << c.width;
+    }
+    // A line is as tall as its tallest item; an item wider than the line stays first on its own.
+    const std::vector<QSize> mixed{{60, 20}, {60, 30}, {500, 10}, {40, 10}};
+    EXPECT_EQ(FlowLayout::positions(mixed, QRect(5, 7, 200, 0), 4),
+              (std::vector<QPoint>{{5, 7}, {69, 7}, {5, 41}, {5, 55}}));
+    EXPECT_EQ(FlowLayout::sizeThatFits(mixed, 200, 4), QSize(200, 58));
+    EXPECT_EQ(FlowLayout::sizeThatFits(three, std::nullopt, 10), QSize(600, 20));
+    EXPECT_EQ(FlowLayout::sizeThatFits({}, 300, 10), QSize(300, 0));
+
+    // The widgets keep their ideal sizes and follow the width they are given.
+    QWidget box;
+    auto* flow = new FlowLayout(6, &box);
+    for (const char* title : {"Top markets", "Europe", "Asia and Pacific", "Americas"})
+        flow->addWidget(new PresetPill(QString::fromUtf8(title), false, &box));
+    box.resize(220, flow->heightForWidth(220));
+    box.show();
+    QCoreApplication::processEvents();
+    for (QWidget* pill : box.findChildren<PresetPill*>())
+        EXPECT_EQ(pill->size(), pill->sizeHint());
+    EXPECT_GT(flow->heightForWidth(220), flow->heightForWidth(600));
+}
+
+TEST(AdaptiveGrid, FitsColumnsAtTheirLeastWidthAndCapsThem) {
+    struct Case {
+        int width;
+        std::optional<int> most;
+        AdaptiveGrid::Columns columns;
+    };
+    for (const Case& c : {Case{700, std::nullopt, {3, 228}}, Case{229, std::nullopt, {1, 229}},
+                          Case{100, std::nullopt, {1, 100}}, Case{1000, 240, {6, 160}},
+                          Case{400, 240, {2, 196}}, Case{240, 240, {1, 240}}, Case{300, 240, {1, 240}}}) {
+        const AdaptiveGrid grid(c.most ? 150 : 220, c.most, 8, 8);
+        EXPECT_EQ(grid.columnsFor(c.width), c.columns) << c.width;
+    }
+}
+
+TEST(Popover, StaysInsideTheScreenAtEveryEdge) {
+    const QRect screen(0, 0, 800, 600);
+    const QSize size(300, 120);
+    struct Case {
+        const char* where;
+        QRect anchor;
+        Popover::Side preferred;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"middle, below", {390, 290, 20, 20}, Popover::Side::below, {250, 314}},
+        {"middle, above", {390, 290, 20, 20}, Popover::Side::above, {250, 166}},
+        {"left edge", {0, 100, 14, 14}, Popover::Side::below, {0, 118}},
+        {"right edge", {786, 100, 14, 14}, Popover::Side::below, {500, 118}},
+        {"bottom edge flips above", {400, 580, 14, 14}, Popover::Side::below, {257, 456}},
+        {"top edge flips below", {400, 2, 14, 14}, Popover::Side::above, {257, 20}},
+        {"bottom-right corner", {786, 586, 14, 14}, Popover::Side::below, {500, 462}},
+        {"top-left corner", {0, 0, 14, 14}, Popover::Side::above, {0, 18}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = Popover::placement(c.anchor, size, screen, c.preferred);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.where;
+        EXPECT_TRUE(screen.contains(placed)) << c.where;
+    }
+    // Taller than the room on either side: on the screen, from its top.
+    EXPECT_EQ(Popover::placement({400, 300, 10, 10}, {300, 700}, screen, Popover::Side::below).topLeft(),
+              QPoint(255, 0));
+
+    // The info tip's popover, with its button in each corner of the real screen.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint corner :
+         {available.topLeft(), available.topRight() - QPoint(13, 0), available.bottomLeft() - QPoint(0, 13),
+          available.bottomRight() - QPoint(13, 13)}) {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(QRect(corner, QSize(14, 14)));
+        auto* tip = new InfoTip(
+            QStringLiteral("An explanation long enough to wrap over several lines of the popover."), &window);
+        tip->move(0, 0);
+        window.show();
+        QTest::mouseClick(tip, Qt::LeftButton);
+        ASSERT_TRUE(tip->isOpen());
+        EXPECT_TRUE(available.contains(tip->popover()->frameGeometry())) << corner.x() << "," << corner.y();
+        tip->popover()->close();
+    }
+}
+
+TEST(Sheet, EscapeCancelsAndReturnTakesTheDefaultButton) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    for (const bool escape : {true, false}) {
+        auto* sheet = new Sheet(window, QStringLiteral("Edit draft"));
+        auto* field = new QLineEdit(sheet);
+        sheet->content().addWidget(field);
+        sheet->addCancelButton(QStringLiteral("Cancel"));
+        sheet->addDefaultButton(QStringLiteral("Approve"));
+        QSignalSpy accepted(sheet, &QDialog::accepted);
+        QSignalSpy rejected(sheet, &QDialog::rejected);
+        sheet->present();
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(sheet->isVisible()) << "opened without waiting for it";
+        field->setFocus();
+        QTest::keyClick(field, escape ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_EQ(accepted.count(), escape ? 0 : 1);
+        EXPECT_EQ(rejected.count(), escape ? 1 : 0);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(Spinner, StandsStillWhileMotionIsHeld) {
+    Motion::setHeld(true);
+    Spinner still;
+    still.show();
+    QCoreApplication::processEvents();
+    const QImage first = still.grab().toImage();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(still.turning());
+    EXPECT_EQ(still.grab().toImage(), first);
+    Motion::setHeld(false);
+
+    Spinner turning;
+    turning.show();
+    EXPECT_TRUE(turning.turning());
+    turning.hide();
+    EXPECT_FALSE(turning.turning()) << "a hidden spinner costs no frames";
+}
+
+// Moves every animation under `root` to its end.
+void finishMotions(QObject& root) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+}
+
+TEST(Springs, SwitchAndDisclosureMoveFromWhereTheyAre) {
+    Motion::setHeld(true);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* toggle = new Switch(QStringLiteral("Screenshots"), &page);
+    auto* brief = new Disclosure(QStringLiteral("Read the brief"),
+                                 new ThemedLabel(QStringLiteral("The brief.")), &page);
+    column->addWidget(toggle);
+    column->addWidget(brief);
+    page.show();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->position(), 0) << "a click slides from off";
+    finishMotions(page);
+    EXPECT_EQ(toggle->position(), 1);
+    toggle->setChecked(false);
+    EXPECT_EQ(toggle->position(), 0) << "set from code, it jumps";
+
+    QTest::mouseClick(&brief->header(), Qt::LeftButton);
+    EXPECT_TRUE(brief->isExpanded());
+    EXPECT_TRUE(brief->content().isVisible());
+    EXPECT_EQ(brief->content().maximumHeight(), 0) << "it opens from no height";
+    finishMotions(page);
+    EXPECT_EQ(brief->content().maximumHeight(), QWIDGETSIZE_MAX);
+    QTest::mouseClick(&brief->header(), Qt::LeftButton);
+    finishMotions(page);
+    EXPECT_FALSE(brief->content().isVisible()) << "a closed section ends hidden";
+
+    auto* risen = new ThemedLabel(QStringLiteral("A new row"), ColorToken::text, &page);
+    column->addWidget(risen);
+    Motion::reveal(*risen);
+    EXPECT_NE(risen->graphicsEffect(), nullptr);
+    finishMotions(page);
+    EXPECT_EQ(risen->graphicsEffect(), nullptr) << "a risen row draws plainly again";
+    Motion::setHeld(false);
+}
+
+TEST(StatTiles, HideZerosAndShowTheChange) {
+    struct Zero {
+        const char* value;
+        bool zero;
+    };
+    for (const Zero& c :
+         {Zero{"0", true}, Zero{"00", true}, Zero{"0%", true}, Zero{"0.0", true}, Zero{"0 of 5", false},
+          Zero{"—", false}, Zero{"", false}, Zero{"none", false}, Zero{"١٢", false}})
+        EXPECT_EQ(Stat::isZeroValue(c.value), c.zero) << c.value;
+    struct Change {
+        std::optional<double> delta;
+        const char* text;
+        ColorToken color;
+    };
+    for (const Change& c :
+         {Change{std::nullopt, "", ColorToken::secondaryText}, Change{0, "", ColorToken::secondaryText},
+          Change{1, "▲1", ColorToken::secondaryText}, Change{-1, "▼1", ColorToken::secondaryText},
+          Change{2, "▲2", ColorToken::goodText}, Change{-7, "▼7", ColorToken::badText}}) {
+        EXPECT_EQ(Stat::deltaText(c.delta), c.text);
+        if (c.delta) {
+            EXPECT_EQ(Stat::deltaColor(*c.delta), c.color) << *c.delta;
+        }
+    }
+
+    StatGroup group({statOf("0", "keywords in the top 10"), statOf("–", "median rank"),
+                     statOf("12", "tracked", Tone::good, -3)});
+    group.resize(600, 100);
+    group.show();
+    QCoreApplication::processEvents();
+    const auto tiles = group.findChildren<StatTile*>();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_FALSE(tiles[0]->isVisible()) << "a zero takes no room";
+    EXPECT_EQ(tiles[1]->value().text(), "—");
+    EXPECT_EQ(tiles[1]->value().colorToken(), ColorToken::faintText);
+    ASSERT_NE(tiles[2]->delta(), nullptr);
+    EXPECT_EQ(tiles[2]->delta()->text(), "▼3");
+    EXPECT_EQ(tiles[1]->width(), tiles[2]->width()) << "the shown tiles share the row";
+
+    // The green part keeps 3 px however few rose; split bars leave absent counts out.
+    EXPECT_EQ(MovementStat::barParts(1, 99, 80), std::make_pair(3.0, 75.0));
+    EXPECT_EQ(MovementStat::barParts(4, 0, 80), std::make_pair(80.0, 0.0));
+    EXPECT_EQ(MovementStat::barParts(0, 2, 80), std::make_pair(0.0, 80.0));
+    EXPECT_EQ(SplitBar::widths(1, 0, 99, 204), (std::vector<double>{3, 198}));
+    EXPECT_EQ(SplitBar::widths(5, 0, 0, 100), (std::vector<double>{96}));
+    EXPECT_TRUE(SplitBar::widths(0, 0, 0, 100).empty());
+}
+
+TEST(Theme, TabularFiguresHaveOneWidth) {
+    for (const QFont& font : {Theme::tabularFont(26, QFont::Bold), Theme::tabularFont(TextStyle::caption),
+                              Theme::tabularFont(TextStyle::callout, QFont::DemiBold)}) {
+        const QFontMetricsF metrics(font);
+        for (char digit = '1'; digit <= '9'; ++digit)
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QChar(digit)), metrics.horizontalAdvance(QChar('0')))
+                << digit << " at " << font.pixelSize();
+    }
+}
+
+// Every component on one page, at rest.
+class Gallery : public FilledArea {
+public:
+    Gallery() : FilledArea(ColorToken::background) {
+        setFixedWidth(900);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(12);
+        section(column, "Buttons",
+                row({new ActionButton("Approve", ActionButton::Style::prominent),
+                     disabled(new ActionButton("Save", ActionButton::Style::prominent)),
+                     new ActionButton("Refresh", ActionButton::Style::bordered),
+                     disabled(new ActionButton("Export", ActionButton::Style::bordered)),
+                     new LinkButton("Show all 12"), new LinkButton("Reset")}));
+        auto* on = new Switch("Screenshots");
+        on->setChecked(true);
+        section(
+            column, "Pills, switches, marks",
+            row({new PresetPill("Top markets", true), new PresetPill("Europe", false),
+                 new PresetPill("Choose…", false), on, new Switch("Off"), new CheckDot(), new Spinner()}));
+        auto* stats = new StatGroup();
+        stats->add(
+            new StatTile(statOf("14", "keywords in the top 10", Tone::none, 3, {2, 5, 4, 8, 11, 14},
+                                "Top 10 counts keywords where your app is among the first 10 results.")));
+        stats->add(new MovementStat(6, 2, false));
+        stats->add(new StatTile(statOf("38", "keywords tracked in 4 countries", Tone::good, -2)));
+        stats->add(new StatTile(statOf("–", "median rank")));
+        section(column, "Stat group", stats);
+        auto* bars = new QWidget();
+        auto* barsColumn = new QVBoxLayout(bars);
+        barsColumn->setContentsMargins(0, 0, 0, 0);
+        const auto whole = [](double value) { return QString::number(value, 'f', 0); };
+        barsColumn->addWidget(new BeforeAfterBars(120, 180, Tone::good, whole, false));
+        barsColumn->addWidget(new BeforeAfterBars(90, 40, Tone::bad, whole, false));
+        barsColumn->addWidget(new BeforeAfterBars(50, 55, Tone::none, whole, true));
+        auto* split = new SplitBar(12, 5, 3);
+        split->setFixedSize(240, 6);
+        barsColumn->addWidget(split);
+        section(column, "Bars", bars);
+        auto* chips = new QWidget();
+        auto* flow = new FlowLayout(6, chips);
+        for (const char* word :
+             {"photo", "editor", "filters", "collage maker", "retouch", "background", "blur", "portrait",
+              "lightroom", "presets", "vintage", "film", "grain", "sticker"})
+            flow->addWidget(new PresetPill(word, false));
+        chips->setFixedWidth(420);
+        section(column, "Flow layout", chips);
+        auto* cards = new QWidget();
+        auto* grid = new AdaptiveGrid(150, 240, 8, 8, cards);
+        for (const char* country :
+             {"United States", "Germany", "Japan", "Brazil", "France", "India", "Mexico"}) {
+            auto* card = new Card();
+            card->content().addWidget(
+                new ThemedLabel(country, ColorToken::text, Theme::font(TextStyle::callout)));
+            grid->addWidget(card);
+        }
+        section(column, "Adaptive grid", cards);
+        auto* open =
+            new Disclosure("Read the brief", new ThemedLabel("What the agent was asked to do, in full.",
+                                                             ColorToken::secondaryText));
+        open->setExpanded(true, false);
+        section(column, "Disclosure",
+                row({open, new Disclosure("Your agent's turn · what it does", new QWidget())}));
+    }
+
+    // Each section as tall as it wants at the page's width, then the page as tall as them all.
+    void settle() {
+        const int width = contentsRect().width() - 48;
+        for (QWidget* part : sections_) {
+            const int wanted = part->hasHeightForWidth()
+                                   ? part->heightForWidth(std::min(width, part->maximumWidth()))
+                                   : part->sizeHint().height();
+            part->setFixedHeight(std::max(wanted, part->minimumSizeHint().height()));
+        }
+        setFixedHeight(heightForWidth(this->width()));
+        QCoreApplication::processEvents();
+    }
+
+private:
+    static QWidget* disabled(QWidget* widget) {
+        widget->setEnabled(false);
+        return widget;
+    }
+    static QWidget* row(std::initializer_list<QWidget*> widgets) {
+        auto* line = new QWidget();
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget, 0, Qt::AlignVCenter);
+        layout->addStretch(1);
+        return line;
+    }
+    void section(QVBoxLayout* column, const char* title, QWidget* content) {
+        column->addWidget(new CapsLabel(QString::fromUtf8(title), ColorToken::secondaryText, this));
+        content->setParent(this);
+        column->addWidget(content);
+        sections_.push_back(content);
+    }
+
+    std::vector<QWidget*> sections_;
+};
+
+TEST(ComponentGallery, PaintsEveryComponentInLightAndDark) {
+    Motion::setHeld(true);
+    const QString folder = qEnvironmentVariable("LUMO_GALLERY_DIR");
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        Gallery gallery;
+        gallery.show();
+        QCoreApplication::processEvents();
+        // Shown and polished, its wrapped parts know their heights.
+        gallery.settle();
+        QWidget window;
+        auto* sheet = new Sheet(window, QStringLiteral("Approve with changes"));
+        sheet->content().addWidget(new QLineEdit(QStringLiteral("photo editor, filters"), sheet));
+        sheet->addCancelButton(QStringLiteral("Cancel"));
+        sheet->addDefaultButton(QStringLiteral("Approve with changes"));
+        sheet->resize(420, 160);
+        auto* tip = gallery.findChild<InfoTip*>();
+        ASSERT_NE(tip, nullptr);
+        QTest::mouseClick(tip, Qt::LeftButton);
+        const std::pair<QWidget*, const char*> pictures[] = {
+            {&gallery, "components"}, {sheet, "sheet"}, {tip->popover(), "popover"}};
+        for (const auto& [widget, name] : pictures) {
+            const QImage image = widget->grab().toImage();
+            EXPECT_FALSE(image.isNull()) << name;
+            if (!folder.isEmpty())
+                image.save(
+                    QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light")));
+        }
+        tip->popover()->close();
+    }
+    Appearance::shared().setOverride(false);
+    Motion::setHeld(false);
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,111 @@
+// The selected app's costly derived values: worked out on the worker pool once per turn in which
+// their inputs changed, never by a reader on the GUI thread, and kept until the next change.
+#include "ModelFixture.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <algorithm>
+
+namespace lumo::testing {
+namespace {
+
+class KeptDerivedValues : public ModelFixture {
+protected:
+    void SetUp() override {
+        addApp("a", "Alpha", {"us", "de"});
+        addKeyword("a", "us", "budget", {12, 9}, 60);
+        addKeyword("a", "de", "budget", {30}, 20);
+        addKeyword("a", "us", "planner", {std::nullopt}, 35);
+        model().reloadApps();
+        model().setSelectedAppID("a");
+        settle();
+    }
+
+    // Lets queued work start without letting any worker finish.
+    void spin() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(KeptDerivedValues, ReadersNeverWorkThemOutOnTheGuiThread) {
+    const std::vector<KeywordStatus> statuses = model().statuses();
+    ASSERT_EQ(model().board().size(), 2u) << "the selection's load worked the board out";
+    holdWorkers();
+    model().setStatuses(statuses);
+    spin();
+    EXPECT_TRUE(model().board().empty()) << "a first read waits for the workers";
+    EXPECT_FALSE(model().audit().score);
+    EXPECT_FALSE(model().scoreCache());
+    release();
+    settle();
+    ASSERT_EQ(model().board().size(), 2u);
+    EXPECT_EQ(model().board().front().idea, "budget");
+}
+
+TEST_F(KeptDerivedValues, WorkedOutOncePerChangeOfTheirInputsAndKeptMeanwhile) {
+    const uint64_t before = model().derivedRuns();
+    Proposal draft;
+    draft.id = 7;
+    draft.appID = "a";
+    draft.locale = "de-DE";
+    draft.status = "draft";
+    model().setStatuses(model().statuses());
+    model().setReviews({});
+    model().setProposals({draft});
+    settle();
+    // The scores and the upload plans, once each, for three writes in one turn.
+    EXPECT_EQ(model().derivedRuns(), before + 2);
+    for (int i = 0; i < 50; ++i) {
+        model().board();
+        model().audit();
+        model().advice();
+        model().uploadPlans();
+    }
+    model().setMessage("Unrelated to any derived value");
+    model().setBusy("Still unrelated");
+    settle();
+    EXPECT_EQ(model().derivedRuns(), before + 2) << "reads and other fields work nothing out";
+    model().setStatuses({});
+    settle();
+    EXPECT_EQ(model().derivedRuns(), before + 3);
+    EXPECT_TRUE(model().board().empty());
+}
+
+TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
+    std::vector<KeywordStatus> onlyBudget = model().statuses();
+    std::erase_if(onlyBudget, [](const KeywordStatus& status) { return status.keyword.term != "budget"; });
+    holdWorkers();
+    model().setStatuses({});
+    spin(); // the empty board's run is on its way
+    model().setStatuses(onlyBudget);
+    spin();
+    QSignalSpy announced(&model(), &AppModel::changed);
+    release();
+    settle();
+    const auto arrivals = std::count_if(announced.begin(), announced.end(), [](const QList<QVariant>& signal) {
+        return signal.front().value<AppModel::Field>() == AppModel::Field::derivedValues;
+    });
+    EXPECT_EQ(arrivals, 1) << "both runs ended; only the newer one's values arrive";
+    ASSERT_EQ(model().board().size(), 1u);
+    EXPECT_EQ(model().board().front().idea, "budget");
+}
+
+TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {
+    ASSERT_TRUE(model().uploadPlans());
+    EXPECT_FALSE(model().uploadPlans()->text) << "no listing, nothing to plan against";
+    EXPECT_FALSE(model().uploadPlans()->shots);
+    EXPECT_FALSE(model().uploadPlans()->sendsScreenshots(true));
+    const uint64_t runs = model().derivedRuns();
+    model().setSelectedAppID(AppModel::allApps);
+    EXPECT_FALSE(model().uploadPlans()) << "dropped with the selection at once";
+    settle();
+    EXPECT_FALSE(model().uploadPlans()) << "the all-apps view has nothing to plan";
+    EXPECT_EQ(model().derivedRuns(), runs);
+    model().setSelectedAppID("a");
+    settle();
+    EXPECT_TRUE(model().uploadPlans());
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,102 @@
+// The picture switches of the real program: which app, step and Settings tab they pick.
+#include "ModelFixture.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/SnapshotRequest.h"
+
+#include <QSignalSpy>
+#include <QTabWidget>
+
+namespace lumo::testing {
+namespace {
+
+SnapshotRequest::Environment environmentOf(std::map<std::string, std::string> values) {
+    return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+}
+
+TEST(SnapshotRequestParse, PicksTheAppStepAndTabOrSaysWhatIsWrong) {
+    const struct {
+        std::map<std::string, std::string> environment;
+        std::optional<Step> step;
+        std::optional<SettingsTab> tab;
+        std::string problemStart; // empty: a request
+    } cases[] = {
+        {{{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_APP", "chess"}, {"LUMO_SNAPSHOT_STEP", "appText"}},
+         Step::appText,
+         std::nullopt,
+         ""},
+        {{{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SETTINGS", "appleAds"}},
+         std::nullopt,
+         SettingsTab::appleAds,
+         ""},
+        {{{"LUMO_SNAPSHOT", "/tmp/a.png"},
+          {"LUMO_SNAPSHOT_APP", "chess"},
+          {"LUMO_SNAPSHOT_STEP", "App Text"}},
+         std::nullopt,
+         std::nullopt,
+         "LUMO_SNAPSHOT_STEP \"App Text\" is not a step."},
+        {{{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_STEP", "ship"}},
+         std::nullopt,
+         std::nullopt,
+         "LUMO_SNAPSHOT_STEP needs LUMO_SNAPSHOT_APP"},
+        {{{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SETTINGS", "Agents"}},
+         std::nullopt,
+         std::nullopt,
+         "LUMO_SNAPSHOT_SETTINGS \"Agents\" is not a Settings tab."},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = SnapshotRequest::fromEnvironment(environmentOf(c.environment));
+        if (!c.problemStart.empty()) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.problemStart;
+            EXPECT_TRUE(std::get<std::string>(parsed).starts_with(c.problemStart))
+                << std::get<std::string>(parsed);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed)) << c.environment.size();
+        const SnapshotRequest& request = std::get<SnapshotRequest>(parsed);
+        EXPECT_EQ(request.path, "/tmp/a.png");
+        EXPECT_EQ(request.step, c.step);
+        EXPECT_EQ(request.settings, c.tab);
+    }
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        SnapshotRequest::fromEnvironment(environmentOf({{"LUMO_SNAPSHOT_APP", "chess"}}))))
+        << "nothing is pictured without a file";
+}
+
+class SnapshotRequestApply : public ModelFixture {};
+
+TEST_F(SnapshotRequestApply, TheStartRoutineShowsTheChosenAppStepAndTab) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    addApp("c", "Gamma");
+    SnapshotRequest request;
+    request.appID = "b";
+    request.step = Step::languages;
+    request.settings = SettingsTab::agents;
+    QSignalSpy settings(&model(), &AppModel::settingsRequested);
+    request.apply(model());
+    EXPECT_FALSE(request.ready(model()));
+    model().start();
+    settle();
+    EXPECT_EQ(model().selectedAppID(), "b") << "not the all-apps view the start routine picks on its own";
+    EXPECT_EQ(model().step(), Step::languages);
+    ASSERT_EQ(settings.size(), 1);
+    EXPECT_EQ(settings.front().front().value<SettingsTab>(), SettingsTab::agents);
+    EXPECT_TRUE(request.ready(model()));
+}
+
+TEST_F(SnapshotRequestApply, SettingsOpensOnTheNamedTab) {
+    SettingsWindow window(model());
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (const SettingsTab tab : {SettingsTab::appleAds, SettingsTab::account, SettingsTab::agents}) {
+        window.showTab(tab);
+        EXPECT_EQ(window.currentTab(), tab);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), SettingsTabs::title(tab));
+    }
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,454 @@
+// The sample store: five apps, one of them ("chess") with a year of everything the screens show.
+// A fixed seed makes the same `now` give the same store; the whole of it is written in one
+// transaction, so it takes seconds.
+#include "SampleStore.h"
+
+#include "base/UTCDays.h"
+#include "pricing/SavedPricePlan.h"
+#include "research/Rival.h"
+#include "research/Rivals.h"
+#include "screenshots/ScreenshotCopy.h"
+#include "store/AgentActivity.h"
+#include "store/CurrentPrice.h"
+#include "store/KeywordCheck.h"
+#include "store/LumoStore.h"
+#include "store/PriceChange.h"
+#include "store/Review.h"
+#include "store/SalesRow.h"
+#include "store/StringDraft.h"
+#include "store/VisibilityRow.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lumo::sample {
+
+namespace {
+
+constexpr double day = 86'400;
+constexpr double week = 7 * day;
+constexpr unsigned seed = 45;
+constexpr const char* vendor = "85012345";
+constexpr const char* chessSKU = "CHESSCLOCKPRO";
+constexpr int64_t chessStoreID = 1'450'000'001;
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(double now) : now_(now) {}
+    double now() const override { return now_; }
+
+private:
+    double now_;
+};
+
+const std::array<const char*, 40> countries{"us", "gb", "de", "fr", "es", "it", "nl", "se", "no", "dk",
+                                            "fi", "pl", "cz", "pt", "br", "mx", "ar", "cl", "co", "ca",
+                                            "au", "nz", "jp", "kr", "cn", "tw", "hk", "sg", "in", "id",
+                                            "th", "vn", "my", "ph", "tr", "ru", "ua", "ae", "sa", "il"};
+
+const std::array<const char*, 20> draftLocales{
+    "de-DE", "fr-FR", "es-ES", "it", "ja", "ko",      "nl-NL",   "pt-BR", "sv",    "da",
+    "fi",    "no",    "pl",    "tr", "ru", "zh-Hans", "zh-Hant", "en-GB", "es-MX", "fr-CA"};
+
+const std::array<const char*, 10> firstWords{"chess",  "game",  "blitz", "tournament", "board",
+                                             "bullet", "rapid", "speed", "match",      "club"};
+const std::array<const char*, 5> lastWords{"clock", "timer", "countdown", "stopwatch", "time control"};
+
+const std::array<const char*, 12> rivalNames{"Blitz Master Timer", "ChessTime Deluxe", "Game Clock Classic",
+                                             "Tournament Timer",   "Board Game Timer", "Quick Chess Clock",
+                                             "Speed Chess",        "Club Clock",       "Move Timer",
+                                             "Fischer Clock",      "Tabletop Timer",   "Knight Clock"};
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+struct Writer {
+    LumoStore& store;
+    double now;
+    std::mt19937 random{seed};
+
+    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    TrackedApp app(const std::string& id, const std::string& name, std::optional<int64_t> storeID,
+                   std::optional<std::string> ascID, std::vector<std::string> appCountries, double addedAt) {
+        TrackedApp app;
+        app.id = id;
+        app.name = name;
+        app.bundleID = "com.vantor.sample." + id;
+        app.ascID = std::move(ascID);
+        app.storeID = storeID;
+        app.countries = std::move(appCountries);
+        app.addedAt = addedAt;
+        store.saveApp(app);
+        // Looked up today already, so opening the store sends nothing to the public App Store.
+        if (storeID)
+            store.setAppSetting(id, "releaseCheckedAt", std::to_string(static_cast<int64_t>(now)), now);
+        return app;
+    }
+
+    KeywordCheck::TopApps topApps(const std::string& term) {
+        std::vector<KeywordCheck::TopApp> apps;
+        for (int i = 0; i < 10; ++i) {
+            const int pick = (uniform(0, 11) + i) % 12;
+            KeywordCheck::TopApp top;
+            top.id = 1'500'000'000 + pick;
+            top.name = rivalNames[pick];
+            top.ratings = uniform(20, 40'000);
+            top.usesTerm = top.name.find(term.substr(0, term.find(' '))) != std::string::npos;
+            top.rating = 3.5 + uniform(0, 15) / 10.0;
+            top.seller = "Sample Studio " + std::to_string(pick);
+            apps.push_back(std::move(top));
+        }
+        return KeywordCheck::TopApps(std::move(apps));
+    }
+
+    // Weekly checks for a year, the newest a day old; each rank wanders from the last.
+    void weeklyChecks(int64_t keywordID, const std::string& term, const std::string& country, int weeks) {
+        int rank = uniform(1, 120);
+        const int popularity = uniform(5, 70);
+        std::vector<KeywordCheck> checks;
+        for (int w = weeks - 1; w >= 0; --w) {
+            rank = std::clamp(rank + uniform(-6, 5), 1, 160);
+            KeywordCheck check;
+            check.term = term;
+            check.country = country;
+            check.checkedAt = now - day - w * week;
+            check.rank = rank > 150 ? std::nullopt : std::optional<int64_t>(rank);
+            check.resultCount = 200;
+            check.popularity = std::clamp(popularity + uniform(-3, 3), 5, 100);
+            check.difficulty = uniform(10, 90);
+            // Only the newest checks keep their top apps, as the rivals card reads.
+            if (w < 2) check.topApps = topApps(term);
+            store.saveCheck(check, keywordID);
+        }
+    }
+
+    void chessKeywords() {
+        for (const char* country : countries)
+            for (const char* first : firstWords)
+                for (const char* last : lastWords) {
+                    const std::string term = std::string(first) + " " + last;
+                    const TrackedKeyword keyword = store.addKeyword(busiestApp, country, term, term,
+                                                                    std::nullopt, std::nullopt, "owner");
+                    weeklyChecks(keyword.id, term, country, 52);
+                }
+    }
+
+    void smallKeywords(const std::string& appID, const std::vector<std::string>& appCountries,
+                       const std::vector<std::string>& terms, int weeks) {
+        for (const std::string& country : appCountries)
+            for (const std::string& term : terms) {
+                const TrackedKeyword keyword =
+                    store.addKeyword(appID, country, term, term, std::nullopt, std::nullopt, "owner");
+                weeklyChecks(keyword.id, term, country, weeks);
+            }
+    }
+
+    std::string dayText(int daysAgo) { return UTCDays::format(now - daysAgo * day); }
+
+    // Six releases over the year; each lifts downloads a little for a few weeks.
+    const std::vector<std::pair<std::string, int>> releases{{"2.0", 340}, {"2.1", 280}, {"2.2", 210},
+                                                            {"2.3", 150}, {"2.4", 80},  {"2.5", 24}};
+
+    std::string versionOn(int daysAgo) const {
+        std::string version = "1.9";
+        for (const auto& [name, ago] : releases)
+            if (daysAgo <= ago) version = name;
+        return version;
+    }
+
+    double releaseLift(int daysAgo) const {
+        double lift = 1;
+        for (const auto& [name, ago] : releases)
+            if (daysAgo <= ago && ago - daysAgo < 21) lift += 0.25 * (1 - (ago - daysAgo) / 21.0);
+        return lift;
+    }
+
+    void releasesAndSales() {
+        for (const auto& [version, ago] : releases)
+            store.saveRelease(busiestApp, version, now - ago * day + 15 * 3600, "store",
+                              version == "2.5" ? std::optional<std::string>("Faster setup, new themes")
+                                               : std::nullopt);
+        store.setSetting("vendorNumber", vendor);
+        store.setAppSetting(busiestApp, "sku", chessSKU, now);
+        store.setAppSetting(busiestApp, "uploadedVersion", "2.5", now);
+        for (int ago = 365; ago >= 2; --ago) {
+            std::vector<SalesRow> rows;
+            const double weekday =
+                (static_cast<int>(std::floor((now - ago * day) / day)) % 7 >= 4) ? 1.3 : 1.0;
+            for (size_t c = 0; c < countries.size(); ++c) {
+                const double base = 60.0 / (1 + c * 0.35);
+                SalesRow download{
+                    dayText(ago),
+                    upper(countries[c]),
+                    chessSKU,
+                    std::nullopt,
+                    std::to_string(chessStoreID),
+                    "1F",
+                    std::max<int64_t>(0, std::lround(base * weekday * releaseLift(ago) + uniform(-2, 2))),
+                    0,
+                    "USD",
+                    versionOn(ago)};
+                SalesRow update = download;
+                update.productType = "7F";
+                update.units = std::lround(download.units * 0.6);
+                SalesRow purchase = download;
+                purchase.sku = "CHESSPRO_LIFETIME";
+                purchase.parent = chessSKU;
+                purchase.appleID = "1450000101";
+                purchase.productType = "IA1";
+                purchase.units = std::max<int64_t>(0, download.units / 12);
+                purchase.proceeds = 3.49;
+                purchase.version.reset();
+                rows.push_back(std::move(download));
+                rows.push_back(std::move(update));
+                if (purchase.units > 0) rows.push_back(std::move(purchase));
+            }
+            store.saveSalesDay(vendor, dayText(ago), rows);
+        }
+    }
+
+    void visibility() {
+        const std::array<const char*, 4> sources{"App Store search", "App Store browse", "Web referrer",
+                                                 "App referrer"};
+        for (int month = 0; month < 12; ++month) {
+            std::vector<VisibilityRow> engagement;
+            std::vector<VisibilityRow> downloads;
+            for (int ago = 365 - month * 30; ago > std::max(2, 365 - (month + 1) * 30); --ago)
+                for (size_t c = 0; c < 12; ++c) {
+                    const std::string territory = upper(countries[c]);
+                    for (size_t s = 0; s < sources.size(); ++s) {
+                        const double scale = releaseLift(ago) * 900.0 / (1 + c * 0.5) / (1 + s * 1.5);
+                        VisibilityRow row;
+                        row.date = dayText(ago);
+                        row.territory = territory;
+                        row.source = sources[s];
+                        row.impressions = std::lround(scale + uniform(0, 40));
+                        row.impressionsUnique = row.impressions * 3 / 4;
+                        row.pageViews = row.impressions / 9;
+                        row.pageViewsUnique = row.pageViews * 4 / 5;
+                        VisibilityRow downloaded = row;
+                        downloaded.impressions = downloaded.impressionsUnique = 0;
+                        downloaded.pageViews = downloaded.pageViewsUnique = 0;
+                        downloaded.firstDownloads = std::lround(row.pageViews * 0.3);
+                        downloaded.redownloads = downloaded.firstDownloads / 6;
+                        engagement.push_back(std::move(row));
+                        downloads.push_back(std::move(downloaded));
+                    }
+                }
+            const std::string processed = dayText(std::max(1, 365 - (month + 1) * 30));
+            store.saveVisibilityFile(engagement, busiestApp, VisibilityReport::engagement,
+                                     "engagement-" + std::to_string(month), processed, now - day);
+            store.saveVisibilityFile(downloads, busiestApp, VisibilityReport::downloads,
+                                     "downloads-" + std::to_string(month), processed, now - day);
+        }
+    }
+
+    void rivals() {
+        std::vector<Rival> watched;
+        for (int i = 0; i < 4; ++i)
+            watched.push_back(Rival{1'500'000'000 + i, rivalNames[i]});
+        store.setAppSetting(busiestApp, Rivals::settingKey, Rivals::encode(watched), now);
+    }
+
+    ListingText listingFor(const std::string& locale, int variant) {
+        ListingText text;
+        text.locale = locale;
+        text.name = "Chess Clock Pro";
+        text.subtitle = variant % 2 ? std::optional<std::string>("Blitz and tournament timer")
+                                    : std::optional<std::string>("Game clock for every board");
+        text.keywords = "chess,clock,timer,blitz,bullet,rapid,tournament,fischer,bronstein,delay";
+        text.promotionalText = "New themes for club nights.";
+        return text;
+    }
+
+    // Twenty languages at every status, with second opinions on some of the open ones.
+    void listingDrafts() {
+        const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
+        for (size_t i = 0; i < draftLocales.size(); ++i) {
+            const std::string locale = draftLocales[i];
+            std::vector<Proposal::ProposedKeyword> keywords{
+                {"chess clock", std::nullopt, std::nullopt, "chess clock"},
+                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
+            const Proposal proposal =
+                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)),
+                                  "Leads with the words people search for in " + locale + ".", keywords,
+                                  i % 3 ? "claude" : "codex");
+            const std::string status = statuses[i % statuses.size()];
+            if (status != "draft") store.decideProposal(proposal.id, status);
+            if (status == "draft" || status == "approved") {
+                Review review;
+                review.appID = busiestApp;
+                review.subject = Review::proposalSubject(proposal.id);
+                review.reviewer = i % 3 ? "codex" : "claude";
+                review.verdict = i % 4 == 0 ? "flag" : "ok";
+                review.backTranslation = "Chess Clock Pro: blitz and tournament timer";
+                review.note = i % 4 == 0
+                                  ? std::optional<std::string>("The subtitle runs long on small screens.")
+                                  : std::nullopt;
+                review.createdAt = now - (i + 1) * 3600;
+                store.saveReview(review);
+            }
+        }
+    }
+
+    void purchaseTexts() {
+        const std::array<const char*, 4> locales{"de-DE", "fr-FR", "ja", "es-ES"};
+        for (size_t i = 0; i < locales.size(); ++i) {
+            PurchaseDraft draft;
+            draft.appID = busiestApp;
+            draft.purchaseID = "6450000101";
+            draft.productID = "chesspro.lifetime";
+            draft.kind = "NON_CONSUMABLE";
+            draft.locale = locales[i];
+            draft.name = "Pro für immer";
+            draft.description = "Alle Uhren, Themen und Turniermodi.";
+            draft.backTranslation = "Pro forever: every clock, theme and tournament mode.";
+            draft.createdBy = "claude";
+            const PurchaseDraft stored = store.savePurchaseDraft(draft);
+            if (i == 1) store.setPurchaseDraftStatus(stored.id, "approved");
+            if (i == 3) store.setPurchaseDraftStatus(stored.id, "rejected");
+        }
+    }
+
+    void screenshotWords() {
+        ScreenshotCopy copy;
+        for (const char* locale : {"en-US", "de-DE", "fr-FR", "ja"}) {
+            ScreenshotCopy::LocaleSet set;
+            set.locale = locale;
+            set.author = std::string(locale) == "en-US" ? "Owner" : "claude";
+            set.createdAt = std::floor(now - 2 * day);
+            set.version = 1;
+            if (std::string(locale) != "en-US") set.sourceVersion = 1;
+            for (const char* headline : {"Every time control", "Tap, play, win", "Club night themes"})
+                set.items.push_back(
+                    ScreenshotCopy::Item{headline, "Blitz, rapid and classical", std::nullopt, std::nullopt});
+            if (std::string(locale) == "en-US" || std::string(locale) == "de-DE") {
+                set.approvedVersion = 1;
+                set.approvedAt = std::floor(now - day);
+                set.approvedBy = "Owner";
+            }
+            copy.sets.emplace(locale, std::move(set));
+        }
+        ScreenshotCopy::save(copy, busiestApp, store, now);
+    }
+
+    void stringDrafts() {
+        const std::array<const char*, 4> languages{"de", "fr", "ja", "es"};
+        const std::array<std::pair<const char*, const char*>, 5> strings{{{"Start", "Start"},
+                                                                          {"Pause", "Pause"},
+                                                                          {"Settings", "Einstellungen"},
+                                                                          {"Increment", "Inkrement"},
+                                                                          {"New game", "Neues Spiel"}}};
+        for (size_t l = 0; l < languages.size(); ++l) {
+            std::vector<StringDraft> drafts;
+            for (const auto& [key, value] : strings)
+                drafts.push_back(StringDraft{languages[l], key, value, key, "claude"});
+            store.saveStringDrafts(busiestApp, languages[l], drafts);
+            for (size_t k = 0; k < strings.size(); k += 2) {
+                Review review;
+                review.appID = busiestApp;
+                review.subject = Review::stringSubject(languages[l], strings[k].first);
+                review.reviewer = "codex";
+                review.verdict = (l + k) % 3 ? "ok" : "flag";
+                review.createdAt = now - 3600;
+                store.saveReview(review);
+            }
+        }
+    }
+
+    CurrentPrice price(const std::string& territory, const std::string& currency, double amount) {
+        CurrentPrice current;
+        current.territory = territory;
+        current.currency = currency;
+        current.point.id = "point-" + territory + "-" + std::to_string(std::lround(amount * 100));
+        current.point.territory = territory;
+        current.point.customerPrice = amount;
+        current.point.proceeds = std::round(amount * 70) / 100;
+        current.manual = true;
+        return current;
+    }
+
+    void prices() {
+        const std::vector<CurrentPrice> before{price("USA", "USD", 4.99), price("DEU", "EUR", 5.49),
+                                               price("JPN", "JPY", 800), price("BRA", "BRL", 24.90)};
+        const std::vector<CurrentPrice> after{price("USA", "USD", 4.99), price("DEU", "EUR", 4.99),
+                                              price("JPN", "JPY", 600), price("BRA", "BRL", 14.90)};
+        store.recordPriceChanges(PriceChange::changes(busiestApp, "6450000101", "CHESSPRO_LIFETIME",
+                                                      "Pro Lifetime", before, after, now - 60 * day));
+        const std::vector<CurrentPrice> later{price("USA", "USD", 5.99), price("DEU", "EUR", 4.99),
+                                              price("JPN", "JPY", 600), price("BRA", "BRL", 14.90)};
+        store.recordPriceChanges(PriceChange::changes(busiestApp, "6450000101", "CHESSPRO_LIFETIME",
+                                                      "Pro Lifetime", after, later, now - 20 * day));
+        const SavedPricePlan plan = SavedPricePlan::make(
+            "chesspro.lifetime", {{"IND", "point-IND-29900"}, {"TUR", "point-TUR-9999"}}, later,
+            now - 2 * day, false, std::map<std::string, double>{{"IND", 299}, {"TUR", 99.99}});
+        store.setAppSetting(busiestApp, std::string(SavedPricePlan::settingPrefix) + "6450000101",
+                            plan.toJSON().dump(), now);
+    }
+
+    void agentActivity() {
+        const std::array<std::pair<const char*, const char*>, 6> calls{
+            {{"add_keywords", "languages"},
+             {"propose_listing", "languages"},
+             {"submit_review", "review"},
+             {"save_screenshot_copy", "screenshots"},
+             {"save_string_drafts", "appText"},
+             {"suggest_prices", "pricing"}}};
+        for (int i = 0; i < 36; ++i) {
+            const auto& [tool, step] = calls[i % calls.size()];
+            AgentActivity::record(store, i % 2 ? "claude" : "codex", tool,
+                                  i % 5 == 4 ? std::optional<std::string>("notes")
+                                             : std::optional<std::string>(busiestApp),
+                                  std::string("Ran ") + tool, i % 11 != 10, step, now - (36 - i) * 1800);
+        }
+    }
+
+    void otherApps() {
+        app("notes", "Field Notes", 1'450'000'002, "6440000002", {"us", "gb", "de"}, now - 200 * day);
+        smallKeywords("notes", {"us", "gb", "de"}, {"field notes", "notebook", "journal app", "quick notes"},
+                      12);
+        app("budget", "Budget Buddy", 1'450'000'003, std::nullopt, {"us", "jp"}, now - 120 * day);
+        smallKeywords("budget", {"us", "jp"}, {"budget", "expense tracker", "money planner"}, 8);
+        app("sleep", "Sleep Sounds", std::nullopt, std::nullopt, {"us"}, now - 10 * day);
+        smallKeywords("sleep", {"us"}, {"white noise", "sleep sounds"}, 1);
+        app("recipes", "Recipe Box", 1'450'000'005, "6440000005", {"us", "fr", "it"}, now - 300 * day);
+        smallKeywords("recipes", {"us", "fr", "it"}, {"recipe box", "meal planner", "cookbook"}, 20);
+    }
+
+    void write() {
+        std::vector<std::string> chessCountries(countries.begin(), countries.end());
+        app(busiestApp, "Chess Clock Pro", chessStoreID, "6440000001", chessCountries, now - 400 * day);
+        chessKeywords();
+        releasesAndSales();
+        visibility();
+        rivals();
+        listingDrafts();
+        purchaseTexts();
+        screenshotWords();
+        stringDrafts();
+        prices();
+        otherApps();
+        agentActivity();
+    }
+};
+
+} // namespace
+
+void writeSampleStore(const std::string& path, double now) {
+    const FixedClock clock(now);
+    LumoStore store(path, clock);
+    Writer writer{store, now};
+    store.transaction([&] { writer.write(); });
+}
+
+} // namespace lumo::sample
