@@ -89,8 +89,9 @@ Harness& harness() {
     static char name[] = "WindowAgentRunBench";
     static char* argv[] = {name, nullptr};
     [[maybe_unused]] static QCoreApplication* application = new QCoreApplication(argc, argv);
-    static Harness* made = new Harness;
-    return *made;
+    // Not leaked, so its scratch folder goes when the program ends.
+    static Harness made;
+    return made;
 }
 
 // Whether a process of the group is still alive (zombies waiting for a parent count as gone).
