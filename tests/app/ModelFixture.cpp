@@ -48,6 +48,7 @@ AppModel& ModelFixture::makeModel() {
     services.sleeper = &sleeper;
     services.developerFolder = folder.file("Developer");
     services.worldBankBase = "http://127.0.0.1:9";
+    services.agentPrograms = agentPrograms;
     model_ = std::make_unique<AppModel>(std::move(services));
     settle();
     return *model_;

@@ -54,6 +54,8 @@ protected:
     std::map<std::string, std::string> environment;
     // Where the model's public App Store clients go (nowhere unless a test points them at a fake).
     PublicStore::Hosts publicStoreHosts{"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
+    // What the model's agent runner starts its programs with (nothing unless a test says).
+    AgentPrograms agentPrograms;
     TempFolder folder;
     ManualSchedule schedule;
     RecordingSleeper sleeper; // the public store's rate limits never wait for real

@@ -2,6 +2,7 @@
 
 #include "app/model/HomeKeywords.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/ReleaseAgent.h"
 #include "app/model/Schedule.h"
 #include "app/model/StopOnQuit.h"
 #include "app/model/VantorSync.h"
@@ -29,6 +30,7 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
     services.defaults = &defaults;
     services.environment = VantorAccount::processEnvironment();
     services.adsKeyFile = AppleAdsVault::defaultKeyFile();
+    services.agentPrograms = AgentPrograms::production();
     return services;
 }
 
@@ -48,6 +50,7 @@ AppModel::AppModel(Services services, QObject* parent)
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
+    releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     watchAgents(this);
 }
@@ -58,6 +61,8 @@ AppModel::~AppModel() {
     quit_.request_stop();
     vantor_->cancel();
     keywordPassStop_.request_stop();
+    // A running agent program and everything it started end with the window.
+    releaseAgent_.reset();
     workers_.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "ads/AdsSuggestion.h"
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
+#include "app/model/AgentPrograms.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
@@ -62,6 +63,7 @@ class AppStoreConnect;
 class AppStrings;
 class AppleAds;
 class HTTPClient;
+class ReleaseAgent;
 class Schedule;
 class SecretStore;
 class VantorSync;
@@ -198,6 +200,8 @@ public:
         std::string developerFolder;
         std::string worldBankBase; // the World Bank's indicators API; empty for the real one
         int workerThreads = 4;
+        // What the agent runner starts its programs with.
+        AgentPrograms agentPrograms;
         static Services production(QSettings& defaults);
     };
 
@@ -210,6 +214,7 @@ public:
     // The user's defaults (the XDG config folder), where the screens keep their own settings.
     QSettings& defaults() { return *defaults_; }
     VantorSync& vantor() { return *vantor_; }
+    ReleaseAgent& releaseAgent() { return *releaseAgent_; }
     WorkerPool& workers() { return *workers_; }
     Schedule& schedule() { return schedule_; }
 
@@ -806,6 +811,7 @@ private:
     std::unique_ptr<AppleAdsVault> vault_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<VantorSync> vantor_;
+    std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     std::shared_ptr<AppStoreConnect> asc_;

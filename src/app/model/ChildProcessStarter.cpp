@@ -1,0 +1,36 @@
+#include "app/model/ChildProcessStarter.h"
+
+#include "base/ChildProcess.h"
+
+namespace lumo {
+
+namespace {
+
+class AgentChildProcess final : public AgentProcess {
+public:
+    explicit AgentChildProcess(const ChildProcess::Options& options) : child_(options) {}
+    std::optional<int> exitStatus() override {
+        const std::optional<ChildProcess::Ending> ending = child_.wait(0.0);
+        if (!ending) return std::nullopt;
+        return ending->exitCode ? *ending->exitCode : 128 + ending->signal.value_or(0);
+    }
+    void signalGroup(int signal) override { child_.signalGroup(signal); }
+    void end(double grace) override { child_.end(grace); }
+
+private:
+    ChildProcess child_;
+};
+
+} // namespace
+
+std::shared_ptr<AgentProcess> ChildProcessStarter::start(const Launch& launch) {
+    ChildProcess::Options options;
+    options.arguments = launch.arguments;
+    options.environment = launch.environment;
+    options.workingFolder = launch.workingFolder;
+    options.output = launch.output;
+    options.error = launch.error;
+    return std::make_shared<AgentChildProcess>(options);
+}
+
+} // namespace lumo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/model/AgentStarter.h"
+
+#include <algorithm>
+#include <csignal>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace lumo::testing {
+
+// An agent program that a test ends by hand: it records the signals it gets and ends on SIGKILL,
+// and on SIGTERM unless told to ignore it.
+class FakeAgentProcess final : public AgentProcess {
+public:
+    explicit FakeAgentProcess(std::optional<int> status, bool ignoresTerm)
+        : status_(status), ignoresTerm_(ignoresTerm) {}
+    std::optional<int> exitStatus() override { return status_; }
+    void signalGroup(int signal) override {
+        if (status_) return;
+        signals.push_back(signal);
+        if (signal == SIGKILL || (signal == SIGTERM && !ignoresTerm_)) status_ = 128 + signal;
+    }
+    void end(double grace) override {
+        endedWithGrace = grace;
+        signalGroup(SIGTERM);
+        signalGroup(SIGKILL);
+    }
+    void exit(int status) { status_ = status; }
+
+    std::vector<int> signals;
+    std::optional<double> endedWithGrace;
+
+private:
+    std::optional<int> status_;
+    bool ignoresTerm_;
+};
+
+// What one scripted pass does when started.
+struct ScriptedPass {
+    std::string answer; // written where the program writes its final message
+    std::string diagnostics;
+    std::optional<int> exitStatus = 0; // none: it runs until the test ends it
+    bool ignoresTerm = false;
+    std::function<void()> calls; // the tool calls its MCP server logs
+};
+
+// Starts scripted passes in order and keeps every launch.
+class FakeAgentStarter final : public AgentStarter {
+public:
+    std::shared_ptr<AgentProcess> start(const Launch& launch) override {
+        launches.push_back(launch);
+        if (onStart) onStart(launch);
+        ScriptedPass pass = passes.empty() ? ScriptedPass{} : passes.front();
+        if (!passes.empty()) passes.pop_front();
+        writeTo(answerDescriptor(launch), pass.answer);
+        writeTo(launch.error, pass.diagnostics);
+        if (pass.calls) pass.calls();
+        processes.push_back(std::make_shared<FakeAgentProcess>(pass.exitStatus, pass.ignoresTerm));
+        return processes.back();
+    }
+
+    std::deque<ScriptedPass> passes;
+    std::vector<Launch> launches;
+    std::vector<std::shared_ptr<FakeAgentProcess>> processes;
+    std::function<void(const Launch&)> onStart;
+
+private:
+    // Claude Code prints its answer; Codex writes it to the file after "-o".
+    struct Answer {
+        int descriptor;
+        bool owned;
+    };
+    static Answer answerDescriptor(const Launch& launch) {
+        const auto& words = launch.arguments;
+        const auto option = std::find(words.begin(), words.end(), "-o");
+        if (option == words.end() || option + 1 == words.end()) return {launch.output, false};
+        return {::open((option + 1)->c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC), true};
+    }
+    static void writeTo(Answer answer, const std::string& text) {
+        writeTo(answer.descriptor, text);
+        if (answer.owned && answer.descriptor >= 0) ::close(answer.descriptor);
+    }
+    static void writeTo(int descriptor, const std::string& text) {
+        if (descriptor < 0 || text.empty()) return;
+        [[maybe_unused]] const auto written = ::write(descriptor, text.data(), text.size());
+    }
+};
+
+} // namespace lumo::testing

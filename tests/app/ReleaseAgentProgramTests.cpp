@@ -1,0 +1,178 @@
+#include "ModelFixture.h"
+#include "app/model/AgentCommand.h"
+#include "app/model/ChildProcessStarter.h"
+#include "app/model/ReleaseAgent.h"
+#include "store/AgentActivity.h"
+
+#include <QTest>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace lumo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in for both agent programs: it reads the server's command and variables from its
+// arguments as the real programs do, makes one tool call through the real MCP server (unless
+// FAKE_AGENT_CALLS is "none"), and answers where the program it plays answers. With
+// FAKE_AGENT_SLEEP set it starts a long sleep, notes its id there, and waits for it.
+constexpr const char* fakeAgentScript = R"SH(#!/bin/sh
+me=$(basename "$0")
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -o) answer_file=$2; shift ;;
+    mcp_servers.vantor-lumo.command=*) server=${1#*=} ;;
+    mcp_servers.vantor-lumo.env.LUMO_AGENT_NAME=*) name=${1#*=} ;;
+    mcp_servers.vantor-lumo.env.LUMO_RUN_APP=*) app=${1#*=} ;;
+    --mcp-config) shift; config=$1 ;;
+  esac
+  shift
+done
+if [ "$me" = claude ]; then
+  server=$(printf '%s' "$config" | sed 's/.*"command":"\([^"]*\)".*/\1/')
+  name=$(printf '%s' "$config" | sed 's/.*"LUMO_AGENT_NAME":"\([^"]*\)".*/\1/')
+  app=$(printf '%s' "$config" | sed 's/.*"LUMO_RUN_APP":"\([^"]*\)".*/\1/')
+fi
+unquote() { printf '%s' "$1" | sed 's/^"//; s/"$//'; }
+server=$(unquote "$server"); name=$(unquote "$name"); app=$(unquote "$app")
+if [ -n "$FAKE_AGENT_SLEEP" ]; then
+  sleep 600 &
+  echo $! > "$FAKE_AGENT_SLEEP"
+  wait
+fi
+if [ "$FAKE_AGENT_CALLS" != none ]; then
+  printf '%s\n' \
+    '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"fake","version":"1"}}}' \
+    '{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_proposals","arguments":{"app_id":"'"$app"'"}}}' |
+    LUMO_AGENT_NAME="$name" LUMO_RUN_APP="$app" LUMO_PERFORMANCE_ONLY=0 "$server" --mcp > /dev/null
+fi
+if [ "$me" = codex ]; then printf '%b' "$FAKE_CODEX_ANSWER" > "$answer_file"; else printf '%b' "$FAKE_CLAUDE_ANSWER"; fi
+)SH";
+
+class ReleaseAgentPrograms : public ModelFixture {
+protected:
+    void SetUp() override {
+        fs::create_directory(folder.file("bin"));
+        fs::create_directory(folder.file("tmp"));
+        for (const char* name : {"claude", "codex"}) {
+            const std::string path = folder.file("bin/") + name;
+            std::ofstream(path) << fakeAgentScript;
+            fs::permissions(path, fs::perms::owner_all);
+        }
+        agentPrograms.starter = std::make_shared<ChildProcessStarter>();
+        agentPrograms.home = folder.file("home");
+        agentPrograms.temporaryFolder = folder.file("tmp");
+        agentPrograms.ownExecutable = LUMO_BINARY;
+        agentPrograms.isExecutable = &AgentCommand::isExecutableFile;
+        environment({});
+        app = addApp("app-1", "Alpha");
+    }
+
+    void environment(const std::vector<std::string>& extra) {
+        agentPrograms.environment = {"PATH=" + folder.file("bin") + ":/usr/bin:/bin",
+                                     "HOME=" + folder.file("home"), "LUMO_DB=" + folder.file("Lumo.sqlite")};
+        agentPrograms.environment.insert(agentPrograms.environment.end(), extra.begin(), extra.end());
+    }
+
+    ReleaseAgent& agent() { return model().releaseAgent(); }
+
+    // Polls the run on the manual schedule while the real programs work, for at most 30 s.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QTest::qWait(5);
+            advance(0.25);
+        }
+        return true;
+    }
+    bool finished() {
+        return runUntil([this] { return !agent().running(); });
+    }
+    std::vector<std::string> agentsLogged() {
+        std::vector<std::string> names;
+        for (const AgentActivity& row : server->agentActivity("app-1", 10))
+            if (row.ok) names.push_back(row.agent);
+        return names;
+    }
+    bool passFoldersGone() const { return fs::is_empty(folder.file("tmp")); }
+
+    TrackedApp app;
+};
+
+TEST_F(ReleaseAgentPrograms, AHandoffRunsTheReviewerThroughTheRealServer) {
+    environment({"FAKE_CODEX_ANSWER=Drafted German.\\nHANDOFF_REVIEW\\n",
+                 "FAKE_CLAUDE_ANSWER=Reviewed 3 drafts.\\n"});
+    agent().setProvider(AgentProvider::codex);
+    agent().run(app, std::nullopt, false, model().store());
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Agent finished");
+    EXPECT_EQ(agent().result(), "Reviewed 3 drafts.");
+    EXPECT_EQ(agentsLogged(), (std::vector<std::string>{"Lumo Claude Code", "Lumo Codex"}));
+    EXPECT_TRUE(passFoldersGone());
+}
+
+TEST_F(ReleaseAgentPrograms, NoSuccessfulCallNeedsAttention) {
+    environment({"FAKE_AGENT_CALLS=none", "FAKE_CODEX_ANSWER=All done."});
+    agent().run(app, "Check the listing.", false, model().store());
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Agent needs attention");
+    EXPECT_EQ(agent().result(),
+              "Unexpected data: The agent made no successful Lumo calls for Alpha. Check its "
+              "sign-in and run again. All done.");
+    EXPECT_TRUE(passFoldersGone());
+}
+
+// Whether the process is gone (a zombie left for its new parent to reap counts as gone).
+bool processGone(pid_t pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+class ReleaseAgentSleeping : public ReleaseAgentPrograms {
+protected:
+    pid_t startSleeping() {
+        environment({"FAKE_AGENT_SLEEP=" + folder.file("sleeper")});
+        agent().run(app, std::nullopt, false, model().store());
+        pid_t pid = 0;
+        runUntil([&] {
+            std::ifstream noted(folder.file("sleeper"));
+            return static_cast<bool>(noted >> pid);
+        });
+        return pid;
+    }
+};
+
+TEST_F(ReleaseAgentSleeping, StopEndsTheSleepingGrandchild) {
+    const pid_t sleeper = startSleeping();
+    ASSERT_GT(sleeper, 0);
+    agent().stop();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Stopped");
+    EXPECT_TRUE(runUntil([&] { return processGone(sleeper); }));
+    EXPECT_TRUE(passFoldersGone());
+}
+
+TEST_F(ReleaseAgentSleeping, TheTimeLimitEndsThePass) {
+    const pid_t sleeper = startSleeping();
+    ASSERT_GT(sleeper, 0);
+    advance(ReleaseAgent::passLimit);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Agent needs attention");
+    EXPECT_EQ(
+        agent().result(),
+        "Unexpected data: This pass reached its 20-minute limit. Saved drafts are available to resume.");
+    EXPECT_TRUE(runUntil([&] { return processGone(sleeper); }));
+    EXPECT_TRUE(passFoldersGone());
+}
+
+} // namespace
+} // namespace lumo::testing
