@@ -23,6 +23,12 @@ std::optional<ListingText> seedLanguage(const ASCListing& listing, const std::st
     return listing.languages.front();
 }
 
+const TrackedApp* trackedApp(const std::vector<TrackedApp>& apps, const std::string& id) {
+    for (const TrackedApp& app : apps)
+        if (app.id == id) return &app;
+    return nullptr;
+}
+
 } // namespace
 
 bool AppModel::mayApprove(const std::string& appID, const std::string& locale) const {
@@ -43,7 +49,8 @@ QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::opt
     }
     if (approve) {
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
-            const std::string country = countryForLocale(proposal.locale, selectedApp());
+            // The draft's own app: the owner may have selected another one while the write ran.
+            const std::string country = countryForLocale(proposal.locale, trackedApp(apps_, proposal.appID));
             co_await workers_->run([store, &proposal, &country, &keyword] {
                 try {
                     store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,

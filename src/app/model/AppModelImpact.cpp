@@ -89,7 +89,9 @@ QCoro::Task<> AppModel::loadImpact() {
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
-    setVendorNumber(co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); }));
+    std::optional<std::string> vendor =
+        co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
+    setVendorNumber(std::move(vendor));
     if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
     // An older run that ends after a newer one began leaves the flag to the newer run.
     if (run == impactRun_) setImpactLoading(false);

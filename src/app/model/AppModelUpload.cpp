@@ -70,7 +70,8 @@ QCoro::Task<> AppModel::upload() {
     }
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
-    if (!co_await prepareUploadRun(run)) co_return;
+    const bool prepared = co_await prepareUploadRun(run);
+    if (!prepared) co_return;
 
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
