@@ -141,6 +141,7 @@ TEST_F(ScreenshotPlanTests, AGroupShowingTheSameImagesInOrderIsUnchanged) {
     EXPECT_TRUE(result.blockers.empty());
     EXPECT_EQ(result.warnings,
               (std::vector<std::string>{
+                  "en-US IPHONE_DYNAMIC_ISLAND_LARGE_PROFILE: replaces 2 screenshots already there.",
                   "en-US/iphone/2.png and 1 other screenshot weren't checked for cut-off text "
                   "or an English app screen. No recognition data for English.",
                   "en-US/iphone/4.png: this screenshot wasn't checked for cut-off text or an "

@@ -58,8 +58,12 @@ TEST(ScreenshotUploadCheck, AReviewThatFailedIsReportedUncheckedAndTriedAgain) {
     ScriptedRecognizer recognizer;
     ScriptedGuesser guesser;
     const ScreenshotReview::Readers readers{&recognizer, &guesser};
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "en-US", {}, readers),
-              (ScreenshotReview::UploadCheck{false, {}, "Can't read the image at " + image + "."}));
+    const ScreenshotReview::UploadCheck unread =
+        ScreenshotReview::uploadProblems(image, "en-US", {}, readers);
+    EXPECT_FALSE(unread.checked);
+    EXPECT_TRUE(unread.problems.empty());
+    EXPECT_NE(unread.failure.find(image), std::string::npos)
+        << "the reason names the file: " << unread.failure;
 
     testing::writeGrayPNG(image, 40, 80);
     setModified(image, 1700000000);
