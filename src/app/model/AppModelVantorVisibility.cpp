@@ -101,8 +101,8 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     std::string note;
     try {
         const VantorAccount* account = account_.get();
-        // Awaited into a local first: a co_await inside the constructor's arguments leaves GCC
-        // destroying its temporaries twice when the coroutine resumes.
+        // GCC destroys the temporaries of a co_await expression twice when the coroutine resumes:
+        // the result goes into a local first, and the work captures owning locals by reference.
         VantorSyncClient built =
             co_await workers_->run([account, store] { return account->client(account->server(*store)); });
         const auto client = std::make_shared<VantorSyncClient>(std::move(built));
@@ -112,7 +112,7 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         const std::string serviceApp = app.ascID.value_or(app.id);
         const Schedule* clock = &schedule_;
         VantorImpact::Result<VisibilityImpact> answer =
-            co_await workers_->run([store, client, &app, &serviceApp, &measured, clock] {
+            co_await workers_->run([store, &client, &app, &serviceApp, &measured, clock] {
                 return VantorImpact::load(*store, *client, app.id, serviceApp, measured->release, *clock);
             });
         if (const VisibilityImpact* found = answer.value()) {
