@@ -148,7 +148,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     std::optional<ListingText> seed;
     if (const std::shared_ptr<AppStoreConnect> asc = asc_) {
         try {
-            const ASCListing listing = co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
+            const ASCListing listing =
+                co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
             seed = seedLanguage(listing, app.primaryLocale);
         } catch (const std::exception&) {
         }
@@ -156,7 +157,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     if (seed) {
         try {
             const std::shared_ptr<ModelTracker> pass = tracker();
-            co_await workers_->run([&pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
+            co_await workers_->run(
+                [&pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
         } catch (const std::exception& error) {
             setMessage(std::string(error.what()));
             setBusy(std::nullopt);

@@ -119,7 +119,8 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generat
         const std::optional<double> next = i > 0 ? std::optional(releases[i - 1].liveAt) : std::nullopt;
         const std::optional<double> previous =
             i + 1 < releases.size() ? std::optional(releases[i + 1].liveAt) : std::nullopt;
-        std::optional<ReleaseImpact> measured = co_await releaseImpact(app, releases[i], false, next, previous);
+        std::optional<ReleaseImpact> measured =
+            co_await releaseImpact(app, releases[i], false, next, previous);
         if (measured) history.push_back(std::move(*measured));
     }
     if (!stillSelected(app.id, generation)) co_return;
