@@ -182,6 +182,17 @@ TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
     EXPECT_EQ(model().revision(), revision + 3);
 }
 
+TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
+    useCatalog("a", alphaCatalog);
+    select("a");
+    server->setAppSetting("a", "acceptedTextHints", "App/Agent.swift:7", schedule.now());
+    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    settle();
+    EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Agent.swift:7\nApp/Views/Home.swift:12");
+    EXPECT_EQ(model().acceptedHints(),
+              (std::set<std::string>{"App/Agent.swift:7", "App/Views/Home.swift:12"}));
+}
+
 TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
     model().setStringCatalog(alphaCatalog);
     settle();
@@ -223,6 +234,25 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     EXPECT_EQ(model().stringDrafts().front().value, "Nouveau");
     EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1"))) << "snapshot removed";
     EXPECT_EQ(model().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
+}
+
+TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    select("a");
+    // The second draft's snapshot can't be deleted: its draft and reviews are gone by then.
+    exec("CREATE TRIGGER stuck BEFORE DELETE ON app_settings WHEN old.key = '" +
+         AppTextDraftSource::settingKey("fr", "Text 2") + "' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    model().writeTranslations();
+    settle();
+    ASSERT_TRUE(model().message());
+    EXPECT_NE(model().message()->find("disk trouble"), std::string::npos) << *model().message();
+    EXPECT_FALSE(server->stringDraft("a", "fr", "Text 1")) << "the removal before the failure stays";
+    EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1")));
+    EXPECT_TRUE(server->stringDraft("a", "fr", "Text 2"));
+    EXPECT_EQ(server->reviews("a", Review::stringSubject("fr", "Text 2")).size(), 1u);
+    EXPECT_TRUE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 2")));
+    EXPECT_EQ(model().stringDrafts().size(), 1u);
 }
 
 TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {

@@ -66,6 +66,25 @@ TEST_F(Decisions, ApprovingAddsTheProposedKeywordsWithAnEditedListing) {
     EXPECT_EQ(model().proposals().size(), 1u) << "the selected app was reloaded";
 }
 
+TEST_F(Decisions, ApprovedKeywordsGoToTheDraftsOwnAppWhenAnotherIsSelectedMeanwhile) {
+    TrackedApp russian = addApp("r", "Rus", {"ru"});
+    russian.primaryLocale = "ru";
+    server->saveApp(russian);
+    model().reloadApps();
+    model().setSelectedAppID("r");
+    settle();
+    const Proposal main = propose("r", "ru", {keyword("планы")});
+    holdWorkers();
+    model().decideProposal(main, true);
+    model().setSelectedAppID("a"); // Alpha's countries would place a Russian word in "by"
+    release();
+    settle();
+    EXPECT_EQ(statusOf(main), "approved");
+    EXPECT_EQ(server->keywords("r", std::string("ru"), false).size(), 1u);
+    EXPECT_EQ(server->keywords("r", std::nullopt, false).size(), 1u);
+    EXPECT_EQ(server->app("r")->countries, std::vector<std::string>{"ru"});
+}
+
 TEST_F(Decisions, AFailedDecisionSaysSoAndAddsNothing) {
     const Proposal main = propose("a", "en-US", {keyword("budget")});
     exec("DROP TABLE proposals");

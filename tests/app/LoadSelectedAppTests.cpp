@@ -55,6 +55,29 @@ TEST_F(LoadSelectedApp, AResultForTheAppTheOwnerLeftIsDropped) {
         EXPECT_EQ(appID, "b");
 }
 
+TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
+    model().setSelectedAppID("a");
+    settle();
+    ASCListing listing;
+    listing.app.id = "9001";
+    model().setListing(listing);
+    model().setContext(ASCContext{});
+    Proposal proposal;
+    proposal.appID = "a";
+    model().setProposals({proposal});
+    model().setShowUploadConfirm(true);
+    model().setVisibilityLoading(true);
+    std::optional<bool> cleared;
+    QObject::connect(&model(), &AppModel::changed, [&](Field field) {
+        if (field != Field::selectedAppID) return;
+        cleared = !model().listing() && !model().context() && model().proposals().empty() &&
+                  !model().showUploadConfirm() && !model().visibilityLoading();
+    });
+    model().setSelectedAppID("b");
+    EXPECT_EQ(cleared, true);
+    settle();
+}
+
 TEST_F(LoadSelectedApp, ViewsWithoutPerAppDataLoadNothing) {
     for (const char* id : {AppModel::allApps, "vantor:product-1"}) {
         model().setSelectedAppID(id);

@@ -80,6 +80,25 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     EXPECT_TRUE(model().screenshotsSettled());
 }
 
+TEST_F(ScreenshotShipModel, ImagesTheReviewCouldNotReadAreWarnedOf) {
+    image("1.png"); // a PNG header over no pixels: its size reads, its image doesn't
+    image("2.png");
+    loadAlpha();
+    shipOn();
+    EXPECT_TRUE(model().shotPlan()->blockers.empty());
+    // Without the language's recognition data both share one warning; with it, each names its file.
+    std::string warned;
+    for (const std::string& warning : model().shotPlan()->warnings) {
+        EXPECT_NE(warning.find("checked for cut-off text or an English app screen. "), std::string::npos)
+            << warning;
+        warned += warning + "\n";
+    }
+    EXPECT_TRUE(warned.starts_with("en-US/iphone/1.png")) << warned;
+    EXPECT_TRUE(warned.find("en-US/iphone/2.png") != std::string::npos ||
+                warned.find(" and 1 other ") != std::string::npos)
+        << warned;
+}
+
 TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     image("1.png", 1000); // a size no device takes: a blocker of en-US
     loadAlpha();

@@ -179,6 +179,19 @@ TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
     EXPECT_FALSE(model().visibilityError());
 }
 
+TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingMark) {
+    const TrackedApp alpha = *server->app("a");
+    const uint64_t earlier = model().selectionGeneration();
+    model().setSelectedAppID("b");
+    model().setSelectedAppID("a");
+    model().setVisibilityLoading(true); // the run for Alpha selected again
+    model().finishVisibilityLoading(alpha, earlier);
+    EXPECT_TRUE(model().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
+    model().finishVisibilityLoading(alpha, model().selectionGeneration());
+    EXPECT_FALSE(model().visibilityLoading());
+    settle();
+}
+
 // --- Price suggestions and plans ---
 
 class PricingModel : public ModelFixture {

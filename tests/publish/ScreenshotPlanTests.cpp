@@ -113,7 +113,7 @@ TEST_F(ScreenshotPlanTests, AGroupShowingTheSameImagesInOrderIsUnchanged) {
     std::atomic<int> reviews = 0;
     const auto review = [&](const std::string&, const std::string&) {
         ++reviews;
-        return std::vector<std::string>{"Cut-off text."};
+        return AppStoreConnect::ScreenshotCheck{{"Cut-off text."}, std::nullopt};
     };
     ScreenshotUploadPlan result =
         client->screenshotPlan(folder.path().string(), listing(), {"en-US"}, {"iphone"}, {}, review);
@@ -130,6 +130,22 @@ TEST_F(ScreenshotPlanTests, AGroupShowingTheSameImagesInOrderIsUnchanged) {
     EXPECT_FALSE(result.sets[0].unchanged);
     EXPECT_EQ(result.blockers, (std::vector<std::string>{"en-US/iphone/2.png: Cut-off text.",
                                                          "en-US/iphone/3.png: Cut-off text."}));
+
+    // Files the review couldn't check are warned of, one warning per reason.
+    const std::string c = image("en-US", "iphone", "4.png");
+    const auto unchecked = [&](const std::string& file, const std::string&) {
+        if (file == c) return AppStoreConnect::ScreenshotCheck{{}, "Can't read the image."};
+        return AppStoreConnect::ScreenshotCheck{{}, "No recognition data for English."};
+    };
+    result = client->screenshotPlan(folder.path().string(), listing(), {"en-US"}, {"iphone"}, {}, unchecked);
+    EXPECT_TRUE(result.blockers.empty());
+    EXPECT_EQ(result.warnings,
+              (std::vector<std::string>{
+                  "en-US IPHONE_DYNAMIC_ISLAND_LARGE_PROFILE: replaces 2 screenshots already there.",
+                  "en-US/iphone/2.png and 1 other screenshot weren't checked for cut-off text "
+                  "or an English app screen. No recognition data for English.",
+                  "en-US/iphone/4.png: this screenshot wasn't checked for cut-off text or an "
+                  "English app screen. Can't read the image."}));
 }
 
 TEST_F(ScreenshotPlanTests, TheLibraryIndexTrustsOnlyThisProgramsUsableImages) {

@@ -58,7 +58,12 @@ TEST(ScreenshotUploadCheck, AReviewThatFailedIsReportedUncheckedAndTriedAgain) {
     ScriptedRecognizer recognizer;
     ScriptedGuesser guesser;
     const ScreenshotReview::Readers readers{&recognizer, &guesser};
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "en-US", {}, readers), (ScreenshotReview::UploadCheck{false, {}}));
+    const ScreenshotReview::UploadCheck unread =
+        ScreenshotReview::uploadProblems(image, "en-US", {}, readers);
+    EXPECT_FALSE(unread.checked);
+    EXPECT_TRUE(unread.problems.empty());
+    EXPECT_NE(unread.failure.find(image), std::string::npos)
+        << "the reason names the file: " << unread.failure;
 
     testing::writeGrayPNG(image, 40, 80);
     setModified(image, 1700000000);
@@ -77,10 +82,9 @@ TEST(ScreenshotUploadCheck, ALanguageNoRecognitionReadsIsUncheckedWithoutReading
     ScriptedGuesser guesser;
     recognizer.unknownLanguages = {"bn-BD"};
     const ScreenshotReview::Readers readers{&recognizer, &guesser};
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
-              (ScreenshotReview::UploadCheck{false, {}}));
-    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers),
-              (ScreenshotReview::UploadCheck{false, {}}));
+    const ScreenshotReview::UploadCheck unchecked{false, {}, "The scripted recognizer doesn't know bn-BD."};
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers), unchecked);
+    EXPECT_EQ(ScreenshotReview::uploadProblems(image, "bn-BD", {}, readers), unchecked);
     EXPECT_EQ(recognizer.calls, 0) << "the image was never handed to recognition";
 
     EXPECT_EQ(ScreenshotReview::uploadProblems(image, "de-DE", {}, readers),

@@ -78,7 +78,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     if (value == selectedAppID_) return;
     selectedAppID_ = std::move(value);
     ++selectionGeneration_;
-    Q_EMIT changed(Field::selectedAppID);
+    // Emptied before the new id is announced, so no view draws the new app with the old app's data.
     clearScoreCache();
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
@@ -91,6 +91,8 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     setBuilds({});
     setAttachedBuildID(std::nullopt);
     setShowUploadConfirm(false);
+    setVisibilityLoading(false);
+    Q_EMIT changed(Field::selectedAppID);
     loadSelectedApp();
 }
 

@@ -636,8 +636,8 @@ public:
     // True when the card now shows the web service's analysis for the app.
     QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
     QCoro::Task<> requestVisibilityReports();
-    // Clears `visibilityLoading` while the app is still the selected one.
-    void finishVisibilityLoading(const TrackedApp& app);
+    // Clears `visibilityLoading` while the app is still selected as it was in the generation.
+    void finishVisibilityLoading(const TrackedApp& app, uint64_t generation);
     void showVisibility(VisibilityImpact impact) { setVisibility(std::move(impact)); }
 
     // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---

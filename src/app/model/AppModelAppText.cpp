@@ -64,19 +64,32 @@ QCoro::Task<> AppModel::setStringCatalog(std::string path) {
 QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    std::set<std::string> accepted = acceptedHints_;
-    accepted.insert(hint.location());
-    setAcceptedHints(accepted);
-    // A std::set is already in ascending byte order.
-    const std::string value = Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n");
+    const uint64_t generation = selectionGeneration_;
+    std::set<std::string> shown = acceptedHints_;
+    shown.insert(hint.location());
+    setAcceptedHints(shown);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, &value, now] {
-        try {
-            store->setAppSetting(appID, AppTextHints::acceptedSetting, value, now);
-        } catch (const std::exception&) {
-        }
-    });
+    const std::string location = hint.location();
+    // Merged with the stored set in one transaction, so a hint an agent accepted meanwhile stays.
+    std::optional<std::set<std::string>> merged =
+        co_await workers_->inOrder([store, &appID, &location, now]() -> std::optional<std::set<std::string>> {
+            try {
+                return store->transaction([&] {
+                    std::set<std::string> accepted =
+                        AppTextHints::acceptedKeys(store->appSetting(appID, AppTextHints::acceptedSetting));
+                    accepted.insert(location);
+                    // A std::set is already in ascending byte order.
+                    store->setAppSetting(
+                        appID, AppTextHints::acceptedSetting,
+                        Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"), now);
+                    return accepted;
+                });
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    if (merged && stillSelected(appID, generation)) setAcceptedHints(std::move(*merged));
     setRevision(revision_ + 1);
 }
 

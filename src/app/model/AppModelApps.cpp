@@ -35,7 +35,8 @@ std::vector<ListingText> appFiguresListings(LumoStore& store, const TrackedApp& 
 QCoro::Task<> AppModel::reloadApps() {
     LumoStore* store = store_.get();
     try {
-        setApps(co_await workers_->run([store] { return store->apps(); }));
+        std::vector<TrackedApp> apps = co_await workers_->run([store] { return store->apps(); });
+        setApps(std::move(apps));
     } catch (const std::exception& error) {
         // The old list stays on screen; the owner learns why it did not refresh.
         setMessage(std::string("Couldn't read the app list: ") + error.what());

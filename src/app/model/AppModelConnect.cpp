@@ -20,8 +20,10 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     std::shared_ptr<HTTPClient> http = http_;
     const Schedule* clock = &schedule_;
     const std::string base = ascBase_.empty() ? AppStoreConnect::productionBase : ascBase_;
-    setAsc(co_await workers_->run(
-        [account, server, &http, clock, &base] { return AppleAccess::client(*account, server, http, *clock, base); }));
+    std::shared_ptr<AppStoreConnect> built = co_await workers_->run([account, server, &http, clock, &base] {
+        return AppleAccess::client(*account, server, http, *clock, base);
+    });
+    setAsc(std::move(built));
     setAscSource(asc_ ? std::optional(asc_->tokenKind()) : std::nullopt);
 
     const std::shared_ptr<AppStoreConnect> client = asc_;

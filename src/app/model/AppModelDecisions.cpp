@@ -23,6 +23,12 @@ std::optional<ListingText> seedLanguage(const ASCListing& listing, const std::st
     return listing.languages.front();
 }
 
+const TrackedApp* trackedApp(const std::vector<TrackedApp>& apps, const std::string& id) {
+    for (const TrackedApp& app : apps)
+        if (app.id == id) return &app;
+    return nullptr;
+}
+
 } // namespace
 
 bool AppModel::mayApprove(const std::string& appID, const std::string& locale) const {
@@ -43,7 +49,8 @@ QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::opt
     }
     if (approve) {
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
-            const std::string country = countryForLocale(proposal.locale, selectedApp());
+            // The draft's own app: the owner may have selected another one while the write ran.
+            const std::string country = countryForLocale(proposal.locale, trackedApp(apps_, proposal.appID));
             co_await workers_->run([store, &proposal, &country, &keyword] {
                 try {
                     store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,
@@ -131,7 +138,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     TrackedApp tracked;
     try {
         const std::shared_ptr<ModelTracker> pass = tracker();
-        tracked = co_await workers_->run([pass, &app] { return pass->tracker.trackApp(app, {"us"}); });
+        // By reference: GCC destroys a co_await expression's temporaries (the work) twice.
+        tracked = co_await workers_->run([&pass, &app] { return pass->tracker.trackApp(app, {"us"}); });
     } catch (const std::exception& error) {
         setMessage(std::string(error.what()));
         setBusy(std::nullopt);
@@ -140,7 +148,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     std::optional<ListingText> seed;
     if (const std::shared_ptr<AppStoreConnect> asc = asc_) {
         try {
-            const ASCListing listing = co_await workers_->run([asc, &app] { return asc->listing(app, "IOS"); });
+            const ASCListing listing =
+                co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
             seed = seedLanguage(listing, app.primaryLocale);
         } catch (const std::exception&) {
         }
@@ -148,7 +157,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     if (seed) {
         try {
             const std::shared_ptr<ModelTracker> pass = tracker();
-            co_await workers_->run([pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
+            co_await workers_->run(
+                [&pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
         } catch (const std::exception& error) {
             setMessage(std::string(error.what()));
             setBusy(std::nullopt);

@@ -89,7 +89,9 @@ QCoro::Task<> AppModel::loadImpact() {
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
-    setVendorNumber(co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); }));
+    std::optional<std::string> vendor =
+        co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
+    setVendorNumber(std::move(vendor));
     if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
     // An older run that ends after a newer one began leaves the flag to the newer run.
     if (run == impactRun_) setImpactLoading(false);
@@ -117,8 +119,9 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generat
         const std::optional<double> next = i > 0 ? std::optional(releases[i - 1].liveAt) : std::nullopt;
         const std::optional<double> previous =
             i + 1 < releases.size() ? std::optional(releases[i + 1].liveAt) : std::nullopt;
-        if (auto measured = co_await releaseImpact(app, releases[i], false, next, previous))
-            history.push_back(std::move(*measured));
+        std::optional<ReleaseImpact> measured =
+            co_await releaseImpact(app, releases[i], false, next, previous);
+        if (measured) history.push_back(std::move(*measured));
     }
     if (!stillSelected(app.id, generation)) co_return;
     setImpact(impact);

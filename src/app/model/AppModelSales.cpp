@@ -70,7 +70,9 @@ void fillMissingSKUs(LumoStore& store, AppStoreConnect& asc, const std::vector<T
 
 QCoro::Task<> AppModel::readSalesReports() {
     LumoStore* store = store_.get();
-    setVendorNumber(co_await workers_->run([store] { return storedVendorNumber(*store); }));
+    std::optional<std::string> storedVendor =
+        co_await workers_->run([store] { return storedVendorNumber(*store); });
+    setVendorNumber(std::move(storedVendor));
     if (!asc_ || !vendorNumber_ || vendorNumber_->empty()) co_return;
     if (salesStatus_ && !salesStatus_->starts_with("Couldn't")) co_return; // a reading is running
     const std::string vendor = *vendorNumber_;
@@ -119,18 +121,21 @@ QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
 
 QCoro::Task<> AppModel::loadDownloads() {
     LumoStore* store = store_.get();
-    setVendorNumber(co_await workers_->run([store] { return storedVendorNumber(*store); }));
+    std::optional<std::string> storedVendor =
+        co_await workers_->run([store] { return storedVendorNumber(*store); });
+    setVendorNumber(std::move(storedVendor));
     if (vendorNumber_) {
         const std::string vendor = *vendorNumber_;
         const double now = schedule_.now();
-        setDownloads30(co_await workers_->run([store, &vendor, now] {
+        std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
             std::vector<SalesRow> rows;
             try {
                 rows = store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             } catch (const std::exception&) {
             }
             return downloadTotals(rows);
-        }));
+        });
+        setDownloads30(std::move(totals));
         if (asc_) {
             const std::shared_ptr<AppStoreConnect> asc = asc_;
             const std::vector<TrackedApp> apps = apps_;

@@ -28,10 +28,13 @@ std::vector<std::string> shotDeviceIDs() {
 }
 
 // The plan's file review: the problems that stop an upload, judged against the app's own texts
-// that end in an ellipsis. A review that fails counts as no problems.
+// that end in an ellipsis, or why a file couldn't be checked.
 AppStoreConnect::ScreenshotReview shotUploadReview(std::set<std::string> ellipses) {
     return [ellipses = std::move(ellipses)](const std::string& file, const std::string& locale) {
-        return ScreenshotReview::uploadProblems(file, locale, ellipses).problems;
+        ScreenshotReview::UploadCheck check = ScreenshotReview::uploadProblems(file, locale, ellipses);
+        AppStoreConnect::ScreenshotCheck found{std::move(check.problems), std::nullopt};
+        if (!check.checked) found.unchecked = std::move(check.failure);
+        return found;
     };
 }
 
@@ -72,6 +75,7 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
 
 QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
     putShipScreenshots(ship);
+    const uint64_t generation = selectionGeneration_;
     if (selectedAppID_) {
         const std::string appID = *selectedAppID_;
         LumoStore* store = store_.get();
@@ -84,6 +88,8 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
             }
         });
     }
+    // The switch was another app's: the app selected now keeps its own switch and plan.
+    if (generation != selectionGeneration_) co_return;
     if (ship) {
         co_await refreshShotPlan();
     } else {
@@ -216,7 +222,8 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     ScreenshotUploadPlan plan;
     try {
         const ASCListing listing = co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
-        const AppStoreConnect::ScreenshotReview review = shotUploadReview(co_await ellipsisTextsOf(run.snapshot.appID));
+        std::set<std::string> ellipses = co_await ellipsisTextsOf(run.snapshot.appID);
+        const AppStoreConnect::ScreenshotReview review = shotUploadReview(std::move(ellipses));
         plan = co_await workers_->runLong([&asc, &run, &listing, &devices, &review] {
             return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales, devices,
                                        {}, review);

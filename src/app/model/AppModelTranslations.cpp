@@ -10,6 +10,7 @@
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/AppTextWriteReport.h"
 #include "base/LocaleData.h"
+#include "store/SQLite.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,11 +42,25 @@ struct DraftRemoval {
     std::optional<std::string> failure;
 };
 
+// One draft's removal as a savepoint of the batch's transaction: a removal that fails leaves its
+// draft, reviews and snapshot all in place, while the removals before it stay done.
+bool removeWholly(LumoStore& store, const std::string& appID, const StringDraft& draft) {
+    store.withConnection([](SQLite& db) { db.exec("SAVEPOINT draft_removal"); });
+    try {
+        const bool removed = removeWrittenStringDrafts(store, appID, draft);
+        store.withConnection([](SQLite& db) { db.exec("RELEASE draft_removal"); });
+        return removed;
+    } catch (...) {
+        store.withConnection([](SQLite& db) { db.exec("ROLLBACK TO draft_removal; RELEASE draft_removal"); });
+        throw;
+    }
+}
+
 DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, const std::vector<StringDraft>& drafts,
                                  const std::vector<AppTextWriteResult>& results) {
     DraftRemoval removal;
-    // One transaction for all of them (each removal joins it): a commit per draft costs more than
-    // the write itself for thousands. What was removed before a failing call stays removed.
+    // One transaction for all of them: a commit per draft costs more than the write itself for
+    // thousands. What was removed before a failing call stays removed.
     store.transaction([&] {
         try {
             for (const AppTextWriteResult& result : results) {
@@ -53,7 +68,7 @@ DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, con
                 const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
                     return candidate.language == result.language && candidate.key == result.key;
                 });
-                if (draft != drafts.end() && removeWrittenStringDrafts(store, appID, *draft))
+                if (draft != drafts.end() && removeWholly(store, appID, *draft))
                     ++removal.written;
                 else
                     removal.changed.push_back({result.language, result.key, changedWhileWriting});

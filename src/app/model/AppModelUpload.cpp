@@ -69,7 +69,8 @@ QCoro::Task<> AppModel::upload() {
     }
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
-    if (!co_await prepareUploadRun(run)) co_return;
+    const bool prepared = co_await prepareUploadRun(run);
+    if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
     const std::string& shots = run.snapshot.screenshotFolder;
     std::vector<std::string> locales = co_await workers_->run([&shots] { return screenshotLocales(shots); });

@@ -41,9 +41,9 @@ std::string failureNote(const std::exception& error) {
 
 } // namespace
 
-void AppModel::finishVisibilityLoading(const TrackedApp& app) {
-    const TrackedApp* selected = selectedApp();
-    if (selected && selected->id == app.id) setVisibilityLoading(false);
+void AppModel::finishVisibilityLoading(const TrackedApp& app, uint64_t generation) {
+    // By generation, not id: after A, B and A again, the first run must not end the newest one's mark.
+    if (stillSelected(app.id, generation)) setVisibilityLoading(false);
 }
 
 QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
@@ -51,7 +51,8 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     if (!selected) co_return;
     const TrackedApp app = *selected;
     const uint64_t generation = selectionGeneration_;
-    if (co_await fetchVantorVisibility(app, force)) co_return;
+    const bool fromVantor = co_await fetchVantorVisibility(app, force);
+    if (fromVantor) co_return;
     const std::shared_ptr<AppStoreConnect> asc = asc_;
     if (!app.ascID || !asc || !stillSelected(app.id, generation)) co_return;
     setVisibilityLoading(true);
@@ -70,7 +71,7 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     } catch (const std::exception& error) {
         if (stillSelected(app.id, generation)) setVisibilityError(std::string(error.what()));
     }
-    finishVisibilityLoading(app);
+    finishVisibilityLoading(app, generation);
 }
 
 QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
@@ -101,15 +102,18 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     std::string note;
     try {
         const VantorAccount* account = account_.get();
-        const auto client = std::make_shared<VantorSyncClient>(
-            co_await workers_->run([account, store] { return account->client(account->server(*store)); }));
+        // GCC destroys the temporaries of a co_await expression twice when the coroutine resumes:
+        // the result goes into a local first, and the work captures owning locals by reference.
+        VantorSyncClient built =
+            co_await workers_->run([account, store] { return account->client(account->server(*store)); });
+        const auto client = std::make_shared<VantorSyncClient>(std::move(built));
         if (!stillSelected(app.id, generation)) co_return false;
         setVisibilityLoading(true);
         fetching = true;
         const std::string serviceApp = app.ascID.value_or(app.id);
         const Schedule* clock = &schedule_;
         VantorImpact::Result<VisibilityImpact> answer =
-            co_await workers_->run([store, client, &app, &serviceApp, &measured, clock] {
+            co_await workers_->run([store, &client, &app, &serviceApp, &measured, clock] {
                 return VantorImpact::load(*store, *client, app.id, serviceApp, measured->release, *clock);
             });
         if (const VisibilityImpact* found = answer.value()) {
@@ -120,14 +124,14 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
                 setVisibilityError(std::nullopt);
                 showVisibility(*found);
             }
-            finishVisibilityLoading(app);
+            finishVisibilityLoading(app, generation);
             co_return true;
         }
         note = missNote(*answer.miss(), measured->release);
     } catch (const std::exception& error) {
         note = failureNote(error);
     }
-    if (fetching) finishVisibilityLoading(app);
+    if (fetching) finishVisibilityLoading(app, generation);
     if (stillSelected(app.id, generation)) {
         if (vantorVisibility_.erase(app.id) > 0) Q_EMIT changed(Field::vantorVisibility);
         setVisibilityVantorNote(note + readAppleInstead);

@@ -90,7 +90,8 @@ QCoro::Task<> AppModel::pollAgentActivity() {
 QCoro::Task<> AppModel::reloadFromStore() {
     try {
         LumoStore* store = store_.get();
-        setApps(co_await workers_->run([store] { return store->apps(); }));
+        std::vector<TrackedApp> apps = co_await workers_->run([store] { return store->apps(); });
+        setApps(std::move(apps));
     } catch (const std::exception&) {
     }
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;

@@ -69,6 +69,8 @@ FooterText WorkspaceFooter::text() const {
         text.plan = facts;
     }
     text.sendsScreenshots = plans && plans->sendsScreenshots(model_.shipScreenshots());
+    text.hasCatalog = model_.catalog() != nullptr;
+    if (plans && plans->shots) text.screenshotImages = static_cast<int>(plans->shots->imageCount());
     return text;
 }
 
@@ -98,8 +100,47 @@ void WorkspaceFooter::refresh() {
         action_->setToolTip(busy ? plainText(tr("Available when this finishes: %1").arg(QString::fromStdString(*busy)))
                                  : tr("Imports the translations another agent passed into the Xcode project"));
     } else if (next.action == FooterText::Action::upload) {
-        action_->setEnabled(!footer.uploadDisabled(busy.has_value(), false));
+        action_->setEnabled(!footer.uploadDisabled(busy.has_value(), shotPlanBlocked()));
     }
+    followUploadConfirm(footer);
+}
+
+QMessageBox* WorkspaceFooter::uploadConfirm() const {
+    return confirm_;
+}
+
+bool WorkspaceFooter::shotPlanBlocked() const {
+    if (!model_.shipScreenshots()) return false;
+    const std::optional<UploadPlans>& plans = model_.uploadPlans();
+    return plans && plans->shots && !plans->shots->blockers.empty() && !plans->shots->sets.empty();
+}
+
+void WorkspaceFooter::followUploadConfirm(const FooterText& footer) {
+    const bool wanted = model_.showUploadConfirm() && model_.selectedAppID() == app_.id;
+    if (wanted && !confirm_)
+        openUploadConfirm(footer);
+    else if (!wanted && confirm_)
+        confirm_->reject();
+}
+
+void WorkspaceFooter::openUploadConfirm(const FooterText& footer) {
+    // Shown without a nested event loop: a selection change while it is open deletes this footer,
+    // and the dialog goes with it instead of returning into a deleted frame.
+    auto* confirm =
+        new QMessageBox(QMessageBox::Question, QString::fromStdString(footer.uploadQuestion()),
+                        QString::fromStdString(footer.uploadQuestion()), QMessageBox::Cancel, this);
+    confirm->setAttribute(Qt::WA_DeleteOnClose);
+    confirm->setInformativeText(QString::fromStdString(footer.uploadMessage()));
+    QPushButton* send = confirm->addButton(tr("Upload"), QMessageBox::AcceptRole);
+    connect(confirm, &QMessageBox::finished, this, [this, confirm, send] {
+        const bool upload = confirm->clickedButton() == send;
+        confirm_ = nullptr;
+        if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);
+        // The plan shown was this app's; another app selected meanwhile is not sent.
+        if (upload && model_.selectedAppID() == app_.id) model_.upload();
+    });
+    confirm_ = confirm;
+    confirm->open();
 }
 
 void WorkspaceFooter::showGuide(const QString& guide) {
@@ -128,17 +169,9 @@ void WorkspaceFooter::act() {
     case FooterText::Action::writeTranslations:
         model_.writeTranslations();
         break;
-    case FooterText::Action::upload: {
+    case FooterText::Action::upload:
         model_.setShowUploadConfirm(true);
-        QMessageBox confirm(QMessageBox::Question, QString::fromStdString(footer.uploadQuestion()),
-                            plainText(QString::fromStdString(footer.uploadQuestion())), QMessageBox::Cancel, this);
-        confirm.setInformativeText(plainText(QString::fromStdString(footer.uploadMessage())));
-        QPushButton* send = confirm.addButton(tr("Upload"), QMessageBox::AcceptRole);
-        confirm.exec();
-        if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);
-        if (confirm.clickedButton() == send) model_.upload();
         break;
-    }
     }
 }
 

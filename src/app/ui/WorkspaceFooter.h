@@ -3,6 +3,9 @@
 #include "app/model/FooterText.h"
 #include "app/ui/components/Surfaces.h"
 
+#include <QPointer>
+
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 
@@ -24,12 +27,19 @@ public:
     QPushButton& action() { return *action_; }
     QPushButton& dismiss() { return *dismiss_; }
     LiveDot& dot() { return *dot_; }
+    // The open upload confirmation; null while `showUploadConfirm` is off.
+    QMessageBox* uploadConfirm() const;
     QProgressBar& progress() { return *progress_; }
     void refresh();
 
 private:
     void act();
+    // Screenshots are on and their plan has sets and a blocker.
+    bool shotPlanBlocked() const;
     void showGuide(const QString& guide);
+    // Opens the confirmation while the model asks for it and closes it when the model clears it.
+    void followUploadConfirm(const FooterText& footer);
+    void openUploadConfirm(const FooterText& footer);
 
     AppModel& model_;
     TrackedApp app_;
@@ -40,6 +50,7 @@ private:
     QPushButton* action_;
     // The step's guide while the status area shows it, for the cross-fade to the next one.
     std::optional<QString> guideShown_;
+    QPointer<QMessageBox> confirm_;
 };
 
 } // namespace lumo

@@ -78,10 +78,14 @@ public:
         static UploadOperation parse(const nlohmann::json& json);
     };
 
-    // The problems the screenshot review finds in one file of a locale, as sentences. A plan calls it
-    // from several threads at once.
+    // What the screenshot review found in one file of a locale: the problems, as sentences, or why
+    // it couldn't check the file at all. A plan calls it from several threads at once.
+    struct ScreenshotCheck {
+        std::vector<std::string> problems;
+        std::optional<std::string> unchecked;
+    };
     using ScreenshotReview =
-        std::function<std::vector<std::string>(const std::string& file, const std::string& locale)>;
+        std::function<ScreenshotCheck(const std::string& file, const std::string& locale)>;
     using ProgressText = std::function<void(const std::string&)>;
 
     static constexpr const char* productionBase = "https://api.appstoreconnect.apple.com";

@@ -122,20 +122,44 @@ bool isFinishedState(const std::string& state) {
     return finishedImageStates().contains(state);
 }
 
+// One warning per reason the review couldn't check files for, naming the first file and counting
+// the rest: a language without recognition data leaves every one of its images unchecked.
+void addUncheckedWarnings(ScreenshotUploadPlan& plan,
+                          const std::vector<std::pair<std::string, std::string>>& unchecked) { // file, reason
+    std::vector<std::string> reasons;
+    std::map<std::string, std::vector<const std::string*>> files;
+    for (const auto& [file, reason] : unchecked) {
+        if (!files.contains(reason)) reasons.push_back(reason);
+        files[reason].push_back(&file);
+    }
+    for (const std::string& reason : reasons) {
+        const std::size_t others = files[reason].size() - 1;
+        const std::string subject = others == 0
+                                        ? *files[reason].front() + ": this screenshot wasn't"
+                                        : *files[reason].front() + " and " + std::to_string(others) +
+                                              " other screenshot" + (others == 1 ? "" : "s") + " weren't";
+        plan.warnings.push_back(subject + " checked for cut-off text or an English app screen. " + reason);
+    }
+}
+
 // Reviews every file of the sets that change, on one thread per core (a first plan reads hundreds of
-// images), and adds their problems as blockers in file order.
-void addReviewBlockers(ScreenshotUploadPlan& plan, const std::string& base,
+// images), and adds their problems as blockers in file order; files it couldn't check are warned of.
+void addReviewFindings(ScreenshotUploadPlan& plan, const std::string& base,
                        const AppStoreConnect::ScreenshotReview& review) {
     std::vector<std::pair<const std::string*, const std::string*>> files; // file, locale
     for (const ScreenshotSetUpload& set : plan.sets)
         if (!set.unchanged)
             for (const std::string& file : set.files) files.emplace_back(&file, &set.locale);
-    orderedWork<std::vector<std::string>>(
+    std::vector<std::pair<std::string, std::string>> unchecked;
+    orderedWork<AppStoreConnect::ScreenshotCheck>(
         files.size(), 0, [&](size_t at) { return review(*files[at].first, *files[at].second); },
-        [&](size_t at, std::vector<std::string>&& problems) {
-            for (const std::string& problem : problems)
-                plan.blockers.push_back(ScreenshotFiles::relativePath(*files[at].first, base) + ": " + problem);
+        [&](size_t at, AppStoreConnect::ScreenshotCheck&& check) {
+            const std::string label = ScreenshotFiles::relativePath(*files[at].first, base);
+            for (const std::string& problem : check.problems)
+                plan.blockers.push_back(label + ": " + problem);
+            if (check.unchecked) unchecked.emplace_back(label, std::move(*check.unchecked));
         });
+    addUncheckedWarnings(plan, unchecked);
 }
 
 } // namespace
@@ -255,7 +279,7 @@ ScreenshotUploadPlan AppStoreConnect::screenshotPlan(const std::string& folder, 
             plan.sets.push_back(std::move(set));
         }
     }
-    if (review) addReviewBlockers(plan, base, review);
+    if (review) addReviewFindings(plan, base, review);
     return plan;
 }
 

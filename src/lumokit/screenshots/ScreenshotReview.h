@@ -95,11 +95,12 @@ struct ScreenshotReview {
 
     // The upload check: the problems that must stop an upload (cut-off text, an English app screen).
     // Each version of a file (path, modification time, size), locale and count of known ellipses is
-    // reviewed once per process. A review that fails is reported unchecked and not kept, so the next
-    // check tries again.
+    // reviewed once per process. A review that fails is reported unchecked, with the failure's
+    // description, and not kept, so the next check tries again.
     struct UploadCheck {
         bool checked = false;
         std::vector<std::string> problems;
+        std::string failure = {}; // why it wasn't checked
         bool operator==(const UploadCheck&) const = default;
     };
     static UploadCheck uploadProblems(const std::string& path, const std::string& locale,

@@ -52,9 +52,9 @@ ScreenshotReview::UploadCheck ScreenshotReview::uploadProblems(const std::string
         readers.textRecognizer().checkLanguages(recognitionLanguages(locale));
         for (auto& problem : review(path, locale, std::nullopt, std::nullopt, std::nullopt, knownEllipses, readers).problems)
             if (blocksUpload(problem)) kept.push_back(std::move(problem));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // An image that wasn't read says nothing about its problems: not checked, and not kept.
-        return {false, {}};
+        return {false, {}, error.what()};
     }
     ProblemCache::shared().keep(key, kept);
     return {true, std::move(kept)};
