@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/VantorSync.h"
 #include "app/ui/SidebarListModel.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/PlainText.h"
@@ -13,8 +14,8 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "base/LocaleData.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -48,7 +49,8 @@ SidebarRowGeometry sidebarGeometry(const QRect& row, const QFontMetrics& caption
     geometry.star = SidebarDelegate::starRect(row);
     int right = geometry.star.left() - 8;
     if (downloads > 0) {
-        const int width = caption.horizontalAdvance(QString::fromStdString(LocaleData::groupedInteger(downloads)));
+        const int width =
+            caption.horizontalAdvance(QString::fromStdString(LocaleData::groupedInteger(downloads)));
         geometry.downloads = QRect(right - width, inner.top(), width, inner.height());
         right = geometry.downloads.left() - 8;
     }
@@ -56,8 +58,8 @@ SidebarRowGeometry sidebarGeometry(const QRect& row, const QFontMetrics& caption
         geometry.dot = QRect(right - 7, inner.center().y() - 3, 7, 7);
         right = geometry.dot.left() - 4;
     }
-    geometry.name = QRect(geometry.icon.right() + 11, inner.top(), std::max(0, right - geometry.icon.right() - 15),
-                          inner.height());
+    geometry.name = QRect(geometry.icon.right() + 11, inner.top(),
+                          std::max(0, right - geometry.icon.right() - 15), inner.height());
     return geometry;
 }
 
@@ -75,7 +77,8 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     return {200, row.kind == SidebarRow::Kind::header ? sidebarHeaderHeight : sidebarRowHeight};
 }
 
-void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -100,7 +103,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     const QFont body = Theme::font(TextStyle::body, QFont::Medium);
     if (row.kind == SidebarRow::Kind::allApps) {
-        Symbols::paint(*painter, QStringLiteral("square.grid.2x2"), QRectF(r.left() + 14, r.center().y() - 7, 14, 14),
+        Symbols::paint(*painter, QStringLiteral("square.grid.2x2"),
+                       QRectF(r.left() + 14, r.center().y() - 7, 14, 14),
                        Theme::color(ColorToken::accentStrong));
         painter->setFont(body);
         painter->setPen(Theme::color(ColorToken::text));
@@ -124,8 +128,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));
     if (call)
-        LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true, Theme::color(call->ok ? ColorToken::accent : ColorToken::bad),
-                       true);
+        LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true,
+                       Theme::color(call->ok ? ColorToken::accent : ColorToken::bad), true);
     if (row.entry.downloads > 0) {
         painter->setFont(Theme::font(TextStyle::caption));
         painter->setPen(Theme::color(ColorToken::secondaryText));
@@ -135,7 +139,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row.entry.slug && (row.entry.starred || hovering))
         Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
-                       row.entry.starred ? QColor(0xF5, 0xC5, 0x18) : Theme::color(ColorToken::secondaryText));
+                       row.entry.starred ? QColor(0xF5, 0xC5, 0x18)
+                                         : Theme::color(ColorToken::secondaryText));
     painter->restore();
 }
 
@@ -146,14 +151,15 @@ QRect SidebarDelegate::dotRingRect(const QRect& row, int index) const {
     return LiveDot::ringBounds(QRectF(g.dot).center(), 7).toAlignedRect();
 }
 
-bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) {
+bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
     const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
     QString tip = index.data(Qt::ToolTipRole).toString();
     if (row.kind == SidebarRow::Kind::entry) {
         const QFontMetrics caption(Theme::font(TextStyle::caption));
         const auto& call = rows_.liveCall(index.row());
-        const SidebarRowGeometry g = sidebarGeometry(option.rect, caption, row.entry.downloads, call.has_value());
+        const SidebarRowGeometry g =
+            sidebarGeometry(option.rect, caption, row.entry.downloads, call.has_value());
         const QPoint at = event->pos();
         if (row.entry.slug && g.star.contains(at))
             tip = row.entry.starred ? tr("Unstar (in Vantor too)") : tr("Star (in Vantor too)");
@@ -178,7 +184,7 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
         new ThemedLabel(tr("Sign in with Vantor to list all your apps and share stars with the admin."),
                         ColorToken::secondaryText, Theme::font(TextStyle::caption), prompt_);
     caption->setWordWrap(true);
-    signIn_ = new QPushButton(tr("Sign in with Vantor"), prompt_);
+    signIn_ = new ActionButton(tr("Sign in with Vantor"), ActionButton::Style::bordered, prompt_);
     signIn_->setFont(Theme::font(TextStyle::caption));
     connect(signIn_, &QPushButton::clicked, this, [this] { model_.vantor().signIn(); });
     column->addWidget(caption);
@@ -189,13 +195,14 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
     auto* row = new QHBoxLayout(problem_);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::badText, 13, problem_),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::badText, 13, problem_), 0,
+        Qt::AlignTop);
     problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
     problemText_->setWordWrap(true);
     problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
     row->addWidget(problemText_, 1);
-    auto* retry = new QPushButton(tr("Retry"), problem_);
+    auto* retry = new ActionButton(tr("Retry"), ActionButton::Style::bordered, problem_);
     retry->setFlat(true);
     retry->setFont(Theme::font(TextStyle::caption));
     retry->setCursor(Qt::PointingHandCursor);
@@ -251,9 +258,11 @@ AppList::AppList(AppModel& model, QWidget* parent)
     placeholder_ = new QWidget(list_->viewport());
     auto* column = new QVBoxLayout(placeholder_);
     column->setAlignment(Qt::AlignCenter);
-    placeholderSymbol_ = new SymbolView(QStringLiteral("square.stack"), ColorToken::faintText, 32, placeholder_);
+    placeholderSymbol_ =
+        new SymbolView(QStringLiteral("square.stack"), ColorToken::faintText, 32, placeholder_);
     placeholderTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), placeholder_);
-    placeholderText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), placeholder_);
+    placeholderText_ =
+        new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), placeholder_);
     placeholderText_->setWordWrap(true);
     for (QWidget* part : {static_cast<QWidget*>(placeholderSymbol_), static_cast<QWidget*>(placeholderTitle_),
                           static_cast<QWidget*>(placeholderText_)})
@@ -267,11 +276,12 @@ AppList::AppList(AppModel& model, QWidget* parent)
 
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_.setSidebarQuery(text.toStdString()); });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (showingSelection_ || !index.isValid()) return;
-        const QString id = index.data(SidebarListModel::idRole).toString();
-        if (!id.isEmpty()) model_.setSelectedAppID(id.toStdString());
-    });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (showingSelection_ || !index.isValid()) return;
+                const QString id = index.data(SidebarListModel::idRole).toString();
+                if (!id.isEmpty()) model_.setSelectedAppID(id.toStdString());
+            });
     connect(list_, &QListView::customContextMenuRequested, this, &AppList::showContextMenu);
     connect(rows_, &QAbstractItemModel::modelReset, this, [this] {
         showSelection();
@@ -337,7 +347,8 @@ void AppList::showPlaceholder() {
         placeholderTitle_->setText(tr("No apps yet"));
         placeholderText_->setText(tr("Sign in with Vantor below to see your apps."));
     } else if (noResults) {
-        placeholderTitle_->setText(tr("No Results for “%1”").arg(QString::fromStdString(model_.sidebarQuery())));
+        placeholderTitle_->setText(
+            tr("No Results for “%1”").arg(QString::fromStdString(model_.sidebarQuery())));
         placeholderText_->setText(tr("Check the spelling or try a new search."));
     }
     placeholder_->setGeometry(list_->viewport()->rect());

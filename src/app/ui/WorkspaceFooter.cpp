@@ -1,6 +1,7 @@
 #include "app/ui/WorkspaceFooter.h"
 
 #include "app/model/AppModel.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
@@ -28,11 +29,11 @@ WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* paren
     status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::body), this);
     status_->setWordWrap(true);
     status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
-    dismiss_ = new QPushButton(tr("Dismiss"), this);
+    dismiss_ = new ActionButton(tr("Dismiss"), ActionButton::Style::bordered, this);
     dismiss_->setFlat(true);
     dismiss_->setCursor(Qt::PointingHandCursor);
     connect(dismiss_, &QPushButton::clicked, this, [this] { model_.setMessage(std::nullopt); });
-    action_ = new QPushButton(this);
+    action_ = new ActionButton(QString(), ActionButton::Style::prominent, this);
     action_->setDefault(true);
     action_->setMinimumHeight(30);
     connect(action_, &QPushButton::clicked, this, &WorkspaceFooter::act);
@@ -54,10 +55,12 @@ FooterText WorkspaceFooter::text() const {
         text.stringStates.push_back(model_.stringReviewIndex().state(draft));
     text.passedStrings = static_cast<int>(model_.passedStringDrafts().size());
     text.catalogReady = model_.catalogReady();
-    for (const auto& [purchase, prices] : model_.pricePlans()) text.pricesPlanned = text.pricesPlanned || !prices.empty();
+    for (const auto& [purchase, prices] : model_.pricePlans())
+        text.pricesPlanned = text.pricesPlanned || !prices.empty();
     text.listingLoading = model_.listingLoading();
     text.cycle = model_.selectedCycle();
-    if (model_.listing() && model_.listing()->version) text.versionString = model_.listing()->version->versionString;
+    if (model_.listing() && model_.listing()->version)
+        text.versionString = model_.listing()->version->versionString;
     const std::optional<UploadPlans>& plans = model_.uploadPlans();
     if (const UploadPlan* plan = plans && plans->text ? &*plans->text : nullptr) {
         FooterText::PlanFacts facts;
@@ -97,8 +100,9 @@ void WorkspaceFooter::refresh() {
     action_->setEnabled(true);
     if (next.action == FooterText::Action::writeTranslations) {
         action_->setEnabled(!busy && model_.catalogReady());
-        action_->setToolTip(busy ? plainText(tr("Available when this finishes: %1").arg(QString::fromStdString(*busy)))
-                                 : tr("Imports the translations another agent passed into the Xcode project"));
+        action_->setToolTip(
+            busy ? plainText(tr("Available when this finishes: %1").arg(QString::fromStdString(*busy)))
+                 : tr("Imports the translations another agent passed into the Xcode project"));
     } else if (next.action == FooterText::Action::upload) {
         action_->setEnabled(!footer.uploadDisabled(busy.has_value(), shotPlanBlocked()));
     }
