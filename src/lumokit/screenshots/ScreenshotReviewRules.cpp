@@ -1,8 +1,8 @@
 // The review's rules that judge recognized lines by themselves: the lonely last word, the scripts
 // of a text, the English app screen and the app's own ellipses.
+#include "base/LanguageGuesser.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
-#include "platform/LanguageGuesser.h"
 #include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotReview.h"
 
