@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,12 +54,87 @@ TEST(Layering, AppTextStandsOnTheStoreAndTheBase) {
                 << "apptext/" << file << " includes " << area << "/";
 }
 
-// The platform layers' interfaces (text recognition, language guessing) stand below every area.
-TEST(Layering, ScreenshotsStandOnTheStoreResearchAndAppText) {
-    static const std::set<std::string> below{"base", "store", "research", "apptext", "screenshots", "platform"};
+TEST(Layering, ScreenshotsStandOnTheStoreAndAppText) {
+    static const std::set<std::string> below{"base", "store", "apptext", "screenshots"};
     for (const auto& [area, files] : includedAreas("screenshots"))
         for (const auto& file : files)
             EXPECT_TRUE(below.contains(area)) << "screenshots/" << file << " includes " << area << "/";
+}
+
+namespace {
+
+// Each area of the core with the areas directly beneath it; an area stands on everything below those
+// too. The sign-in library is its own library beneath the core.
+const std::map<std::string, std::set<std::string>>& floors() {
+    static const std::map<std::string, std::set<std::string>> beneath{
+        {"base", {}},
+        {"signin", {}},
+        {"store", {"base"}},
+        {"apptext", {"store"}},
+        {"account", {"store", "signin"}},
+        {"asc", {"account"}},
+        {"ads", {"asc"}},
+        {"research", {"asc"}},
+        {"screenshots", {"apptext"}},
+        {"tracking", {"ads", "research"}},
+        {"impact", {"research"}},
+        {"sync", {"research"}},
+        {"publish", {"asc", "screenshots"}},
+        {"pricing", {"publish"}},
+        {"mcp", {"tracking", "impact", "sync", "pricing"}},
+    };
+    return beneath;
+}
+
+std::set<std::string> standsOn(const std::string& area) {
+    std::set<std::string> below;
+    std::vector<std::string> open{area};
+    while (!open.empty()) {
+        const std::string next = open.back();
+        open.pop_back();
+        for (const auto& lower : floors().at(next))
+            if (below.insert(lower).second) open.push_back(lower);
+    }
+    return below;
+}
+
+} // namespace
+
+TEST(Layering, EveryAreaOfTheCoreHasItsFloor) {
+    const std::filesystem::path core = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit";
+    for (const auto& entry : std::filesystem::directory_iterator(core)) {
+        if (!entry.is_directory()) continue;
+        EXPECT_TRUE(floors().contains(entry.path().filename().string())) << entry.path().filename() << " has no floor";
+    }
+    for (const auto& [area, beneath] : floors())
+        EXPECT_FALSE(standsOn(area).contains(area)) << area << " stands on itself";
+}
+
+TEST(Layering, EveryAreaIncludesOnlyItselfAndTheAreasItStandsOn) {
+    for (const auto& [area, beneath] : floors()) {
+        if (area == "signin") continue;
+        const std::set<std::string> below = standsOn(area);
+        for (const auto& [included, files] : includedAreas(area)) {
+            if (included == area || below.contains(included) || included == "platform") continue;
+            for (const auto& file : files) ADD_FAILURE() << area << "/" << file << " includes " << included << "/";
+        }
+    }
+}
+
+// The platform layers stand on the core; the core takes from them only the secret store's interface,
+// which the sign-in library beneath the core shares.
+TEST(Layering, TheCoreTakesOnlyTheSecretStoreFromThePlatformLayers) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"platform/([^"]+)")re");
+    const std::filesystem::path core = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(core)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(file, line);)
+            if (std::regex_search(line, match, include)) {
+                EXPECT_EQ(match[1].str(), "SecretStore.h") << entry.path().filename() << " includes platform/" << match[1];
+            }
+    }
 }
 
 namespace {

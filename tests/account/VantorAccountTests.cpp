@@ -1,3 +1,4 @@
+#include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "base/CurlHTTPClient.h"
 #include "base/ISO8601.h"
@@ -6,7 +7,6 @@
 #include "fakes/TempFolder.h"
 #include "platform/InMemorySecretStore.h"
 #include "store/LumoStore.h"
-#include "sync/SyncError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "account/SyncError.h"
 #include "account/VantorProducts.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
-#include "sync/SyncError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "account/SyncError.h"
 #include "account/VantorSyncClient.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/RecordingHTTPClient.h"
-#include "sync/SyncError.h"
 
 #include <gtest/gtest.h>
 

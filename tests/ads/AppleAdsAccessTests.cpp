@@ -1,8 +1,8 @@
+#include "account/SyncError.h"
 #include "ads/AppleAdsAccess.h"
 #include "ads/AppleAdsFixture.h"
 #include "fakes/TempFolder.h"
 #include "platform/InMemorySecretStore.h"
-#include "sync/SyncError.h"
 
 #include <fstream>
 #include <map>

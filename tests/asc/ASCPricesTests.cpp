@@ -1,6 +1,7 @@
 #include "asc/ASCFixture.h"
 #include "base/UTCDays.h"
 #include "pricing/PriceSuggestion.h"
+#include "pricing/PurchasePricing.h"
 #include "store/CurrentPrice.h"
 #include "store/PriceLevel.h"
 
@@ -145,7 +146,7 @@ TEST_F(ASCReadPricingTests, SuggestsOnePointPerTerritoryFromEachTierOnce) {
                                                    {"DEU", {"DEU", 0.95, 1, "2023"}},
                                                    {"IND", {"IND", 20, 80, "2023"}}};
     std::vector<std::string> progress;
-    const auto rows = client->readPricing("iap1", levels, [&](const std::string& text) { progress.push_back(text); });
+    const auto rows = PurchasePricing::read(*client, "iap1", levels, [&](const std::string& text) { progress.push_back(text); });
     EXPECT_EQ(progress, (std::vector<std::string>{"Reading current prices…", "Reading USA price points…",
                                                   "Reading price tier 1 of 2…", "Reading price tier 2 of 2…"}));
     ASSERT_EQ(rows.size(), 5u);
@@ -166,7 +167,7 @@ TEST_F(ASCReadPricingTests, SuggestsOnePointPerTerritoryFromEachTierOnce) {
 TEST_F(ASCReadPricingTests, AFailingTierReadFailsTheWholeReading) {
     api.on("GET", "/v1/inAppPurchasePricePoints/t199/equalizations",
            FakeAppStoreConnect::errors(404, {{{"detail", "Gone."}}}));
-    EXPECT_EQ(errorOf([&] { client->readPricing("iap1", {}); }).status(), 404);
+    EXPECT_EQ(errorOf([&] { PurchasePricing::read(*client, "iap1", {}); }).status(), 404);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "asc/AppleAccess.h"
 #include "asc/VantorAppleToken.h"
@@ -10,7 +11,6 @@
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "platform/InMemorySecretStore.h"
-#include "sync/SyncError.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "account/SyncError.h"
 #include "account/SyncHash.h"
 #include "account/VantorSyncClient.h"
 #include "base/CurlHTTPClient.h"
@@ -5,7 +6,6 @@
 #include "fakes/FakeVantorService.h"
 #include "impact/VantorImpact.h"
 #include "store/StoreFixture.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 

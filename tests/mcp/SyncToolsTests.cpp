@@ -1,7 +1,7 @@
+#include "account/SyncError.h"
 #include "fakes/ScopedEnvironment.h"
 #include "mcp/ReleaseToolsFixture.h"
 #include "sync/SyncEngine.h"
-#include "sync/SyncError.h"
 #include "sync/VantorSyncTransport.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 // Recognizers and language guessers that answer from a script, and small real images for them to
 // be asked about.
-#include "platform/LanguageGuesser.h"
-#include "platform/TextRecognizer.h"
+#include "base/LanguageGuesser.h"
+#include "base/TextRecognizer.h"
 #include "screenshots/ScreenshotReview.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
+#include "account/SyncError.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeVantorService.h"
 #include "fakes/ScopedEnvironment.h"
 #include "store/StoreFixture.h"
 #include "sync/SyncEngine.h"
-#include "sync/SyncError.h"
 #include "sync/VantorSyncTransport.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
+#include "account/SyncError.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/ManualClock.h"
-#include "sync/SyncError.h"
 #include "sync/VantorSyncTransport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,9 @@
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
+#include "pricing/PurchasePricing.h"
+#include "pricing/SubscriptionPricing.h"
 #include "pricing/WorldBank.h"
-#include "publish/SubscriptionPricing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +63,7 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
             co_await workers_->run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
                 const WorldBank::Levels levels = WorldBank::levels(*store, *http, *clock, base);
                 if (subscription) return SubscriptionPricing::read(*asc, purchaseID, levels, progress);
-                return asc->readPricing(purchaseID, levels, progress);
+                return PurchasePricing::read(*asc, purchaseID, levels, progress);
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
         if (generation == selectionGeneration_ && appID == selectedAppID_) {

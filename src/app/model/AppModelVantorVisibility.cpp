@@ -2,6 +2,7 @@
 // owner keeps a copy there (cached for half an hour per app), else Apple's analytics reports
 // downloaded into the store and measured here; and the request that starts those reports.
 #include "app/model/AppModel.h"
+#include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "account/VantorSyncClient.h"
 #include "app/model/Schedule.h"
@@ -9,7 +10,6 @@
 #include "asc/AppStoreConnect.h"
 #include "impact/VantorImpact.h"
 #include "impact/VisibilityRefresh.h"
-#include "sync/SyncError.h"
 
 namespace lumo {
 

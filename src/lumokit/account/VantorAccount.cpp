@@ -1,10 +1,10 @@
 #include "account/VantorAccount.h"
 
+#include "account/SyncError.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "signin/MemberAuthError.h"
 #include "store/LumoStore.h"
-#include "sync/SyncError.h"
 
 #include <cstdlib>
 

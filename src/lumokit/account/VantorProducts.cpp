@@ -1,8 +1,8 @@
 #include "account/VantorProducts.h"
 
+#include "account/SyncError.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

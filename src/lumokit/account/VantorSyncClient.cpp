@@ -1,9 +1,9 @@
 #include "account/VantorSyncClient.h"
 
+#include "account/SyncError.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
 #include "base/URLBuilder.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 #include "ads/AppleAdsAccess.h"
 
+#include "account/SyncError.h"
 #include "account/VantorSyncClient.h"
 #include "ads/AdsJSON.h"
 #include "asc/ES256Key.h"
 #include "base/ISO8601.h"
 #include "base/LumoError.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 

@@ -27,10 +27,6 @@ std::optional<std::string> readProjectText(const std::string& path) {
     return readFileText(path, projectFileLimit);
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.ends_with(suffix);
-}
-
 // The extension of a file name (after its last dot), empty when it has none.
 std::string_view nameExtension(std::string_view name) {
     const auto dot = name.find_last_of('.');
@@ -62,7 +58,7 @@ void walkForProject(const fs::path& folder, int depth, int maximumDepth, const s
     for (const auto& entry : listing) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with('.')) continue;
-        if (endsWith(name, ".xcodeproj")) {
+        if (name.ends_with(".xcodeproj")) {
             considerProject(entry.path(), plain, quoted, best);
             continue;
         }
@@ -70,7 +66,7 @@ void walkForProject(const fs::path& folder, int depth, int maximumDepth, const s
             continue;
         std::error_code kind;
         if (!entry.is_directory(kind) || kind) continue;
-        if (endsWith(name, ".xcworkspace") || endsWith(name, ".app") || endsWith(name, ".xcassets")) continue;
+        if (name.ends_with(".xcworkspace") || name.ends_with(".app") || name.ends_with(".xcassets")) continue;
         walkForProject(entry.path(), depth + 1, maximumDepth, plain, quoted, best);
     }
 }
@@ -92,7 +88,7 @@ bool prunedEntry(const fs::directory_entry& entry, const std::string& name, bool
     static const std::set<std::string> testAndVendorFolders{"Tests", "Preview Content", "Vendor", "Vendors"};
     static const std::set<std::string_view> bundleExtensions{"app", "xcassets", "framework", "bundle", "xcloc"};
     if (ProjectFinder::skippedFolders().contains(name) || testAndVendorFolders.contains(name)) return true;
-    if (folder && endsWith(name, "Tests")) return true;
+    if (folder && name.ends_with("Tests")) return true;
     if (bundleExtensions.contains(nameExtension(name))) return true;
     std::error_code linkError;
     if (entry.is_symlink(linkError) && !linkError) return true;
@@ -142,7 +138,7 @@ std::optional<std::string> ProjectFinder::resolve(const std::string& workspace) 
                 location = run;
                 break;
             }
-        if (endsWith(location, ".xcodeproj") && location.find("Pods") == std::string::npos) {
+        if (location.ends_with(".xcodeproj") && location.find("Pods") == std::string::npos) {
             const auto colon = location.find_last_of(':');
             const std::string relative = colon == std::string::npos ? location : location.substr(colon + 1);
             const std::string candidate =
@@ -177,7 +173,7 @@ std::vector<std::string> ProjectFinder::sourceFiles(const std::string& root, con
 }
 
 std::vector<std::string> ProjectFinder::knownRegions(const std::string& project) {
-    if (!endsWith(project, ".xcodeproj")) return {};
+    if (!project.ends_with(".xcodeproj")) return {};
     const auto text = readProjectText(project + "/project.pbxproj");
     if (!text) return {};
     static const Regex pattern(R"(knownRegions = \(([^)]*)\))");

@@ -3,6 +3,7 @@
 #include "apptext/ProjectLock.h"
 #include "apptext/ProjectStrings.h"
 #include "apptext/StringCatalog.h"
+#include "apptext/XLIFF.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 
@@ -34,17 +35,11 @@ std::optional<std::string> projectWriteProblem(const ProjectStrings& fresh, cons
     return std::nullopt;
 }
 
-std::string_view localElementName(const pugi::xml_node& node) {
-    const std::string_view name = node.name();
-    const auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 // Every element below the node, at any depth, whose local name is the one given, in document order.
 void elementsNamed(const pugi::xml_node& node, std::string_view name, std::vector<pugi::xml_node>& found) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (localElementName(child) == name) found.push_back(child);
+        if (XLIFF::localName(child) == name) found.push_back(child);
         elementsNamed(child, name, found);
     }
 }
@@ -55,8 +50,8 @@ bool setTarget(pugi::xml_node unit, const std::string& text) {
     std::vector<pugi::xml_node> targets;
     for (pugi::xml_node child = unit.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (!source && localElementName(child) == "source") source = child;
-        if (localElementName(child) == "target") targets.push_back(child);
+        if (!source && XLIFF::localName(child) == "source") source = child;
+        if (XLIFF::localName(child) == "target") targets.push_back(child);
     }
     if (!source) return false;
     for (const auto& target : targets)

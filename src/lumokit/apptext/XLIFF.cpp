@@ -17,15 +17,8 @@ namespace {
 // Exports of the largest apps are tens of megabytes; far more is no export.
 constexpr std::size_t xliffSizeLimit = std::size_t{512} << 20;
 
-// The element's name without its namespace prefix.
-std::string_view localName(const pugi::xml_node& node) {
-    const std::string_view name = node.name();
-    const auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 bool isElement(const pugi::xml_node& node, std::string_view name) {
-    return node.type() == pugi::node_element && localName(node) == name;
+    return node.type() == pugi::node_element && XLIFF::localName(node) == name;
 }
 
 pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view name) {
@@ -76,7 +69,7 @@ void collectUnits(const pugi::xml_node& element, const std::string& file, bool u
                   std::vector<XLIFF::Unit>& units) {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (localName(child) == "trans-unit") units.push_back(readUnit(child, file, underNo));
+        if (XLIFF::localName(child) == "trans-unit") units.push_back(readUnit(child, file, underNo));
         collectUnits(child, file, underNo || marksUntranslatable(child), units);
     }
 }
@@ -85,7 +78,7 @@ void collectUnits(const pugi::xml_node& element, const std::string& file, bool u
 void collectFiles(const pugi::xml_node& element, std::vector<pugi::xml_node>& files) {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (localName(child) == "file") files.push_back(child);
+        if (XLIFF::localName(child) == "file") files.push_back(child);
         collectFiles(child, files);
     }
 }
@@ -180,6 +173,12 @@ std::vector<std::pair<std::string, XLIFF>> XLIFF::readExport(const std::string& 
                                read(folder + "/" + name + "/Localized Contents/" + language + ".xliff"));
     }
     return documents;
+}
+
+std::string_view XLIFF::localName(const pugi::xml_node& node) {
+    const std::string_view name = node.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 } // namespace lumo

@@ -9,6 +9,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace lumo {
@@ -63,6 +64,8 @@ public:
 
     // The parse options every document is read with: white space kept, no DTD.
     static unsigned int parseOptions();
+    // The element's name without its namespace prefix.
+    static std::string_view localName(const pugi::xml_node& node);
 };
 
 } // namespace lumo

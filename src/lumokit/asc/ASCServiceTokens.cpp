@@ -1,11 +1,11 @@
 // The web-service kind of ASCTokenSource: App Store Connect tokens issued for the member's
 // workspace.
+#include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "account/VantorSyncClient.h"
 #include "asc/ASCTokenSource.h"
 #include "asc/VantorAppleToken.h"
 #include "base/LumoError.h"
-#include "sync/SyncError.h"
 
 namespace lumo {
 

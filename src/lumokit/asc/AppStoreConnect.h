@@ -32,9 +32,7 @@ struct UploadPlan;
 struct UploadProgress;
 struct UploadResult;
 struct CurrentPrice;
-struct PriceLevel;
 struct PricePoint;
-struct PriceSuggestion;
 struct AssetSpecs;
 struct LibraryImageEntry;
 struct ProcessingScreenshotSet;
@@ -162,15 +160,6 @@ public:
                                         std::stop_token stop = {});
     // What the point corresponds to in every other territory, by territory.
     std::map<std::string, PricePoint> equalizations(const std::string& pricePointID, std::stop_token stop = {});
-    // The whole reading for a price plan: current prices, the base territory's points, the plan over
-    // the levels and the equalizations of each planned tier; one suggestion per current price.
-    // `progress` hears a sentence before each stage. Nothing partial is returned on a failure.
-    // (Defined with the planner, in pricing/PriceReading.cpp.)
-    std::vector<PriceSuggestion> readPricing(const std::string& purchaseID,
-                                             const std::map<std::string, PriceLevel>& levels,
-                                             const std::function<void(const std::string&)>& progress = {},
-                                             std::stop_token stop = {});
-
     // Prices of subscriptions (ASCPrices.cpp).
 
     // The price each territory charges today (the latest start date not after today), sorted by

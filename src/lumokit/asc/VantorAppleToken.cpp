@@ -1,7 +1,7 @@
 #include "asc/VantorAppleToken.h"
 
+#include "account/SyncError.h"
 #include "base/ISO8601.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 

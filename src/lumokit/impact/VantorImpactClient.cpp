@@ -1,3 +1,4 @@
+#include "account/SyncError.h"
 #include "account/SyncHash.h"
 #include "account/VantorSyncClient.h"
 #include "base/HTTPClient.h"
@@ -6,7 +7,6 @@
 #include "base/Text.h"
 #include "impact/VantorImpact.h"
 #include "store/LumoStore.h"
-#include "sync/SyncError.h"
 
 #include <nlohmann/json.hpp>
 

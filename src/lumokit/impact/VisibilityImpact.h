@@ -1,6 +1,6 @@
 #pragma once
 
-#include "research/CountryReview.h"
+#include "impact/CountryReview.h"
 #include "store/Release.h"
 #include "store/VisibilityRow.h"
 

@@ -3,7 +3,7 @@
 #include "account/CanonicalJSONWriter.h"
 #include "base/LumoError.h"
 #include "base/RecordJSON.h"
-#include "publish/SubscriptionPricing.h"
+#include "pricing/SubscriptionPricing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "publish/AnswerMembers.h"
 
+#include "base/LumoError.h"
+
 #include <nlohmann/json.hpp>
 
 namespace lumo {
@@ -13,6 +15,12 @@ const nlohmann::json* answerMember(const nlohmann::json& object, const char* key
 std::optional<std::string> answerText(const nlohmann::json& object, const char* key) {
     const nlohmann::json* text = answerMember(object, key, nlohmann::json::value_t::string);
     return text ? std::optional(text->get<std::string>()) : std::nullopt;
+}
+
+nlohmann::json answerJSON(const std::string& text, std::string_view what) {
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) throw LumoError::badData(std::string(what) + " isn't JSON.");
+    return json;
 }
 
 } // namespace lumo

@@ -14,12 +14,6 @@ namespace lumo {
 
 namespace {
 
-nlohmann::json versionsJSON(const std::string& text, const char* what) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw LumoError::badData(std::string(what) + " isn't JSON.");
-    return json;
-}
-
 const nlohmann::json* versionsObject(const nlohmann::json* json, const char* key) {
     return json ? answerMember(*json, key, nlohmann::json::value_t::object) : nullptr;
 }
@@ -68,7 +62,7 @@ std::string AppStoreConnect::createVersion(const std::string& appID, const std::
           {"attributes", {{"platform", platform}, {"versionString", versionString}}},
           {"relationships", {{"app", {{"data", {{"type", "apps"}, {"id", appID}}}}}}}}}};
     const nlohmann::json answer =
-        versionsJSON(send("/v1/appStoreVersions", "POST", recordjson::compactText(body)),
+        answerJSON(send("/v1/appStoreVersions", "POST", recordjson::compactText(body)),
                      "Apple's answer to the new version");
     const nlohmann::json* data = versionsObject(&answer, "data");
     const auto id = data ? answerText(*data, "id") : std::nullopt;
@@ -77,7 +71,7 @@ std::string AppStoreConnect::createVersion(const std::string& appID, const std::
 }
 
 std::vector<ASCBuild> AppStoreConnect::builds(const std::string& appID, int limit) {
-    const nlohmann::json answer = versionsJSON(
+    const nlohmann::json answer = answerJSON(
         get("/v1/builds?filter[app]=" + percentEncode(appID) + "&limit=" + std::to_string(limit) +
             "&include=preReleaseVersion&fields[builds]=version,processingState,uploadedDate,preReleaseVersion"
             "&fields[preReleaseVersions]=version"),
@@ -95,7 +89,7 @@ std::vector<ASCBuild> AppStoreConnect::builds(const std::string& appID, int limi
 
 std::optional<std::string> AppStoreConnect::versionBuild(const std::string& versionID) {
     const nlohmann::json answer =
-        versionsJSON(get("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build"),
+        answerJSON(get("/v1/appStoreVersions/" + segment(versionID) + "/relationships/build"),
                      "Apple's answer about the build");
     const nlohmann::json* data = versionsObject(&answer, "data");
     return data ? answerText(*data, "id") : std::nullopt;

@@ -119,10 +119,6 @@ void sortByPreference(std::vector<std::string>& groups, const std::vector<std::s
                      [&](const std::string& a, const std::string& b) { return rankOf(a) < rankOf(b); });
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 } // namespace
 
 AssetSpecs AssetSpecs::parse(std::string_view body) {
@@ -153,15 +149,15 @@ std::optional<std::string> deviceGroup(const std::vector<std::string>& candidate
         return found == candidates.end() ? std::nullopt : std::optional(*found);
     };
     const auto prefixed = [](std::string_view prefix) {
-        return [prefix](const std::string& group) { return startsWith(group, prefix); };
+        return [prefix](const std::string& group) { return group.starts_with(prefix); };
     };
-    if (startsWith(folder, "iphone-duo"))
+    if (folder.starts_with("iphone-duo"))
         return first([](const std::string& group) { return group.find("DUO") != std::string::npos; });
-    if (startsWith(folder, "ipad")) return first(prefixed("IPAD"));
-    if (startsWith(folder, "mac")) return first(prefixed("MAC"));
-    if (startsWith(folder, "watch")) return first(prefixed("WATCH"));
+    if (folder.starts_with("ipad")) return first(prefixed("IPAD"));
+    if (folder.starts_with("mac")) return first(prefixed("MAC"));
+    if (folder.starts_with("watch")) return first(prefixed("WATCH"));
     return first([](const std::string& group) {
-        return startsWith(group, "IPHONE") && group.find("DUO") == std::string::npos;
+        return group.starts_with("IPHONE") && group.find("DUO") == std::string::npos;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "publish/AnswerMembers.h"
 #include "base/HTTPClient.h"
 #include "base/LumoError.h"
+#include "base/PathName.h"
 #include "base/RecordJSON.h"
 #include "publish/AssetSpecs.h"
 #include "publish/ScreenshotImageFile.h"
@@ -35,11 +36,6 @@ std::string conflictToken() {
     for (int index = 0; index < 4; ++index)
         token += digits[generator() % 16];
     return token;
-}
-
-std::string lastPathComponent(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The byte range an operation sends. The range is checked against the image's size before a byte

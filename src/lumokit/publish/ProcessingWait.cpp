@@ -88,7 +88,7 @@ public:
                     result_.failures.push_back(notPlacedFailure(waiting[later].set, endReason_));
                     ++notPlaced;
                 }
-                reportNotPlaced(notPlaced);
+                reportNotPlaced(notPlaced, endReason_, progress_);
                 return std::move(result_);
             }
             waiting = std::move(next);
@@ -173,13 +173,6 @@ private:
             asc_.getDecoded("/v1/appAssetLibraryImages/" + AppStoreConnect::segment(id), stop_).resources();
         if (answer.empty()) throw LumoError::badData("No library image in App Store Connect's response");
         return table_.insert_or_assign(id, std::move(answer.front())).first->second;
-    }
-
-    void reportNotPlaced(std::size_t count) const {
-        if (!progress_ || count == 0) return;
-        progress_("The upload stopped (" + endReason_ + "); " + std::to_string(count) +
-                  (count == 1 ? " screenshot set was" : " screenshot sets were") +
-                  " not placed. Upload again to place " + (count == 1 ? "it." : "them."));
     }
 
     AppStoreConnect& asc_;

@@ -82,15 +82,15 @@ private:
     std::string reason_;
 };
 
+} // namespace
+
 void reportNotPlaced(std::size_t count, const std::string& reason,
-                     const AppStoreConnect::ProgressText& progress) {
+                     const std::function<void(const std::string&)>& progress) {
     if (!progress || count == 0) return;
     progress("The upload stopped (" + reason + "); " + std::to_string(count) +
              (count == 1 ? " screenshot set was" : " screenshot sets were") +
              " not placed. Upload again to place " + (count == 1 ? "it." : "them."));
 }
-
-} // namespace
 
 bool isAuthorizationFailure(const std::exception& error) {
     const auto* lumo = dynamic_cast<const LumoError*>(&error);

@@ -2,6 +2,7 @@
 
 #include "publish/ScreenshotUploadPlan.h"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -72,6 +73,9 @@ ScreenshotUploadResult::Failure stoppedSetFailure(const ScreenshotSetUpload& set
 
 // The entry of a set the run never placed because it ended early for `reason`.
 ScreenshotUploadResult::Failure notPlacedFailure(const ScreenshotSetUpload& set, const std::string& reason);
+// Tells `progress` how many sets the run never placed because it ended early for `reason`.
+void reportNotPlaced(std::size_t count, const std::string& reason,
+                     const std::function<void(const std::string&)>& progress);
 
 // The user-facing description of any error.
 std::string failureDescription(const std::exception& error);

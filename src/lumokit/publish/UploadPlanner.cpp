@@ -2,11 +2,11 @@
 
 #include "asc/ASCListing.h"
 #include "asc/AppStoreConnect.h"
+#include "asc/ListingRules.h"
 #include "base/LumoError.h"
 #include "base/ParsedURL.h"
 #include "base/RecordJSON.h"
 #include "base/Text.h"
-#include "mcp/ListingRules.h"
 #include "store/Proposal.h"
 #include "store/PurchaseDraft.h"
 

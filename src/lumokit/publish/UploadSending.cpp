@@ -33,12 +33,6 @@ const std::set<std::string>& localizationParentTypes() {
     return types;
 }
 
-nlohmann::json sendingJSON(const std::string& text, const std::string& what) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw LumoError::badData(what + " isn't JSON.");
-    return json;
-}
-
 // A JSON:API type name goes into a path as it is, so it must be a plain name.
 std::string sendingTypeName(const std::string& type, const char* failure) {
     const bool plain = !type.empty() && std::all_of(type.begin(), type.end(), [](char c) {
@@ -63,7 +57,7 @@ std::string newVersionID(AppStoreConnect& asc, const UploadStep& step, const std
     try {
         const std::string reply = asc.send(step.path, "POST", step.body);
         started = true;
-        const nlohmann::json answer = sendingJSON(reply, "Apple's answer to the version start");
+        const nlohmann::json answer = answerJSON(reply, "Apple's answer to the version start");
         const nlohmann::json* data = answerMember(answer, "data", nlohmann::json::value_t::object);
         const auto id = data ? answerText(*data, "id") : std::nullopt;
         if (!id) throw LumoError::badData("Apple didn't return the new version");
@@ -102,7 +96,7 @@ PurchaseVersionTarget openPurchaseVersion(AppStoreConnect& asc, const UploadStep
 
 UploadStep retargetStep(const UploadStep& step, const PurchaseVersionTarget& target) {
     static const char* const failure = "can't read the step to point it at the new version";
-    const nlohmann::json body = sendingJSON(step.body, "The step's body");
+    const nlohmann::json body = answerJSON(step.body, "The step's body");
     const nlohmann::json* data = answerMember(body, "data", nlohmann::json::value_t::object);
     const auto type = data ? answerText(*data, "type") : std::nullopt;
     if (!type) throw LumoError::badData(failure);
@@ -134,7 +128,7 @@ UploadStep retargetStep(const UploadStep& step, const PurchaseVersionTarget& tar
 // A create Apple refused because the language exists: send it as an update of that localization.
 void updateExistingLocalization(AppStoreConnect& asc, const UploadStep& step) {
     static const char* const failure = "can't read the step to retry it as an update";
-    const nlohmann::json body = sendingJSON(step.body, "The step's body");
+    const nlohmann::json body = answerJSON(step.body, "The step's body");
     const nlohmann::json* data = answerMember(body, "data", nlohmann::json::value_t::object);
     const auto type = data ? answerText(*data, "type") : std::nullopt;
     const nlohmann::json* attributes =

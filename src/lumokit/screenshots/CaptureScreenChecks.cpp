@@ -1,7 +1,7 @@
 // The review's further questions about raw captures: the language a capture reads in, text cut by
 // the screen's edge, how busy the screen is below a height, and a mostly empty screen.
+#include "base/LanguageGuesser.h"
 #include "base/Text.h"
-#include "platform/LanguageGuesser.h"
 #include "screenshots/GrayThumbnail.h"
 #include "screenshots/ScreenshotReview.h"
 

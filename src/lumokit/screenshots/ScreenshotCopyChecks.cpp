@@ -1,6 +1,6 @@
 // The checks of proposed screenshot words and of the words about to be drawn.
+#include "base/CopyCheck.h"
 #include "base/Text.h"
-#include "research/CopyCheck.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "store/Catalog.h"
 

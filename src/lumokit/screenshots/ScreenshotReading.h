@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/LanguageGuesser.h"
-#include "platform/TextRecognizer.h"
+#include "base/LanguageGuesser.h"
+#include "base/TextRecognizer.h"
 
 #include <optional>
 #include <string>

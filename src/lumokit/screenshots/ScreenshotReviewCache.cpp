@@ -1,7 +1,7 @@
 // The operations around the review that its callers use directly: the upload check with its
 // process-wide cache, the screen fingerprint, and records for unreadable images and added problems.
 #include "base/AppFolders.h"
-#include "platform/TextRecognizer.h"
+#include "base/TextRecognizer.h"
 #include "screenshots/GrayThumbnail.h"
 #include "screenshots/ProblemCache.h"
 #include "screenshots/ScreenshotReview.h"

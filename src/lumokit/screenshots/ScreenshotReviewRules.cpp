@@ -1,8 +1,8 @@
 // The review's rules that judge recognized lines by themselves: the lonely last word, the scripts
 // of a text, the English app screen and the app's own ellipses.
+#include "base/LanguageGuesser.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
-#include "platform/LanguageGuesser.h"
 #include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotReview.h"
 
@@ -14,10 +14,6 @@ namespace {
 
 std::u32string lineKey(const std::string& text) {
     return ScreenshotReview::normalizedCharacters(text);
-}
-
-bool endsWith(const std::u32string& text, const std::u32string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 std::string joinedLineTexts(const std::vector<ScreenshotReview::Line>& lines) {
@@ -84,7 +80,7 @@ std::vector<std::string> ScreenshotReview::lastLineProblem(const std::vector<Lin
     if (chosen.size() < 2) return {};
     const Line& last = *chosen.back();
     const Line& previous = *chosen[chosen.size() - 2];
-    if (!endsWith(target, lineKey(last.text)) || Text::trimmedSpaces(last.text).find(' ') != std::string::npos)
+    if (!target.ends_with(lineKey(last.text)) || Text::trimmedSpaces(last.text).find(' ') != std::string::npos)
         return {};
     if (last.width >= 0.45 * previous.width) return {};
     if (isSubheadline)

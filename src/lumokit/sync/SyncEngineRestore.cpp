@@ -1,8 +1,8 @@
 #include "sync/SyncEngine.h"
 
+#include "account/SyncError.h"
 #include "base/RandomUUID.h"
 #include "store/LumoStore.h"
-#include "sync/SyncError.h"
 #include "sync/SyncKind.h"
 
 #include <array>

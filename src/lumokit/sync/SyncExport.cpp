@@ -1,6 +1,7 @@
 #include "sync/SyncStore.h"
 
 #include "account/SyncTime.h"
+#include "base/PathName.h"
 #include "base/Text.h"
 #include "store/LumoStore.h"
 #include "sync/ParallelExport.h"
@@ -522,12 +523,6 @@ size_t pathEnd(std::string_view text, size_t at) {
         at = next;
     }
     return at;
-}
-
-std::string lastPathComponent(std::string_view path) {
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 } // namespace

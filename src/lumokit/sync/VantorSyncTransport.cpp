@@ -1,6 +1,6 @@
 #include "sync/VantorSyncTransport.h"
 
-#include "sync/SyncError.h"
+#include "account/SyncError.h"
 
 #include <algorithm>
 #include <charconv>

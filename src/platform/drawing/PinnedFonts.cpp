@@ -91,16 +91,12 @@ constexpr const char* scriptFamilies = "Noto Sans Arabic, Noto Sans Hebrew, Noto
                                        "Noto Sans Bengali, Noto Sans Gujarati, Noto Sans Gurmukhi, Noto Sans Kannada, "
                                        "Noto Sans Malayalam, Noto Sans Oriya, Noto Sans Tamil, Noto Sans Telugu, ";
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // The region of the CJK face: Japanese, Korean, traditional or simplified Chinese.
 std::string cjkRegion(const std::string& locale) {
-    if (startsWith(locale, "ja")) return "JP";
-    if (startsWith(locale, "ko")) return "KR";
-    if (startsWith(locale, "zh-Hant") || locale == "zh-TW" || locale == "zh-HK") return "TC";
-    if (startsWith(locale, "zh")) return "SC";
+    if (locale.starts_with("ja")) return "JP";
+    if (locale.starts_with("ko")) return "KR";
+    if (locale.starts_with("zh-Hant") || locale == "zh-TW" || locale == "zh-HK") return "TC";
+    if (locale.starts_with("zh")) return "SC";
     return "";
 }
 

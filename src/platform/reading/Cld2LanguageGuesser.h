@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LanguageGuesser.h"
+#include "base/LanguageGuesser.h"
 
 namespace lumo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextRecognizer.h"
+#include "base/TextRecognizer.h"
 
 #include <string>
 #include <vector>

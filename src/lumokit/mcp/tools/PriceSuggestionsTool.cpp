@@ -8,8 +8,9 @@
 #include "mcp/ToolSchema.h"
 #include "mcp/tools/ToolDefinition.h"
 #include "pricing/PriceSuggestion.h"
+#include "pricing/PurchasePricing.h"
+#include "pricing/SubscriptionPricing.h"
 #include "pricing/WorldBank.h"
-#include "publish/SubscriptionPricing.h"
 #include "store/LumoStore.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ std::string getPriceSuggestions(MCPServer& server, const json& arguments) {
     const WorldBank::Levels levels = priceLevels(server);
     const std::vector<PriceSuggestion> suggestions =
         purchase->isSubscription() ? SubscriptionPricing::read(*asc, purchaseID, levels, {}, server.stopToken())
-                                   : asc->readPricing(purchaseID, levels, {}, server.stopToken());
+                                   : PurchasePricing::read(*asc, purchaseID, levels, {}, server.stopToken());
 
     json rows = json::array();
     for (const PriceSuggestion& suggestion : suggestions)

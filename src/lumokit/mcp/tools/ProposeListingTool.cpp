@@ -2,14 +2,14 @@
 // order before the draft is stored. The first refusal ends the call. Every argument is read first,
 // so a malformed call stores nothing; the english_ok exceptions of a well-formed call are saved on
 // their own before the local-word rule, so they stay even when the draft is refused.
+#include "asc/ListingRules.h"
+#include "base/CopyCheck.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "mcp/ListingRules.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
 #include "mcp/tools/NoteArguments.h"
 #include "mcp/tools/TemplateLabel.h"
-#include "research/CopyCheck.h"
 #include "research/KeywordField.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"

@@ -1,12 +1,12 @@
 // propose_purchase_text: an agent's name and description of one in-app purchase or subscription in
 // one language, held to Apple's length rules and the typography checks before it is stored.
 #include "asc/AppStoreConnect.h"
+#include "base/CopyCheck.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
 #include "pricing/PurchaseRules.h"
-#include "research/CopyCheck.h"
 #include "store/Catalog.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"

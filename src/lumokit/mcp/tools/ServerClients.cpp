@@ -1,9 +1,9 @@
 #include "mcp/tools/ServerClients.h"
 
+#include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "base/LumoError.h"
 #include "mcp/MCPServer.h"
-#include "sync/SyncError.h"
 
 namespace lumo {
 

@@ -5,6 +5,7 @@
 #include "apptext/AppStringsSource.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/StringCatalog.h"
+#include "base/CopyCheck.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -12,7 +13,6 @@
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AnswerText.h"
 #include "mcp/tools/AppTextTools.h"
-#include "research/CopyCheck.h"
 #include "store/LumoStore.h"
 #include "store/StringDraft.h"
 

@@ -1,4 +1,4 @@
-#include "mcp/ListingRules.h"
+#include "asc/ListingRules.h"
 
 #include <gtest/gtest.h>
 

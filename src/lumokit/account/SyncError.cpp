@@ -1,4 +1,4 @@
-#include "sync/SyncError.h"
+#include "account/SyncError.h"
 
 namespace lumo {
 

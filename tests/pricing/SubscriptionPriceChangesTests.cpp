@@ -1,5 +1,5 @@
 #include "base/Base64.h"
-#include "publish/SubscriptionPricing.h"
+#include "pricing/SubscriptionPricing.h"
 #include "store/CurrentPrice.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "mcp/ListingRules.h"
+#include "asc/ListingRules.h"
 
 #include "asc/ListingLimits.h"
 #include "base/Text.h"

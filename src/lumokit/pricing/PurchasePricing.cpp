@@ -1,5 +1,5 @@
-// The reading of an in-app purchase's prices for a price plan: an operation of the App Store
-// Connect client that stands on the planner, so it lives with the planner.
+#include "pricing/PurchasePricing.h"
+
 #include "asc/AppStoreConnect.h"
 #include "pricing/PriceSuggestion.h"
 #include "store/CurrentPrice.h"
@@ -25,16 +25,16 @@ std::string pricingBaseTerritory(const std::vector<CurrentPrice>& prices) {
 
 } // namespace
 
-std::vector<PriceSuggestion> AppStoreConnect::readPricing(const std::string& purchaseID,
-                                                          const std::map<std::string, PriceLevel>& levels,
-                                                          const std::function<void(const std::string&)>& progress,
-                                                          std::stop_token stop) {
+std::vector<PriceSuggestion> PurchasePricing::read(AppStoreConnect& client, const std::string& purchaseID,
+                                                  const std::map<std::string, PriceLevel>& levels,
+                                                  const std::function<void(const std::string&)>& progress,
+                                                  std::stop_token stop) {
     if (progress) progress("Reading current prices…");
-    const std::vector<CurrentPrice> current = currentPrices(purchaseID, stop);
+    const std::vector<CurrentPrice> current = client.currentPrices(purchaseID, stop);
     return PriceSuggestion::read(
         current, pricingBaseTerritory(current), levels,
-        [&](const std::string& territory) { return pricePoints(purchaseID, territory, stop); },
-        [&](const std::string& pointID) { return equalizations(pointID, stop); }, progress);
+        [&](const std::string& territory) { return client.pricePoints(purchaseID, territory, stop); },
+        [&](const std::string& pointID) { return client.equalizations(pointID, stop); }, progress);
 }
 
 } // namespace lumo

@@ -1,4 +1,4 @@
-#include "research/CopyCheck.h"
+#include "base/CopyCheck.h"
 
 #include "base/LocaleData.h"
 #include "base/NumberText.h"

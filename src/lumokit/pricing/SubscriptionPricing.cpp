@@ -1,4 +1,4 @@
-#include "publish/SubscriptionPricing.h"
+#include "pricing/SubscriptionPricing.h"
 
 #include "asc/AppStoreConnect.h"
 #include "base/RecordJSON.h"

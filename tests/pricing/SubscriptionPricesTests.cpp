@@ -1,7 +1,7 @@
 #include "asc/ASCFixture.h"
 #include "base/UTCDays.h"
 #include "pricing/PriceSuggestion.h"
-#include "publish/SubscriptionPricing.h"
+#include "pricing/SubscriptionPricing.h"
 #include "store/CurrentPrice.h"
 #include "store/PriceLevel.h"
 

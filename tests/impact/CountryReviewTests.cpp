@@ -1,5 +1,5 @@
+#include "impact/CountryReview.h"
 #include "impact/VisibilityImpact.h"
-#include "research/CountryReview.h"
 
 #include <gtest/gtest.h>
 

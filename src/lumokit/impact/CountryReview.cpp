@@ -1,4 +1,4 @@
-#include "research/CountryReview.h"
+#include "impact/CountryReview.h"
 
 #include "base/NumberText.h"
 #include "base/Text.h"
