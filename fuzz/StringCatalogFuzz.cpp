@@ -1,10 +1,12 @@
-// A String Catalog as its reader and writer meet it: every entry read, one translation put into
-// each, and the rewritten file read again.
+// A String Catalog as its reader and writer meet it: every other entry read and given one
+// translation, the rest copied or laid out anew, and the rewritten file read and rewritten again,
+// which must change nothing.
 #include "FuzzText.h"
 #include "apptext/CatalogDocument.h"
 #include "apptext/StringCatalog.h"
 #include "base/LumoError.h"
 
+#include <set>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const OrderedJSON translated = OrderedJSON::object(
             {{"stringUnit", OrderedJSON::object({{"state", OrderedJSON::string("translated")},
                                                  {"value", OrderedJSON::string("Traduit")}})}});
+        std::set<std::size_t> changing;
+        for (std::size_t position = 0; position < document.entryCount(); position += 2)
+            changing.insert(position);
         OrderedJSON::Output output;
         document.write(
-            bytes,
+            bytes, changing,
             [&](std::size_t position, OrderedJSON& entry) {
                 lumo::StringCatalog::readEntry(document.entryKey(position), entry, source);
                 lumo::StringCatalog::putStringUnitInEntry(entry, "fr", translated);
@@ -27,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             output);
         const lumo::CatalogDocument rewritten(output.text());
         lumo::fuzz::require(rewritten.entryCount() == document.entryCount(), "a rewrite keeps every entry");
+        OrderedJSON::Output again;
+        rewritten.write(bytes, {}, {}, again);
+        lumo::fuzz::require(again.text() == output.text(), "a rewritten file is already in its layout");
     } catch (const lumo::LumoError&) {
     }
     return 0;

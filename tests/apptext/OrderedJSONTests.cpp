@@ -252,3 +252,42 @@ TEST(OrderedJSON, RoundTripsEveryCatalogShapeByteForByte) {
     EXPECT_EQ(OrderedJSON::fileText(OrderedJSON::parse(escaped), escaped),
               "{\n  \"a/b\" : \"\xC3\xA9\xC3\xA9\"\n}\n");
 }
+
+// Text is copied instead of rendered only when rendering would give back the same bytes.
+TEST(OrderedJSON, TellsTextAlreadyInTheRenderedLayout) {
+    for (const auto& [name, text] : lumo::testing::catalogShapes())
+        for (const bool spaced : {true, false}) {
+            const std::string file = lumo::testing::catalogLayout(text, spaced, false);
+            EXPECT_TRUE(OrderedJSON::isRendered(file, 0, spaced ? " : " : ": ")) << name;
+        }
+    struct Case {
+        std::string text;
+        int level;
+    };
+    const Case cases[] = {
+        {"{\n  \"a\" : 1\n}", 0},
+        {"{\n      \"a\" : [\n        true,\n        null\n      ]\n    }", 2},
+        {"{\n\n    }", 2},
+        {"[\n\n]", 0},
+        {"{\n  \"a\\nb\\\"\\\\\\u001f\" : \"\\t\\u0000\"\n}", 0},
+        {"{}", 0},
+        {"{\"a\" : 1}", 0},
+        {"{\n  \"a\": 1\n}", 0},
+        {"{\n\t\"a\" : 1\n}", 0},
+        {"{\n   \"a\" : 1\n}", 0},
+        {"{\n  \"a\" : 1\n  }", 0},
+        {"{\n  \"a\" : 1 \n}", 0},
+        {"{\r\n  \"a\" : 1\r\n}", 0},
+        {"{\n  \"a\" : 1,\n  \"b\" : -2.5e3\n}", 0},
+        {"{\n  \"a\" : 1\n} ", 0},
+        {"{\n  \"a\\/b\" : 1\n}", 0},
+        {"{\n  \"a\" : \"\\u00e9\"\n}", 0},
+        {"{\n  \"a\" : \"\\u001F\"\n}", 0},
+        {"{\n  \"a\" : \"\\u000a\"\n}", 0},
+        {"\"x\"", 0},
+    };
+    for (const auto& c : cases) {
+        const bool rendered = OrderedJSON::parse(c.text).render(c.level, " : ") == c.text;
+        EXPECT_EQ(OrderedJSON::isRendered(c.text, c.level, " : "), rendered) << c.text;
+    }
+}

@@ -253,6 +253,29 @@ TEST_F(StringCatalogFile, WritesTheFirstOfRepeatedAndEquivalentKeys) {
     EXPECT_NE(text.find("\"comment\" : \"second\"\n    }"), std::string::npos);
 }
 
+// Another program's change between opening and writing is in the returned catalog as well.
+TEST_F(StringCatalogFile, ReturnsTheFileAsWrittenWhenItChangedSinceItWasOpened) {
+    const std::string path = write("Localizable.xcstrings", writingCatalog);
+    const auto held = StringCatalog::open(path);
+    std::string changed = writingCatalog;
+    changed.replace(changed.find("\"Sauver\""), 8, "\"Sauvegarder\"");
+    write("Localizable.xcstrings", changed);
+    const auto written = held->writeTranslations({{"es", {{"Hello %@", "Hola %@"}}}});
+    EXPECT_EQ(written->translation("Save", "fr"), (AppStrings::Translation{"Sauvegarder", "new"}));
+    EXPECT_EQ(written->translation("Hello %@", "es"), (AppStrings::Translation{"Hola %@", "translated"}));
+    EXPECT_EQ(written->languages(), (std::vector<std::string>{"de", "es", "fr", "it"}));
+}
+
+// Entries written in another layout are laid out anew around those already in it.
+TEST_F(StringCatalogFile, LaysOutEveryEntryNotYetInTheFileLayout) {
+    const std::string original = "{\"strings\" : {\"A b\" : {\"comment\" : \"x\"},\n"
+                                 "    \"Hello %@\" : {\n      \"comment\" : \"y\"\n    },\n"
+                                 "    \"Save\" : {\n\t\"comment\" : \"z\"\n    }}}";
+    const std::string path = write("Localizable.xcstrings", original);
+    StringCatalog::open(path)->writeTranslations({});
+    EXPECT_EQ(contents(path), lumo::OrderedJSON::fileText(lumo::OrderedJSON::parse(original), original));
+}
+
 TEST(StringCatalogTree, PutsUnitsAndLocalizationsInPlace) {
     using lumo::OrderedJSON;
     const auto unit = OrderedJSON::parse(R"({"stringUnit": {"state": "translated", "value": "Neu"}})");

@@ -44,9 +44,13 @@ std::string CatalogDocument::sourceLanguage() const {
     return "en";
 }
 
-OrderedJSON CatalogDocument::entry(std::size_t position) const {
+std::string_view CatalogDocument::entryText(std::size_t position) const {
     const auto [begin, end] = entryRanges_[position];
-    OrderedJSON::Parser parser(bytes_.substr(begin, end - begin), OrderedJSON::Grammar::standard);
+    return bytes_.substr(begin, end - begin);
+}
+
+OrderedJSON CatalogDocument::entry(std::size_t position) const {
+    OrderedJSON::Parser parser(entryText(position), OrderedJSON::Grammar::standard);
     return parser.parseValue();
 }
 
@@ -59,8 +63,8 @@ void CatalogDocument::forEachEntry(const Visit& visit) const {
 
 // As OrderedJSON::render lays out the whole document: the top level at level 0, the entries of
 // "strings" at level 2.
-void CatalogDocument::write(std::string_view previous, const Visit& visit,
-                            OrderedJSON::Output& output) const {
+void CatalogDocument::write(std::string_view previous, const std::set<std::size_t>& changing,
+                            const Visit& change, OrderedJSON::Output& output) const {
     const std::string_view separator = previous.find("\" : ") != std::string_view::npos ? " : " : ": ";
     output.append("{\n");
     for (std::size_t index = 0; index < members_.size(); ++index) {
@@ -69,7 +73,7 @@ void CatalogDocument::write(std::string_view previous, const Visit& visit,
         OrderedJSON::quote(members_[index].key(), output);
         output.append(separator);
         if (static_cast<std::ptrdiff_t>(index) == stringsAt_)
-            writeStrings(separator, visit, output);
+            writeStrings(separator, changing, change, output);
         else
             members_[index].value.render(1, separator, output);
     }
@@ -78,8 +82,8 @@ void CatalogDocument::write(std::string_view previous, const Visit& visit,
     output.flush();
 }
 
-void CatalogDocument::writeStrings(std::string_view separator, const Visit& visit,
-                                   OrderedJSON::Output& output) const {
+void CatalogDocument::writeStrings(std::string_view separator, const std::set<std::size_t>& changing,
+                                   const Visit& change, OrderedJSON::Output& output) const {
     if (entryCount() == 0) {
         output.append("{\n\n  }");
         return;
@@ -90,8 +94,13 @@ void CatalogDocument::writeStrings(std::string_view separator, const Visit& visi
         output.append("    ");
         OrderedJSON::quote(entryKey(position), output);
         output.append(separator);
+        const bool changes = changing.contains(position);
+        if (!changes && OrderedJSON::isRendered(entryText(position), 2, separator)) {
+            output.append(entryText(position));
+            continue;
+        }
         OrderedJSON value = entry(position);
-        visit(position, value);
+        if (changes) change(position, value);
         value.render(2, separator, output);
     }
     output.append("\n  }");

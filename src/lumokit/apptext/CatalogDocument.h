@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,12 +40,16 @@ public:
     // Called with each entry's position and value, in file order; it may change the value.
     using Visit = std::function<void(std::size_t position, OrderedJSON& entry)>;
     void forEachEntry(const Visit& visit) const;
-    // The bytes of the file that replaces `previous` (its separator and final line feed kept),
-    // with every entry as `visit` leaves it.
-    void write(std::string_view previous, const Visit& visit, OrderedJSON::Output& output) const;
+    // The bytes of the file that replaces `previous` (its separator and final line feed kept), with
+    // the entries at the `changing` positions as `change` leaves them. Every other entry already in
+    // the layout written is copied as it stands, unread.
+    void write(std::string_view previous, const std::set<std::size_t>& changing, const Visit& change,
+               OrderedJSON::Output& output) const;
 
 private:
-    void writeStrings(std::string_view separator, const Visit& visit, OrderedJSON::Output& output) const;
+    std::string_view entryText(std::size_t position) const;
+    void writeStrings(std::string_view separator, const std::set<std::size_t>& changing, const Visit& change,
+                      OrderedJSON::Output& output) const;
 
     std::string_view bytes_;
     bool isObject_ = false;

@@ -59,9 +59,21 @@ std::string catalogLockFolder() {
     return folder;
 }
 
+CatalogFile::Stamp stampOf(const struct stat& status) {
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+            static_cast<int64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
+            static_cast<int64_t>(status.st_mtim.tv_nsec)};
+}
+
 } // namespace
 
-FileBytes CatalogFile::read(const std::string& path) {
+std::optional<CatalogFile::Stamp> CatalogFile::stamp(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return stampOf(status);
+}
+
+FileBytes CatalogFile::read(const std::string& path, Stamp* stamp) {
     // Opened without blocking, so a named pipe in the catalog's place can't hang the caller.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
@@ -75,6 +87,8 @@ FileBytes CatalogFile::read(const std::string& path) {
                                   " is larger than 512 MiB; Lumo doesn't open String Catalogs that large.");
     };
     if (static_cast<std::size_t>(status.st_size) > maximumSize) throw tooLarge();
+    // Taken before reading: a write during the read leaves a stamp that matches no later one.
+    if (stamp != nullptr) *stamp = stampOf(status);
     // One byte of room beyond the size tells whether the file grew since.
     FileBytes bytes(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t filled = 0;

@@ -3,6 +3,8 @@
 #include "apptext/FileBytes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,23 @@ public:
     // Larger files are refused: catalogs are at most a few megabytes.
     static constexpr std::size_t maximumSize = std::size_t{512} << 20;
 
-    // The file's bytes. Throws LumoError::notFound "No String Catalog at <path>" when the path is
-    // not a readable regular file, and LumoError::badData when it is over the size limit.
-    static FileBytes read(const std::string& path);
+    // Which file a path led to and which version of it: its device and inode, size and modification
+    // time. A file replaced or written since has another stamp.
+    struct Stamp {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t modifiedSeconds = 0;
+        int64_t modifiedNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    // The file's bytes, and (when asked) the stamp of the file they were read from. Throws
+    // LumoError::notFound "No String Catalog at <path>" when the path is not a readable regular
+    // file, and LumoError::badData when it is over the size limit.
+    static FileBytes read(const std::string& path, Stamp* stamp = nullptr);
+    // The stamp of the file at the path now; none when there is no such file.
+    static std::optional<Stamp> stamp(const std::string& path);
 
     // A catalog that may be rewritten: throws LumoError::badData naming the path when the path does
     // not end in ".xcstrings", names a folder or anything but a regular file, or is a symbolic link

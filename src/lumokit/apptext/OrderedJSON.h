@@ -92,6 +92,9 @@ public:
     // given key separator; no final line feed.
     std::string render(int level, std::string_view separator) const;
     void render(int level, std::string_view separator, Output& output) const;
+    // Whether valid JSON text is exactly what render writes, at the level and with the separator,
+    // for the value it holds: such text can be copied instead of read and rendered again.
+    static bool isRendered(std::string_view text, int level, std::string_view separator);
     // The JSON string literal: quotes, backslashes and control characters escaped, nothing else.
     static std::string quote(std::string_view text);
     static void quote(std::string_view text, Output& output);

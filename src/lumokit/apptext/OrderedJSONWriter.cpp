@@ -18,6 +18,107 @@ void indentJSON(OrderedJSON::Output& output, int level) {
     }
 }
 
+// The escape render writes for a quote, a backslash or a control character.
+void escapeByte(unsigned char c, OrderedJSON::Output& output) {
+    if (const char* escape = jsonShortEscape(c)) {
+        output.append(escape);
+        return;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    const char unicode[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 0x0F]};
+    output.append(std::string_view(unicode, sizeof unicode));
+}
+
+// Walks valid JSON text and compares it, piece by piece, with what render writes for its value.
+class RenderedLayout {
+public:
+    RenderedLayout(std::string_view text, std::string_view separator) : text_(text), separator_(separator) {}
+
+    bool isWholeValue(int level) { return value(level) && at_ == text_.size(); }
+
+private:
+    bool value(int level) {
+        if (at_ == text_.size()) return false;
+        switch (text_[at_]) {
+        case '{':
+            return container(level, '}');
+        case '[':
+            return container(level, ']');
+        case '"':
+            return string();
+        default:
+            return scalar();
+        }
+    }
+
+    // Numbers and literals are written as they were read.
+    bool scalar() {
+        const char first = text_[at_];
+        if (!((first >= '0' && first <= '9') || first == '-' || first == 't' || first == 'f' || first == 'n'))
+            return false;
+        at_ = std::min(text_.find_first_of(",]} \t\r\n", at_), text_.size());
+        return true;
+    }
+
+    // "{\n", each member or element on a line of its own at the next level, then the closing
+    // bracket on a line at this level; an empty container has one empty line.
+    bool container(int level, char close) {
+        const bool isObject = close == '}';
+        ++at_;
+        if (!take("\n")) return false;
+        if (at_ < text_.size() && text_[at_] == '\n') return take("\n") && indent(level) && take(close);
+        for (;;) {
+            if (!indent(level + 1)) return false;
+            if (isObject && !(string() && take(separator_))) return false;
+            if (!value(level + 1)) return false;
+            if (take(",\n")) continue;
+            return take("\n") && indent(level) && take(close);
+        }
+    }
+
+    bool string() {
+        if (!take("\"")) return false;
+        for (;;) {
+            at_ = text_.find_first_of("\"\\", at_);
+            if (at_ == std::string_view::npos) return false;
+            if (take("\"")) return true;
+            if (!escape()) return false;
+        }
+    }
+
+    // Only quotes, backslashes and control characters are escaped, each one way: "\/" or "\u00e9"
+    // read the same but are written otherwise.
+    bool escape() {
+        for (unsigned c = 0; c <= '\\'; ++c) {
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            OrderedJSON::Output written;
+            escapeByte(static_cast<unsigned char>(c), written);
+            if (take(written.text())) return true;
+        }
+        return false;
+    }
+
+    bool indent(int level) {
+        const auto width = static_cast<std::size_t>(level) * 2;
+        if (text_.size() - at_ < width) return false;
+        for (std::size_t index = 0; index < width; ++index)
+            if (text_[at_ + index] != ' ') return false;
+        at_ += width;
+        return true;
+    }
+
+    bool take(char c) { return take(std::string_view(&c, 1)); }
+    bool take(std::string_view expected) {
+        if (text_.substr(at_, expected.size()) != expected) return false;
+        at_ += expected.size();
+        return true;
+    }
+
+    std::string_view text_;
+    std::string_view separator_;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 void OrderedJSON::Output::flush() {
@@ -40,16 +141,14 @@ void OrderedJSON::quote(std::string_view text, Output& output) {
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         output.append(text.substr(plainFrom, at - plainFrom));
         plainFrom = at + 1;
-        if (const char* escape = jsonShortEscape(c)) {
-            output.append(escape);
-        } else {
-            static constexpr char digits[] = "0123456789abcdef";
-            const char unicode[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 0x0F]};
-            output.append(std::string_view(unicode, sizeof unicode));
-        }
+        escapeByte(c, output);
     }
     output.append(text.substr(plainFrom));
     output.push('"');
+}
+
+bool OrderedJSON::isRendered(std::string_view text, int level, std::string_view separator) {
+    return RenderedLayout(text, separator).isWholeValue(level);
 }
 
 std::string OrderedJSON::render(int level, std::string_view separator) const {

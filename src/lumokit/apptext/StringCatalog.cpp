@@ -16,8 +16,9 @@ namespace lumo {
 std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path) {
     const std::string expanded = AppFolders::expandingTilde(path);
     FileBytes bytes;
+    CatalogFile::Stamp stamp;
     try {
-        bytes = CatalogFile::read(expanded);
+        bytes = CatalogFile::read(expanded, &stamp);
     } catch (const LumoError& error) {
         if (error.kind() == LumoError::Kind::notFound)
             throw LumoError::notFound("No String Catalog at " + path);
@@ -26,6 +27,7 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     const CatalogDocument document(bytes);
     if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
     std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, document));
+    catalog->stamp_ = stamp;
     document.forEachEntry([&](std::size_t position, OrderedJSON& entry) {
         catalog->add(position, document.entryKey(position), entry);
     });
@@ -70,7 +72,11 @@ void StringCatalog::finish() {
     }
     entries_ = std::move(sorted);
     entryPositions_ = {};
+    listLanguages();
+}
 
+void StringCatalog::listLanguages() {
+    languages_.clear();
     for (const auto& name : languageNames_)
         if (Text::compare(name, sourceLanguage_) != 0) languages_.push_back(name);
     std::sort(languages_.begin(), languages_.end());

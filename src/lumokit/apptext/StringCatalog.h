@@ -2,9 +2,11 @@
 
 #include "apptext/AppStrings.h"
 #include "apptext/BlockAllocator.h"
+#include "apptext/CatalogFile.h"
 #include "apptext/MemberIndex.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +98,11 @@ private:
     StringCatalog(std::string path, const CatalogDocument& document);
     void add(std::size_t position, std::string_view key, const OrderedJSON& value);
     void finish();
+    void listLanguages();
+    // This snapshot with the entries at the positions rewritten as given, for a file that held what
+    // this one was read from until they were written.
+    std::shared_ptr<const StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten,
+                                                     std::optional<CatalogFile::Stamp> stamp) const;
 
     std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;
@@ -104,6 +111,7 @@ private:
                     std::string_view name) const;
 
     std::string path_;
+    std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
     std::string sourceLanguage_ = "en";
     std::vector<Entry> entries_;
     std::vector<std::size_t> entryPositions_; // of each entry as added, until finish sorts them

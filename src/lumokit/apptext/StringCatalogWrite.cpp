@@ -6,6 +6,7 @@
 #include "base/Text.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace lumo {
@@ -47,12 +48,14 @@ OrderedJSON translatedLocalization(const std::string& text) {
 } // namespace
 
 // Under the catalog's lock from the first read to the last write, so that two writers (the window
-// and an agent's server) never lose each other's translations. The file is read, checked and
-// rewritten entry by entry; the snapshot returned is read from the entries as they were written.
+// and an agent's server) never lose each other's translations. Only the changed entries are read
+// into trees; the others are copied as they stand. When the file is still the one this snapshot was
+// read from, the snapshot returned is this one with the changed entries read again.
 std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Translations& translations) const {
     const CatalogFile file = CatalogFile::forWriting(path_);
     const CatalogFile::Lock lock(file);
-    const FileBytes bytes = CatalogFile::read(path_);
+    CatalogFile::Stamp stamp;
+    const FileBytes bytes = CatalogFile::read(path_, &stamp);
     const CatalogDocument current(bytes);
     if (!current.isObject()) throw LumoError::badData(path_ + " isn't a String Catalog");
     const std::string currentSource = current.sourceLanguage();
@@ -66,21 +69,36 @@ std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Transla
             changes[*current.strings().find(key)].emplace_back(language, text);
         }
 
-    std::shared_ptr<StringCatalog> written(new StringCatalog(path_, current));
+    std::set<std::size_t> changing;
+    for (const auto& change : changes)
+        changing.insert(change.first);
+    std::map<std::size_t, OrderedJSON> rewritten;
     CatalogFile::Replacement replacement(file, bytes);
     OrderedJSON::Output output([&](std::string_view piece) { replacement.write(piece); });
     current.write(
-        bytes,
+        bytes, changing,
         [&](std::size_t position, OrderedJSON& entry) {
-            if (const auto change = changes.find(position); change != changes.end())
-                for (const auto& [language, text] : change->second)
-                    putStringUnitInEntry(entry, language, translatedLocalization(text));
-            written->add(position, current.entryKey(position), entry);
+            for (const auto& [language, text] : changes.at(position))
+                putStringUnitInEntry(entry, language, translatedLocalization(text));
+            rewritten.emplace(position, entry);
         },
         output);
     replacement.commit();
-    written->finish();
-    return written;
+    if (stamp_ == stamp) return withEntries(rewritten, CatalogFile::stamp(path_));
+    return open(path_);
+}
+
+// Only languages other than the source are written, so the entries themselves (their source texts,
+// comments and forms) stay as they were; the rewritten entries' localizations are read again.
+std::shared_ptr<const StringCatalog>
+StringCatalog::withEntries(const std::map<std::size_t, OrderedJSON>& rewritten,
+                           std::optional<CatalogFile::Stamp> stamp) const {
+    auto catalog = std::make_shared<StringCatalog>(*this);
+    for (const auto& [position, entry] : rewritten)
+        catalog->readLocalizations(position, entry);
+    catalog->listLanguages();
+    catalog->stamp_ = stamp;
+    return catalog;
 }
 
 void StringCatalog::putStringUnitInEntry(OrderedJSON& entry, std::string_view language,
