@@ -9,15 +9,14 @@
 #include "app/ui/AppWorkspace.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
-#include "app/ui/table/SortableTable.h"
 #include "app/updater/LumoUpdater.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/InMemorySecretStore.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -176,9 +175,9 @@ void SelectEachStep(benchmark::State& state) {
 }
 BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Scrolling the overview's keyword table from top to bottom; counts the store statements the GUI
-// thread ran meanwhile (none is the target).
-void ScrollTheKeywordTable(benchmark::State& state) {
+// Scrolling the overview from top to bottom; counts the store statements the GUI thread ran
+// meanwhile (none is the target).
+void ScrollTheOverview(benchmark::State& state) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
     window.timed(
@@ -187,28 +186,26 @@ void ScrollTheKeywordTable(benchmark::State& state) {
             window.model->setStep(lumo::Step::overview);
         },
         stall);
-    QTableView* table = window.workspace() ? window.workspace()->keywordTable() : nullptr;
-    if (!table) {
-        state.SkipWithError("the overview shows no keyword table");
+    QScrollArea* area = window.workspace() ? window.workspace()->findChild<QScrollArea*>() : nullptr;
+    if (!area) {
+        state.SkipWithError("the workspace shows no scrolling area");
         return;
     }
     int64_t statements = 0;
-    stall = 0;
     for (auto _ : state) {
         guiStatements = 0;
-        QScrollBar* bar = table->verticalScrollBar();
+        QScrollBar* bar = area->verticalScrollBar();
         const Clock::time_point start = Clock::now();
         for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep() / 2)) {
             bar->setValue(value);
-            table->viewport()->repaint();
+            area->viewport()->repaint();
             QCoreApplication::processEvents();
         }
         state.SetIterationTime(millisecondsSince(start) / 1000);
         statements = std::max<int64_t>(statements, guiStatements);
     }
     state.counters["gui_store_statements"] = static_cast<double>(statements);
-    state.counters["rows"] = table->model()->rowCount();
 }
-BENCHMARK(ScrollTheKeywordTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScrollTheOverview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

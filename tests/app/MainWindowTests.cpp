@@ -1,13 +1,14 @@
 #include "ModelFixture.h"
-#include "app/ui/MainWindow.h"
 #include "app/ui/AllAppsView.h"
 #include "app/ui/AppList.h"
-#include "app/ui/SidebarListModel.h"
 #include "app/ui/AppWorkspace.h"
-#include "app/ui/KeywordTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RootView.h"
+#include "app/ui/SidebarListModel.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/MoverRow.h"
+#include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateConfiguration.h"
@@ -122,12 +123,11 @@ TEST_F(MainWindowTest, ClickingAnAppShowsItsKeywords) {
     AppWorkspace* workspace = window().rootView().workspace();
     ASSERT_NE(workspace, nullptr);
     EXPECT_EQ(window().windowTitle(), "Beta");
-    ASSERT_NE(workspace->keywordTable(), nullptr);
-    EXPECT_EQ(workspace->keywordTable()->model()->rowCount(), 2);
+    EXPECT_NE(qobject_cast<OverviewScreen*>(&workspace->screen()), nullptr);
     window().grab().save(QStringLiteral(LUMO_BUILD_DIR "/window-app-offscreen.png"));
 }
 
-TEST_F(MainWindowTest, OverviewKeywordsShowTheSharedRankAndMoveTexts) {
+TEST_F(MainWindowTest, OverviewMovesShowTheSharedRankAndMoveTexts) {
     addApp("b", "Beta");
     addKeyword("b", "us", "climbing", {9, 4});
     addKeyword("b", "us", "fresh", {12});
@@ -139,32 +139,31 @@ TEST_F(MainWindowTest, OverviewKeywordsShowTheSharedRankAndMoveTexts) {
     model().setSelectedAppID("b");
     settle();
     ASSERT_NE(window().rootView().workspace(), nullptr);
-    QTableView* table = window().rootView().workspace()->keywordTable();
-    ASSERT_NE(table, nullptr);
-    const QAbstractItemModel& rows = *table->model();
+    auto* overview = qobject_cast<OverviewScreen*>(&window().rootView().workspace()->screen());
+    ASSERT_NE(overview, nullptr);
+    // The first check has nothing to compare with, so only the two that moved are listed, dropping
+    // out of the results counting as the bigger move.
+    const auto rows = overview->findChildren<MoverRow*>();
     const struct {
         const char* term;
-        const char* rank;
-        const char* move;
-        const char* moveHelp;
+        const char* line;
+        const char* badge;
+        const char* badgeHelp;
     } cases[] = {
-        {"climbing", "#4", "▲5", "5 places up since the last check"},
-        {"fresh", "#12", "", "First check: nothing to compare with yet"},
-        {"gone", "—", "lost", "Not in the results now, in them at the last check"},
+        {"gone", "#5 → —", "lost", "Not in the results now, in them at the last check"},
+        {"climbing", "#9 → #4", "▲5", "5 places up since the last check"},
     };
-    ASSERT_EQ(rows.rowCount(), 3);
-    for (const auto& c : cases) {
-        int row = 0;
-        while (row < rows.rowCount() && rows.index(row, KeywordTableModel::term).data() != c.term)
-            ++row;
-        ASSERT_LT(row, rows.rowCount()) << c.term;
-        EXPECT_EQ(rows.index(row, KeywordTableModel::rank).data().toString(), QString::fromUtf8(c.rank))
-            << c.term;
-        EXPECT_EQ(rows.index(row, KeywordTableModel::move).data().toString(), QString::fromUtf8(c.move))
-            << c.term;
-        EXPECT_EQ(rows.index(row, KeywordTableModel::move).data(Qt::ToolTipRole).toString(),
-                  QString::fromUtf8(c.moveHelp))
-            << c.term;
+    ASSERT_EQ(rows.size(), 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QStringList texts;
+        QString badgeHelp;
+        for (const ThemedLabel* label : rows[static_cast<qsizetype>(i)]->findChildren<ThemedLabel*>()) {
+            texts << label->text();
+            if (label->text() == QString::fromUtf8(cases[i].badge)) badgeHelp = label->toolTip();
+        }
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(cases[i].term))) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(cases[i].line))) << texts.join(" | ").toStdString();
+        EXPECT_EQ(badgeHelp, QString::fromUtf8(cases[i].badgeHelp)) << cases[i].term;
     }
 }
 

@@ -3,10 +3,12 @@
 #include "app/model/ValueTexts.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
+#include "base/URLBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace lumo {
 
@@ -254,7 +256,17 @@ AllAppsRow AllAppsTable::row(const TrackedApp& app, const AllAppsWidths& widths,
 
 std::optional<std::string> AllAppsTable::connectURL(const TrackedApp& app) {
     if (!app.ascID || app.ascID->empty()) return std::nullopt;
-    const std::string url = "https://appstoreconnect.apple.com/apps/" + *app.ascID + "/distribution";
+    // The id is percent-encoded so that an odd stored id cannot point the link elsewhere.
+    std::string url;
+    try {
+        url = URLBuilder("https://appstoreconnect.apple.com")
+                  .path("apps")
+                  .path(*app.ascID)
+                  .path("distribution")
+                  .build();
+    } catch (const std::invalid_argument&) {
+        return std::nullopt; // "." or "..": no app's page
+    }
     if (!ParsedURL::parse(url)) return std::nullopt;
     return url;
 }

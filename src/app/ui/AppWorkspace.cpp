@@ -2,7 +2,6 @@
 
 #include "app/model/AppModel.h"
 #include "app/ui/AgentActivityBar.h"
-#include "app/ui/InterimOverview.h"
 #include "app/ui/StepBar.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/WorkspaceFooter.h"
@@ -44,11 +43,6 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
         if (field == AppModel::Field::step) showStep();
     });
     showStep();
-}
-
-SortableTable* AppWorkspace::keywordTable() {
-    auto* overview = qobject_cast<InterimOverview*>(screen_);
-    return overview ? &overview->keywordTable() : nullptr;
 }
 
 void AppWorkspace::showStep() {

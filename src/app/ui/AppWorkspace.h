@@ -11,7 +11,6 @@ namespace lumo {
 
 class AgentActivityBar;
 class AppModel;
-class SortableTable;
 class StepBar;
 class WorkspaceFooter;
 
@@ -29,8 +28,6 @@ public:
     WorkspaceFooter& footer() { return *footer_; }
     // The current step's screen; its object name is the app's id, "-" and the step's position.
     QWidget& screen() { return *screen_; }
-    // The overview's keyword table, while the overview is shown.
-    SortableTable* keywordTable();
 
 private:
     void showStep();

@@ -1,7 +1,7 @@
 #include "app/ui/StepScreens.h"
 
-#include "app/ui/InterimOverview.h"
 #include "app/ui/StepPlaceholder.h"
+#include "app/ui/overview/OverviewScreen.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ namespace {
 using Factory = QWidget* (*)(Step, AppModel&, const TrackedApp&);
 
 QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
-    return new InterimOverview(model, app);
+    return new OverviewScreen(model, app);
 }
 
 // The screens that come with their own issues start as placeholders that say what the step is for.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/model/RankBandCounts.h"
+
+#include <QWidget>
+
+namespace lumo {
+
+// Where the keywords rank at their latest check: a bar of coloured band segments over a legend of
+// the bands with their counts.
+class RankBands : public QWidget {
+    Q_OBJECT
+public:
+    explicit RankBands(const std::vector<KeywordStatus>& statuses, QWidget* parent = nullptr);
+
+    static QColor bandColor(const RankBandCounts::Band& band);
+
+private:
+    class Bar;
+};
+
+} // namespace lumo
