@@ -1,6 +1,7 @@
 #include "app/ui/StepScreens.h"
 
 #include "app/ui/StepPlaceholder.h"
+#include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
 
 #include <array>
@@ -15,6 +16,10 @@ QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
     return new OverviewScreen(model, app);
 }
 
+QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
+    return new LanguagesScreen(model, app);
+}
+
 // The screens that come with their own issues start as placeholders that say what the step is for.
 QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
     return new StepPlaceholder(step, app);
@@ -24,7 +29,7 @@ QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
 constexpr std::array<Factory, Steps::all.size()> factories{
     overview,    // overview
     placeholder, // english
-    placeholder, // languages
+    languages,   // languages
     placeholder, // screenshots
     placeholder, // appText
     placeholder, // pricing

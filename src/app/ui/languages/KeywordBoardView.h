@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/model/BoardCellLook.h"
+#include "app/model/BoardLayout.h"
+#include "app/model/KeywordBoard.h"
+#include "store/TrackedApp.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QScrollBar;
+
+namespace lumo {
+
+class AppModel;
+
+// The keyword board: every search idea against the app's countries, painted in one widget from
+// figures kept per model change, with hit-tested squares, headers and footers.
+class KeywordBoardView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* tableID = "board";
+
+    KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
+
+    // Reads the model's board and scores again; nothing is read while painting.
+    void refresh();
+    const KeywordBoard& board() const { return board_; }
+    const BoardLayout& layout() const { return layout_; }
+    const TableSort& sort() const { return sort_; }
+    const std::vector<std::string>& columns() const { return columns_; }
+    std::optional<int64_t> selectedID() const { return selectedID_; }
+    // Clears the selection without telling anyone (the screen's back action).
+    void clearSelection();
+
+    // What a point of the widget hits, for clicks, hover and tooltips.
+    struct Hit {
+        enum class Kind { none, cell, label, countryHeader, searchHeader, reset, footer };
+        Kind kind = Kind::none;
+        std::size_t row = 0;    // index into the shown rows
+        std::size_t column = 0; // index into the columns
+        std::size_t footer = 0;
+    };
+    Hit hitAt(QPoint point) const;
+    // The centre of the square of a shown row and a column, for tests and the screen.
+    QPoint cellCenter(std::size_t shownRow, std::size_t column) const;
+    QPoint footerCenter(std::size_t footer) const;
+
+    QSize sizeHint() const override;
+    // Narrower than one block, the countries scroll beside the frozen labels.
+    QSize minimumSizeHint() const override { return {240, 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // The selected square's status, or none when the selection was cleared.
+    void selectionChanged(std::optional<KeywordStatus> status);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Placed {
+        QRect rect;
+        Hit hit;
+    };
+
+    void rebuild();
+    void relayout();
+    void placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount, bool withLabels,
+                   bool withCells, int& bottom);
+    int contentHeight(int width) const;
+    void click(const Hit& hit);
+    void setSort(TableSort sort);
+    QString tooltipAt(const Hit& hit) const;
+    const KeywordStatus* statusAt(std::size_t shownRow, std::size_t column) const;
+
+    void paintHeader(QPainter& painter, const Placed& item) const;
+    void paintLabel(QPainter& painter, const Placed& item) const;
+    void paintCell(QPainter& painter, const Placed& item) const;
+    void paintFooter(QPainter& painter, const Placed& item) const;
+
+    AppModel& model_;
+    TrackedApp app_;
+    BoardFilters filters_;
+    TableSort sort_;
+    std::optional<int64_t> selectedID_;
+    Hit hover_;
+
+    // Kept per model change.
+    std::vector<BoardRow> rows_;
+    std::vector<std::string> columns_;
+    std::vector<QString> columnNames_;
+    std::map<std::string, int64_t> scores_;
+    std::map<std::string, int64_t> previousScores_;
+    std::map<int64_t, KeywordAdvice> advice_;
+    // Kept per change of the rows, sort or filters.
+    KeywordBoard board_;
+    std::vector<BoardRowLabel> labels_;
+    std::vector<std::vector<BoardCellLook>> looks_; // by shown row, then column
+    // Kept per change of width too.
+    BoardLayout layout_;
+    std::vector<Placed> placed_;
+    QRect scrollClip_;
+    int gridBottom_ = 0;
+    QScrollBar* scroll_ = nullptr;
+};
+
+} // namespace lumo
