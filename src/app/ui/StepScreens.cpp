@@ -2,6 +2,7 @@
 
 #include "app/ui/InterimOverview.h"
 #include "app/ui/StepPlaceholder.h"
+#include "app/ui/ship/ShipScreen.h"
 
 #include <array>
 
@@ -13,6 +14,10 @@ using Factory = QWidget* (*)(Step, AppModel&, const TrackedApp&);
 
 QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
     return new InterimOverview(model, app);
+}
+
+QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
+    return new ShipScreen(model, app);
 }
 
 // The screens that come with their own issues start as placeholders that say what the step is for.
@@ -28,7 +33,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     placeholder, // screenshots
     placeholder, // appText
     placeholder, // pricing
-    placeholder, // ship
+    ship,        // ship
     placeholder, // review
 };
 
