@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 
@@ -53,9 +55,14 @@ protected:
             if (label->isVisibleTo(screen.get())) shown << label->text();
         return shown;
     }
-    template <typename Button> Button* button(const QString& text) const {
-        for (auto* candidate : screen->findChildren<Button*>())
+    QPushButton* button(const QString& text) const {
+        for (auto* candidate : screen->findChildren<QPushButton*>())
             if (candidate->text() == text && candidate->isVisibleTo(screen.get())) return candidate;
+        return nullptr;
+    }
+    ReadinessRow* readinessRow(const QString& title) const {
+        for (auto* row : screen->findChildren<ReadinessRow*>())
+            if (row->title() == title) return row;
         return nullptr;
     }
 
@@ -75,10 +82,10 @@ TEST_F(ShipView, NothingApprovedShowsWhereEachPartStandsAndTheBuildOfTheEditable
     EXPECT_TRUE(shown.contains("Build 42 attached"));
     EXPECT_TRUE(
         shown.contains("Build 43 is still processing at Apple. It's usually ready within 30 minutes."));
-    EXPECT_TRUE(button<QPushButton>("Check again"));
+    EXPECT_TRUE(button("Check again"));
     EXPECT_FALSE(shown.contains("Not in this upload yet")) << "an editable version takes the next build";
 
-    button<ReadinessRow>("Prices")->click();
+    QTest::mouseClick(readinessRow("Prices"), Qt::LeftButton);
     EXPECT_EQ(model().step(), Step::pricing);
 }
 

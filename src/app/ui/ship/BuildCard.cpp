@@ -15,7 +15,8 @@ namespace lumo {
 
 BuildCard::BuildCard(AppModel& model, QWidget* parent) : Card(parent), model_(model) {
     content().setSpacing(6);
-    auto* header = new QHBoxLayout;
+    header_ = new QHBoxLayout;
+    auto* header = header_;
     header->addWidget(new ThemedLabel(tr("Build"), ColorToken::text,
                                       Theme::font(TextStyle::headline, QFont::DemiBold), this));
     header->addStretch(1);
@@ -32,7 +33,11 @@ BuildCard::BuildCard(AppModel& model, QWidget* parent) : Card(parent), model_(mo
 void BuildCard::showVersion(const std::string& versionString) {
     const auto card = ShipCards::buildCard(versionString, model_.builds(), model_.attachedBuildID(),
                                            model_.schedule().now());
-    pill_->set(QString::fromStdString(card.pillText), card.pillTone);
+    // A new pill, sized to its text.
+    auto* pill = new Pill(QString::fromStdString(card.pillText), card.pillTone, this);
+    delete header_->replaceWidget(pill_, pill);
+    delete pill_;
+    pill_ = pill;
     clearMiddle();
     const QFont callout = Theme::font(TextStyle::callout);
     if (card.missing) {

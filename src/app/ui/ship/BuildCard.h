@@ -24,6 +24,7 @@ private:
 
     AppModel& model_;
     Pill* pill_;
+    QHBoxLayout* header_;
     QHBoxLayout* middle_;
 };
 

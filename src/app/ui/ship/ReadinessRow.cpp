@@ -5,6 +5,7 @@
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -39,11 +40,11 @@ private:
 
 } // namespace
 
-ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent)
-    : QAbstractButton(parent) {
+ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     const QString title = QString::fromStdString(row.title);
-    setText(title);
+    title_ = title;
+    setAccessibleName(title);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(12);
@@ -64,10 +65,6 @@ ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget*
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QSize ReadinessRow::sizeHint() const {
-    return layout()->sizeHint();
-}
-
 void ReadinessRow::paintEvent(QPaintEvent*) {
     if (!hovered_) return;
     QPainter painter(this);
@@ -77,13 +74,18 @@ void ReadinessRow::paintEvent(QPaintEvent*) {
 void ReadinessRow::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
-    QAbstractButton::enterEvent(event);
+    QWidget::enterEvent(event);
 }
 
 void ReadinessRow::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    QWidget::leaveEvent(event);
+}
+
+void ReadinessRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace lumo

@@ -24,7 +24,7 @@ ShipReadinessList::ShipReadinessList(AppModel& model, const TrackedApp& app, QWi
     for (const auto& row : ShipReadiness::rows(app.primaryLocale, model.proposals())) {
         if (position > 0) rows->addWidget(new Divider(Qt::Horizontal, box));
         auto* button = new ReadinessRow(++position, row, box);
-        connect(button, &QAbstractButton::clicked, this, [&model, step = row.step] {
+        connect(button, &ReadinessRow::clicked, this, [&model, step = row.step] {
             if (model.step() != step) model.setStep(step);
         });
         rows->addWidget(button);

@@ -139,6 +139,9 @@ void ShipScreen::refresh() {
     clear(*drafts_);
     if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
     buildNote_->setVisible(!loading && !editable(listing));
+    // An empty section would still take the column's spacing.
+    for (auto* slot : {summary_, stopped_, locked_, plan_, drafts_})
+        slot->parentWidget()->setVisible(slot->count() > 0);
 }
 
 void ShipScreen::showLockedPurchases() {
