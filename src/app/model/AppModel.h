@@ -728,6 +728,8 @@ public:
     // The listing locale codes among the folder's entries, sorted; empty when it can't be listed.
     // Reads the disk: called on a worker.
     static std::vector<std::string> screenshotLocales(const std::string& folder);
+    // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
+    QCoro::Task<> moveBackToDraft(Proposal proposal);
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);

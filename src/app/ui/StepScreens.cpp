@@ -3,6 +3,7 @@
 #include "app/ui/StepPlaceholder.h"
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/ship/ShipScreen.h"
 
 #include <array>
 
@@ -20,6 +21,10 @@ QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
     return new LanguagesScreen(model, app);
 }
 
+QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
+    return new ShipScreen(model, app);
+}
+
 // The screens that come with their own issues start as placeholders that say what the step is for.
 QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
     return new StepPlaceholder(step, app);
@@ -33,7 +38,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     placeholder, // screenshots
     placeholder, // appText
     placeholder, // pricing
-    placeholder, // ship
+    ship,        // ship
     placeholder, // review
 };
 

@@ -1,0 +1,19 @@
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "store/LumoStore.h"
+
+namespace lumo {
+
+QCoro::Task<> AppModel::moveBackToDraft(Proposal proposal) {
+    const uint64_t generation = selectionGeneration_;
+    LumoStore* store = store_.get();
+    try {
+        co_await workers_->run([store, &proposal] { store->decideProposal(proposal.id, "draft"); });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't move the draft back. ") + error.what());
+        co_return;
+    }
+    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+}
+
+} // namespace lumo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+namespace lumo {
+
+class ThemedLabel;
+
+// A price change drawn from a middle line, cheaper to the left and dearer to the right, scaled to
+// the biggest change shown beside it, with its text after it.
+class PriceChangeBar : public QWidget {
+    Q_OBJECT
+public:
+    // `width` fixes the bar area; none lets it take the offered width.
+    PriceChangeBar(std::optional<double> change, double biggest, std::optional<int> width = std::nullopt,
+                   QWidget* parent = nullptr);
+    QString text() const;
+
+private:
+    class Area;
+    ThemedLabel* text_;
+};
+
+} // namespace lumo

@@ -1,0 +1,91 @@
+#include "app/ui/ship/ReadinessRow.h"
+
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+// The row's position on a disc: accent when the row waits for the owner, else quiet.
+class NumberBadge : public QWidget {
+public:
+    NumberBadge(int position, bool waiting, QWidget* parent)
+        : QWidget(parent), position_(position), waiting_(waiting) {
+        setFixedSize(20, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(waiting_ ? ColorToken::accent : ColorToken::border));
+        painter.drawEllipse(rect());
+        painter.setFont(Theme::font(TextStyle::caption2, QFont::Bold));
+        painter.setPen(waiting_ ? QColor(Qt::white) : Theme::color(ColorToken::secondaryText));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(position_));
+    }
+
+private:
+    int position_;
+    bool waiting_;
+};
+
+} // namespace
+
+ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    const QString title = QString::fromStdString(row.title);
+    title_ = title;
+    setAccessibleName(title);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 11, 14, 11);
+    layout->setSpacing(12);
+    layout->addWidget(new NumberBadge(position, row.state == ShipReadiness::Status::waiting, this));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(
+        new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::body, QFont::DemiBold), this));
+    auto* detail = new ThemedLabel(QString::fromStdString(row.detail), ColorToken::secondaryText,
+                                   Theme::font(TextStyle::caption), this);
+    detail->setElided(true);
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+    layout->addWidget(new Pill(QString::fromStdString(ShipReadiness::pillText(row.state)),
+                               ShipReadiness::pillTone(row.state), this));
+    layout->addWidget(new SymbolView("chevron.right", ColorToken::faintText, 11, this));
+    for (auto* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ReadinessRow::paintEvent(QPaintEvent*) {
+    if (!hovered_) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(ColorToken::subtleFill));
+}
+
+void ReadinessRow::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ReadinessRow::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ReadinessRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace lumo

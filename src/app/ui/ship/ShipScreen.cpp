@@ -1,0 +1,212 @@
+#include "app/ui/ship/ShipScreen.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/ShipSummary.h"
+#include "app/ui/ModelRefresh.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Spinner.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/ship/BuildCard.h"
+#include "app/ui/ship/CardLabel.h"
+#include "app/ui/ship/NewVersionCard.h"
+#include "app/ui/ship/ShipReadinessList.h"
+#include "app/ui/ship/StoppedUploadCard.h"
+#include "app/ui/ship/SummaryStrip.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+void clear(QVBoxLayout& slot) {
+    while (auto* item = slot.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+ThemedLabel* calloutLine(const std::string& text, QWidget* parent) {
+    auto* label = new ThemedLabel(QString::fromStdString(text), ColorToken::text,
+                                  Theme::font(TextStyle::callout), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+Card* listCard(const QString& title, const QString& symbol, ColorToken color,
+               const std::vector<std::string>& lines, QWidget* parent) {
+    auto* card = new Card(parent);
+    card->content().setSpacing(6);
+    card->content().addWidget(new CardLabel(title, symbol, color, card));
+    for (const auto& line : lines)
+        card->content().addWidget(calloutLine(line, card));
+    return card;
+}
+
+bool editable(const std::optional<ASCListing>& listing) {
+    return listing && listing->version && listing->version->isEditable();
+}
+
+} // namespace
+
+ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
+    : FilledArea(ColorToken::background, parent), model_(model), app_(app) {
+    auto* body = new QVBoxLayout(this);
+    body->setContentsMargins(24, 24, 24, 24);
+    body->setSpacing(16);
+    export_ = new ActionButton(tr("Export for fastlane…"), ActionButton::Style::bordered, this);
+    export_->setToolTip(
+        tr("Writes the listing with your approved drafts and the finished screenshots in fastlane "
+           "deliver's folder layout"));
+    connect(export_, &QPushButton::clicked, this, &ShipScreen::exportForFastlane);
+    // A subtitle now, so the header keeps its subtitle label for either state.
+    header_ =
+        new ScreenHeader(tr("Ready to ship"), tr("Everything you approved, in one upload."), export_, this);
+    body->addWidget(header_);
+    summary_ = slot(*body);
+    stopped_ = slot(*body);
+    locked_ = slot(*body);
+    newVersion_ = new NewVersionCard(model_, this);
+    body->addWidget(newVersion_);
+    build_ = new BuildCard(model_, this);
+    body->addWidget(build_);
+    plan_ = slot(*body);
+    drafts_ = slot(*body);
+    auto* note = new Card(this);
+    note->content().setSpacing(6);
+    note->content().addWidget(
+        new CardLabel(tr("Not in this upload yet"), "shippingbox", ColorToken::text, note));
+    note->content().addWidget(
+        new ThemedLabel(tr("A new build. Upload it from Xcode as usual."), ColorToken::secondaryText, note));
+    buildNote_ = note;
+    body->addWidget(buildNote_);
+    body->addStretch(1);
+    using F = AppModel::Field;
+    auto* refresh = new ModelRefresh(
+        model_,
+        {F::proposals, F::purchaseDrafts, F::context, F::savedPrices, F::listing, F::listingLoading, F::busy,
+         F::stoppedUpload, F::shipScreenshots, F::shotPlan, F::builds, F::attachedBuildID, F::derivedValues},
+        [this] { this->refresh(); }, this);
+    refresh->now();
+}
+
+QVBoxLayout* ShipScreen::slot(QVBoxLayout& body) {
+    auto* holder = new QWidget(this);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    body.addWidget(holder);
+    return layout;
+}
+
+void ShipScreen::refresh() {
+    const bool nothing =
+        ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
+    header_->title().setText(nothing ? tr("Nothing to ship yet") : tr("Ready to ship"));
+    if (auto* subtitle = header_->subtitle())
+        subtitle->setText(
+            nothing ? tr("Approve a draft and it lands here, ready for one upload. Nothing leaves "
+                         "this computer until you press Upload.")
+                    : tr("Everything you approved, in one upload. Nothing leaves this computer until "
+                         "you press Upload."));
+    const auto& listing = model_.listing();
+    const bool loading = model_.listingLoading();
+    export_->setEnabled(listing.has_value());
+
+    clear(*summary_);
+    const auto& plans = model_.uploadPlans();
+    const int64_t shots =
+        plans && plans->sendsScreenshots(model_.shipScreenshots()) ? plans->shots->imageCount() : 0;
+    const auto items =
+        ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
+    if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
+
+    clear(*stopped_);
+    if (model_.stoppedUpload() && !model_.busy())
+        stopped_->addWidget(new StoppedUploadCard(model_.stoppedUpload(), this));
+
+    showLockedPurchases();
+    const bool needsVersion = !loading && listing && !editable(listing);
+    newVersion_->setVisible(needsVersion);
+    if (needsVersion) newVersion_->showListing(*listing);
+    const bool hasVersion = !loading && editable(listing);
+    build_->setVisible(hasVersion);
+    if (hasVersion) build_->showVersion(listing->version->versionString);
+    showPlan();
+
+    clear(*drafts_);
+    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
+    buildNote_->setVisible(!loading && !editable(listing));
+    // An empty section would still take the column's spacing.
+    for (auto* slot : {summary_, stopped_, locked_, plan_, drafts_})
+        slot->parentWidget()->setVisible(slot->count() > 0);
+}
+
+void ShipScreen::showLockedPurchases() {
+    clear(*locked_);
+    if (!model_.context()) return;
+    for (const auto* purchase :
+         ShipSummary::lockedPurchases(model_.context()->purchases, model_.purchaseDrafts())) {
+        auto* card = new Card(this);
+        auto* row = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(new CardLabel(
+            tr("%1: translations can't go yet").arg(QString::fromStdString(purchase->referenceName)), "lock",
+            ColorToken::okayText, card));
+        texts->addWidget(
+            calloutLine("It's still waiting in a review submission you didn't send, so Apple won't take "
+                        "new text for it. Take it out, and its translations go with the next upload. "
+                        "When you submit the version, add it back.",
+                        card));
+        row->addLayout(texts, 1);
+        auto* takeOut = new ActionButton(tr("Take it out"), ActionButton::Style::bordered, card);
+        takeOut->setEnabled(!model_.busy());
+        connect(takeOut, &QPushButton::clicked, this,
+                [this, chosen = *purchase] { model_.takePurchaseOutOfReview(chosen); });
+        row->addWidget(takeOut, 0, Qt::AlignTop);
+        card->content().addLayout(row);
+        locked_->addWidget(card);
+    }
+}
+
+void ShipScreen::showPlan() {
+    clear(*plan_);
+    if (model_.listingLoading()) {
+        auto* row = new QWidget(this);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new Spinner(16, row));
+        layout->addWidget(new ThemedLabel(tr("Reading App Store Connect…"), ColorToken::secondaryText, row),
+                          1);
+        plan_->addWidget(row);
+        return;
+    }
+    // The plan the upload run sends, kept by the model until its inputs change.
+    const auto& plans = model_.uploadPlans();
+    if (!plans || !plans->text) return;
+    const auto& plan = *plans->text;
+    if (!plan.blockers.empty())
+        plan_->addWidget(listCard(tr("Fix before uploading"), "exclamationmark.octagon.fill",
+                                  ColorToken::badText, plan.blockers, this));
+    if (!plan.warnings.empty())
+        plan_->addWidget(listCard(tr("Worth knowing"), "exclamationmark.triangle.fill", ColorToken::okayText,
+                                  plan.warnings, this));
+}
+
+void ShipScreen::exportForFastlane() {
+    auto* chooser = new QFileDialog(this, tr("Lumo writes metadata/ and screenshots/ into this folder."));
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setLabelText(QFileDialog::Accept, tr("Export"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& folder) {
+        if (!folder.isEmpty()) model_.writeFastlaneFolder(folder.toStdString());
+    });
+    chooser->open();
+}
+
+} // namespace lumo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+#include "store/TrackedApp.h"
+
+class QVBoxLayout;
+
+namespace lumo {
+
+class ActionButton;
+class AppModel;
+class BuildCard;
+class NewVersionCard;
+
+// The ship step: a preview of the one upload of everything approved, with what blocks or changes
+// it. It sends nothing; the footer's Upload button sends the plan shown here.
+class ShipScreen : public FilledArea {
+    Q_OBJECT
+public:
+    ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    void showPlan();
+    void showLockedPurchases();
+    void exportForFastlane();
+    QVBoxLayout* slot(QVBoxLayout& body);
+
+    AppModel& model_;
+    TrackedApp app_;
+    ScreenHeader* header_;
+    ActionButton* export_;
+    QVBoxLayout* summary_;
+    QVBoxLayout* stopped_;
+    QVBoxLayout* locked_;
+    NewVersionCard* newVersion_;
+    BuildCard* build_;
+    QVBoxLayout* plan_;
+    QVBoxLayout* drafts_;
+    QWidget* buildNote_;
+};
+
+} // namespace lumo

@@ -1,0 +1,159 @@
+// The ship step over the real model: what it shows while nothing is approved, the build card of
+// the editable version and the card that creates the next version.
+#include "ListingFixture.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/ship/NewVersionCard.h"
+#include "app/ui/ship/ReadinessRow.h"
+#include "app/ui/ship/ShipScreen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+namespace lumo::testing {
+namespace {
+
+using nlohmann::json;
+
+json shipScreenBuild(const std::string& id, const std::string& number, const std::string& state) {
+    return FakeAppStoreConnect::resource("builds", id, {{"version", number}, {"processingState", state}});
+}
+
+class ShipView : public ListingModel {
+protected:
+    void loadAlpha() {
+        connect();
+        scriptAlphaListing();
+        api.document(
+            "/v1/builds",
+            {{"data", {shipScreenBuild("b3", "43", "PROCESSING"), shipScreenBuild("b2", "42", "VALID")}}});
+        api.document("/v1/appStoreVersions/v1/relationships/build",
+                     {{"data", {{"type", "builds"}, {"id", "b2"}}}});
+        select();
+    }
+    void select() {
+        model().setSelectedAppID("a");
+        settle();
+        ASSERT_TRUE(model().listing());
+    }
+    ShipScreen& open() {
+        const auto& apps = model().apps();
+        const auto alpha =
+            std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
+        screen = std::make_unique<ShipScreen>(model(), *alpha);
+        screen->resize(900, 1400);
+        screen->show();
+        return *screen;
+    }
+    // The texts of the labels on screen.
+    QStringList texts() const {
+        QStringList shown;
+        for (const auto* label : screen->findChildren<QLabel*>())
+            if (label->isVisibleTo(screen.get())) shown << label->text();
+        return shown;
+    }
+    QPushButton* button(const QString& text) const {
+        for (auto* candidate : screen->findChildren<QPushButton*>())
+            if (candidate->text() == text && candidate->isVisibleTo(screen.get())) return candidate;
+        return nullptr;
+    }
+    ReadinessRow* readinessRow(const QString& title) const {
+        for (auto* row : screen->findChildren<ReadinessRow*>())
+            if (row->title() == title) return row;
+        return nullptr;
+    }
+
+    std::unique_ptr<ShipScreen> screen;
+};
+
+TEST_F(ShipView, NothingApprovedShowsWhereEachPartStandsAndTheBuildOfTheEditableVersion) {
+    ListingText french;
+    french.locale = "fr-FR";
+    french.subtitle = "Budget";
+    server->addProposal("a", french, "Shorter.", {}, "agent");
+    loadAlpha();
+    open();
+    const QStringList shown = texts();
+    EXPECT_TRUE(shown.contains("Nothing to ship yet"));
+    EXPECT_TRUE(shown.contains("1 language draft is waiting for you to approve."));
+    EXPECT_TRUE(shown.contains("Build 42 attached"));
+    EXPECT_TRUE(
+        shown.contains("Build 43 is still processing at Apple. It's usually ready within 30 minutes."));
+    EXPECT_TRUE(button("Check again"));
+    EXPECT_FALSE(shown.contains("Not in this upload yet")) << "an editable version takes the next build";
+
+    QTest::mouseClick(readinessRow("Prices"), Qt::LeftButton);
+    EXPECT_EQ(model().step(), Step::pricing);
+}
+
+TEST_F(ShipView, AnApprovedDraftFillsTheSummaryAndLeavesTheReadinessList) {
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    main.keywords = "plan,save";
+    server->decideProposal(server->addProposal("a", main, "Better.", {}, "agent").id, "approved");
+    loadAlpha();
+    open();
+    const QStringList shown = texts();
+    EXPECT_TRUE(shown.contains("Ready to ship"));
+    EXPECT_TRUE(shown.contains("Subtitle, keywords"));
+    EXPECT_FALSE(shown.contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
+    connect();
+    api.document(
+        "/v1/apps/9001/appInfos",
+        {{"data", {FakeAppStoreConnect::resource("appInfos", "info1", {{"state", "READY_FOR_SALE"}})}}});
+    api.document(
+        "/v1/apps/9001/appStoreVersions",
+        {{"data",
+          {FakeAppStoreConnect::resource(
+              "appStoreVersions", "v1",
+              {{"versionString", "1.4"}, {"appStoreState", "READY_FOR_SALE"}, {"platform", "IOS"}})}}});
+    api.list("/v1/appInfos/info1/appInfoLocalizations", {}, 50);
+    api.list("/v1/appStoreVersions/v1/appStoreVersionLocalizations", {}, 50);
+    select();
+    open();
+    auto* card = screen->findChild<NewVersionCard*>();
+    ASSERT_TRUE(card && card->isVisibleTo(screen.get()));
+    EXPECT_TRUE(texts().contains("Not in this upload yet"));
+    EXPECT_EQ(card->versionField().text(), "1.5") << "filled with the next version";
+    for (const char* refused : {"2..1", "2.a", "1.2.3.4", "2.", ""}) {
+        card->versionField().setText(refused);
+        EXPECT_FALSE(card->createButton().isEnabled()) << refused;
+    }
+    card->versionField().setText("2.0");
+    EXPECT_TRUE(card->createButton().isEnabled());
+    EXPECT_EQ(card->createButton().text(), "Create version 2.0");
+
+    // A typed number survives a reread of the listing.
+    model().loadListing();
+    settle();
+    EXPECT_EQ(card->versionField().text(), "2.0");
+}
+
+TEST_F(ShipView, MovingAnApprovedDraftBackStoresDraftAndReportsAFailedWrite) {
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    const int64_t id = server->addProposal("a", main, "Better.", {}, "agent").id;
+    server->decideProposal(id, "approved");
+    loadAlpha();
+    model().moveBackToDraft(*server->proposal(id));
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "draft");
+    EXPECT_FALSE(model().message());
+
+    exec("DROP TABLE proposals");
+    model().moveBackToDraft(model().proposals().front());
+    settle();
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Couldn't move the draft back. ")) << *model().message();
+}
+
+} // namespace
+} // namespace lumo::testing
