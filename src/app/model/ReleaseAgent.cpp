@@ -8,6 +8,7 @@
 #include "base/RandomUUID.h"
 #include "base/Text.h"
 #include "mcp/MCPPrompt.h"
+#include "store/AgentActivity.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 
