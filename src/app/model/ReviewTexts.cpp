@@ -1,0 +1,110 @@
+#include "app/model/ReviewTexts.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/TimeTexts.h"
+#include "app/model/ValueTexts.h"
+#include "impact/VisibilityImpact.h"
+#include "store/Release.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace lumo {
+namespace {
+
+constexpr double neutralBand = 0.03;
+
+// Rounds half away from zero; values beyond a 64-bit integer are clamped rather than overflowing.
+long long roundedWhole(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double limit = 9.2e18;
+    return static_cast<long long>(std::round(std::clamp(value, -limit, limit)));
+}
+
+std::string removingPointZero(std::string text) {
+    for (auto at = text.find(".0"); at != std::string::npos; at = text.find(".0", at))
+        text.erase(at, 2);
+    return text;
+}
+
+// The last two characters of a day as a number; 0 when they are not one.
+int dayNumber(std::string_view day) {
+    if (day.size() < 2) return 0;
+    int number = 0;
+    for (const char c : day.substr(day.size() - 2)) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+} // namespace
+
+ReviewTexts::ChangeLabel ReviewTexts::changeLabel(double before, double after) {
+    if (before > 0) {
+        const double change = (after - before) / before;
+        const std::string text = ValueTexts::percentChangeText(change);
+        if (!(std::fabs(change) > neutralBand)) return {text, Tone::none};
+        return {text, change > 0 ? Tone::good : Tone::bad};
+    }
+    if (after > 0) return {"up from 0", Tone::good};
+    return {"—", Tone::none};
+}
+
+std::string ReviewTexts::perDayText(double value) {
+    if (value == 0) return "0";
+    if (value > 0 && value < 0.05) return "<0.1";
+    if (value >= 10) return std::to_string(roundedWhole(value));
+    if (!std::isfinite(value)) return "—";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return removingPointZero(buffer);
+}
+
+std::string ReviewTexts::wholeNumberText(double value) {
+    return std::to_string(roundedWhole(value));
+}
+
+std::string ReviewTexts::shortAppName(std::string_view name) {
+    std::size_t start = 0;
+    while (start < name.size()) {
+        const std::size_t end = std::min(name.find(':', start), name.size());
+        if (end > start) {
+            std::string_view piece = name.substr(start, end - start);
+            const auto first = piece.find_first_not_of(" \t");
+            if (first == std::string_view::npos) return {};
+            const auto last = piece.find_last_not_of(" \t");
+            return std::string(piece.substr(first, last - first + 1));
+        }
+        start = end + 1;
+    }
+    return std::string(name);
+}
+
+std::string ReviewTexts::countryDisplayName(const std::string& code) {
+    return PlaceNames::countryName(code);
+}
+
+std::string ReviewTexts::shortDayText(std::string_view day) {
+    return TimeTexts::shortDay(day);
+}
+
+std::string ReviewTexts::dayRangeText(const std::vector<std::string>& days) {
+    if (days.empty()) return {};
+    const std::string& first = days.front();
+    const std::string& last = days.back();
+    if (first == last) return shortDayText(first);
+    const bool sameMonth = first.size() >= 7 && last.size() >= 7 && first.compare(0, 7, last, 0, 7) == 0;
+    return shortDayText(first) + "–" + (sameMonth ? std::to_string(dayNumber(last)) : shortDayText(last));
+}
+
+const VisibilityImpact* ReviewTexts::matchingVisibility(const std::optional<VisibilityImpact>& analysis,
+                                                        const Release& release) {
+    if (!analysis) return nullptr;
+    if (analysis->version == release.version) return &*analysis;
+    if (analysis->combinedWith && analysis->combinedWith->version == release.version) return &*analysis;
+    return nullptr;
+}
+
+} // namespace lumo
