@@ -1,6 +1,6 @@
 // One country's tile on the review grid: its bar, number lines and frame for the chosen metric.
 #include "app/model/CountryTileFace.h"
-#include "research/CountryReview.h"
+#include "impact/CountryReview.h"
 
 #include <gtest/gtest.h>
 

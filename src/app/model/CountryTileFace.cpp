@@ -1,7 +1,7 @@
 #include "app/model/CountryTileFace.h"
 
 #include "app/model/ReviewTexts.h"
-#include "research/CountryReview.h"
+#include "impact/CountryReview.h"
 
 namespace lumo {
 namespace {

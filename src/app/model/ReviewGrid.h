@@ -3,7 +3,7 @@
 #include "app/model/ReviewFilter.h"
 #include "app/model/ReviewMetric.h"
 #include "app/model/Tone.h"
-#include "research/CountryReview.h"
+#include "impact/CountryReview.h"
 
 #include <array>
 #include <optional>

@@ -23,14 +23,6 @@
 
 namespace lumo {
 
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     : FilledArea(ColorToken::background, parent), model_(model), app_(app) {
     auto* layout = new QVBoxLayout(this);
@@ -80,7 +72,8 @@ QWidget* OverviewScreen::header() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     if (const auto pill = OverviewTexts::checkedPill(cycle, model_.schedule().now()))
-        row->addWidget(new Pill(qt(pill->text), pill->tone, trailing), 0, Qt::AlignVCenter);
+        row->addWidget(new Pill(QString::fromStdString(pill->text), pill->tone, trailing), 0,
+                       Qt::AlignVCenter);
     checkNow_ = new ActionButton(tr("Check now"), ActionButton::Style::bordered, trailing);
     checkNow_->setEnabled(
         OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
@@ -88,8 +81,8 @@ QWidget* OverviewScreen::header() {
     connect(checkNow_, &QPushButton::clicked, &model_,
             [model = &model_] { model->checkKeywords(std::nullopt, true); });
     row->addWidget(checkNow_, 0, Qt::AlignVCenter);
-    return new ScreenHeader(qt(OverviewTexts::title(cycle)), cycle ? qt(cycle->summary) : QString(), trailing,
-                            body_);
+    return new ScreenHeader(QString::fromStdString(OverviewTexts::title(cycle)),
+                            cycle ? QString::fromStdString(cycle->summary) : QString(), trailing, body_);
 }
 
 QWidget* OverviewScreen::connectRow() {
@@ -103,11 +96,12 @@ QWidget* OverviewScreen::connectRow() {
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
     row->addWidget(new StatusDot(*tone, std::nullopt, surface), 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(qt(cycle->summary), ColorToken::text,
+    row->addWidget(new ThemedLabel(QString::fromStdString(cycle->summary), ColorToken::text,
                                    Theme::font(TextStyle::callout, QFont::Medium), surface),
                    1);
     auto* open = new ActionButton(tr("Open App Store Connect"), ActionButton::Style::prominent, surface);
-    connect(open, &QPushButton::clicked, this, [link = qt(*url)] { QDesktopServices::openUrl(QUrl(link)); });
+    connect(open, &QPushButton::clicked, this,
+            [link = QString::fromStdString(*url)] { QDesktopServices::openUrl(QUrl(link)); });
     row->addWidget(open, 0, Qt::AlignVCenter);
     return surface;
 }
@@ -119,7 +113,8 @@ QWidget* OverviewScreen::emptyState() {
     layout->setSpacing(6);
     layout->addWidget(new ThemedLabel(tr("No keywords tracked yet"), ColorToken::text,
                                       Theme::font(TextStyle::headline), column));
-    auto* text = new ThemedLabel(qt(OverviewTexts::emptyStateText(app_)), ColorToken::secondaryText, column);
+    auto* text = new ThemedLabel(QString::fromStdString(OverviewTexts::emptyStateText(app_)),
+                                 ColorToken::secondaryText, column);
     text->setWordWrap(true);
     layout->addWidget(text);
     // The agent prompt and the how-it-works steps go here.
