@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build run test bench check-asan fuzz clean
+.PHONY: deps configure build run test bench check-asan check-asan-ci fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,12 +27,27 @@ test: build
 bench: build
 	@bash bench/run
 
+# Leaks kept by third-party libraries for the whole process; a finding in the project's own code
+# still fails its test.
+SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-third-party.supp UBSAN_OPTIONS=print_stacktrace=1
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -Wno-dev -DLUMO_SANITIZE=ON -DLUMO_BUILD_BENCH=OFF >/dev/null
+# The tests of the parsers of outside input: catalogs, XLIFF, JSON, reports, URLs, MCP messages.
+PARSER_TESTS = OrderedJSON*:CanonicalJSON*:SyncJSON*:Catalog*:ShippedCatalog*:StringCatalog*:RealCatalogs*:CatalogWrites*:XLIFF*:SalesReport*:Gzip*:ParsedURL*:URLBuilder*:MCPServerTest*:Appcast*
+
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder. Any
 # finding fails its test.
 check-asan: deps
-	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -Wno-dev -DLUMO_SANITIZE=ON -DLUMO_BUILD_BENCH=OFF >/dev/null
+	@$(ASAN_CONFIGURE)
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	@cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The part of check-asan that CI affords: the window tests, the parsers' tests and every fuzz
+# target's seeds and findings.
+check-asan-ci: deps
+	@$(ASAN_CONFIGURE)
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target lumo_window_tests lumo_tests lumo_fuzz_replay
+	@cd $(ASAN_BUILD_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -R '^(lumo_window_tests|fuzz_replay)[.]'
+	@$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/tests/lumo_tests --gtest_brief=1 --gtest_filter='$(PARSER_TESTS)'
 
 # Every fuzz target of fuzz/, built with clang under the sanitizers, run FUZZ_SECONDS each. Inputs
 # that break one are saved in fuzz/findings/, which `make test` replays from then on.

@@ -77,7 +77,7 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     ASSERT_TRUE(model().context());
     EXPECT_EQ(model().savedPrices().at("p1"), coins);
     EXPECT_EQ(model().pricePlans().at("p1"), coins.chosen);
-    const SavedPricePlan& gems = model().savedPrices().at("p2");
+    const SavedPricePlan gems = model().savedPrices().at("p2"); // a copy: the selection below clears it
     EXPECT_EQ(gems.productID, "gems") << "an older plan takes its purchase's product";
     EXPECT_EQ(gems.readAt, SavedPricePlan::distantPast);
     EXPECT_TRUE(gems.current.empty());

@@ -61,6 +61,7 @@ AppModel::~AppModel() {
     quit_.request_stop();
     vantor_->cancel();
     keywordPassStop_.request_stop();
+    dailyTimerStop_.request_stop();
     // A running agent program and everything it started end with the window.
     releaseAgent_.reset();
     workers_.reset();

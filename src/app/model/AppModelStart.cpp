@@ -77,9 +77,10 @@ void AppModel::applicationBecameActive() {
 
 QCoro::Task<> AppModel::releaseWatchLoop(QPointer<AppModel> self) {
     Schedule& schedule = self->schedule_;
-    const std::stop_token never; // nothing stops the release watch
+    // The model's end wakes the watch so that it finishes instead of sleeping forever.
+    const std::stop_token modelGone = self->quit_.get_token();
     for (;;) {
-        co_await schedule.sleep(releaseWatchInterval, never);
+        co_await schedule.sleep(releaseWatchInterval, modelGone);
         if (!self) co_return;
         co_await self->checkReleasesIfDue();
         if (!self) co_return;

@@ -142,7 +142,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.plan.steps, pricePlan.productID)) continue;
         try {
-            auto prices = co_await workers_->run([&asc, &purchaseID, &pricePlan] {
+            auto prices = co_await workers_->run([&asc, &purchaseID = purchaseID, &pricePlan = pricePlan] {
                 return uploadPricesNow(*asc, purchaseID, pricePlan);
             });
             run.pricesBefore.emplace(purchaseID, std::move(prices));
@@ -177,7 +177,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
         if (!uploadHasPriceStep(run.result.done, pricePlan.productID)) continue;
         if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {
             const double readAt = schedule_.now();
-            co_await workers_->run([&] {
+            co_await workers_->run([&, &purchaseID = purchaseID, &pricePlan = pricePlan] {
                 uploadQuietly([&] {
                     const std::vector<CurrentPrice> after = uploadPricesNow(*asc, purchaseID, pricePlan);
                     store->recordPriceChanges(PriceChange::changes(appID, purchaseID, pricePlan.productID,
@@ -197,7 +197,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
             }
         }
         const double now = schedule_.now();
-        co_await workers_->run([store, &appID, &purchaseID, &stored, now] {
+        co_await workers_->run([store, &appID, &purchaseID = purchaseID, &stored, now] {
             uploadQuietly([&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
         if (stillSelected(appID, run.generation)) putPricePlan(purchaseID, std::move(rest));

@@ -73,11 +73,12 @@ QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() 
     for (const auto& [purchaseID, plan] : plans) {
         if (plan.subscription == true) {
             SavedPricePlan refreshed = plan;
-            refreshed.live = co_await workers_->run([&asc, &purchaseID] { return asc->subscriptionPrices(purchaseID); });
+            refreshed.live = co_await workers_->run(
+                [&asc, &purchaseID = purchaseID] { return asc->subscriptionPrices(purchaseID); });
             reread.emplace(purchaseID, std::move(refreshed));
         } else {
-            std::vector<CurrentPrice> current =
-                co_await workers_->run([&asc, &purchaseID] { return asc->currentPrices(purchaseID); });
+            std::vector<CurrentPrice> current = co_await workers_->run(
+                [&asc, &purchaseID = purchaseID] { return asc->currentPrices(purchaseID); });
             reread.emplace(purchaseID, SavedPricePlan::make(plan.productID, plan.chosen, current, schedule_.now(),
                                                             false, std::nullopt));
         }

@@ -51,7 +51,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
     const std::optional<UploadPlan> plan = uploadPlan(currentPricePlans());
     if (!plan) co_return;
     const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, purchaseDrafts_, *plan);
-    co_await workers_->run([store, &proposals, &drafts] {
+    co_await workers_->run([store, &proposals = proposals, &drafts = drafts] {
         for (const Proposal& proposal : proposals) {
             try {
                 store->decideProposal(proposal.id, "uploaded", std::nullopt);

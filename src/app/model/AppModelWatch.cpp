@@ -22,7 +22,8 @@ constexpr int64_t watchActivityRows = 40;
 QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     if (!self) co_return;
     Schedule& schedule = self->schedule_;
-    const std::stop_token never; // nothing stops the watch
+    // The model's end wakes the watch so that it finishes instead of sleeping forever.
+    const std::stop_token modelGone = self->quit_.get_token();
     co_await self->pollAgentActivity();
     if (!self) co_return;
     int64_t lastVersion = 0;
@@ -35,7 +36,7 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     bool pending = false;
     double lastReload = -1e300;
     for (;;) {
-        co_await schedule.sleep(watchTick, never);
+        co_await schedule.sleep(watchTick, modelGone);
         if (!self) co_return;
         bool changedTick = false;
         try {

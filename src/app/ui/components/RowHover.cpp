@@ -31,6 +31,9 @@ RowHover::RowHover(QAbstractItemView& view) : QObject(&view), view_(view) {
 }
 
 bool RowHover::eventFilter(QObject* watched, QEvent* event) {
+    // While the view is being destroyed its viewport still reports here, but by then the view is
+    // no longer an item view and must not be asked anything.
+    if (qobject_cast<QAbstractItemView*>(parent()) == nullptr) return QObject::eventFilter(watched, event);
     if (watched == view_.viewport()) {
         if (event->type() == QEvent::MouseMove)
             hover(view_.indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row());
