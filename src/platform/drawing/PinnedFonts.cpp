@@ -77,18 +77,6 @@ using OwnedFontMap = std::unique_ptr<PangoFontMap, FontMapUnref>;
 std::mutex idleFontMapsMutex;
 std::vector<OwnedFontMap> idleFontMaps;
 
-// At exit, once the idle maps are gone (each thread's own went with its thread), fontconfig
-// releases what it keeps for the whole process.
-struct FontConfigRelease {
-    ~FontConfigRelease() {
-        {
-            std::lock_guard lock(idleFontMapsMutex);
-            idleFontMaps.clear();
-        }
-        FcFini();
-    }
-} fontConfigRelease;
-
 // The map this thread's lease holds; none outside a lease.
 thread_local PangoFontMap* leasedFontMap = nullptr;
 
