@@ -1,5 +1,6 @@
 // Selecting another app in the window, in process, on the large benchmark store: the time from the
 // selection to the moment its stored keywords are in the window and painted.
+#include "BenchApplication.h"
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
@@ -65,13 +66,7 @@ struct SelectWindow {
 };
 
 SelectWindow& selectWindow() {
-    static int argc = 1;
-    static char name[] = "WindowSelectBench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both live until the process ends: a static QApplication would be destroyed after Qt's own
-    // globals and crash at exit.
-    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+    lumo::bench::ensureApplication();
     static SelectWindow* window = new SelectWindow;
     return *window;
 }

@@ -2,6 +2,7 @@
 // checks): selecting the app, then each workspace step, timed until the step's data is in the
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
+#include "BenchApplication.h"
 #include "SampleStore.h"
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
@@ -134,13 +135,7 @@ struct StepsWindow {
 };
 
 StepsWindow& stepsWindow() {
-    static int argc = 1;
-    static char name[] = "WindowStepsBench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both live until the process ends: a static QApplication would be destroyed after Qt's own
-    // globals and crash at exit.
-    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+    lumo::bench::ensureApplication();
     static StepsWindow* window = new StepsWindow;
     return *window;
 }

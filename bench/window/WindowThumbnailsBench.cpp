@@ -1,5 +1,6 @@
 // A list of 1,600 local screenshot thumbnails: the time from showing it to its first screenful of
 // images painted, with an empty image cache each time; and what one thumbnail's decode costs.
+#include "BenchApplication.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/ThumbnailDelegate.h"
 #include "support/BenchScratch.h"
@@ -107,13 +108,7 @@ struct ThumbnailList {
 };
 
 ThumbnailList& thumbnailList() {
-    static int argc = 1;
-    static char name[] = "WindowThumbnailsBench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both live until the process ends: a static QApplication would be destroyed after Qt's own
-    // globals and crash at exit.
-    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+    lumo::bench::ensureApplication();
     static ThumbnailList* list = new ThumbnailList;
     return *list;
 }
