@@ -4,6 +4,7 @@
 #include "app/model/SidebarRows.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Surfaces.h"
@@ -256,7 +257,7 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     row->addStretch(1);
     spinner_ = new DetailSpinner(page);
     row->addWidget(spinner_);
-    auto* signIn = new QPushButton(tr("Sign in with Vantor"), page);
+    auto* signIn = new ActionButton(tr("Sign in with Vantor"), ActionButton::Style::prominent, page);
     signIn->setDefault(true);
     signIn->setMinimumHeight(34);
     connect(signIn, &QPushButton::clicked, this, [this] { model_.vantor().signIn(); });
