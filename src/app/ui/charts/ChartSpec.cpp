@@ -5,7 +5,7 @@
 namespace lumo {
 
 ChartSpec ChartSpec::sparkline(const std::vector<int64_t>& values) {
-    ChartSpec spec;
+    ChartSpec chartSpec;
     ChartLine line;
     line.color = {ColorToken::accent};
     line.areaOpacity = 0.12;
@@ -18,11 +18,11 @@ ChartSpec ChartSpec::sparkline(const std::vector<int64_t>& values) {
         texts << QString::number(values[i]);
         largest = std::max(largest, values[i]);
     }
-    spec.y.from = 0;
-    spec.y.to = static_cast<double>(largest);
-    spec.marks.emplace_back(std::move(line));
-    spec.accessibleName = QStringLiteral("Trend: ") + texts.join(QStringLiteral(", "));
-    return spec;
+    chartSpec.y.from = 0;
+    chartSpec.y.to = static_cast<double>(largest);
+    chartSpec.marks.emplace_back(std::move(line));
+    chartSpec.accessibleName = QStringLiteral("Trend: ") + texts.join(QStringLiteral(", "));
+    return chartSpec;
 }
 
 } // namespace lumo

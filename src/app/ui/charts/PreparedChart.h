@@ -19,7 +19,7 @@ struct PreparedChart {
         std::vector<std::pair<QPointF, QPointF>> controls;
     };
 
-    ChartSpec spec;
+    ChartSpec chartSpec;
     double xFrom = 0;
     double xTo = 1;
     double yFrom = 0;
