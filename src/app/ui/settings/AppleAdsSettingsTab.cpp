@@ -20,8 +20,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorotask.h>
 
 namespace lumo {
@@ -90,10 +91,13 @@ AppleAdsSettingsTab::AppleAdsSettingsTab(AppModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 16, 20, 20);
     auto* section = new FormSection(tr("Apple Ads"), page);
-    pages_ = new QStackedWidget(section);
-    pages_->addWidget(guidePage());
-    pages_->addWidget(connectionPage());
-    section->addRow(pages_);
+    // Both faces in one column; only the one shown takes room.
+    auto* faces = new QVBoxLayout;
+    guide_ = guidePage();
+    connection_ = connectionPage();
+    faces->addWidget(guide_);
+    faces->addWidget(connection_);
+    section->addRow(faces);
     column->addWidget(section);
     column->addStretch(1);
     scroll->setWidget(page);
@@ -111,7 +115,7 @@ AppleAdsSettingsTab::AppleAdsSettingsTab(AppModel& model, QWidget* parent)
 }
 
 bool AppleAdsSettingsTab::showsConnection() const {
-    return pages_->currentIndex() == 1;
+    return !connection_->isHidden();
 }
 
 void AppleAdsSettingsTab::showEvent(QShowEvent* event) {
@@ -164,10 +168,12 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     ids_ = new QPlainTextEdit(page);
     ids_->setFont(adsMonospaceCaption());
     ids_->setPlaceholderText(tr("clientId …  teamId …  keyId …"));
-    const int line = QFontMetrics(ids_->font()).lineSpacing();
-    ids_->setMinimumHeight(2 * line + 12);
-    ids_->setMaximumHeight(4 * line + 12);
-    connect(ids_, &QPlainTextEdit::textChanged, this, [this] { state_->setIDsText(ids_->toPlainText().toStdString()); });
+    ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitIDsField();
+    connect(ids_, &QPlainTextEdit::textChanged, this, [this] {
+        fitIDsField();
+        state_->setIDsText(ids_->toPlainText().toStdString());
+    });
     rows->addWidget(guideStep(3, tr("Paste the three IDs Apple shows"),
                               tr("clientId, teamId and keyId, as Apple shows them."), ids_));
 
@@ -250,6 +256,13 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     return page;
 }
 
+void AppleAdsSettingsTab::fitIDsField() {
+    // Two lines at first, growing with what is pasted up to four.
+    const int lines = std::clamp(ids_->document()->blockCount(), 2, 4);
+    ids_->setFixedHeight(lines * QFontMetrics(ids_->font()).lineSpacing() + 2 * ids_->frameWidth() +
+                         2 * static_cast<int>(ids_->document()->documentMargin()));
+}
+
 void AppleAdsSettingsTab::copyKey() {
     const QString key = QString::fromStdString(state_->copyPublicKey());
     QClipboard* clipboard = QApplication::clipboard();
@@ -259,7 +272,8 @@ void AppleAdsSettingsTab::copyKey() {
 
 void AppleAdsSettingsTab::refresh() {
     const AppleAdsTabFace face = state_->face();
-    pages_->setCurrentIndex(face.connected ? 1 : 0);
+    guide_->setVisible(!face.connected);
+    connection_->setVisible(face.connected);
     if (face.connected) showConnection(face);
     else showGuide(face);
 }

@@ -8,7 +8,6 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QStackedWidget;
 
 namespace lumo {
 
@@ -54,10 +53,12 @@ private:
     void showGuide(const AppleAdsTabFace& face);
     void showConnection(const AppleAdsTabFace& face);
     void copyKey();
+    void fitIDsField();
 
     AppModel& model_;
     AppleAdsKeyState* state_;
-    QStackedWidget* pages_ = nullptr;
+    QWidget* guide_ = nullptr;
+    QWidget* connection_ = nullptr;
     std::vector<AdsStepBadge*> badges_; // steps 2 and 3
     ActionButton* keyButton_ = nullptr;
     QPlainTextEdit* ids_ = nullptr;
