@@ -336,6 +336,9 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     settle();
     EXPECT_EQ(tab.keyButton().text(), "Copy key");
     EXPECT_TRUE(tab.idsField().isEnabled());
+    tab.idsField().setPlainText(QString(10'000, 'x'));
+    EXPECT_EQ(tab.idsField().toPlainText().size(), 2000) << "a huge paste is cut";
+    EXPECT_EQ(tab.keyState().idsText().size(), 2000u);
     tab.idsField().setPlainText("clientId SEARCHADS.c teamId SEARCHADS.t keyId k1");
     EXPECT_TRUE(tab.connectButton().isEnabled());
     tab.connectButton().click();

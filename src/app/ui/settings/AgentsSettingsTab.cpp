@@ -85,6 +85,8 @@ QComboBox* agentsPicker(const std::vector<std::string>& titles, QWidget* parent)
 QLineEdit* agentsModelField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setPlaceholderText(QObject::tr("Provider default"));
+    // A model name is a short word; anything longer is a paste gone wrong.
+    field->setMaxLength(200);
     field->setFixedWidth(220);
     return field;
 }

@@ -62,6 +62,8 @@ private:
 
 namespace {
 
+constexpr int adsIDsTextLimit = 2000;
+
 ThemedLabel* adsCaption(const QString& text, QWidget* parent) {
     auto* label = new ThemedLabel(text, ColorToken::secondaryText, Theme::font(TextStyle::caption), parent);
     label->setWordWrap(true);
@@ -171,6 +173,11 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fitIDsField();
     connect(ids_, &QPlainTextEdit::textChanged, this, [this] {
+        // Apple's three ids fit in a few lines; a huge paste is cut rather than parsed on every key.
+        if (ids_->toPlainText().size() > adsIDsTextLimit) {
+            ids_->setPlainText(ids_->toPlainText().left(adsIDsTextLimit));
+            return;
+        }
         fitIDsField();
         state_->setIDsText(ids_->toPlainText().toStdString());
     });
