@@ -1,5 +1,8 @@
 #include "app/ui/SettingsWindow.h"
 
+#include "app/ui/settings/AgentsSettingsTab.h"
+#include "app/ui/settings/AppleAdsSettingsTab.h"
+
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -21,7 +24,7 @@ QWidget* settingsTab(const QString& missing, QWidget* parent) {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppModel&, QWidget* parent) : QDialog(parent) {
+SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Settings"));
     setFixedSize(640, 600);
     tabs_ = new QTabWidget(this);
@@ -29,13 +32,8 @@ SettingsWindow::SettingsWindow(AppModel&, QWidget* parent) : QDialog(parent) {
     tabs->addTab(
         settingsTab(tr("Signing in to Vantor and the workspace copy are not part of this build yet."), tabs),
         tr("Account"));
-    tabs->addTab(settingsTab(tr("Running agents from the window is not part of this build yet."), tabs),
-                 tr("Agents"));
-    tabs->addTab(
-        settingsTab(tr("Apple Ads keys are read from this machine; adding one here is not part of this "
-                       "build yet."),
-                    tabs),
-        tr("Apple Ads"));
+    tabs->addTab(new AgentsSettingsTab(model, tabs), tr("Agents"));
+    tabs->addTab(new AppleAdsSettingsTab(model, tabs), tr("Apple Ads"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 }
