@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ComponentTexts.h"
+#include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
@@ -59,6 +60,7 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
 }
 
 void KeywordBoardView::refresh() {
+    app_ = LanguagesTexts::current(model_.apps(), app_);
     rows_ = model_.board();
     scores_.clear();
     for (const CountryAudit& audit : model_.audit().countries)
