@@ -125,12 +125,11 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
 }
 
 void KeywordDetail::addLabelledRow(const QString& title, QWidget* content) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto* label = new ThemedLabel(title, ColorToken::secondaryText, this);
-    label->setFixedWidth(86);
-    row->addWidget(label);
-    row->addWidget(content, 1);
+    // The title above its content: the panel is as narrow as 240 beside the board.
+    auto* row = new QVBoxLayout;
+    row->setSpacing(3);
+    row->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+    row->addWidget(content);
     column_->addLayout(row);
 }
 
@@ -161,9 +160,10 @@ void KeywordDetail::addTopApps() {
             new ThemedLabel(detailText(app.name), ColorToken::text, Theme::font(TextStyle::callout), this);
         name->setWordWrap(true);
         row->addWidget(name, 1, Qt::AlignTop);
-        row->addWidget(new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
-                                app.usesTerm ? Tone::good : Tone::none, this),
-                       0, Qt::AlignTop);
+        auto* uses = new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
+                              app.usesTerm ? Tone::good : Tone::none, this);
+        uses->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name wraps instead
+        row->addWidget(uses, 0, Qt::AlignTop);
         column_->addLayout(row);
     }
     column_->addWidget(new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,

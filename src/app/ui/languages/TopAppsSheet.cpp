@@ -27,10 +27,10 @@ public:
     TopAppsModel(std::optional<int64_t> ownID, QObject* parent)
         : RowTableModel<TopAppsRow>({{QStringLiteral("#"), "rank", true, Qt::AlignLeft, 34},
                                      {QObject::tr("App"), "app", false, Qt::AlignLeft, 0},
-                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 150},
-                                     {QObject::tr("Rating"), "rating", true, Qt::AlignRight, 60},
+                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 140},
+                                     {QObject::tr("Rating"), "rating", true, Qt::AlignRight, 74},
                                      {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, 70},
-                                     {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 100}},
+                                     {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 124}},
                                     parent),
           ownID_(ownID) {}
 

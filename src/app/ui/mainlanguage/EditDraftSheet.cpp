@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -161,7 +162,6 @@ void EditDraftSheet::addTrackedWords() {
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(140);
     auto* chips = new QWidget(scroll);
     auto* flow = new FlowLayout(6, chips);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +176,8 @@ void EditDraftSheet::addTrackedWords() {
         chips_.emplace_back(status.keyword.term, chip);
     }
     scroll->setWidget(chips);
+    // As tall as the chips need, up to 140; more scroll.
+    scroll->setFixedHeight(std::min(140, flow->heightForWidth(620)));
     content().addWidget(scroll);
 }
 
