@@ -5,6 +5,8 @@
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
+#include "app/ui/mainlanguage/KeywordDiffChips.h"
+#include "app/ui/mainlanguage/MarkedText.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 
 #include <QPushButton>
@@ -85,6 +87,18 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     settle();
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->rejectLink(), nullptr);
+}
+
+TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
+    const KeywordDiffChips chips("dog,Cat,cat, bird", std::string("cat,fish"), KeywordDiffChips::Mark::added);
+    EXPECT_EQ(chips.marks(), (std::vector<bool>{true, false, false, true}));
+    const KeywordDiffChips unmarked("dog,cat", std::nullopt, KeywordDiffChips::Mark::removed);
+    EXPECT_EQ(unmarked.marks(), (std::vector<bool>{false, false}));
+
+    // A changed separator marks nothing; an accent does.
+    const MarkedText text(WordDiff::marked("Dog/Cat café", "dog cat cafe"), Tone::good, false, ColorToken::text);
+    EXPECT_EQ(text.markedWords(), QStringList{"café"});
+    EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
 }
 
 } // namespace
