@@ -25,8 +25,10 @@ AdviceList::AdviceList(AppModel& model, const std::vector<const KeywordStatus*>&
         auto* words = new QWidget(this);
         auto* flow = new FlowLayout(6, words);
         for (const KeywordStatus* status : group.shown) {
-            auto* word = new LinkButton(QString::fromStdString(status->keyword.term),
-                                        Theme::font(TextStyle::callout), words);
+            // A button reads "&" as a shortcut mark; the term shows as written.
+            const QString term =
+                QString::fromStdString(status->keyword.term).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            auto* word = new LinkButton(term, Theme::font(TextStyle::callout), words);
             word->setToolTip(QString::fromStdString(status->keyword.country));
             connect(word, &QPushButton::clicked, this, [this, copy = *status] { Q_EMIT selected(copy); });
             flow->addWidget(word);

@@ -82,7 +82,7 @@ private:
 };
 
 // A callout line after its symbol, both in one colour.
-QWidget* symbolLine(const QString& symbol, const QString& text, ColorToken color, QWidget* parent) {
+QWidget* editSheetSymbolLine(const QString& symbol, const QString& text, ColorToken color, QWidget* parent) {
     auto* line = new QWidget(parent);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -203,11 +203,11 @@ void EditDraftSheet::refresh() {
         delete item;
     }
     for (const std::string& problem : ListingRules::problems(text_))
-        messages_->addWidget(
-            symbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem), ColorToken::bad, this));
+        messages_->addWidget(editSheetSymbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem),
+                                                 ColorToken::bad, this));
     for (const std::string& advice : ListingRules::keywordAdvice(text_))
-        messages_->addWidget(
-            symbolLine(QStringLiteral("lightbulb"), sheetText(advice), ColorToken::secondaryText, this));
+        messages_->addWidget(editSheetSymbolLine(QStringLiteral("lightbulb"), sheetText(advice),
+                                                 ColorToken::secondaryText, this));
     approve_->setEnabled(EditDraftRules::mayApprove(text_, proposal_.listing));
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using DiffRow = MainLanguageTexts::DiffRow;
 
-QWidget* diffColumn(const QString& heading, QWidget* parent) {
+QWidget* diffHeadedColumn(const QString& heading, QWidget* parent) {
     auto* column = new QWidget(parent);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +28,7 @@ QWidget* diffColumn(const QString& heading, QWidget* parent) {
     return column;
 }
 
-QWidget* readingLine(QWidget* parent) {
+QWidget* diffReadingLine(QWidget* parent) {
     auto* line = new QWidget(parent);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +41,7 @@ QWidget* readingLine(QWidget* parent) {
 }
 
 QWidget* nowContent(const DiffRow& row, bool proposal, bool loading, QWidget* parent) {
-    if (loading) return readingLine(parent);
+    if (loading) return diffReadingLine(parent);
     const bool compare = proposal && !row.unchanged;
     if (row.keywords && row.current)
         return new KeywordDiffChips(*row.current,
@@ -102,11 +102,11 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
         labelBox->setLayout(label);
         labelBox->setFixedWidth(110);
         line->addWidget(labelBox, 0, Qt::AlignTop);
-        QWidget* nowColumn = diffColumn(tr("Now"), this);
+        QWidget* nowColumn = diffHeadedColumn(tr("Now"), this);
         nowColumn->layout()->addWidget(nowContent(row, proposed.has_value(), loading, nowColumn));
         line->addWidget(nowColumn, 1, Qt::AlignTop);
         if (proposed) {
-            QWidget* proposedColumn = diffColumn(tr("Proposed"), this);
+            QWidget* proposedColumn = diffHeadedColumn(tr("Proposed"), this);
             proposedColumn->layout()->addWidget(proposedContent(row, loading, proposedColumn));
             line->addWidget(proposedColumn, 1, Qt::AlignTop);
         }

@@ -20,7 +20,7 @@ namespace lumo {
 
 namespace {
 
-QString mainText(const std::string& text) {
+QString mainLanguageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -35,8 +35,8 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
     column_->setContentsMargins(24, 24, 24, 24);
     column_->setSpacing(18);
     const std::string language = PlaceNames::languageName(app_.primaryLocale);
-    header_ = new ScreenHeader(tr("Your %1 listing").arg(mainText(language)),
-                               mainText(MainLanguageTexts::subtitle(false)), nullptr, this);
+    header_ = new ScreenHeader(tr("Your %1 listing").arg(mainLanguageText(language)),
+                               mainLanguageText(MainLanguageTexts::subtitle(false)), nullptr, this);
     column_->addWidget(header_);
     for (QWidget** section : {&error_, &diff_, &why_, &chips_, &task_}) {
         *section = new QWidget(this);
@@ -65,14 +65,14 @@ void MainLanguageScreen::refresh() {
     const std::optional<ListingText> current =
         MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
     const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
-    header_->subtitle()->setText(mainText(MainLanguageTexts::subtitle(proposal != nullptr)));
+    header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr)));
 
     // Each section is made again only when what it shows changed.
     if (!errorShown_ || *errorShown_ != model_.listingError()) {
         errorShown_ = model_.listingError();
         auto* error = new Card(this);
         if (const auto& text = model_.listingError()) {
-            auto* label = new ThemedLabel(mainText(*text), ColorToken::secondaryText, error);
+            auto* label = new ThemedLabel(mainLanguageText(*text), ColorToken::secondaryText, error);
             label->setWordWrap(true);
             error->content().addWidget(label);
         } else {
@@ -114,7 +114,7 @@ void MainLanguageScreen::refresh() {
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
     auto* card = new AgentCard(tr("Why these words"), QStringLiteral("sparkles"), this);
-    auto* rationale = new ThemedLabel(mainText(proposal.rationale), ColorToken::text, card);
+    auto* rationale = new ThemedLabel(mainLanguageText(proposal.rationale), ColorToken::text, card);
     rationale->setWordWrap(true);
     rationale->setTextInteractionFlags(Qt::TextSelectableByMouse);
     card->content().addWidget(rationale);
@@ -122,7 +122,7 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
     marks->setSpacing(6);
     const bool approved = proposal.status == "approved";
     marks->addWidget(
-        new Pill(approved ? tr("Approved") : tr("Draft from %1").arg(mainText(proposal.createdBy)),
+        new Pill(approved ? tr("Approved") : tr("Draft from %1").arg(mainLanguageText(proposal.createdBy)),
                  approved ? Tone::good : Tone::none, card));
     marks->addWidget(
         new ReviewBadge(model_.reviewsForSubject(Review::proposalSubject(proposal.id)), false, card));
