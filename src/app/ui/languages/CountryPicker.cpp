@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace lumo {
 

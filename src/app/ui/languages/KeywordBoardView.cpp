@@ -329,7 +329,7 @@ void KeywordBoardView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) click(hitAt(event->position().toPoint()));
 }
 
-void KeywordBoardView::paintEvent(QPaintEvent*) {
+void KeywordBoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -337,7 +337,10 @@ void KeywordBoardView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Theme::color(ColorToken::border), 1));
     painter.drawPath(rounded(panel, 8));
 
+    // In the step's scroll area only part of a long board is exposed: the rest is not drawn.
+    const QRect exposed = event->rect();
     for (const Placed& item : placed_) {
+        if (!item.rect.adjusted(-4, -4, 4, 4).intersects(exposed)) continue; // rings reach past a square
         const bool clipped = layout_.scrolling &&
                              (item.hit.kind == Hit::Kind::cell || item.hit.kind == Hit::Kind::countryHeader);
         painter.save();

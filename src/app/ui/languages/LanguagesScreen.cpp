@@ -13,6 +13,7 @@
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
+#include "app/ui/languages/CardsInTurns.h"
 #include "app/ui/languages/CountryPicker.h"
 #include "app/ui/languages/CountryPresets.h"
 #include "app/ui/languages/KeywordBoardView.h"
@@ -165,8 +166,9 @@ void LanguagesScreen::refreshDrafts() {
         new ThemedLabel(tr("Language drafts"), ColorToken::text, Theme::font(TextStyle::headline), drafts_));
     auto* cards = new QWidget(drafts_);
     auto* grid = new AdaptiveGrid(520, std::nullopt, 16, 16, cards);
-    for (const Proposal& draft : drafts)
-        grid->addWidget(new LanguageDraftCard(model_, app_, draft, cards));
+    CardsInTurns::make(*cards, drafts.size(), [this, cards, grid, drafts](std::size_t index) {
+        grid->addWidget(new LanguageDraftCard(model_, app_, drafts[index], cards));
+    });
     column->addWidget(cards);
     draftsArea_->addWidget(drafts_);
 }

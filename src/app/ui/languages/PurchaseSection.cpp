@@ -6,6 +6,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/CardsInTurns.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 
 #include <QHBoxLayout>
@@ -49,9 +50,11 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     body->addWidget(limits);
     if (model_.purchaseDrafts().empty())
         body->addWidget(new AgentPrompt(model_, PurchaseTexts::agentTask(app.name), body_));
-    for (const PurchaseDraft& draft : model_.purchaseDrafts())
-        body->addWidget(new PurchaseDraftCard(model_, draft, body_));
     column_->addWidget(body_);
+    CardsInTurns::make(*body_, model_.purchaseDrafts().size(),
+                       [this, body, container = body_, drafts = model_.purchaseDrafts()](std::size_t index) {
+                           body->addWidget(new PurchaseDraftCard(model_, drafts[index], container));
+                       });
 }
 
 } // namespace lumo
