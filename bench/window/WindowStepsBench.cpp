@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 
@@ -160,13 +161,26 @@ void SelectEachStep(benchmark::State& state) {
     double stall = 0;
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
     stall = 0;
+    std::map<lumo::Step, double> slowestOf;
+    std::map<lumo::Step, double> stallOf;
     for (auto _ : state) {
         double slowest = 0;
-        for (const lumo::Step step : lumo::Steps::all)
-            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stall));
+        for (const lumo::Step step : lumo::Steps::all) {
+            double stepStall = 0;
+            const double time = window.timed([&] { window.model->setStep(step); }, stepStall);
+            slowestOf[step] = std::max(slowestOf[step], time);
+            stallOf[step] = std::max(stallOf[step], stepStall);
+            stall = std::max(stall, stepStall);
+            slowest = std::max(slowest, time);
+        }
         state.SetIterationTime(slowest / 1000);
     }
     state.counters["longest_stall_ms"] = stall;
+    // The two language steps apart, to see what each costs.
+    state.counters["english_ms"] = slowestOf[lumo::Step::english];
+    state.counters["english_stall_ms"] = stallOf[lumo::Step::english];
+    state.counters["languages_ms"] = slowestOf[lumo::Step::languages];
+    state.counters["languages_stall_ms"] = stallOf[lumo::Step::languages];
 }
 BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

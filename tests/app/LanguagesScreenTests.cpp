@@ -3,14 +3,25 @@
 #include "ModelFixture.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/PresetPill.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/BoardSummary.h"
+#include "app/ui/languages/CountryPicker.h"
+#include "app/ui/languages/CountryPresets.h"
 #include "app/ui/languages/KeywordBoardView.h"
+#include "app/ui/languages/KeywordDetail.h"
+#include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/languages/LanguagesScreen.h"
+#include "app/ui/languages/RankSpark.h"
+#include "store/Catalog.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace lumo::testing {
 namespace {
@@ -98,6 +109,93 @@ TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
     ASSERT_NE(prompt->runButton(), nullptr);
     EXPECT_TRUE(prompt->runButton()->isEnabled());
     EXPECT_FALSE(prompt->viewButton()->isVisibleTo(prompt));
+}
+
+TEST_F(LanguagesStep, PresetStoresItsGroupAndKeepsAnAgentsRenameMadeMeanwhile) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    showBoard(app);
+    exec("UPDATE apps SET name='Alpha by agent' WHERE id='a'");
+    CountryPresets& presets = screen->presets();
+    EXPECT_FALSE(presets.presets()[1]->isOn());
+    presets.presets()[1]->click(); // Europe
+    settle();
+    const auto stored = server->app("a");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "Alpha by agent");
+    EXPECT_EQ(stored->countries, Catalog::regions()[1].countries);
+    EXPECT_TRUE(presets.presets()[1]->isOn());
+    EXPECT_FALSE(presets.chooser().isOn());
+}
+
+TEST_F(LanguagesStep, OverlappingPresetClicksStoreTheLastOne) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    screen->presets().presets()[2]->click(); // Asia
+    screen->presets().presets()[3]->click(); // Americas
+    settle();
+    EXPECT_EQ(server->app("a")->countries, Catalog::regions()[3].countries);
+}
+
+TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->chosen(), (std::set<std::string>{"us", "de"}));
+    picker->search().setText("GERMAN");
+    int visible = 0;
+    for (int index = 0; index < picker->list().topLevelItemCount(); ++index)
+        visible += picker->list().topLevelItem(index)->isHidden() ? 0 : 1;
+    EXPECT_EQ(visible, 1);
+
+    picker->setTicked("us", false);
+    picker->setTicked("de", false);
+    EXPECT_FALSE(picker->saveButton().isEnabled());
+    picker->setTicked("fr", true);
+    picker->setTicked("de", true);
+    EXPECT_EQ(picker->chosen(), (std::set<std::string>{"de", "fr"})); // the hidden France is kept
+    QPointer<CountryPicker> open = picker;
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries,
+              CountryChoice::inCatalogOrder(Catalog::storefronts(), {"de", "fr"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+}
+
+TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {9, 5, 4});
+    addKeyword("a", "de", "hund", {12});
+    KeywordBoardView& board = showBoard(app);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    KeywordDetail* detail = screen->detail();
+    ASSERT_NE(detail, nullptr);
+    settle(); // the history arrives from a worker
+    EXPECT_EQ(detail->history().size(), 3u);
+    EXPECT_TRUE(detail->spark().isVisibleTo(detail));
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    EXPECT_EQ(screen->detail(), nullptr);
+    EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
+}
+
+TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    const Proposal draft = server->addProposal("a", german, "Germans search this.", {}, "writer");
+    showBoard(app);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->rejectButton(), nullptr);
+    card->rejectButton()->click();
+    settle();
+    EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
+    EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
+    EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

@@ -142,3 +142,15 @@ TEST_F(StoreApps, DeletingAnAppRemovesItsKeywordsAndChecks) {
     EXPECT_TRUE(raw->query("SELECT * FROM keywords").empty());
     EXPECT_TRUE(raw->query("SELECT * FROM checks").empty());
 }
+
+TEST_F(StoreApps, SettingCountriesLeavesTheRestOfTheRowAsAnotherWriterLeftIt) {
+    store->saveApp({"a", "Notes", "com.x", "123", 42, "de-DE", "https://icon", {"us"}, 100});
+    raw->run("UPDATE apps SET name='Renamed' WHERE id='a'");
+    EXPECT_TRUE(store->setAppCountries("a", {"gb", "de"}));
+    const auto app = store->app("a");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->name, "Renamed");
+    EXPECT_EQ(app->countries, (std::vector<std::string>{"gb", "de"}));
+    EXPECT_FALSE(store->setAppCountries("missing", {"us"}));
+    EXPECT_FALSE(store->app("missing"));
+}

@@ -737,6 +737,17 @@ public:
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 
+    // --- The languages step's own reads and writes (AppModelCountries.cpp) ---
+    // Stores the selected app's countries alone, then reloads. When clicks overlap, the last one
+    // wins in the store whatever order the writes finish in; a failure is the message.
+    QCoro::Task<> saveCountries(std::vector<std::string> countries);
+    struct KeywordHistory {
+        std::vector<KeywordCheck> checks; // the last 26, newest first
+        std::vector<AdsPopularity> apple; // every stored week, oldest first
+    };
+    // Read on a worker; a list that cannot be read is empty.
+    QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
+
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
     void settingsRequested(lumo::SettingsTab tab);
@@ -944,6 +955,8 @@ private:
     std::optional<UploadPlans> uploadPlans_;
     std::map<std::string, StringCatalogCoverage> coverage_;
     uint64_t selectionGeneration_ = 0;
+    uint64_t countryWrites_ = 0;
+    std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
 };
 
 } // namespace lumo

@@ -27,7 +27,9 @@ ColorToken movementBadgeColor(const KeywordStatus::Movement& movement) {
     }
 }
 
-std::string boardVerdictWord(KeywordAdvice::Verdict verdict) {
+} // namespace
+
+std::string BoardCellLook::verdictWord(KeywordAdvice::Verdict verdict) {
     switch (verdict) {
     case KeywordAdvice::Verdict::keep:
         return "Keep";
@@ -40,6 +42,8 @@ std::string boardVerdictWord(KeywordAdvice::Verdict verdict) {
     }
     return "Watch";
 }
+
+namespace {
 
 std::string caseFolded(const std::string& text) {
     std::string result;
@@ -88,7 +92,7 @@ std::string BoardCellLook::tooltip(const KeywordStatus* status,
     auto found = advice.find(status->keyword.id);
     if (found == advice.end()) return base;
     const KeywordAdvice& a = found->second;
-    return base + "\nTrend: " + a.trend.text() + "\n" + boardVerdictWord(a.verdict) + ": " + a.reason;
+    return base + "\nTrend: " + a.trend.text() + "\n" + verdictWord(a.verdict) + ": " + a.reason;
 }
 
 BoardRowLabel BoardRowLabel::make(const BoardRow& row) {

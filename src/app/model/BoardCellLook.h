@@ -33,6 +33,8 @@ struct BoardCellLook {
     // Good in the top 10, okay to 50, bad below or unranked; none before the first check.
     static Tone rankTone(const KeywordCheck* latest);
     static std::string tooltip(const KeywordStatus* status, const std::map<int64_t, KeywordAdvice>& advice);
+    // "Keep", "Replace", "Try", "Watch".
+    static std::string verdictWord(KeywordAdvice::Verdict verdict);
 };
 
 // The name of a board row: its English meaning over the idea when they differ.

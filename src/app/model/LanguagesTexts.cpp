@@ -54,4 +54,10 @@ std::string LanguagesTexts::legendHelp() {
            "haven't written its language yet.";
 }
 
+const TrackedApp& LanguagesTexts::current(const std::vector<TrackedApp>& apps, const TrackedApp& app) {
+    for (const TrackedApp& listed : apps)
+        if (listed.id == app.id) return listed;
+    return app;
+}
+
 } // namespace lumo

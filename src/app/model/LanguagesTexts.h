@@ -20,6 +20,9 @@ struct LanguagesTexts {
                                                 const TrackedApp& app);
     // The width of the column beside the board for the screen's width.
     static int sideColumnWidth(double screenWidth) { return screenWidth < 1000 ? 240 : 290; }
+    // The model's own entry of the app, which follows the stored countries; the given one when the
+    // model no longer lists it.
+    static const TrackedApp& current(const std::vector<TrackedApp>& apps, const TrackedApp& app);
     // The paragraphs of the board legend's info tip.
     static std::string legendHelp();
 };

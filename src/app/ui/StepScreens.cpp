@@ -2,6 +2,7 @@
 
 #include "app/ui/StepPlaceholder.h"
 #include "app/ui/languages/LanguagesScreen.h"
+#include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
@@ -15,6 +16,10 @@ using Factory = QWidget* (*)(Step, AppModel&, const TrackedApp&);
 
 QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
     return new OverviewScreen(model, app);
+}
+
+QWidget* mainLanguage(Step, AppModel& model, const TrackedApp& app) {
+    return new MainLanguageScreen(model, app);
 }
 
 QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
@@ -32,14 +37,14 @@ QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
 
 // By the step's position in `Steps::all`.
 constexpr std::array<Factory, Steps::all.size()> factories{
-    overview,    // overview
-    placeholder, // english
-    languages,   // languages
-    placeholder, // screenshots
-    placeholder, // appText
-    placeholder, // pricing
-    ship,        // ship
-    placeholder, // review
+    overview,     // overview
+    mainLanguage, // english
+    languages,    // languages
+    placeholder,  // screenshots
+    placeholder,  // appText
+    placeholder,  // pricing
+    ship,         // ship
+    placeholder,  // review
 };
 
 } // namespace

@@ -82,6 +82,9 @@ public:
     // All tracked apps by name, ignoring ASCII case.
     std::vector<TrackedApp> apps();
     std::optional<TrackedApp> app(const std::string& appID);
+    // Replaces only the app's country list, so a change another process made to the rest of the row
+    // meanwhile survives. False when no app has the id.
+    bool setAppCountries(const std::string& appID, const std::vector<std::string>& countries);
     // Removes the app with everything that references it.
     void deleteApp(const std::string& appID);
     // Changes when another connection commits; this connection's own writes leave it alone.

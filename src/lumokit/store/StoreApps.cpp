@@ -91,6 +91,14 @@ std::optional<TrackedApp> LumoStore::app(const std::string& appID) {
     return appFromRow(rows.front());
 }
 
+bool LumoStore::setAppCountries(const std::string& appID, const std::vector<std::string>& countries) {
+    return transaction([&] {
+        if (db_->query("SELECT 1 FROM apps WHERE id=?", {appID}).empty()) return false;
+        db_->run("UPDATE apps SET countries=? WHERE id=?", {nlohmann::json(countries).dump(), appID});
+        return true;
+    });
+}
+
 void LumoStore::deleteApp(const std::string& appID) {
     transaction([&] {
         db_->run("DELETE FROM apps WHERE id=?", {appID});

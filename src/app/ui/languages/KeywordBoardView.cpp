@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ComponentTexts.h"
+#include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
@@ -59,6 +60,7 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
 }
 
 void KeywordBoardView::refresh() {
+    app_ = LanguagesTexts::current(model_.apps(), app_);
     rows_ = model_.board();
     scores_.clear();
     for (const CountryAudit& audit : model_.audit().countries)
@@ -327,7 +329,7 @@ void KeywordBoardView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) click(hitAt(event->position().toPoint()));
 }
 
-void KeywordBoardView::paintEvent(QPaintEvent*) {
+void KeywordBoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -335,7 +337,10 @@ void KeywordBoardView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Theme::color(ColorToken::border), 1));
     painter.drawPath(rounded(panel, 8));
 
+    // In the step's scroll area only part of a long board is exposed: the rest is not drawn.
+    const QRect exposed = event->rect();
     for (const Placed& item : placed_) {
+        if (!item.rect.adjusted(-4, -4, 4, 4).intersects(exposed)) continue; // rings reach past a square
         const bool clipped = layout_.scrolling &&
                              (item.hit.kind == Hit::Kind::cell || item.hit.kind == Hit::Kind::countryHeader);
         painter.save();

@@ -3,21 +3,41 @@
 #include "app/model/AppModel.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/ReachTexts.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/AppleIdeasCard.h"
+#include "app/ui/languages/BoardSummary.h"
+#include "app/ui/languages/CardsInTurns.h"
+#include "app/ui/languages/CountryPicker.h"
+#include "app/ui/languages/CountryPresets.h"
 #include "app/ui/languages/KeywordBoardView.h"
+#include "app/ui/languages/KeywordDetail.h"
+#include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/languages/Legend.h"
+#include "app/ui/languages/PurchaseSection.h"
+#include "app/ui/languages/ReachCard.h"
+#include "store/Catalog.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <functional>
+#include <initializer_list>
 
 namespace lumo {
 
 namespace {
+
+std::optional<std::vector<ListingText>> listingLanguages(const AppModel& model) {
+    if (!model.listing()) return std::nullopt;
+    return model.listing()->languages;
+}
 
 QWidget* legendRow(QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -52,10 +72,12 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
+    presets_ = new CountryPresets(model_, this);
+    connect(presets_, &CountryPresets::chooseRequested, this, &LanguagesScreen::openPicker);
     layout->addWidget(new ScreenHeader(
         tr("Every language"),
         QString::fromStdString(LanguagesTexts::subtitle(PlaceNames::languageName(app_.primaryLocale))),
-        nullptr, this));
+        presets_, this));
 
     auto* boardRow = new QHBoxLayout;
     boardRow->setSpacing(16);
@@ -66,38 +88,147 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     left->addWidget(legendRow(this));
     left->addStretch(1);
     boardRow->addLayout(left, 1);
-    side_ = new QWidget(this);
+    side_ = new Card(this);
     side_->setFixedWidth(LanguagesTexts::sideColumnWidth(1200));
-    side_->hide(); // the summary and the keyword detail come with their own change
+    summary_ = new BoardSummary(model_, side_);
+    side_->content().addWidget(summary_);
+    connect(summary_, &BoardSummary::selected, this,
+            [this](const KeywordStatus& status) { showDetail(status); });
+    connect(board_, &KeywordBoardView::selectionChanged, this,
+            [this](const std::optional<KeywordStatus>& status) {
+                if (status)
+                    showDetail(*status);
+                else
+                    closeDetail();
+            });
     boardRow->addWidget(side_, 0, Qt::AlignTop);
     layout->addLayout(boardRow);
 
     draftsArea_ = new QVBoxLayout;
     layout->addLayout(draftsArea_);
+    reach_ = new ReachCard(this);
+    layout->addWidget(reach_);
+    ideasArea_ = new QVBoxLayout;
+    layout->addLayout(ideasArea_);
+    purchases_ = new PurchaseSection(model_, this);
+    layout->addWidget(purchases_);
     layout->addStretch(1);
 
-    auto* refresh = new ModelRefresh(
-        model_, {AppModel::Field::derivedValues, AppModel::Field::statuses, AppModel::Field::proposals},
-        [this] {
-            board_->refresh();
-            refreshDrafts();
-        },
-        this);
-    refresh->now();
+    // Each part refreshes on the fields it shows, so an agent's review does not redo the board.
+    using Field = AppModel::Field;
+    const auto part = [this](std::initializer_list<Field> fields, std::function<void()> refresh) {
+        (new ModelRefresh(model_, fields, std::move(refresh), this))->now();
+    };
+    part({Field::derivedValues, Field::statuses, Field::apps}, [this] {
+        app_ = LanguagesTexts::current(model_.apps(), app_);
+        presets_->showCountries(app_);
+        board_->refresh();
+        summary_->refresh(app_);
+    });
+    part({Field::proposals, Field::reviews, Field::listing, Field::apps}, [this] { refreshDrafts(); });
+    part({Field::proposals, Field::listing, Field::apps}, [this] { refreshReach(); });
+    part({Field::ads, Field::appleIdeas, Field::appleIdeasFor, Field::appleIdeasError,
+          Field::appleIdeasLoading, Field::statuses, Field::apps},
+         [this] { refreshIdeas(); });
+    part({Field::context, Field::purchaseDrafts, Field::reviews, Field::listing, Field::proposals,
+          Field::apps},
+         [this] { refreshPurchases(); });
+}
+
+CountryPicker* LanguagesScreen::picker() const {
+    return picker_;
+}
+
+KeywordDetail* LanguagesScreen::detail() const {
+    return detail_;
 }
 
 void LanguagesScreen::refreshDrafts() {
-    const bool hasDrafts = !LanguagesTexts::languageDrafts(model_.proposals(), app_).empty();
+    const std::vector<Proposal> drafts = LanguagesTexts::languageDrafts(model_.proposals(), app_);
     const std::string request =
-        hasDrafts ? std::string() : LanguagesTexts::agentRequest(app_, model_.homeCountry());
-    if (drafts_ != nullptr && request == shownRequest_) return;
+        drafts.empty() ? LanguagesTexts::agentRequest(app_, model_.homeCountry()) : "";
+    // The cards show reviews and the stale warning too; they are made again only when what they
+    // show changed.
+    DraftsShown shown{drafts, model_.reviews(), listingLanguages(model_), model_.proposals(), request};
+    if (drafts_ != nullptr && shown == shownDrafts_) return;
     delete drafts_;
-    drafts_ = nullptr;
-    shownRequest_ = request;
-    // The drafts' own cards are not built yet; the request shows only while there are none.
-    if (hasDrafts) return;
-    drafts_ = new AgentPrompt(model_, request, this);
+    shownDrafts_ = std::move(shown);
+    if (drafts.empty()) {
+        drafts_ = new AgentPrompt(model_, request, this);
+        draftsArea_->addWidget(drafts_);
+        return;
+    }
+    drafts_ = new QWidget(this);
+    auto* column = new QVBoxLayout(drafts_);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(
+        new ThemedLabel(tr("Language drafts"), ColorToken::text, Theme::font(TextStyle::headline), drafts_));
+    auto* cards = new QWidget(drafts_);
+    auto* grid = new AdaptiveGrid(520, std::nullopt, 16, 16, cards);
+    CardsInTurns::make(*cards, drafts.size(), [this, cards, grid, drafts](std::size_t index) {
+        grid->addWidget(new LanguageDraftCard(model_, app_, drafts[index], cards));
+    });
+    column->addWidget(cards);
     draftsArea_->addWidget(drafts_);
+}
+
+void LanguagesScreen::refreshReach() {
+    // Worked out again only when the languages it counts change, not on every keyword change.
+    std::set<std::string> key = ReachTexts::liveLocales(model_.listing(), app_.primaryLocale);
+    for (const Proposal& proposal : model_.proposals())
+        key.insert("+" + proposal.locale);
+    key.insert("=" + app_.primaryLocale);
+    if (reachKey_ && *reachKey_ == key) return;
+    reachKey_ = std::move(key);
+    reach_->showReach(
+        ReachTexts::make(model_.listing(), model_.proposals(), app_.primaryLocale, Catalog::storefronts()));
+}
+
+void LanguagesScreen::refreshIdeas() {
+    if (!model_.ads()) {
+        delete ideas_;
+        return;
+    }
+    if (!ideas_) {
+        ideas_ = new AppleIdeasCard(model_, app_, this);
+        ideasArea_->addWidget(ideas_);
+        return;
+    }
+    ideas_->refresh(app_);
+}
+
+void LanguagesScreen::refreshPurchases() {
+    PurchasesShown shown{model_.context(), model_.purchaseDrafts(), model_.reviews(),
+                         listingLanguages(model_), model_.proposals()};
+    if (purchasesShown_ && *purchasesShown_ == shown) return;
+    purchasesShown_ = std::move(shown);
+    purchases_->refresh(app_);
+}
+
+void LanguagesScreen::showDetail(const KeywordStatus& status) {
+    // A fresh detail for every keyword, so nothing of the last one's history lingers.
+    delete detail_;
+    detail_ = new KeywordDetail(model_, status, side_);
+    connect(detail_, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
+    summary_->hide();
+    side_->content().addWidget(detail_);
+    Motion::reveal(*detail_);
+}
+
+void LanguagesScreen::closeDetail() {
+    if (!detail_) return;
+    detail_->deleteLater();
+    detail_ = nullptr;
+    board_->clearSelection();
+    summary_->show();
+    Motion::reveal(*summary_);
+}
+
+void LanguagesScreen::openPicker() {
+    if (picker_) return;
+    picker_ = new CountryPicker(model_, app_, *this);
+    picker_->present();
 }
 
 void LanguagesScreen::resizeEvent(QResizeEvent* event) {

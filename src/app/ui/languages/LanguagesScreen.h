@@ -1,13 +1,29 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
+#include "asc/ASCContext.h"
+#include "asc/ASCListing.h"
+#include "store/KeywordStatus.h"
+#include "store/Proposal.h"
+#include "store/PurchaseDraft.h"
+#include "store/Review.h"
 #include "store/TrackedApp.h"
 
+#include <QPointer>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace lumo {
 
 class AppModel;
+class AppleIdeasCard;
+class BoardSummary;
+class CountryPicker;
+class KeywordDetail;
+class PurchaseSection;
+class ReachCard;
+class CountryPresets;
 class KeywordBoardView;
 
 // The languages step: every search idea the app tracks against every country it is in, and the
@@ -18,20 +34,59 @@ public:
     LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
     KeywordBoardView& board() { return *board_; }
+    CountryPresets& presets() { return *presets_; }
+    // The open country picker; null while closed.
+    CountryPicker* picker() const;
+    void openPicker();
+    BoardSummary& summary() { return *summary_; }
+    ReachCard& reach() { return *reach_; }
+    // The open keyword's detail; null while the summary shows.
+    KeywordDetail* detail() const;
+    void showDetail(const KeywordStatus& status);
+    void closeDetail();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refreshDrafts();
+    void refreshReach();
+    void refreshPurchases();
+    void refreshIdeas();
 
     AppModel& model_;
     TrackedApp app_;
+    CountryPresets* presets_;
+    QPointer<CountryPicker> picker_;
     KeywordBoardView* board_;
-    QWidget* side_;
+    Card* side_;
+    BoardSummary* summary_;
+    QPointer<KeywordDetail> detail_;
     QVBoxLayout* draftsArea_;
     QWidget* drafts_ = nullptr;
-    std::string shownRequest_;
+    struct DraftsShown {
+        std::vector<Proposal> drafts;
+        std::vector<Review> reviews;
+        std::optional<std::vector<ListingText>> listing; // its languages
+        std::vector<Proposal> proposals;
+        std::string request;
+        bool operator==(const DraftsShown&) const = default;
+    };
+    DraftsShown shownDrafts_;
+    ReachCard* reach_;
+    std::optional<std::set<std::string>> reachKey_;
+    QVBoxLayout* ideasArea_;
+    QPointer<AppleIdeasCard> ideas_;
+    PurchaseSection* purchases_;
+    struct PurchasesShown {
+        std::optional<ASCContext> context;
+        std::vector<PurchaseDraft> drafts;
+        std::vector<Review> reviews;
+        std::optional<std::vector<ListingText>> listing; // its languages
+        std::vector<Proposal> proposals;
+        bool operator==(const PurchasesShown&) const = default;
+    };
+    std::optional<PurchasesShown> purchasesShown_;
 };
 
 } // namespace lumo

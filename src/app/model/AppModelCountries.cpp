@@ -1,0 +1,55 @@
+// The languages step's own store work: the app's countries from the presets and the picker, and the
+// history of the keyword whose detail is open.
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int64_t keywordHistoryChecks = 26;
+
+} // namespace
+
+QCoro::Task<> AppModel::saveCountries(std::vector<std::string> countries) {
+    const TrackedApp* app = selectedApp();
+    if (!app) co_return;
+    const std::string appID = app->id;
+    const uint64_t write = ++countryWrites_;
+    LumoStore* store = store_.get();
+    std::atomic<uint64_t>* stored = &storedCountryWrite_;
+    try {
+        co_await workers_->run([store, stored, write, &appID, &countries] {
+            store->transaction([&] {
+                // A later click already stored its countries: this older write must not undo it.
+                if (stored->load() > write) return;
+                store->setAppCountries(appID, countries);
+                stored->store(write);
+            });
+        });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't save the countries. ") + error.what());
+    }
+    co_await reloadApps();
+    co_await loadSelectedApp();
+}
+
+QCoro::Task<AppModel::KeywordHistory> AppModel::keywordHistory(TrackedKeyword keyword) {
+    LumoStore* store = store_.get();
+    // The keyword stays in this frame; the worker reads it by reference while the frame waits.
+    KeywordHistory history = co_await workers_->run([store, &keyword] {
+        KeywordHistory read;
+        try {
+            read.checks = store->recentChecks(keyword.id, keywordHistoryChecks);
+        } catch (const std::exception&) {
+        }
+        try {
+            read.apple = store->adsPopularityHistory(keyword.country, keyword.term);
+        } catch (const std::exception&) {
+        }
+        return read;
+    });
+    co_return history;
+}
+
+} // namespace lumo

@@ -1,0 +1,79 @@
+#include "app/model/EditDraftRules.h"
+
+#include "app/model/ValueTexts.h"
+#include "asc/ListingRules.h"
+#include "base/Text.h"
+#include "base/TextMatch.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace lumo {
+
+std::optional<std::string> EditDraftRules::fieldValue(const std::string& typed) {
+    if (typed.empty()) return std::nullopt;
+    return typed;
+}
+
+std::vector<std::string> EditDraftRules::fieldWords(const ListingText& text) {
+    std::vector<std::string> words;
+    for (const std::string& piece : Text::split(text.keywords.value_or(""), ',')) {
+        std::string word = Text::trimmed(piece);
+        if (!word.empty()) words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::vector<const KeywordStatus*> EditDraftRules::trackedWords(const std::vector<KeywordStatus>& statuses,
+                                                               const std::string& country) {
+    std::vector<const KeywordStatus*> words;
+    std::set<std::string> seen;
+    for (const KeywordStatus& status : statuses)
+        if (status.keyword.country == country && status.keyword.active &&
+            seen.insert(TextMatch::fold(status.keyword.term)).second)
+            words.push_back(&status);
+    const auto rankOf = [](const KeywordStatus* status) {
+        const KeywordCheck* latest = status->latest();
+        return latest && latest->rank ? *latest->rank : std::numeric_limits<int64_t>::max();
+    };
+    std::stable_sort(words.begin(), words.end(), [&](const KeywordStatus* a, const KeywordStatus* b) {
+        if (rankOf(a) != rankOf(b)) return rankOf(a) < rankOf(b);
+        return a->keyword.term < b->keyword.term;
+    });
+    return words;
+}
+
+bool EditDraftRules::inField(const ListingText& text, const std::string& term) {
+    const std::string folded = TextMatch::fold(term);
+    const auto words = fieldWords(text);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return TextMatch::fold(word) == folded; });
+}
+
+bool EditDraftRules::fits(const ListingText& text, const std::string& term) {
+    const auto count = static_cast<int64_t>(Text::graphemeCount(text.keywords.value_or("")));
+    return count + (count > 0 ? 1 : 0) + static_cast<int64_t>(Text::graphemeCount(term)) <= keywordLimit;
+}
+
+void EditDraftRules::toggle(ListingText& text, const std::string& term) {
+    std::vector<std::string> words = fieldWords(text);
+    if (inField(text, term)) {
+        const std::string folded = TextMatch::fold(term);
+        std::erase_if(words, [&](const std::string& word) { return TextMatch::fold(word) == folded; });
+    } else {
+        words.push_back(term);
+    }
+    text.keywords = words.empty() ? std::nullopt : std::optional(Text::joined(words, ","));
+}
+
+std::string EditDraftRules::chipRank(const KeywordStatus& status) {
+    const KeywordCheck* latest = status.latest();
+    return latest == nullptr ? "new" : ValueTexts::rankText(latest);
+}
+
+bool EditDraftRules::mayApprove(const ListingText& edited, const ListingText& draft) {
+    return !(edited == draft) && ListingRules::problems(edited).empty();
+}
+
+} // namespace lumo

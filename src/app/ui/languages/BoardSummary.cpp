@@ -1,0 +1,97 @@
+#include "app/ui/languages/BoardSummary.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/BoardSummaryTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AdviceList.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+constexpr std::size_t summaryAdviceLimit = 5;
+
+QWidget* summaryCountryRow(const std::string& country, std::optional<int64_t> score,
+                           std::optional<int64_t> previous, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addWidget(new CountryTag(QString::fromStdString(country), row));
+    auto* name = new ThemedLabel(QString::fromStdString(PlaceNames::countryName(country)), ColorToken::text,
+                                 Theme::font(TextStyle::callout), row);
+    name->setElided(true);
+    line->addWidget(name, 1);
+    if (!score) {
+        line->addWidget(new ThemedLabel(QObject::tr("— no words yet"), ColorToken::faintText,
+                                        Theme::font(TextStyle::caption), row));
+        return row;
+    }
+    auto* change = new ScoreChangeBadge(*score, previous, row);
+    change->setMinimumWidth(28);
+    change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(change);
+    line->addWidget(new ScoreMeter(*score, row));
+    return row;
+}
+
+} // namespace
+
+BoardSummary::BoardSummary(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(10);
+    auto* title = new QHBoxLayout;
+    title->addWidget(new ThemedLabel(tr("At a glance"), ColorToken::text,
+                                     Theme::font(TextStyle::callout, QFont::DemiBold), this));
+    title->addWidget(new InfoTip(QString::fromStdString(BoardSummaryTexts::infoText()), this));
+    title->addStretch(1);
+    title->addWidget(
+        new ThemedLabel(tr("Weakest first"), ColorToken::faintText, Theme::font(TextStyle::caption), this));
+    column_->addLayout(title);
+}
+
+void BoardSummary::refresh(const TrackedApp& app) {
+    std::map<std::string, int64_t> scores;
+    for (const CountryAudit& audit : model_.audit().countries)
+        scores[audit.country] = audit.score;
+    const std::map<std::string, int64_t>& previous = model_.previousScores();
+    order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
+
+    // Only the part below the title is made again: a few dozen rows at most, once per model change.
+    delete body_;
+    body_ = new QWidget(this);
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    for (const std::string& country : order_) {
+        auto score = scores.find(country);
+        auto then = previous.find(country);
+        body->addWidget(
+            summaryCountryRow(country, score == scores.end() ? std::nullopt : std::optional(score->second),
+                              then == previous.end() ? std::nullopt : std::optional(then->second), body_));
+    }
+    body->addWidget(new ScoreBandLegend(body_));
+    auto* note = new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!previous.empty())),
+                                 ColorToken::secondaryText, Theme::font(TextStyle::caption), body_);
+    note->setWordWrap(true);
+    body->addWidget(note);
+    body->addSpacing(2);
+    body->addWidget(new Divider(Qt::Horizontal, body_));
+    body->addSpacing(2);
+    auto* advice = new AdviceList(model_, BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
+                                  summaryAdviceLimit, body_);
+    connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
+    body->addWidget(advice);
+    column_->addWidget(body_);
+}
+
+} // namespace lumo

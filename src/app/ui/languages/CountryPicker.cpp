@@ -1,0 +1,105 @@
+#include "app/ui/languages/CountryPicker.h"
+
+#include "app/model/AppModel.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "store/Catalog.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+enum PickerColumn { pickerNameColumn, pickerLanguagesColumn };
+
+} // namespace
+
+CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& window)
+    : Sheet(window, tr("Countries for %1").arg(QString::fromStdString(app.name))), model_(model),
+      rows_(CountryChoice::pickerRows(Catalog::storefronts())),
+      chosen_(app.countries.begin(), app.countries.end()) {
+    setFixedSize(460, 560);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(tr("Search countries"));
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::textChanged, this, &CountryPicker::filter);
+    content().addWidget(search_);
+
+    list_ = new QTreeWidget(this);
+    list_->setColumnCount(2);
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(pickerNameColumn, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(pickerLanguagesColumn, QHeaderView::ResizeToContents);
+    const QColor secondary = Theme::color(ColorToken::secondaryText);
+    for (const CountryChoice::PickerRow& row : rows_) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(pickerNameColumn, QString::fromStdString(row.name));
+        item->setText(pickerLanguagesColumn, QString::fromStdString(row.languages));
+        item->setToolTip(pickerLanguagesColumn, QString::fromStdString(row.tooltip));
+        item->setForeground(pickerLanguagesColumn, secondary);
+        item->setFont(pickerLanguagesColumn, Theme::font(TextStyle::caption));
+        item->setData(pickerNameColumn, Qt::UserRole, QString::fromStdString(row.country));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(pickerNameColumn, chosen_.count(row.country) ? Qt::Checked : Qt::Unchecked);
+    }
+    connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != pickerNameColumn) return;
+        const std::string country = item->data(pickerNameColumn, Qt::UserRole).toString().toStdString();
+        if (item->checkState(pickerNameColumn) == Qt::Checked)
+            chosen_.insert(country);
+        else
+            chosen_.erase(country);
+        countChanged();
+    });
+    content().addWidget(list_, 1);
+
+    count_ = new ThemedLabel(QString(), ColorToken::secondaryText, Theme::font(TextStyle::body), this);
+    content().addWidget(count_);
+    addCancelButton(tr("Cancel"));
+    save_ = &addDefaultButton(tr("Save"));
+    // Save closes the sheet itself, once the countries are stored and read back.
+    disconnect(save_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(save_, &QPushButton::clicked, this, &CountryPicker::save);
+    countChanged();
+}
+
+void CountryPicker::setTicked(const std::string& country, bool ticked) {
+    for (int index = 0; index < list_->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* item = list_->topLevelItem(index);
+        if (item->data(pickerNameColumn, Qt::UserRole).toString().toStdString() == country)
+            item->setCheckState(pickerNameColumn, ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void CountryPicker::filter() {
+    std::vector<bool> shown(rows_.size(), false);
+    for (std::size_t index : CountryChoice::matching(rows_, search_->text().toStdString()))
+        shown[index] = true;
+    for (std::size_t index = 0; index < rows_.size(); ++index)
+        list_->topLevelItem(static_cast<int>(index))->setHidden(!shown[index]);
+}
+
+void CountryPicker::countChanged() {
+    count_->setText(tr("%1 selected").arg(chosen_.size()));
+    save_->setEnabled(!chosen_.empty());
+}
+
+void CountryPicker::save() {
+    if (chosen_.empty()) return;
+    save_->setEnabled(false);
+    [](QPointer<CountryPicker> sheet, AppModel& model, std::vector<std::string> countries) -> QCoro::Task<> {
+        co_await model.saveCountries(std::move(countries));
+        if (sheet) sheet->accept();
+    }(this, model_, CountryChoice::inCatalogOrder(Catalog::storefronts(), chosen_));
+}
+
+} // namespace lumo

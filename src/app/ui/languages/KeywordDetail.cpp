@@ -1,0 +1,202 @@
+#include "app/ui/languages/KeywordDetail.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/BoardCellLook.h"
+#include "app/model/KeywordDetailTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/ValueTexts.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/MeasureBar.h"
+#include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/TopAppsSheet.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString detailText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+ColorToken adviceVerdictColor(KeywordAdvice::Verdict verdict) {
+    switch (verdict) {
+    case KeywordAdvice::Verdict::keep:
+        return ColorToken::goodText;
+    case KeywordAdvice::Verdict::replace:
+        return ColorToken::badText;
+    case KeywordAdvice::Verdict::try_:
+        return ColorToken::accentStrong;
+    case KeywordAdvice::Verdict::watch:
+        break;
+    }
+    return ColorToken::secondaryText;
+}
+
+} // namespace
+
+KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* parent)
+    : QWidget(parent), model_(model), status_(std::move(status)),
+      countryName_(detailText(PlaceNames::countryName(status_.keyword.country))) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
+    const TrackedKeyword& keyword = status_.keyword;
+
+    auto* backLink = new LinkButton(tr("‹ All countries"), this);
+    connect(backLink, &QPushButton::clicked, this, &KeywordDetail::back);
+    column_->addWidget(backLink, 0, Qt::AlignLeft);
+    column_->addWidget(new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),
+                                       ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+
+    auto* word = new QVBoxLayout;
+    word->setSpacing(3);
+    auto* term =
+        new ThemedLabel(detailText(keyword.term), ColorToken::text, Theme::font(24, QFont::Bold), this);
+    term->setWordWrap(true);
+    term->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    word->addWidget(term);
+    if (keyword.sounds) {
+        auto* sounds = new ThemedLabel(tr("Sounds like: %1").arg(detailText(*keyword.sounds)),
+                                       ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+        sounds->setWordWrap(true);
+        word->addWidget(sounds);
+    }
+    auto* meansRow = new QHBoxLayout;
+    meansRow->setSpacing(0);
+    meansRow->addWidget(new ThemedLabel(tr("Means: "), ColorToken::secondaryText, this), 0, Qt::AlignTop);
+    auto* meaning = new ThemedLabel(detailText(KeywordDetailTexts::meaningText(keyword)), ColorToken::text,
+                                    Theme::font(TextStyle::body, QFont::Bold), this);
+    meaning->setWordWrap(true);
+    meansRow->addWidget(meaning, 1);
+    word->addLayout(meansRow);
+    column_->addLayout(word);
+
+    auto* rank = new QWidget(this);
+    auto* rankRow = new QHBoxLayout(rank);
+    rankRow->setContentsMargins(0, 0, 0, 0);
+    const auto pill = KeywordDetailTexts::rankPill(status_.latest());
+    rankRow->addWidget(new Pill(detailText(pill.text), pill.tone, rank));
+    const KeywordStatus::Movement movement = status_.movement();
+    auto* badge =
+        new ThemedLabel(detailText(ValueTexts::badge(movement)), KeywordDetailTexts::movementColor(movement),
+                        Theme::font(TextStyle::caption, QFont::DemiBold), rank);
+    badge->setToolTip(detailText(ValueTexts::sentence(movement)));
+    rankRow->addWidget(badge);
+    rankRow->addStretch(1);
+    addLabelledRow(tr("Your rank"), rank);
+
+    spark_ = new RankSpark(this);
+    spark_->hide(); // until two checks have been read
+    column_->addWidget(spark_);
+
+    const auto& advice = model_.advice();
+    if (auto found = advice.find(keyword.id); found != advice.end()) {
+        addLabelledRow(tr("Trend"), new ThemedLabel(detailText(found->second.trend.text()),
+                                                    ColorToken::secondaryText, this));
+        auto* line = new QHBoxLayout;
+        line->setSpacing(0);
+        line->addWidget(new ThemedLabel(detailText(BoardCellLook::verdictWord(found->second.verdict)),
+                                        adviceVerdictColor(found->second.verdict),
+                                        Theme::font(TextStyle::callout, QFont::DemiBold), this),
+                        0, Qt::AlignTop);
+        auto* reason = new ThemedLabel(detailText(" · " + found->second.reason), ColorToken::text,
+                                       Theme::font(TextStyle::callout), this);
+        reason->setWordWrap(true);
+        line->addWidget(reason, 1);
+        column_->addLayout(line);
+    }
+
+    addSearched();
+    const KeywordCheck* latest = status_.latest();
+    addLabelledRow(tr("Competition"),
+                   new MeasureBar(latest ? std::optional<int64_t>(latest->difficulty) : std::nullopt,
+                                  tr("estimate"), tr("— not checked yet"), this));
+    addTopApps();
+    const auto verdict = KeywordDetailTexts::verdict(status_);
+    column_->addWidget(new Verdict(detailText(verdict.text), verdict.tone, this));
+    loadHistory();
+}
+
+void KeywordDetail::addLabelledRow(const QString& title, QWidget* content) {
+    // The title above its content: the panel is as narrow as 240 beside the board.
+    auto* row = new QVBoxLayout;
+    row->setSpacing(3);
+    row->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+    row->addWidget(content);
+    column_->addLayout(row);
+}
+
+void KeywordDetail::addSearched() {
+    const auto searched = KeywordDetailTexts::searched(status_, countryName_.toStdString(), appleHistory_);
+    addLabelledRow(tr("Searched"), new MeasureBar(searched.value, detailText(searched.source),
+                                                  detailText(searched.missing), this));
+    searchedNote_ = new ThemedLabel(detailText(searched.note), ColorToken::secondaryText,
+                                    Theme::font(TextStyle::caption), this);
+    searchedNote_->setWordWrap(true);
+    searchedNote_->setVisible(!searched.note.empty());
+    column_->addWidget(searchedNote_);
+}
+
+void KeywordDetail::addTopApps() {
+    const auto top = KeywordDetailTexts::topApps(status_.latest());
+    if (top.shown.empty()) return;
+    column_->addSpacing(4);
+    column_->addWidget(new ThemedLabel(tr("Top apps for this search"), ColorToken::secondaryText,
+                                       Theme::font(12, QFont::DemiBold), this));
+    int position = 0;
+    for (const KeywordCheck::TopApp& app : top.shown) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new ThemedLabel(QString::number(++position), ColorToken::secondaryText,
+                                       Theme::tabularFont(TextStyle::caption), this),
+                       0, Qt::AlignTop);
+        auto* name =
+            new ThemedLabel(detailText(app.name), ColorToken::text, Theme::font(TextStyle::callout), this);
+        name->setWordWrap(true);
+        row->addWidget(name, 1, Qt::AlignTop);
+        auto* uses = new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
+                              app.usesTerm ? Tone::good : Tone::none, this);
+        uses->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name wraps instead
+        row->addWidget(uses, 0, Qt::AlignTop);
+        column_->addLayout(row);
+    }
+    column_->addWidget(new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,
+                                       Theme::font(TextStyle::caption), this));
+    if (top.allLink.empty()) return;
+    allApps_ = new LinkButton(detailText(top.allLink), this);
+    connect(allApps_, &QPushButton::clicked, this, &KeywordDetail::openTopApps);
+    column_->addWidget(allApps_, 0, Qt::AlignLeft);
+}
+
+void KeywordDetail::openTopApps() {
+    std::optional<int64_t> ownID;
+    for (const TrackedApp& app : model_.apps())
+        if (model_.selectedAppID() && app.id == *model_.selectedAppID()) ownID = app.storeID;
+    (new TopAppsSheet(status_, ownID, *this))->present();
+}
+
+void KeywordDetail::loadHistory() {
+    [](QPointer<KeywordDetail> self, AppModel& model, TrackedKeyword keyword) -> QCoro::Task<> {
+        AppModel::KeywordHistory history = co_await model.keywordHistory(std::move(keyword));
+        // Another keyword's detail replaced this one meanwhile: its history is not wanted.
+        if (self) self->showHistory(std::move(history.checks), std::move(history.apple));
+    }(this, model_, status_.keyword);
+}
+
+void KeywordDetail::showHistory(std::vector<KeywordCheck> checks, std::vector<AdsPopularity> apple) {
+    history_ = std::move(checks);
+    appleHistory_ = std::move(apple);
+    spark_->setHistory(history_);
+    spark_->setVisible(history_.size() >= 2);
+    const auto searched = KeywordDetailTexts::searched(status_, countryName_.toStdString(), appleHistory_);
+    searchedNote_->setText(detailText(searched.note));
+    searchedNote_->setVisible(!searched.note.empty());
+}
+
+} // namespace lumo

@@ -1,0 +1,162 @@
+#include "app/ui/languages/LanguageDraftCard.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/DraftCardTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/mainlanguage/KeywordDiffChips.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString draftText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A proposed keyword: its meaning over the word, outlined.
+class MeaningChip : public QWidget {
+public:
+    MeaningChip(const Proposal::ProposedKeyword& keyword, QWidget* parent) : QWidget(parent) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 4, 8, 4);
+        column->setSpacing(0);
+        column->addWidget(new ThemedLabel(draftText(keyword.meaning.value_or(keyword.term)), ColorToken::text,
+                                          Theme::font(TextStyle::body, QFont::DemiBold), this));
+        if (keyword.meaning)
+            column->addWidget(new ThemedLabel(draftText(keyword.term), ColorToken::secondaryText,
+                                              Theme::font(TextStyle::caption), this));
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+        painter.drawPath(shape);
+    }
+};
+
+} // namespace
+
+LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Proposal proposal,
+                                     QWidget* parent)
+    : QWidget(parent), model_(model), proposal_(std::move(proposal)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const std::vector<Review> reviews = model_.reviewsForSubject(Review::proposalSubject(proposal_.id));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(new ThemedLabel(draftText(PlaceNames::languageName(proposal_.locale)), ColorToken::text,
+                                      Theme::font(TextStyle::headline), this));
+    header->addWidget(new ThemedLabel(draftText(proposal_.locale), ColorToken::secondaryText,
+                                      Theme::font(TextStyle::caption), this));
+    header->addWidget(new ThemedLabel(tr("by %1").arg(draftText(proposal_.createdBy)),
+                                      ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+    header->addStretch(1);
+    header->addWidget(new ReviewBadge(reviews, true, this));
+    const bool approved = proposal_.status == "approved";
+    header->addWidget(
+        new Pill(approved ? tr("Approved") : tr("Draft"), approved ? Tone::good : Tone::none, this));
+    column->addLayout(header);
+
+    stale_ = DraftCardTexts::stale(proposal_, app, model_.listing(), model_.proposals());
+    if (stale_)
+        column->addWidget(new Verdict(
+            tr("The main listing changed. Ask your agent to review this draft against the new wording."),
+            Tone::okay, this));
+    addFields();
+    addKeywordChips();
+    addRationale();
+    for (const std::string& note : DraftCardTexts::flagNotes(reviews))
+        column->addWidget(new Verdict(draftText(note), Tone::okay, this));
+
+    if (proposal_.status == "draft") {
+        auto* actions = new QHBoxLayout;
+        actions->addWidget(new ThemedLabel(tr("Awaiting independent review"), ColorToken::secondaryText,
+                                           Theme::font(TextStyle::caption), this));
+        actions->addStretch(1);
+        reject_ = new ActionButton(tr("Reject"), ActionButton::Style::bordered, this);
+        connect(reject_, &QPushButton::clicked, this, [this] { model_.decideProposal(proposal_, false); });
+        actions->addWidget(reject_);
+        column->addLayout(actions);
+    }
+    column->addStretch(1);
+}
+
+void LanguageDraftCard::addFields() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    for (const DraftCardTexts::FieldRow& field : DraftCardTexts::fieldRows(proposal_.listing)) {
+        grid->addWidget(new ThemedLabel(draftText(field.label), ColorToken::secondaryText, this), row, 0,
+                        Qt::AlignTop | Qt::AlignLeft);
+        if (field.noChange) {
+            grid->addWidget(new ThemedLabel(tr("No change"), ColorToken::faintText, this), row, 1,
+                            Qt::AlignTop);
+        } else {
+            if (field.keywords) {
+                grid->addWidget(
+                    new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added, this), row,
+                    1, Qt::AlignTop);
+            } else {
+                auto* value = new ThemedLabel(draftText(field.value), ColorToken::text, this);
+                value->setWordWrap(true);
+                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                value->setMaximumHeight(value->fontMetrics().lineSpacing() * 4 + 2); // at most four lines
+                grid->addWidget(value, row, 1, Qt::AlignTop);
+            }
+            grid->addWidget(new CharMeter(field.count, field.limit, this), row, 2,
+                            Qt::AlignTop | Qt::AlignRight);
+        }
+        ++row;
+    }
+    static_cast<QVBoxLayout*>(layout())->addLayout(grid);
+}
+
+void LanguageDraftCard::addKeywordChips() {
+    if (proposal_.keywords.empty()) return;
+    auto* chips = new QWidget(this);
+    auto* flow = new FlowLayout(6, chips);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const Proposal::ProposedKeyword& keyword : proposal_.keywords)
+        flow->addWidget(new MeaningChip(keyword, chips));
+    layout()->addWidget(chips);
+}
+
+void LanguageDraftCard::addRationale() {
+    auto* rationale = new ThemedLabel(draftText(proposal_.rationale), ColorToken::secondaryText, this);
+    rationale->setWordWrap(true);
+    layout()->addWidget(rationale);
+    if (!DraftCardTexts::rationaleFolds(proposal_.rationale)) return;
+    const int threeLines = rationale->fontMetrics().lineSpacing() * 3 + 2;
+    rationale->setMaximumHeight(threeLines);
+    more_ = new LinkButton(tr("More"), this);
+    connect(more_, &QPushButton::clicked, this, [this, rationale, threeLines] {
+        const bool open = rationale->maximumHeight() == threeLines;
+        rationale->setMaximumHeight(open ? QWIDGETSIZE_MAX : threeLines);
+        more_->setText(open ? tr("Less") : tr("More"));
+    });
+    layout()->addWidget(more_);
+    static_cast<QVBoxLayout*>(layout())->setAlignment(more_, Qt::AlignLeft);
+}
+
+} // namespace lumo

@@ -1,0 +1,149 @@
+#include "app/ui/languages/PurchaseDraftCard.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/DraftCardTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/PurchaseTexts.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "base/Text.h"
+#include "pricing/PurchaseRules.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString purchaseText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+ThemedLabel* purchaseCaption(const QString& text, QWidget* parent) {
+    return new ThemedLabel(text, ColorToken::secondaryText, Theme::font(TextStyle::caption), parent);
+}
+
+} // namespace
+
+PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidget* parent)
+    : QWidget(parent), model_(model), draft_(std::move(draft)) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    const std::optional<ASCPurchase::Text> current = model_.currentPurchaseText(draft_);
+    const std::vector<Review> reviews = model_.reviewsForSubject(draft_.reviewSubject());
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(new ThemedLabel(purchaseText(PlaceNames::languageName(draft_.locale)), ColorToken::text,
+                                      Theme::font(TextStyle::headline), this));
+    header->addWidget(purchaseCaption(purchaseText(draft_.locale), this));
+    header->addWidget(purchaseCaption(purchaseText(draft_.productID), this));
+    header->addWidget(purchaseCaption(tr("by %1").arg(purchaseText(draft_.createdBy)), this));
+    header->addStretch(1);
+    header->addWidget(new ReviewBadge(reviews, true, this));
+    const auto pill = PurchaseTexts::statusPill(draft_, current.has_value());
+    header->addWidget(new Pill(purchaseText(pill.text), pill.tone, this));
+    column_->addLayout(header);
+
+    addComparison(current);
+    if (draft_.backTranslation)
+        column_->addWidget(new ThemedLabel(tr("In English: %1").arg(purchaseText(*draft_.backTranslation)),
+                                           ColorToken::secondaryText, this));
+    std::vector<std::string> notes = PurchaseRules::problems(draft_);
+    for (std::string& warning : PurchaseRules::warnings(draft_))
+        notes.push_back(std::move(warning));
+    for (const std::string& note : notes)
+        column_->addWidget(
+            new ThemedLabel(purchaseText(note), ColorToken::okay, Theme::font(TextStyle::caption), this));
+    for (const std::string& flag : DraftCardTexts::flagNotes(reviews)) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(
+            new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::okay, 12, this));
+        line->addWidget(new ThemedLabel(purchaseText(flag), ColorToken::okay, this), 1);
+        column_->addLayout(line);
+    }
+    addActions();
+}
+
+void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& current) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(purchaseCaption(tr("NOW"), this), 0, 1);
+    grid->addWidget(new CapsLabel(tr("Proposed"), ColorToken::secondaryText, this), 0, 2);
+    const struct {
+        QString label;
+        std::optional<std::string> now;
+        std::optional<std::string> proposed;
+        int64_t limit;
+    } rows[] = {{tr("Name"), current ? current->name : std::nullopt, draft_.name, 30},
+                {tr("Description"), current ? current->description : std::nullopt, draft_.description, 45}};
+    int line = 1;
+    for (const auto& row : rows) {
+        grid->addWidget(new ThemedLabel(row.label, ColorToken::secondaryText, this), line, 0, Qt::AlignTop);
+        auto* now =
+            new ThemedLabel(purchaseText(row.now.value_or("—")),
+                            row.now == row.proposed ? ColorToken::text : ColorToken::secondaryText, this);
+        now->setWordWrap(true);
+        now->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(now, line, 1, Qt::AlignTop);
+        auto* proposedBox = new QHBoxLayout;
+        proposedBox->setSpacing(6);
+        auto* proposed = new ThemedLabel(purchaseText(row.proposed.value_or("—")), ColorToken::text, this);
+        proposed->setWordWrap(true);
+        proposed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        proposedBox->addWidget(proposed, 1);
+        if (row.proposed)
+            proposedBox->addWidget(
+                new CharMeter(static_cast<int64_t>(Text::graphemeCount(*row.proposed)), row.limit, this), 0,
+                Qt::AlignTop);
+        grid->addLayout(proposedBox, line, 2);
+        ++line;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    column_->addLayout(grid);
+}
+
+ActionButton* PurchaseDraftCard::decisionButton(const QString& text, const std::string& status,
+                                                bool prominent) {
+    auto* button = new ActionButton(
+        text, prominent ? ActionButton::Style::prominent : ActionButton::Style::bordered, this);
+    connect(button, &QPushButton::clicked, this,
+            [this, status] { model_.decidePurchaseDraft(draft_, status); });
+    return button;
+}
+
+void PurchaseDraftCard::addActions() {
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    if (draft_.status == "draft") {
+        const TrackedApp* app = nullptr;
+        for (const TrackedApp& listed : model_.apps())
+            if (model_.selectedAppID() && listed.id == *model_.selectedAppID()) app = &listed;
+        if (app && app->primaryLocale == draft_.locale) {
+            approve_ = decisionButton(tr("Approve"), "approved", true);
+            approve_->setEnabled(PurchaseRules::problems(draft_).empty());
+            actions->addWidget(approve_);
+        } else {
+            actions->addWidget(purchaseCaption(tr("Awaiting independent review"), this));
+        }
+        reject_ = decisionButton(tr("Reject"), "rejected", false);
+        actions->addWidget(reject_);
+    } else {
+        moveBack_ = decisionButton(tr("Move back to draft"), "draft", false);
+        actions->addWidget(moveBack_);
+    }
+    actions->addStretch(1);
+    column_->addLayout(actions);
+}
+
+} // namespace lumo

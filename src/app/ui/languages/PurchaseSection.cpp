@@ -1,0 +1,60 @@
+#include "app/ui/languages/PurchaseSection.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/PurchaseTexts.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/CardsInTurns.h"
+#include "app/ui/languages/PurchaseDraftCard.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+PurchaseSection::PurchaseSection(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 6, 0, 0);
+}
+
+void PurchaseSection::refresh(const TrackedApp& app) {
+    if (body_ != nullptr) {
+        // A decision button of the old body may be the one that led here.
+        column_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+        body_ = nullptr;
+    }
+    setVisible(PurchaseTexts::shown(model_.context(), model_.purchaseDrafts()));
+    if (isHidden()) return;
+    body_ = new QWidget(this);
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(
+        new ThemedLabel(tr("In-app purchases"), ColorToken::text, Theme::font(TextStyle::headline), body_));
+    header->addStretch(1);
+    for (const auto& pill :
+         PurchaseTexts::languagePills(model_.context(), model_.listing(), model_.proposals()))
+        header->addWidget(new Pill(QString::fromStdString(pill.text), pill.tone, body_));
+    body->addLayout(header);
+    auto* limits =
+        new ThemedLabel(tr("Names and descriptions show on the product page and in the purchase sheet. "
+                           "In-app purchases allow 30 characters for the name and 45 for the description."),
+                        ColorToken::secondaryText, body_);
+    limits->setWordWrap(true);
+    body->addWidget(limits);
+    if (model_.purchaseDrafts().empty())
+        body->addWidget(new AgentPrompt(model_, PurchaseTexts::agentTask(app.name), body_));
+    column_->addWidget(body_);
+    CardsInTurns::make(*body_, model_.purchaseDrafts().size(),
+                       [this, body, container = body_, drafts = model_.purchaseDrafts()](std::size_t index) {
+                           body->addWidget(new PurchaseDraftCard(model_, drafts[index], container));
+                       });
+}
+
+} // namespace lumo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/TrackedApp.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace lumo {
+
+class AppModel;
+
+// The in-app purchases of the languages step: each purchase's languages, the limits, and the
+// drafts (or the request that gets them written). Absent without purchases and drafts.
+class PurchaseSection : public QWidget {
+    Q_OBJECT
+public:
+    PurchaseSection(AppModel& model, QWidget* parent = nullptr);
+    void refresh(const TrackedApp& app);
+
+private:
+    AppModel& model_;
+    QVBoxLayout* column_;
+    QWidget* body_ = nullptr;
+};
+
+} // namespace lumo

@@ -1,0 +1,116 @@
+#include "app/ui/languages/TopAppsSheet.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/TopAppsRows.h"
+#include "app/model/ValueTexts.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/SortableTableModel.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString topAppsText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class TopAppsModel : public RowTableModel<TopAppsRow> {
+public:
+    TopAppsModel(std::optional<int64_t> ownID, QObject* parent)
+        : RowTableModel<TopAppsRow>({{QStringLiteral("#"), "rank", true, Qt::AlignLeft, 34},
+                                     {QObject::tr("App"), "app", false, Qt::AlignLeft, 0},
+                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 140},
+                                     {QObject::tr("Rating"), "rating", true, Qt::AlignRight, 74},
+                                     {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, 70},
+                                     {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 124}},
+                                    parent),
+          ownID_(ownID) {}
+
+protected:
+    TableCell rowCell(const TopAppsRow& row, int column) const override {
+        const KeywordCheck::TopApp& app = row.app;
+        switch (column) {
+        case 0:
+            return TableCell::plain(QString::number(row.rank), ColorToken::secondaryText);
+        case 1: {
+            const bool own = ownID_ && *ownID_ == app.id;
+            TableCell cell =
+                TableCell::plain(topAppsText(app.name), own ? ColorToken::accent : ColorToken::text);
+            cell.strong = own;
+            return cell;
+        }
+        case 2: {
+            TableCell cell = TableCell::plain(app.seller ? topAppsText(*app.seller) : QStringLiteral("—"),
+                                              ColorToken::secondaryText);
+            cell.toolTip = app.seller ? topAppsText(*app.seller) : topAppsText(TopAppsRow::unsavedTooltip);
+            return cell;
+        }
+        case 3: {
+            TableCell cell = TableCell::plain(topAppsText(TopAppsRow::ratingText(app.rating)),
+                                              app.rating ? ColorToken::text : ColorToken::faintText);
+            if (!app.rating) cell.toolTip = topAppsText(TopAppsRow::unsavedTooltip);
+            return cell;
+        }
+        case 4:
+            return TableCell::plain(QLocale().toString(static_cast<qlonglong>(app.ratings)));
+        default:
+            return app.usesTerm ? TableCell::symbol(QStringLiteral("checkmark.circle.fill"), ColorToken::good)
+                                : TableCell::symbol(QStringLiteral("minus"), ColorToken::secondaryText);
+        }
+    }
+    std::optional<SortValue> rowSortValue(const TopAppsRow& row, const std::string& key) const override {
+        return TopAppsRow::sortValue(row, key);
+    }
+
+private:
+    std::optional<int64_t> ownID_;
+};
+
+} // namespace
+
+TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> ownID, QWidget& window)
+    : Sheet(window, tr("“%1” in %2")
+                        .arg(topAppsText(status.keyword.term),
+                             topAppsText(PlaceNames::countryName(status.keyword.country)))) {
+    setFixedWidth(640);
+    auto* header = new QHBoxLayout;
+    if (status.keyword.meaning) {
+        auto* meaning =
+            new ThemedLabel(topAppsText(*status.keyword.meaning), ColorToken::secondaryText, this);
+        meaning->setWordWrap(true);
+        header->addWidget(meaning, 1);
+    } else {
+        header->addStretch(1);
+    }
+    const KeywordCheck* latest = status.latest();
+    if (latest != nullptr)
+        header->addWidget(
+            new ThemedLabel(tr("Checked %1").arg(topAppsText(ValueTexts::shortDate(latest->checkedAt))),
+                            ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+    content().addLayout(header);
+
+    auto* rows = new TopAppsModel(ownID, this);
+    const auto list = TopAppsRow::rows(latest);
+    rows->setRows(list);
+    table_ = new SortableTable(TopAppsRow::tableID, TopAppsRow::defaultSort(), *rows, this);
+    auto* resetRow = new QHBoxLayout;
+    resetRow->addStretch(1);
+    resetRow->addWidget(table_->makeReset(tr("App Store order"), this));
+    content().addLayout(resetRow);
+    table_->setMinimumHeight(std::min(table_->fullHeight(), 420));
+    content().addWidget(table_, 1);
+    if (const std::string note = TopAppsRow::shortListNote(list.size()); !note.empty())
+        content().addWidget(new ThemedLabel(topAppsText(note), ColorToken::secondaryText,
+                                            Theme::font(TextStyle::caption), this));
+    addDefaultButton(tr("Done"));
+}
+
+} // namespace lumo

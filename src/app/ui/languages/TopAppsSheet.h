@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ui/components/Sheet.h"
+#include "store/KeywordStatus.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace lumo {
+
+class SortableTable;
+
+// Every app the latest check saved for one search, as a sortable table with the owner's own app
+// picked out.
+class TopAppsSheet : public Sheet {
+    Q_OBJECT
+public:
+    TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> ownID, QWidget& window);
+    SortableTable& table() { return *table_; }
+
+private:
+    SortableTable* table_;
+};
+
+} // namespace lumo

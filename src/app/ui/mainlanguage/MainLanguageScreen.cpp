@@ -1,0 +1,158 @@
+#include "app/ui/mainlanguage/MainLanguageScreen.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/MainLanguageTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/ui/ModelRefresh.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/mainlanguage/EditDraftSheet.h"
+#include "app/ui/mainlanguage/KeywordChips.h"
+#include "app/ui/mainlanguage/ListingFieldsDiff.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString mainLanguageText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The sections' places in the screen's column, under the header.
+enum MainSection { errorSection = 1, diffSection, whySection, chipsSection, taskSection };
+
+} // namespace
+
+MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
+    : FilledArea(ColorToken::background, parent), model_(model), app_(app) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(24, 24, 24, 24);
+    column_->setSpacing(18);
+    const std::string language = PlaceNames::languageName(app_.primaryLocale);
+    header_ = new ScreenHeader(tr("Your %1 listing").arg(mainLanguageText(language)),
+                               mainLanguageText(MainLanguageTexts::subtitle(false)), nullptr, this);
+    column_->addWidget(header_);
+    for (QWidget** section : {&error_, &diff_, &why_, &chips_, &task_}) {
+        *section = new QWidget(this);
+        (*section)->hide();
+        column_->addWidget(*section);
+    }
+    column_->addStretch(1);
+    auto* refresh = new ModelRefresh(
+        model_,
+        {AppModel::Field::listing, AppModel::Field::listingError, AppModel::Field::listingLoading,
+         AppModel::Field::proposals, AppModel::Field::reviews, AppModel::Field::statuses,
+         AppModel::Field::derivedValues},
+        [this] { this->refresh(); }, this);
+    refresh->now();
+}
+
+void MainLanguageScreen::replaceSection(QWidget*& section, QWidget* made, int index) {
+    column_->removeWidget(section);
+    section->hide();
+    section->deleteLater(); // a link of the old section may be the one being clicked
+    section = made;
+    column_->insertWidget(index, section);
+}
+
+void MainLanguageScreen::refresh() {
+    const std::optional<ListingText> current =
+        MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
+    const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
+    header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr)));
+
+    // Each section is made again only when what it shows changed.
+    if (!errorShown_ || *errorShown_ != model_.listingError()) {
+        errorShown_ = model_.listingError();
+        auto* error = new Card(this);
+        if (const auto& text = model_.listingError()) {
+            auto* label = new ThemedLabel(mainLanguageText(*text), ColorToken::secondaryText, error);
+            label->setWordWrap(true);
+            error->content().addWidget(label);
+        } else {
+            error->hide();
+        }
+        replaceSection(error_, error, errorSection);
+    }
+    const std::optional<ListingText> proposed = proposal ? std::optional(proposal->listing) : std::nullopt;
+    const bool loading = model_.listingLoading() && !current;
+    DiffShown diff{current, proposed, loading};
+    if (!diffShown_ || !(*diffShown_ == diff)) {
+        diffShown_ = diff;
+        replaceSection(diff_, new ListingFieldsDiff(current, proposed, loading, this), diffSection);
+    }
+    std::vector<Review> reviews;
+    if (proposal) reviews = model_.reviewsForSubject(Review::proposalSubject(proposal->id));
+    const std::optional<Proposal> shown = proposal ? std::optional(*proposal) : std::nullopt;
+    if (!whyShown_ || shown_ != shown || *whyShown_ != reviews) {
+        whyShown_ = reviews;
+        shown_ = shown;
+        edit_ = nullptr;
+        reject_ = nullptr;
+        QWidget* why = proposal ? makeWhyCard(*proposal) : new QWidget(this);
+        if (!proposal) why->hide();
+        replaceSection(why_, why, whySection);
+        QWidget* task = proposal
+                            ? new QWidget(this)
+                            : new AgentPrompt(model_,
+                                              MainLanguageTexts::agentTask(
+                                                  PlaceNames::languageName(app_.primaryLocale), app_.name),
+                                              this);
+        if (proposal) task->hide();
+        replaceSection(task_, task, taskSection);
+    }
+    const std::optional<ListingText> chipsListing =
+        proposal ? std::optional(proposal->listing.overlaid(current)) : current;
+    replaceSection(chips_, new KeywordChips(model_, model_.homeCountry(), chipsListing, this), chipsSection);
+}
+
+QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
+    auto* card = new AgentCard(tr("Why these words"), QStringLiteral("sparkles"), this);
+    auto* rationale = new ThemedLabel(mainLanguageText(proposal.rationale), ColorToken::text, card);
+    rationale->setWordWrap(true);
+    rationale->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    card->content().addWidget(rationale);
+    auto* marks = new QHBoxLayout;
+    marks->setSpacing(6);
+    const bool approved = proposal.status == "approved";
+    marks->addWidget(
+        new Pill(approved ? tr("Approved") : tr("Draft from %1").arg(mainLanguageText(proposal.createdBy)),
+                 approved ? Tone::good : Tone::none, card));
+    marks->addWidget(
+        new ReviewBadge(model_.reviewsForSubject(Review::proposalSubject(proposal.id)), false, card));
+    marks->addStretch(1);
+    card->content().addLayout(marks);
+    if (proposal.status == "draft") {
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(16);
+        edit_ = new LinkButton(tr("Edit before approving…"), Theme::font(TextStyle::body), card);
+        connect(edit_, &QPushButton::clicked, this, &MainLanguageScreen::openEditor);
+        actions->addWidget(edit_);
+        reject_ = new LinkButton(tr("Reject draft"), Theme::font(TextStyle::body), card);
+        connect(reject_, &QPushButton::clicked, this, [this] {
+            if (shown_) model_.decideProposal(*shown_, false);
+        });
+        actions->addWidget(reject_);
+        actions->addStretch(1);
+        card->content().addLayout(actions);
+    }
+    return card;
+}
+
+EditDraftSheet* MainLanguageScreen::editSheet() const {
+    return sheet_;
+}
+
+void MainLanguageScreen::openEditor() {
+    if (!shown_ || sheet_) return;
+    sheet_ = new EditDraftSheet(model_, *shown_, model_.homeCountry(), *this);
+    sheet_->present();
+}
+
+} // namespace lumo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+#include "store/ListingText.h"
+#include "store/Proposal.h"
+#include "store/Review.h"
+#include "store/TrackedApp.h"
+
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace lumo {
+
+class AppModel;
+class EditDraftSheet;
+class LinkButton;
+class ScreenHeader;
+
+// The main-language step: the live listing against the agent's proposal word by word, why the agent
+// chose its words, and the ranks of the listing's words in the home country.
+class MainLanguageScreen : public FilledArea {
+    Q_OBJECT
+public:
+    MainLanguageScreen(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
+
+    // Null without an open draft.
+    LinkButton* editLink() const { return edit_; }
+    LinkButton* rejectLink() const { return reject_; }
+    EditDraftSheet* editSheet() const;
+    void openEditor();
+
+private:
+    void refresh();
+    void replaceSection(QWidget*& section, QWidget* made, int index);
+    QWidget* makeWhyCard(const Proposal& proposal);
+
+    AppModel& model_;
+    TrackedApp app_;
+    QVBoxLayout* column_;
+    ScreenHeader* header_;
+    QWidget* error_ = nullptr;
+    QWidget* diff_ = nullptr;
+    QWidget* why_ = nullptr;
+    QWidget* chips_ = nullptr;
+    QWidget* task_ = nullptr;
+    LinkButton* edit_ = nullptr;
+    LinkButton* reject_ = nullptr;
+    std::optional<Proposal> shown_;
+    struct DiffShown {
+        std::optional<ListingText> now;
+        std::optional<ListingText> proposed;
+        bool loading = false;
+        bool operator==(const DiffShown&) const = default;
+    };
+    std::optional<DiffShown> diffShown_;
+    std::optional<std::optional<std::string>> errorShown_;
+    std::optional<std::vector<Review>> whyShown_;
+    QPointer<EditDraftSheet> sheet_;
+};
+
+} // namespace lumo

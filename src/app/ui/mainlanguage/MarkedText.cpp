@@ -1,0 +1,69 @@
+#include "app/ui/mainlanguage/MarkedText.h"
+
+#include "app/ui/components/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+
+namespace lumo {
+
+MarkedText::MarkedText(const std::vector<WordDiff::Token>& tokens, std::optional<Tone> markTone, bool strike,
+                       ColorToken color, QWidget* parent)
+    : QTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    QTextCharFormat plain;
+    plain.setForeground(Theme::color(color));
+    QTextCharFormat marked = plain;
+    if (markTone) {
+        marked.setBackground(Theme::softFill(*markTone));
+        marked.setFontStrikeOut(strike);
+    }
+    QTextCursor cursor(document());
+    for (const WordDiff::Token& token : tokens) {
+        const QString text = QString::fromStdString(token.text);
+        const bool mark = markTone && token.isWord && token.marked;
+        if (mark) marked_ << text;
+        cursor.insertText(text, mark ? marked : plain);
+    }
+}
+
+QStringList MarkedText::markedWords() const {
+    return marked_;
+}
+
+int MarkedText::heightForWidth(int width) const {
+    QTextDocument* copy = document()->clone();
+    copy->setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(copy->size().height()));
+    delete copy;
+    return height;
+}
+
+QSize MarkedText::sizeHint() const {
+    return {200, heightForWidth(width() > 0 ? width() : 200)};
+}
+
+QSize MarkedText::minimumSizeHint() const {
+    return {40, fontMetrics().height()};
+}
+
+void MarkedText::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    const int wanted = heightForWidth(width());
+    if (height() != wanted) updateGeometry();
+}
+
+} // namespace lumo
