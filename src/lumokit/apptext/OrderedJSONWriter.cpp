@@ -1,6 +1,5 @@
-#include "apptext/OrderedJSON.h"
-
 #include "apptext/JSONNumberGrammar.h"
+#include "apptext/OrderedJSON.h"
 #include "base/JSONEscape.h"
 #include "base/JSONStringScan.h"
 
