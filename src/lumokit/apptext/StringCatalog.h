@@ -102,9 +102,8 @@ private:
     void sortEntries();
     void listLanguages();
     // This snapshot with the entries at the positions rewritten as given, for a file that held what
-    // this one was read from until they were written.
-    std::shared_ptr<const StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten,
-                                                     std::optional<CatalogFile::Stamp> stamp) const;
+    // this one was read from until they were written; its stamp is left to the caller.
+    std::shared_ptr<StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const;
 
     std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;
