@@ -183,6 +183,10 @@ TEST(OrderedJSON, MatchesKeysUnderCanonicalEquivalence) {
     EXPECT_EQ(keysOf(object), std::vector<std::string>{decomposed}); // spelled as in the file
     EXPECT_EQ(object.lookup(decomposed)->text(), "2");
     EXPECT_FALSE(OrderedJSON::keysMatch("Cafe", precomposed));
+    // Whole letters that stand for an ASCII one (the Kelvin sign, the Greek question mark).
+    EXPECT_TRUE(OrderedJSON::keysMatch("K", "\xE2\x84\xAA"));
+    EXPECT_TRUE(OrderedJSON::keysMatch("a;", "a\xCD\xBE"));
+    EXPECT_FALSE(OrderedJSON::keysMatch("\xC3\xA9t\xC3\xA9", "ete"));
 }
 
 TEST(OrderedJSON, ModifiesAlongAPathOnly) {
