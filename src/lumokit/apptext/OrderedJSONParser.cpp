@@ -4,16 +4,11 @@
 #include "base/LumoError.h"
 #include "base/Text.h"
 
-#include <cstring>
 #include <string>
 
 namespace lumo {
 
 namespace {
-
-bool isJSONWhitespace(unsigned char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
 
 bool isJSONNumberByte(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -75,16 +70,7 @@ void OrderedJSON::Parser::fail(std::ptrdiff_t at) const {
 
 void OrderedJSON::Parser::skipWhitespace() noexcept {
     if (atEnd() || !isJSONWhitespace(current())) return;
-    // A catalog is mostly indentation: runs of spaces are passed eight bytes at a time.
-    constexpr uint64_t eightSpaces = 0x2020202020202020ULL;
-    for (;;) {
-        for (uint64_t block; static_cast<std::ptrdiff_t>(bytes.size()) - position >= 8; position += 8) {
-            std::memcpy(&block, bytes.data() + position, sizeof block);
-            if (block != eightSpaces) break;
-        }
-        if (atEnd() || !isJSONWhitespace(current())) return;
-        ++position;
-    }
+    position = skipJSONWhitespace(bytes.data() + position, bytes.data() + bytes.size()) - bytes.data();
 }
 
 OrderedJSON OrderedJSON::Parser::parseValue() {
