@@ -2,8 +2,9 @@
 // by ../shared/bench/make-catalog.py in a temporary folder, against python3's json load and dump of
 // the same file (../shared/bench/catalog-roundtrip.py), side by side in the same run. Each side runs
 // in a child process of its own, so its peak memory is its own; the rounds alternate, so both sides
-// see the same load. Reported: the median times and their ratio, the peak memory of each and its
-// ratio, and the load average. The outputs must be identical bytes.
+// see the same load. Reported: the median times and their ratio, the user CPU seconds of each (which
+// a shared machine's load disturbs less), the peak memory of each and its ratio, and the load
+// average. The outputs must be identical bytes.
 //
 // Ours: the catalog is open (as the window or an agent holds it); the timed write reads the file
 // again under its lock, parses it, merges the translation and writes it back. "open+write" also
@@ -48,14 +49,21 @@ double cpuNow() {
     return seconds(now);
 }
 
+double userNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds({usage.ru_utime.tv_sec, usage.ru_utime.tv_usec * 1000});
+}
+
 double wallNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// One child's figures: the timed part's wall and CPU seconds, and the child's peak memory.
+// One child's figures: the timed part's wall, CPU and user CPU seconds, and the child's peak memory.
 struct Run {
     double wall = 0;
     double cpu = 0;
+    double user = 0;
     double peakMiB = 0;
 };
 
@@ -65,8 +73,8 @@ Run finished(pid_t child) {
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("a benchmark child failed");
     Run run;
-    run.cpu = seconds({usage.ru_utime.tv_sec, usage.ru_utime.tv_usec * 1000}) +
-              seconds({usage.ru_stime.tv_sec, usage.ru_stime.tv_usec * 1000});
+    run.user = seconds({usage.ru_utime.tv_sec, usage.ru_utime.tv_usec * 1000});
+    run.cpu = run.user + seconds({usage.ru_stime.tv_sec, usage.ru_stime.tv_usec * 1000});
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
 }
@@ -100,21 +108,24 @@ Run runOurs(const std::string& path, std::size_t count, bool timeOpening) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        double figures[2] = {0, 0};
+        double figures[3] = {0, 0, 0};
         try {
             const std::string key = firstKey(path);
             const double wallStart = wallNow();
             const double cpuStart = cpuNow();
+            const double userStart = userNow();
             auto open = lumo::StringCatalog::open(path);
             double wall = wallNow();
             double cpu = cpuNow();
-            if (timeOpening) wall = wallStart, cpu = cpuStart;
+            double user = userNow();
+            if (timeOpening) wall = wallStart, cpu = cpuStart, user = userStart;
             lumo::AppStrings::Translations translations{{"de", {{key, "x"}}}};
             for (std::size_t index = 1; index < count && index < open->entries().size(); ++index)
                 translations["fr"][open->entries()[index].key] = "Traduit " + std::to_string(index);
             auto written = open->writeTranslations(translations);
             figures[0] = wallNow() - wall;
             figures[1] = cpuNow() - cpu;
+            figures[2] = userNow() - user;
             benchmark::DoNotOptimize(written);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
@@ -124,13 +135,14 @@ Run runOurs(const std::string& path, std::size_t count, bool timeOpening) {
         _exit(0);
     }
     close(pipeEnds[1]);
-    double figures[2] = {0, 0};
+    double figures[3] = {0, 0, 0};
     const bool got = read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
     close(pipeEnds[0]);
     Run run = finished(child);
     if (!got) throw std::runtime_error("the benchmark child sent no figures");
     run.wall = figures[0];
     run.cpu = figures[1];
+    run.user = figures[2];
     return run;
 }
 
@@ -168,7 +180,8 @@ void CatalogWriteAgainstPython(benchmark::State& state) {
     const std::string ours = folder.file("ours.xcstrings");
     const std::string theirs = folder.file("theirs.xcstrings");
     const int rounds = static_cast<int>(state.range(0));
-    std::vector<double> oursWall, oursCPU, openWriteWall, pythonWall, pythonCPU;
+    std::vector<double> oursWall, oursCPU, oursUser, openWriteWall, openWriteCPU, openWriteUser, pythonWall,
+        pythonCPU, pythonUser;
     double oursPeak = 0, pythonPeak = 0;
     const double loadBefore = loadAverage();
     for (auto _ : state) {
@@ -184,9 +197,13 @@ void CatalogWriteAgainstPython(benchmark::State& state) {
             const Run whole = runOurs(ours, 1, true);
             pythonWall.push_back(peer.wall);
             pythonCPU.push_back(peer.cpu);
+            pythonUser.push_back(peer.user);
             oursWall.push_back(run.wall);
             oursCPU.push_back(run.cpu);
+            oursUser.push_back(run.user);
             openWriteWall.push_back(whole.wall);
+            openWriteCPU.push_back(whole.cpu);
+            openWriteUser.push_back(whole.user);
             oursPeak = std::max(oursPeak, std::max(run.peakMiB, whole.peakMiB));
             pythonPeak = std::max(pythonPeak, peer.peakMiB);
         }
@@ -194,9 +211,14 @@ void CatalogWriteAgainstPython(benchmark::State& state) {
     }
     state.counters["ours_write_s"] = median(oursWall);
     state.counters["ours_write_cpu_s"] = median(oursCPU);
+    state.counters["ours_write_user_s"] = median(oursUser);
     state.counters["ours_open+write_s"] = median(openWriteWall);
+    state.counters["ours_open+write_cpu_s"] = median(openWriteCPU);
+    state.counters["ours_open+write_user_s"] = median(openWriteUser);
     state.counters["python_s"] = median(pythonWall);
     state.counters["python_cpu_s"] = median(pythonCPU);
+    state.counters["python_user_s"] = median(pythonUser);
+    state.counters["speedup_open+write_user"] = median(pythonUser) / median(openWriteUser);
     state.counters["speedup_write"] = median(pythonWall) / median(oursWall);
     state.counters["speedup_open+write"] = median(pythonWall) / median(openWriteWall);
     state.counters["ours_peak_MiB"] = oursPeak;

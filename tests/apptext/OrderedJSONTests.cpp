@@ -183,6 +183,10 @@ TEST(OrderedJSON, MatchesKeysUnderCanonicalEquivalence) {
     EXPECT_EQ(keysOf(object), std::vector<std::string>{decomposed}); // spelled as in the file
     EXPECT_EQ(object.lookup(decomposed)->text(), "2");
     EXPECT_FALSE(OrderedJSON::keysMatch("Cafe", precomposed));
+    // Whole letters that stand for an ASCII one (the Kelvin sign, the Greek question mark).
+    EXPECT_TRUE(OrderedJSON::keysMatch("K", "\xE2\x84\xAA"));
+    EXPECT_TRUE(OrderedJSON::keysMatch("a;", "a\xCD\xBE"));
+    EXPECT_FALSE(OrderedJSON::keysMatch("\xC3\xA9t\xC3\xA9", "ete"));
 }
 
 TEST(OrderedJSON, ModifiesAlongAPathOnly) {
@@ -290,4 +294,41 @@ TEST(OrderedJSON, TellsTextAlreadyInTheRenderedLayout) {
         const bool rendered = OrderedJSON::parse(c.text).render(c.level, " : ") == c.text;
         EXPECT_EQ(OrderedJSON::isRendered(c.text, c.level, " : "), rendered) << c.text;
     }
+}
+
+namespace {
+
+// `depth` arrays, each the only element of the one around it, in the rendered layout.
+std::string nestedArrays(int depth) {
+    OrderedJSON value = OrderedJSON::array();
+    for (int level = 1; level < depth; ++level)
+        value = OrderedJSON::array({std::move(value)});
+    return value.render(0, " : ");
+}
+
+} // namespace
+
+// Copying text in the layout skips the parser, so the layout check must refuse what the parser
+// refuses, however well laid out.
+TEST(OrderedJSON, TheRenderedLayoutIsNeverTakenForDamagedText) {
+    const std::string damaged[] = {
+        "{\n  \"a\" : 01\n}",           "{\n  \"a\" : 1.\n}",          "{\n  \"a\" : -\n}",
+        "{\n  \"a\" : tru\n}",          "{\n  \"a\" : nulls\n}",       "{\n  \"a\" : 1x\n}",
+        "{\n  \"a\" : \"x\ty\"\n}",     "{\n  \"a\" : \"\xC3\x28\"\n}", "{\n  \"a\" : \"\xED\xA0\x80\"\n}",
+        "{\n  \"\xC3\" : 1\n}",         "{\n  \"a\" : \"x\n}",         "[\n  \"\xF4\x90\x80\x80\"\n]",
+    };
+    for (const auto& text : damaged) {
+        EXPECT_NE(parseError(text, Grammar::standard), "parsed") << text;
+        EXPECT_FALSE(OrderedJSON::isRendered(text, 0, " : ")) << text;
+    }
+    EXPECT_TRUE(OrderedJSON::isRendered(nestedArrays(OrderedJSON::maximumDepth), 0, " : "));
+    EXPECT_FALSE(OrderedJSON::isRendered(nestedArrays(OrderedJSON::maximumDepth + 1), 0, " : "));
+}
+
+TEST(OrderedJSON, MeasuresTheRenderedValueAtTheStartOfText) {
+    const std::string value = "{\n    \"a\" : [\n      \"\xC3\xA9\",\n      -1.5e3\n    ]\n  }";
+    EXPECT_EQ(OrderedJSON::renderedLength(value + ",\n  \"b\" : 2\n}", 1, " : "), value.size());
+    EXPECT_EQ(OrderedJSON::renderedLength("true\n}", 1, " : "), 4u);
+    EXPECT_EQ(OrderedJSON::renderedLength("{\"a\":1}", 1, " : "), std::nullopt);
+    EXPECT_EQ(OrderedJSON::renderedLength("", 0, " : "), std::nullopt);
 }

@@ -276,6 +276,46 @@ TEST_F(StringCatalogFile, LaysOutEveryEntryNotYetInTheFileLayout) {
     EXPECT_EQ(contents(path), lumo::OrderedJSON::fileText(lumo::OrderedJSON::parse(original), original));
 }
 
+// Entries already in the file layout are copied unread, yet a damaged one fails the write as the
+// parser fails it, and nothing is written.
+TEST_F(StringCatalogFile, RefusesToRewriteADamagedEntryThatLooksLaidOut) {
+    const std::string path = write("Localizable.xcstrings", writingCatalog);
+    const auto held = StringCatalog::open(path);
+    const std::pair<std::string, std::string> damages[] = {
+        {"\"Sauver\"", "\"Sau\tver\""},
+        {"\"Sauver\"", "\"Sau\xC3\x28ver\""},
+        {"\"state\" : \"new\"", "\"state\" : 01"},
+        {"\"state\" : \"new\"", "\"state\" : tru"},
+    };
+    for (const auto& [found, replacement] : damages) {
+        std::string damaged = writingCatalog;
+        damaged.replace(damaged.find(found), found.size(), replacement);
+        write("Localizable.xcstrings", damaged);
+        const std::string parserError =
+            errorOf([&] { lumo::OrderedJSON::parse(damaged, lumo::OrderedJSON::Grammar::standard); });
+        EXPECT_NE(parserError, "no error") << replacement;
+        EXPECT_EQ(errorOf([&] { held->writeTranslations({{"es", {{"Hello %@", "Hola %@"}}}}); }), parserError)
+            << replacement;
+        EXPECT_EQ(contents(path), damaged) << replacement;
+    }
+}
+
+// Xcode names the source language first; a file that names it after the strings reads the same.
+TEST_F(StringCatalogFile, ReadsEntriesInTheSourceLanguageNamedAfterThem) {
+    const auto catalog = StringCatalog::open(write("Late.xcstrings", R"({"strings": {
+      "greeting": {"localizations": {"de": {"stringUnit": {"value": "Hallo Welt"}},
+                                     "en": {"stringUnit": {"value": "Hello world"}}}},
+      "photos": {"localizations": {"de": {"variations": {"plural": {}}}}},
+      "x": {"localizations": {"de": {"stringUnit": {"value": "Lang genug"}}}}},
+      "sourceLanguage": "de"})"));
+    EXPECT_EQ(catalog->sourceLanguage(), "de");
+    EXPECT_EQ(keys(*catalog), (std::vector<std::string>{"greeting", "photos", "x"}));
+    EXPECT_EQ(catalog->entry("greeting", "en")->source, "Hallo Welt");
+    EXPECT_TRUE(catalog->entry("photos", "en")->hasVariations);
+    EXPECT_EQ(catalog->languages(), (std::vector<std::string>{"en"}));
+    EXPECT_EQ(catalog->lockReason("x", "en"), std::nullopt);
+}
+
 TEST(StringCatalogTree, PutsUnitsAndLocalizationsInPlace) {
     using lumo::OrderedJSON;
     const auto unit = OrderedJSON::parse(R"({"stringUnit": {"state": "translated", "value": "Neu"}})");

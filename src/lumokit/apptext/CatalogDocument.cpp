@@ -4,8 +4,30 @@
 
 namespace lumo {
 
-CatalogDocument::CatalogDocument(std::string_view bytes) : bytes_(bytes) {
-    OrderedJSON::Parser parser(bytes, OrderedJSON::Grammar::standard);
+CatalogDocument::CatalogDocument(std::string_view bytes)
+    : bytes_(bytes), separator_(OrderedJSON::keySeparator(bytes)) {
+    // An entry in the layout written passes the check of that layout, which is also a check of its
+    // text; only the others are read by the parser. Each entry is then walked once.
+    scan([&](OrderedJSON::Parser& parser, std::size_t) {
+        const auto begin = static_cast<std::size_t>(parser.position);
+        const auto length = OrderedJSON::renderedLength(bytes_.substr(begin), 2, separator_);
+        rendered_.push_back(length.has_value());
+        if (length)
+            parser.position += static_cast<std::ptrdiff_t>(*length);
+        else
+            parser.skipValue();
+    });
+}
+
+CatalogDocument::CatalogDocument(std::string_view bytes, const Read& read) : bytes_(bytes) {
+    scan([&](OrderedJSON::Parser& parser, std::size_t position) {
+        const OrderedJSON entry = parser.parseValue();
+        if (index_.isFirst(position)) read(position, entryKeys_[position], entry, sourceLanguage());
+    });
+}
+
+void CatalogDocument::scan(const ReadEntry& readEntry) {
+    OrderedJSON::Parser parser(bytes_, OrderedJSON::Grammar::standard);
     parser.skipWhitespace();
     if (parser.peek() == '{') {
         isObject_ = true;
@@ -23,9 +45,10 @@ CatalogDocument::CatalogDocument(std::string_view bytes) : bytes_(bytes) {
             parser.readObject([&](OrderedJSON& entryKey) {
                 parser.skipWhitespace();
                 const auto begin = static_cast<uint32_t>(parser.position);
-                parser.skipValue();
+                const std::size_t position = entryKeys_.size();
                 index_.add(entryKey.text());
                 entryKeys_.emplace_back(entryKey.text());
+                readEntry(parser, position);
                 entryRanges_.emplace_back(begin, static_cast<uint32_t>(parser.position));
             });
         });
@@ -33,7 +56,7 @@ CatalogDocument::CatalogDocument(std::string_view bytes) : bytes_(bytes) {
         parser.skipValue();
     }
     parser.skipWhitespace();
-    if (parser.position != static_cast<std::ptrdiff_t>(bytes.size()))
+    if (parser.position != static_cast<std::ptrdiff_t>(bytes_.size()))
         throw LumoError::badData("Extra text after JSON");
 }
 
@@ -54,18 +77,17 @@ OrderedJSON CatalogDocument::entry(std::size_t position) const {
     return parser.parseValue();
 }
 
-void CatalogDocument::forEachEntry(const Visit& visit) const {
-    for (std::size_t position = 0; position < entryCount(); ++position) {
-        OrderedJSON value = entry(position);
-        visit(position, value);
-    }
+// Noted when the file was checked, for the layout these bytes make; checked now for another.
+bool CatalogDocument::isRenderedEntry(std::size_t position, std::string_view separator) const {
+    if (separator == separator_ && position < rendered_.size()) return rendered_[position];
+    return OrderedJSON::isRendered(entryText(position), 2, separator);
 }
 
 // As OrderedJSON::render lays out the whole document: the top level at level 0, the entries of
 // "strings" at level 2.
 void CatalogDocument::write(std::string_view previous, const std::set<std::size_t>& changing,
                             const Visit& change, OrderedJSON::Output& output) const {
-    const std::string_view separator = previous.find("\" : ") != std::string_view::npos ? " : " : ": ";
+    const std::string_view separator = OrderedJSON::keySeparator(previous);
     output.append("{\n");
     for (std::size_t index = 0; index < members_.size(); ++index) {
         if (index > 0) output.append(",\n");
@@ -95,7 +117,7 @@ void CatalogDocument::writeStrings(std::string_view separator, const std::set<st
         OrderedJSON::quote(entryKey(position), output);
         output.append(separator);
         const bool changes = changing.contains(position);
-        if (!changes && OrderedJSON::isRendered(entryText(position), 2, separator)) {
+        if (!changes && isRenderedEntry(position, separator)) {
             output.append(entryText(position));
             continue;
         }

@@ -14,16 +14,25 @@
 
 namespace lumo {
 
-// A String Catalog file, checked whole but never held as one tree: its top-level members are
-// values, except the catalog's "strings" object, whose entries are kept as their keys and byte
+// A String Catalog file, checked whole in one pass but never held as one tree: its top-level members
+// are values, except the catalog's "strings" object, whose entries are kept as their keys and byte
 // ranges and read one at a time. A catalog of half a million translations is then rewritten with
 // the memory of one entry; the bytes written are exactly OrderedJSON::fileText of the whole
 // document with the same entries changed.
 class CatalogDocument {
 public:
-    // Checks the whole text as OrderedJSON::parse does with the standard grammar, and throws as it
-    // does. The bytes must outlive the document.
+    // Each entry of "strings" that no earlier entry of the same key hides, read as the file is
+    // checked, with the source language as the top level has named it so far (Xcode names it before
+    // the strings).
+    using Read = std::function<void(std::size_t position, std::string_view key, const OrderedJSON& entry,
+                                    std::string_view sourceLanguage)>;
+
+    // For rewriting: checks the whole text as OrderedJSON::parse does with the standard grammar, and
+    // throws as it does. Entries already in the layout written are noted, to be copied unread. The
+    // bytes must outlive the document.
     explicit CatalogDocument(std::string_view bytes);
+    // For reading: the same check, with every entry read into a tree once and handed to `read`.
+    CatalogDocument(std::string_view bytes, const Read& read);
 
     // Whether the top level is an object (anything else is no catalog).
     bool isObject() const noexcept { return isObject_; }
@@ -37,9 +46,8 @@ public:
     const std::string& entryKey(std::size_t position) const { return entryKeys_[position]; }
     OrderedJSON entry(std::size_t position) const;
 
-    // Called with each entry's position and value, in file order; it may change the value.
+    // Called with an entry's position and value; it may change the value.
     using Visit = std::function<void(std::size_t position, OrderedJSON& entry)>;
-    void forEachEntry(const Visit& visit) const;
     // The bytes of the file that replaces `previous` (its separator and final line feed kept), with
     // the entries at the `changing` positions as `change` leaves them. Every other entry already in
     // the layout written is copied as it stands, unread.
@@ -47,16 +55,22 @@ public:
                OrderedJSON::Output& output) const;
 
 private:
+    // Reads the entry at the parser's position, leaving the parser just after it.
+    using ReadEntry = std::function<void(OrderedJSON::Parser& parser, std::size_t position)>;
+    void scan(const ReadEntry& readEntry);
     std::string_view entryText(std::size_t position) const;
+    bool isRenderedEntry(std::size_t position, std::string_view separator) const;
     void writeStrings(std::string_view separator, const std::set<std::size_t>& changing, const Visit& change,
                       OrderedJSON::Output& output) const;
 
     std::string_view bytes_;
+    std::string_view separator_; // of the file these bytes make
     bool isObject_ = false;
     std::vector<OrderedJSON::Member> members_; // the top level; the streamed "strings" value is null
     std::ptrdiff_t stringsAt_ = -1;            // which of members_ is the streamed "strings"
     std::vector<std::string> entryKeys_;
     std::vector<std::pair<uint32_t, uint32_t>> entryRanges_; // begin and end offsets in bytes_
+    std::vector<bool> rendered_;                             // entries in the layout written, when noted
     MemberIndex index_;
 };
 

@@ -200,12 +200,17 @@ void CatalogFile::Replacement::diverge() {
 }
 
 void CatalogFile::Replacement::writeOut(std::string_view bytes) {
+    const off_t start = written_;
     while (!bytes.empty()) {
         const ssize_t wrote = ::write(descriptor_, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0) fail("Couldn't write");
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        written_ += wrote;
     }
+    // The disk starts on each piece as it comes, so the flush before the rename waits only for the
+    // last ones. Only a hint: the flush still makes sure.
+    ::sync_file_range(descriptor_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
 }
 
 bool CatalogFile::Replacement::commit() {

@@ -89,6 +89,7 @@ public:
         std::size_t matched_ = 0; // bytes compared equal while no temporary file exists
         std::string temporaryPath_;
         int descriptor_ = -1;
+        int64_t written_ = 0; // bytes in the temporary file
     };
 
 private:

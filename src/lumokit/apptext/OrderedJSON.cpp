@@ -229,6 +229,10 @@ std::span<OrderedJSON::Member> OrderedJSON::members() noexcept {
 }
 
 bool OrderedJSON::keysMatch(std::string_view a, std::string_view b) {
+    // The decomposition of a text that begins with an ASCII character begins with that character,
+    // so keys that begin with two different ones never match; most keys looked up end here.
+    const auto isASCIIByte = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!a.empty() && !b.empty() && a[0] != b[0] && isASCIIByte(a[0]) && isASCIIByte(b[0])) return false;
     if (a == b) return true;
     if (Text::isASCII(a) && Text::isASCII(b)) return false;
     return Text::compare(a, b) == 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,14 +93,21 @@ public:
     // given key separator; no final line feed.
     std::string render(int level, std::string_view separator) const;
     void render(int level, std::string_view separator, Output& output) const;
-    // Whether valid JSON text is exactly what render writes, at the level and with the separator,
-    // for the value it holds: such text can be copied instead of read and rendered again.
+    // The length of the value at the start of the text when it is standard JSON exactly as render
+    // writes it, at the level and with the separator; none otherwise. Such text needs no other check
+    // and can be copied instead of read and rendered again.
+    static std::optional<std::size_t> renderedLength(std::string_view text, int level,
+                                                     std::string_view separator);
+    // Whether the whole text is one such value.
     static bool isRendered(std::string_view text, int level, std::string_view separator);
     // The JSON string literal: quotes, backslashes and control characters escaped, nothing else.
     static std::string quote(std::string_view text);
     static void quote(std::string_view text, Output& output);
-    // The bytes of a catalog file that replaces `previous`: its key separator (" : " when it has a
-    // quoted key followed by " : " anywhere, else ": ") and a final line feed only when it had one.
+    // The key separator of a catalog file that replaces `previous`: " : " when it has a quoted key
+    // followed by " : " anywhere, else ": ".
+    static std::string_view keySeparator(std::string_view previous);
+    // The bytes of a catalog file that replaces `previous`: its key separator and a final line feed
+    // only when it had one.
     static std::string fileText(const OrderedJSON& document, std::string_view previous);
     static void fileText(const OrderedJSON& document, std::string_view previous, Output& output);
 

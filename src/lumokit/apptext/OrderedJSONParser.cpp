@@ -1,24 +1,17 @@
+#include "apptext/JSONNumberGrammar.h"
 #include "apptext/OrderedJSON.h"
+#include "base/JSONStringScan.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 
-#include <cstring>
 #include <string>
 
 namespace lumo {
 
 namespace {
 
-bool isJSONWhitespace(unsigned char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 bool isJSONNumberByte(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-bool isJSONDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
 }
 
 int jsonHexDigit(unsigned char c) {
@@ -44,17 +37,6 @@ void appendScalarUTF8(std::string& out, uint32_t scalar) {
         out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
     }
-}
-
-// Whether any of the eight bytes is a quote or a backslash, or (when asked) a control character.
-bool hasStringStop(uint64_t block, bool controls) {
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    constexpr uint64_t highs = 0x8080808080808080ULL;
-    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-    const uint64_t quotes = hasZero(block ^ (ones * '"'));
-    const uint64_t backslashes = hasZero(block ^ (ones * '\\'));
-    const uint64_t low = controls ? (block - ones * 0x20) & ~block & highs : 0;
-    return (quotes | backslashes | low) != 0;
 }
 
 // Counts one container as open for as long as it is being read.
@@ -87,16 +69,8 @@ void OrderedJSON::Parser::fail(std::ptrdiff_t at) const {
 }
 
 void OrderedJSON::Parser::skipWhitespace() noexcept {
-    // A catalog is mostly indentation: runs of spaces are passed eight bytes at a time.
-    constexpr uint64_t eightSpaces = 0x2020202020202020ULL;
-    for (;;) {
-        for (uint64_t block; static_cast<std::ptrdiff_t>(bytes.size()) - position >= 8; position += 8) {
-            std::memcpy(&block, bytes.data() + position, sizeof block);
-            if (block != eightSpaces) break;
-        }
-        if (atEnd() || !isJSONWhitespace(current())) return;
-        ++position;
-    }
+    if (atEnd() || !isJSONWhitespace(current())) return;
+    position = skipJSONWhitespace(bytes.data() + position, bytes.data() + bytes.size()) - bytes.data();
 }
 
 OrderedJSON OrderedJSON::Parser::parseValue() {
@@ -233,54 +207,39 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseNumber() {
         bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start)));
 }
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, failing at the first byte that breaks it.
 void OrderedJSON::Parser::checkStandardNumber(std::ptrdiff_t start, std::ptrdiff_t end) const {
-    std::ptrdiff_t at = start;
-    const auto byteAt = [&](std::ptrdiff_t i) { return i < end ? static_cast<unsigned char>(bytes[i]) : 0; };
-    const auto digits = [&] {
-        if (!isJSONDigit(byteAt(at))) fail(at);
-        while (isJSONDigit(byteAt(at)))
-            ++at;
-    };
-    if (byteAt(at) == '-') ++at;
-    if (byteAt(at) == '0')
-        ++at;
-    else
-        digits();
-    if (byteAt(at) == '.') {
-        ++at;
-        digits();
-    }
-    if (byteAt(at) == 'e' || byteAt(at) == 'E') {
-        ++at;
-        if (byteAt(at) == '+' || byteAt(at) == '-') ++at;
-        digits();
-    }
-    if (at != end) fail(at);
+    const auto number = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    if (const auto fault = standardNumberFault(number)) fail(start + static_cast<std::ptrdiff_t>(*fault));
 }
 
 template <bool build> OrderedJSON OrderedJSON::Parser::parseString() {
     ++position;
     const std::ptrdiff_t start = position;
     const bool standard = grammar_ == Grammar::standard;
-    // Most strings have no escape: they are taken straight from the input, eight bytes at a time
-    // while none of them ends the plain run.
-    for (uint64_t block; static_cast<std::ptrdiff_t>(bytes.size()) - position >= 8; position += 8) {
-        std::memcpy(&block, bytes.data() + position, sizeof block);
-        if (hasStringStop(block, standard)) break;
+    // Most strings have no escape: they are taken straight from the input, checked as whole UTF-8
+    // on the way to their closing quote.
+    bool wholeUTF8 = true;
+    const char* const end = bytes.data() + bytes.size();
+    const char* at = bytes.data() + position;
+    for (;;) {
+        at = skipPlainJSONText(at, end);
+        if (at == end || *at == '"' || *at == '\\') break;
+        if (static_cast<unsigned char>(*at) < 0x20) {
+            if (standard) fail(at - bytes.data());
+            ++at;
+            continue;
+        }
+        const char* next = utf8SequenceEnd(at, end);
+        wholeUTF8 = wholeUTF8 && next != nullptr;
+        at = next != nullptr ? next : at + 1;
     }
-    while (!atEnd()) {
-        const unsigned char c = current();
-        if (c == '"' || c == '\\') break;
-        if (standard && c < 0x20) fail(position);
-        ++position;
-    }
+    position = at - bytes.data();
     if (atEnd()) fail(position);
     if (current() == '"') {
         const std::string_view text =
             bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
         ++position;
-        if (!Text::isValidUTF8(text)) fail(position);
+        if (!wholeUTF8) fail(position);
         if constexpr (!build) return OrderedJSON();
         return OrderedJSON::string(text);
     }

@@ -1,8 +1,10 @@
+#include "apptext/JSONNumberGrammar.h"
 #include "apptext/OrderedJSON.h"
-
 #include "base/JSONEscape.h"
+#include "base/JSONStringScan.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace lumo {
@@ -29,12 +31,17 @@ void escapeByte(unsigned char c, OrderedJSON::Output& output) {
     output.append(std::string_view(unicode, sizeof unicode));
 }
 
-// Walks valid JSON text and compares it, piece by piece, with what render writes for its value.
+// Walks text and compares it, piece by piece, with what render writes for its value. Text that
+// passes is standard JSON as the parser demands it, so a check of the layout is also the check of
+// the text.
 class RenderedLayout {
 public:
     RenderedLayout(std::string_view text, std::string_view separator) : text_(text), separator_(separator) {}
 
-    bool isWholeValue(int level) { return value(level) && at_ == text_.size(); }
+    std::optional<std::size_t> valueLength(int level) {
+        if (!value(level)) return std::nullopt;
+        return at_;
+    }
 
 private:
     bool value(int level) {
@@ -51,38 +58,49 @@ private:
         }
     }
 
-    // Numbers and literals are written as they were read.
+    // Numbers and literals are written as they were read; each ends the line or comes before a comma.
     bool scalar() {
-        const char first = text_[at_];
-        if (!((first >= '0' && first <= '9') || first == '-' || first == 't' || first == 'f' || first == 'n'))
-            return false;
-        at_ = std::min(text_.find_first_of(",]} \t\r\n", at_), text_.size());
+        const std::size_t end = std::min(text_.find_first_of(",\n", at_), text_.size());
+        const std::string_view word = text_.substr(at_, end - at_);
+        if (word != "true" && word != "false" && word != "null" && standardNumberFault(word)) return false;
+        at_ = end;
         return true;
     }
 
     // "{\n", each member or element on a line of its own at the next level, then the closing
-    // bracket on a line at this level; an empty container has one empty line.
+    // bracket on a line at this level; an empty container has one empty line. Nesting is bounded as
+    // the parser bounds it.
     bool container(int level, char close) {
+        if (level >= OrderedJSON::maximumDepth) return false;
         const bool isObject = close == '}';
         ++at_;
-        if (!take("\n")) return false;
-        if (at_ < text_.size() && text_[at_] == '\n') return take("\n") && indent(level) && take(close);
+        if (!take('\n')) return false;
+        if (at_ < text_.size() && text_[at_] == '\n') return take('\n') && indent(level) && take(close);
         for (;;) {
             if (!indent(level + 1)) return false;
             if (isObject && !(string() && take(separator_))) return false;
             if (!value(level + 1)) return false;
             if (take(",\n")) continue;
-            return take("\n") && indent(level) && take(close);
+            return take('\n') && indent(level) && take(close);
         }
     }
 
+    // Text is whole UTF-8; control characters are never written raw.
     bool string() {
-        if (!take("\"")) return false;
-        for (;;) {
-            at_ = text_.find_first_of("\"\\", at_);
-            if (at_ == std::string_view::npos) return false;
-            if (take("\"")) return true;
-            if (!escape()) return false;
+        if (!take('"')) return false;
+        const char* const end = text_.data() + text_.size();
+        for (const char* at = text_.data() + at_;;) {
+            at = skipPlainJSONText(at, end);
+            if (at == end) return false;
+            if (static_cast<unsigned char>(*at) >= 0x80) {
+                at = utf8SequenceEnd(at, end);
+                if (at == nullptr) return false;
+                continue;
+            }
+            at_ = static_cast<std::size_t>(at - text_.data());
+            if (take('"')) return true;
+            if (*at != '\\' || !escape()) return false;
+            at = text_.data() + at_;
         }
     }
 
@@ -107,7 +125,11 @@ private:
         return true;
     }
 
-    bool take(char c) { return take(std::string_view(&c, 1)); }
+    bool take(char c) {
+        if (at_ == text_.size() || text_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
     bool take(std::string_view expected) {
         if (text_.substr(at_, expected.size()) != expected) return false;
         at_ += expected.size();
@@ -147,8 +169,17 @@ void OrderedJSON::quote(std::string_view text, Output& output) {
     output.push('"');
 }
 
+std::optional<std::size_t> OrderedJSON::renderedLength(std::string_view text, int level,
+                                                       std::string_view separator) {
+    return RenderedLayout(text, separator).valueLength(level);
+}
+
 bool OrderedJSON::isRendered(std::string_view text, int level, std::string_view separator) {
-    return RenderedLayout(text, separator).isWholeValue(level);
+    return renderedLength(text, level, separator) == text.size();
+}
+
+std::string_view OrderedJSON::keySeparator(std::string_view previous) {
+    return previous.find("\" : ") != std::string_view::npos ? " : " : ": ";
 }
 
 std::string OrderedJSON::render(int level, std::string_view separator) const {
@@ -209,8 +240,7 @@ std::string OrderedJSON::fileText(const OrderedJSON& document, std::string_view 
 }
 
 void OrderedJSON::fileText(const OrderedJSON& document, std::string_view previous, Output& output) {
-    const std::string_view separator = previous.find("\" : ") != std::string_view::npos ? " : " : ": ";
-    document.render(0, separator, output);
+    document.render(0, keySeparator(previous), output);
     if (!previous.empty() && previous.back() == '\n') output.push('\n');
     output.flush();
 }

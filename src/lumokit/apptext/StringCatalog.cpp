@@ -24,37 +24,53 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
             throw LumoError::notFound("No String Catalog at " + path);
         throw;
     }
-    const CatalogDocument document(bytes);
-    if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
-    std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, document));
-    catalog->stamp_ = stamp;
-    document.forEachEntry([&](std::size_t position, OrderedJSON& entry) {
-        catalog->add(position, document.entryKey(position), entry);
+    std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, stamp, bytes.view().size()));
+    std::string entriesReadWith;
+    const CatalogDocument document(bytes, [&](std::size_t position, std::string_view key,
+                                              const OrderedJSON& entry, std::string_view sourceLanguage) {
+        entriesReadWith = sourceLanguage;
+        catalog->readLocalizations(position, entry);
+        catalog->addEntry(position, key, entry, sourceLanguage);
     });
-    catalog->finish();
+    if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
+    catalog->finish(document, entriesReadWith);
     return catalog;
 }
 
-StringCatalog::StringCatalog(std::string path, const CatalogDocument& document)
-    : path_(std::move(path)), sourceLanguage_(document.sourceLanguage()), strings_(document.strings()),
-      entryAt_(document.entryCount(), -1), localizationsOf_(document.entryCount()) {
+StringCatalog::StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize)
+    : path_(std::move(path)), stamp_(stamp) {
     // Room reserved, not touched: no value is longer than the file, and every localization takes
     // dozens of bytes of it. Growing step by step would copy the table over and over.
-    entries_.reserve(document.entryCount());
-    values_.reserve(document.size());
-    localizations_.reserve(document.size() / 64);
+    values_.reserve(fileSize);
+    localizations_.reserve(fileSize / 64);
 }
 
-void StringCatalog::add(std::size_t position, std::string_view key, const OrderedJSON& value) {
-    if (!strings_.isFirst(position)) return; // hidden by an earlier member of the same key
-    readLocalizations(position, value);
-    if (auto entry = readEntry(key, value, sourceLanguage_)) {
+void StringCatalog::addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+                             std::string_view sourceLanguage) {
+    if (auto entry = readEntry(key, value, sourceLanguage)) {
         entries_.push_back(std::move(*entry));
         entryPositions_.push_back(position);
     }
 }
 
-void StringCatalog::finish() {
+void StringCatalog::finish(const CatalogDocument& document, std::string_view entriesReadWith) {
+    sourceLanguage_ = document.sourceLanguage();
+    strings_ = document.strings();
+    entryAt_.assign(document.entryCount(), -1);
+    localizationsOf_.resize(document.entryCount());
+    // Entries read before a "sourceLanguage" that comes after "strings" are read again with it.
+    if (!entriesReadWith.empty() && entriesReadWith != sourceLanguage_) {
+        entries_.clear();
+        entryPositions_.clear();
+        for (std::size_t position = 0; position < document.entryCount(); ++position)
+            if (strings_.isFirst(position))
+                addEntry(position, document.entryKey(position), document.entry(position), sourceLanguage_);
+    }
+    sortEntries();
+    listLanguages();
+}
+
+void StringCatalog::sortEntries() {
     // By key in Unicode scalar order, canonically equivalent spellings equal.
     std::vector<std::string> sortKeys;
     sortKeys.reserve(entries_.size());
@@ -72,7 +88,6 @@ void StringCatalog::finish() {
     }
     entries_ = std::move(sorted);
     entryPositions_ = {};
-    listLanguages();
 }
 
 void StringCatalog::listLanguages() {
@@ -99,6 +114,7 @@ uint16_t StringCatalog::intern(std::vector<std::string>& names,
 void StringCatalog::readLocalizations(std::size_t position, const OrderedJSON& entry) {
     const OrderedJSON* localizations = entry.lookup("localizations");
     if (localizations == nullptr) return;
+    if (localizationsOf_.size() <= position) localizationsOf_.resize(position + 1);
     const auto first = static_cast<uint32_t>(localizations_.size());
     for (const auto& member : localizations->members()) {
         const uint16_t language = intern(languageNames_, languageIDs_, member.key());

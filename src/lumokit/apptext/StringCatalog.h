@@ -94,15 +94,16 @@ private:
         bool hasVariations = false; // an object with "variations"
     };
 
-    // Filled entry by entry (add), then finished.
-    StringCatalog(std::string path, const CatalogDocument& document);
-    void add(std::size_t position, std::string_view key, const OrderedJSON& value);
-    void finish();
+    // Filled entry by entry (readLocalizations, addEntry) as the file is read, then finished.
+    StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize);
+    void addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+                  std::string_view sourceLanguage);
+    void finish(const CatalogDocument& document, std::string_view entriesReadWith);
+    void sortEntries();
     void listLanguages();
     // This snapshot with the entries at the positions rewritten as given, for a file that held what
-    // this one was read from until they were written.
-    std::shared_ptr<const StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten,
-                                                     std::optional<CatalogFile::Stamp> stamp) const;
+    // this one was read from until they were written; its stamp is left to the caller.
+    std::shared_ptr<StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const;
 
     std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;

@@ -83,21 +83,22 @@ std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Transla
             rewritten.emplace(position, entry);
         },
         output);
+    // Made while the disk takes the new bytes.
+    const auto written = stamp_ == stamp ? withEntries(rewritten) : nullptr;
     replacement.commit();
-    if (stamp_ == stamp) return withEntries(rewritten, CatalogFile::stamp(path_));
-    return open(path_);
+    if (written == nullptr) return open(path_);
+    written->stamp_ = CatalogFile::stamp(path_);
+    return written;
 }
 
 // Only languages other than the source are written, so the entries themselves (their source texts,
 // comments and forms) stay as they were; the rewritten entries' localizations are read again.
-std::shared_ptr<const StringCatalog>
-StringCatalog::withEntries(const std::map<std::size_t, OrderedJSON>& rewritten,
-                           std::optional<CatalogFile::Stamp> stamp) const {
+std::shared_ptr<StringCatalog>
+StringCatalog::withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const {
     auto catalog = std::make_shared<StringCatalog>(*this);
     for (const auto& [position, entry] : rewritten)
         catalog->readLocalizations(position, entry);
     catalog->listLanguages();
-    catalog->stamp_ = stamp;
     return catalog;
 }
 

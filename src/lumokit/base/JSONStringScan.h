@@ -60,6 +60,32 @@ inline const char* skipPlainJSONText(const char* p, const char* end) {
     return p;
 }
 
+// Space, tab, line feed or carriage return.
+inline bool isJSONWhitespace(unsigned char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The first byte from `p` that is not JSON whitespace, or `end`: sixteen bytes at a time where SSE2 is there, else one. Indentation is most of a laid-out
+// document.
+inline const char* skipJSONWhitespace(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(' '), lineFeed = _mm_set1_epi8('\n'),
+                  carriageReturn = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i whitespace =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, lineFeed)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, tab)));
+        if (const auto other = ~static_cast<unsigned>(_mm_movemask_epi8(whitespace)) & 0xFFFFu)
+            return p + std::countr_zero(other);
+        p += 16;
+    }
+#endif
+    while (p < end && isJSONWhitespace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
 // The end of the well-formed multi-byte UTF-8 sequence at `p` (no overlong forms, surrogates or
 // values past U+10FFFF), or null.
 inline const char* utf8SequenceEnd(const char* p, const char* end) {

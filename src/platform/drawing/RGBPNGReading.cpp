@@ -1,5 +1,7 @@
 #include "RGBPNGReading.h"
 
+#include "base/PNGHeader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -128,10 +130,11 @@ bool readChunks(const std::string& bytes, RowInflation& inflation, const RGBTarg
 } // namespace
 
 bool readRGBPNG(const std::string& bytes, unsigned char* pixels, int stride, int width, int height) {
-    if (bytes.size() < 33 || bytes[25] != 2 || (bytes[24] != 8 && bytes[24] != 16) || bytes[26] != 0 ||
-        bytes[27] != 0 || bytes[28] != 0)
+    const auto header = PNGHeader::read(bytes);
+    if (!header || header->colourType != 2 || (header->bitDepth != 8 && header->bitDepth != 16) ||
+        header->compression != 0 || header->filter != 0 || header->interlace != 0)
         return false;
-    const RGBTarget target{pixels, stride, width, height, bytes[24] / 8};
+    const RGBTarget target{pixels, stride, width, height, header->bitDepth / 8};
     RowInflation inflation;
     const size_t rowBytes = 1 + 3 * static_cast<size_t>(target.sampleBytes) * static_cast<size_t>(width);
     inflation.row.assign(rowBytes, 0);

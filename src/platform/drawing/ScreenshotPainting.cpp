@@ -5,6 +5,7 @@
 #include "RGBPNGReading.h"
 #include "RGBPNGWriting.h"
 #include "base/AppFolders.h"
+#include "base/PNGHeader.h"
 #include "screenshots/ScreenshotRenderer.h"
 
 #include <algorithm>
@@ -45,13 +46,6 @@ std::optional<std::string> imageFileBytes(const std::string& path) {
     return bytes;
 }
 
-uint32_t bigEndian32(const std::string& bytes, size_t at) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-}
-
 struct PNGReading {
     const std::string* bytes;
     size_t offset = 0;
@@ -77,18 +71,11 @@ Surface decodeRGB(const std::string& bytes, int width, int height) {
     return image;
 }
 
-constexpr size_t pngHeaderBytes = 33;
-
-bool hasPNGSignature(const std::string& bytes) {
-    return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-}
-
 // The header chunk comes first; its sides are checked before anything is allocated for them.
-std::optional<std::pair<int, int>> pngHeaderSize(const std::string& bytes) {
-    if (bytes.size() < pngHeaderBytes || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
-    const uint32_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
-    if (!ScreenshotPainting::decodable(width, height)) return std::nullopt;
-    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+std::optional<std::pair<int, int>> pngHeaderSize(std::string_view bytes) {
+    const auto header = PNGHeader::read(bytes);
+    if (!header || !ScreenshotPainting::decodable(header->width, header->height)) return std::nullopt;
+    return std::pair{static_cast<int>(header->width), static_cast<int>(header->height)};
 }
 
 Surface decodePNG(const std::string& bytes) {
@@ -240,7 +227,7 @@ Surface ScreenshotPainting::surface(int width, int height) {
 Surface ScreenshotPainting::loadImage(const std::string& path) {
     const auto bytes = imageFileBytes(AppFolders::expandingTilde(path));
     if (!bytes) return nullptr;
-    if (hasPNGSignature(*bytes)) return decodePNG(*bytes);
+    if (PNGHeader::hasSignature(*bytes)) return decodePNG(*bytes);
     if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0) return decodeJPEG(*bytes);
     return nullptr;
 }
@@ -248,12 +235,12 @@ Surface ScreenshotPainting::loadImage(const std::string& path) {
 std::optional<std::pair<int, int>> ScreenshotPainting::pngSize(const std::string& path) {
     const int descriptor = ::open(AppFolders::expandingTilde(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
-    std::string header(pngHeaderBytes, '\0');
+    std::string header(PNGHeader::size, '\0');
     struct stat status {};
     const bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
                       ::pread(descriptor, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
     ::close(descriptor);
-    if (!read || !hasPNGSignature(header)) return std::nullopt;
+    if (!read) return std::nullopt;
     return pngHeaderSize(header);
 }
 

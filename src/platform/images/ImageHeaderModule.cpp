@@ -1,5 +1,6 @@
 // The images module: reads the headers of PNG and JPEG files with libpng and libjpeg. Opened by
 // ImageHeaders::read on first use. Nothing here prints: both libraries' messages are swallowed.
+#include "base/PNGHeader.h"
 #include "screenshots/ImageHeaders.h"
 
 #include <csetjmp>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,13 +98,13 @@ extern "C" __attribute__((visibility("default"))) int
 lumo_read_image_header(const char* path, long long maximumSide, LumoImageHeader* header) {
     FILE* file = openRegularFile(path);
     if (file == nullptr) return 0;
-    unsigned char magic[8] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, file);
+    char start[8] = {};
+    const std::string_view magic(start, std::fread(start, 1, sizeof start, file));
     std::rewind(file);
     int read = 0;
-    if (got == 8 && png_sig_cmp(magic, 0, 8) == 0)
+    if (lumo::PNGHeader::hasSignature(magic))
         read = readPNGHeader(file, maximumSide, header);
-    else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+    else if (magic.starts_with("\xFF\xD8\xFF"))
         read = readJPEGHeader(file, maximumSide, header);
     std::fclose(file);
     return read;
