@@ -56,6 +56,8 @@ protected:
     PublicStore::Hosts publicStoreHosts{"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
     // What the model's agent runner starts its programs with (nothing unless a test says).
     AgentPrograms agentPrograms;
+    // The web service's two servers (nowhere unless a test points them at a fake).
+    VantorServerURLs servers{"http://127.0.0.1:9", "http://127.0.0.1:9"};
     TempFolder folder;
     ManualSchedule schedule;
     RecordingSleeper sleeper; // the public store's rate limits never wait for real
