@@ -43,9 +43,12 @@ SyncEngine limitedSyncEngine(LumoStore& store, SyncTransport& transport, const C
 } // namespace
 
 // Runs `work(engine)` on the long lane with an engine over the workspace's service client; building
-// the client may fail like the work itself.
+// the client may fail like the work itself. An empty member token given to the process signs
+// nobody in, so it never reaches the service.
 template <typename Work> auto VantorSync::withEngine(Work work) {
-    return workers_.runLong([this, work = std::move(work), server = server_, stop = stop_.get_token()] {
+    return workers_.runLong([this, work = std::move(work), server = server_, stop = stop_.get_token(),
+                             signedIn = isSignedIn()] {
+        if (!signedIn) throw SyncError::notSignedIn();
         VantorSyncTransport transport(account_.client(server), sleeper_, stop);
         SyncEngine engine = limitedSyncEngine(store_, transport, schedule_);
         return work(engine);

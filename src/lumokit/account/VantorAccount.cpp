@@ -92,7 +92,7 @@ MemberAuthClient VantorAccount::authClient(Server server, std::shared_ptr<Member
 std::optional<VantorSyncClient> VantorAccount::clientFromEnvironment() const {
     const auto urlText = environment_("LUMO_VANTOR_URL");
     const auto token = environment_("LUMO_VANTOR_TOKEN");
-    if (!urlText || !token || token->empty()) return std::nullopt;
+    if (!urlText || !token) return std::nullopt;
     const auto url = ParsedURL::parse(*urlText);
     if (!url) return std::nullopt;
     if (!mayReceiveToken(*url)) throw SyncError::insecureServiceURL();
