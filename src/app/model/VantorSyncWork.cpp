@@ -1,6 +1,7 @@
 // The workspace copy: pushes, the count of what waits, the schedule, restore and comparison. The
 // engine's calls run on workers (the long lane: a push or a count of a big store takes seconds);
 // the controller's fields change on the GUI thread only.
+#include "app/model/LowPriority.h"
 #include "app/model/Schedule.h"
 #include "app/model/SyncStatusTexts.h"
 #include "app/model/VantorSync.h"
@@ -51,7 +52,7 @@ template <typename Work> auto VantorSync::withEngine(Work work) {
         if (!signedIn) throw SyncError::notSignedIn();
         VantorSyncTransport transport(account_.client(server), sleeper_, stop);
         SyncEngine engine = limitedSyncEngine(store_, transport, schedule_);
-        return work(engine);
+        return atLowPriority([&] { return work(engine); });
     });
 }
 
@@ -128,7 +129,7 @@ QCoro::Task<> VantorSync::refreshPending() {
         countAgain_ = false;
         std::optional<SyncPending> counted;
         try {
-            counted = co_await workers_.runLong([this] { return countPending(); });
+            counted = co_await workers_.runLong([this] { return atLowPriority([this] { return countPending(); }); });
         } catch (const std::exception&) {
             // The last count stays.
         }
