@@ -83,6 +83,22 @@ SyncWindow& syncWindow() {
     return *window;
 }
 
+// The longest stall of an idle event loop over the same time: what the machine's own load costs.
+double idleStall(double milliseconds) {
+    double longest = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    Clock::time_point lastTick = Clock::now();
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, millisecondsSince(lastTick));
+        lastTick = Clock::now();
+    });
+    ticks.start(1);
+    const Clock::time_point start = Clock::now();
+    while (millisecondsSince(start) < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
+
 void PendingCountOfAMillionSyncedRecords(benchmark::State& state) {
     SyncWindow& window = syncWindow();
     double longestStall = 0;
@@ -98,15 +114,17 @@ void PendingCountOfAMillionSyncedRecords(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         window.model->vantor().refreshPending();
         window.settle();
-        state.SetIterationTime(millisecondsSince(start) / 1000);
+        const double elapsed = millisecondsSince(start);
+        state.SetIterationTime(elapsed / 1000);
         ticks.stop();
+        state.counters["idle_stall_ms"] = idleStall(std::min(elapsed, 20'000.0));
         const auto& pending = window.model->vantor().pending();
         if (!pending || pending->total < syncedRecords) state.SkipWithError("the count did not arrive");
         else state.counters["records"] = static_cast<double>(pending->total);
     }
     state.counters["longest_stall_ms"] = longestStall;
 }
-BENCHMARK(PendingCountOfAMillionSyncedRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PendingCountOfAMillionSyncedRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From making the window to its first paint; the reads it starts finish on workers afterwards.
 void AccountTabShown(benchmark::State& state) {
