@@ -56,7 +56,7 @@ TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
         out = co_await model.moveAdsKeyToVantor();
     }(model(), sentence);
     settle();
-    EXPECT_EQ(sentence, "There's no Apple Ads key on this Mac.");
+    EXPECT_EQ(sentence, "There's no Apple Ads key on this computer.");
     EXPECT_FALSE(model().ads());
 }
 

@@ -41,7 +41,7 @@ AppModel& ModelFixture::makeModel() {
     AppModel::Services services;
     services.databasePath = folder.file("Lumo.sqlite");
     services.schedule = &schedule;
-    services.secrets = std::make_shared<InMemorySecretStore>();
+    services.secrets = secrets;
     services.http = std::make_shared<CurlHTTPClient>();
     services.defaults = defaults.get();
     services.environment = [this](const std::string& name) -> std::optional<std::string> {
@@ -56,6 +56,8 @@ AppModel& ModelFixture::makeModel() {
     services.developerFolder = folder.file("Developer");
     services.worldBankBase = "http://127.0.0.1:9";
     services.agentPrograms = agentPrograms;
+    services.adsTokenURL = adsTokenURL;
+    services.adsAPIBase = adsAPIBase;
     model_ = std::make_unique<AppModel>(std::move(services));
     settle();
     return *model_;

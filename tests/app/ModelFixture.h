@@ -4,6 +4,7 @@
 #include "fakes/ManualClock.h"
 #include "app/model/AppModel.h"
 #include "fakes/TempFolder.h"
+#include "platform/InMemorySecretStore.h"
 #include "store/LumoStore.h"
 
 #include <QSettings>
@@ -56,6 +57,11 @@ protected:
     PublicStore::Hosts publicStoreHosts{"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
     // What the model's agent runner starts its programs with (nothing unless a test says).
     AgentPrograms agentPrograms;
+    // The model's secret store, which a test can make act like an unreachable Secret Service.
+    std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
+    // Where the model's Apple Ads clients go (Apple's own unless a test points them at a fake).
+    std::string adsTokenURL;
+    std::string adsAPIBase;
     // The web service's two servers (nowhere unless a test points them at a fake).
     VantorServerURLs servers{"http://127.0.0.1:9", "http://127.0.0.1:9"};
     TempFolder folder;

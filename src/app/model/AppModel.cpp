@@ -41,6 +41,7 @@ AppModel::AppModel(Services services, QObject* parent)
       publicStoreHosts_(std::move(services.publicStore)), ascBase_(std::move(services.ascBase)),
       developerFolder_(std::move(services.developerFolder)),
       worldBankBase_(std::move(services.worldBankBase)),
+      adsTokenURL_(std::move(services.adsTokenURL)), adsAPIBase_(std::move(services.adsAPIBase)),
       quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
     sleeper_ = quitAwareSleeper_.get();
     followAgents_ = defaults_->value(followAgentsDefault, false).toBool();

@@ -202,6 +202,9 @@ public:
         int workerThreads = 4;
         // What the agent runner starts its programs with.
         AgentPrograms agentPrograms;
+        // Apple's OAuth token URL and the Apple Ads API base; empty for Apple's own.
+        std::string adsTokenURL;
+        std::string adsAPIBase;
         static Services production(QSettings& defaults);
     };
 
@@ -217,6 +220,9 @@ public:
     ReleaseAgent& releaseAgent() { return *releaseAgent_; }
     WorkerPool& workers() { return *workers_; }
     Schedule& schedule() { return schedule_; }
+    // The Apple Ads key kept on this machine, and the member account that reaches the workspace.
+    const AppleAdsVault& adsVault() const { return *vault_; }
+    const VantorAccount& account() const { return *account_; }
 
     // --- Accounts and clients ---
     const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
@@ -808,6 +814,8 @@ private:
     std::string ascBase_;
     std::string developerFolder_;
     std::string worldBankBase_;
+    std::string adsTokenURL_;
+    std::string adsAPIBase_;
     std::unique_ptr<LumoStore> store_;
     std::unique_ptr<VantorAccount> account_;
     std::unique_ptr<AppleAdsVault> vault_;

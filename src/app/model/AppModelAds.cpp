@@ -11,6 +11,7 @@
 #include "app/model/WorkerPool.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace lumo {
 
@@ -26,8 +27,11 @@ QCoro::Task<> AppModel::connectAppleAds() {
     const AppleAdsVault* vault = vault_.get();
     std::shared_ptr<HTTPClient> http = http_;
     Schedule* clock = &schedule_;
-    AppleAdsAccess::Choice choice = co_await workers_->run([account, vault, &http, server, clock] {
-        return AppleAdsAccess::client(*account, server, *vault, http, *clock);
+    AppleAdsEndpoints endpoints;
+    if (!adsTokenURL_.empty()) endpoints.tokenURL = adsTokenURL_;
+    if (!adsAPIBase_.empty()) endpoints.apiBase = adsAPIBase_;
+    AppleAdsAccess::Choice choice = co_await workers_->run([account, vault, &http, server, clock, &endpoints] {
+        return AppleAdsAccess::client(*account, server, *vault, http, *clock, SystemSleeper::shared(), endpoints);
     });
     const bool connected = choice.client != nullptr;
     setAds(std::move(choice.client));
@@ -46,7 +50,7 @@ QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
     const Moved moved = co_await workers_->run([account, vault, server]() -> Moved {
         const std::optional<AppleAdsVault::Loaded> loaded = vault->load();
         if (!loaded || !loaded->credentials.isComplete())
-            return {true, "There's no Apple Ads key on this Mac."};
+            return {true, "There's no Apple Ads key on this computer."};
         const VantorSyncClient service = account->client(server);
         const VantorAdsKey stored = AppleAdsAccess::saveKey(service, loaded->credentials);
         // The copy here goes only once the workspace holds the key.
@@ -54,9 +58,10 @@ QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
         if (fromKeychain) vault->deleteKeychainItem();
         std::string sentence = "Moved to Vantor";
         if (stored.adAccountName) sentence += " (" + *stored.adAccountName + ")";
-        sentence += fromKeychain ? ". The Keychain copy is gone."
-                                 : ". Lumo no longer reads the key file in Application Support/Vantor Lumo "
-                                   "2/apple-ads; you can delete it.";
+        sentence += fromKeychain ? ". The keyring copy is gone."
+                                 : ". Lumo no longer reads the key file in " +
+                                       std::filesystem::path(vault->keyFile()).parent_path().string() +
+                                       "; you can delete it.";
         return {false, sentence};
     });
     if (moved.noKey) co_return moved.sentence;

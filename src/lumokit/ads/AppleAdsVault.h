@@ -45,6 +45,8 @@ public:
     static constexpr const char* itemLabel = "Vantor Lumo \u2014 Apple Ads key";
 
     explicit AppleAdsVault(SecretStore& secrets, std::string keyFile = defaultKeyFile());
+    // The key file this vault reads.
+    const std::string& keyFile() const { return keyFile_; }
 
     // <data folder>/apple-ads/config.json
     static std::string defaultKeyFile();

@@ -6,6 +6,7 @@
 #include "app/model/OverviewTexts.h"
 #include "app/model/Schedule.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/MovementStat.h"
@@ -44,6 +45,7 @@ void OverviewScreen::refresh() {
     page->setSpacing(20);
     page->addWidget(header());
     if (QWidget* row = connectRow()) page->addWidget(row);
+    page->addWidget(new ReleaseAgentControl(model_, app_, body_));
     // Still to come here, each with its own work: the release's impact hero (review step), the
     // agent update control (agent runner) and the cycle timeline with the go-live question.
     const auto& statuses = model_.statuses();

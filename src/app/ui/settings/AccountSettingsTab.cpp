@@ -11,7 +11,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
-#include "app/ui/settings/SettingsFormSection.h"
+#include "app/ui/settings/FormSection.h"
 #include "app/ui/settings/VantorSyncSection.h"
 
 #include <QHBoxLayout>
@@ -65,14 +65,20 @@ AccountSettingsTab::AccountSettingsTab(AppModel& model, QWidget* parent) : QWidg
 }
 
 QWidget* AccountSettingsTab::vantorSection() {
-    auto* section = new SettingsFormSection(tr("Vantor"), this);
-    signInRow_ = signInRow(section);
-    section->rows().addWidget(signInRow_);
-    signedInRow_ = signedInRow(section);
-    section->rows().addWidget(signedInRow_);
-    status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), section);
+    auto* section = new FormSection(tr("Vantor"), this);
+    // One row, so that no hairline is left between rows that come and go.
+    auto* account = new QWidget(section);
+    auto* rows = new QVBoxLayout(account);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    signInRow_ = signInRow(account);
+    rows->addWidget(signInRow_);
+    signedInRow_ = signedInRow(account);
+    rows->addWidget(signedInRow_);
+    status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), account);
     status_->setWordWrap(true);
-    section->rows().addWidget(status_);
+    rows->addWidget(status_);
+    section->addRow(account);
     return section;
 }
 
@@ -108,8 +114,12 @@ QWidget* AccountSettingsTab::signedInRow(QWidget* parent) {
 }
 
 QWidget* AccountSettingsTab::ascSection() {
-    auto* section = new SettingsFormSection(tr("App Store Connect"), this);
-    auto* row = new QWidget(section);
+    auto* section = new FormSection(tr("App Store Connect"), this);
+    auto* connectionRows = new QWidget(section);
+    auto* connectionLayout = new QVBoxLayout(connectionRows);
+    connectionLayout->setContentsMargins(0, 0, 0, 0);
+    connectionLayout->setSpacing(6);
+    auto* row = new QWidget(connectionRows);
     QHBoxLayout* layout = accountRowLayout(row, 10);
     auto* mark = new QWidget(row);
     mark->setFixedWidth(20);
@@ -131,28 +141,22 @@ QWidget* AccountSettingsTab::ascSection() {
     checkAgain_ = new ActionButton(tr("Check again"), ActionButton::Style::bordered, row);
     connect(checkAgain_, &QPushButton::clicked, this, [this] { model_.connectAppStoreConnect(); });
     layout->addWidget(checkAgain_);
-    section->rows().addWidget(row);
+    connectionLayout->addWidget(row);
 
-    settingsLink_ = new LinkButton(tr("Open Vantor settings"), section);
+    settingsLink_ = new LinkButton(tr("Open Vantor settings"), connectionRows);
     connect(settingsLink_, &QPushButton::clicked, this, [this] {
         if (const auto& session = model_.vantor().session())
             DesktopActions::openURL(
                 QUrl(QString::fromStdString(AccountTexts::workspaceSettingsURL(session->baseURL))));
     });
-    section->rows().addWidget(settingsLink_, 0, Qt::AlignLeft);
-
-    auto* vendorLine = new QWidget(section);
-    QHBoxLayout* vendorLayout = accountRowLayout(vendorLine, 12);
-    vendorLayout->addWidget(
-        new ThemedLabel(tr("Sales vendor number"), ColorToken::text, Theme::font(TextStyle::body), vendorLine));
-    vendorLayout->addStretch(1);
-    vendorLayout->addWidget(vendorRow(vendorLine));
-    section->rows().addWidget(vendorLine);
+    connectionLayout->addWidget(settingsLink_, 0, Qt::AlignLeft);
+    section->addRow(connectionRows);
+    section->addLabeledRow(tr("Sales vendor number"), vendorRow(section));
     auto* note = new ThemedLabel(tr("Comes from Vantor with the key. Lumo reads daily sales reports with it to "
                                     "show downloads per country before and after each update."),
                                  ColorToken::secondaryText, Theme::font(TextStyle::caption), section);
     note->setWordWrap(true);
-    section->rows().addWidget(note);
+    section->addRow(note);
     return section;
 }
 

@@ -3,8 +3,9 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/AccountSettingsTab.h"
+#include "app/ui/settings/AgentsSettingsTab.h"
+#include "app/ui/settings/AppleAdsSettingsTab.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
@@ -14,16 +15,6 @@
 namespace lumo {
 
 namespace {
-
-QWidget* settingsPlaceholder(const QString& missing, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel(missing, page);
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(note);
-    return page;
-}
 
 QIcon settingsTabIcon(const QString& symbol) {
     const qreal scale = 2;
@@ -43,12 +34,8 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(paren
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     tabs_->addTab(new AccountSettingsTab(model, tabs_), settingsTabIcon("person.crop.circle"), tr("Account"));
-    tabs_->addTab(settingsPlaceholder(tr("Running agents from the window is not part of this build yet."), tabs_),
-                  settingsTabIcon("sparkles"), tr("Agents"));
-    tabs_->addTab(settingsPlaceholder(tr("Apple Ads keys are read from this machine; adding one here is not part "
-                                         "of this build yet."),
-                                      tabs_),
-                  settingsTabIcon("megaphone"), tr("Apple Ads"));
+    tabs_->addTab(new AgentsSettingsTab(model, tabs_), settingsTabIcon("sparkles"), tr("Agents"));
+    tabs_->addTab(new AppleAdsSettingsTab(model, tabs_), settingsTabIcon("megaphone"), tr("Apple Ads"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);

@@ -8,7 +8,7 @@
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/settings/SettingsFormSection.h"
+#include "app/ui/settings/FormSection.h"
 #include "app/ui/settings/SyncSummaryLine.h"
 #include "app/ui/settings/VerifyTable.h"
 
@@ -59,9 +59,8 @@ QWidget* copySwitchRow(Switch* copySwitch, QWidget* parent) {
 VantorSyncSection::VantorSyncSection(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* section = new SettingsFormSection(tr("History in Vantor"), this);
+    auto* section = new FormSection(tr("History in Vantor"), this);
     outer->addWidget(section);
-    QVBoxLayout& rows = section->rows();
 
     signedIn_ = new QWidget(section);
     auto* signedIn = new QVBoxLayout(signedIn_);
@@ -93,9 +92,14 @@ VantorSyncSection::VantorSyncSection(AppModel& model, QWidget* parent) : QWidget
     detailLayout->addWidget(verify_);
     details_ = new Disclosure(tr("Details"), detailContent, signedIn_);
     signedIn->addWidget(details_);
-    rows.addWidget(signedIn_);
+    section->addRow(signedIn_);
 
-    statusRow_ = new QWidget(section);
+    // The status and the note share a row, so that no hairline hangs while there is no status.
+    auto* closing = new QWidget(section);
+    auto* closingLayout = new QVBoxLayout(closing);
+    closingLayout->setContentsMargins(0, 0, 0, 0);
+    closingLayout->setSpacing(8);
+    statusRow_ = new QWidget(closing);
     auto* statusLayout = new QHBoxLayout(statusRow_);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(6);
@@ -104,15 +108,16 @@ VantorSyncSection::VantorSyncSection(AppModel& model, QWidget* parent) : QWidget
     status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), statusRow_);
     status_->setWordWrap(true);
     statusLayout->addWidget(status_, 1);
-    rows.addWidget(statusRow_);
+    closingLayout->addWidget(statusRow_);
 
     auto* note = new ThemedLabel(
         tr("Apps, keywords, ranks, listings, releases, prices, drafts and reviews. Sync only adds a copy; "
            "nothing on this computer is changed or deleted. Screenshots stay with your local project. Apple "
            "report files and saved comparisons stay on this computer."),
-        ColorToken::secondaryText, Theme::font(TextStyle::caption), section);
+        ColorToken::secondaryText, Theme::font(TextStyle::caption), closing);
     note->setWordWrap(true);
-    rows.addWidget(note);
+    closingLayout->addWidget(note);
+    section->addRow(closing);
 }
 
 void VantorSyncSection::showEvent(QShowEvent* event) {

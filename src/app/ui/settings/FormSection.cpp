@@ -1,0 +1,49 @@
+#include "app/ui/settings/FormSection.h"
+
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!header.isEmpty())
+        column->addWidget(new ThemedLabel(header, ColorToken::text, Theme::font(TextStyle::body, QFont::DemiBold), this));
+    card_ = new CardSurface(this);
+    rows_ = new QVBoxLayout(card_);
+    rows_->setContentsMargins(12, 4, 12, 4);
+    rows_->setSpacing(0);
+    column->addWidget(card_);
+}
+
+void FormSection::addRow(QWidget* row) {
+    if (rows_->count() > 0) rows_->addWidget(new Divider(Qt::Horizontal, card_));
+    row->setParent(card_);
+    row->setContentsMargins(0, 8, 0, 8);
+    rows_->addWidget(row);
+}
+
+QWidget* FormSection::addRow(QLayout* layout) {
+    auto* row = new QWidget(card_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    row->setLayout(layout);
+    addRow(row);
+    return row;
+}
+
+QWidget* FormSection::addLabeledRow(const QString& label, QWidget* control) {
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(12);
+    layout->addWidget(new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body)), 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+    return addRow(layout);
+}
+
+} // namespace lumo
