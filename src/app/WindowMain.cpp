@@ -9,7 +9,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/SettingsWindow.h"
+#include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"

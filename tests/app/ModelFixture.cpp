@@ -49,7 +49,7 @@ AppModel& ModelFixture::makeModel() {
         if (found == environment.end()) return std::nullopt;
         return found->second;
     };
-    services.servers = {"http://127.0.0.1:9", "http://127.0.0.1:9"};
+    services.servers = servers;
     services.adsKeyFile = folder.file("apple-ads/config.json");
     services.publicStore = publicStoreHosts;
     services.sleeper = &sleeper;

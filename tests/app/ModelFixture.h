@@ -62,6 +62,8 @@ protected:
     // Where the model's Apple Ads clients go (Apple's own unless a test points them at a fake).
     std::string adsTokenURL;
     std::string adsAPIBase;
+    // The web service's two servers (nowhere unless a test points them at a fake).
+    VantorServerURLs servers{"http://127.0.0.1:9", "http://127.0.0.1:9"};
     TempFolder folder;
     ManualSchedule schedule;
     RecordingSleeper sleeper; // the public store's rate limits never wait for real

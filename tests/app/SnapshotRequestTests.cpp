@@ -1,6 +1,6 @@
 // The picture switches of the real program: which app, step and Settings tab they pick.
 #include "ModelFixture.h"
-#include "app/ui/SettingsWindow.h"
+#include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
 
 #include <QSignalSpy>

@@ -161,7 +161,7 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     addApp("chess", "Chess Clock Pro: Timer", {"us", "de"});
     addApp("notes", "Field Notes", {"us"});
     signInTo({workspaceProduct("p1", "Chess Clock Pro", true, "chess"), workspaceProduct("p2", "Photo Frame", false)});
-    workspace.on("PATCH", "/v1/products/p2", FakeResponse{403, {}, "{\"error\":\"forbidden\"}"});
+    workspace.on("PATCH", "/v1/products/p2-slug", FakeResponse{403, {}, "{\"error\":\"forbidden\"}"});
     start();
     ASSERT_EQ(root().state(), RootView::State::split);
     SidebarListModel& rows = root().sidebar().rows();

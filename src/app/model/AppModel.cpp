@@ -50,7 +50,7 @@ AppModel::AppModel(Services services, QObject* parent)
                                                std::move(services.servers));
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
-    vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_);
+    vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     watchAgents(this);

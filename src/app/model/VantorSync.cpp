@@ -1,18 +1,46 @@
 #include "app/model/VantorSync.h"
 
+#include "app/model/Schedule.h"
+#include "app/model/SyncStatusTexts.h"
 #include "app/model/WorkerPool.h"
-#include "base/Clock.h"
 #include "platform/XdgBrowserOpener.h"
 #include "signin/MemberAuthClient.h"
 #include "signin/SystemMemberAuthBrowser.h"
 #include "store/LumoStore.h"
+#include "sync/SyncStore.h"
+
+#include <algorithm>
 
 namespace lumo {
 
-VantorSync::VantorSync(LumoStore& store, const VantorAccount& account, WorkerPool& workers, const Clock& clock,
-                       QObject* parent)
-    : QObject(parent), store_(store), account_(account), workers_(workers), clock_(clock) {
+namespace {
+
+// The keyring may be slow to answer; the member is signed out here at once either way.
+QCoro::Task<> forgetStoredSession(WorkerPool& workers, const VantorAccount& account, VantorAccount::Server server) {
+    co_await workers.inOrder([&account, server] {
+        try {
+            account.sessionStore(server)->clear();
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+} // namespace
+
+VantorSync::VantorSync(LumoStore& store, const VantorAccount& account, WorkerPool& workers, Schedule& schedule,
+                       Sleeper& sleeper, QObject* parent)
+    : QObject(parent), store_(store), account_(account), workers_(workers), schedule_(schedule),
+      sleeper_(sleeper) {
     browser = [] { return std::make_shared<SystemMemberAuthBrowser>(std::make_shared<XdgBrowserOpener>()); };
+}
+
+VantorSync::~VantorSync() {
+    cancel();
+}
+
+void VantorSync::cancel() {
+    stop_.request_stop();
+    if (timer_) timer_->request_stop();
 }
 
 bool VantorSync::isSignedIn() const {
@@ -26,6 +54,7 @@ QCoro::Task<> VantorSync::load() {
         VantorAccount::Server server = VantorAccount::Server::production;
         bool enabled = false;
         std::optional<VantorMemberSession> session;
+        std::optional<double> lastSync;
     };
     const Read read = co_await workers_.run([this] {
         Read result;
@@ -38,25 +67,29 @@ QCoro::Task<> VantorSync::load() {
             result.session = account_.sessionStore(result.server)->load();
         } catch (const std::exception&) {
         }
+        try {
+            result.lastSync = SyncStore(store_).lastSyncedAt();
+        } catch (const std::exception&) {
+        }
         return result;
     });
     server_ = read.server;
     enabled_ = read.enabled;
     session_ = read.session;
+    lastSync_ = read.lastSync;
     loaded_ = true;
     Q_EMIT changed();
+    // The count exports the whole store; the list and the schedule need not wait for it.
+    refreshPending();
+    reschedule();
     co_await refreshProducts(0);
-}
-
-QCoro::Task<> VantorSync::syncNow(bool) {
-    co_return;
 }
 
 QCoro::Task<> VantorSync::signIn() {
     if (working_) co_return;
     working_ = true;
     failed_ = false;
-    status_ = "Opening Vantor sign-in…";
+    status_ = SyncStatusTexts::openingSignIn;
     Q_EMIT changed();
     std::optional<VantorMemberSession> signedIn;
     std::string reason;
@@ -68,17 +101,33 @@ QCoro::Task<> VantorSync::signIn() {
     } catch (const std::exception& error) {
         reason = error.what();
     }
-    if (signedIn) {
-        session_ = signedIn;
-        status_ = "Signed in to " + signedIn->workspaceName.value_or("your workspace") + ".";
-        working_ = false;
-        Q_EMIT changed();
-        if (onSessionChange) onSessionChange();
-        co_await refreshProducts(0);
+    if (!signedIn) {
+        finish(SyncStatusTexts::signInFailed(reason), true);
         co_return;
     }
-    failed_ = true;
-    status_ = "Sign-in didn't finish: " + reason;
+    session_ = signedIn;
+    status_ = SyncStatusTexts::signedIn(signedIn->workspaceName);
+    Q_EMIT changed();
+    if (onSessionChange) onSessionChange();
+    co_await refreshProducts(0);
+    working_ = false;
+    Q_EMIT changed();
+}
+
+void VantorSync::signOut() {
+    forgetStoredSession(workers_, account_, server_);
+    session_.reset();
+    verify_.reset();
+    products_.clear();
+    Q_EMIT changed();
+    if (onSessionChange) onSessionChange();
+    status_ = SyncStatusTexts::signedOut;
+    Q_EMIT changed();
+}
+
+void VantorSync::finish(std::optional<std::string> status, bool failed) {
+    status_ = std::move(status);
+    failed_ = failed;
     working_ = false;
     Q_EMIT changed();
 }
@@ -91,7 +140,7 @@ QCoro::Task<> VantorSync::refreshProducts(double maximumAge) {
         }
         co_return;
     }
-    if (maximumAge > 0 && productsReadAt_ && clock_.now() - *productsReadAt_ < maximumAge) co_return;
+    if (maximumAge > 0 && productsReadAt_ && schedule_.now() - *productsReadAt_ < maximumAge) co_return;
     std::optional<std::vector<VantorProducts::Product>> read;
     std::string reason;
     try {
@@ -101,7 +150,7 @@ QCoro::Task<> VantorSync::refreshProducts(double maximumAge) {
     }
     if (read) {
         products_ = std::move(*read);
-        productsReadAt_ = clock_.now();
+        productsReadAt_ = schedule_.now();
         productsError_.reset();
     } else {
         productsError_ = reason;
@@ -109,35 +158,47 @@ QCoro::Task<> VantorSync::refreshProducts(double maximumAge) {
     Q_EMIT changed();
 }
 
+void VantorSync::setStar(const std::string& slug, bool starred) {
+    const auto product = std::find_if(products_.begin(), products_.end(),
+                                      [&](const VantorProducts::Product& p) { return p.slug == slug; });
+    if (product != products_.end()) product->isStarred = starred;
+}
+
 QCoro::Task<> VantorSync::setStarred(std::string slug, bool starred) {
-    auto product = std::find_if(products_.begin(), products_.end(),
-                                [&](const VantorProducts::Product& p) { return p.slug == slug; });
+    const auto product = std::find_if(products_.begin(), products_.end(),
+                                      [&](const VantorProducts::Product& p) { return p.slug == slug; });
     if (product == products_.end()) co_return;
-    const bool previous = product->isStarred;
-    const std::string productID = product->id;
+    StarChange& change = stars_[slug];
+    if (!change.sending) change.confirmed = product->isStarred;
+    change.wanted = starred;
     product->isStarred = starred;
     Q_EMIT changed();
-    std::string reason;
-    bool sent = false;
-    try {
-        co_await workers_.run([this, &productID, starred] {
-            VantorProducts::setStarred(productID, starred, account_.client(server_));
-        });
-        sent = true;
-    } catch (const std::exception& error) {
-        reason = error.what();
+    if (change.sending) co_return; // the change in flight sends this wish when it is answered
+    change.sending = true;
+    bool send = true;
+    while (send) {
+        const bool sending = change.wanted;
+        std::string reason;
+        bool sent = false;
+        try {
+            co_await workers_.run([this, &slug, sending] {
+                VantorProducts::setStarred(slug, sending, account_.client(server_));
+            });
+            sent = true;
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        if (sent) {
+            change.confirmed = sending;
+            productsError_.reset();
+        } else {
+            productsError_ = "Couldn't change the star in Vantor: " + reason;
+            // Back to what the workspace holds, unless a newer wish already stands.
+            if (change.wanted == sending) setStar(slug, change.confirmed);
+        }
+        send = change.wanted != change.confirmed && (sent || change.wanted != sending);
     }
-    if (sent) {
-        productsError_.reset();
-    } else {
-        // The list may have been replaced meanwhile: the star goes back on the product still there.
-        for (VantorProducts::Product& p : products_)
-            if (p.slug == slug) {
-                p.isStarred = previous;
-                break;
-            }
-        productsError_ = "Couldn't change the star in Vantor: " + reason;
-    }
+    stars_.erase(slug);
     Q_EMIT changed();
 }
 
@@ -146,6 +207,17 @@ void VantorSync::setStateForTesting(bool loaded, std::optional<VantorMemberSessi
     loaded_ = loaded;
     session_ = std::move(session);
     products_ = std::move(products);
+    Q_EMIT changed();
+}
+
+void VantorSync::setSyncStateForTesting(SyncStateForTesting state) {
+    enabled_ = state.enabled;
+    working_ = state.working;
+    failed_ = state.failed;
+    status_ = std::move(state.status);
+    lastSync_ = state.lastSync;
+    pending_ = state.pending;
+    verify_ = std::move(state.verify);
     Q_EMIT changed();
 }
 

@@ -3,7 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/SettingsWindow.h"
+#include "app/ui/settings/SettingsWindow.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateCheck.h"
 #include "app/updater/UpdateConfiguration.h"

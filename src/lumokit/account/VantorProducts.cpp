@@ -128,9 +128,9 @@ std::vector<Product> VantorProducts::list(const VantorSyncClient& client, std::s
     }
 }
 
-void VantorProducts::setStarred(const std::string& productID, bool starred, const VantorSyncClient& client,
+void VantorProducts::setStarred(const std::string& productKey, bool starred, const VantorSyncClient& client,
                                 std::stop_token stop) {
-    const auto url = client.memberURL("v1/products", {productID});
+    const auto url = client.memberURL("v1/products", {productKey});
     client.send(VantorSyncClient::memberRequest("PATCH", url,
                                                 starred ? R"({"isStarred":true})" : R"({"isStarred":false})"),
                 stop);

@@ -46,7 +46,7 @@ struct VantorProducts {
     // The reading step of list: apps that are not archived, icons resolved against the base.
     // Throws std::invalid_argument (or the JSON library's error) describing what is wrong.
     static std::vector<Product> parse(std::string_view body, const std::optional<std::string>& base);
-    static void setStarred(const std::string& productID, bool starred, const VantorSyncClient& client,
+    static void setStarred(const std::string& productKey, bool starred, const VantorSyncClient& client,
                            std::stop_token stop = {});
 
     // A product's icon: fetched over https only and at most maximumIconBytes; none otherwise or

@@ -1,0 +1,52 @@
+#include "app/ui/settings/SettingsWindow.h"
+
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/settings/AccountSettingsTab.h"
+#include "app/ui/settings/AgentsSettingsTab.h"
+#include "app/ui/settings/AppleAdsSettingsTab.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+QIcon settingsTabIcon(const QString& symbol) {
+    const qreal scale = 2;
+    QPixmap pixmap(QSize(16, 16) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, symbol, QRectF(0, 0, 16, 16), Theme::color(ColorToken::secondaryText));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Settings"));
+    setFixedSize(640, 600);
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    tabs_->addTab(new AccountSettingsTab(model, tabs_), settingsTabIcon("person.crop.circle"), tr("Account"));
+    tabs_->addTab(new AgentsSettingsTab(model, tabs_), settingsTabIcon("sparkles"), tr("Agents"));
+    tabs_->addTab(new AppleAdsSettingsTab(model, tabs_), settingsTabIcon("megaphone"), tr("Apple Ads"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+}
+
+SettingsTab SettingsWindow::currentTab() const {
+    return SettingsTabs::all[static_cast<size_t>(std::max(0, tabs_->currentIndex()))];
+}
+
+void SettingsWindow::showTab(SettingsTab tab) {
+    tabs_->setCurrentIndex(static_cast<int>(tab));
+}
+
+} // namespace lumo
