@@ -3,6 +3,10 @@
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 class QVBoxLayout;
 
 namespace lumo {
@@ -22,6 +26,8 @@ public:
 private:
     void refresh();
     void showPlan();
+    void showSavedPlans();
+    void showDrafts();
     void showLockedPurchases();
     void exportForFastlane();
     QVBoxLayout* slot(QVBoxLayout& body);
@@ -36,8 +42,12 @@ private:
     NewVersionCard* newVersion_;
     BuildCard* build_;
     QVBoxLayout* plan_;
+    QVBoxLayout* savedPlans_;
     QVBoxLayout* drafts_;
+    QWidget* shots_;
     QWidget* buildNote_;
+    // What the plan block last showed: the kept plans' run and whether the listing was loading.
+    std::optional<std::pair<uint64_t, bool>> shownPlan_;
 };
 
 } // namespace lumo
