@@ -71,10 +71,11 @@ TEST_F(UploadPreviewInEnglish, PriceStepsFoldPerProductAndRequestsKeepPlanOrder)
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(UploadPreview::priceGroupTitle(groups[0]), "New prices for  on 1 country")
         << "steps without a product sort first under the empty key";
-    EXPECT_EQ(UploadPreview::priceGroupCountries(groups[0]), "ZZZ");
+    EXPECT_EQ(UploadPreview::countryList(UploadPreview::priceGroupCodes(groups[0])), "ZZZ");
     EXPECT_EQ(UploadPreview::priceGroupTitle(groups[1]), "New prices for pro.yearly on 3 countries");
     EXPECT_EQ(UploadPreview::priceGroupRequests(groups[1]), "3 × POST subscriptionPrices");
-    EXPECT_EQ(UploadPreview::priceGroupCountries(groups[1]), "Austria, Germany, Germany");
+    EXPECT_EQ(UploadPreview::countryList(UploadPreview::priceGroupCodes(groups[1])),
+              "Austria, Germany, Germany");
     EXPECT_TRUE(UploadPreview::priceGroups({steps[0], steps[3]}).empty());
 }
 

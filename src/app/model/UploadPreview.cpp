@@ -65,14 +65,21 @@ std::string UploadPreview::priceGroupRequests(const PriceGroup& group) {
     return std::to_string(group.steps.size()) + " × POST subscriptionPrices";
 }
 
-std::string UploadPreview::priceGroupCountries(const PriceGroup& group) {
-    // A plan repeats the same territories across products: name each code once.
+std::vector<std::string> UploadPreview::priceGroupCodes(const PriceGroup& group) {
+    std::vector<std::string> codes;
+    codes.reserve(group.steps.size());
+    for (const auto* step : group.steps)
+        codes.push_back(step->locale);
+    return codes;
+}
+
+std::string UploadPreview::countryList(const std::vector<std::string>& codes) {
     std::map<std::string, std::string> named;
     std::vector<std::string> names;
-    names.reserve(group.steps.size());
-    for (const auto* step : group.steps) {
-        auto [at, added] = named.try_emplace(step->locale);
-        if (added) at->second = PlaceNames::countryName(step->locale);
+    names.reserve(codes.size());
+    for (const auto& code : codes) {
+        auto [at, added] = named.try_emplace(code);
+        if (added) at->second = PlaceNames::countryName(code);
         names.push_back(at->second);
     }
     std::sort(names.begin(), names.end());

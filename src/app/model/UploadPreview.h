@@ -32,8 +32,10 @@ struct UploadPreview {
     static std::vector<PriceGroup> priceGroups(const std::vector<UploadStep>& steps);
     static std::string priceGroupTitle(const PriceGroup& group);
     static std::string priceGroupRequests(const PriceGroup& group);
-    // The group's country names, sorted and joined by ", ".
-    static std::string priceGroupCountries(const PriceGroup& group);
+    // The group's territory codes, for naming once the owner opens the group.
+    static std::vector<std::string> priceGroupCodes(const PriceGroup& group);
+    // The countries' names, sorted and joined by ", ".
+    static std::string countryList(const std::vector<std::string>& codes);
 
     // The pill and text of a saved price plan's card.
     static std::string planPill(size_t countries);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -78,6 +79,17 @@ ChartSpec bucketChart(const std::vector<PriceSuggestion>& suggestions) {
     for (const auto& bucket : buckets)
         chart.x.categories.push_back(QString::fromStdString(bucket.first));
     chart.y.visible = true;
+    // Whole countries on the axis: four steps of a whole number.
+    int64_t tallest = 0;
+    for (const auto& bucket : counts) {
+        int64_t height = 0;
+        for (const auto count : bucket)
+            height += count;
+        tallest = std::max(tallest, height);
+    }
+    chart.y.from = 0;
+    chart.y.to = static_cast<double>(std::max<int64_t>(4, (tallest + 3) / 4 * 4));
+    chart.y.ticks = 4;
     ChartBars bars;
     bars.span = 0.7;
     for (size_t bucket = 0; bucket < counts.size(); ++bucket) {
@@ -152,11 +164,10 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
     }
     stats_ = stats;
     chart_->setChart(bucketChart(suggestions));
-    showMoves(suggestions);
+    showMoves(figures);
 }
 
-void PriceOverview::showMoves(const std::vector<PriceSuggestion>& suggestions) {
-    const auto figures = PriceMoves::figures(suggestions);
+void PriceOverview::showMoves(const PriceMoves::Figures& figures) {
     while (auto* item = moveRows_->layout()->takeAt(0)) {
         delete item->widget();
         delete item;

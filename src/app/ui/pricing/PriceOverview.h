@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/PriceMoves.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -25,7 +27,7 @@ public:
     const Card& moves() const { return *moves_; }
 
 private:
-    void showMoves(const std::vector<PriceSuggestion>& suggestions);
+    void showMoves(const PriceMoves::Figures& figures);
 
     QVBoxLayout* layout_;
     StatGroup* stats_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <cmath>
 
 namespace lumo {
 
@@ -26,8 +27,9 @@ QRect priceBoxRect(const QRect& cell) {
 
 int paintPriceText(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
                    ColorToken color) {
-    const QFontMetrics metrics(font);
-    const int width = std::min(metrics.horizontalAdvance(text), box.width());
+    // Whole pixels rounded up, so a text that fits is never elided by a fraction.
+    const QFontMetricsF metrics(font);
+    const int width = std::min(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))), box.width());
     painter.setFont(font);
     painter.setPen(Theme::color(color));
     painter.drawText(QRect(box.left(), box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -99,7 +101,7 @@ void PriceTableDelegate::paintCountry(QPainter& painter, const QRect& box, const
     const int pillWidth =
         pill.isEmpty()
             ? 0
-            : QFontMetrics(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill) + 13;
+            : QFontMetrics(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill) + 15;
     QRect name = rest;
     if (pillWidth > 0) name.setRight(name.right() - pillWidth - 6);
     const int used = paintPriceText(painter, name, QString::fromStdString(row.name),

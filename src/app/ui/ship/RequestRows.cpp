@@ -60,7 +60,7 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         painter.drawText(line.adjusted(0, 0, -(width() - requestLocaleWidth), 0),
                          Qt::AlignLeft | Qt::AlignVCenter, row.locale);
         // The request keeps its room; the title gives way when the row is narrow.
-        const int requestWidth = std::min(monoMetrics.horizontalAdvance(row.request), width() / 2);
+        const int requestWidth = std::min(monoMetrics.horizontalAdvance(row.request) + 1, width() / 2);
         const QRect request(width() - requestWidth, line.top(), requestWidth, rowHeight);
         painter.setFont(monoFont);
         painter.setPen(Theme::color(ColorToken::faintText));

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -170,20 +171,41 @@ void ShipScreen::showSavedPlans() {
 }
 
 void ShipScreen::showDrafts() {
-    clearShipSlot(*drafts_);
-    if (ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices())) {
-        drafts_->addWidget(new ShipReadinessList(model_, app_, this));
-    } else if (!model_.listingLoading()) {
+    const bool nothing =
+        ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
+    std::vector<ShownDraft> wanted;
+    if (!nothing && !model_.listingLoading()) {
         const auto& listing = model_.listing();
         for (const auto& proposal : model_.proposals()) {
             if (proposal.status != "approved") continue;
-            const ListingText* live = nullptr;
+            std::optional<ListingText> live;
             if (listing)
                 for (const auto& language : listing->languages)
-                    if (language.locale == proposal.locale) live = &language;
-            drafts_->addWidget(new ApprovedDraftCard(model_, proposal, live, this));
+                    if (language.locale == proposal.locale) live = language;
+            wanted.push_back({proposal, std::move(live), nullptr});
         }
     }
+    // A card whose draft and live language are unchanged stays; the others are made anew.
+    for (auto& draft : wanted) {
+        const auto kept =
+            std::find_if(shownDrafts_.begin(), shownDrafts_.end(), [&draft](const ShownDraft& shown) {
+                return shown.card && shown.proposal == draft.proposal && shown.live == draft.live;
+            });
+        if (kept != shownDrafts_.end()) std::swap(draft.card, kept->card);
+        if (!draft.card)
+            draft.card =
+                new ApprovedDraftCard(model_, draft.proposal, draft.live ? &*draft.live : nullptr, this);
+    }
+    for (const auto& shown : shownDrafts_)
+        delete shown.card;
+    shownDrafts_ = std::move(wanted);
+    while (auto* item = drafts_->takeAt(0)) {
+        if (!qobject_cast<ApprovedDraftCard*>(item->widget())) delete item->widget();
+        delete item;
+    }
+    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
+    for (const auto& shown : shownDrafts_)
+        drafts_->addWidget(shown.card);
     drafts_->parentWidget()->setVisible(drafts_->count() > 0);
 }
 

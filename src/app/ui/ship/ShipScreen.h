@@ -1,17 +1,20 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
+#include "store/Proposal.h"
 #include "store/TrackedApp.h"
 
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QVBoxLayout;
 
 namespace lumo {
 
 class ActionButton;
+class ApprovedDraftCard;
 class AppModel;
 class BuildCard;
 class NewVersionCard;
@@ -48,6 +51,13 @@ private:
     QWidget* buildNote_;
     // What the plan block last showed: the kept plans' run and whether the listing was loading.
     std::optional<std::pair<uint64_t, bool>> shownPlan_;
+    // The approved draft cards on screen, each with what it was made from.
+    struct ShownDraft {
+        Proposal proposal;
+        std::optional<ListingText> live;
+        ApprovedDraftCard* card;
+    };
+    std::vector<ShownDraft> shownDrafts_;
 };
 
 } // namespace lumo

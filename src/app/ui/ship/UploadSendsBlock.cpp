@@ -13,12 +13,25 @@ namespace lumo {
 
 namespace {
 
-QWidget* priceGroupCountries(const UploadPreview::PriceGroup& group) {
-    auto* countries = new ThemedLabel(QString::fromStdString(UploadPreview::priceGroupCountries(group)),
-                                      ColorToken::secondaryText, Theme::font(TextStyle::caption));
-    countries->setWordWrap(true);
-    return countries;
-}
+// A product's countries, named only once the owner opens its group: a plan may price thousands.
+// Shown before the opening measures it, so it opens to its full height.
+class PriceGroupCountries : public ThemedLabel {
+public:
+    explicit PriceGroupCountries(std::vector<std::string> codes)
+        : ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption)),
+          codes_(std::move(codes)) {
+        setWordWrap(true);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (text().isEmpty()) setText(QString::fromStdString(UploadPreview::countryList(codes_)));
+        ThemedLabel::showEvent(event);
+    }
+
+private:
+    std::vector<std::string> codes_;
+};
 
 QFont monospacedCaption() {
     QFont font = Theme::font(TextStyle::caption);
@@ -51,8 +64,9 @@ UploadSendsBlock::UploadSendsBlock(const std::vector<UploadStep>& steps,
 
 void UploadSendsBlock::addPriceGroups(const std::vector<UploadStep>& steps) {
     for (const auto& group : UploadPreview::priceGroups(steps)) {
-        auto* disclosure = new Disclosure(QString::fromStdString(UploadPreview::priceGroupTitle(group)),
-                                          priceGroupCountries(group), this);
+        auto* disclosure =
+            new Disclosure(QString::fromStdString(UploadPreview::priceGroupTitle(group)),
+                           new PriceGroupCountries(UploadPreview::priceGroupCodes(group)), this);
         disclosure->label().setFont(Theme::font(TextStyle::callout));
         // The header row: chevron, kind, title, then the number of requests at its end.
         auto* header = static_cast<QHBoxLayout*>(disclosure->header().layout());
