@@ -2,11 +2,13 @@
 // the editable version and the card that creates the next version.
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Switch.h"
 #include "app/ui/ship/ApprovedDraftCard.h"
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
 #include "app/ui/ship/RequestRows.h"
 #include "app/ui/ship/ShipScreen.h"
+#include "app/ui/ship/ShotsSection.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +134,28 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     EXPECT_EQ(server->proposal(id)->status, "draft");
     EXPECT_FALSE(screen->findChild<ApprovedDraftCard*>());
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {
+    loadAlpha();
+    open();
+    const QString explanation =
+        "Switch on to upload the finished screenshots too. Each language's set replaces "
+        "what's on the version now.";
+    EXPECT_TRUE(texts().contains(explanation));
+    auto* section = screen->findChild<ShotsSection*>();
+    ASSERT_TRUE(section);
+    QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model().shipScreenshots());
+    EXPECT_EQ(server->appSetting("a", "shipScreenshots"), "1");
+    EXPECT_TRUE(section->shipSwitch().isChecked());
+    EXPECT_FALSE(texts().contains(explanation));
+
+    QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(server->appSetting("a", "shipScreenshots"));
+    EXPECT_TRUE(texts().contains(explanation));
 }
 
 TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
