@@ -154,6 +154,23 @@ TEST(PriceOverviewFigures, ALevelOnAThresholdFallsInTheNextBucket) {
     EXPECT_EQ(PriceMoves::bucketLabel(0.1, {}), ">125%");
 }
 
+TEST(PriceOverviewFigures, BucketsCountCountriesByMoveAndSkipRowsWithoutALevel) {
+    const auto counts = PriceMoves::bucketCounts(
+        {
+            priceRow("IND", 1.0, 0.5, 0.24),
+            priceRow("EGY", 1.0, 1.0, 0.2),
+            priceRow("CHE", 1.0, 1.0, 1.3, true),
+            priceRow("NOR", 1.0, 1.2, 1.25),
+            priceRow("USA", 1.0, 0.5),
+        },
+        PriceMoves::buckets());
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_EQ(counts[0], (PriceMoves::MoveCounts{1, 0, 1, 0}));
+    EXPECT_EQ(counts[5], (PriceMoves::MoveCounts{0, 1, 0, 1}));
+    for (size_t bucket = 1; bucket < 5; ++bucket)
+        EXPECT_EQ(counts[bucket], PriceMoves::MoveCounts{}) << bucket;
+}
+
 TEST(PriceChoiceRules, SaveOnlyWhatDiffersFromTheStoredPlan) {
     const std::map<std::string, std::string> planned{{"DEU", "p1"}};
     SavedPricePlan complete;

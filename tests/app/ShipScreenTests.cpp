@@ -2,9 +2,13 @@
 // the editable version and the card that creates the next version.
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Switch.h"
+#include "app/ui/ship/ApprovedDraftCard.h"
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
+#include "app/ui/ship/RequestRows.h"
 #include "app/ui/ship/ShipScreen.h"
+#include "app/ui/ship/ShotsSection.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +105,57 @@ TEST_F(ShipView, AnApprovedDraftFillsTheSummaryAndLeavesTheReadinessList) {
     EXPECT_TRUE(shown.contains("Ready to ship"));
     EXPECT_TRUE(shown.contains("Subtitle, keywords"));
     EXPECT_FALSE(shown.contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDraft) {
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    main.name = "Alpha"; // as live: not listed
+    const int64_t id = server->addProposal("a", main, "Better.", {}, "agent").id;
+    server->decideProposal(id, "approved");
+    loadAlpha();
+    open();
+    settle();
+    const QStringList shown = texts();
+    EXPECT_TRUE(shown.contains("Update"));
+    EXPECT_TRUE(shown.contains("Subtitle"));
+    EXPECT_TRUE(shown.contains("Plan")) << "the live subtitle, struck through";
+    EXPECT_FALSE(shown.contains("Name"));
+    EXPECT_TRUE(shown.contains("What Upload sends"));
+    auto* requests = screen->findChild<RequestRows*>();
+    ASSERT_TRUE(requests && requests->rowCount() == 1);
+    EXPECT_EQ(requests->request(0), "PATCH appInfoLocalizations/ai-en");
+
+    auto* card = screen->findChild<ApprovedDraftCard*>();
+    ASSERT_TRUE(card);
+    QTest::mouseClick(&card->moveBack(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "draft");
+    EXPECT_FALSE(screen->findChild<ApprovedDraftCard*>());
+    EXPECT_TRUE(texts().contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {
+    loadAlpha();
+    open();
+    const QString explanation =
+        "Switch on to upload the finished screenshots too. Each language's set replaces "
+        "what's on the version now.";
+    EXPECT_TRUE(texts().contains(explanation));
+    auto* section = screen->findChild<ShotsSection*>();
+    ASSERT_TRUE(section);
+    QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model().shipScreenshots());
+    EXPECT_EQ(server->appSetting("a", "shipScreenshots"), "1");
+    EXPECT_TRUE(section->shipSwitch().isChecked());
+    EXPECT_FALSE(texts().contains(explanation));
+
+    QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(server->appSetting("a", "shipScreenshots"));
+    EXPECT_TRUE(texts().contains(explanation));
 }
 
 TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {

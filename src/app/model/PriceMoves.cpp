@@ -76,6 +76,21 @@ PriceMoves::Figures PriceMoves::figures(const std::vector<PriceSuggestion>& rows
     return figures;
 }
 
+std::vector<PriceMoves::MoveCounts> PriceMoves::bucketCounts(const std::vector<PriceSuggestion>& rows,
+                                                             const std::vector<Bucket>& buckets) {
+    std::vector<MoveCounts> counts(buckets.size(), MoveCounts{});
+    for (const auto& row : rows) {
+        if (!row.level) continue;
+        const std::string label = bucketLabel(*row.level, buckets);
+        const auto bucket = std::find_if(buckets.begin(), buckets.end(), [&label](const Bucket& candidate) {
+            return candidate.first == label;
+        });
+        if (bucket == buckets.end()) continue;
+        ++counts[static_cast<size_t>(bucket - buckets.begin())][static_cast<size_t>(classify(row))];
+    }
+    return counts;
+}
+
 std::string PriceMoves::tieNote(const Figures& figures) {
     if (figures.tied < 1 || figures.shown.empty()) return {};
     return "and " + std::to_string(figures.tied) + " more countr" + (figures.tied == 1 ? "y" : "ies") +

@@ -41,6 +41,11 @@ struct PriceMoves {
     };
     // The rows stay the caller's: `shown` points into them.
     static Figures figures(const std::vector<PriceSuggestion>& rows);
+    // Per bucket, in bucket order, its countries by move (`allMoves` order); rows without a level
+    // are left out.
+    using MoveCounts = std::array<int64_t, 4>;
+    static std::vector<MoveCounts> bucketCounts(const std::vector<PriceSuggestion>& rows,
+                                                const std::vector<Bucket>& buckets);
     // "and 2 more countries at ▼ 20%"; empty without a tie.
     static std::string tieNote(const Figures& figures);
 };

@@ -4,6 +4,7 @@
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/pricing/PricingScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
 #include <array>
@@ -26,6 +27,10 @@ QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
     return new LanguagesScreen(model, app);
 }
 
+QWidget* pricing(Step, AppModel& model, const TrackedApp& app) {
+    return new PricingScreen(model, app);
+}
+
 QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
     return new ShipScreen(model, app);
 }
@@ -42,7 +47,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     languages,    // languages
     placeholder,  // screenshots
     placeholder,  // appText
-    placeholder,  // pricing
+    pricing,      // pricing
     ship,         // ship
     placeholder,  // review
 };

@@ -20,20 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!change_ || *change_ == 0) return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double mid = width() / 2.0;
-        painter.fillRect(QRectF(mid, 0, 1, height()), Theme::color(ColorToken::border));
-        const double size = std::abs(*change_);
-        const double length = std::max(2.0, mid * std::min(1.0, size / biggest_));
-        const double left = *change_ < 0 ? mid - length : mid;
-        QColor fill = Theme::color(ColorToken::accent);
-        fill.setAlphaF(*change_ < 0 ? 0.85 : 0.45);
-        if (PriceRows::isQuietChange(change_)) fill = Theme::color(ColorToken::faintText);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(left, (height() - 7) / 2.0, length, 7), 3.5, 3.5);
-        painter.fillPath(capsule, fill);
+        paintArea(painter, rect(), change_, biggest_);
     }
 
 private:
@@ -55,6 +43,25 @@ PriceChangeBar::PriceChangeBar(std::optional<double> change, double biggest, std
                             Theme::tabularFont(TextStyle::callout), this);
     text_->setFixedWidth(60);
     layout->addWidget(text_);
+}
+
+void PriceChangeBar::paintArea(QPainter& painter, const QRectF& area, std::optional<double> change,
+                               double biggest) {
+    if (!change || *change == 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double mid = area.left() + area.width() / 2.0;
+    painter.fillRect(QRectF(mid, area.top(), 1, area.height()), Theme::color(ColorToken::border));
+    const double half = area.width() / 2.0;
+    const double length = std::max(2.0, half * std::min(1.0, std::abs(*change) / std::max(biggest, 0.01)));
+    const double left = *change < 0 ? mid - length : mid;
+    QColor fill = Theme::color(ColorToken::accent);
+    fill.setAlphaF(*change < 0 ? 0.85f : 0.45f);
+    if (PriceRows::isQuietChange(change)) fill = Theme::color(ColorToken::faintText);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(left, area.center().y() - 3.5, length, 7), 3.5, 3.5);
+    painter.fillPath(capsule, fill);
+    painter.restore();
 }
 
 QString PriceChangeBar::text() const {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 namespace lumo {
 
 class ThemedLabel;
@@ -16,6 +18,9 @@ public:
     PriceChangeBar(std::optional<double> change, double biggest, std::optional<int> width = std::nullopt,
                    QWidget* parent = nullptr);
     QString text() const;
+    // The bar alone into `area`: the middle line and the capsule, nothing for no change.
+    static void paintArea(QPainter& painter, const QRectF& area, std::optional<double> change,
+                          double biggest);
 
 private:
     class Area;

@@ -6,22 +6,29 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/ship/ApprovedDraftCard.h"
 #include "app/ui/ship/BuildCard.h"
 #include "app/ui/ship/CardLabel.h"
 #include "app/ui/ship/NewVersionCard.h"
+#include "app/ui/ship/SavedPlanCard.h"
 #include "app/ui/ship/ShipReadinessList.h"
+#include "app/ui/ship/ShotsSection.h"
 #include "app/ui/ship/StoppedUploadCard.h"
 #include "app/ui/ship/SummaryStrip.h"
+#include "app/ui/ship/UploadSendsBlock.h"
+#include "pricing/SavedPricePlan.h"
+#include "store/Proposal.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
 namespace {
 
-void clear(QVBoxLayout& slot) {
+void clearShipSlot(QVBoxLayout& slot) {
     while (auto* item = slot.takeAt(0)) {
         delete item->widget();
         delete item;
@@ -73,7 +80,10 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     build_ = new BuildCard(model_, this);
     body->addWidget(build_);
     plan_ = slot(*body);
+    savedPlans_ = slot(*body);
     drafts_ = slot(*body);
+    shots_ = new ShotsSection(model_, this);
+    body->addWidget(shots_);
     auto* note = new Card(this);
     note->content().setSpacing(6);
     note->content().addWidget(
@@ -90,6 +100,17 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
          F::stoppedUpload, F::shipScreenshots, F::shotPlan, F::builds, F::attachedBuildID, F::derivedValues},
         [this] { this->refresh(); }, this);
     refresh->now();
+    // The longer lists are rebuilt only when what they show changes.
+    (new ModelRefresh(
+         model_, {F::listingLoading, F::derivedValues}, [this] { showPlan(); }, this))
+        ->now();
+    (new ModelRefresh(
+         model_, {F::savedPrices}, [this] { showSavedPlans(); }, this))
+        ->now();
+    (new ModelRefresh(
+         model_, {F::proposals, F::purchaseDrafts, F::savedPrices, F::listing, F::listingLoading},
+         [this] { showDrafts(); }, this))
+        ->now();
 }
 
 QVBoxLayout* ShipScreen::slot(QVBoxLayout& body) {
@@ -115,7 +136,7 @@ void ShipScreen::refresh() {
     const bool loading = model_.listingLoading();
     export_->setEnabled(listing.has_value());
 
-    clear(*summary_);
+    clearShipSlot(*summary_);
     const auto& plans = model_.uploadPlans();
     const int64_t shots =
         plans && plans->sendsScreenshots(model_.shipScreenshots()) ? plans->shots->imageCount() : 0;
@@ -123,7 +144,7 @@ void ShipScreen::refresh() {
         ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
 
-    clear(*stopped_);
+    clearShipSlot(*stopped_);
     if (model_.stoppedUpload() && !model_.busy())
         stopped_->addWidget(new StoppedUploadCard(model_.stoppedUpload(), this));
 
@@ -134,18 +155,62 @@ void ShipScreen::refresh() {
     const bool hasVersion = !loading && editable(listing);
     build_->setVisible(hasVersion);
     if (hasVersion) build_->showVersion(listing->version->versionString);
-    showPlan();
-
-    clear(*drafts_);
-    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
+    shots_->setVisible(!loading);
     buildNote_->setVisible(!loading && !editable(listing));
     // An empty section would still take the column's spacing.
-    for (auto* slot : {summary_, stopped_, locked_, plan_, drafts_})
+    for (auto* slot : {summary_, stopped_, locked_})
         slot->parentWidget()->setVisible(slot->count() > 0);
 }
 
+void ShipScreen::showSavedPlans() {
+    clearShipSlot(*savedPlans_);
+    // By purchase id; also plans of purchases App Store Connect no longer lists.
+    for (const auto& [purchaseID, plan] : model_.savedPrices())
+        savedPlans_->addWidget(new SavedPlanCard(plan, this));
+    savedPlans_->parentWidget()->setVisible(savedPlans_->count() > 0);
+}
+
+void ShipScreen::showDrafts() {
+    const bool nothing =
+        ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
+    std::vector<ShownDraft> wanted;
+    if (!nothing && !model_.listingLoading()) {
+        const auto& listing = model_.listing();
+        for (const auto& proposal : model_.proposals()) {
+            if (proposal.status != "approved") continue;
+            std::optional<ListingText> live;
+            if (listing)
+                for (const auto& language : listing->languages)
+                    if (language.locale == proposal.locale) live = language;
+            wanted.push_back({proposal, std::move(live), nullptr});
+        }
+    }
+    // A card whose draft and live language are unchanged stays; the others are made anew.
+    for (auto& draft : wanted) {
+        const auto kept =
+            std::find_if(shownDrafts_.begin(), shownDrafts_.end(), [&draft](const ShownDraft& shown) {
+                return shown.card && shown.proposal == draft.proposal && shown.live == draft.live;
+            });
+        if (kept != shownDrafts_.end()) std::swap(draft.card, kept->card);
+        if (!draft.card)
+            draft.card =
+                new ApprovedDraftCard(model_, draft.proposal, draft.live ? &*draft.live : nullptr, this);
+    }
+    for (const auto& shown : shownDrafts_)
+        delete shown.card;
+    shownDrafts_ = std::move(wanted);
+    while (auto* item = drafts_->takeAt(0)) {
+        if (!qobject_cast<ApprovedDraftCard*>(item->widget())) delete item->widget();
+        delete item;
+    }
+    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
+    for (const auto& shown : shownDrafts_)
+        drafts_->addWidget(shown.card);
+    drafts_->parentWidget()->setVisible(drafts_->count() > 0);
+}
+
 void ShipScreen::showLockedPurchases() {
-    clear(*locked_);
+    clearShipSlot(*locked_);
     if (!model_.context()) return;
     for (const auto* purchase :
          ShipSummary::lockedPurchases(model_.context()->purchases, model_.purchaseDrafts())) {
@@ -173,7 +238,10 @@ void ShipScreen::showLockedPurchases() {
 }
 
 void ShipScreen::showPlan() {
-    clear(*plan_);
+    const std::pair<uint64_t, bool> shown{model_.derivedRuns(), model_.listingLoading()};
+    if (shownPlan_ == shown) return;
+    shownPlan_ = shown;
+    clearShipSlot(*plan_);
     if (model_.listingLoading()) {
         auto* row = new QWidget(this);
         auto* layout = new QHBoxLayout(row);
@@ -183,18 +251,22 @@ void ShipScreen::showPlan() {
         layout->addWidget(new ThemedLabel(tr("Reading App Store Connect…"), ColorToken::secondaryText, row),
                           1);
         plan_->addWidget(row);
-        return;
+    } else if (const auto& plans = model_.uploadPlans(); plans && plans->text) {
+        // The plan the upload run sends, kept by the model until its inputs change.
+        const auto& plan = *plans->text;
+        if (!plan.blockers.empty())
+            plan_->addWidget(listCard(tr("Fix before uploading"), "exclamationmark.octagon.fill",
+                                      ColorToken::badText, plan.blockers, this));
+        if (!plan.warnings.empty())
+            plan_->addWidget(listCard(tr("Worth knowing"), "exclamationmark.triangle.fill",
+                                      ColorToken::okayText, plan.warnings, this));
+        if (!plan.steps.empty() || !plan.blockers.empty() || !plan.warnings.empty()) {
+            auto* card = new Card(this);
+            card->content().addWidget(new UploadSendsBlock(plan.steps, plan.blockers, card));
+            plan_->addWidget(card);
+        }
     }
-    // The plan the upload run sends, kept by the model until its inputs change.
-    const auto& plans = model_.uploadPlans();
-    if (!plans || !plans->text) return;
-    const auto& plan = *plans->text;
-    if (!plan.blockers.empty())
-        plan_->addWidget(listCard(tr("Fix before uploading"), "exclamationmark.octagon.fill",
-                                  ColorToken::badText, plan.blockers, this));
-    if (!plan.warnings.empty())
-        plan_->addWidget(listCard(tr("Worth knowing"), "exclamationmark.triangle.fill", ColorToken::okayText,
-                                  plan.warnings, this));
+    plan_->parentWidget()->setVisible(plan_->count() > 0);
 }
 
 void ShipScreen::exportForFastlane() {

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
+#include "store/Proposal.h"
 #include "store/TrackedApp.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QVBoxLayout;
 
 namespace lumo {
 
 class ActionButton;
+class ApprovedDraftCard;
 class AppModel;
 class BuildCard;
 class NewVersionCard;
@@ -22,6 +29,8 @@ public:
 private:
     void refresh();
     void showPlan();
+    void showSavedPlans();
+    void showDrafts();
     void showLockedPurchases();
     void exportForFastlane();
     QVBoxLayout* slot(QVBoxLayout& body);
@@ -36,8 +45,19 @@ private:
     NewVersionCard* newVersion_;
     BuildCard* build_;
     QVBoxLayout* plan_;
+    QVBoxLayout* savedPlans_;
     QVBoxLayout* drafts_;
+    QWidget* shots_;
     QWidget* buildNote_;
+    // What the plan block last showed: the kept plans' run and whether the listing was loading.
+    std::optional<std::pair<uint64_t, bool>> shownPlan_;
+    // The approved draft cards on screen, each with what it was made from.
+    struct ShownDraft {
+        Proposal proposal;
+        std::optional<ListingText> live;
+        ApprovedDraftCard* card;
+    };
+    std::vector<ShownDraft> shownDrafts_;
 };
 
 } // namespace lumo

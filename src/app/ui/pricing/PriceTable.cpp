@@ -1,0 +1,77 @@
+#include "app/ui/pricing/PriceTable.h"
+
+#include "app/ui/components/RowHover.h"
+#include "app/ui/components/SortHeader.h"
+#include "app/ui/pricing/PriceTableDelegate.h"
+#include "app/ui/pricing/PriceTableModel.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableSortProxy.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace lumo {
+
+PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(6);
+    rows_ = new PriceTableModel(this);
+    table_ = new SortableTable("prices", TableSort{"change", false}, *rows_, this);
+    delegate_ = new PriceTableDelegate(*rows_, table_->proxy(), table_);
+    delegate_->setHover(table_->findChild<RowHover*>());
+    delegate_->setChosen(&chosen_);
+    table_->setItemDelegate(delegate_);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(delegate_, &PriceTableDelegate::toggled, this, &PriceTable::toggled);
+    auto* resetRow = new QHBoxLayout;
+    resetRow->addStretch(1);
+    resetRow->addWidget(table_->makeReset(tr("Largest change first"), this));
+    layout->addLayout(resetRow);
+    layout->addWidget(table_);
+}
+
+void PriceTable::setSuggestions(const std::vector<PriceSuggestion>& suggestions) {
+    rows_->setSuggestions(suggestions);
+    applyFilter();
+}
+
+void PriceTable::setChangesOnly(bool changesOnly) {
+    changesOnly_ = changesOnly;
+    applyFilter();
+}
+
+void PriceTable::setChosen(const std::set<std::string>& chosen) {
+    if (chosen == chosen_) return;
+    chosen_ = chosen;
+    table_->viewport()->update();
+}
+
+void PriceTable::applyFilter() {
+    const auto& rows = rows_->rows();
+    if (changesOnly_)
+        table_->proxy().setRowFilter([&rows](int row) { return rows[static_cast<size_t>(row)].changeRow; });
+    else
+        table_->proxy().setRowFilter({});
+    biggest_ = 0.01;
+    for (const auto& row : rows)
+        if ((row.changeRow || !changesOnly_) && row.change)
+            biggest_ = std::max(biggest_, std::abs(*row.change));
+    delegate_->setBiggest(biggest_);
+    table_->setFixedHeight(table_->fullHeight());
+    table_->viewport()->update();
+}
+
+std::vector<std::string> PriceTable::shownTerritories() const {
+    std::vector<std::string> shown;
+    auto& proxy = table_->proxy();
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        shown.push_back(rows_->rows()
+                            .at(static_cast<size_t>(proxy.mapToSource(proxy.index(row, 0)).row()))
+                            .suggestion.territory);
+    return shown;
+}
+
+} // namespace lumo

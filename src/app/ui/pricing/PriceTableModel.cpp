@@ -1,0 +1,86 @@
+#include "app/ui/pricing/PriceTableModel.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/PriceRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumo {
+
+PriceTableRow PriceTableRow::of(PriceSuggestion suggestion) {
+    PriceTableRow row;
+    row.name = PlaceNames::countryName(suggestion.territory);
+    if (const auto country = PlaceNames::territoryCountry(suggestion.territory))
+        row.tag = QString::fromStdString(*country).toUpper();
+    row.setByYou = suggestion.current && suggestion.current->manual;
+    row.changeRow = PriceRows::isChangeRow(suggestion);
+    row.change = suggestion.change();
+    if (suggestion.level) row.levelPercent = static_cast<int>(std::round(*suggestion.level * 100));
+    row.level = QString::fromStdString(PriceRows::levelText(suggestion.level));
+    row.now = QString::fromStdString(PriceRows::money(
+        suggestion.current ? std::optional(suggestion.current->point.customerPrice) : std::nullopt,
+        suggestion.currency));
+    row.suggested = QString::fromStdString(PriceRows::money(
+        suggestion.suggested ? std::optional(suggestion.suggested->customerPrice) : std::nullopt,
+        suggestion.currency));
+    row.suggestion = std::move(suggestion);
+    return row;
+}
+
+PriceTableModel::PriceTableModel(QObject* parent)
+    : RowTableModel<PriceTableRow>({{{}, {}, false, Qt::AlignLeft, 40},
+                                    {tr("Country"), "country", false, Qt::AlignLeft, 0},
+                                    {tr("Price level"), "level", true, Qt::AlignLeft, 130},
+                                    {tr("Now"), "now", true, Qt::AlignLeft, 100},
+                                    {tr("Suggested"), "suggested", true, Qt::AlignLeft, 100},
+                                    {tr("Change"), "change", true, Qt::AlignLeft, 180}},
+                                   parent) {}
+
+void PriceTableModel::setSuggestions(const std::vector<PriceSuggestion>& suggestions) {
+    std::vector<PriceTableRow> rows;
+    rows.reserve(suggestions.size());
+    for (const auto& suggestion : suggestions)
+        rows.push_back(PriceTableRow::of(suggestion));
+    std::stable_sort(rows.begin(), rows.end(), [](const PriceTableRow& a, const PriceTableRow& b) {
+        return std::tie(a.name, a.suggestion.territory) < std::tie(b.name, b.suggestion.territory);
+    });
+    setRows(std::move(rows));
+}
+
+QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) {
+        if (section == nowColumn || section == suggestedColumn)
+            return tr("Sorts by Apple's price tier, which lines up across currencies");
+        if (section == changeColumn) return tr("Sorted by the size of the change, either way");
+    }
+    return SortableTableModel::headerData(section, orientation, role);
+}
+
+TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
+    switch (column) {
+    case countryColumn: {
+        TableCell cell = TableCell::plain({});
+        cell.toolTip = QString::fromStdString(row.name);
+        return cell;
+    }
+    case nowColumn:
+        return TableCell::plain(row.now);
+    case suggestedColumn: {
+        TableCell cell = TableCell::plain(row.suggested);
+        cell.strong = true;
+        return cell;
+    }
+    default:
+        // The delegate paints the box, the country, the level and the change from the row itself.
+        return TableCell::plain({});
+    }
+}
+
+std::optional<SortValue> PriceTableModel::rowSortValue(const PriceTableRow& row,
+                                                       const std::string& key) const {
+    if (key == "country") return SortValue::text(row.name);
+    return PriceRows::sortValue(row.suggestion, key);
+}
+
+} // namespace lumo

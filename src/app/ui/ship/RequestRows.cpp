@@ -1,0 +1,79 @@
+#include "app/ui/ship/RequestRows.h"
+
+#include "app/model/UploadPreview.h"
+#include "app/ui/components/Theme.h"
+#include "publish/UploadStep.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace lumo {
+
+namespace {
+
+constexpr int requestLocaleWidth = 52;
+constexpr int requestGap = 8;
+
+QFont requestFont() {
+    QFont font = Theme::font(TextStyle::caption);
+    font.setFamily("monospace");
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void RequestRows::setSteps(const std::vector<const UploadStep*>& steps) {
+    rows_.clear();
+    rows_.reserve(steps.size());
+    for (const auto* step : steps)
+        rows_.push_back({QString::fromStdString(step->locale), QString::fromStdString(step->title()),
+                         QString::fromStdString(UploadPreview::requestText(*step))});
+    setFixedHeight(rowCount() * rowHeight);
+    updateGeometry();
+    update();
+}
+
+QSize RequestRows::sizeHint() const {
+    return {400, rowCount() * rowHeight};
+}
+
+void RequestRows::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QFont localeFont = Theme::font(TextStyle::caption);
+    const QFont titleFont = Theme::font(TextStyle::callout);
+    const QFont monoFont = requestFont();
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics monoMetrics(monoFont);
+    const int first = std::max(0, event->rect().top() / rowHeight);
+    const int last = std::min(rowCount() - 1, event->rect().bottom() / rowHeight);
+    for (int index = first; index <= last; ++index) {
+        const Row& row = rows_[static_cast<size_t>(index)];
+        const QRect line(0, index * rowHeight, width(), rowHeight);
+        painter.setFont(localeFont);
+        painter.setPen(Theme::color(ColorToken::text));
+        painter.drawText(line.adjusted(0, 0, -(width() - requestLocaleWidth), 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, row.locale);
+        // The request keeps its room; the title gives way when the row is narrow.
+        const int requestWidth = std::min(monoMetrics.horizontalAdvance(row.request) + 1, width() / 2);
+        const QRect request(width() - requestWidth, line.top(), requestWidth, rowHeight);
+        painter.setFont(monoFont);
+        painter.setPen(Theme::color(ColorToken::faintText));
+        painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
+                         monoMetrics.elidedText(row.request, Qt::ElideMiddle, requestWidth));
+        const int titleLeft = requestLocaleWidth;
+        const int titleWidth = std::max(0, request.left() - requestGap - titleLeft);
+        painter.setFont(titleFont);
+        painter.setPen(Theme::color(ColorToken::text));
+        painter.drawText(QRect(titleLeft, line.top(), titleWidth, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
+    }
+}
+
+} // namespace lumo

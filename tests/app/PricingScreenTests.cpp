@@ -1,0 +1,130 @@
+// The pricing step over the real model and store: choosing countries, saving the plan, switching
+// products, the table's boxes and filter.
+#include "ListingFixture.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/pricing/PriceTable.h"
+#include "app/ui/pricing/PricingScreen.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableSortProxy.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+namespace lumo::testing {
+namespace {
+
+PriceSuggestion pricingRow(const std::string& territory, double now, std::optional<double> suggested,
+                           bool manual = false) {
+    PriceSuggestion made;
+    made.territory = territory;
+    made.currency = "USD";
+    made.level = 0.8;
+    made.current =
+        CurrentPrice{territory, "USD", PricePoint{"cur-" + territory, territory, now, now * 0.7}, manual};
+    if (suggested) made.suggested = PricePoint{"new-" + territory, territory, *suggested, *suggested * 0.7};
+    return made;
+}
+
+class PricingView : public ListingModel {
+protected:
+    void SetUp() override {
+        connect();
+        scriptAlphaListing();
+        scriptAlphaPurchases();
+        model().setSelectedAppID("a");
+        settle();
+        ASSERT_TRUE(model().context());
+        model().setPriceSuggestions(
+            // The base country's price is the owner's own, as in App Store Connect.
+            {{"p1",
+              {pricingRow("USA", 1.99, 1.99, true), pricingRow("DEU", 1.99, 0.99),
+               pricingRow("IND", 1.99, 0.49)}},
+             {"p2", {pricingRow("DEU", 4.99, 2.99), pricingRow("FRA", 4.99, 4.99)}}});
+    }
+    PricingScreen& open() {
+        const auto& apps = model().apps();
+        const auto alpha =
+            std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
+        screen = std::make_unique<PricingScreen>(model(), *alpha);
+        screen->resize(1000, 1600);
+        screen->show();
+        settle();
+        return *screen;
+    }
+    void clickBox(const std::string& territory) {
+        auto& table = screen->table().table();
+        const auto shown = screen->table().shownTerritories();
+        const auto at = std::find(shown.begin(), shown.end(), territory);
+        ASSERT_NE(at, shown.end()) << territory;
+        const QRect cell = table.visualRect(table.model()->index(static_cast<int>(at - shown.begin()), 0));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    std::unique_ptr<PricingScreen> screen;
+};
+
+TEST_F(PricingView, SaveStoresTheChosenPlanThenWaitsForAnotherChoice) {
+    open();
+    EXPECT_EQ(screen->selectedProduct(), "p1");
+    EXPECT_TRUE(screen->findChild<SegmentedPicker*>()) << "two products: a segmented picker";
+    EXPECT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"IND", "DEU"}))
+        << "changes only, largest change first";
+    EXPECT_FALSE(screen->saveButton().isEnabled()) << "nothing chosen and no plan";
+    EXPECT_FALSE(screen->clearButton().isEnabled());
+
+    clickBox("DEU");
+    EXPECT_EQ(screen->chosen(), (std::set<std::string>{"DEU"}));
+    EXPECT_EQ(screen->saveButton().text(), "Save 1 price for Ship");
+    QTest::mouseClick(&screen->chooseAllButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->saveButton().text(), "Save 2 prices for Ship");
+    ASSERT_TRUE(screen->saveButton().isEnabled());
+    QTest::mouseClick(&screen->saveButton(), Qt::LeftButton);
+    settle();
+    const auto stored = server->appSetting("a", "pricePlan:p1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(SavedPricePlan::fromSetting(*stored, "coins")->chosen,
+              (std::map<std::string, std::string>{{"DEU", "new-DEU"}, {"IND", "new-IND"}}));
+    EXPECT_FALSE(screen->saveButton().isEnabled()) << "the same choice can't be saved twice";
+    clickBox("IND");
+    EXPECT_TRUE(screen->saveButton().isEnabled());
+}
+
+TEST_F(PricingView, SwitchingProductRestoresThatProductsSavedChoice) {
+    savePlan("a", "p2", R"({"DEU":"new-DEU"})");
+    open();
+    clickBox("DEU");
+    screen->pick("p2");
+    settle();
+    EXPECT_EQ(screen->chosen(), (std::set<std::string>{"DEU"}));
+    EXPECT_TRUE(screen->saveButton().isEnabled()) << "a plan kept without today's prices may be saved again";
+    screen->pick("p1");
+    settle();
+    EXPECT_TRUE(screen->chosen().empty()) << "p1 has no plan: the unsaved choice is gone";
+}
+
+TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
+    open();
+    screen->setChangesOnly(false);
+    EXPECT_EQ(screen->table().shownTerritories().size(), 3u);
+    clickBox("USA");
+    EXPECT_TRUE(screen->chosen().empty()) << "a price that stays can't be chosen";
+
+    // A product whose prices all fit shows the fitting card under the changes filter.
+    screen->pick("p2");
+    settle();
+    model().setPriceSuggestions({{"p2", {pricingRow("FRA", 4.99, 4.99)}}});
+    settle();
+    screen->setChangesOnly(true);
+    QStringList shown;
+    for (const auto* label : screen->findChildren<QLabel*>())
+        if (label->isVisibleTo(screen.get())) shown << label->text();
+    EXPECT_TRUE(shown.contains("Every price already fits"));
+    EXPECT_TRUE(shown.contains("0 of 1 countries would change"));
+    EXPECT_FALSE(screen->chooseAllButton().isEnabled());
+}
+
+} // namespace
+} // namespace lumo::testing
