@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include <ctime>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -154,17 +156,26 @@ void SelectTheSampleStoresBusiestApp(benchmark::State& state) {
 }
 BENCHMARK(SelectTheSampleStoresBusiestApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Every step of the busiest app in turn; the time is the slowest step's.
+// Every step of the busiest app in turn; the time is the slowest step's. Each step's own longest
+// stall is reported too, so a slow switch names the screen that costs it.
 void SelectEachStep(benchmark::State& state) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
     stall = 0;
+    std::array<double, lumo::Steps::all.size()> stepStalls{};
     for (auto _ : state) {
         double slowest = 0;
-        for (const lumo::Step step : lumo::Steps::all)
-            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stall));
+        for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
+            const lumo::Step step = lumo::Steps::all[i];
+            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stepStalls[i]));
+        }
         state.SetIterationTime(slowest / 1000);
+    }
+    for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
+        stall = std::max(stall, stepStalls[i]);
+        state.counters["stall_" + std::string(lumo::Steps::rawValue(lumo::Steps::all[i])) + "_ms"] =
+            stepStalls[i];
     }
     state.counters["longest_stall_ms"] = stall;
 }
