@@ -181,6 +181,27 @@ void SelectEachStep(benchmark::State& state) {
 }
 BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A model change the overview shows (a keyword check starting and ending) while the busiest app's
+// overview is on screen: the GUI thread's longest stall is the cost of refreshing it in place.
+void ChangeTheOverviewsModel(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    window.timed(
+        [&] {
+            window.model->setSelectedAppID(lumo::sample::busiestApp);
+            window.model->setStep(lumo::Step::overview);
+        },
+        stall);
+    stall = 0;
+    for (auto _ : state) {
+        const double started = window.timed([&] { window.model->setChecking("Checking keywords…"); }, stall);
+        const double ended = window.timed([&] { window.model->setChecking(std::nullopt); }, stall);
+        state.SetIterationTime(std::max(started, ended) / 1000);
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(ChangeTheOverviewsModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Scrolling the overview from top to bottom; counts the store statements the GUI thread ran
 // meanwhile (none is the target).
 void ScrollTheOverview(benchmark::State& state) {

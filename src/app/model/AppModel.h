@@ -25,6 +25,7 @@
 #include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
 #include "impact/VisibilityStatus.h"
+#include "pricing/PriceChangeImpact.h"
 #include "pricing/PriceSuggestion.h"
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
@@ -174,6 +175,7 @@ public:
         dailyTimer,
         // The kept derived values (scores, upload plans, language coverage) were worked out anew.
         derivedValues,
+        priceImpacts,
     };
     Q_ENUM(Field)
 
@@ -731,6 +733,15 @@ public:
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 
+    // --- Price changes of the selected app (AppModelPriceImpacts.cpp) ---
+    // What each price change sent for the app did to its sales, newest first, over 28-day windows;
+    // read with the selected app's data.
+    const std::vector<PriceChangeImpact>& priceImpacts() const { return priceImpacts_; }
+    void setPriceImpacts(std::vector<PriceChangeImpact> value) {
+        replace(priceImpacts_, std::move(value), Field::priceImpacts);
+    }
+    QCoro::Task<> loadPriceImpacts();
+
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
     void settingsRequested(lumo::SettingsTab tab);
@@ -936,6 +947,7 @@ private:
     std::optional<UploadPlans> uploadPlans_;
     std::map<std::string, StringCatalogCoverage> coverage_;
     uint64_t selectionGeneration_ = 0;
+    std::vector<PriceChangeImpact> priceImpacts_;
 };
 
 } // namespace lumo
