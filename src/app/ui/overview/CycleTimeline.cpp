@@ -106,7 +106,7 @@ CycleTimeline::CycleTimeline(const QStringList& stages, QWidget* parent) : QWidg
                     detailRow_);
     row->addWidget(settlingInfo_, 0, Qt::AlignVCenter);
     row->addWidget(cycleInfo_, 0, Qt::AlignVCenter);
-    row->addStretch(0);
+    row->addStretch(1);
     column->addWidget(detailRow_);
 }
 
@@ -125,6 +125,8 @@ void CycleTimeline::show(const std::optional<Cycle>& cycle, double now) {
     dot_->setTone(detail->tone,
                   detail->tone == Tone::none ? std::optional(ColorToken::accent) : std::nullopt);
     detailText_->setText(QString::fromStdString(detail->text));
+    // As wide as its one line at most, so the info tip follows the text rather than the row's end.
+    detailText_->setMaximumWidth(detailText_->fontMetrics().horizontalAdvance(detailText_->text()) + 2);
     detailText_->setColorToken(detail->kind == Kind::inReview ? ColorToken::text : ColorToken::secondaryText);
     settlingInfo_->setVisible(detail->kind == Kind::settling);
     cycleInfo_->setVisible(detail->kind == Kind::nextCheck);

@@ -66,12 +66,18 @@ ChartSpec TrendChart::chartSpec(const std::vector<LumoStore::TrendPoint>& points
     }
     const auto markers = TrendChartMarks::priceMarkers(priceChanges, range);
     if (!markers.empty()) chart.bottomInset = 14;
+    // Changes a few days apart would write their labels over each other: the first one speaks for them.
+    const double labelSpan = (range.upper - range.lower) * 0.18;
+    std::optional<double> lastLabelled;
     for (const auto& marker : markers) {
         ChartRule rule;
         rule.vertical = true;
         rule.at = marker.at;
         rule.stroke = {{ColorToken::accent, 0.7}, 1, {1, 3}};
-        rule.label = ChartText{QString::fromStdString(marker.label), {ColorToken::secondaryText}};
+        if (!lastLabelled || marker.at - *lastLabelled >= labelSpan) {
+            rule.label = ChartText{QString::fromStdString(marker.label), {ColorToken::secondaryText}};
+            lastLabelled = marker.at;
+        }
         rule.place = RuleLabelPlace::plotBottomLeading;
         chart.marks.emplace_back(std::move(rule));
     }
