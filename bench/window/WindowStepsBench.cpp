@@ -21,14 +21,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -155,34 +156,51 @@ void SelectTheSampleStoresBusiestApp(benchmark::State& state) {
 }
 BENCHMARK(SelectTheSampleStoresBusiestApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Every step of the busiest app in turn; the time is the slowest step's.
+// Every step of the busiest app in turn; the time is the slowest step's. Each step's own longest
+// stall is reported too, so a slow switch names the screen that costs it.
 void SelectEachStep(benchmark::State& state) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
     stall = 0;
-    std::map<lumo::Step, double> slowestOf;
-    std::map<lumo::Step, double> stallOf;
+    std::array<double, lumo::Steps::all.size()> stepStalls{};
     for (auto _ : state) {
         double slowest = 0;
-        for (const lumo::Step step : lumo::Steps::all) {
-            double stepStall = 0;
-            const double time = window.timed([&] { window.model->setStep(step); }, stepStall);
-            slowestOf[step] = std::max(slowestOf[step], time);
-            stallOf[step] = std::max(stallOf[step], stepStall);
-            stall = std::max(stall, stepStall);
-            slowest = std::max(slowest, time);
+        for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
+            const lumo::Step step = lumo::Steps::all[i];
+            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stepStalls[i]));
         }
         state.SetIterationTime(slowest / 1000);
     }
+    for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
+        stall = std::max(stall, stepStalls[i]);
+        state.counters["stall_" + std::string(lumo::Steps::rawValue(lumo::Steps::all[i])) + "_ms"] =
+            stepStalls[i];
+    }
     state.counters["longest_stall_ms"] = stall;
-    // The two language steps apart, to see what each costs.
-    state.counters["english_ms"] = slowestOf[lumo::Step::english];
-    state.counters["english_stall_ms"] = stallOf[lumo::Step::english];
-    state.counters["languages_ms"] = slowestOf[lumo::Step::languages];
-    state.counters["languages_stall_ms"] = stallOf[lumo::Step::languages];
 }
 BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A model change the overview shows (a keyword check starting and ending) while the busiest app's
+// overview is on screen: the GUI thread's longest stall is the cost of refreshing it in place.
+void ChangeTheOverviewsModel(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    window.timed(
+        [&] {
+            window.model->setSelectedAppID(lumo::sample::busiestApp);
+            window.model->setStep(lumo::Step::overview);
+        },
+        stall);
+    stall = 0;
+    for (auto _ : state) {
+        const double started = window.timed([&] { window.model->setChecking("Checking keywords…"); }, stall);
+        const double ended = window.timed([&] { window.model->setChecking(std::nullopt); }, stall);
+        state.SetIterationTime(std::max(started, ended) / 1000);
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(ChangeTheOverviewsModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Scrolling the overview from top to bottom; counts the store statements the GUI thread ran
 // meanwhile (none is the target).

@@ -1,9 +1,16 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/CycleTimeline.h"
+#include "app/ui/overview/GoLiveQuestion.h"
+#include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/overview/TrendChart.h"
 
+#include <QDateEdit>
+#include <QDateTime>
 #include <QPushButton>
 
 namespace lumo::testing {
@@ -74,6 +81,95 @@ TEST_F(OverviewScreenTest, FirstChecksListTheBestRanksWithTheTiles) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(texts(*rows[0]).contains("#1"));
     EXPECT_TRUE(texts(*rows[1]).contains("#4"));
+}
+
+// An app on the store without any known release: the cycle asks when it went live.
+class GoLiveTest : public OverviewScreenTest {
+protected:
+    TrackedApp liveApp() {
+        TrackedApp app = addApp("a", "Alpha");
+        app.storeID = 42;
+        server->saveApp(app);
+        return app;
+    }
+};
+
+TEST_F(GoLiveTest, SaveRecordsTheOwnersDayAndTheQuestionGoes) {
+    auto screen = showOverview(liveApp());
+    GoLiveQuestion& question = screen->goLiveQuestion();
+    ASSERT_FALSE(question.isHidden());
+    EXPECT_TRUE(texts(question).contains("When did the current version of Alpha go live?"));
+    const QDate today = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(schedule.now())).date();
+    EXPECT_EQ(question.datePicker().maximumDate(), today) << "no day after today";
+
+    question.datePicker().setDate(today.addDays(-3));
+    model().setChecking("Checking Alpha"); // a model change keeps the picked day
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->goLiveQuestion().datePicker().date(), today.addDays(-3));
+    model().setChecking(std::nullopt);
+
+    question.saveButton().click();
+    settle();
+    const auto releases = server->releases("a");
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].source, "owner");
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(releases[0].liveAt)).date(),
+              today.addDays(-3));
+    EXPECT_TRUE(screen->goLiveQuestion().isHidden());
+}
+
+TEST_F(GoLiveTest, NotYetSnoozesTheQuestion) {
+    auto screen = showOverview(liveApp());
+    screen->goLiveQuestion().notYetButton().click();
+    settle();
+    EXPECT_TRUE(server->appSetting("a", "askSnoozedUntil"));
+    EXPECT_TRUE(screen->goLiveQuestion().isHidden());
+    EXPECT_TRUE(server->releases("a").empty());
+}
+
+TEST_F(OverviewScreenTest, TimelineMarksTheStageAndTheTrendChartFillsInAfterTheFirstCheck) {
+    const TrackedApp app = addApp("a", "Alpha");
+    auto screen = showOverview(app);
+    const auto& cells = screen->cycleTimeline().cells();
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0]->accessibleName(), "Research");
+    EXPECT_EQ(cells[4]->accessibleName(), "Adjust");
+
+    addKeyword("a", "us", "alpha term", {12, 9});
+    model().setSelectedAppID(std::nullopt);
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    const ChartView& chart = screen->ranksCard().trendChart().view();
+    EXPECT_TRUE(chart.isVisibleTo(screen.get()));
+    EXPECT_TRUE(texts(*screen).contains("Keywords in the top 10, by check"));
+}
+
+TEST_F(OverviewScreenTest, PriceChangesOfTheAppAreLoadedAndDottedOnTheTrend) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {12, 9});
+    PriceChange change;
+    change.appID = "a";
+    change.purchaseID = "p1";
+    change.name = "Pro";
+    change.territory = "USA";
+    change.currency = "USD";
+    change.before = 0.99;
+    change.after = 1.99;
+    change.changedAt = schedule.now() - 2 * 86'400;
+    server->recordPriceChanges({change});
+    auto screen = showOverview(app);
+    ASSERT_EQ(model().priceImpacts().size(), 1u);
+    EXPECT_EQ(model().priceImpacts()[0].event.title(), "Pro");
+
+    QStringList ruleLabels;
+    for (const ChartMark& mark : screen->ranksCard().trendChart().view().chart().chartSpec.marks)
+        if (const auto* rule = std::get_if<ChartRule>(&mark); rule && rule->label)
+            ruleLabels << rule->label->text;
+    EXPECT_TRUE(ruleLabels.contains("Price · Pro")) << ruleLabels.join(", ").toStdString();
+
+    model().setSelectedAppID(std::nullopt);
+    EXPECT_TRUE(model().priceImpacts().empty()) << "never shown for another app";
 }
 
 } // namespace

@@ -94,6 +94,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     setAttachedBuildID(std::nullopt);
     setShowUploadConfirm(false);
     setVisibilityLoading(false);
+    setPriceImpacts({});
     Q_EMIT changed(Field::selectedAppID);
     loadSelectedApp();
 }

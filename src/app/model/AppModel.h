@@ -25,6 +25,7 @@
 #include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
 #include "impact/VisibilityStatus.h"
+#include "pricing/PriceChangeImpact.h"
 #include "pricing/PriceSuggestion.h"
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
@@ -174,6 +175,7 @@ public:
         dailyTimer,
         // The kept derived values (scores, upload plans, language coverage) were worked out anew.
         derivedValues,
+        priceImpacts,
     };
     Q_ENUM(Field)
 
@@ -747,6 +749,14 @@ public:
     };
     // Read on a worker; a list that cannot be read is empty.
     QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
+    // --- Price changes of the selected app (AppModelPriceImpacts.cpp) ---
+    // What each price change sent for the app did to its sales, newest first, over 28-day windows;
+    // read with the selected app's data.
+    const std::vector<PriceChangeImpact>& priceImpacts() const { return priceImpacts_; }
+    void setPriceImpacts(std::vector<PriceChangeImpact> value) {
+        replace(priceImpacts_, std::move(value), Field::priceImpacts);
+    }
+    QCoro::Task<> loadPriceImpacts();
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -957,6 +967,7 @@ private:
     uint64_t selectionGeneration_ = 0;
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
+    std::vector<PriceChangeImpact> priceImpacts_;
 };
 
 } // namespace lumo

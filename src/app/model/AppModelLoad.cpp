@@ -77,6 +77,8 @@ QCoro::Task<> AppModel::loadSelectedApp() {
 
     co_await loadImpact();
     if (!stillSelected(appID, generation)) co_return;
+    co_await loadPriceImpacts();
+    if (!stillSelected(appID, generation)) co_return;
     co_await loadVisibility();
     if (!stillSelected(appID, generation)) co_return;
     refreshVantorVisibility(false);

@@ -14,49 +14,66 @@ namespace lumo {
 
 namespace {
 
-constexpr const char* movesInfo = "Keywords whose rank changed most since the previous check: before → "
-                                  "after. ▲ means the rank improved (moved "
-                                  "toward #1) since the previous check, ▼ means it slipped. A move of one "
-                                  "place is normal noise and shows grey.";
-constexpr const char* bestInfo = "Your highest-placed keywords at the latest check, with the country (left) "
-                                 "and language. Rank is where your app "
-                                 "appears when someone searches that keyword in that country: #1 is the "
-                                 "first result. Lumo reads the top 200 "
-                                 "results.";
+constexpr const char* movesInfoText =
+    "Keywords whose rank changed most since the previous check: before → "
+    "after. ▲ means the rank improved (moved "
+    "toward #1) since the previous check, ▼ means it slipped. A move of one "
+    "place is normal noise and shows grey.";
+constexpr const char* bestInfoText =
+    "Your highest-placed keywords at the latest check, with the country (left) "
+    "and language. Rank is where your app "
+    "appears when someone searches that keyword in that country: #1 is the "
+    "first result. Lumo reads the top 200 "
+    "results.";
 
 } // namespace
 
-KeywordMovesCard::KeywordMovesCard(const OverviewLists& lists, size_t trendPoints,
-                                   const std::optional<Cycle>& cycle, double now, QWidget* parent)
-    : Card(parent) {
+KeywordMovesCard::KeywordMovesCard(QWidget* parent) : Card(parent) {
     setFixedWidth(330);
     content().setSpacing(0);
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 6);
+    title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
+    heading->addWidget(title_);
+    movesInfo_ = new InfoTip(QString::fromUtf8(movesInfoText), this);
+    bestInfo_ = new InfoTip(QString::fromUtf8(bestInfoText), this);
+    heading->addWidget(movesInfo_);
+    heading->addWidget(bestInfo_);
+    heading->addStretch(1);
+    waitNote_ = new ThemedLabel(tr("Moves show after the 2nd weekly check"), ColorToken::secondaryText,
+                                Theme::font(TextStyle::caption), this);
+    heading->addWidget(waitNote_);
+    content().addLayout(heading);
+
+    none_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    none_->setWordWrap(true);
+    none_->setContentsMargins(0, 6, 0, 6);
+    content().addWidget(none_);
+    rows_ = new QWidget(this);
+    auto* rows = new QVBoxLayout(rows_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    content().addWidget(rows_);
+}
+
+void KeywordMovesCard::show(const OverviewLists& lists, size_t trendPoints, const std::optional<Cycle>& cycle,
+                            double now) {
     const auto moves = lists.moves();
     const bool showMoves = !moves.empty();
     const auto shown = showMoves ? moves : lists.bestRanks();
+    title_->setText(showMoves ? tr("Biggest moves") : tr("Your best ranks"));
+    movesInfo_->setVisible(showMoves);
+    bestInfo_->setVisible(!showMoves);
+    waitNote_->setVisible(!showMoves && trendPoints <= 1);
+    none_->setText(QString::fromStdString(OverviewTexts::noRanksText(cycle, now)));
+    none_->setVisible(shown.empty());
 
-    auto* heading = new QHBoxLayout;
-    heading->setContentsMargins(0, 0, 0, 6);
-    heading->addWidget(new ThemedLabel(showMoves ? tr("Biggest moves") : tr("Your best ranks"),
-                                       ColorToken::text, Theme::font(TextStyle::headline), this));
-    heading->addWidget(new InfoTip(QString::fromUtf8(showMoves ? movesInfo : bestInfo), this));
-    heading->addStretch(1);
-    if (!showMoves && trendPoints <= 1)
-        heading->addWidget(new ThemedLabel(tr("Moves show after the 2nd weekly check"),
-                                           ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
-    content().addLayout(heading);
-
-    if (shown.empty()) {
-        auto* none = new ThemedLabel(QString::fromStdString(OverviewTexts::noRanksText(cycle, now)),
-                                     ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-        none->setWordWrap(true);
-        none->setContentsMargins(0, 6, 0, 6);
-        content().addWidget(none);
-        return;
-    }
+    // At most six rows: they are laid out afresh, the card itself stays.
+    for (QWidget* row : rows_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete row;
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (i > 0) content().addWidget(new Divider(Qt::Horizontal, this));
-        content().addWidget(new MoverRow(*shown[i], !showMoves, this));
+        if (i > 0) rows_->layout()->addWidget(new Divider(Qt::Horizontal, rows_));
+        rows_->layout()->addWidget(new MoverRow(*shown[i], !showMoves, rows_));
     }
 }
 

@@ -5,17 +5,28 @@
 #include <optional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace lumo {
 
 struct Cycle;
+class InfoTip;
 struct OverviewLists;
 
 // The keywords that moved most since the previous check, or the best-placed ones while none moved.
 class KeywordMovesCard : public Card {
     Q_OBJECT
 public:
-    KeywordMovesCard(const OverviewLists& lists, size_t trendPoints, const std::optional<Cycle>& cycle,
-                     double now, QWidget* parent = nullptr);
+    explicit KeywordMovesCard(QWidget* parent = nullptr);
+    void show(const OverviewLists& lists, size_t trendPoints, const std::optional<Cycle>& cycle, double now);
+
+private:
+    ThemedLabel* title_;
+    InfoTip* movesInfo_;
+    InfoTip* bestInfo_;
+    ThemedLabel* waitNote_;
+    ThemedLabel* none_;
+    QWidget* rows_;
 };
 
 } // namespace lumo

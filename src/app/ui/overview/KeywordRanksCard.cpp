@@ -4,14 +4,14 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/RankBands.h"
+#include "app/ui/overview/TrendChart.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lumo {
 
-KeywordRanksCard::KeywordRanksCard(const std::vector<KeywordStatus>& statuses, QWidget* parent)
-    : Card(parent) {
+KeywordRanksCard::KeywordRanksCard(QWidget* parent) : Card(parent) {
     content().setSpacing(10);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
@@ -28,8 +28,31 @@ KeywordRanksCard::KeywordRanksCard(const std::vector<KeywordStatus>& statuses, Q
     content().addWidget(
         new ThemedLabel(tr("Every tracked keyword in every country, grouped by its latest rank."),
                         ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
-    content().addWidget(new RankBands(statuses, this));
-    // The top-10 trend chart goes under the bands.
+    bands_ = new RankBands(this);
+    content().addWidget(bands_);
+
+    auto* trendHeading = new QHBoxLayout;
+    trendHeading->setContentsMargins(0, 4, 0, 0);
+    trendHeading->setSpacing(6);
+    trendHeading->addWidget(new ThemedLabel(tr("Keywords in the top 10, by check"), ColorToken::secondaryText,
+                                            Theme::font(12, QFont::DemiBold), this));
+    trendHeading->addWidget(new InfoTip(tr("Each dot is one weekly check. The dashed line marks the day your "
+                                           "update went live, and dotted blue lines the days Lumo changed "
+                                           "prices, so you can see whether more keywords reached the top 10 "
+                                           "after either."),
+                                        this));
+    trendHeading->addStretch(1);
+    content().addLayout(trendHeading);
+    trend_ = new TrendChart(this);
+    content().addWidget(trend_);
+}
+
+void KeywordRanksCard::show(const std::vector<KeywordStatus>& statuses,
+                            const std::vector<LumoStore::TrendPoint>& trend,
+                            const std::optional<Release>& release,
+                            const std::vector<PriceChangeEvent>& priceChanges, double now) {
+    bands_->show(statuses);
+    trend_->show(trend, release, priceChanges, now);
 }
 
 } // namespace lumo

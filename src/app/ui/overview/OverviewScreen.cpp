@@ -14,6 +14,9 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/overview/CycleTimeline.h"
+#include "app/ui/overview/GoLiveQuestion.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 
@@ -21,115 +24,186 @@
 #include <QHBoxLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
+namespace {
+
+QStringList overviewStageNames() {
+    return {QStringLiteral("Research"), QStringLiteral("Publish"), QStringLiteral("Wait"),
+            QStringLiteral("Compare"), QStringLiteral("Adjust")};
+}
+
+} // namespace
+
 OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     : FilledArea(ColorToken::background, parent), model_(model), app_(app) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 24, 24, 24);
+    page->setSpacing(20);
+    page->addWidget(makeHeader());
+    goLive_ = new GoLiveQuestion(model_, this);
+    page->addWidget(goLive_);
+    page->addWidget(makeConnectRow());
+    impactHeroPlace_ = makePlace(impactHeroLayout_);
+    page->addWidget(impactHeroPlace_);
+    releaseAgentWidget_ = makePlace(releaseAgentPlace_);
+    releaseAgentPlace_->addWidget(new ReleaseAgentControl(model_, app_, releaseAgentWidget_));
+    page->addWidget(releaseAgentWidget_);
+    timeline_ = new CycleTimeline(overviewStageNames(), this);
+    page->addWidget(timeline_);
+    emptyState_ = makeEmptyState();
+    page->addWidget(emptyState_);
+    QVBoxLayout* tilesLayout = nullptr;
+    tiles_ = makePlace(tilesLayout);
+    page->addWidget(tiles_);
+
+    ranksRow_ = new QWidget(this);
+    auto* ranks = new QHBoxLayout(ranksRow_);
+    ranks->setContentsMargins(0, 0, 0, 0);
+    ranks->setSpacing(16);
+    ranksCard_ = new KeywordRanksCard(ranksRow_);
+    movesCard_ = new KeywordMovesCard(ranksRow_);
+    ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
+    ranks->addWidget(movesCard_, 0, Qt::AlignTop);
+    page->addWidget(ranksRow_);
+    page->addStretch(1);
+
     using Field = AppModel::Field;
+    // Which fields changed since the last refresh, so a check starting redraws the header alone.
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) { changed_.insert(field); });
     auto* refresh = new ModelRefresh(
         model_,
-        {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact},
+        {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact,
+         Field::priceImpacts},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
 
-void OverviewScreen::refresh() {
-    // No card keeps state of its own yet, so the page is built afresh from the model.
-    delete body_;
-    body_ = new QWidget(this);
-    auto* page = new QVBoxLayout(body_);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(20);
-    page->addWidget(header());
-    if (QWidget* row = connectRow()) page->addWidget(row);
-    page->addWidget(new ReleaseAgentControl(model_, app_, body_));
-    // Still to come here, each with its own work: the release's impact hero (review step), the
-    // agent update control (agent runner) and the cycle timeline with the go-live question.
-    const auto& statuses = model_.statuses();
-    if (statuses.empty()) {
-        page->addWidget(emptyState());
-    } else {
-        const auto cycle = model_.selectedCycle();
-        if (!(cycle && cycle->lastRelease && app_.ascID)) page->addWidget(headlineTiles());
-        const OverviewLists lists(statuses);
-        auto* ranks = new QHBoxLayout;
-        ranks->setSpacing(16);
-        ranks->addWidget(new KeywordRanksCard(statuses, body_), 1, Qt::AlignTop);
-        ranks->addWidget(
-            new KeywordMovesCard(lists, model_.trend().size(), cycle, model_.schedule().now(), body_), 0,
-            Qt::AlignTop);
-        page->addLayout(ranks);
-    }
-    page->addStretch(1);
-    static_cast<QVBoxLayout*>(layout())->addWidget(body_);
+QWidget* OverviewScreen::makePlace(QVBoxLayout*& layout) {
+    auto* place = new QWidget(this);
+    layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return place;
 }
 
-QWidget* OverviewScreen::header() {
+void OverviewScreen::refresh() {
     const auto cycle = model_.selectedCycle();
-    auto* trailing = new QWidget(body_);
+    const double now = model_.schedule().now();
+    refreshHeader();
+    goLive_->setVisible(cycle && cycle->question);
+    if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
+    refreshConnectRow();
+    impactHeroPlace_->setVisible(cycle && cycle->lastRelease && app_.ascID && !impactHeroLayout_->isEmpty());
+    // The update control is always shown once it is in its place.
+    releaseAgentWidget_->setVisible(!releaseAgentPlace_->isEmpty());
+    const bool tracked = !model_.statuses().empty();
+    emptyState_->setVisible(!tracked);
+    ranksRow_->setVisible(tracked);
+    using Field = AppModel::Field;
+    const auto changed = [this](std::initializer_list<Field> fields) {
+        return firstRefresh_ || std::ranges::any_of(fields, [this](Field f) { return changed_.contains(f); });
+    };
+    if (changed({Field::cycles})) timeline_->show(cycle, now);
+    if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
+        refreshTiles();
+    if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
+        refreshRanks();
+    changed_.clear();
+    firstRefresh_ = false;
+}
+
+QWidget* OverviewScreen::makeHeader() {
+    auto* trailing = new QWidget(this);
     auto* row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    if (const auto pill = OverviewTexts::checkedPill(cycle, model_.schedule().now()))
-        row->addWidget(new Pill(QString::fromStdString(pill->text), pill->tone, trailing), 0,
-                       Qt::AlignVCenter);
+    pill_ = new Pill({}, Tone::none, trailing);
+    row->addWidget(pill_, 0, Qt::AlignVCenter);
     checkNow_ = new ActionButton(tr("Check now"), ActionButton::Style::bordered, trailing);
-    checkNow_->setEnabled(
-        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
     // The check belongs to the model: it runs on when the user leaves the step.
     connect(checkNow_, &QPushButton::clicked, &model_,
             [model = &model_] { model->checkKeywords(std::nullopt, true); });
     row->addWidget(checkNow_, 0, Qt::AlignVCenter);
-    return new ScreenHeader(QString::fromStdString(OverviewTexts::title(cycle)),
-                            cycle ? QString::fromStdString(cycle->summary) : QString(), trailing, body_);
+    // A subtitle label is made now and hidden while there is no cycle summary to show.
+    header_ = new ScreenHeader({}, QStringLiteral(" "), trailing, this);
+    return header_;
 }
 
-QWidget* OverviewScreen::connectRow() {
+void OverviewScreen::refreshHeader() {
     const auto cycle = model_.selectedCycle();
-    if (cycle && cycle->question) return nullptr;
-    const auto tone = OverviewTexts::connectRowTone(cycle);
-    const auto url = AllAppsTable::connectURL(app_);
-    if (!tone || !url) return nullptr;
-    auto* surface = new CardSurface(body_);
-    auto* row = new QHBoxLayout(surface);
+    header_->title().setText(QString::fromStdString(OverviewTexts::title(cycle)));
+    header_->subtitle()->setText(cycle ? QString::fromStdString(cycle->summary) : QString());
+    header_->subtitle()->setVisible(cycle && !cycle->summary.empty());
+    const auto pill = OverviewTexts::checkedPill(cycle, model_.schedule().now());
+    pill_->setVisible(pill.has_value());
+    if (pill) pill_->set(QString::fromStdString(pill->text), pill->tone);
+    checkNow_->setEnabled(
+        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
+}
+
+QWidget* OverviewScreen::makeConnectRow() {
+    connectRow_ = new CardSurface(this);
+    auto* row = new QHBoxLayout(connectRow_);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    row->addWidget(new StatusDot(*tone, std::nullopt, surface), 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(QString::fromStdString(cycle->summary), ColorToken::text,
-                                   Theme::font(TextStyle::callout, QFont::Medium), surface),
-                   1);
-    auto* open = new ActionButton(tr("Open App Store Connect"), ActionButton::Style::prominent, surface);
+    connectDot_ = new StatusDot(Tone::okay, std::nullopt, connectRow_);
+    row->addWidget(connectDot_, 0, Qt::AlignVCenter);
+    connectSummary_ =
+        new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout, QFont::Medium), connectRow_);
+    row->addWidget(connectSummary_, 1);
+    auto* open = new ActionButton(tr("Open App Store Connect"), ActionButton::Style::prominent, connectRow_);
     connect(open, &QPushButton::clicked, this,
-            [link = QString::fromStdString(*url)] { QDesktopServices::openUrl(QUrl(link)); });
+            [this] { QDesktopServices::openUrl(QUrl(QString::fromStdString(connectURL_))); });
     row->addWidget(open, 0, Qt::AlignVCenter);
-    return surface;
+    return connectRow_;
 }
 
-QWidget* OverviewScreen::emptyState() {
-    auto* column = new QWidget(body_);
+void OverviewScreen::refreshConnectRow() {
+    const auto cycle = model_.selectedCycle();
+    const auto tone = cycle && !cycle->question ? OverviewTexts::connectRowTone(cycle) : std::nullopt;
+    const auto url = AllAppsTable::connectURL(app_);
+    connectRow_->setVisible(tone && url);
+    if (!tone || !url) return;
+    connectDot_->setTone(*tone);
+    connectSummary_->setText(QString::fromStdString(cycle->summary));
+    connectURL_ = *url;
+}
+
+QWidget* OverviewScreen::makeEmptyState() {
+    auto* column = new QWidget(this);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(new ThemedLabel(tr("No keywords tracked yet"), ColorToken::text,
-                                      Theme::font(TextStyle::headline), column));
+    layout->setSpacing(20);
+    auto* intro = new QVBoxLayout;
+    intro->setSpacing(6);
+    intro->addWidget(new ThemedLabel(tr("No keywords tracked yet"), ColorToken::text,
+                                     Theme::font(TextStyle::headline), column));
     auto* text = new ThemedLabel(QString::fromStdString(OverviewTexts::emptyStateText(app_)),
                                  ColorToken::secondaryText, column);
     text->setWordWrap(true);
-    layout->addWidget(text);
-    // The agent prompt and the how-it-works steps go here.
+    intro->addWidget(text);
+    layout->addLayout(intro);
+    layout->addWidget(new AgentPrompt(model_, OverviewTexts::agentPrompt(app_), column));
     return column;
 }
 
-QWidget* OverviewScreen::headlineTiles() {
+void OverviewScreen::refreshTiles() {
+    const auto cycle = model_.selectedCycle();
+    const bool shown = !model_.statuses().empty() && !(cycle && cycle->lastRelease && app_.ascID);
+    tiles_->setVisible(shown);
+    if (!shown) return;
+    // The tiles are a few labels: the group is laid out afresh inside its place.
+    for (QWidget* old : tiles_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete old;
     const OverviewLists lists(model_.statuses());
     const auto& trend = model_.trend();
     std::vector<double> top10s;
     for (const auto& point : trend)
         top10s.push_back(static_cast<double>(point.top10));
-    auto* group = new StatGroup(body_);
+    auto* group = new StatGroup(tiles_);
     group->add(new StatTile(
         OverviewTexts::top10Stat(lists.inTop10.size(), OverviewLists::top10Delta(trend), top10s), group));
     group->add(new MovementStat(static_cast<int64_t>(lists.risers.size()),
@@ -140,7 +214,18 @@ QWidget* OverviewScreen::headlineTiles() {
         group->add(new StatTile(*stat, group));
     if (const auto stat = OverviewTexts::downloadsStat(model_.impact()))
         group->add(new StatTile(*stat, group));
-    return group;
+    tiles_->layout()->addWidget(group);
+}
+
+void OverviewScreen::refreshRanks() {
+    const auto cycle = model_.selectedCycle();
+    const double now = model_.schedule().now();
+    std::vector<PriceChangeEvent> priceChanges;
+    for (const auto& impact : model_.priceImpacts())
+        priceChanges.push_back(impact.event);
+    const auto release = cycle ? cycle->lastRelease : std::nullopt;
+    ranksCard_->show(model_.statuses(), model_.trend(), release, priceChanges, now);
+    movesCard_->show(OverviewLists(model_.statuses()), model_.trend().size(), cycle, now);
 }
 
 } // namespace lumo

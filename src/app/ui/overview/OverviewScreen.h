@@ -1,35 +1,76 @@
 #pragma once
 
+#include "app/model/AppModel.h"
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
+#include <set>
+#include <string>
+
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
 namespace lumo {
 
-class AppModel;
+class CycleTimeline;
+class GoLiveQuestion;
+class KeywordMovesCard;
+class KeywordRanksCard;
+class Pill;
+class StatusDot;
 
 // The overview step of an app: where it stands in its cycle, its headline figures and how its
-// keywords rank and move. Rebuilt in place when a model field it shows changes.
+// keywords rank and move. Its rows are made once; a model change updates them in place, so the
+// cards keep what the owner opened, typed or picked.
 class OverviewScreen : public FilledArea {
     Q_OBJECT
 public:
     OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
     QPushButton& checkNowButton() { return *checkNow_; }
+    GoLiveQuestion& goLiveQuestion() { return *goLive_; }
+    CycleTimeline& cycleTimeline() { return *timeline_; }
+    KeywordRanksCard& ranksCard() { return *ranksCard_; }
+    // Where the update control goes: always shown, right above the cycle timeline.
+    QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
+    // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
+    QWidget& impactHeroPlace() { return *impactHeroPlace_; }
 
 private:
     void refresh();
-    QWidget* header();
-    QWidget* connectRow();
-    QWidget* emptyState();
-    QWidget* headlineTiles();
+    void refreshHeader();
+    void refreshConnectRow();
+    void refreshTiles();
+    void refreshRanks();
+
+    QWidget* makeHeader();
+    QWidget* makeConnectRow();
+    QWidget* makeEmptyState();
+    QWidget* makePlace(QVBoxLayout*& layout);
 
     AppModel& model_;
     TrackedApp app_;
-    QWidget* body_ = nullptr;
+    std::set<AppModel::Field> changed_;
+    bool firstRefresh_ = true;
+    ScreenHeader* header_ = nullptr;
+    Pill* pill_ = nullptr;
     QPushButton* checkNow_ = nullptr;
+    GoLiveQuestion* goLive_ = nullptr;
+    QWidget* connectRow_ = nullptr;
+    StatusDot* connectDot_ = nullptr;
+    ThemedLabel* connectSummary_ = nullptr;
+    std::string connectURL_;
+    QWidget* impactHeroPlace_ = nullptr;
+    QVBoxLayout* impactHeroLayout_ = nullptr;
+    QWidget* releaseAgentWidget_ = nullptr;
+    QVBoxLayout* releaseAgentPlace_ = nullptr;
+    CycleTimeline* timeline_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    QWidget* tiles_ = nullptr;
+    QWidget* ranksRow_ = nullptr;
+    KeywordRanksCard* ranksCard_ = nullptr;
+    KeywordMovesCard* movesCard_ = nullptr;
 };
 
 } // namespace lumo

@@ -43,9 +43,13 @@ private:
 // Segments are painted, not widgets, so the bar stays one widget however the counts fall.
 class RankBands::Bar : public QWidget {
 public:
-    Bar(RankBandCounts counts, QWidget* parent) : QWidget(parent), counts_(std::move(counts)) {
+    explicit Bar(QWidget* parent) : QWidget(parent), counts_(std::vector<KeywordStatus>{}) {
         setFixedHeight(14);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setCounts(RankBandCounts counts) {
+        counts_ = std::move(counts);
+        update();
     }
 
 protected:
@@ -92,17 +96,26 @@ QColor RankBands::bandColor(const RankBandCounts::Band& band) {
                                    : Theme::toneFill(band.tone, band.opacity);
 }
 
-RankBands::RankBands(const std::vector<KeywordStatus>& statuses, QWidget* parent) : QWidget(parent) {
-    const RankBandCounts counts(statuses);
+RankBands::RankBands(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new Bar(counts, this));
-    auto* legend = new QWidget(this);
-    auto* flow = new FlowLayout(12, legend);
+    bar_ = new Bar(this);
+    column->addWidget(bar_);
+    legend_ = new QWidget(this);
+    new FlowLayout(12, legend_);
+    column->addWidget(legend_);
+}
+
+void RankBands::show(const std::vector<KeywordStatus>& statuses) {
+    const RankBandCounts counts(statuses);
+    bar_->setCounts(counts);
+    // The legend is a handful of items: it is laid out afresh rather than matched up.
+    for (QWidget* item : legend_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete item;
     for (const auto& band : counts.bands) {
         if (band.count <= 0) continue;
-        auto* item = new QWidget(legend);
+        auto* item = new QWidget(legend_);
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
@@ -111,9 +124,9 @@ RankBands::RankBands(const std::vector<KeywordStatus>& statuses, QWidget* parent
                                        Theme::font(TextStyle::caption), item));
         row->addWidget(new ThemedLabel(QString::number(band.count), ColorToken::text,
                                        Theme::tabularFont(TextStyle::caption, QFont::DemiBold), item));
-        flow->addWidget(item);
+        legend_->layout()->addWidget(item);
+        item->show();
     }
-    column->addWidget(legend);
 }
 
 } // namespace lumo

@@ -11,12 +11,16 @@ namespace lumo {
 class RankBands : public QWidget {
     Q_OBJECT
 public:
-    explicit RankBands(const std::vector<KeywordStatus>& statuses, QWidget* parent = nullptr);
+    explicit RankBands(QWidget* parent = nullptr);
+    // Recounts the bands in place.
+    void show(const std::vector<KeywordStatus>& statuses);
 
     static QColor bandColor(const RankBandCounts::Band& band);
 
 private:
     class Bar;
+    Bar* bar_;
+    QWidget* legend_;
 };
 
 } // namespace lumo

@@ -1,0 +1,34 @@
+// The selected app's price changes and what they did to its sales, read on a worker.
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "pricing/PriceImpact.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int64_t priceImpactWindowDays = 28;
+
+} // namespace
+
+QCoro::Task<> AppModel::loadPriceImpacts() {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) co_return;
+    const std::string appID = selected->id;
+    const uint64_t generation = selectionGeneration_;
+    const std::optional<std::string> vendor =
+        vendorNumber_ && !vendorNumber_->empty() ? vendorNumber_ : std::nullopt;
+    LumoStore* store = store_.get();
+    // A failed read shows no price changes rather than keeping another moment's.
+    auto impacts = co_await workers_->run([store, &appID, &vendor] {
+        try {
+            return PriceImpact::priceChangeImpacts(*store, appID, vendor, priceImpactWindowDays);
+        } catch (const std::exception&) {
+            return std::vector<PriceChangeImpact>{};
+        }
+    });
+    if (!stillSelected(appID, generation)) co_return;
+    setPriceImpacts(std::move(impacts));
+}
+
+} // namespace lumo

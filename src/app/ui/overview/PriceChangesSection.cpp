@@ -1,0 +1,353 @@
+#include "app/ui/overview/PriceChangesSection.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/PriceChangeTexts.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "base/LocalCalendar.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+ColorToken salesToneText(Tone tone) {
+    switch (tone) {
+    case Tone::good:
+        return ColorToken::goodText;
+    case Tone::okay:
+        return ColorToken::okayText;
+    case Tone::bad:
+        return ColorToken::badText;
+    case Tone::none:
+        break;
+    }
+    return ColorToken::secondaryText;
+}
+
+ThemedLabel* priceLabel(const std::string& text, ColorToken color, const QFont& font, QWidget* parent) {
+    return new ThemedLabel(QString::fromStdString(text), color, font, parent);
+}
+
+// Units on one side as a bar on the detail's common scale, then the count.
+class UnitsLine : public QWidget {
+public:
+    UnitsLine(int64_t units, int64_t maxUnits, ColorToken color, QWidget* parent)
+        : QWidget(parent), units_(units), maxUnits_(maxUnits), color_(color) {
+        setFixedHeight(14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double barArea = std::max(0, width() - 36);
+        const double bar = PriceChangeTexts::barWidth(units_, maxUnits_, barArea);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(color_));
+        painter.drawRoundedRect(QRectF(0, (height() - 5) / 2.0, bar, 5), 2.5, 2.5);
+        painter.setFont(Theme::tabularFont(TextStyle::caption));
+        painter.setPen(Theme::color(units_ < 1 ? ColorToken::faintText : ColorToken::text));
+        painter.drawText(QRectF(barArea + 6, 0, 30, height()), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(units_));
+    }
+
+private:
+    int64_t units_;
+    int64_t maxUnits_;
+    ColorToken color_;
+};
+
+QWidget* territoryLine(const TerritoryPriceImpact& territory, int64_t maxUnits, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(12);
+    const QString name = QString::fromStdString(PlaceNames::countryName(territory.territory));
+    auto* country = new ThemedLabel(name, ColorToken::text, Theme::font(TextStyle::callout), line);
+    country->setFixedWidth(150);
+    country->setElided(true);
+    country->setToolTip(name);
+    row->addWidget(country);
+
+    auto* price = new QWidget(line);
+    price->setFixedWidth(210);
+    auto* priceRow = new QHBoxLayout(price);
+    priceRow->setContentsMargins(0, 0, 0, 0);
+    priceRow->setSpacing(6);
+    priceRow->addWidget(priceLabel(PriceChangeTexts::priceText(territory), ColorToken::text,
+                                   Theme::tabularFont(TextStyle::callout), price));
+    if (const auto change = PriceChangeTexts::priceChangeText(territory))
+        priceRow->addWidget(
+            priceLabel(*change, ColorToken::secondaryText, Theme::font(TextStyle::caption), price));
+    priceRow->addStretch(1);
+    row->addWidget(price);
+
+    auto* units = new QWidget(line);
+    auto* unitsColumn = new QVBoxLayout(units);
+    unitsColumn->setContentsMargins(0, 0, 0, 0);
+    unitsColumn->setSpacing(2);
+    unitsColumn->addWidget(new UnitsLine(territory.unitsBefore, maxUnits, ColorToken::faintText, units));
+    unitsColumn->addWidget(new UnitsLine(territory.unitsAfter, maxUnits, ColorToken::accent, units));
+    units->setToolTip(QString::number(territory.unitsBefore) + QStringLiteral(" sold before, ") +
+                      QString::number(territory.unitsAfter) + QStringLiteral(" after"));
+    row->addWidget(units, 1);
+
+    const bool none = territory.unitsBefore + territory.unitsAfter < 1;
+    auto* proceeds =
+        priceLabel(PriceChangeTexts::proceedsText(territory), none ? ColorToken::faintText : ColorToken::text,
+                   Theme::tabularFont(TextStyle::callout), line);
+    proceeds->setFixedWidth(170);
+    proceeds->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(proceeds);
+    return line;
+}
+
+QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
+    auto* item = new QWidget(parent);
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* swatch = new QWidget(item);
+    swatch->setFixedSize(12, 5);
+    swatch->setAutoFillBackground(true);
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, Theme::color(color));
+    swatch->setPalette(palette);
+    row->addWidget(swatch, 0, Qt::AlignVCenter);
+    row->addWidget(new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
+    return item;
+}
+
+} // namespace
+
+// One change: the product and when, what it changed, and units before and after. A click opens
+// or closes its territories.
+class PriceChangesSection::Row : public QWidget {
+public:
+    Row(PriceChangesSection& section, const PriceChangeImpact& impact, bool open, QWidget* parent)
+        : QWidget(parent), section_(section), id_(impact.event.id()) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(QString::fromStdString(impact.event.title()));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 10, 0, 10);
+        row->setSpacing(12);
+        row->addWidget(new SymbolView(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                                      ColorToken::faintText, 11, this),
+                       0, Qt::AlignTop);
+        auto* what = new QWidget(this);
+        what->setFixedWidth(170);
+        auto* whatColumn = new QVBoxLayout(what);
+        whatColumn->setContentsMargins(0, 0, 0, 0);
+        whatColumn->setSpacing(2);
+        auto* title = priceLabel(impact.event.title(), ColorToken::text,
+                                 Theme::font(TextStyle::body, QFont::DemiBold), what);
+        title->setElided(true);
+        whatColumn->addWidget(title);
+        whatColumn->addWidget(priceLabel(LocalCalendar::dateTimeText(impact.event.changedAt),
+                                         ColorToken::secondaryText, Theme::font(TextStyle::caption), what));
+        row->addWidget(what, 0, Qt::AlignTop);
+        auto* counts = priceLabel(PriceChangeTexts::countsText(impact.event), ColorToken::secondaryText,
+                                  Theme::font(TextStyle::callout), this);
+        counts->setWordWrap(true);
+        row->addWidget(counts, 1, Qt::AlignTop);
+        row->addSpacing(8);
+        row->addWidget(salesFigure(impact), 0, Qt::AlignTop);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+        // Queued: the toggle lays the rows out afresh, this one included.
+        QMetaObject::invokeMethod(
+            &section_, [section = &section_, id = id_] { section->toggle(id); }, Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(ColorToken::accentFill));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(-6, 2, 6, -2), 8, 8);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+        return QWidget::event(event);
+    }
+
+private:
+    QWidget* salesFigure(const PriceChangeImpact& impact) {
+        if (impact.days == 0)
+            return new ThemedLabel(tr("Waiting for sales reports"), ColorToken::faintText,
+                                   Theme::font(TextStyle::callout), this);
+        auto* figure = new QWidget(this);
+        auto* column = new QVBoxLayout(figure);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(1);
+        auto* first = new QHBoxLayout;
+        first->setSpacing(6);
+        first->addStretch(1);
+        first->addWidget(priceLabel(PriceChangeTexts::soldText(impact), ColorToken::text,
+                                    Theme::tabularFont(TextStyle::callout), figure));
+        if (const auto change = PriceChangeTexts::soldChangeText(impact))
+            first->addWidget(priceLabel(*change, salesToneText(PriceChangeTexts::salesTone(impact)),
+                                        Theme::font(TextStyle::callout, QFont::DemiBold), figure));
+        column->addLayout(first);
+        auto* days = priceLabel(PriceChangeTexts::daysText(impact), ColorToken::secondaryText,
+                                Theme::font(TextStyle::caption), figure);
+        days->setAlignment(Qt::AlignRight);
+        column->addWidget(days);
+        return figure;
+    }
+
+    PriceChangesSection& section_;
+    std::string id_;
+};
+
+// The open change's territories: those that sold first, the quiet ones on request.
+class PriceChangesSection::Detail : public QWidget {
+public:
+    Detail(const PriceChangeImpact& impact, QWidget* parent) : QWidget(parent) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(26, 0, 0, 12);
+        column->setSpacing(6);
+        auto* heads = new QHBoxLayout;
+        heads->setSpacing(12);
+        const auto head = [this, heads](const QString& text, int width, Qt::Alignment alignment) {
+            auto* label = new CapsLabel(text, ColorToken::secondaryText, this);
+            label->setAlignment(alignment);
+            if (width > 0) label->setFixedWidth(width);
+            heads->addWidget(label, width > 0 ? 0 : 1);
+        };
+        head(tr("Country"), 150, Qt::AlignLeft);
+        head(tr("Price before → after"), 210, Qt::AlignLeft);
+        head(tr("Sold before / after"), 0, Qt::AlignLeft);
+        head(tr("Proceeds before → after"), 170, Qt::AlignRight);
+        column->addLayout(heads);
+
+        const auto sold = PriceChangeTexts::soldTerritories(impact);
+        const auto quiet = PriceChangeTexts::quietTerritories(impact);
+        const int64_t maxUnits = PriceChangeTexts::maxUnits(impact);
+        if (impact.days > 0 && sold.empty())
+            column->addWidget(priceLabel(PriceChangeTexts::noSalesText(impact.days),
+                                         ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+        for (const TerritoryPriceImpact* territory : sold)
+            column->addWidget(territoryLine(*territory, maxUnits, this));
+        if (!quiet.empty()) {
+            quietButton_ = new ActionButton(
+                QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)),
+                ActionButton::Style::link, this);
+            column->addWidget(quietButton_, 0, Qt::AlignLeft);
+            quietLines_ = new QWidget(this);
+            auto* lines = new QVBoxLayout(quietLines_);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(6);
+            for (const TerritoryPriceImpact* territory : quiet)
+                lines->addWidget(territoryLine(*territory, maxUnits, quietLines_));
+            quietLines_->hide();
+            column->addWidget(quietLines_);
+            connect(quietButton_, &QPushButton::clicked, this, [this, count = quiet.size()] {
+                quietLines_->setVisible(quietLines_->isHidden());
+                quietButton_->setText(QString::fromStdString(
+                    PriceChangeTexts::quietButtonText(count, !quietLines_->isHidden())));
+            });
+        }
+        auto* footer = new QHBoxLayout;
+        footer->setContentsMargins(0, 4, 0, 0);
+        footer->setSpacing(12);
+        footer->addWidget(legendItem(tr("Before"), ColorToken::faintText, this));
+        footer->addWidget(legendItem(tr("After"), ColorToken::accent, this));
+        footer->addWidget(new ThemedLabel(tr("Proceeds are what Apple pays you, in the currency it pays that "
+                                             "country in."),
+                                          ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+        footer->addStretch(1);
+        column->addLayout(footer);
+    }
+
+private:
+    ActionButton* quietButton_ = nullptr;
+    QWidget* quietLines_ = nullptr;
+};
+
+PriceChangesSection::PriceChangesSection(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(6);
+    title->addWidget(new ThemedLabel(tr("Price changes Lumo sent"), ColorToken::text,
+                                     Theme::font(TextStyle::headline), this));
+    title->addWidget(
+        new InfoTip(tr("Each row is one upload for one product. Sales compare the same number of days "
+                       "before and after it, from Apple's daily sales reports; the day of the change "
+                       "is left out because it mixes both prices. Under 20 sales in total is too few "
+                       "to judge and reads grey."),
+                    this));
+    title->addStretch(1);
+    column->addLayout(title);
+    vendorNote_ =
+        new ThemedLabel(tr("Add your vendor number in Settings to see sales before and after each change."),
+                        ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    column->addWidget(vendorNote_);
+    card_ = new CardSurface(this);
+    cardLayout_ = new QVBoxLayout(card_);
+    cardLayout_->setContentsMargins(14, 0, 14, 0);
+    cardLayout_->setSpacing(0);
+    column->addWidget(card_);
+    hide();
+}
+
+void PriceChangesSection::show(std::vector<PriceChangeImpact> impacts, bool hasVendor) {
+    impacts_ = std::move(impacts);
+    const bool stillListed =
+        openID_ && std::ranges::any_of(impacts_, [this](const PriceChangeImpact& impact) {
+            return impact.event.id() == *openID_;
+        });
+    if (!stillListed) openID_.reset();
+    vendorNote_->setVisible(!hasVendor);
+    setVisible(!impacts_.empty());
+    rebuild();
+}
+
+void PriceChangesSection::toggle(const std::string& eventID) {
+    if (openID_ == eventID)
+        openID_.reset();
+    else
+        openID_ = eventID;
+    rebuild();
+}
+
+QList<QWidget*> PriceChangesSection::rows() const {
+    QList<QWidget*> out;
+    for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<Row*>(child)) out << child;
+    return out;
+}
+
+void PriceChangesSection::rebuild() {
+    // A handful of rows, one open: laid out afresh, the section and its open row stay.
+    for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->layout() || dynamic_cast<Divider*>(child)) delete child;
+    detail_ = nullptr;
+    for (size_t i = 0; i < impacts_.size(); ++i) {
+        const PriceChangeImpact& impact = impacts_[i];
+        const bool open = openID_ == impact.event.id();
+        cardLayout_->addWidget(new Row(*this, impact, open, card_));
+        if (open) {
+            detail_ = new Detail(impact, card_);
+            cardLayout_->addWidget(detail_);
+        }
+        if (i + 1 < impacts_.size()) cardLayout_->addWidget(new Divider(Qt::Horizontal, card_));
+    }
+}
+
+} // namespace lumo

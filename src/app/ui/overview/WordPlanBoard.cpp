@@ -1,0 +1,208 @@
+#include "app/ui/overview/WordPlanBoard.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/WordPlan.h"
+#include "app/ui/ModelRefresh.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace lumo {
+
+namespace {
+
+// A column's colours: its title and ranks, its edge and its fill.
+struct PlanStyle {
+    ColorToken title;
+    QColor border;
+    QColor fill;
+};
+
+QColor planTint(ColorToken token, double opacity) {
+    QColor color = Theme::color(token);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+enum class PlanColumnKind { keep, replace, watch, tryWords };
+
+PlanStyle planStyle(PlanColumnKind kind) {
+    switch (kind) {
+    case PlanColumnKind::keep:
+        return {ColorToken::goodText, Theme::toneFill(Tone::good, 0.35), Theme::softFill(Tone::good)};
+    case PlanColumnKind::replace:
+        return {ColorToken::badText, Theme::toneFill(Tone::bad, 0.35), Theme::softFill(Tone::bad)};
+    case PlanColumnKind::watch:
+        return {ColorToken::secondaryText, Theme::color(ColorToken::border),
+                Theme::color(ColorToken::subtleFill)};
+    case PlanColumnKind::tryWords:
+        return {ColorToken::accent, planTint(ColorToken::accent, 0.35), planTint(ColorToken::accent, 0.12)};
+    }
+    return {};
+}
+
+// One keyword as a capsule: its term and its rank, with the advice's reason on hover.
+class WordChip : public QWidget {
+public:
+    WordChip(const WordPlan::Entry& entry, PlanColumnKind kind, QWidget* parent)
+        : QWidget(parent), kind_(kind) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(9, 4, 9, 4);
+        row->setSpacing(5);
+        row->addWidget(new ThemedLabel(QString::fromStdString(entry.status->keyword.term), ColorToken::text,
+                                       Theme::font(TextStyle::callout, QFont::DemiBold), this));
+        row->addWidget(new ThemedLabel(QString::fromStdString(WordPlan::chipRank(*entry.status)),
+                                       planStyle(kind).title,
+                                       Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this));
+        setToolTip(plainText(QString::fromStdString(entry.advice->reason)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(planStyle(kind_).border, 1));
+        painter.setBrush(Theme::color(ColorToken::surface));
+        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+    }
+
+private:
+    PlanColumnKind kind_;
+};
+
+} // namespace
+
+class WordPlanBoard::Column : public QWidget {
+public:
+    Column(const QString& title, PlanColumnKind kind, const WordPlan::Group& group, QWidget* parent)
+        : QWidget(parent), kind_(kind) {
+        setAccessibleName(title);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(10);
+        auto* head = new QHBoxLayout;
+        head->addWidget(new ThemedLabel(title, planStyle(kind).title, Theme::font(13, QFont::Bold), this), 0,
+                        Qt::AlignBaseline);
+        head->addStretch(1);
+        head->addWidget(new ThemedLabel(QString::number(group.size()), ColorToken::text,
+                                        Theme::tabularFont(20, QFont::Bold), this),
+                        0, Qt::AlignBaseline);
+        column->addLayout(head);
+        if (group.empty()) {
+            column->addWidget(new ThemedLabel(kind == PlanColumnKind::replace ? tr("None yet.") : tr("None."),
+                                              ColorToken::secondaryText, Theme::font(TextStyle::caption),
+                                              this));
+        } else {
+            auto* chips = new QWidget(this);
+            auto* flow = new FlowLayout(6, chips);
+            for (size_t i = 0; i < group.size() && i < WordPlan::shownChips; ++i)
+                flow->addWidget(new WordChip(group[i], kind, chips));
+            column->addWidget(chips);
+            if (const std::string more = WordPlan::moreText(group.size()); !more.empty())
+                column->addWidget(new ThemedLabel(QString::fromStdString(more), ColorToken::secondaryText,
+                                                  Theme::font(TextStyle::caption), this));
+        }
+        column->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const PlanStyle style = planStyle(kind_);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(style.border, 1));
+        painter.setBrush(style.fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+
+private:
+    PlanColumnKind kind_;
+};
+
+WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* parent)
+    : CardSurface(parent), model_(model), country_(std::move(country)) {
+    auto* card = new QVBoxLayout(this);
+    card->setContentsMargins(18, 18, 18, 18);
+    card->setSpacing(14);
+    auto* header = new QVBoxLayout;
+    header->setSpacing(3);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    title_ = new ThemedLabel(QString::fromStdString(WordPlan::title(country_)), ColorToken::text,
+                             Theme::font(15, QFont::Bold), this);
+    titleRow->addWidget(title_);
+    titleRow->addWidget(new InfoTip(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
+                                       "many people search it and how "
+                                       "hard the top 10 are to pass. Keep: ranking and holding or rising. "
+                                       "Replace: not ranking or sliding for "
+                                       "3+ checks over 2+ weeks, with little demand or strong competition. "
+                                       "Try: searched words your listing "
+                                       "doesn't use yet. Watch: too early to tell. These are estimates to "
+                                       "help you decide; Lumo never changes "
+                                       "your listing on its own."),
+                                    this));
+    titleRow->addStretch(1);
+    header->addLayout(titleRow);
+    explanation_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    explanation_->setWordWrap(true);
+    header->addWidget(explanation_);
+    card->addLayout(header);
+    area_ = new QWidget(this);
+    // Side by side until the area's width is known.
+    areaLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, area_);
+    areaLayout_->setContentsMargins(0, 0, 0, 0);
+    areaLayout_->setSpacing(12);
+    card->addWidget(area_);
+
+    using Field = AppModel::Field;
+    auto* refresh = new ModelRefresh(
+        model_, {Field::statuses, Field::derivedValues, Field::selectedAppID}, [this] { this->refresh(); },
+        this);
+    refresh->now();
+}
+
+QList<QWidget*> WordPlanBoard::columns() const {
+    return area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+bool WordPlanBoard::sideBySide() const {
+    return areaLayout_->direction() == QBoxLayout::LeftToRight;
+}
+
+void WordPlanBoard::refresh() {
+    // Advice comes from the model's workers; until it arrives the board has nothing to show.
+    const WordPlan plan(model_.statuses(), model_.advice(), country_);
+    setVisible(!plan.empty());
+    explanation_->setText(QString::fromStdString(WordPlan::explanation(!plan.replace.empty())));
+    // Four columns of at most 16 chips: laid out afresh, the card itself stays.
+    for (QWidget* column : columns())
+        delete column;
+    const auto add = [this](const QString& title, PlanColumnKind kind, const WordPlan::Group& group) {
+        areaLayout_->addWidget(new Column(title, kind, group, area_), 1);
+    };
+    add(tr("Locked · keep"), PlanColumnKind::keep, plan.keep);
+    add(tr("May replace"), PlanColumnKind::replace, plan.replace);
+    add(tr("Waiting for more checks"), PlanColumnKind::watch, plan.watch);
+    if (!plan.tryWords.empty()) add(tr("Worth trying"), PlanColumnKind::tryWords, plan.tryWords);
+}
+
+void WordPlanBoard::resizeEvent(QResizeEvent* event) {
+    CardSurface::resizeEvent(event);
+    // Only a board on screen has been given its width.
+    if (isVisible()) followWidth();
+}
+
+void WordPlanBoard::followWidth() {
+    const QMargins margins = layout()->contentsMargins();
+    const bool wide = width() - margins.left() - margins.right() >= WordPlan::sideBySideWidth;
+    areaLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+} // namespace lumo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+
+#include <string>
+
+class QBoxLayout;
+
+namespace lumo {
+
+class AppModel;
+class ThemedLabel;
+
+// One country's keyword plan for the agents: the words to keep, those they may replace, those
+// still waiting for checks and searched words worth trying, as coloured columns of word chips.
+// Hidden while the country has no advised keyword.
+class WordPlanBoard : public CardSurface {
+    Q_OBJECT
+public:
+    WordPlanBoard(AppModel& model, std::string country, QWidget* parent = nullptr);
+
+    // The columns, in order ("Locked · keep", "May replace", "Waiting for more checks", and
+    // "Worth trying" when there is one).
+    QList<QWidget*> columns() const;
+    bool sideBySide() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Column;
+    void refresh();
+    void followWidth();
+
+    AppModel& model_;
+    std::string country_;
+    ThemedLabel* title_;
+    ThemedLabel* explanation_;
+    QWidget* area_;
+    QBoxLayout* areaLayout_;
+};
+
+} // namespace lumo

@@ -1,0 +1,75 @@
+#include "ModelFixture.h"
+#include "app/model/AppModel.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/LastReviewBanner.h"
+#include "app/ui/overview/WordPlanBoard.h"
+
+#include <QPushButton>
+
+namespace lumo::testing {
+namespace {
+
+// The plan board and the review banner, which the main-language step shows.
+class OverviewEmbedsTest : public ModelFixture {
+protected:
+    void selectApp(const TrackedApp& app) {
+        TrackedApp live = app;
+        live.storeID = 42;
+        server->saveApp(live);
+        makeModel();
+        model().start();
+        settle();
+        model().setSelectedAppID(app.id);
+        settle();
+    }
+};
+
+TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWidth) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "de", "stoppuhr", {4, 3, 3});
+    addKeyword("a", "us", "stopwatch", {4, 3, 3});
+    selectApp(app);
+    ASSERT_FALSE(model().advice().empty()) << "advice is worked out on the workers";
+
+    WordPlanBoard board(model(), "de");
+    EXPECT_FALSE(board.isHidden());
+    const auto columns = board.columns();
+    ASSERT_EQ(columns.size(), 3) << "no column to try words without any";
+    EXPECT_EQ(columns[0]->accessibleName(), "Locked · keep");
+    QStringList shown;
+    for (const ThemedLabel* label : board.findChildren<ThemedLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains("stoppuhr"));
+    EXPECT_FALSE(shown.contains("stopwatch")) << "another country's keyword";
+    EXPECT_TRUE(board.sideBySide()) << "side by side until measured";
+    board.show();
+    board.resize(859 + 36, 400);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(board.sideBySide());
+    board.resize(860 + 36, 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(board.sideBySide());
+
+    EXPECT_TRUE(WordPlanBoard(model(), "fr").isHidden()) << "no keyword there";
+}
+
+TEST_F(OverviewEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "stopwatch", {20, 5, 4});
+    selectApp(app);
+    EXPECT_TRUE(LastReviewBanner(model()).isHidden()) << "no release yet";
+
+    server->saveRelease("a", "2.1", schedule.now() - 10 * 86'400, "owner", std::nullopt);
+    model().setSelectedAppID(std::nullopt);
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    LastReviewBanner banner(model());
+    ASSERT_FALSE(banner.isHidden());
+    EXPECT_EQ(banner.headline().text(), "Keep the 1 keyword ranking in the top 50 in United States.");
+    banner.seeReviewButton().click();
+    EXPECT_EQ(model().step(), Step::review);
+}
+
+} // namespace
+} // namespace lumo::testing
