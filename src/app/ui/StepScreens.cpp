@@ -3,6 +3,7 @@
 #include "app/ui/StepPlaceholder.h"
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/review/ReviewScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
 #include <array>
@@ -19,6 +20,10 @@ QWidget* overview(Step, AppModel& model, const TrackedApp& app) {
 
 QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
     return new LanguagesScreen(model, app);
+}
+
+QWidget* review(Step, AppModel& model, const TrackedApp& app) {
+    return new ReviewScreen(model, app);
 }
 
 QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
@@ -39,7 +44,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     placeholder, // appText
     placeholder, // pricing
     ship,        // ship
-    placeholder, // review
+    review,      // review
 };
 
 } // namespace
