@@ -15,6 +15,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
+#include "app/ui/review/ImpactHero.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -44,13 +45,15 @@ void OverviewScreen::refresh() {
     page->setSpacing(20);
     page->addWidget(header());
     if (QWidget* row = connectRow()) page->addWidget(row);
-    // Still to come here, each with its own work: the release's impact hero (review step), the
-    // agent update control (agent runner) and the cycle timeline with the go-live question.
+    const auto cycle = model_.selectedCycle();
+    if (cycle && cycle->lastRelease && app_.ascID)
+        page->addWidget(new ImpactHero(model_, app_, *cycle->lastRelease, body_));
+    // Still to come here, each with its own work: the agent update control (agent runner) and the
+    // cycle timeline with the go-live question.
     const auto& statuses = model_.statuses();
     if (statuses.empty()) {
         page->addWidget(emptyState());
     } else {
-        const auto cycle = model_.selectedCycle();
         if (!(cycle && cycle->lastRelease && app_.ascID)) page->addWidget(headlineTiles());
         const OverviewLists lists(statuses);
         auto* ranks = new QHBoxLayout;
