@@ -82,11 +82,16 @@ CountrySummaryCard::CountrySummaryCard(QWidget* parent) : CardSurface(parent) {
     layout->addWidget(legend());
 
     grid_ = new CountryGridView;
-    detailArea_ = new QWidget;
+    // The pane is at most 340 wide, centred in its slot when it stands below the grid.
+    auto* detailSlot = new QWidget;
+    auto* centred = new QHBoxLayout(detailSlot);
+    centred->setContentsMargins(0, 0, 0, 0);
+    detailArea_ = new QWidget(detailSlot);
     detailArea_->setMaximumWidth(340);
+    centred->addWidget(detailArea_);
     detailLayout_ = new QVBoxLayout(detailArea_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WideSplit(980, std::nullopt, 16, grid_, detailArea_, this));
+    layout->addWidget(new WideSplit(980, 340, 16, grid_, detailSlot, this));
     connect(grid_, &CountryGridView::picked, this, &CountrySummaryCard::countryPicked);
 }
 
