@@ -1,6 +1,7 @@
 #include "app/ui/review/CountryDetailPane.h"
 
 #include "app/model/CountryDetailTexts.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -102,6 +103,11 @@ CountryDetailPane::CountryDetailPane(const CountryReview& row, const VisibilityI
     if (!row.hasRanks)
         layout->addWidget(new ThemedLabel(tr("No comparable ranked keywords here."),
                                           ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
+    auto* plan = new ActionButton(QString::fromStdString("Plan for " + texts.title),
+                                  ActionButton::Style::prominent, this);
+    connect(plan, &QPushButton::clicked, this,
+            [this, code = QString::fromStdString(row.code)] { Q_EMIT planRequested(code); });
+    layout->addWidget(plan, 0, Qt::AlignLeft);
     layout->addStretch(1);
 }
 

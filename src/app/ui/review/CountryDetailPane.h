@@ -14,6 +14,9 @@ class CountryDetailPane : public QWidget {
 public:
     CountryDetailPane(const CountryReview& row, const VisibilityImpact* analysis, QWidget* parent = nullptr);
 
+Q_SIGNALS:
+    void planRequested(const QString& code);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -164,13 +164,18 @@ void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const Visib
         legendTexts_[i]->setText(QString::fromStdString(legendTexts[i]));
     grid_->set(rows, grid, state.metric);
 
-    delete detail_;
+    if (detail_) {
+        detail_->hide();
+        detail_->deleteLater();
+    }
     detail_ = nullptr;
     detailCode_.clear();
     if (grid.detail) {
         const CountryReview& row = rows[*grid.detail];
         detailCode_ = QString::fromStdString(row.code);
-        detail_ = new CountryDetailPane(row, analysis, detailArea_);
+        auto* pane = new CountryDetailPane(row, analysis, detailArea_);
+        connect(pane, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
+        detail_ = pane;
         detailLayout_->addWidget(detail_);
     }
     arrangeControls();

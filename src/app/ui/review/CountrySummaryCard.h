@@ -45,6 +45,7 @@ Q_SIGNALS:
     void metricPicked(ReviewMetric metric);
     void filterPicked(ReviewFilter filter);
     void countryPicked(const QString& code);
+    void planRequested(const QString& code);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -7,6 +7,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/review/CountryPlanSheet.h"
 #include "app/ui/review/ElsewhereBlock.h"
 #include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/SearchShareBlock.h"
@@ -96,6 +97,7 @@ QWidget* ReviewScreen::content() {
         state_.filter = filter;
         showState();
     });
+    connect(summary_, &CountrySummaryCard::planRequested, this, &ReviewScreen::openPlan);
     connect(summary_, &CountrySummaryCard::countryPicked, this, [this](const QString& code) {
         state_.selected = code.toStdString();
         showState();
@@ -171,6 +173,20 @@ void ReviewScreen::reviewBiggestDrop() {
     state_.filter = ReviewFilter::all;
     state_.metric = ReviewMetric::ranks;
     showState();
+}
+
+CountryPlanSheet* ReviewScreen::planSheet() const {
+    return plan_;
+}
+
+void ReviewScreen::openPlan(const QString& code) {
+    if (!data_) return;
+    for (const CountryReview& row : data_->rows)
+        if (row.code == code.toStdString()) {
+            plan_ = new CountryPlanSheet(*this, model_, app_, row, data_->visibility);
+            plan_->present();
+            return;
+        }
 }
 
 } // namespace lumo

@@ -5,6 +5,7 @@
 #include "app/ui/review/CountrySummaryCard.h"
 #include "store/TrackedApp.h"
 
+#include <QPointer>
 #include <memory>
 
 class QPushButton;
@@ -12,6 +13,7 @@ class QPushButton;
 namespace lumo {
 
 class AppModel;
+class CountryPlanSheet;
 class ElsewhereBlock;
 class ImpactHeadlineView;
 class SearchShareBlock;
@@ -32,6 +34,8 @@ public:
     ImpactHeadlineView& headline() { return *headline_; }
     QWidget& sharedFallCard() { return *fallCard_; }
     QPushButton& biggestDropButton() { return *biggestDrop_; }
+    // The keyword plan sheet last opened, while it is open.
+    CountryPlanSheet* planSheet() const;
 
 private:
     QWidget* placeholder();
@@ -40,6 +44,7 @@ private:
     void refresh();
     void showState();
     void reviewBiggestDrop();
+    void openPlan(const QString& code);
 
     AppModel& model_;
     TrackedApp app_;
@@ -57,6 +62,7 @@ private:
     ThemedLabel* fallTitle_ = nullptr;
     ThemedLabel* fallSentence_ = nullptr;
     QPushButton* biggestDrop_ = nullptr;
+    QPointer<CountryPlanSheet> plan_;
 };
 
 } // namespace lumo
