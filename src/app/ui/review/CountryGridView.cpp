@@ -74,8 +74,8 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     }
     noMatch_ = grid.shown.empty() && !rows.empty();
     tiles_.clear();
-    arrange(width(), &tiles_, &captionPoints_);
-    updateGeometry();
+    const int height = arrange(width(), &tiles_, &captionPoints_);
+    if (height != this->height()) updateGeometry();
     update();
 }
 

@@ -164,21 +164,27 @@ void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const Visib
         legendTexts_[i]->setText(QString::fromStdString(legendTexts[i]));
     grid_->set(rows, grid, state.metric);
 
+    const CountryReview* detailRow = grid.detail ? &rows[*grid.detail] : nullptr;
+    // A metric switch keeps the country and its numbers: only new rows or another country remake it.
+    if (detailRow != detailRow_ || &rows != detailRows_) showDetail(detailRow, analysis);
+    detailRows_ = &rows;
+    arrangeControls();
+}
+
+void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityImpact* analysis) {
     if (detail_) {
         detail_->hide();
         detail_->deleteLater();
     }
     detail_ = nullptr;
+    detailRow_ = row;
     detailCode_.clear();
-    if (grid.detail) {
-        const CountryReview& row = rows[*grid.detail];
-        detailCode_ = QString::fromStdString(row.code);
-        auto* pane = new CountryDetailPane(row, analysis, detailArea_);
-        connect(pane, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
-        detail_ = pane;
-        detailLayout_->addWidget(detail_);
-    }
-    arrangeControls();
+    if (!row) return;
+    detailCode_ = QString::fromStdString(row->code);
+    auto* pane = new CountryDetailPane(*row, analysis, detailArea_);
+    connect(pane, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
+    detail_ = pane;
+    detailLayout_->addWidget(detail_);
 }
 
 QString CountrySummaryCard::sentence() const {

@@ -55,6 +55,7 @@ private:
     QWidget* controls();
     QWidget* legend();
     void arrangeControls();
+    void showDetail(const CountryReview* row, const VisibilityImpact* analysis);
 
     ThemedLabel* sentence_;
     SegmentedPicker* metricPicker_;
@@ -66,6 +67,9 @@ private:
     QVBoxLayout* detailLayout_;
     QWidget* detail_ = nullptr;
     QString detailCode_;
+    // What the pane shows, to remake it only when that changes.
+    const std::vector<CountryReview>* detailRows_ = nullptr;
+    const CountryReview* detailRow_ = nullptr;
 };
 
 } // namespace lumo
