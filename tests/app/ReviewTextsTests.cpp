@@ -92,13 +92,13 @@ TEST(ReviewTexts, CountryNamesAndDays) {
     } ranges[] = {
         {{"2024-03-05", "2024-03-08", "2024-03-12"}, "Mar 5–12"},
         {{"2024-03-28", "2024-04-03"}, "Mar 28–Apr 3"},
-        {{"2024-12-30", "2025-01-02"}, "Dec 30–Jan 2"},
+        {{"2024-12-30", "2025-01-02"}, "Dec 30, 2024–Jan 2, 2025"},
         {{"2024-03-05"}, "Mar 5"},
         {{"2024-03-05", "2024-03-05"}, "Mar 5"},
         {{}, ""},
-        // Taken as given, never sorted; a day number that is no number reads 0.
+        // Taken as given, never sorted; a text that is no day is shown as it is, never guessed.
         {{"2024-03-12", "2024-03-05"}, "Mar 12–5"},
-        {{"2024-03-05", "2024-03-xx"}, "Mar 5–0"},
+        {{"2024-03-05", "2024-03-xx"}, "Mar 5–2024-03-xx"},
         {{"2024/03/05", "2024-03-06"}, "2024/03/05–Mar 6"},
     };
     for (const auto& range : ranges)

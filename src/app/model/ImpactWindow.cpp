@@ -14,8 +14,8 @@ constexpr double impactDay = 86'400;
 } // namespace
 
 std::optional<ImpactWindow> ImpactWindow::of(double liveAt, const std::set<std::string>& fetched,
-                                              std::optional<double> nextLiveAt,
-                                              std::optional<double> previousLiveAt) {
+                                             std::optional<double> nextLiveAt,
+                                             std::optional<double> previousLiveAt) {
     if (fetched.empty()) return std::nullopt;
     try {
         ImpactWindow window;

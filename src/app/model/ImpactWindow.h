@@ -26,7 +26,8 @@ struct ImpactWindow {
     // when a neighbouring release went live on the same UTC day. Only the oldest and newest fetched
     // days are looked at.
     static std::optional<ImpactWindow> of(double liveAt, const std::set<std::string>& fetched,
-                                          std::optional<double> nextLiveAt, std::optional<double> previousLiveAt);
+                                          std::optional<double> nextLiveAt,
+                                          std::optional<double> previousLiveAt);
 };
 
 } // namespace lumo

@@ -28,17 +28,6 @@ std::string removingPointZero(std::string text) {
     return text;
 }
 
-// The last two characters of a day as a number; 0 when they are not one.
-int dayNumber(std::string_view day) {
-    if (day.size() < 2) return 0;
-    int number = 0;
-    for (const char c : day.substr(day.size() - 2)) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
 } // namespace
 
 ReviewTexts::ChangeLabel ReviewTexts::changeLabel(double before, double after) {
@@ -92,11 +81,7 @@ std::string ReviewTexts::shortDayText(std::string_view day) {
 
 std::string ReviewTexts::dayRangeText(const std::vector<std::string>& days) {
     if (days.empty()) return {};
-    const std::string& first = days.front();
-    const std::string& last = days.back();
-    if (first == last) return shortDayText(first);
-    const bool sameMonth = first.size() >= 7 && last.size() >= 7 && first.compare(0, 7, last, 0, 7) == 0;
-    return shortDayText(first) + "–" + (sameMonth ? std::to_string(dayNumber(last)) : shortDayText(last));
+    return TimeTexts::dayRange(days.front(), days.back());
 }
 
 const VisibilityImpact* ReviewTexts::matchingVisibility(const std::optional<VisibilityImpact>& analysis,

@@ -36,7 +36,7 @@ struct ReviewTexts {
     static std::string countryDisplayName(const std::string& code);
     // "Mar 5" for a report day; a text that is no day comes back unchanged.
     static std::string shortDayText(std::string_view day);
-    // The first to the last day as given, "Mar 5–12" within a month, "Mar 28–Apr 3" otherwise.
+    // The first to the last day as given (never sorted), written as the kit writes every day range.
     static std::string dayRangeText(const std::vector<std::string>& days);
     // The analysis when it measures the release, alone or together with an earlier one.
     static const VisibilityImpact* matchingVisibility(const std::optional<VisibilityImpact>& analysis,

@@ -5,6 +5,7 @@
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/pricing/PricingScreen.h"
+#include "app/ui/review/ReviewScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
 #include <array>
@@ -31,6 +32,10 @@ QWidget* pricing(Step, AppModel& model, const TrackedApp& app) {
     return new PricingScreen(model, app);
 }
 
+QWidget* review(Step, AppModel& model, const TrackedApp& app) {
+    return new ReviewScreen(model, app);
+}
+
 QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
     return new ShipScreen(model, app);
 }
@@ -49,7 +54,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     placeholder,  // appText
     pricing,      // pricing
     ship,         // ship
-    placeholder,  // review
+    review,       // review
 };
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "app/ui/overview/GoLiveQuestion.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
+#include "app/ui/review/ImpactHero.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ void OverviewScreen::refresh() {
     goLive_->setVisible(cycle && cycle->question);
     if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
     refreshConnectRow();
+    if (firstRefresh_ || changed_.contains(AppModel::Field::cycles)) refreshImpactHero();
     impactHeroPlace_->setVisible(cycle && cycle->lastRelease && app_.ascID && !impactHeroLayout_->isEmpty());
     // The update control is always shown once it is in its place.
     releaseAgentWidget_->setVisible(!releaseAgentPlace_->isEmpty());
@@ -113,6 +115,16 @@ void OverviewScreen::refresh() {
         refreshRanks();
     changed_.clear();
     firstRefresh_ = false;
+}
+
+// The summary follows the cycle's last release; cycles change seldom, so it is made anew then.
+void OverviewScreen::refreshImpactHero() {
+    delete impactHero_;
+    impactHero_ = nullptr;
+    const auto cycle = model_.selectedCycle();
+    if (!(cycle && cycle->lastRelease && app_.ascID)) return;
+    impactHero_ = new ImpactHero(model_, app_, *cycle->lastRelease, impactHeroPlace_);
+    impactHeroLayout_->addWidget(impactHero_);
 }
 
 QWidget* OverviewScreen::makeHeader() {

@@ -43,6 +43,7 @@ private:
     void refreshConnectRow();
     void refreshTiles();
     void refreshRanks();
+    void refreshImpactHero();
 
     QWidget* makeHeader();
     QWidget* makeConnectRow();
@@ -63,6 +64,7 @@ private:
     std::string connectURL_;
     QWidget* impactHeroPlace_ = nullptr;
     QVBoxLayout* impactHeroLayout_ = nullptr;
+    QWidget* impactHero_ = nullptr;
     QWidget* releaseAgentWidget_ = nullptr;
     QVBoxLayout* releaseAgentPlace_ = nullptr;
     CycleTimeline* timeline_ = nullptr;

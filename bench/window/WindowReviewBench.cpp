@@ -1,0 +1,149 @@
+// The review step's figures on the sample store's busiest app (2,000 keywords in 40 countries, an
+// analysis of its latest release): working out the review's and the impact summary's data, a
+// metric switch repainted, and opening a country's keyword plan.
+#include "BenchApplication.h"
+#include "SampleStore.h"
+#include "app/model/AppModel.h"
+#include "app/model/ImpactSummary.h"
+#include "app/model/ReviewData.h"
+#include "app/model/WorkerPool.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/review/CountryGridView.h"
+#include "app/ui/review/CountryPlanSheet.h"
+#include "app/ui/review/ReviewScreen.h"
+#include "platform/InMemorySecretStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using ReviewClock = std::chrono::steady_clock;
+
+double reviewMillisecondsSince(ReviewClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(ReviewClock::now() - start).count();
+}
+
+struct ReviewBenchModel {
+    QTemporaryDir home;
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    std::unique_ptr<lumo::AppModel> model;
+    lumo::TrackedApp app;
+    lumo::Release release;
+
+    ReviewBenchModel() {
+        const std::string path = home.filePath("Lumo.sqlite").toStdString();
+        lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
+        lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
+        services.databasePath = path;
+        services.secrets = std::make_shared<lumo::InMemorySecretStore>();
+        services.environment = [](const std::string& name) -> std::optional<std::string> {
+            if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
+            if (name == "LUMO_VANTOR_TOKEN") return "bench-member";
+            return std::nullopt;
+        };
+        model = std::make_unique<lumo::AppModel>(std::move(services));
+        model->start();
+        settle();
+        model->setSelectedAppID(lumo::sample::busiestApp);
+        settle();
+        for (const auto& candidate : model->apps())
+            if (candidate.id == lumo::sample::busiestApp) app = candidate;
+        if (const auto cycle = model->selectedCycle(); cycle && cycle->lastRelease)
+            release = *cycle->lastRelease;
+    }
+
+    void settle() {
+        int quiet = 0;
+        while (quiet < 3) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = model->workers().inFlight() > 0 ? 0 : quiet + 1;
+        }
+    }
+
+    lumo::ReviewData reviewData() const {
+        return lumo::ReviewData::of({release, model->statuses(), model->visibility(), false, false, false},
+                                    app.name);
+    }
+};
+
+ReviewBenchModel& reviewBenchModel() {
+    lumo::bench::ensureApplication();
+    static ReviewBenchModel* model = new ReviewBenchModel;
+    return *model;
+}
+
+// Rank moves, one row per country and the shared fall, from the model's fields.
+void WorkOutTheReviewData(benchmark::State& state) {
+    ReviewBenchModel& bench = reviewBenchModel();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = bench.reviewData().rows.size();
+    state.counters["countries"] = static_cast<double>(rows);
+    state.counters["keywords"] = static_cast<double>(bench.model->statuses().size());
+}
+BENCHMARK(WorkOutTheReviewData)->Unit(benchmark::kMillisecond);
+
+// The impact summary's headline, tiles, sparkline and movers.
+void WorkOutTheImpactSummary(benchmark::State& state) {
+    ReviewBenchModel& bench = reviewBenchModel();
+    for (auto _ : state) {
+        const auto summary = lumo::ImpactSummary::of(
+            {bench.release, bench.model->statuses(), bench.model->trend(), bench.model->visibility(),
+             bench.model->impact(), false, bench.model->visibilityError()},
+            bench.app.name);
+        benchmark::DoNotOptimize(summary.tiles.size());
+    }
+}
+BENCHMARK(WorkOutTheImpactSummary)->Unit(benchmark::kMillisecond);
+
+// One switch of the metric that colours the tiles, until the grid is repainted.
+void SwitchTheReviewMetric(benchmark::State& state) {
+    ReviewBenchModel& bench = reviewBenchModel();
+    lumo::ReviewScreen screen(*bench.model, bench.app);
+    screen.resize(1400, 3000);
+    screen.show();
+    bench.settle();
+    int metric = 0;
+    for (auto _ : state) {
+        metric = (metric + 1) % 4;
+        const ReviewClock::time_point start = ReviewClock::now();
+        screen.summary().metricPicker().segment(metric).click();
+        screen.summary().grid().repaint();
+        state.SetIterationTime(reviewMillisecondsSince(start) / 1000);
+    }
+    state.counters["tiles"] = static_cast<double>(screen.summary().grid().tiles().size());
+}
+BENCHMARK(SwitchTheReviewMetric)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Opening a country's keyword plan until it is painted (its evidence is read on a worker after).
+void OpenTheCountryPlan(benchmark::State& state) {
+    ReviewBenchModel& bench = reviewBenchModel();
+    const lumo::ReviewData data = bench.reviewData();
+    if (data.rows.empty()) {
+        state.SkipWithError("the busiest app has no review rows");
+        return;
+    }
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    for (auto _ : state) {
+        const ReviewClock::time_point start = ReviewClock::now();
+        auto* sheet =
+            new lumo::CountryPlanSheet(window, *bench.model, bench.app, data.rows.front(), data.visibility);
+        sheet->present();
+        sheet->repaint();
+        state.SetIterationTime(reviewMillisecondsSince(start) / 1000);
+        sheet->close();
+        bench.settle();
+    }
+}
+BENCHMARK(OpenTheCountryPlan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

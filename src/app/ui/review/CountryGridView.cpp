@@ -1,0 +1,200 @@
+#include "app/ui/review/CountryGridView.h"
+
+#include "app/ui/components/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace lumo {
+namespace {
+
+constexpr int tileMinimumWidth = 138;
+constexpr int tileGap = 8;
+constexpr int sectionGap = 14;
+constexpr int captionHeight = 14;
+constexpr int captionGap = 8;
+constexpr double tilePadX = 11;
+constexpr double tilePadY = 10;
+constexpr double tileTitleHeight = 20;
+constexpr double tileLineHeight = 15;
+constexpr double tileStackGap = 6;
+constexpr double tileBarsHeight = 16; // two 6-point bars 4 apart
+constexpr int noMatchHeight = 60;
+
+double gridTileHeight(const CountryTileFace& face) {
+    double height = 2 * tilePadY + tileTitleHeight + 4 * tileLineHeight + 4 * tileStackGap;
+    if (face.bars) height += tileBarsHeight + 2 + tileStackGap;
+    return height;
+}
+
+QColor gridWithOpacity(ColorToken token, double opacity) {
+    QColor color = Theme::color(token);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+void paintCompactBars(QPainter& painter, const CountryTileFace::Bars& bars, const QRectF& box) {
+    const double most = std::max({bars.before, bars.after, 0.0});
+    const auto share = [most](double value) { return most > 0 ? std::max(0.0, value) / most : 0.0; };
+    QColor beforeFill = gridWithOpacity(ColorToken::faintText, 0.55);
+    QColor afterFill = Theme::color(toneColor(bars.tone, ColorToken::text));
+    if (bars.tone == Tone::none) afterFill.setAlphaF(0.55f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(beforeFill);
+    painter.drawRoundedRect(QRectF(box.left(), box.top(), std::max(3.0, box.width() * share(bars.before)), 6),
+                            3, 3);
+    painter.setBrush(afterFill);
+    painter.drawRoundedRect(
+        QRectF(box.left(), box.top() + 10, std::max(3.0, box.width() * share(bars.after)), 6), 3, 3);
+}
+
+} // namespace
+
+CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGrid& grid,
+                          ReviewMetric metric) {
+    sections_.clear();
+    for (const auto& region : grid.regions) {
+        Section section{QString::fromStdString(region.name).toUpper(), {}};
+        for (const std::size_t index : region.rows) {
+            const CountryReview& row = rows[index];
+            const bool selected = grid.detail && rows[*grid.detail].code == row.code;
+            const Tone tone = ReviewGrid::trendTone(ReviewGrid::metricTrend(row, metric));
+            section.faces.emplace_back(CountryTileFace::of(row, metric, tone, selected), tone);
+        }
+        sections_.push_back(std::move(section));
+    }
+    noMatch_ = grid.shown.empty() && !rows.empty();
+    tiles_.clear();
+    const int height = arrange(width(), &tiles_, &captionPoints_);
+    if (height != this->height()) updateGeometry();
+    update();
+}
+
+int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
+                             std::vector<QPointF>* captions) const {
+    if (captions) captions->clear();
+    const int columns = std::max(1, (width + tileGap) / (tileMinimumWidth + tileGap));
+    const double tileWidth = std::max(1.0, (width - tileGap * (columns - 1)) / static_cast<double>(columns));
+    double y = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        if (s > 0) y += sectionGap;
+        if (captions) captions->push_back({0, y});
+        y += captionHeight + captionGap;
+        const auto& faces = sections_[s].faces;
+        for (std::size_t start = 0; start < faces.size(); start += columns) {
+            const std::size_t end = std::min(faces.size(), start + columns);
+            double lineHeight = 0;
+            for (std::size_t i = start; i < end; ++i)
+                lineHeight = std::max(lineHeight, gridTileHeight(faces[i].first));
+            for (std::size_t i = start; i < end && placed; ++i) {
+                const double x = static_cast<double>(i - start) * (tileWidth + tileGap);
+                placed->push_back({QRectF(x, y, tileWidth, lineHeight), faces[i].first, faces[i].second});
+            }
+            y += lineHeight + (end < faces.size() ? tileGap : 0);
+        }
+    }
+    if (noMatch_) y += noMatchHeight;
+    return static_cast<int>(std::ceil(y));
+}
+
+int CountryGridView::heightForWidth(int width) const {
+    return arrange(width, nullptr, nullptr);
+}
+
+QSize CountryGridView::sizeHint() const {
+    const int width = std::max(this->width(), tileMinimumWidth * 4 + tileGap * 3);
+    return {width, heightForWidth(width)};
+}
+
+QSize CountryGridView::minimumSizeHint() const {
+    return {tileMinimumWidth, 0};
+}
+
+void CountryGridView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    tiles_.clear();
+    arrange(width(), &tiles_, &captionPoints_);
+    if (heightForWidth(width()) != height()) updateGeometry();
+}
+
+void CountryGridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(Theme::capsFont());
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    for (std::size_t s = 0; s < captionPoints_.size() && s < sections_.size(); ++s)
+        painter.drawText(QRectF(captionPoints_[s], QSizeF(width(), captionHeight)),
+                         Qt::AlignLeft | Qt::AlignVCenter, sections_[s].caption);
+    for (const auto& tile : tiles_)
+        if (tile.frame.intersects(event->rect())) paintTile(painter, tile);
+    if (noMatch_) {
+        painter.setFont(Theme::font(TextStyle::body));
+        painter.drawText(QRectF(0, 20, width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr("No countries match."));
+    }
+}
+
+void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) const {
+    const CountryTileFace& face = tile.face;
+    const auto& border = face.border;
+    const QRectF frame =
+        tile.frame.adjusted(border.width / 2, border.width / 2, -border.width / 2, -border.width / 2);
+    QPen pen(gridWithOpacity(border.color, border.opacity), border.width);
+    if (border.dashed) pen.setDashPattern({4.0 / border.width, 3.0 / border.width});
+    painter.setPen(pen);
+    painter.setBrush(face.unchanged ? Theme::color(ColorToken::surface) : Theme::softFill(tile.tone));
+    painter.drawRoundedRect(frame, 8, 8);
+
+    const double left = tile.frame.left() + tilePadX;
+    const double width = tile.frame.width() - 2 * tilePadX;
+    double y = tile.frame.top() + tilePadY;
+    const QFont codeFont = Theme::font(15, QFont::Bold);
+    painter.setFont(codeFont);
+    painter.setPen(Theme::color(ColorToken::text));
+    const QString code = QString::fromStdString(face.code);
+    const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(code);
+    painter.drawText(QRectF(left, y, width, tileTitleHeight), Qt::AlignLeft | Qt::AlignBottom, code);
+    const QFont nameFont = Theme::font(TextStyle::caption);
+    painter.setFont(nameFont);
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    const double nameWidth = std::max(0.0, width - codeWidth - 6);
+    painter.drawText(
+        QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), Qt::AlignLeft | Qt::AlignBottom,
+        QFontMetricsF(nameFont).elidedText(QString::fromStdString(face.name), Qt::ElideRight, nameWidth));
+    y += tileTitleHeight + tileStackGap;
+    if (face.bars) {
+        paintCompactBars(painter, *face.bars, QRectF(left, y, width, tileBarsHeight));
+        y += tileBarsHeight + 2 + tileStackGap;
+    }
+    for (const auto& line : face.lines) {
+        const QRectF box(left, y, width, tileLineHeight);
+        painter.setFont(Theme::font(TextStyle::caption, line.emphasised ? QFont::Bold : QFont::Normal));
+        painter.setPen(Theme::color(line.emphasised ? ColorToken::text : ColorToken::secondaryText));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.label));
+        painter.setFont(
+            Theme::tabularFont(TextStyle::caption, line.emphasised ? QFont::Bold : QFont::DemiBold));
+        painter.setPen(Theme::color(toneTextColor(line.tone, ColorToken::secondaryText)));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(line.value));
+        y += tileLineHeight + tileStackGap;
+    }
+}
+
+void CountryGridView::mouseReleaseEvent(QMouseEvent* event) {
+    for (const auto& tile : tiles_)
+        if (tile.frame.contains(event->position())) {
+            Q_EMIT picked(QString::fromStdString(tile.face.code));
+            return;
+        }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace lumo

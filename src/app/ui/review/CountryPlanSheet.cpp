@@ -1,0 +1,243 @@
+#include "app/ui/review/CountryPlanSheet.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/CountryPlan.h"
+#include "app/model/ReviewTexts.h"
+#include "app/model/WorkerPool.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Spinner.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace lumo {
+namespace {
+
+QString planText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+ThemedLabel* planLabel(const std::string& text, ColorToken color, const QFont& font) {
+    auto* label = new ThemedLabel(planText(text), color, font);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+CountryPlanSheet::CountryPlanSheet(QWidget& window, AppModel& model, const TrackedApp& app,
+                                   const CountryReview& row,
+                                   const std::optional<VisibilityImpact>& visibility)
+    : Sheet(window, QString::fromStdString(ReviewTexts::countryDisplayName(row.code))), model_(model),
+      app_(app), row_(row), visibility_(visibility) {
+    setFixedSize(570, 530);
+    content().addWidget(planLabel(app_.name, ColorToken::secondaryText, Theme::font(TextStyle::body)));
+    content().addWidget(new Divider(Qt::Horizontal, this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* holder = new QWidget;
+    bodyArea_ = new QVBoxLayout(holder);
+    bodyArea_->setContentsMargins(0, 0, 8, 0);
+    scroll->setWidget(holder);
+    content().addWidget(scroll, 1);
+    addCancelButton(tr("Done"));
+    startRead();
+}
+
+std::optional<std::string> CountryPlanSheet::planLocale() const {
+    return CountryPlan::planLocale(row_.code, selectedLocale_);
+}
+
+void CountryPlanSheet::chooseLocale(const std::string& locale) {
+    if (planLocale() == locale) return;
+    selectedLocale_ = locale;
+    startRead();
+}
+
+// A new read makes any earlier one stale: its answer is dropped when it arrives, so a quick change
+// of language never shows the evidence of the one before.
+void CountryPlanSheet::startRead() {
+    const uint64_t generation = ++readGeneration_;
+    flagged_.reset();
+    readError_.reset();
+    rebuild();
+    const auto locale = planLocale();
+    if (!locale) return;
+    LumoStore* store = &model_.store();
+    QPointer<CountryPlanSheet> sheet(this);
+    model_.workers().threads().start([store, sheet, generation, appID = app_.id, locale = *locale,
+                                      terms = CountryPlan::countryTerms(model_.statuses(), row_.code)] {
+        std::optional<std::set<std::string>> flagged;
+        std::optional<std::string> error;
+        try {
+            flagged = CountryPlan::readFlagged(*store, appID, terms, locale);
+        } catch (const std::exception& failure) {
+            error = std::string("Couldn't read local keyword evidence. ") + failure.what();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [sheet, generation, flagged = std::move(flagged), error = std::move(error)] {
+                if (!sheet || sheet->readGeneration_ != generation) return;
+                sheet->flagged_ = flagged;
+                sheet->readError_ = error;
+                sheet->rebuild();
+                Q_EMIT sheet->evidenceRead();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CountryPlanSheet::rebuild() {
+    // Later, not now: the control that asked for the rebuild may be inside the old body.
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+    }
+    body_ = new QWidget;
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    const auto after = CountryPlan::afterReleaseLines(row_, visibility_ ? &*visibility_ : nullptr);
+    if (!after.empty()) {
+        column->addWidget(planLabel("After release", ColorToken::text, Theme::font(TextStyle::headline)));
+        column->addWidget(planLabel(after[0], ColorToken::text, Theme::font(TextStyle::body)));
+        if (after.size() > 1)
+            column->addWidget(
+                planLabel(after[1], ColorToken::secondaryText, Theme::font(TextStyle::caption)));
+    }
+    addDownloads(*column);
+    addLocalePart(*column);
+    column->addStretch(1);
+    bodyArea_->addWidget(body_);
+}
+
+void CountryPlanSheet::addDownloads(QVBoxLayout& column) {
+    const auto block = CountryPlan::firstDownloads(row_, visibility_ ? &*visibility_ : nullptr);
+    if (!row_.downloads) {
+        column.addWidget(planLabel(block.headline, ColorToken::text, Theme::font(TextStyle::body)));
+        return;
+    }
+    column.addWidget(planLabel(block.headline, ColorToken::text, Theme::font(TextStyle::headline)));
+    column.addWidget(planLabel(block.caption, ColorToken::secondaryText, Theme::font(TextStyle::caption)));
+    if (block.tooFew)
+        column.addWidget(planLabel("Too few downloads to judge this update here.", ColorToken::text,
+                                   Theme::font(TextStyle::body)));
+    if (block.diagnosis)
+        column.addWidget(planLabel(*block.diagnosis, ColorToken::text, Theme::font(TextStyle::body)));
+}
+
+void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
+    const auto locale = planLocale();
+    auto* pickerRow = new QHBoxLayout;
+    pickerRow->addWidget(
+        new ThemedLabel(tr("Listing language"), ColorToken::text, Theme::font(TextStyle::body)));
+    picker_ = new QComboBox;
+    if (!locale) picker_->addItem(tr("Choose a supported language"), QString());
+    for (const auto& code : CountryPlan::pickerLocales(row_.code))
+        picker_->addItem(planText(CountryPlan::localeLabel(code)), planText(code));
+    picker_->setCurrentIndex(std::max(0, picker_->findData(planText(locale.value_or("")))));
+    connect(picker_, &QComboBox::activated, this, [this](int index) {
+        const QString code = picker_->itemData(index).toString();
+        if (!code.isEmpty()) chooseLocale(code.toStdString());
+    });
+    pickerRow->addWidget(picker_);
+    pickerRow->addStretch(1);
+    column.addLayout(pickerRow);
+
+    brief_.clear();
+    if (!locale) {
+        column.addWidget(planLabel(CountryPlan::noListingText(row_.code), ColorToken::secondaryText,
+                                   Theme::font(TextStyle::callout)));
+        return;
+    }
+    if (const Proposal* draft = CountryPlan::draftFor(model_.proposals(), *locale)) {
+        column.addWidget(planLabel(draft->status == "approved" ? "Approved for the next upload"
+                                                               : "Awaiting independent review",
+                                   ColorToken::text, Theme::font(TextStyle::headline)));
+        // The draft card comes with the languages step; until then the draft is read there.
+        const bool main = *locale == app_.primaryLocale;
+        auto* open = new ActionButton(main ? tr("Open main listing") : tr("Open the languages step"),
+                                      ActionButton::Style::bordered);
+        connect(open, &QPushButton::clicked, this, [this, main] {
+            const Step target = main ? Step::english : Step::languages;
+            close();
+            if (model_.step() != target) model_.setStep(target);
+        });
+        column.addWidget(open, 0, Qt::AlignLeft);
+        return;
+    }
+    if (!flagged_) {
+        if (readError_) {
+            column.addWidget(planLabel(*readError_, ColorToken::secondaryText, Theme::font(TextStyle::body)));
+            return;
+        }
+        auto* reading = new QHBoxLayout;
+        reading->addWidget(new Spinner(14));
+        reading->addWidget(new ThemedLabel(tr("Reading local keywords…"), ColorToken::secondaryText));
+        reading->addStretch(1);
+        column.addLayout(reading);
+        return;
+    }
+    addPlan(column, *locale);
+}
+
+void CountryPlanSheet::addPlan(QVBoxLayout& column, const std::string& locale) {
+    if (!flagged_->empty()) {
+        column.addWidget(planLabel(CountryPlan::flaggedLine(*flagged_), ColorToken::okayText,
+                                   Theme::font(TextStyle::callout, QFont::DemiBold)));
+        column.addWidget(planLabel(CountryPlan::flaggedTerms(*flagged_), ColorToken::secondaryText,
+                                   Theme::font(TextStyle::caption)));
+    }
+    const auto swap =
+        CountryPlan::swap(model_.statuses(), model_.advice(), model_.listing(), row_.code, locale, *flagged_);
+    column.addWidget(planLabel(swap.title, ColorToken::text, Theme::font(TextStyle::headline)));
+    if (swap.exchange)
+        column.addWidget(planLabel(*swap.exchange, ColorToken::text, Theme::font(15, QFont::DemiBold)));
+    column.addWidget(planLabel(swap.sentence, ColorToken::secondaryText, Theme::font(TextStyle::callout)));
+
+    brief_ = planText(CountryPlan::brief(app_, row_.code, locale, swap.suggestion));
+    auto* copy = new ActionButton(copyLabel(), ActionButton::Style::prominent);
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &CountryPlanSheet::copyBrief);
+    column.addWidget(copy, 0, Qt::AlignLeft);
+
+    auto* text = planLabel(brief_.toStdString(), ColorToken::secondaryText, Theme::font(TextStyle::callout));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setContentsMargins(0, 5, 0, 0);
+    auto* disclosure = new Disclosure(tr("Read the brief"), text);
+    disclosure->setExpanded(showBrief_, false);
+    connect(disclosure, &Disclosure::expandedChanged, this, [this](bool expanded) { showBrief_ = expanded; });
+    column.addWidget(disclosure);
+}
+
+QString CountryPlanSheet::briefText() const {
+    return brief_;
+}
+
+QString CountryPlanSheet::copyLabel() const {
+    return copiedBrief_ == brief_ && !brief_.isEmpty() ? tr("Copied agent brief")
+                                                       : tr("Copy brief for your agent");
+}
+
+// Says "Copied" only once the clipboard really holds the brief.
+void CountryPlanSheet::copyBrief() {
+    if (brief_.isEmpty()) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(brief_);
+    if (clipboard->text() != brief_) return;
+    copiedBrief_ = brief_;
+    rebuild();
+}
+
+} // namespace lumo

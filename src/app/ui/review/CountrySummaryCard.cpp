@@ -1,0 +1,194 @@
+#include "app/ui/review/CountrySummaryCard.h"
+
+#include "app/model/ReviewGrid.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/review/CountryDetailPane.h"
+#include "app/ui/review/CountryGridView.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace lumo {
+namespace {
+
+const char* const summaryExplanation = "Each tile is one country: totals for the comparison window above. "
+                                       "Under 20 on the before side the tile shows "
+                                       "the counts, because a few visits swing a percentage wildly; it only "
+                                       "turns green or red when the number at "
+                                       "least doubles or halves. Ranks: keywords up minus keywords down "
+                                       "there; a move of one place counts as the same.";
+
+std::vector<QString> metricLabels() {
+    std::vector<QString> labels;
+    for (const ReviewMetric metric : allReviewMetrics)
+        labels.push_back(QString::fromUtf8(reviewMetricLabel(metric).data(),
+                                           static_cast<int>(reviewMetricLabel(metric).size())));
+    return labels;
+}
+
+} // namespace
+
+// A 12-point legend square: a tone's soft fill with its colour around it, or a dashed outline.
+class CountrySummaryCard::LegendSwatch : public QWidget {
+public:
+    LegendSwatch(Tone tone, bool dashed) : tone_(tone), dashed_(dashed) { setFixedSize(12, 12); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (dashed_) {
+            QPen pen(Theme::color(ColorToken::faintText), 1);
+            pen.setDashPattern({3, 2});
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.setPen(QPen(Theme::color(toneColor(tone_, ColorToken::border)), 1));
+            painter.setBrush(Theme::softFill(tone_));
+        }
+        painter.drawRoundedRect(box, 3, 3);
+    }
+
+private:
+    Tone tone_;
+    bool dashed_;
+};
+
+CountrySummaryCard::CountrySummaryCard(QWidget* parent) : CardSurface(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(14);
+
+    auto* titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(3);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    titleRow->addWidget(new ThemedLabel(tr("Every country at a glance"), ColorToken::text,
+                                        Theme::font(15, QFont::Bold), this));
+    titleRow->addWidget(new InfoTip(summaryExplanation, this));
+    titleRow->addStretch(1);
+    titleBlock->addLayout(titleRow);
+    sentence_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    sentence_->setWordWrap(true);
+    titleBlock->addWidget(sentence_);
+    layout->addLayout(titleBlock);
+
+    layout->addWidget(controls());
+    layout->addWidget(legend());
+
+    grid_ = new CountryGridView;
+    // The pane is at most 340 wide, centred in its slot when it stands below the grid.
+    auto* detailSlot = new QWidget;
+    auto* centred = new QHBoxLayout(detailSlot);
+    centred->setContentsMargins(0, 0, 0, 0);
+    detailArea_ = new QWidget(detailSlot);
+    detailArea_->setMaximumWidth(340);
+    centred->addWidget(detailArea_);
+    detailLayout_ = new QVBoxLayout(detailArea_);
+    detailLayout_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new WideSplit(980, 340, 16, grid_, detailSlot, this));
+    connect(grid_, &CountryGridView::picked, this, &CountrySummaryCard::countryPicked);
+}
+
+QWidget* CountrySummaryCard::controls() {
+    controls_ = new QWidget(this);
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, controls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    metricPicker_ = new SegmentedPicker(metricLabels(), static_cast<int>(ReviewMetric::downloads), controls_);
+    metricPicker_->setAccessibleName(tr("Colour by"));
+    filterPicker_ = new SegmentedPicker({"All 0", "Better · 0", "Worse · 0", "Not changed"}, 0, controls_);
+    filterPicker_->setAccessibleName(tr("Show"));
+    for (auto* picker : {metricPicker_, filterPicker_})
+        picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(metricPicker_, 0, Qt::AlignLeft);
+    row->addWidget(filterPicker_, 0, Qt::AlignLeft);
+    row->addStretch(1);
+    connect(metricPicker_, &SegmentedPicker::picked, this,
+            [this](int index) { Q_EMIT metricPicked(allReviewMetrics[static_cast<std::size_t>(index)]); });
+    connect(filterPicker_, &SegmentedPicker::picked, this,
+            [this](int index) { Q_EMIT filterPicked(allReviewFilters[static_cast<std::size_t>(index)]); });
+    return controls_;
+}
+
+QWidget* CountrySummaryCard::legend() {
+    auto* area = new QWidget(this);
+    auto* flow = new FlowLayout(14, area);
+    const struct {
+        Tone tone;
+        bool dashed;
+    } swatches[] = {{Tone::good, false}, {Tone::bad, false}, {Tone::none, false}, {Tone::none, true}};
+    for (const auto& swatch : swatches) {
+        auto* item = new QWidget(area);
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new LegendSwatch(swatch.tone, swatch.dashed), 0, Qt::AlignVCenter);
+        auto* text = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), item);
+        row->addWidget(text, 0, Qt::AlignVCenter);
+        legendTexts_.push_back(text);
+        flow->addWidget(item);
+    }
+    return area;
+}
+
+void CountrySummaryCard::arrangeControls() {
+    auto* row = static_cast<QBoxLayout*>(controls_->layout());
+    const int needed = metricPicker_->sizeHint().width() + 12 + filterPicker_->sizeHint().width();
+    const bool fits = controls_->width() >= needed;
+    row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    row->setSpacing(fits ? 12 : 8);
+}
+
+void CountrySummaryCard::resizeEvent(QResizeEvent* event) {
+    CardSurface::resizeEvent(event);
+    arrangeControls();
+}
+
+void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const VisibilityImpact* analysis,
+                             const State& state) {
+    const ReviewGrid grid = ReviewGrid::of(rows, state.metric, state.filter, state.selected);
+    sentence_->setText(
+        QString::fromStdString(ReviewGrid::summarySentence(rows.size(), grid.counts, state.metric)));
+    const auto filterLabels = ReviewGrid::filterLabels(rows.size(), grid.counts);
+    for (int i = 0; i < 4; ++i)
+        filterPicker_->segment(i).setText(QString::fromStdString(filterLabels[static_cast<std::size_t>(i)]));
+    metricPicker_->segment(static_cast<int>(state.metric)).setChecked(true);
+    filterPicker_->segment(static_cast<int>(state.filter)).setChecked(true);
+    const auto legendTexts = ReviewGrid::legendTexts(state.metric);
+    for (std::size_t i = 0; i < legendTexts_.size(); ++i)
+        legendTexts_[i]->setText(QString::fromStdString(legendTexts[i]));
+    grid_->set(rows, grid, state.metric);
+
+    const CountryReview* detailRow = grid.detail ? &rows[*grid.detail] : nullptr;
+    // A metric switch keeps the country and its numbers: only new rows or another country remake it.
+    if (detailRow != detailRow_ || &rows != detailRows_) showDetail(detailRow, analysis);
+    detailRows_ = &rows;
+    arrangeControls();
+}
+
+void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityImpact* analysis) {
+    if (detail_) {
+        detail_->hide();
+        detail_->deleteLater();
+    }
+    detail_ = nullptr;
+    detailRow_ = row;
+    detailCode_.clear();
+    if (!row) return;
+    detailCode_ = QString::fromStdString(row->code);
+    auto* pane = new CountryDetailPane(*row, analysis, detailArea_);
+    connect(pane, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
+    detail_ = pane;
+    detailLayout_->addWidget(detail_);
+}
+
+QString CountrySummaryCard::sentence() const {
+    return sentence_->text();
+}
+
+} // namespace lumo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace lumo {
+
+struct VisibilityImpact;
+
+// The countries the update changed against everywhere else over the same days: a small table of
+// per-day changes, or the sentence that says why there is none.
+class ElsewhereBlock : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElsewhereBlock(QWidget* parent = nullptr);
+    // The analysis of the release on screen, or null.
+    void set(const VisibilityImpact* analysis);
+
+private:
+    QVBoxLayout* layout_;
+    QWidget* content_ = nullptr;
+};
+
+} // namespace lumo

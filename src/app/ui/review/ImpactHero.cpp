@@ -1,0 +1,141 @@
+#include "app/ui/review/ImpactHero.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/ImpactSummary.h"
+#include "app/ui/ModelRefresh.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
+#include "app/ui/components/Spinner.h"
+#include "app/ui/review/ElsewhereBlock.h"
+#include "app/ui/review/ImpactHeadlineView.h"
+#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/review/MoversBlock.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+namespace {
+
+const char* const heroSourceExplanation =
+    "Lumo compares reported days before and after release and identifies shorter baselines. The go-live day "
+    "itself "
+    "is left out, because only part of it had the update. Numbers are per day.";
+
+QWidget* heroPadded(QWidget* inner) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->addWidget(inner);
+    return box;
+}
+
+void clearHeroLayout(QLayout& layout) {
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& release, QWidget* parent)
+    : CardSurface(parent), model_(model), app_(app), release_(release) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(titleRow());
+    column->addWidget(new Divider(Qt::Horizontal, this));
+
+    QFont sentence = Theme::font(17, QFont::DemiBold);
+    sentence.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    headline_ = new ImpactHeadlineView(sentence, Theme::font(TextStyle::callout));
+    column->addWidget(heroPadded(headline_));
+    column->addWidget(new Divider(Qt::Horizontal, this));
+
+    auto* numbers = new QWidget(this);
+    numbers_ = new QHBoxLayout(numbers);
+    numbers_->setContentsMargins(0, 0, 0, 0);
+    numbers_->setSpacing(0);
+    column->addWidget(numbers);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+
+    elsewhere_ = new ElsewhereBlock;
+    moversArea_ = new QWidget;
+    auto* movers = new QVBoxLayout(moversArea_);
+    movers->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(new WideSplit(1150, std::nullopt, 16, heroPadded(elsewhere_), moversArea_, this));
+
+    using Field = AppModel::Field;
+    auto* refresh = new ModelRefresh(
+        model_,
+        {Field::visibility, Field::visibilityLoading, Field::visibilityError, Field::statuses, Field::trend,
+         Field::impact},
+        [this] { this->refresh(); }, this);
+    refresh->now();
+}
+
+QWidget* ImpactHero::titleRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(6);
+    title_ = new ThemedLabel({}, ColorToken::text, Theme::font(14, QFont::DemiBold), row);
+    layout->addWidget(title_, 0, Qt::AlignBaseline);
+    live_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
+    layout->addWidget(live_, 0, Qt::AlignBaseline);
+    layout->addSpacing(12);
+    layout->addStretch(1);
+    source_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
+    source_->setElided(true);
+    layout->addWidget(source_, 0, Qt::AlignVCenter);
+    sourceTip_ = new InfoTip(heroSourceExplanation, row);
+    layout->addWidget(sourceTip_, 0, Qt::AlignVCenter);
+    spinner_ = new Spinner(12, row);
+    layout->addWidget(spinner_, 0, Qt::AlignVCenter);
+    openReview_ =
+        new LinkButton(tr("Open the review"), Theme::font(TextStyle::callout, QFont::DemiBold), row);
+    layout->addWidget(openReview_, 0, Qt::AlignVCenter);
+    connect(openReview_, &QPushButton::clicked, this, [this] {
+        if (model_.step() != Step::review) model_.setStep(Step::review);
+    });
+    return row;
+}
+
+void ImpactHero::refresh() {
+    const ImpactSummary summary =
+        ImpactSummary::of({release_, model_.statuses(), model_.trend(), model_.visibility(), model_.impact(),
+                           model_.visibilityLoading(), model_.visibilityError()},
+                          app_.name);
+    title_->setText(QString::fromStdString(summary.title));
+    live_->setText(QString::fromStdString(summary.live));
+    source_->setVisible(summary.sourceLine.has_value());
+    sourceTip_->setVisible(summary.sourceLine.has_value());
+    source_->setText(QString::fromStdString(summary.sourceLine.value_or("")));
+    spinner_->setVisible(model_.visibilityLoading());
+    headline_->set(summary.headline);
+    showNumbers(summary);
+    elsewhere_->set(summary.visibility ? &*summary.visibility : nullptr);
+    showMovers(summary);
+}
+
+void ImpactHero::showNumbers(const ImpactSummary& summary) {
+    clearHeroLayout(*numbers_);
+    tileLabels_.clear();
+    auto* row = numbers_->parentWidget();
+    for (const auto& tile : summary.tiles) {
+        numbers_->addWidget(new MetricTileView(tile, row), 1);
+        numbers_->addWidget(new Divider(Qt::Vertical, row));
+        tileLabels_ << QString::fromStdString(tile.label);
+    }
+    numbers_->addWidget(new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, row), 1);
+    tileLabels_ << tr("Keyword ranks");
+}
+
+void ImpactHero::showMovers(const ImpactSummary& summary) {
+    clearHeroLayout(*moversArea_->layout());
+    moversArea_->layout()->addWidget(new MoversBlock(summary.movers, moversArea_));
+}
+
+} // namespace lumo

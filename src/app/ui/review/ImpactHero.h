@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+#include "store/Release.h"
+#include "store/TrackedApp.h"
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace lumo {
+
+class AppModel;
+class ElsewhereBlock;
+class ImpactHeadlineView;
+class Spinner;
+struct ImpactSummary;
+
+// Whether the latest update worked, on the overview: the title row with where the numbers come
+// from, the verdict, the number tiles, the changed countries against the rest and the keywords that
+// moved most. Refreshed in place from the model; its one action opens the review step.
+class ImpactHero : public CardSurface {
+    Q_OBJECT
+public:
+    ImpactHero(AppModel& model, const TrackedApp& app, const Release& release, QWidget* parent = nullptr);
+
+    ImpactHeadlineView& headline() { return *headline_; }
+    QPushButton& openReviewButton() { return *openReview_; }
+    // The labels of the number tiles, left to right.
+    QStringList tileLabels() const { return tileLabels_; }
+
+private:
+    QWidget* titleRow();
+    void refresh();
+    void showNumbers(const ImpactSummary& summary);
+    void showMovers(const ImpactSummary& summary);
+
+    AppModel& model_;
+    TrackedApp app_;
+    Release release_;
+    ThemedLabel* title_ = nullptr;
+    ThemedLabel* live_ = nullptr;
+    ThemedLabel* source_ = nullptr;
+    QWidget* sourceTip_ = nullptr;
+    Spinner* spinner_ = nullptr;
+    QPushButton* openReview_ = nullptr;
+    ImpactHeadlineView* headline_ = nullptr;
+    QHBoxLayout* numbers_ = nullptr;
+    ElsewhereBlock* elsewhere_ = nullptr;
+    QWidget* moversArea_ = nullptr;
+    QStringList tileLabels_;
+};
+
+} // namespace lumo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/model/ImpactTiles.h"
+
+#include <QWidget>
+
+namespace lumo {
+
+// The ranks tile's sparkline of keywords in the top 10: a soft area and a line through the days, a
+// dot on the newest, a mark at the first day since the update and dashed averages before and after.
+class ImpactSpark : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImpactSpark(QWidget* parent = nullptr);
+    void set(const ImpactSparkPoints& spark);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ImpactSparkPoints spark_;
+};
+
+} // namespace lumo

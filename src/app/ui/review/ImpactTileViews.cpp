@@ -1,0 +1,160 @@
+#include "app/ui/review/ImpactTileViews.h"
+
+#include "app/model/ImpactTiles.h"
+#include "app/model/ReviewTexts.h"
+#include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/SplitBar.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/review/ImpactSpark.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+namespace {
+
+const char* const ranksTileExplanation = "Each tracked keyword's rank at its last weekly check before the "
+                                         "update went live, against its newest check "
+                                         "since, in the same country. Higher means closer to #1. A move of "
+                                         "one place is normal noise and isn't counted.";
+
+QString tileText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QFont tileNumberFont() {
+    QFont font = Theme::tabularFont(22, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
+    return font;
+}
+
+QHBoxLayout* tileLabelRow(const QString& label, const QString& info, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(
+        new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), parent));
+    row->addWidget(new InfoTip(info, parent));
+    row->addStretch(1);
+    return row;
+}
+
+QVBoxLayout* tileColumn(QWidget* tile) {
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(4);
+    return column;
+}
+
+// "▲ 3" in the tone's text colour, muted at 0.
+QWidget* rankCount(const QString& arrow, int64_t count, ColorToken tint, QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    const ColorToken color = count >= 1 ? tint : ColorToken::mutedText;
+    row->addWidget(new ThemedLabel(arrow, color, Theme::font(13, QFont::Bold), group), 0, Qt::AlignBaseline);
+    row->addWidget(new ThemedLabel(QString::number(count), color, tileNumberFont(), group), 0,
+                   Qt::AlignBaseline);
+    return group;
+}
+
+} // namespace
+
+MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QWidget(parent) {
+    auto* column = tileColumn(this);
+    column->addLayout(tileLabelRow(tileText(face.label), tileText(face.info), this));
+
+    auto* valueRow = new QHBoxLayout;
+    valueRow->setSpacing(5);
+    valueRow->addWidget(new ThemedLabel(tileText(face.value),
+                                        face.value == "—" ? ColorToken::mutedText : ColorToken::text,
+                                        tileNumberFont(), this),
+                        0, Qt::AlignBaseline);
+    if (!face.unit.empty())
+        valueRow->addWidget(new ThemedLabel(tileText(face.unit), ColorToken::secondaryText,
+                                            Theme::font(TextStyle::caption), this),
+                            0, Qt::AlignBaseline);
+    valueRow->addStretch(1);
+    column->addLayout(valueRow);
+
+    auto* changeRow = new QHBoxLayout;
+    changeRow->setSpacing(6);
+    if (face.change)
+        changeRow->addWidget(new ThemedLabel(tileText(face.change->text), face.changeColor(),
+                                             Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this),
+                             0, Qt::AlignTop);
+    auto* was = new ThemedLabel(tileText(face.wasLine()), ColorToken::secondaryText,
+                                Theme::font(TextStyle::caption), this);
+    was->setWordWrap(true);
+    changeRow->addWidget(was, 1);
+    column->addLayout(changeRow);
+
+    if (face.bars) {
+        const bool perDay = face.bars->perDay;
+        column->addSpacing(8);
+        column->addWidget(new BeforeAfterBars(
+            face.bars->before, face.bars->after, face.barsTone(),
+            [perDay](double value) {
+                return tileText(perDay ? ReviewTexts::perDayText(value)
+                                       : ReviewTexts::wholeNumberText(value));
+            },
+            false, this));
+    }
+    column->addStretch(1);
+}
+
+RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints* spark, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = tileColumn(this);
+    column->addLayout(tileLabelRow(tr("Keyword ranks"), ranksTileExplanation, this));
+    if (face.body != RanksTileFace::Body::counts) {
+        const bool none = face.body == RanksTileFace::Body::noMoves;
+        column->addWidget(new ThemedLabel(tileText(face.headline),
+                                          none ? ColorToken::mutedText : ColorToken::text, tileNumberFont(),
+                                          this));
+        auto* caption = new ThemedLabel(tileText(face.caption), ColorToken::secondaryText,
+                                        Theme::font(TextStyle::caption), this);
+        caption->setWordWrap(true);
+        column->addWidget(caption);
+    } else {
+        auto* counts = new QHBoxLayout;
+        counts->setSpacing(12);
+        counts->addWidget(rankCount("▲", face.higher, ColorToken::goodText, this), 0, Qt::AlignBaseline);
+        counts->addWidget(rankCount("▼", face.lower, ColorToken::badText, this), 0, Qt::AlignBaseline);
+        auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
+                                          Theme::font(TextStyle::caption), this);
+        secondary->setElided(true);
+        counts->addWidget(secondary, 1, Qt::AlignBaseline);
+        column->addLayout(counts);
+
+        auto* top10 = new QHBoxLayout;
+        top10->setSpacing(6);
+        const bool ranked = !face.top10Was.empty();
+        top10->addWidget(new ThemedLabel(tileText(face.top10),
+                                         ranked ? toneTextColor(face.top10Tone, ColorToken::secondaryText)
+                                                : ColorToken::secondaryText,
+                                         ranked ? Theme::tabularFont(TextStyle::caption, QFont::DemiBold)
+                                                : Theme::font(TextStyle::caption),
+                                         this));
+        if (ranked)
+            top10->addWidget(new ThemedLabel(tileText(face.top10Was), ColorToken::secondaryText,
+                                             Theme::font(TextStyle::caption), this));
+        top10->addStretch(1);
+        column->addLayout(top10);
+
+        column->addSpacing(8);
+        auto* split = new SplitBar(face.higher, face.steady + face.unranked, face.lower, this);
+        split->setFixedHeight(6);
+        column->addWidget(split);
+    }
+    if (spark) {
+        column->addSpacing(6);
+        auto* chart = new ImpactSpark(this);
+        chart->set(*spark);
+        column->addWidget(chart);
+    }
+    column->addStretch(1);
+}
+
+} // namespace lumo

@@ -1,0 +1,83 @@
+// The keyword plan sheet over the real model: the evidence it reads on a worker, a language change
+// while a read is held, and the copied brief.
+#include "ModelFixture.h"
+#include "app/ui/review/CountryPlanSheet.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace lumo::testing {
+namespace {
+
+class CountryPlanSheetTest : public ModelFixture {
+protected:
+    std::unique_ptr<CountryPlanSheet> openPlan() {
+        loadModel();
+        return makeSheet();
+    }
+    void loadModel() {
+        app = addApp("a", "Alpha", {"us", "de"});
+        addKeyword("a", "de", "sleep tracker", {12});
+        addKeyword("a", "de", "schlaf", {20});
+        makeModel();
+        model().start();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+        row.code = "DE";
+        row.downloads = CountryReview::Change{12, 30, "12 → 30", CountryReview::Trend::up, true};
+        window.resize(800, 600);
+    }
+    std::unique_ptr<CountryPlanSheet> makeSheet() {
+        return std::make_unique<CountryPlanSheet>(window, model(), app, row, std::nullopt);
+    }
+    void waitForEvidence(CountryPlanSheet& sheet) {
+        for (int turn = 0; turn < 200 && !sheet.flagged(); ++turn)
+            QTest::qWait(5);
+    }
+
+    TrackedApp app;
+    CountryReview row;
+    QWidget window;
+};
+
+TEST_F(CountryPlanSheetTest, ReadsTheCountryEvidenceForItsMainLanguage) {
+    auto sheet = openPlan();
+    EXPECT_EQ(sheet->planLocale(), "de-DE");
+    waitForEvidence(*sheet);
+    ASSERT_TRUE(sheet->flagged());
+    EXPECT_EQ(*sheet->flagged(), (std::set<std::string>{"sleep tracker"}));
+    EXPECT_TRUE(sheet->briefText().contains("storefront DE, listing de-DE."));
+}
+
+TEST_F(CountryPlanSheetTest, ALanguageChangeDuringAHeldReadNeverShowsTheOldEvidence) {
+    loadModel();
+    holdWorkers();
+    auto sheet = makeSheet();
+    std::vector<std::set<std::string>> shown;
+    QObject::connect(sheet.get(), &CountryPlanSheet::evidenceRead,
+                     [&] { shown.push_back(*sheet->flagged()); });
+    sheet->chooseLocale("en-GB");
+    EXPECT_FALSE(sheet->flagged());
+    release();
+    waitForEvidence(*sheet);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front().empty()); // English listings flag nothing
+}
+
+TEST_F(CountryPlanSheetTest, CopySaysSoOnlyOnceTheClipboardHoldsTheBrief) {
+    auto sheet = openPlan();
+    waitForEvidence(*sheet);
+    EXPECT_EQ(sheet->copyLabel(), "Copy brief for your agent");
+    sheet->copyBrief();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), sheet->briefText());
+    EXPECT_EQ(sheet->copyLabel(), "Copied agent brief");
+    sheet->chooseLocale("en-GB");
+    waitForEvidence(*sheet);
+    EXPECT_EQ(sheet->copyLabel(), "Copy brief for your agent");
+}
+
+} // namespace
+} // namespace lumo::testing

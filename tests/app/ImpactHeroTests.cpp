@@ -1,0 +1,74 @@
+// The update-impact summary over the real model: its tiles with and without the release's
+// analysis, its headline while numbers are read, and the one action that opens the review.
+#include "ModelFixture.h"
+#include "app/ui/review/ImpactHeadlineView.h"
+#include "app/ui/review/ImpactHero.h"
+
+#include <QPushButton>
+
+namespace lumo::testing {
+namespace {
+
+class ImpactHeroTest : public ModelFixture {
+protected:
+    std::unique_ptr<ImpactHero> showHero() {
+        const TrackedApp app = addApp("a", "Alpha: Budget");
+        makeModel();
+        model().start();
+        settle();
+        model().setSelectedAppID(app.id);
+        settle();
+        release.version = "2.4";
+        release.liveAt = schedule.now() - 10 * 86400;
+        auto hero = std::make_unique<ImpactHero>(model(), app, release);
+        hero->resize(1200, 500);
+        hero->show();
+        return hero;
+    }
+    VisibilityImpact analysisOf(const std::string& version) {
+        VisibilityImpact analysis;
+        analysis.version = version;
+        analysis.days = 7;
+        analysis.beforeDays = {"2025-03-01", "2025-03-07"};
+        analysis.afterDays = {"2025-03-12", "2025-03-18"};
+        analysis.before = {100, 50, 10, 2};
+        analysis.after = {150, 60, 12, 3};
+        return analysis;
+    }
+    Release release;
+};
+
+TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
+    auto hero = showHero();
+    const QStringList withoutAnalysis{"Seen in the App Store", "First-time downloads", "Keyword ranks"};
+    EXPECT_EQ(hero->tileLabels(), withoutAnalysis);
+    EXPECT_NE(hero->headline().tag(), "Checking");
+
+    model().setVisibility(analysisOf("2.3"));
+    model().setVisibilityLoading(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hero->tileLabels(), withoutAnalysis);
+    EXPECT_EQ(hero->headline().tag(), "Checking");
+
+    model().setVisibility(analysisOf("2.4"));
+    QCoreApplication::processEvents();
+    const QStringList withAnalysis{"Seen in the App Store", "Opened the page", "First-time downloads",
+                                   "Keyword ranks"};
+    EXPECT_EQ(hero->tileLabels(), withAnalysis);
+    EXPECT_NE(hero->headline().tag(), "Checking");
+}
+
+TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
+    auto hero = showHero();
+    int changes = 0;
+    QObject::connect(&model(), &AppModel::changed, [&changes](AppModel::Field field) {
+        if (field == AppModel::Field::step) ++changes;
+    });
+    hero->openReviewButton().click();
+    hero->openReviewButton().click();
+    EXPECT_EQ(model().step(), Step::review);
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace
+} // namespace lumo::testing

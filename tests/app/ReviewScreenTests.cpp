@@ -1,0 +1,123 @@
+// The review step over the real model: the placeholder before a release, the headline while numbers
+// are read, and the grid's metric, filter and selection as the owner moves them.
+#include "ModelFixture.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/review/CountryGridView.h"
+#include "app/ui/review/ImpactHeadlineView.h"
+#include "app/ui/review/ReviewScreen.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+namespace lumo::testing {
+namespace {
+
+class ReviewScreenTest : public ModelFixture {
+protected:
+    std::unique_ptr<ReviewScreen> showReview(const TrackedApp& app) {
+        makeModel();
+        model().start();
+        settle();
+        model().setSelectedAppID(app.id);
+        settle();
+        auto screen = std::make_unique<ReviewScreen>(model(), app);
+        screen->resize(1300, 1600);
+        screen->show();
+        QCoreApplication::processEvents();
+        return screen;
+    }
+    // An app on the App Store, so that its releases count.
+    TrackedApp addLiveApp(std::vector<std::string> countries) {
+        TrackedApp app = addApp("a", "Alpha", std::move(countries));
+        app.storeID = 42;
+        server->saveApp(app);
+        return app;
+    }
+    // A release between the two weekly checks that `addKeyword` writes for two ranks.
+    void releaseBetweenChecks(const std::string& appID) {
+        server->saveRelease(appID, "2.4", schedule.now() - 10 * 86400, "owner", std::nullopt);
+    }
+    static QStringList gridCodes(ReviewScreen& screen) {
+        QStringList codes;
+        for (const auto& tile : screen.summary().grid().tiles())
+            codes << QString::fromStdString(tile.face.code);
+        return codes;
+    }
+};
+
+TEST_F(ReviewScreenTest, BeforeAnyReleaseOnlyThePlaceholderShows) {
+    const TrackedApp app = addApp("a", "Alpha");
+    auto screen = showReview(app);
+    EXPECT_TRUE(screen->showsPlaceholder());
+    EXPECT_FALSE(screen->summary().isVisibleTo(screen.get()));
+}
+
+TEST_F(ReviewScreenTest, WithoutNumbersTheHeadlineWaitsAndRanksAloneFillTheGrid) {
+    const TrackedApp app = addLiveApp({"us", "de"});
+    addKeyword("a", "us", "budget", {30, 5});
+    addKeyword("a", "us", "money", {40, 8});
+    addKeyword("a", "de", "budget", {5, 5});
+    releaseBetweenChecks("a");
+    auto screen = showReview(app);
+    ASSERT_FALSE(screen->showsPlaceholder());
+    EXPECT_EQ(screen->headline().tag(), "Checking");
+    EXPECT_EQ(screen->headline().sentence(), "Reading the newest numbers for 2.4…");
+    EXPECT_EQ(screen->summary().sentence(),
+              "0 better · 0 worse · 0 about the same by downloads. 2 without a comparison.");
+
+    screen->summary().metricPicker().segment(static_cast<int>(ReviewMetric::ranks)).click();
+    EXPECT_EQ(screen->state().metric, ReviewMetric::ranks);
+    EXPECT_EQ(screen->summary().sentence(), "1 better · 0 worse · 1 about the same by keyword ranks.");
+
+    // A selection the filter hides stays chosen and returns with the filter.
+    const auto tiles = screen->summary().grid().tiles();
+    ASSERT_EQ(tiles.size(), 2u);
+    const auto de =
+        std::find_if(tiles.begin(), tiles.end(), [](const auto& t) { return t.face.code == "DE"; });
+    ASSERT_NE(de, tiles.end());
+    QTest::mouseClick(&screen->summary().grid(), Qt::LeftButton, {}, de->frame.center().toPoint());
+    EXPECT_EQ(screen->state().selected, "DE");
+    EXPECT_EQ(screen->summary().detailCode(), "DE");
+    screen->summary().filterPicker().segment(static_cast<int>(ReviewFilter::up)).click();
+    EXPECT_EQ(gridCodes(*screen), QStringList{"US"});
+    EXPECT_EQ(screen->summary().detailCode(), "US");
+    EXPECT_EQ(screen->state().selected, "DE");
+    screen->summary().filterPicker().segment(static_cast<int>(ReviewFilter::all)).click();
+    EXPECT_EQ(screen->summary().detailCode(), "DE");
+}
+
+TEST_F(ReviewScreenTest, ReviewTheBiggestDropShowsItsCountryByKeywordRanks) {
+    const TrackedApp app = addLiveApp({"us", "de", "fr"});
+    addKeyword("a", "fr", "timer", {3, 60});
+    addKeyword("a", "de", "timer", {4, 30});
+    addKeyword("a", "us", "timer", {5, std::nullopt});
+    releaseBetweenChecks("a");
+    auto screen = showReview(app);
+    ASSERT_TRUE(screen->sharedFallCard().isVisibleTo(screen.get()));
+    screen->summary().filterPicker().segment(static_cast<int>(ReviewFilter::unchanged)).click();
+    screen->biggestDropButton().click();
+    EXPECT_EQ(screen->state().metric, ReviewMetric::ranks);
+    EXPECT_EQ(screen->state().filter, ReviewFilter::all);
+    EXPECT_EQ(screen->state().selected, "FR");
+    EXPECT_EQ(screen->summary().detailCode(), "FR");
+    EXPECT_TRUE(screen->summary().metricPicker().segment(static_cast<int>(ReviewMetric::ranks)).isChecked());
+}
+
+TEST_F(ReviewScreenTest, AReleaseArrivingTurnsThePlaceholderIntoTheReviewInPlace) {
+    const TrackedApp app = addLiveApp({"us"});
+    auto screen = showReview(app);
+    ASSERT_TRUE(screen->showsPlaceholder());
+    auto* summary = &screen->summary();
+    releaseBetweenChecks("a");
+    model().setVisibilityError("Apple refused the request.");
+    model().reloadFromStore();
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->showsPlaceholder());
+    EXPECT_EQ(&screen->summary(), summary);
+    EXPECT_NE(screen->headline().tag(), "Checking");
+}
+
+} // namespace
+} // namespace lumo::testing
