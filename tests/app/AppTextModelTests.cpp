@@ -1,10 +1,15 @@
 #include "ModelFixture.h"
 #include "apptext/AppStrings.h"
+#include "apptext/AppStringsSource.h"
 #include "apptext/AppTextDraftSource.h"
+#include "apptext/LocalizationRunner.h"
 #include "apptext/StringCatalog.h"
 #include "base/LocaleData.h"
+#include "fakes/ProcessEnded.h"
 #include "fakes/ScopedEnvironment.h"
 
+#include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -55,7 +60,10 @@ protected:
     // and an "ok" from a second agent, so they pass review.
     void acceptDrafts(const std::string& appID, const std::string& path, const std::string& language,
                       const std::vector<std::string>& keys) {
-        const auto shown = StringCatalog::open(path);
+        acceptDraftsOf(appID, StringCatalog::open(path), language, keys);
+    }
+    void acceptDraftsOf(const std::string& appID, const std::shared_ptr<const AppStrings>& shown,
+                        const std::string& language, const std::vector<std::string>& keys) {
         std::vector<StringDraft> drafts;
         for (const std::string& key : keys)
             drafts.push_back({language, key, "Traduit " + key, "meaning", "claude"});
@@ -358,6 +366,74 @@ TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
     settle();
     EXPECT_EQ(server->stringDrafts("a").size(), 1u);
     EXPECT_TRUE(model().catalogReady());
+}
+
+// --- Quitting while translations go into an Xcode project ---
+
+// Alpha's strings in an Xcode project, read and written through the fake xcrun, whose import hangs
+// with a child of its own until it is ended.
+class ProjectImportModel : public AppTextModel {
+protected:
+    ProjectImportModel() {
+        for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
+                 {"LUMO_DB", folder.file("Lumo.sqlite")},
+                 {"TMPDIR", folder.file("tmp")},
+                 {"FAKE_XCRUN_PACKAGES", folder.file("packages")},
+                 {"FAKE_XCRUN_HANG", folder.file("child.pid")},
+                 {"FAKE_XCRUN_HANG_ONLY", "-importLocalizations"}})
+            environment_.push_back(std::make_unique<ScopedEnvironment>(name, value));
+        std::filesystem::create_directories(folder.file("tmp"));
+        LocalizationRunner::Options options;
+        options.xcrun = std::string(LUMO_SOURCE_DIR) + "/tests/fakes/fake-xcrun";
+        options.timeout = 30;
+        options.sleeper = &sleeper;
+        LocalizationRunner::setShared(std::make_shared<const LocalizationRunner>(options));
+        project =
+            writeFile("Alpha/App.xcodeproj/project.pbxproj",
+                      "// !$*UTF8*$!\n{\n\tdevelopmentRegion = en;\n\tknownRegions = (\n\t\ten, Base, de,\n"
+                      "\t);\n\tPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;\n}\n");
+        project = std::filesystem::path(project).parent_path().string();
+        writeFile("Alpha/Sources/App.swift", "let title = \"Hello\"\n");
+        writeFile(
+            "packages/de.xcloc/Localized Contents/de.xliff",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+            "  <file original=\"Alpha/Localizable.xcstrings\" source-language=\"en\" target-language=\"de\" "
+            "datatype=\"plaintext\">\n    <body>\n"
+            "      <trans-unit id=\"Hello\" xml:space=\"preserve\">\n        <source>Hello</source>\n"
+            "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n");
+    }
+    ~ProjectImportModel() override {
+        closeModel();
+        LocalizationRunner::setShared(nullptr);
+    }
+    std::string childPid() const {
+        std::ifstream file(folder.file("child.pid"));
+        std::string pid;
+        std::getline(file, pid);
+        return pid;
+    }
+
+    std::string project;
+
+private:
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
+};
+
+TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup) {
+    useCatalog("a", project);
+    acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
+    select("a");
+    ASSERT_EQ(model().passedStringDrafts().size(), 1u);
+    model().writeTranslations();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !childPid().empty(); }, 10'000));
+
+    // Without the stop the close would wait out the import's timeout, twice.
+    const auto started = std::chrono::steady_clock::now();
+    closeModel();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(processEnded(std::stoi(childPid())));
+    EXPECT_EQ(server->stringDrafts("a").size(), 1u) << "an import that was stopped removes no draft";
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 namespace lumo::testing {
 
 // A schedule whose time moves only when the test says so. A sleep waits until `advance` passes its
-// deadline (or, once stopped, until the next `advance`); sleepers resume in deadline order, each
-// with the clock set to its deadline.
+// deadline; sleepers resume in deadline order, each with the clock set to its deadline. A stop
+// requested on the GUI thread resumes its sleeper at once, as the real schedule's does; one
+// requested elsewhere resumes it at the next `advance`.
 class ManualSchedule final : public Schedule {
 public:
     explicit ManualSchedule(double start = 1'750'000'000.0) : now_(start) {}
@@ -46,6 +47,7 @@ private:
     struct Wait;
     Sleeper* nextDue(double target);
     void resume(Sleeper* sleeper);
+    void wake(std::coroutine_handle<> handle);
 
     double now_;
     uint64_t order_ = 0;

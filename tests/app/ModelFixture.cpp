@@ -27,14 +27,9 @@ ModelFixture::ModelFixture()
 
 ModelFixture::~ModelFixture() {
     release();
-    // Work still in flight finishes first: a resumption queued for a model that is gone never runs,
-    // and its coroutine is never freed. A test that leaves work blocked on purpose is not waited out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (model_ && model_->workers().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-        QTest::qWait(1);
+    // Whatever is still in flight or asleep ends inside the model's destructor: nothing is settled
+    // here first, so every test also checks that a close leaves no operation behind.
     model_.reset();
-    // The model's watches were stopped when it went; letting them wake ends them.
-    schedule.advance(0);
 }
 
 AppModel& ModelFixture::makeModel() {

@@ -270,6 +270,19 @@ TEST_F(ReleaseAgentRun, ClosingTheWindowEndsTheProgramAndRemovesItsFolder) {
     EXPECT_EQ(passFolders(), 0u);
 }
 
+TEST_F(ReleaseAgentRun, ClosingDuringAStopsGraceEndsTheProgramAndLeavesNothingWaiting) {
+    starter->passes = {hanging(true)};
+    start();
+    const std::shared_ptr<FakeAgentProcess> program = starter->processes[0];
+    agent().stop();
+    closeModel();
+    EXPECT_EQ(program->endedWithGrace, ReleaseAgent::killGrace);
+    EXPECT_EQ(program->signals, (std::vector<int>{SIGTERM, SIGTERM, SIGKILL}));
+    // Neither the pass's polling nor the grace before SIGKILL is left asleep on the schedule.
+    EXPECT_EQ(schedule.sleeping(), 0u);
+    EXPECT_EQ(passFolders(), 0u);
+}
+
 TEST_F(ReleaseAgentRun, KeepsTheWriterAndModelsPerUser) {
     EXPECT_EQ(agent().provider(), AgentProvider::codex);
     agent().setProvider(AgentProvider::claude);

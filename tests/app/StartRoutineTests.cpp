@@ -88,6 +88,15 @@ TEST_F(StartRoutine, SchedulesRunOnTheModelsClock) {
     EXPECT_EQ(releaseCheckedAt(), started + 86'400 + 1800);
 }
 
+TEST_F(StartRoutine, ClosingTheModelEndsEveryLoopThatWaits) {
+    addApp("a", "Alpha");
+    start();
+    // The agent watch, the release watch and the six-hour timer.
+    ASSERT_EQ(schedule.sleeping(), 3u);
+    closeModel();
+    EXPECT_EQ(schedule.sleeping(), 0u);
+}
+
 TEST_F(StartRoutine, ASessionChangeClearsVisibility) {
     start();
     model().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});

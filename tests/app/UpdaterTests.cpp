@@ -283,5 +283,14 @@ TEST_F(Updater, StartsOnceAndChecksDaily) {
     EXPECT_EQ(schedule.waits(), std::vector<double>{LumoUpdater::checkInterval});
 }
 
+TEST_F(Updater, GoingEndsTheDailyWait) {
+    settings.setValue("lastUpdateCheck", schedule.now());
+    auto updater = make(valid);
+    updater->start();
+    ASSERT_EQ(schedule.sleeping(), 1u);
+    updater.reset();
+    EXPECT_EQ(schedule.sleeping(), 0u);
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -28,7 +28,8 @@ public:
         const auto found = translations_.find(language + "|" + key);
         return found == translations_.end() ? std::nullopt : std::optional<Translation>(found->second);
     }
-    std::shared_ptr<const AppStrings> writeTranslations(const Translations&) const override {
+    std::shared_ptr<const AppStrings> writeTranslations(const Translations&,
+                                                        std::stop_token = {}) const override {
         return nullptr;
     }
     bool isProjectExport() const override { return true; }

@@ -2,6 +2,7 @@
 #include "apptext/LocalizationRunner.h"
 #include "apptext/XcodeProjectFixture.h"
 #include "base/LumoError.h"
+#include "fakes/ProcessEnded.h"
 #include "fakes/ScopedEnvironment.h"
 
 #include <csignal>
@@ -30,18 +31,7 @@ protected:
     bool logsLeft() const { return !fs::is_empty(temp.file("tmp")); }
 };
 
-// Whether the process is gone (or only waits to be reaped).
-bool processEnded(pid_t pid) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return true;
-        const auto state = line.find(") ");
-        if (state != std::string::npos && line[state + 2] == 'Z') return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the kill is already sent
-    }
-    return false;
-}
+using lumo::testing::processEnded;
 
 } // namespace
 

@@ -1,14 +1,21 @@
 #include "apptext/AppStringsSource.h"
+#include "apptext/AppTextDraftSource.h"
+#include "apptext/AppTextWriteReport.h"
 #include "apptext/ProjectStrings.h"
 #include "apptext/XcodeProjectFixture.h"
 #include "base/LumoError.h"
+#include "fakes/ProcessEnded.h"
+#include "store/StringDraft.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <stop_token>
+#include <thread>
 
 using lumo::AppStrings;
 using lumo::AppStringsSource;
+using lumo::AppTextDraftSource;
 using lumo::LumoError;
 using lumo::ProjectStrings;
 using lumo::XLIFF;
@@ -110,6 +117,37 @@ TEST_F(ProjectWrites, KeepsWhatWasImportedBeforeAFailingLanguage) {
     EXPECT_EQ(imported(), (std::vector<std::string>{"de", "fr", "fr"}));
     EXPECT_EQ(packageTarget("de", "Hello"), "Hallo");
     EXPECT_EQ(packageTarget("fr", "Hello"), std::nullopt);
+}
+
+TEST_F(ProjectWrites, AStopEndsTheImportWithItsProcessGroupAndExportsNothingAfter) {
+    useRunner(fakeXcrun(), 30);
+    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
+    environment("FAKE_XCRUN_HANG_ONLY", "-importLocalizations");
+    const lumo::StringDraft draft{"de", "Hello", "Hallo", "Hello", "claude"};
+    const std::map<std::string, AppTextDraftSource> sources{
+        {AppTextDraftSource::settingKey("de", "Hello"),
+         AppTextDraftSource::make(*drafted, *drafted->entry("Hello", "de"), draft)}};
+    std::stop_source stop;
+    std::thread stopper([this, &stop] {
+        // Once the import runs (its child wrote its pid); never later than a few seconds.
+        for (int attempt = 0; attempt < 2000 && contents(temp.file("child.pid")).empty(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+    });
+    const auto report = drafted->writeDrafts({draft}, sources, "app", stop.get_token());
+    stopper.join();
+
+    EXPECT_EQ(report.results,
+              (std::vector<lumo::AppTextWriteResult>{
+                  {"de", "Hello", "Unexpected data: xcodebuild -importLocalizations was stopped."}}));
+    const std::string child = contents(temp.file("child.pid"));
+    ASSERT_FALSE(child.empty());
+    EXPECT_TRUE(lumo::testing::processEnded(std::stoi(child)));
+    // Neither a second attempt nor the read-back after the failure starts the tool again.
+    const auto runList = runs();
+    ASSERT_FALSE(runList.empty());
+    EXPECT_TRUE(runList.back().starts_with("-importLocalizations|")) << runList.back();
+    EXPECT_EQ(imported().size(), 1u);
 }
 
 TEST_F(ProjectWrites, BringsOnlyTheImportedLanguageIntoCatalogs) {

@@ -58,11 +58,15 @@ AppModel::AppModel(Services services, QObject* parent)
 
 AppModel::~AppModel() {
     // Work still running reads the store and the clients; it ends before they go. Every network call,
-    // wait and sign-in is stopped first, so closing the window never waits them out.
+    // wait and sign-in is stopped first, so closing the window never waits them out. The stops wake
+    // the model's sleeping loops, which see them and end here.
     quit_.request_stop();
     vantor_->cancel();
     keywordPassStop_.request_stop();
     dailyTimerStop_.request_stop();
+    // Every operation still waiting on a worker ends now, while all it may touch is still there:
+    // left waiting, its frame would never be resumed nor freed.
+    workers_->close();
     // A running agent program and everything it started end with the window.
     releaseAgent_.reset();
     workers_.reset();

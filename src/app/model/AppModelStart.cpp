@@ -81,7 +81,7 @@ QCoro::Task<> AppModel::releaseWatchLoop(QPointer<AppModel> self) {
     const std::stop_token modelGone = self->quit_.get_token();
     for (;;) {
         co_await schedule.sleep(releaseWatchInterval, modelGone);
-        if (!self) co_return;
+        if (!self || modelGone.stop_requested()) co_return;
         co_await self->checkReleasesIfDue();
         if (!self) co_return;
         co_await self->checkPendingVersions(25 * scheduleMinute);

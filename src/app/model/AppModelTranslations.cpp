@@ -105,8 +105,11 @@ QCoro::Task<> AppModel::writeTranslations() {
     try {
         const auto snapshots =
             co_await workers_->run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
-        AppTextWriteReport report = co_await workers_->runLong(
-            [&source, &drafts, &snapshots, &appID] { return source->writeDrafts(drafts, snapshots, appID); });
+        // The token is taken on the worker, as for the export: a quit ends the import's tool.
+        const std::stop_source* quit = &quit_;
+        AppTextWriteReport report = co_await workers_->runLong([&source, &drafts, &snapshots, &appID, quit] {
+            return source->writeDrafts(drafts, snapshots, appID, quit->get_token());
+        });
         std::vector<AppTextWriteResult> problems;
         for (const AppTextWriteResult& result : report.results)
             if (!result.written()) problems.push_back(result);

@@ -37,7 +37,7 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     double lastReload = -1e300;
     for (;;) {
         co_await schedule.sleep(watchTick, modelGone);
-        if (!self) co_return;
+        if (!self || modelGone.stop_requested()) co_return;
         bool changedTick = false;
         try {
             LumoStore* store = self->store_.get();

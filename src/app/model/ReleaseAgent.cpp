@@ -89,8 +89,11 @@ WorkerPool::Call<std::vector<AgentActivity>> newestActivity(WorkerPool& workers,
     return workers.run([&store, appID, limit] { return store.agentActivity(appID, limit); });
 }
 
-QCoro::Task<> killAfterGrace(Schedule& schedule, std::shared_ptr<AgentProcess> process) {
-    co_await schedule.sleep(ReleaseAgent::killGrace, {});
+QCoro::Task<> killAfterGrace(Schedule& schedule, std::shared_ptr<AgentProcess> process,
+                             std::stop_token closing) {
+    co_await schedule.sleep(ReleaseAgent::killGrace, closing);
+    // On close the runner's destructor ends its program, grace and all.
+    if (closing.stop_requested()) co_return;
     if (!process->exitStatus()) process->signalGroup(SIGKILL);
 }
 
@@ -106,8 +109,9 @@ ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& 
 }
 
 ReleaseAgent::~ReleaseAgent() {
-    closing_.request_stop();
     if (process_ && !process_->exitStatus()) process_->end(killGrace);
+    // Wakes the run's waits: it sees the close and ends here, not in a later turn that never comes.
+    closing_.request_stop();
     if (!passFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(passFolder_, ignored);
@@ -200,7 +204,7 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
 void ReleaseAgent::killLater(std::shared_ptr<AgentProcess> process) {
     if (!process || process->exitStatus()) return;
     process->signalGroup(SIGTERM);
-    killAfterGrace(schedule_, std::move(process));
+    killAfterGrace(schedule_, std::move(process), closing_.get_token());
 }
 
 QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> prompt, bool performanceOnly,

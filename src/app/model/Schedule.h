@@ -11,7 +11,10 @@ namespace lumo {
 // six-hour timer, the updater). Injected into the model so that tests move time by hand.
 class Schedule : public Clock {
 public:
-    // Resumes on the GUI thread once `seconds` have passed, or soon after `stop` is requested.
+    // Resumes on the GUI thread once `seconds` have passed. A stop requested on the GUI thread
+    // resumes it before the request returns (so an owner's destructor ends its waiting loops while
+    // it still exists); a stop requested elsewhere resumes it soon after. Every caller checks its
+    // token after waking: the owner may be in its destructor.
     virtual QCoro::Task<> sleep(double seconds, const std::stop_token& stop) = 0;
 };
 

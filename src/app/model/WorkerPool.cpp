@@ -1,5 +1,7 @@
 #include "app/model/WorkerPool.h"
 
+#include <algorithm>
+
 namespace lumo {
 
 WorkerPool::WorkerPool(QObject& owner, int threads) : owner_(owner) {
@@ -14,12 +16,34 @@ WorkerPool::WorkerPool(QObject& owner, int threads) : owner_(owner) {
 }
 
 WorkerPool::~WorkerPool() {
+    close();
+}
+
+void WorkerPool::close() {
+    if (closed_) return;
+    closed_ = true;
     threads_.clear();
     long_.clear();
     threads_.waitForDone();
     long_.waitForDone();
-    // Settings writes already made in the window are kept: the queued ones still run.
     ordered_.waitForDone();
+    // The queued resumptions of finished work find their waiters gone and do nothing. An operation
+    // unwinding here may await another call, which throws at once and adds no waiter.
+    while (!waiters_->empty()) {
+        Waiter* waiter = waiters_->back();
+        waiters_->pop_back();
+        waiter->closed = true;
+        waiter->handle.resume();
+    }
+}
+
+void WorkerPool::resumeIfWaiting(const std::weak_ptr<Waiters>& waiters, Waiter* waiter) {
+    const std::shared_ptr<Waiters> live = waiters.lock();
+    if (!live) return;
+    const auto found = std::find(live->begin(), live->end(), waiter);
+    if (found == live->end()) return;
+    live->erase(found);
+    waiter->handle.resume();
 }
 
 } // namespace lumo

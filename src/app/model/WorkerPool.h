@@ -6,38 +6,58 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace lumo {
 
 // The threads that run the model's core calls (store, network, trackers). A model operation
 // `co_await`s `run(work)`: the work runs on a pool thread and the operation resumes on the GUI
-// thread with its result, or with its exception rethrown. The pool's owner must outlive every
-// call: its destructor waits for running work, and a resumption queued for an owner that is gone
-// is dropped with the owner's events. Work given to `inOrder` (the owner's settings writes) runs on
-// one thread of its own, one call at a time in the order the calls were made, so the last switch
-// the owner made is the one the store keeps. Work that blocks for long (a keyword pass under its rate
-// limits, a browser sign-in, an export, a processing wait) goes to `runLong`, a lane of its own, so
-// quick reads never queue behind it.
+// thread with its result, or with its exception rethrown. Work given to `inOrder` (the owner's
+// settings writes) runs on one thread of its own, one call at a time in the order the calls were
+// made, so the last switch the owner made is the one the store keeps. Work that blocks for long (a
+// keyword pass under its rate limits, a browser sign-in, an export, a processing wait) goes to
+// `runLong`, a lane of its own, so quick reads never queue behind it.
+//
+// The owner closes the pool first thing in its destructor, after stopping its calls' tokens: every
+// operation still waiting on a call then ends there and then (see `close`), so none is left
+// suspended for ever with its frame.
 class WorkerPool {
 public:
     static constexpr int longThreads = 6;
+
+    // Thrown out of a call's `co_await` once the pool is closed. On purpose not a std::exception:
+    // the operations' own error handling lets it pass, so each unwinds to its end.
+    struct Closed {};
 
     WorkerPool(QObject& owner, int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    template <typename Result> class Call {
+    // A suspended operation's place in the pool; touched on the GUI thread only.
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        bool closed = false;
+    };
+    using Waiters = std::vector<Waiter*>;
+
+    template <typename Result> class Call : private Waiter {
     public:
         Call(WorkerPool& pool, QThreadPool& lane, std::function<Result()> work)
             : pool_(pool), lane_(lane), work_(std::move(work)) {}
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            ++pool_.inFlight_;
-            lane_.start([this, handle] {
+        bool await_ready() noexcept {
+            closed = pool_.closed_;
+            return closed;
+        }
+        void await_suspend(std::coroutine_handle<> suspended) {
+            handle = suspended;
+            pool_.waiters_->push_back(this);
+            std::weak_ptr<Waiters> waiters = pool_.waiters_;
+            lane_.start([this, waiters = std::move(waiters), owner = &pool_.owner_] {
                 try {
                     if constexpr (std::is_void_v<Result>)
                         work_();
@@ -46,18 +66,12 @@ public:
                 } catch (...) {
                     error_ = std::current_exception();
                 }
-                QObject* owner = &pool_.owner_;
-                int* inFlight = &pool_.inFlight_;
                 QMetaObject::invokeMethod(
-                    owner,
-                    [handle, inFlight] {
-                        --*inFlight;
-                        handle.resume();
-                    },
-                    Qt::QueuedConnection);
+                    owner, [this, waiters] { resumeIfWaiting(waiters, this); }, Qt::QueuedConnection);
             });
         }
         Result await_resume() {
+            if (closed) throw Closed{};
             if (error_) std::rethrow_exception(error_);
             if constexpr (!std::is_void_v<Result>) return std::move(*result_);
         }
@@ -81,17 +95,27 @@ public:
         return Call<std::invoke_result_t<Work>>(*this, ordered_, std::move(work));
     }
 
+    // Drops the calls not started yet (but the ordered ones: settings writes already made in the
+    // window are kept), waits for the running ones, which the owner has stopped through their
+    // tokens, and resumes every waiting operation with Closed. Calls made later throw Closed at
+    // once. Blocks only as long as the running work takes to see its stop.
+    void close();
+
     // Calls started and not yet resumed on the GUI thread.
-    int inFlight() const { return inFlight_; }
+    int inFlight() const { return static_cast<int>(waiters_->size()); }
     QThreadPool& threads() { return threads_; }
     QThreadPool& longLane() { return long_; }
 
 private:
+    // Resumes the waiter unless the pool already ended it (or is gone).
+    static void resumeIfWaiting(const std::weak_ptr<Waiters>& waiters, Waiter* waiter);
+
     QObject& owner_;
     QThreadPool threads_;
     QThreadPool long_;
     QThreadPool ordered_; // one thread: first in, first out
-    int inFlight_ = 0; // touched on the GUI thread only
+    std::shared_ptr<Waiters> waiters_ = std::make_shared<Waiters>();
+    bool closed_ = false;
 };
 
 } // namespace lumo

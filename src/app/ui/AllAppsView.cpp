@@ -261,7 +261,8 @@ QWidget* AllAppsView::makeTableCard() {
 void AllAppsView::replaceHeaderRow() {
     if (!tableCard_) return;
     QWidget* fresh = makeHeaderRow();
-    static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
+    // The layout hands back the old row's item: it is ours to delete.
+    delete static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
     delete headerRow_;
     headerRow_ = fresh;
     headerRow_->show();

@@ -20,9 +20,10 @@ LumoUpdater::LumoUpdater(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), worker_(std::make_unique<WorkerPool>(*this, 1)) {}
 
 LumoUpdater::~LumoUpdater() {
-    // A download under way ends now rather than holding the quit until it finishes.
+    // A download under way ends now rather than holding the quit until it finishes, and the daily
+    // wait wakes; the checks see the stop and end here.
     stop_.request_stop();
-    worker_.reset();
+    worker_->close();
 }
 
 void LumoUpdater::start() {
@@ -54,18 +55,18 @@ void LumoUpdater::setCanCheck(bool value) {
 
 QCoro::Task<> LumoUpdater::dailyChecks(QPointer<LumoUpdater> self) {
     Schedule& schedule = *self->services_.schedule;
-    const std::stop_token never; // the daily checks run for the life of the updater
+    const std::stop_token stop = self->stop_.get_token();
     for (;;) {
         const double last = self->services_.settings->value(lastUpdateCheckKey, 0.0).toDouble();
         const double wait = last + checkInterval - schedule.now();
         if (wait > 0) {
-            co_await schedule.sleep(wait, never);
-            if (!self) co_return;
+            co_await schedule.sleep(wait, stop);
+            if (!self || stop.stop_requested()) co_return;
         }
         if (self->canCheck_) co_await self->runCheck(false);
         if (!self) co_return;
-        co_await schedule.sleep(checkInterval, never);
-        if (!self) co_return;
+        co_await schedule.sleep(checkInterval, stop);
+        if (!self || stop.stop_requested()) co_return;
     }
 }
 

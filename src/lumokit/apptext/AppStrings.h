@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,16 +50,19 @@ public:
                                                    const std::string& language) const = 0;
     // Reads the source afresh, checks every text against it before writing any, writes them all
     // as "translated", and returns the source read again. A refused text throws LumoError::badData
-    // "<key>: <reason>" and nothing is written.
-    virtual std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations) const = 0;
+    // "<key>: <reason>" and nothing is written. A stop request ends a project's export or import at
+    // once (LumoError::badData "xcodebuild <action> was stopped.").
+    virtual std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations,
+                                                                std::stop_token stop = {}) const = 0;
     // True for an Xcode project's export, false for a String Catalog.
     virtual bool isProjectExport() const = 0;
 
     // Writes the drafts whose snapshot still matches the freshly read source, verifies them, and
-    // reports every draft; only a failing first read of the source throws.
+    // reports every draft; only a failing first read of the source throws. The stop reaches every
+    // run of xcodebuild the write makes.
     AppTextWriteReport writeDrafts(const std::vector<StringDraft>& drafts,
                                    const std::map<std::string, AppTextDraftSource>& sources,
-                                   const std::string& appID) const;
+                                   const std::string& appID, std::stop_token stop = {}) const;
 
     static StringCatalogCoverage coverage(const AppStrings& strings, const std::string& language);
     // The entries without variations that have no translation or one that waits for review.

@@ -65,8 +65,8 @@ bool isWrittenIn(const AppStrings& strings, const StringDraft& draft, const AppT
 
 AppTextWriteReport AppStrings::writeDrafts(const std::vector<StringDraft>& drafts,
                                            const std::map<std::string, AppTextDraftSource>& sources,
-                                           const std::string& appID) const {
-    const auto fresh = AppStringsSource::open(path(), appID, languagesWith(drafts, languages()), true);
+                                           const std::string& appID, std::stop_token stop) const {
+    const auto fresh = AppStringsSource::open(path(), appID, languagesWith(drafts, languages()), true, stop);
 
     // Language by language in ascending order, each language's drafts in the order given.
     std::vector<const StringDraft*> ordered;
@@ -90,13 +90,13 @@ AppTextWriteReport AppStrings::writeDrafts(const std::vector<StringDraft>& draft
         translations[draft->language][draft->key] = draft->value;
     std::optional<std::string> failure;
     try {
-        report.catalog = fresh->writeTranslations(translations);
+        report.catalog = fresh->writeTranslations(translations, stop);
     } catch (const std::exception& error) {
         failure = error.what();
         // Part of a project write may have landed before the failure: what reads back was written.
         try {
             report.catalog =
-                AppStringsSource::open(path(), appID, languagesWith(drafts, fresh->languages()), true);
+                AppStringsSource::open(path(), appID, languagesWith(drafts, fresh->languages()), true, stop);
         } catch (const std::exception&) {
             report.catalog = fresh;
             for (const StringDraft* draft : toWrite)

@@ -55,7 +55,8 @@ public:
     std::optional<Translation> translation(const std::string& key, const std::string& language) const override;
     // Exports afresh under the project's lock, checks every text, writes them into the export and
     // imports it language by language (ascending), then returns the project exported again.
-    std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations) const override;
+    std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations,
+                                                        std::stop_token stop = {}) const override;
     bool isProjectExport() const override { return true; }
 
     const std::string& appID() const { return appID_; }

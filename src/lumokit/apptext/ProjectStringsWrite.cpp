@@ -99,7 +99,8 @@ void ProjectStrings::applyTranslations(const std::map<std::string, std::string>&
     }
 }
 
-std::shared_ptr<const AppStrings> ProjectStrings::writeTranslations(const Translations& translations) const {
+std::shared_ptr<const AppStrings> ProjectStrings::writeTranslations(const Translations& translations,
+                                                                    std::stop_token stop) const {
     ProjectLock lock(normalizedPath(path_));
     lock.acquire();
     std::set<std::string> languages;
@@ -109,7 +110,7 @@ std::shared_ptr<const AppStrings> ProjectStrings::writeTranslations(const Transl
         languages.insert(language);
     const std::vector<std::string> written(languages.begin(), languages.end());
 
-    const auto fresh = load(path_, appID_, written, true);
+    const auto fresh = load(path_, appID_, written, true, stop);
     for (const auto& [language, texts] : translations)
         for (const auto& [key, text] : texts)
             if (const auto problem = projectWriteProblem(*fresh, *this, language, key, text))
@@ -126,10 +127,10 @@ std::shared_ptr<const AppStrings> ProjectStrings::writeTranslations(const Transl
         applyTranslations(texts, xliff);
         XLIFF::write(document, *xliff.doc);
         const CatalogSnapshot before = catalogSnapshot(projectFolder);
-        runner->importLocalizations(path_, package);
+        runner->importLocalizations(path_, package, stop);
         mergeImportedCatalogs(language, before, projectFolder);
     }
-    return load(path_, appID_, written, true);
+    return load(path_, appID_, written, true, stop);
 }
 
 } // namespace lumo

@@ -50,7 +50,9 @@ public:
     std::optional<std::string> lockReason(const std::string& key, const std::string& language) const override;
     std::optional<Translation> translation(const std::string& key,
                                            const std::string& language) const override;
-    std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations) const override;
+    // Runs no tool: the stop is not needed.
+    std::shared_ptr<const AppStrings> writeTranslations(const Translations& translations,
+                                                        std::stop_token stop = {}) const override;
     bool isProjectExport() const override { return false; }
 
     // Text checks shared by everything that counts, checks or writes app text.

@@ -51,7 +51,8 @@ OrderedJSON translatedLocalization(const std::string& text) {
 // and an agent's server) never lose each other's translations. Only the changed entries are read
 // into trees; the others are copied as they stand. When the file is still the one this snapshot was
 // read from, the snapshot returned is this one with the changed entries read again.
-std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Translations& translations) const {
+std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Translations& translations,
+                                                                   std::stop_token) const {
     const CatalogFile file = CatalogFile::forWriting(path_);
     const CatalogFile::Lock lock(file);
     CatalogFile::Stamp stamp;
