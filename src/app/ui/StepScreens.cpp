@@ -3,6 +3,7 @@
 #include "app/ui/StepPlaceholder.h"
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
 #include <array>
@@ -21,6 +22,10 @@ QWidget* languages(Step, AppModel& model, const TrackedApp& app) {
     return new LanguagesScreen(model, app);
 }
 
+QWidget* screenshots(Step, AppModel& model, const TrackedApp& app) {
+    return new ScreenshotsScreen(model, app);
+}
+
 QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
     return new ShipScreen(model, app);
 }
@@ -35,7 +40,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     overview,    // overview
     placeholder, // english
     languages,   // languages
-    placeholder, // screenshots
+    screenshots, // screenshots
     placeholder, // appText
     placeholder, // pricing
     ship,        // ship
