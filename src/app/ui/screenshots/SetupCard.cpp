@@ -59,6 +59,8 @@ public:
         auto* label = new ThemedLabel(name, ColorToken::text, Theme::font(TextStyle::caption), this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label, 0, Qt::AlignHCenter);
+        // A button takes no height from its layout on its own.
+        setFixedSize(column->sizeHint());
     }
     const std::string& id() const { return id_; }
     void setChosen(bool chosen) {
