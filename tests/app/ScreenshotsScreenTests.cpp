@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -67,6 +68,15 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     ASSERT_TRUE(pill);
     EXPECT_TRUE(pill->isVisibleTo(screen.get()));
     EXPECT_EQ(pill->text(), "Not made yet");
+
+    // "Check now" says it is checking until the worker's check ends.
+    ActionButton& check = screen->setupCard().checkButton();
+    QTest::mouseClick(&check, Qt::LeftButton);
+    EXPECT_FALSE(check.isEnabled());
+    EXPECT_EQ(check.text(), "Checking…");
+    settle();
+    EXPECT_TRUE(check.isEnabled());
+    EXPECT_EQ(check.text(), "Check now");
 }
 
 TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {

@@ -198,10 +198,9 @@ QWidget* SetupCard::setsCard(QWidget* parent) {
     auto* show = new ActionButton(tr("Show folder"), ActionButton::Style::bordered, card);
     connect(show, &QPushButton::clicked, this, [this] { screen_.openFolder(); });
     header->addWidget(show);
-    auto* check = new ActionButton(tr("Check now"), ActionButton::Style::bordered, card);
-    check->setObjectName(QStringLiteral("checkNow"));
-    connect(check, &QPushButton::clicked, this, [this] { screen_.checkNow(); });
-    header->addWidget(check);
+    check_ = new ActionButton(tr("Check now"), ActionButton::Style::bordered, card);
+    connect(check_, &QPushButton::clicked, this, [this] { screen_.checkNow(); });
+    header->addWidget(check_);
     card->content().addLayout(header);
     auto* grid = new QWidget(card);
     setsGrid_ = new QGridLayout(grid);
@@ -240,6 +239,9 @@ void SetupCard::refreshSets() {
     const ScreenshotBrief brief = screen_.brief();
     const auto& report = screen_.report();
     setsHeader_->setText(setupText(ScreenshotSetTexts::header(brief.languages.size(), brief.devices.size())));
+    // A check of a large folder takes a moment on its worker; the button says so until it ends.
+    check_->setEnabled(!screen_.checking());
+    check_->setText(screen_.checking() ? tr("Checking…") : tr("Check now"));
     // A grid of a few languages by a few devices, laid out anew when the check or the choices change.
     setupClear(*setsGrid_);
     QWidget* grid = setsGrid_->parentWidget();

@@ -9,6 +9,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class ActionButton;
 class Disclosure;
 class Pill;
 class PresetPill;
@@ -23,6 +24,7 @@ public:
     explicit SetupCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
 
     Disclosure& disclosure() { return *disclosure_; }
+    ActionButton& checkButton() { return *check_; }
     // Follows a change of the choices, the listing or the folder check.
     void refresh();
 
@@ -40,6 +42,7 @@ private:
     ThemedLabel* styleDescription_;
     std::vector<QWidget*> templateButtons_;
     ThemedLabel* setsHeader_;
+    ActionButton* check_;
     QGridLayout* setsGrid_;
     QVBoxLayout* problems_;
     QVBoxLayout* sizes_;
