@@ -6,6 +6,7 @@
 #include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/pricing/PricingScreen.h"
 #include "app/ui/review/ReviewScreen.h"
+#include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/ship/ShipScreen.h"
 
 #include <array>
@@ -36,6 +37,10 @@ QWidget* review(Step, AppModel& model, const TrackedApp& app) {
     return new ReviewScreen(model, app);
 }
 
+QWidget* screenshots(Step, AppModel& model, const TrackedApp& app) {
+    return new ScreenshotsScreen(model, app);
+}
+
 QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
     return new ShipScreen(model, app);
 }
@@ -50,7 +55,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     overview,     // overview
     mainLanguage, // english
     languages,    // languages
-    placeholder,  // screenshots
+    screenshots,  // screenshots
     placeholder,  // appText
     pricing,      // pricing
     ship,         // ship

@@ -1,0 +1,162 @@
+#include "app/ui/screenshots/GalleryCard.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/PresetPill.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/ThumbnailDelegate.h"
+#include "app/ui/desktop/DesktopActions.h"
+#include "screenshots/ScreenshotDevice.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+constexpr int galleryModifiedRole = Qt::UserRole + 1;
+
+QString galleryText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void galleryClear(QLayout& layout) {
+    while (auto* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// One device's images in a row, each fitted to the device's shape at the strip's height.
+QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<ScreenshotGallery::Image>& images,
+                        QWidget* parent) {
+    const int height = device.orientation == "landscape" ? 140 : 260;
+    const ScreenshotDevice::Size size =
+        device.sizes.empty() ? ScreenshotDevice::Size{9, 19} : device.sizes.front();
+    const double aspect =
+        static_cast<double>(size.first) / static_cast<double>(std::max<int64_t>(size.second, 1));
+    const QSize cell(static_cast<int>(height * aspect) + 4, height + 4);
+    auto* view = new QListView(parent);
+    auto* items = new QStandardItemModel(view);
+    for (const ScreenshotGallery::Image& image : images) {
+        auto* item = new QStandardItem;
+        const QString path = galleryText(image.path);
+        item->setData(path, Qt::UserRole);
+        item->setData(static_cast<qlonglong>(image.modified), galleryModifiedRole);
+        item->setToolTip(QFileInfo(path).fileName());
+        item->setSizeHint(cell);
+        item->setEditable(false);
+        items->appendRow(item);
+    }
+    view->setModel(items);
+    view->setItemDelegate(
+        new ThumbnailDelegate(ImageLoader::shared(), Qt::UserRole, galleryModifiedRole, view));
+    view->setFlow(QListView::LeftToRight);
+    view->setWrapping(false);
+    view->setSpacing(4);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFixedHeight(cell.height() + 6 * 2 + 14);
+    view->viewport()->setAutoFillBackground(false);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QObject::connect(view, &QListView::clicked, view, [](const QModelIndex& index) {
+        DesktopActions::openURL(QUrl::fromLocalFile(index.data(Qt::UserRole).toString()));
+    });
+    return view;
+}
+
+} // namespace
+
+GalleryCard::GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
+    content().setSpacing(10);
+    auto* header = new QHBoxLayout;
+    title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
+    header->addWidget(title_);
+    header->addStretch(1);
+    kind_ = new SegmentedPicker({tr("Finished"), tr("Captures")}, 0, this);
+    kind_->setFixedWidth(180);
+    connect(kind_, &SegmentedPicker::picked, this,
+            [this](int index) { screen_.setShowCaptures(index == 1); });
+    header->addWidget(kind_);
+    menu_ = new QComboBox(this);
+    menu_->setFixedWidth(240);
+    connect(menu_, &QComboBox::activated, this,
+            [this](int index) { screen_.setGalleryLocale(menu_->itemData(index).toString().toStdString()); });
+    header->addWidget(menu_);
+    content().addLayout(header);
+    pills_ = new QWidget(this);
+    new FlowLayout(6, pills_);
+    content().addWidget(pills_);
+    auto* strips = new QWidget(this);
+    strips_ = new QVBoxLayout(strips);
+    strips_->setContentsMargins(0, 0, 0, 0);
+    strips_->setSpacing(10);
+    content().addWidget(strips);
+    refresh();
+}
+
+void GalleryCard::refresh() {
+    const auto& gallery = screen_.gallery();
+    const bool captures = gallery && gallery->showsCaptures(screen_.showCaptures());
+    const std::vector<std::string> none;
+    const auto& locales = gallery ? gallery->locales(captures) : none;
+    const auto shown =
+        ScreenshotGallery::shownLocale(locales, screen_.galleryLocale(), screen_.app().primaryLocale);
+    setVisible(shown.has_value());
+    if (!shown) return;
+    title_->setText(captures ? tr("App captures") : tr("Finished screenshots"));
+    kind_->setVisible(!gallery->finishedLocales.empty() && !gallery->capturedLocales.empty());
+    kind_->segment(captures ? 1 : 0).setChecked(true);
+    showLocales(locales, *shown);
+    showStrips(captures, *shown);
+}
+
+void GalleryCard::showLocales(const std::vector<std::string>& locales, const std::string& shown) {
+    const auto control = ScreenshotGallery::localeControl(locales.size());
+    menu_->setVisible(control == ScreenshotGallery::LocaleControl::menu);
+    pills_->setVisible(control == ScreenshotGallery::LocaleControl::pills);
+    if (control == ScreenshotGallery::LocaleControl::menu) {
+        const QSignalBlocker quiet(menu_);
+        menu_->clear();
+        for (const std::string& locale : locales) {
+            menu_->addItem(galleryText(PlaceNames::languageName(locale) + " (" + locale + ")"),
+                           galleryText(locale));
+            if (locale == shown) menu_->setCurrentIndex(menu_->count() - 1);
+        }
+    }
+    auto& pills = *pills_->layout();
+    galleryClear(pills);
+    if (control != ScreenshotGallery::LocaleControl::pills) return;
+    for (const std::string& locale : locales) {
+        auto* pill = new PresetPill(galleryText(PlaceNames::languageName(locale)), locale == shown, pills_);
+        connect(pill, &QAbstractButton::clicked, this, [this, locale] { screen_.setGalleryLocale(locale); });
+        pills.addWidget(pill);
+    }
+}
+
+void GalleryCard::showStrips(bool captures, const std::string& locale) {
+    galleryClear(*strips_);
+    QWidget* holder = strips_->parentWidget();
+    for (const ScreenshotDevice& device : screen_.brief().devices) {
+        const auto& images = screen_.gallery()->images(captures, locale, device.id);
+        if (images.empty()) continue;
+        strips_->addWidget(new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
+                                           ColorToken::secondaryText, Theme::font(12, QFont::DemiBold),
+                                           holder));
+        strips_->addWidget(galleryStrip(device, images, holder));
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace lumo {
+
+class FlowLayout;
+class ScreenshotsScreenModel;
+class SegmentedPicker;
+class ThemedLabel;
+
+// The images in the screenshot folder for one language at a time: the finished screenshots or the
+// raw captures, a strip of thumbnails per chosen device; a click opens the file.
+class GalleryCard : public Card {
+    Q_OBJECT
+public:
+    explicit GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    void showLocales(const std::vector<std::string>& locales, const std::string& shown);
+    void showStrips(bool captures, const std::string& locale);
+
+    ScreenshotsScreenModel& screen_;
+    ThemedLabel* title_;
+    SegmentedPicker* kind_;
+    QComboBox* menu_;
+    QWidget* pills_;
+    QVBoxLayout* strips_;
+};
+
+} // namespace lumo

@@ -1,0 +1,300 @@
+#include "app/ui/screenshots/SetupCard.h"
+
+#include "app/model/ScreenshotSetTexts.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/PresetPill.h"
+#include "app/ui/components/TemplateMock.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "screenshots/ScreenshotTemplate.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+bool setupIsCore(const std::string& id) {
+    const auto& core = ScreenshotDevice::coreIDs();
+    return std::find(core.begin(), core.end(), id) != core.end();
+}
+
+void setupClear(QLayout& layout) {
+    while (auto* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QString setupText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A template's choice: its thumbnail and name, outlined in the accent while chosen.
+class TemplateChoice : public QAbstractButton {
+public:
+    TemplateChoice(const ScreenshotTemplate& entry, QWidget* parent)
+        : QAbstractButton(parent), id_(entry.id) {
+        setCursor(Qt::PointingHandCursor);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->setSpacing(6);
+        auto* mock = new TemplateMock(setupText(entry.id), Theme::color(ColorToken::accent), this);
+        mock->setFixedSize(96, 120);
+        mock->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(mock, 0, Qt::AlignHCenter);
+        const QString name =
+            setupText(entry.name) + (entry.id == ScreenshotTemplate::defaultID ? " (default)" : "");
+        auto* label = new ThemedLabel(name, ColorToken::text, Theme::font(TextStyle::caption), this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        // A button takes no height from its layout on its own.
+        setFixedSize(column->sizeHint());
+    }
+    const std::string& id() const { return id_; }
+    void setChosen(bool chosen) {
+        chosen_ = chosen;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(chosen_ ? Theme::color(ColorToken::accentFill) : Qt::transparent);
+        painter.setPen(QPen(Theme::color(chosen_ ? ColorToken::accent : ColorToken::border), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+
+private:
+    std::string id_;
+    bool chosen_ = false;
+};
+
+} // namespace
+
+SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(deviceRow(body));
+    column->addWidget(styleCard(body));
+    column->addWidget(setsCard(body));
+    auto* sizes = new Card(body);
+    sizes->content().setSpacing(6);
+    sizes->content().addWidget(
+        new ThemedLabel(tr("Sizes"), ColorToken::text, Theme::font(TextStyle::headline), sizes));
+    auto* sizeLines = new QWidget(sizes);
+    sizes_ = new QVBoxLayout(sizeLines);
+    sizes_->setContentsMargins(0, 0, 0, 0);
+    sizes_->setSpacing(6);
+    sizes->content().addWidget(sizeLines);
+    sizes->content().addWidget(new ThemedLabel(tr("1–10 images per display (portrait and landscape iPad "
+                                                  "share one set) · PNG or JPEG · no transparency"),
+                                               ColorToken::secondaryText, Theme::font(TextStyle::caption),
+                                               sizes));
+    column->addWidget(sizes);
+
+    disclosure_ = new Disclosure(tr("Set-up"), body, this);
+    disclosure_->label().setFont(Theme::font(TextStyle::headline));
+    auto* header = static_cast<QHBoxLayout*>(disclosure_->header().layout());
+    header->setSpacing(10);
+    header->setStretchFactor(&disclosure_->label(), 0);
+    summary_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout),
+                               &disclosure_->header());
+    summary_->setElided(true);
+    header->addWidget(summary_, 1);
+    pill_ = new Pill({}, Tone::none, &disclosure_->header());
+    header->addWidget(pill_);
+    content().addWidget(disclosure_);
+    refresh();
+}
+
+QWidget* SetupCard::deviceRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* flow = new FlowLayout(6, row);
+    auto* label =
+        new ThemedLabel(tr("Devices"), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), row);
+    label->setContentsMargins(0, 5, 4, 0);
+    flow->addWidget(label);
+    auto* more = new QMenu(row);
+    for (const ScreenshotDevice& device : ScreenshotDevice::all()) {
+        const std::string id = device.id;
+        if (setupIsCore(id)) {
+            auto* pill = new PresetPill(setupText(device.label), false, row);
+            pill->setToolTip(setupText(device.requirement));
+            pill->setProperty("deviceID", setupText(id));
+            connect(pill, &QAbstractButton::clicked, this,
+                    [this, id] { screen_.setDevice(id, !screen_.hasDevice(id)); });
+            flow->addWidget(pill);
+            devicePills_.push_back(pill);
+        } else {
+            QAction* action = more->addAction(setupText(device.label));
+            action->setCheckable(true);
+            action->setToolTip(setupText(device.requirement));
+            connect(action, &QAction::toggled, this, [this, id](bool on) {
+                if (on != screen_.hasDevice(id)) screen_.setDevice(id, on);
+            });
+            connect(more, &QMenu::aboutToShow, action, [this, action, id] {
+                const QSignalBlocker quiet(action);
+                action->setChecked(screen_.hasDevice(id));
+            });
+        }
+    }
+    auto* moreButton = new QToolButton(row);
+    moreButton->setText(tr("More"));
+    moreButton->setMenu(more);
+    moreButton->setPopupMode(QToolButton::InstantPopup);
+    moreButton->setAutoRaise(true);
+    flow->addWidget(moreButton);
+    return row;
+}
+
+QWidget* SetupCard::styleCard(QWidget* parent) {
+    auto* card = new Card(parent);
+    card->content().setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new ThemedLabel(tr("Style"), ColorToken::text, Theme::font(TextStyle::headline), card));
+    header->addStretch(1);
+    styleDescription_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), card);
+    styleDescription_->setWordWrap(true);
+    styleDescription_->setMaximumWidth(420);
+    styleDescription_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(styleDescription_);
+    card->content().addLayout(header);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const ScreenshotTemplate& entry : ScreenshotTemplate::all()) {
+        auto* choice = new TemplateChoice(entry, card);
+        const std::string id = entry.id;
+        connect(choice, &QAbstractButton::clicked, this, [this, id] { screen_.setTemplate(id); });
+        row->addWidget(choice);
+        templateButtons_.push_back(choice);
+    }
+    row->addStretch(1);
+    card->content().addLayout(row);
+    return card;
+}
+
+QWidget* SetupCard::setsCard(QWidget* parent) {
+    auto* card = new Card(parent);
+    card->content().setSpacing(8);
+    auto* header = new QHBoxLayout;
+    setsHeader_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), card);
+    header->addWidget(setsHeader_);
+    header->addStretch(1);
+    auto* show = new ActionButton(tr("Show folder"), ActionButton::Style::bordered, card);
+    connect(show, &QPushButton::clicked, this, [this] { screen_.openFolder(); });
+    header->addWidget(show);
+    check_ = new ActionButton(tr("Check now"), ActionButton::Style::bordered, card);
+    connect(check_, &QPushButton::clicked, this, [this] { screen_.checkNow(); });
+    header->addWidget(check_);
+    card->content().addLayout(header);
+    auto* grid = new QWidget(card);
+    setsGrid_ = new QGridLayout(grid);
+    setsGrid_->setContentsMargins(0, 0, 0, 0);
+    setsGrid_->setHorizontalSpacing(14);
+    setsGrid_->setVerticalSpacing(8);
+    card->content().addWidget(grid);
+    auto* problems = new QWidget(card);
+    problems_ = new QVBoxLayout(problems);
+    problems_->setContentsMargins(0, 0, 0, 0);
+    problems_->setSpacing(2);
+    card->content().addWidget(problems);
+    return card;
+}
+
+void SetupCard::refresh() {
+    const ScreenshotBrief brief = screen_.brief();
+    summary_->setText(setupText(ScreenshotSetTexts::setupSummary(brief, screen_.templateID())));
+    const auto& report = screen_.report();
+    pill_->setVisible(report.has_value());
+    if (report) {
+        const PillText pill = ScreenshotSetTexts::setupPill(*report);
+        pill_->set(setupText(pill.text), pill.tone);
+    }
+    for (PresetPill* pill : devicePills_)
+        pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()));
+    styleDescription_->setText(setupText(ScreenshotSetTexts::templateDescription(screen_.templateID())));
+    for (QWidget* button : templateButtons_) {
+        auto* choice = static_cast<TemplateChoice*>(button);
+        choice->setChosen(choice->id() == screen_.templateID());
+    }
+    refreshSets();
+}
+
+void SetupCard::refreshSets() {
+    const ScreenshotBrief brief = screen_.brief();
+    const auto& report = screen_.report();
+    setsHeader_->setText(setupText(ScreenshotSetTexts::header(brief.languages.size(), brief.devices.size())));
+    // A check of a large folder takes a moment on its worker; the button says so until it ends.
+    check_->setEnabled(!screen_.checking());
+    check_->setText(screen_.checking() ? tr("Checking…") : tr("Check now"));
+    // A grid of a few languages by a few devices, laid out anew when the check or the choices change.
+    setupClear(*setsGrid_);
+    QWidget* grid = setsGrid_->parentWidget();
+    int row = 0;
+    for (const ScreenshotBrief::Language& language : brief.languages) {
+        auto* names = new QVBoxLayout;
+        names->setSpacing(0);
+        names->addWidget(new ThemedLabel(setupText(language.language), ColorToken::text,
+                                         Theme::font(TextStyle::callout, QFont::DemiBold), grid));
+        names->addWidget(new ThemedLabel(setupText(language.locale), ColorToken::secondaryText,
+                                         Theme::font(TextStyle::caption), grid));
+        setsGrid_->addLayout(names, row, 0, Qt::AlignTop);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(1);
+        auto* subtitle =
+            new ThemedLabel(language.subtitle ? setupText(*language.subtitle) : tr("No subtitle yet"),
+                            ColorToken::text, Theme::font(TextStyle::callout), grid);
+        subtitle->setWordWrap(true);
+        words->addWidget(subtitle);
+        if (!language.searchWords.empty()) {
+            auto* line = new ThemedLabel(setupText(ScreenshotSetTexts::searchWordsLine(language.searchWords)),
+                                         ColorToken::secondaryText, Theme::font(TextStyle::caption), grid);
+            line->setWordWrap(true);
+            words->addWidget(line);
+        }
+        setsGrid_->addLayout(words, row, 1, Qt::AlignTop);
+        int column = 2;
+        for (const ScreenshotDevice& device : brief.devices) {
+            const PillText cell =
+                ScreenshotSetTexts::setCell(report ? &*report : nullptr, language.locale, device.id);
+            setsGrid_->addWidget(new Pill(setupText(cell.text), cell.tone, grid), row, column++,
+                                 Qt::AlignTop);
+        }
+        ++row;
+    }
+    setsGrid_->setColumnStretch(1, 1);
+    setupClear(*problems_);
+    if (report)
+        for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {
+            auto* label = new ThemedLabel(setupText(line), ColorToken::badText,
+                                          Theme::font(TextStyle::caption), problems_->parentWidget());
+            label->setWordWrap(true);
+            problems_->addWidget(label);
+        }
+    problems_->parentWidget()->setVisible(problems_->count() > 0);
+    setupClear(*sizes_);
+    for (const ScreenshotDevice& device : brief.devices) {
+        auto* line =
+            new ThemedLabel(setupText(ScreenshotSetTexts::sizeLine(device)), ColorToken::secondaryText,
+                            Theme::font(TextStyle::callout), sizes_->parentWidget());
+        line->setWordWrap(true);
+        sizes_->addWidget(line);
+    }
+}
+
+} // namespace lumo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+
+#include <vector>
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace lumo {
+
+class ActionButton;
+class Disclosure;
+class Pill;
+class PresetPill;
+class ScreenshotsScreenModel;
+class ThemedLabel;
+
+// The screenshot set-up: the devices and the style the renderer draws, summed up with the folder
+// check in one line; open, the sets report of the folder and the sizes each device needs.
+class SetupCard : public Card {
+    Q_OBJECT
+public:
+    explicit SetupCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
+
+    Disclosure& disclosure() { return *disclosure_; }
+    ActionButton& checkButton() { return *check_; }
+    // Follows a change of the choices, the listing or the folder check.
+    void refresh();
+
+private:
+    QWidget* deviceRow(QWidget* parent);
+    QWidget* styleCard(QWidget* parent);
+    QWidget* setsCard(QWidget* parent);
+    void refreshSets();
+
+    ScreenshotsScreenModel& screen_;
+    Disclosure* disclosure_;
+    ThemedLabel* summary_;
+    Pill* pill_;
+    std::vector<PresetPill*> devicePills_;
+    ThemedLabel* styleDescription_;
+    std::vector<QWidget*> templateButtons_;
+    ThemedLabel* setsHeader_;
+    ActionButton* check_;
+    QGridLayout* setsGrid_;
+    QVBoxLayout* problems_;
+    QVBoxLayout* sizes_;
+};
+
+} // namespace lumo

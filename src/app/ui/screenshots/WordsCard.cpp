@@ -1,0 +1,256 @@
+#include "app/ui/screenshots/WordsCard.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/ScreenshotWordsTexts.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+QString wordsText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void wordsClear(QLayout& layout) {
+    while (auto* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// One screenshot's words: its place, then the bold line and the small one under it.
+QWidget* wordCard(const ScreenshotCopy::Item& item, int number, bool backTranslations, QWidget* parent) {
+    auto* card = new CardSurface(parent);
+    card->setMinimumHeight(54);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(3);
+    column->addWidget(new ThemedLabel(wordsText(ScreenshotWordsTexts::placeLine(item, number)),
+                                      ColorToken::faintText,
+                                      Theme::font(TextStyle::caption2, QFont::DemiBold), card));
+    const bool back = backTranslations && item.backTranslation;
+    const std::string bold = back ? *item.backTranslation : ScreenshotWordsTexts::oneLine(item.headline);
+    const std::optional<std::string> small =
+        back ? std::optional(ScreenshotWordsTexts::oneLine(item.headline)) : item.subheadline;
+    auto* first = new ThemedLabel(wordsText(bold), ColorToken::text,
+                                  Theme::font(TextStyle::callout, QFont::DemiBold), card);
+    first->setWordWrap(true);
+    column->addWidget(first);
+    if (small) {
+        auto* second = new ThemedLabel(wordsText(*small), ColorToken::secondaryText,
+                                       Theme::font(TextStyle::caption), card);
+        second->setWordWrap(true);
+        column->addWidget(second);
+    }
+    column->addStretch(1);
+    return card;
+}
+
+void fillWordGrid(AdaptiveGrid& grid, const ScreenshotCopy::LocaleSet* set, bool backTranslations) {
+    wordsClear(grid);
+    if (!set) return;
+    const std::vector<int> numbers = ScreenshotWordsTexts::placeNumbers(set->items);
+    for (size_t i = 0; i < set->items.size(); ++i)
+        grid.addWidget(wordCard(set->items[i], numbers[i], backTranslations, grid.parentWidget()));
+}
+
+// A language's chip: its state's dot, its name and a chevron, filled while open.
+class WordsChip : public QAbstractButton {
+public:
+    WordsChip(const ScreenshotCopy::Status& status, bool open, QWidget* parent)
+        : QAbstractButton(parent), open_(open) {
+        setCursor(Qt::PointingHandCursor);
+        const PillText label = ScreenshotWordsTexts::stateLabel(status.state);
+        setToolTip(wordsText(label.text + (status.detail ? ": " + *status.detail : "")));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(9, 4, 9, 4);
+        row->setSpacing(5);
+        for (QWidget* part : std::initializer_list<QWidget*>{
+                 new StatusDot(label.tone, std::nullopt, this),
+                 new ThemedLabel(wordsText(PlaceNames::languageName(status.locale)), ColorToken::text,
+                                 Theme::font(TextStyle::callout), this),
+                 new SymbolView(open ? "chevron.up" : "chevron.down", ColorToken::faintText, 8, this)}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(part, 0, Qt::AlignVCenter);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!open_) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(ColorToken::accentFill));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+
+private:
+    bool open_;
+};
+
+QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(new ThemedLabel(wordsText(name), ColorToken::text,
+                                    Theme::font(TextStyle::callout, QFont::DemiBold), row));
+    const PillText label = ScreenshotWordsTexts::stateLabel(status.state);
+    line->addWidget(new Pill(wordsText(label.text), label.tone, row));
+    if (status.detail) {
+        auto* detail =
+            new ThemedLabel(wordsText(*status.detail),
+                            status.state == "flagged" ? ColorToken::badText : ColorToken::secondaryText,
+                            Theme::font(TextStyle::caption), row);
+        detail->setElided(true);
+        line->addWidget(detail, 1);
+    } else {
+        line->addStretch(1);
+    }
+    return row;
+}
+
+} // namespace
+
+WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
+    content().setSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new ThemedLabel(tr("Words"), ColorToken::text, Theme::font(TextStyle::headline), this));
+    auto* help =
+        new ThemedLabel(tr("What each screenshot says, agreed before any image is made. Lumo checks every "
+                           "language; an OK from an agent of a different AI company than the writer, or two "
+                           "separate OKs, approves the words."),
+                        ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    help->setWordWrap(true);
+    titles->addWidget(help);
+    header->addLayout(titles, 1);
+    counter_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    header->addWidget(counter_, 0, Qt::AlignTop);
+    content().addLayout(header);
+
+    mainRow_ = new QWidget(this);
+    auto* mainLine = new QHBoxLayout(mainRow_);
+    mainLine->setContentsMargins(0, 0, 0, 0);
+    mainLine->setSpacing(8);
+    mainName_ =
+        new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout, QFont::DemiBold), mainRow_);
+    mainLine->addWidget(mainName_);
+    mainPill_ = new Pill({}, Tone::none, mainRow_);
+    mainLine->addWidget(mainPill_);
+    mainDetail_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), mainRow_);
+    mainDetail_->setElided(true);
+    mainLine->addWidget(mainDetail_, 1);
+    content().addWidget(mainRow_);
+    auto* mainWords = new QWidget(this);
+    mainGrid_ = new AdaptiveGrid(230, std::nullopt, 8, 8, mainWords);
+    content().addWidget(mainWords);
+
+    others_ = new QWidget(this);
+    auto* othersColumn = new QVBoxLayout(others_);
+    othersColumn->setContentsMargins(0, 0, 0, 0);
+    othersColumn->setSpacing(10);
+    othersColumn->addWidget(new Divider(Qt::Horizontal, others_));
+    chips_ = new QWidget(others_);
+    new FlowLayout(6, chips_);
+    othersColumn->addWidget(chips_);
+    openBlock_ = new QWidget(others_);
+    auto* openColumn = new QVBoxLayout(openBlock_);
+    openColumn->setContentsMargins(0, 0, 0, 0);
+    openColumn->setSpacing(6);
+    othersColumn->addWidget(openBlock_);
+    content().addWidget(others_);
+    refresh();
+}
+
+void WordsCard::toggleLocale(const std::string& locale) {
+    open_ = open_ == locale ? std::nullopt : std::optional(locale);
+    refreshOthers();
+}
+
+void WordsCard::refresh() {
+    const auto& words = screen_.words();
+    setVisible(words && !words->sets.empty());
+    if (!words || words->sets.empty()) return;
+    const std::string& main = screen_.app().primaryLocale;
+    const auto statuses =
+        words->statuses(ScreenshotWordsTexts::locales(screen_.brief(), *words), main, screen_.wordReviews());
+    counter_->setText(wordsText(ScreenshotWordsTexts::counter(statuses)));
+
+    const auto mainStatus =
+        std::find_if(statuses.begin(), statuses.end(),
+                     [&](const ScreenshotCopy::Status& status) { return status.locale == main; });
+    mainRow_->setVisible(mainStatus != statuses.end());
+    if (mainStatus != statuses.end()) {
+        mainName_->setText(wordsText(PlaceNames::languageName(main)));
+        const PillText label = ScreenshotWordsTexts::stateLabel(mainStatus->state);
+        mainPill_->set(wordsText(label.text), label.tone);
+        mainDetail_->setVisible(mainStatus->detail.has_value());
+        mainDetail_->setText(wordsText(mainStatus->detail.value_or("")));
+        mainDetail_->setColorToken(mainStatus->state == "flagged" ? ColorToken::badText
+                                                                  : ColorToken::secondaryText);
+    }
+    fillWordGrid(*mainGrid_, words->set(main), false);
+    refreshOthers();
+}
+
+void WordsCard::refreshOthers() {
+    const auto& words = screen_.words();
+    if (!words || words->sets.empty()) return;
+    const std::string& main = screen_.app().primaryLocale;
+    const auto statuses =
+        words->statuses(ScreenshotWordsTexts::locales(screen_.brief(), *words), main, screen_.wordReviews());
+    auto& chips = *chips_->layout();
+    wordsClear(chips);
+    auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,
+                                  Theme::font(12, QFont::DemiBold), chips_);
+    label->setContentsMargins(0, 5, 4, 0);
+    chips.addWidget(label);
+    const ScreenshotCopy::Status* open = nullptr;
+    bool anyOther = false;
+    for (const ScreenshotCopy::Status& status : statuses) {
+        if (status.locale == main) continue;
+        anyOther = true;
+        const bool isOpen = open_ == status.locale;
+        if (isOpen) open = &status;
+        auto* chip = new WordsChip(status, isOpen, chips_);
+        chip->setProperty("wordsLocale", wordsText(status.locale));
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, locale = status.locale] { toggleLocale(locale); });
+        chips.addWidget(chip);
+    }
+    others_->setVisible(anyOther);
+
+    auto& block = *openBlock_->layout();
+    wordsClear(block);
+    openBlock_->setVisible(open != nullptr);
+    if (!open) return;
+    const ScreenshotCopy::LocaleSet* set = words->set(open->locale);
+    block.addWidget(statusRow(PlaceNames::languageName(open->locale), *open, openBlock_));
+    if (set && set->keptAsIs) {
+        auto* kept = new ThemedLabel(tr("Kept on purpose: %1").arg(wordsText(*set->keptAsIs)),
+                                     ColorToken::secondaryText, Theme::font(TextStyle::caption), openBlock_);
+        kept->setWordWrap(true);
+        block.addWidget(kept);
+    }
+    auto* holder = new QWidget(openBlock_);
+    auto* grid = new AdaptiveGrid(230, std::nullopt, 8, 8, holder);
+    fillWordGrid(*grid, set, true);
+    block.addWidget(holder);
+}
+
+} // namespace lumo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ui/components/Surfaces.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace lumo {
+
+class AdaptiveGrid;
+class Pill;
+class ScreenshotsScreenModel;
+class ThemedLabel;
+
+// The agreed words of every screenshot: the main language's in full, every other language as a
+// chip with its state, one of them open at a time. Agents approve the words; the owner reads.
+class WordsCard : public Card {
+    Q_OBJECT
+public:
+    explicit WordsCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
+
+    void refresh();
+    const std::optional<std::string>& openLocale() const { return open_; }
+    void toggleLocale(const std::string& locale);
+
+private:
+    // The chips and the open language's block.
+    void refreshOthers();
+
+    ScreenshotsScreenModel& screen_;
+    std::optional<std::string> open_;
+    ThemedLabel* counter_;
+    ThemedLabel* mainName_;
+    Pill* mainPill_;
+    ThemedLabel* mainDetail_;
+    QWidget* mainRow_;
+    AdaptiveGrid* mainGrid_;
+    QWidget* others_;
+    QWidget* chips_;
+    QWidget* openBlock_;
+};
+
+} // namespace lumo

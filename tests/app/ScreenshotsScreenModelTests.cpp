@@ -1,0 +1,166 @@
+// The screenshots step's own state over a real store and a temporary screenshot folder: the
+// owner's choices, the folder check, the workflow, the words and the look approval.
+#include "ModelFixture.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "fakes/ImageFixtures.h"
+#include "screenshots/ScreenshotCopy.h"
+#include "screenshots/StyleApproval.h"
+
+#include <filesystem>
+
+namespace lumo::testing {
+namespace {
+
+class ScreenshotsScreenModelTest : public ModelFixture {
+protected:
+    ScreenshotsScreenModelTest() {
+        app = addApp("a", "Alpha");
+        server->setAppSetting("a", "screenshotFolder", shots.path().string(), schedule.now());
+    }
+    std::unique_ptr<ScreenshotsScreenModel> open() {
+        model().setSelectedAppID("a");
+        settle();
+        auto screen = std::make_unique<ScreenshotsScreenModel>(model(), app);
+        return screen;
+    }
+    void image(const std::string& locale, const std::string& device, const std::string& name) {
+        const std::filesystem::path dir = shots.path() / locale / device;
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / name).string(), 1290, 2796);
+    }
+    std::optional<std::string> setting(const std::string& key) { return server->appSetting("a", key); }
+
+    TrackedApp app;
+    TempFolder shots;
+};
+
+TEST_F(ScreenshotsScreenModelTest, StoredChoicesArriveAndEveryChoiceIsSavedInCatalogOrder) {
+    server->setAppSetting("a", "screenshotDevices", "ipad,iphone", schedule.now());
+    server->setAppSetting("a", "screenshotTemplate", "duo", schedule.now());
+    auto screen = open();
+    EXPECT_FALSE(screen->loaded());
+    EXPECT_EQ(screen->deviceIDs(), std::vector<std::string>{"iphone"});
+    EXPECT_EQ(screen->templateID(), "framed");
+    settle();
+    ASSERT_TRUE(screen->loaded());
+    EXPECT_EQ(screen->deviceIDs(), (std::vector<std::string>{"iphone", "ipad"}));
+    EXPECT_EQ(screen->templateID(), "duo");
+
+    screen->setDevice("mac", true);
+    screen->setDevice("iphone", false);
+    settle();
+    EXPECT_EQ(setting("screenshotDevices"), "ipad,mac");
+    EXPECT_EQ(setting("screenshotTemplate"), "duo");
+
+    // The last chosen device stays on; the choices are saved again unchanged.
+    screen->setDevice("ipad", false);
+    screen->setDevice("mac", false);
+    EXPECT_EQ(screen->deviceIDs(), std::vector<std::string>{"mac"});
+    screen->setTemplate("panorama");
+    settle();
+    EXPECT_EQ(setting("screenshotDevices"), "mac");
+    EXPECT_EQ(setting("screenshotTemplate"), "panorama");
+}
+
+TEST_F(ScreenshotsScreenModelTest, AChoiceMadeBeforeTheStoredOnesArriveIsKeptAndSaved) {
+    server->setAppSetting("a", "screenshotDevices", "ipad", schedule.now());
+    model().setSelectedAppID("a");
+    settle();
+    holdWorkers();
+    ScreenshotsScreenModel screen(model(), app);
+    screen.setDevice("mac", true);
+    screen.setTemplate("duo");
+    EXPECT_FALSE(setting("screenshotTemplate")) << "nothing is written before the stored choices are read";
+    release();
+    settle();
+    EXPECT_TRUE(screen.loaded());
+    EXPECT_EQ(screen.deviceIDs(), (std::vector<std::string>{"iphone", "mac"}));
+    EXPECT_EQ(setting("screenshotDevices"), "iphone,mac");
+    EXPECT_EQ(setting("screenshotTemplate"), "duo");
+}
+
+TEST_F(ScreenshotsScreenModelTest, ChecksTheFolderAndBuildsTheWorkflowOffTheGuiThread) {
+    image("en-US", "iphone", "01.png");
+    image("en-US", "iphone", "02.png");
+    auto screen = open();
+    EXPECT_TRUE(screen->checking());
+    EXPECT_FALSE(screen->flow());
+    settle();
+    EXPECT_FALSE(screen->checking());
+    ASSERT_TRUE(screen->report());
+    EXPECT_EQ(screen->report()->folder, shots.path().string());
+    ASSERT_TRUE(screen->flow());
+    EXPECT_FALSE(screen->flow()->steps.empty());
+    EXPECT_FALSE(screen->flowError());
+
+    // A refresh shows no workflow until the new one is built.
+    screen->refresh();
+    EXPECT_FALSE(screen->flow());
+    settle();
+    EXPECT_TRUE(screen->flow());
+}
+
+TEST_F(ScreenshotsScreenModelTest, ANewRevisionReloadsOnlyTheWords) {
+    auto screen = open();
+    settle();
+    ASSERT_TRUE(screen->flow());
+    ASSERT_TRUE(screen->words());
+    EXPECT_TRUE(screen->words()->sets.empty());
+
+    ScreenshotCopy copy;
+    auto& set = copy.sets["en-US"];
+    set.locale = "en-US";
+    set.author = "claude";
+    set.items.emplace_back().headline = "Plan\nyour day";
+    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    const auto flowBefore = screen->flow();
+    model().setRevision(model().revision() + 1);
+    EXPECT_EQ(screen->flow(), flowBefore) << "the workflow stays while the words reload";
+    settle();
+    ASSERT_TRUE(screen->words());
+    ASSERT_EQ(screen->words()->sets.count("en-US"), 1u);
+    EXPECT_EQ(screen->words()->sets.at("en-US").items[0].headline, "Plan\nyour day");
+}
+
+TEST_F(ScreenshotsScreenModelTest, ApprovingTheLookRecordsTheMainLanguagesImages) {
+    image("en-US", "iphone", "01.png");
+    image("en-US", "iphone", "02.PNG");
+    image("fr-FR", "iphone", "01.png");
+    auto screen = open();
+    settle();
+    screen->approveLook();
+    settle();
+    const auto approval = StyleApproval::load("a", *server);
+    ASSERT_TRUE(approval);
+    EXPECT_EQ(approval->locale, "en-US");
+    EXPECT_EQ(approval->files.size(), 2u);
+    EXPECT_TRUE(screen->flow()) << "the workflow is built again after the approval";
+}
+
+TEST_F(ScreenshotsScreenModelTest, ShowingTheFolderMakesANewOnePrivate) {
+    const std::string missing = (shots.path() / "new" / "Screenshots").string();
+    server->setAppSetting("a", "screenshotFolder", missing, schedule.now());
+    auto screen = open();
+    settle();
+    QString shown;
+    QObject::connect(screen.get(), &ScreenshotsScreenModel::folderReady,
+                     [&](const QString& path) { shown = path; });
+    screen->openFolder();
+    settle();
+    EXPECT_EQ(shown.toStdString(), missing);
+    const auto permissions = std::filesystem::status(missing).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ScreenshotsScreenModelTest, ResultsArrivingAfterTheScreenWentAreDropped) {
+    model().setSelectedAppID("a");
+    settle();
+    holdWorkers();
+    auto screen = std::make_unique<ScreenshotsScreenModel>(model(), app);
+    screen.reset();
+    release();
+    settle(); // nothing touches the screen that went
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,123 @@
+// The screenshots step over the real model: the steps, the words with one other language open at a
+// time, the set-up summary and its pill, the gallery.
+#include "ModelFixture.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/StepScreens.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/screenshots/GalleryCard.h"
+#include "app/ui/screenshots/ScreenshotsScreen.h"
+#include "app/ui/screenshots/SetupCard.h"
+#include "app/ui/screenshots/WordsCard.h"
+#include "fakes/ImageFixtures.h"
+#include "screenshots/ScreenshotCopy.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+
+namespace lumo::testing {
+namespace {
+
+class ScreenshotsView : public ModelFixture {
+protected:
+    ScreenshotsView() {
+        app = addApp("a", "Alpha");
+        server->setAppSetting("a", "screenshotFolder", shots.path().string(), schedule.now());
+    }
+    std::unique_ptr<ScreenshotsScreen> open() {
+        model().setSelectedAppID("a");
+        settle();
+        std::unique_ptr<ScreenshotsScreen> screen(
+            static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+        screen->resize(1100, 900);
+        screen->show();
+        settle();
+        return screen;
+    }
+    static bool shows(QWidget& root, const QString& text) {
+        for (auto* label : root.findChildren<QLabel*>())
+            if (label->isVisibleTo(&root) && label->text() == text) return true;
+        return false;
+    }
+    void saveWords() {
+        ScreenshotCopy copy;
+        for (const char* locale : {"en-US", "fr-FR", "de-DE"}) {
+            auto& set = copy.sets[locale];
+            set.locale = locale;
+            set.author = "claude";
+            auto& item = set.items.emplace_back();
+            item.headline = std::string("Plan\nyour day ") + locale;
+            item.backTranslation = "Plan your day";
+        }
+        ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    }
+
+    TrackedApp app;
+    TempFolder shots;
+};
+
+TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
+    auto screen = open();
+    ASSERT_TRUE(screen->screenModel().flow());
+    EXPECT_TRUE(shows(*screen, "Steps"));
+    EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
+    EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
+    auto* pill = screen->setupCard().findChild<Pill*>();
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->isVisibleTo(screen.get()));
+    EXPECT_EQ(pill->text(), "Not made yet");
+
+    // "Check now" says it is checking until the worker's check ends.
+    ActionButton& check = screen->setupCard().checkButton();
+    QTest::mouseClick(&check, Qt::LeftButton);
+    EXPECT_FALSE(check.isEnabled());
+    EXPECT_EQ(check.text(), "Checking…");
+    settle();
+    EXPECT_TRUE(check.isEnabled());
+    EXPECT_EQ(check.text(), "Check now");
+}
+
+TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
+    saveWords();
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    ASSERT_TRUE(words.isVisibleTo(screen.get()));
+    EXPECT_TRUE(shows(words, "Plan your day en-US")) << "the main language's headline on one line";
+    EXPECT_FALSE(words.openLocale());
+    const auto chip = [&](const char* locale) {
+        for (auto* button : words.findChildren<QAbstractButton*>())
+            if (button->property("wordsLocale").toString() == locale) return button;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    ASSERT_TRUE(chip("fr-FR"));
+    const auto press = [&](const char* locale) {
+        QTest::mouseClick(chip(locale), Qt::LeftButton);
+        settle(); // the new block's widgets show on the next turn
+    };
+    press("fr-FR");
+    EXPECT_EQ(words.openLocale(), "fr-FR");
+    EXPECT_TRUE(shows(words, "Plan your day")) << "the back-translation is the bold line";
+    press("de-DE");
+    EXPECT_EQ(words.openLocale(), "de-DE");
+    EXPECT_FALSE(shows(words, "Plan your day fr-FR"));
+    press("de-DE");
+    EXPECT_FALSE(words.openLocale());
+}
+
+TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
+    for (const char* name : {"01.png", "02.png"}) {
+        const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / name).string(), 1290, 2796);
+    }
+    auto screen = open();
+    GalleryCard& gallery = screen->galleryCard();
+    ASSERT_TRUE(gallery.isVisibleTo(screen.get()));
+    EXPECT_TRUE(shows(gallery, "Finished screenshots"));
+    EXPECT_TRUE(shows(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+}
+
+} // namespace
+} // namespace lumo::testing
