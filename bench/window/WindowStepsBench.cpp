@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -176,11 +177,12 @@ void SelectEachStep(benchmark::State& state) {
         state.SetIterationTime(slowest / 1000);
     }
     state.counters["longest_stall_ms"] = stall;
-    // The two language steps apart, to see what each costs.
-    state.counters["english_ms"] = slowestOf[lumo::Step::english];
-    state.counters["english_stall_ms"] = stallOf[lumo::Step::english];
-    state.counters["languages_ms"] = slowestOf[lumo::Step::languages];
-    state.counters["languages_stall_ms"] = stallOf[lumo::Step::languages];
+    // Each step apart, to see what each costs.
+    for (const lumo::Step step : lumo::Steps::all) {
+        const std::string name(lumo::Steps::rawValue(step));
+        state.counters[name + "_ms"] = slowestOf[step];
+        state.counters[name + "_stall_ms"] = stallOf[step];
+    }
 }
 BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
