@@ -54,8 +54,9 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
     scroll_->hide();
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
         relayout();
-        update();
+        redraw();
     });
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { redraw(); });
     refresh();
 }
 
@@ -76,7 +77,12 @@ void KeywordBoardView::refresh() {
 
 void KeywordBoardView::clearSelection() {
     selectedID_.reset();
-    update();
+    redraw();
+}
+
+void KeywordBoardView::redraw(const QRegion& region) {
+    stale_ += region.isEmpty() ? QRegion(rect()) : region;
+    update(region.isEmpty() ? QRegion(rect()) : region);
 }
 
 void KeywordBoardView::rebuild() {
@@ -93,7 +99,7 @@ void KeywordBoardView::rebuild() {
     }
     relayout();
     updateGeometry();
-    update();
+    redraw();
 }
 
 const KeywordStatus* KeywordBoardView::statusAt(std::size_t shownRow, std::size_t column) const {
@@ -233,7 +239,7 @@ void KeywordBoardView::click(const Hit& hit) {
             selectedID_ = status->keyword.id;
             Q_EMIT selectionChanged(*status);
         }
-        update();
+        redraw();
         return;
     }
     case Hit::Kind::countryHeader: {
@@ -314,14 +320,25 @@ void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {
                            (hit.kind != Hit::Kind::cell || statusAt(hit.row, hit.column) != nullptr);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (hit.kind != hover_.kind || hit.row != hover_.row || hit.column != hover_.column) {
+        const QRect before = hoverRect();
         hover_ = hit;
-        update();
+        redraw(QRegion(before) + hoverRect());
     }
 }
 
+// Where the hovered square is drawn; a hover elsewhere draws nothing of its own.
+QRect KeywordBoardView::hoverRect() const {
+    if (hover_.kind != Hit::Kind::cell) return {};
+    for (const Placed& item : placed_)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row && item.hit.column == hover_.column)
+            return item.rect.adjusted(-1, -1, 1, 1);
+    return {};
+}
+
 void KeywordBoardView::leaveEvent(QEvent* event) {
+    const QRect before = hoverRect();
     hover_ = {};
-    update();
+    redraw(before);
     QWidget::leaveEvent(event);
 }
 
@@ -330,21 +347,40 @@ void KeywordBoardView::mousePressEvent(QMouseEvent* event) {
 }
 
 void KeywordBoardView::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        stale_ = rect();
+    }
+    if (!stale_.isEmpty()) {
+        QPainter painter(&picture_);
+        painter.setClipRegion(stale_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(stale_.boundingRect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintBoard(painter, stale_.boundingRect());
+        stale_ = {};
+    }
     QPainter painter(this);
+    for (const QRect& part : event->region())
+        painter.drawPixmap(part, picture_, QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
+}
+
+void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(rounded(panel, 8), Theme::color(ColorToken::surface));
     painter.setPen(QPen(Theme::color(ColorToken::border), 1));
     painter.drawPath(rounded(panel, 8));
 
-    // In the step's scroll area only part of a long board is exposed: the rest is not drawn.
-    const QRect exposed = event->rect();
+    // Only what changed is drawn again.
     for (const Placed& item : placed_) {
         if (!item.rect.adjusted(-4, -4, 4, 4).intersects(exposed)) continue; // rings reach past a square
         const bool clipped = layout_.scrolling &&
                              (item.hit.kind == Hit::Kind::cell || item.hit.kind == Hit::Kind::countryHeader);
         painter.save();
-        if (clipped) painter.setClipRect(scrollClip_);
+        if (clipped) painter.setClipRect(scrollClip_, Qt::IntersectClip);
         switch (item.hit.kind) {
         case Hit::Kind::cell:
             paintCell(painter, item);
