@@ -112,9 +112,11 @@ void CrossFade::paintCovering(QPainter& painter) {
     const double strength = this->strength();
     painter.fillRect(rect(), Theme::color(backdrop()));
     if (target_ && strength < 1) {
-        if (after_.isNull() || after_.deviceIndependentSize().toSize() != target_->size()) after_ = snapshot(*target_);
+        if (after_.isNull() || after_.deviceIndependentSize().toSize() != target_->size())
+            after_ = snapshot(*target_);
         painter.setOpacity(1 - strength);
-        painter.drawPixmap(QPointF(target_->geometry().translated(-pos()).topLeft()) + QPointF(0, lift()), after_);
+        painter.drawPixmap(QPointF(target_->geometry().translated(-pos()).topLeft()) + QPointF(0, lift()),
+                           after_);
     }
     if (!before_.isNull() && strength > 0) {
         painter.setOpacity(strength);

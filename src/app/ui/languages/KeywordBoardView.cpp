@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <map>
+#include <tuple>
 
 namespace lumo {
 
@@ -38,6 +40,25 @@ QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+// A square's rounded fill, drawn once per size and colour and then copied: filling an antialiased
+// path for every square was most of the board's paint.
+const QPixmap& boardSquareTile(QSize size, qreal ratio, const QColor& color) {
+    using Key = std::tuple<int, int, qreal, QRgb>;
+    static std::map<Key, QPixmap> tiles;
+    const Key key{size.width(), size.height(), ratio, color.rgba()};
+    auto found = tiles.find(key);
+    if (found != tiles.end()) return found->second;
+    if (tiles.size() > 64) tiles.clear(); // sizes and colours change only with the window and theme
+    QPixmap tile(size * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(rounded(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 6), color);
+    painter.end();
+    return tiles.emplace(key, tile).first->second;
 }
 
 } // namespace
@@ -330,7 +351,8 @@ void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {
 QRect KeywordBoardView::hoverRect() const {
     if (hover_.kind != Hit::Kind::cell) return {};
     for (const Placed& item : placed_)
-        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row && item.hit.column == hover_.column)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row &&
+            item.hit.column == hover_.column)
             return item.rect.adjusted(-1, -1, 1, 1);
     return {};
 }
@@ -353,18 +375,21 @@ void KeywordBoardView::paintEvent(QPaintEvent* event) {
         picture_.setDevicePixelRatio(ratio);
         stale_ = rect();
     }
-    if (!stale_.isEmpty()) {
+    // In the step's scroll area only part of a long board is exposed: the rest waits until it is.
+    const QRegion due = stale_.intersected(event->region());
+    if (!due.isEmpty()) {
         QPainter painter(&picture_);
-        painter.setClipRegion(stale_);
+        painter.setClipRegion(due);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(stale_.boundingRect(), Qt::transparent);
+        painter.fillRect(due.boundingRect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintBoard(painter, stale_.boundingRect());
-        stale_ = {};
+        paintBoard(painter, due.boundingRect());
+        stale_ -= due;
     }
     QPainter painter(this);
     for (const QRect& part : event->region())
-        painter.drawPixmap(part, picture_, QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
+        painter.drawPixmap(part, picture_,
+                           QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
 }
 
 void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
@@ -504,10 +529,13 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const QRectF r = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool hovered = look.enabled && hover_.kind == Hit::Kind::cell && hover_.row == item.hit.row &&
                          hover_.column == item.hit.column;
-    if (hovered) painter.fillPath(rounded(r, 6), Theme::color(ColorToken::accentFill));
-    if (look.fill == BoardCellLook::Fill::surface)
-        painter.fillPath(rounded(r, 6), Theme::color(ColorToken::surface));
-    if (look.fill == BoardCellLook::Fill::tone) painter.fillPath(rounded(r, 6), Theme::strongFill(look.tone));
+    const auto fill = [&](const QColor& color) {
+        painter.drawPixmap(item.rect.topLeft(),
+                           boardSquareTile(item.rect.size(), painter.device()->devicePixelRatioF(), color));
+    };
+    if (hovered) fill(Theme::color(ColorToken::accentFill));
+    if (look.fill == BoardCellLook::Fill::surface) fill(Theme::color(ColorToken::surface));
+    if (look.fill == BoardCellLook::Fill::tone) fill(Theme::strongFill(look.tone));
     if (look.badEdge) {
         painter.setPen(QPen(Theme::color(ColorToken::bad), 1));
         painter.setBrush(Qt::NoBrush);
