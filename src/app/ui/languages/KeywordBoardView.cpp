@@ -373,6 +373,7 @@ void KeywordBoardView::paintEvent(QPaintEvent* event) {
     if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
         picture_ = QPixmap(size() * ratio);
         picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent); // gives the picture an alpha channel for the rounded corners
         stale_ = rect();
     }
     // In the step's scroll area only part of a long board is exposed: the rest waits until it is.
