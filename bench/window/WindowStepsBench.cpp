@@ -164,18 +164,22 @@ void SelectEachStep(benchmark::State& state) {
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
     stall = 0;
     std::array<double, lumo::Steps::all.size()> stepStalls{};
+    std::array<double, lumo::Steps::all.size()> stepTimes{};
     for (auto _ : state) {
         double slowest = 0;
         for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
             const lumo::Step step = lumo::Steps::all[i];
-            slowest = std::max(slowest, window.timed([&] { window.model->setStep(step); }, stepStalls[i]));
+            const double time = window.timed([&] { window.model->setStep(step); }, stepStalls[i]);
+            stepTimes[i] = std::max(stepTimes[i], time);
+            slowest = std::max(slowest, time);
         }
         state.SetIterationTime(slowest / 1000);
     }
     for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
         stall = std::max(stall, stepStalls[i]);
-        state.counters["stall_" + std::string(lumo::Steps::rawValue(lumo::Steps::all[i])) + "_ms"] =
-            stepStalls[i];
+        const std::string name(lumo::Steps::rawValue(lumo::Steps::all[i]));
+        state.counters[name + "_ms"] = stepTimes[i];
+        state.counters[name + "_stall_ms"] = stepStalls[i];
     }
     state.counters["longest_stall_ms"] = stall;
 }

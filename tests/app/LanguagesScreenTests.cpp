@@ -4,6 +4,7 @@
 #include "app/model/LanguagesTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/languages/BoardSummary.h"
 #include "app/ui/languages/CountryPicker.h"
@@ -86,6 +87,36 @@ TEST_F(LanguagesStep, RowLimitFooterShowsEveryRowAndSortIsRemembered) {
     EXPECT_EQ(board.sort(), (TableSort{"us", false}));
     EXPECT_EQ(TableSort::initial(KeywordBoardView::tableID, KeywordBoard::defaultSort()),
               (TableSort{"us", false}));
+}
+
+// The board keeps its picture between paints: every change must still reach it, and a hover that
+// comes and goes must leave it as it was.
+TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "de", "hund", {12});
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+
+    QTest::mouseMove(&board, board.cellCenter(0, 0));
+    EXPECT_NE(board.grab().toImage(), rest) << "the hovered square is shaded";
+    QTest::mouseMove(&board, board.cellCenter(0, 0) - QPoint(0, 200));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&board, &leave);
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 1));
+    QCoreApplication::sendEvent(&board, &leave);
+    EXPECT_NE(board.grab().toImage(), rest) << "the selected square has its ring";
+    board.clearSelection();
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    Appearance::shared().setOverride(true);
+    QCoreApplication::processEvents();
+    EXPECT_NE(board.grab().toImage(), rest) << "a change of appearance redraws the board";
+    Appearance::shared().setOverride(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board.grab().toImage(), rest);
 }
 
 TEST_F(LanguagesStep, NarrowBoardScrollsItsCountries) {

@@ -527,7 +527,7 @@ TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
         EXPECT_LT(middle, bottomOf(to).center().x());
         EXPECT_GT(screenFades.front()->strength(), 0);
         EXPECT_LT(screenFades.front()->strength(), 1);
-        EXPECT_GT(workspace->screen().layout()->contentsMargins().top(), 24) << "the new screen still rises";
+        EXPECT_GT(screenFades.front()->lift(), 0) << "the new screen still rises";
         if (!dark) {
             EXPECT_GT(activity.height(), 0);
             EXPECT_LT(activity.height(), 37);

@@ -53,16 +53,16 @@ void AppWorkspace::showStep() {
         before = CrossFade::snapshot(*area_->viewport());
         beforeRect = QRect(area_->viewport()->mapTo(this, QPoint(0, 0)), area_->viewport()->size());
     }
+    // A large screen takes a while to take down: it goes on a later turn, not in this one's stall.
+    if (QWidget* old = area_->takeWidget()) old->deleteLater();
     screen_ = StepScreens::make(model_.step(), model_, app_);
     screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
                            QString::number(static_cast<int>(model_.step())));
     area_->setWidget(screen_);
     if (before.isNull()) return;
-    // The new screen rises 6 px into place while it fades in and the old one fades out.
-    CrossFade::start(*area_, before, beforeRect, ColorToken::background, Motion::settle());
-    Motion::run(screen_, Motion::settle(), 30.0, 24.0, [screen = screen_](const QVariant& top) {
-        screen->layout()->setContentsMargins(24, qRound(top.toDouble()), 24, 24);
-    });
+    // The new screen rises 6 px into place while it fades in and the old one fades out, drawn as a
+    // picture: moving or repainting a large screen on every frame stalls the window.
+    CrossFade::startCovering(*area_, before, beforeRect, ColorToken::background, Motion::settle(), 6);
 }
 
 EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {

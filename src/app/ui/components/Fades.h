@@ -42,11 +42,17 @@ public:
     // pixmap fades the new content in from the backdrop alone.
     static CrossFade* start(QWidget& target, const QPixmap& before, const QRect& beforeRect, ColorToken backdrop,
                             const MotionCurve& curve);
+    // As `start`, but opaque: the fade draws a picture of the new content, taken once, rising `rise`
+    // px into place, so the widgets under it are not painted again on every frame of a large change.
+    static CrossFade* startCovering(QWidget& target, const QPixmap& before, const QRect& beforeRect,
+                                    ColorToken backdrop, const MotionCurve& curve, int rise);
     // What `widget` shows, over a clear background rather than its palette's, for `before`.
     static QPixmap snapshot(QWidget& widget);
     // The fade running over `target`, if any.
     static CrossFade* over(const QWidget& target);
     QVariantAnimation& animation() { return *animation_; }
+    // How far below its place a covering fade draws the new content now.
+    double lift() const { return rise_ * strength(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,10 +60,14 @@ protected:
 private:
     CrossFade(QWidget& target, const QPixmap& before, const QRect& beforeRect, ColorToken backdrop);
     void follow();
+    void paintCovering(QPainter& painter);
 
     QPointer<QWidget> target_;
     QPixmap before_;
     QRect beforeRect_;
+    bool covering_ = false;
+    int rise_ = 0;
+    QPixmap after_;
     QVariantAnimation* animation_ = nullptr;
 };
 

@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <map>
+#include <tuple>
 
 namespace lumo {
 
@@ -40,6 +42,25 @@ QPainterPath rounded(const QRectF& rect, double radius) {
     return path;
 }
 
+// A square's rounded fill, drawn once per size and colour and then copied: filling an antialiased
+// path for every square was most of the board's paint.
+const QPixmap& boardSquareTile(QSize size, qreal ratio, const QColor& color) {
+    using Key = std::tuple<int, int, qreal, QRgb>;
+    static std::map<Key, QPixmap> tiles;
+    const Key key{size.width(), size.height(), ratio, color.rgba()};
+    auto found = tiles.find(key);
+    if (found != tiles.end()) return found->second;
+    if (tiles.size() > 64) tiles.clear(); // sizes and colours change only with the window and theme
+    QPixmap tile(size * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(rounded(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 6), color);
+    painter.end();
+    return tiles.emplace(key, tile).first->second;
+}
+
 } // namespace
 
 KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent)
@@ -54,8 +75,9 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
     scroll_->hide();
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
         relayout();
-        update();
+        redraw();
     });
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { redraw(); });
     refresh();
 }
 
@@ -76,7 +98,12 @@ void KeywordBoardView::refresh() {
 
 void KeywordBoardView::clearSelection() {
     selectedID_.reset();
-    update();
+    redraw();
+}
+
+void KeywordBoardView::redraw(const QRegion& region) {
+    stale_ += region.isEmpty() ? QRegion(rect()) : region;
+    update(region.isEmpty() ? QRegion(rect()) : region);
 }
 
 void KeywordBoardView::rebuild() {
@@ -93,7 +120,7 @@ void KeywordBoardView::rebuild() {
     }
     relayout();
     updateGeometry();
-    update();
+    redraw();
 }
 
 const KeywordStatus* KeywordBoardView::statusAt(std::size_t shownRow, std::size_t column) const {
@@ -233,7 +260,7 @@ void KeywordBoardView::click(const Hit& hit) {
             selectedID_ = status->keyword.id;
             Q_EMIT selectionChanged(*status);
         }
-        update();
+        redraw();
         return;
     }
     case Hit::Kind::countryHeader: {
@@ -314,14 +341,26 @@ void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {
                            (hit.kind != Hit::Kind::cell || statusAt(hit.row, hit.column) != nullptr);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (hit.kind != hover_.kind || hit.row != hover_.row || hit.column != hover_.column) {
+        const QRect before = hoverRect();
         hover_ = hit;
-        update();
+        redraw(QRegion(before) + hoverRect());
     }
 }
 
+// Where the hovered square is drawn; a hover elsewhere draws nothing of its own.
+QRect KeywordBoardView::hoverRect() const {
+    if (hover_.kind != Hit::Kind::cell) return {};
+    for (const Placed& item : placed_)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row &&
+            item.hit.column == hover_.column)
+            return item.rect.adjusted(-1, -1, 1, 1);
+    return {};
+}
+
 void KeywordBoardView::leaveEvent(QEvent* event) {
+    const QRect before = hoverRect();
     hover_ = {};
-    update();
+    redraw(before);
     QWidget::leaveEvent(event);
 }
 
@@ -330,21 +369,44 @@ void KeywordBoardView::mousePressEvent(QMouseEvent* event) {
 }
 
 void KeywordBoardView::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent); // gives the picture an alpha channel for the rounded corners
+        stale_ = rect();
+    }
+    // In the step's scroll area only part of a long board is exposed: the rest waits until it is.
+    const QRegion due = stale_.intersected(event->region());
+    if (!due.isEmpty()) {
+        QPainter painter(&picture_);
+        painter.setClipRegion(due);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(due.boundingRect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintBoard(painter, due.boundingRect());
+        stale_ -= due;
+    }
     QPainter painter(this);
+    for (const QRect& part : event->region())
+        painter.drawPixmap(part, picture_,
+                           QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
+}
+
+void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(rounded(panel, 8), Theme::color(ColorToken::surface));
     painter.setPen(QPen(Theme::color(ColorToken::border), 1));
     painter.drawPath(rounded(panel, 8));
 
-    // In the step's scroll area only part of a long board is exposed: the rest is not drawn.
-    const QRect exposed = event->rect();
+    // Only what changed is drawn again.
     for (const Placed& item : placed_) {
         if (!item.rect.adjusted(-4, -4, 4, 4).intersects(exposed)) continue; // rings reach past a square
         const bool clipped = layout_.scrolling &&
                              (item.hit.kind == Hit::Kind::cell || item.hit.kind == Hit::Kind::countryHeader);
         painter.save();
-        if (clipped) painter.setClipRect(scrollClip_);
+        if (clipped) painter.setClipRect(scrollClip_, Qt::IntersectClip);
         switch (item.hit.kind) {
         case Hit::Kind::cell:
             paintCell(painter, item);
@@ -468,10 +530,13 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const QRectF r = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool hovered = look.enabled && hover_.kind == Hit::Kind::cell && hover_.row == item.hit.row &&
                          hover_.column == item.hit.column;
-    if (hovered) painter.fillPath(rounded(r, 6), Theme::color(ColorToken::accentFill));
-    if (look.fill == BoardCellLook::Fill::surface)
-        painter.fillPath(rounded(r, 6), Theme::color(ColorToken::surface));
-    if (look.fill == BoardCellLook::Fill::tone) painter.fillPath(rounded(r, 6), Theme::strongFill(look.tone));
+    const auto fill = [&](const QColor& color) {
+        painter.drawPixmap(item.rect.topLeft(),
+                           boardSquareTile(item.rect.size(), painter.device()->devicePixelRatioF(), color));
+    };
+    if (hovered) fill(Theme::color(ColorToken::accentFill));
+    if (look.fill == BoardCellLook::Fill::surface) fill(Theme::color(ColorToken::surface));
+    if (look.fill == BoardCellLook::Fill::tone) fill(Theme::strongFill(look.tone));
     if (look.badEdge) {
         painter.setPen(QPen(Theme::color(ColorToken::bad), 1));
         painter.setBrush(Qt::NoBrush);

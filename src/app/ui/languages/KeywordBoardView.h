@@ -5,6 +5,8 @@
 #include "app/model/KeywordBoard.h"
 #include "store/TrackedApp.h"
 
+#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -84,6 +86,10 @@ private:
     QString tooltipAt(const Hit& hit) const;
     const KeywordStatus* statusAt(std::size_t shownRow, std::size_t column) const;
 
+    // Marks part of the kept picture to be drawn again on the next paint (all of it by default).
+    void redraw(const QRegion& region = {});
+    QRect hoverRect() const;
+    void paintBoard(QPainter& painter, const QRect& exposed) const;
     void paintHeader(QPainter& painter, const Placed& item) const;
     void paintLabel(QPainter& painter, const Placed& item) const;
     void paintCell(QPainter& painter, const Placed& item) const;
@@ -113,6 +119,9 @@ private:
     QRect scrollClip_;
     int gridBottom_ = 0;
     QScrollBar* scroll_ = nullptr;
+    // The board as last drawn: a paint only copies it; what changed is drawn into it first.
+    QPixmap picture_;
+    QRegion stale_;
 };
 
 } // namespace lumo
