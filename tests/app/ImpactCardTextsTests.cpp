@@ -79,7 +79,7 @@ TEST(ImpactCardTexts, CountryLinesNameSixAndCountTheSilentOnes) {
               "2 other countries had no downloads before or after.");
 }
 
-TEST(ImpactCardTexts, ShowAllButtonAppearsFromNineRowsAndExpandsToEighty) {
+TEST(ImpactCardTexts, ShowAllButtonAppearsFromNineRowsAndExpandsToEveryRow) {
     EXPECT_FALSE(ImpactCardTexts::showAllLabel(8, false));
     EXPECT_EQ(ImpactCardTexts::shownRows(8, false), 8u);
     EXPECT_EQ(ImpactCardTexts::showAllLabel(9, false), "All 9 countries");
@@ -87,7 +87,7 @@ TEST(ImpactCardTexts, ShowAllButtonAppearsFromNineRowsAndExpandsToEighty) {
     EXPECT_EQ(ImpactCardTexts::showAllLabel(9, true), "Show fewer");
     EXPECT_EQ(ImpactCardTexts::shownRows(9, true), 9u);
     EXPECT_EQ(ImpactCardTexts::showAllLabel(100, false), "All 100 countries");
-    EXPECT_EQ(ImpactCardTexts::shownRows(100, true), 80u);
+    EXPECT_EQ(ImpactCardTexts::shownRows(100, true), 100u);
 }
 
 TEST(ImpactCardTexts, DailyChartAveragesLeaveOutSpikesAndColourAfterDaysAgainstTheOldAverage) {

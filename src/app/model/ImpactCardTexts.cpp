@@ -13,7 +13,6 @@ namespace {
 constexpr double impactCardDaySeconds = 86'400;
 constexpr int64_t impactCardFewDownloads = 20;
 constexpr size_t impactCardCollapsedRows = 8;
-constexpr size_t impactCardExpandedRows = 80;
 constexpr size_t impactCardNamedCountries = 6;
 constexpr int64_t impactCardSettleDays = 28;
 
@@ -93,7 +92,8 @@ std::optional<std::string> ImpactCardTexts::showAllLabel(size_t rows, bool showA
 }
 
 size_t ImpactCardTexts::shownRows(size_t rows, bool showAll) {
-    return std::min(rows, showAll ? impactCardExpandedRows : impactCardCollapsedRows);
+    // Expanded shows every country: a cut would hide the ones the button just promised.
+    return showAll ? rows : std::min(rows, impactCardCollapsedRows);
 }
 
 ImpactCardTexts::DailyLook ImpactCardTexts::dailyLook(const std::vector<ImpactLists::DayDownloads>& days) {

@@ -32,7 +32,7 @@ struct ImpactCardTexts {
     static std::optional<std::string> firstDownloadsLine(const std::vector<std::string>& names);
     // "2 other countries had no downloads before or after."
     static std::optional<std::string> noDownloadsLine(const ReleaseImpact& impact);
-    // "All 9 countries" or "Show fewer"; none while every row fits.
+    // "All 9 countries" or "Show fewer"; none while every row fits. Expanded shows every row.
     static std::optional<std::string> showAllLabel(size_t rows, bool showAll);
     static size_t shownRows(size_t rows, bool showAll);
 

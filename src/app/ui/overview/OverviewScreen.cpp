@@ -16,6 +16,7 @@
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
+#include "app/ui/overview/ImpactCard.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 
@@ -66,6 +67,11 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
     ranks->addWidget(movesCard_, 0, Qt::AlignTop);
     page->addWidget(ranksRow_);
+    auto* impactCard = new Card(this);
+    impactCard_ = new ImpactCard(model_, impactCard);
+    impactCard->content().addWidget(impactCard_);
+    impactCardPlace_ = impactCard;
+    page->addWidget(impactCardPlace_);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -74,7 +80,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     auto* refresh = new ModelRefresh(
         model_,
         {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact,
-         Field::priceImpacts},
+         Field::priceImpacts, Field::vendorNumber, Field::impactHistory, Field::impactLoading,
+         Field::salesStatus, Field::impactDaily, Field::releaseListings},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -109,6 +116,11 @@ void OverviewScreen::refresh() {
         refreshTiles();
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
+    const bool measured = cycle && cycle->lastRelease && app_.ascID;
+    impactCardPlace_->setVisible(measured);
+    if (measured && changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
+                             Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}))
+        impactCard_->refresh();
     changed_.clear();
     firstRefresh_ = false;
 }

@@ -15,6 +15,7 @@ namespace lumo {
 
 class CycleTimeline;
 class GoLiveQuestion;
+class ImpactCard;
 class KeywordMovesCard;
 class KeywordRanksCard;
 class Pill;
@@ -32,6 +33,7 @@ public:
     GoLiveQuestion& goLiveQuestion() { return *goLive_; }
     CycleTimeline& cycleTimeline() { return *timeline_; }
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
+    ImpactCard& impactCard() { return *impactCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
@@ -71,6 +73,8 @@ private:
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
+    QWidget* impactCardPlace_ = nullptr;
+    ImpactCard* impactCard_ = nullptr;
 };
 
 } // namespace lumo
