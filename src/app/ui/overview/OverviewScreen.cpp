@@ -19,6 +19,7 @@
 #include "app/ui/overview/ImpactCard.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
+#include "app/ui/overview/RivalsCard.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -72,6 +73,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     impactCard->content().addWidget(impactCard_);
     impactCardPlace_ = impactCard;
     page->addWidget(impactCardPlace_);
+    rivalsCard_ = new RivalsCard(model_, app_, this);
+    page->addWidget(rivalsCard_);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -121,6 +124,11 @@ void OverviewScreen::refresh() {
     if (measured && changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
                              Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}))
         impactCard_->refresh();
+    const bool checked =
+        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
+    rivalsCard_->setVisible(checked);
+    if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
+        rivalsCard_->refresh();
     changed_.clear();
     firstRefresh_ = false;
 }

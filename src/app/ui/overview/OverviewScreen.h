@@ -18,6 +18,7 @@ class GoLiveQuestion;
 class ImpactCard;
 class KeywordMovesCard;
 class KeywordRanksCard;
+class RivalsCard;
 class Pill;
 class StatusDot;
 
@@ -34,6 +35,7 @@ public:
     CycleTimeline& cycleTimeline() { return *timeline_; }
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
     ImpactCard& impactCard() { return *impactCard_; }
+    RivalsCard& rivalsCard() { return *rivalsCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
@@ -75,6 +77,7 @@ private:
     KeywordMovesCard* movesCard_ = nullptr;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
+    RivalsCard* rivalsCard_ = nullptr;
 };
 
 } // namespace lumo
