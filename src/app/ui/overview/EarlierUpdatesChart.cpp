@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -68,6 +69,15 @@ ChartSpec EarlierUpdatesChart::chartSpec(const std::vector<ReleaseImpact>& histo
                              {{row.height, {color}}},
                              ChartText{QString::fromStdString(row.label), {ColorToken::secondaryText}}});
     }
+    // Room past the tallest bars for their labels, so a label under a drop clears the versions.
+    double lowest = 0;
+    double highest = 0;
+    for (const auto& row : rows) {
+        lowest = std::min(lowest, row.height);
+        highest = std::max(highest, row.height);
+    }
+    chart.y.from = lowest * 1.35;
+    chart.y.to = std::max(highest * 1.35, 10.0);
     chart.marks.insert(chart.marks.begin(), ChartMark(std::move(bars)));
     ChartRule zero;
     zero.at = 0;
