@@ -9,6 +9,7 @@
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
+#include "app/model/ImpactLists.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
@@ -176,6 +177,8 @@ public:
         // The kept derived values (scores, upload plans, language coverage) were worked out anew.
         derivedValues,
         priceImpacts,
+        impactDaily,
+        releaseListings,
     };
     Q_ENUM(Field)
 
@@ -428,7 +431,9 @@ public:
     // --- App text ---
     // The selected app's string source; a snapshot, so every write announces.
     const std::shared_ptr<const AppStrings>& catalog() const { return catalog_; }
-    void setCatalog(std::shared_ptr<const AppStrings> value) { replace(catalog_, std::move(value), Field::catalog); }
+    void setCatalog(std::shared_ptr<const AppStrings> value) {
+        replace(catalog_, std::move(value), Field::catalog);
+    }
     const std::optional<std::string>& catalogError() const { return catalogError_; }
     void setCatalogError(std::optional<std::string> value) {
         assign(catalogError_, std::move(value), Field::catalogError);
@@ -677,7 +682,8 @@ public:
     // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
     // Approving goes through only for a draft of the selected app in its main language. An edited
     // listing replaces the draft's in the same write.
-    QCoro::Task<> decideProposal(Proposal proposal, bool approve, std::optional<ListingText> edited = std::nullopt);
+    QCoro::Task<> decideProposal(Proposal proposal, bool approve,
+                                 std::optional<ListingText> edited = std::nullopt);
     QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
     // The App Store text the purchase draft would replace.
     std::optional<ASCPurchase::Text> currentPurchaseText(const PurchaseDraft& draft) const;
@@ -698,8 +704,8 @@ public:
     // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
     std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
     // The same over inputs held apart from the model, for the worker pool.
-    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
-                                                const std::vector<Proposal>& proposals,
+    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing,
+                                                const TrackedApp* app, const std::vector<Proposal>& proposals,
                                                 const std::vector<PurchaseDraft>& purchaseDrafts,
                                                 const std::optional<ASCContext>& context,
                                                 const std::map<std::string, SavedPricePlan>& pricePlans);
@@ -727,8 +733,8 @@ public:
     QCoro::Task<> refreshShotPlan();
     // `shotPlan` without the skipped locales' sets and blockers; recomputed on every call.
     std::optional<ScreenshotUploadPlan> effectiveShotPlan() const;
-    static std::optional<ScreenshotUploadPlan> narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan,
-                                                               const std::set<std::string>& skipped);
+    static std::optional<ScreenshotUploadPlan>
+    narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan, const std::set<std::string>& skipped);
     bool sendsScreenshots() const;
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
@@ -757,6 +763,20 @@ public:
         replace(priceImpacts_, std::move(value), Field::priceImpacts);
     }
     QCoro::Task<> loadPriceImpacts();
+
+    // --- The did-the-update-work card's data (AppModelImpactCard.cpp) ---
+    // The selected app's first-time downloads day by day around the impact's go-live day, or why
+    // there is nothing to draw; read on a worker whenever the impact is measured anew.
+    const ImpactLists::Series& impactDaily() const { return impactDaily_; }
+    void setImpactDaily(ImpactLists::Series value) {
+        replace(impactDaily_, std::move(value), Field::impactDaily);
+    }
+    // The selected app's listing drafts that were uploaded, to tell which languages an update added.
+    const std::vector<Proposal>& releaseListings() const { return releaseListings_; }
+    void setReleaseListings(std::vector<Proposal> value) {
+        replace(releaseListings_, std::move(value), Field::releaseListings);
+    }
+    QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
     void changed(lumo::AppModel::Field field);
@@ -815,8 +835,12 @@ private:
     QCoro::Task<> settlePricePlans(UploadRunState& run);
     QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
     void putShipScreenshots(bool value) { assign(shipScreenshots_, value, Field::shipScreenshots); }
-    void putShotSkipped(std::set<std::string> value) { assign(shotSkipped_, std::move(value), Field::shotSkipped); }
-    void putShotPlan(std::optional<ScreenshotUploadPlan> value) { replace(shotPlan_, std::move(value), Field::shotPlan); }
+    void putShotSkipped(std::set<std::string> value) {
+        assign(shotSkipped_, std::move(value), Field::shotSkipped);
+    }
+    void putShotPlan(std::optional<ScreenshotUploadPlan> value) {
+        replace(shotPlan_, std::move(value), Field::shotPlan);
+    }
     // The ellipsis findings of the app's project, for the screenshot review.
     QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
 
@@ -968,6 +992,8 @@ private:
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     std::vector<PriceChangeImpact> priceImpacts_;
+    ImpactLists::Series impactDaily_;
+    std::vector<Proposal> releaseListings_;
 };
 
 } // namespace lumo

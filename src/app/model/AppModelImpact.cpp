@@ -24,10 +24,9 @@ std::optional<std::string> settingOrNone(LumoStore& store, const std::string& ke
 
 } // namespace
 
-QCoro::Task<std::optional<ReleaseImpact>> AppModel::releaseImpact(TrackedApp app, std::optional<Release> release,
-                                                                  bool lookUpSKU,
-                                                                  std::optional<double> nextLiveAt,
-                                                                  std::optional<double> previousLiveAt) {
+QCoro::Task<std::optional<ReleaseImpact>>
+AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
+                        std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
     if (!vendorNumber_ || vendorNumber_->empty()) co_return std::nullopt;
     const std::string vendor = *vendorNumber_;
@@ -50,8 +49,9 @@ QCoro::Task<std::optional<ReleaseImpact>> AppModel::releaseImpact(TrackedApp app
             } catch (const std::exception&) {
                 return std::nullopt;
             }
-            const auto found = std::find_if(account.begin(), account.end(),
-                                            [&](const ASCApp& candidate) { return candidate.id == *app.ascID; });
+            const auto found = std::find_if(account.begin(), account.end(), [&](const ASCApp& candidate) {
+                return candidate.id == *app.ascID;
+            });
             if (found == account.end() || !found->sku) return std::nullopt;
             try {
                 store->setAppSetting(app.id, skuKey, found->sku, now);
@@ -61,23 +61,23 @@ QCoro::Task<std::optional<ReleaseImpact>> AppModel::releaseImpact(TrackedApp app
         });
         if (!sku) co_return std::nullopt;
     }
-    co_return co_await workers_->run([store, &vendor, &sku, &release, nextLiveAt,
-                                      previousLiveAt]() -> std::optional<ReleaseImpact> {
-        std::set<std::string> fetched;
-        try {
-            fetched = store->fetchedSalesDays(vendor);
-        } catch (const std::exception&) {
-        }
-        const auto window = ImpactWindow::of(release->liveAt, fetched, nextLiveAt, previousLiveAt);
-        if (!window) return std::nullopt;
-        std::vector<SalesRow> rows;
-        try {
-            rows = store->appSalesRows(vendor, *sku, window->firstRowDay, window->lastRowDay);
-        } catch (const std::exception&) {
-        }
-        return ReleaseImpact::compute(release->version, window->liveDay, rows, *sku, window->lastDay,
-                                      window->beforeDays);
-    });
+    co_return co_await workers_->run(
+        [store, &vendor, &sku, &release, nextLiveAt, previousLiveAt]() -> std::optional<ReleaseImpact> {
+            std::set<std::string> fetched;
+            try {
+                fetched = store->fetchedSalesDays(vendor);
+            } catch (const std::exception&) {
+            }
+            const auto window = ImpactWindow::of(release->liveAt, fetched, nextLiveAt, previousLiveAt);
+            if (!window) return std::nullopt;
+            std::vector<SalesRow> rows;
+            try {
+                rows = store->appSalesRows(vendor, *sku, window->firstRowDay, window->lastRowDay);
+            } catch (const std::exception&) {
+            }
+            return ReleaseImpact::compute(release->version, window->liveDay, rows, *sku, window->lastDay,
+                                          window->beforeDays);
+        });
 }
 
 QCoro::Task<> AppModel::loadImpact() {
@@ -93,6 +93,7 @@ QCoro::Task<> AppModel::loadImpact() {
         co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
     setVendorNumber(std::move(vendor));
     if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
+    if (run == impactRun_ && app && stillSelected(app->id, generation)) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
     if (run == impactRun_) setImpactLoading(false);
 }
@@ -101,7 +102,8 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generat
     LumoStore* store = store_.get();
     const std::optional<Cycle> cycle = selectedCycle();
     const std::optional<Release> current = cycle ? cycle->lastRelease : std::nullopt;
-    std::optional<ReleaseImpact> impact = co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
+    std::optional<ReleaseImpact> impact =
+        co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
 
     std::vector<Release> releases = co_await workers_->run([store, &app] {
         try {

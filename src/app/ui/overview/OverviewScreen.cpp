@@ -17,9 +17,11 @@
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
+#include "app/ui/overview/ImpactCard.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/review/ImpactHero.h"
+#include "app/ui/overview/RivalsCard.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -69,6 +71,13 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
     ranks->addWidget(movesCard_, 0, Qt::AlignTop);
     page->addWidget(ranksRow_);
+    auto* impactCard = new Card(this);
+    impactCard_ = new ImpactCard(model_, impactCard);
+    impactCard->content().addWidget(impactCard_);
+    impactCardPlace_ = impactCard;
+    page->addWidget(impactCardPlace_);
+    rivalsCard_ = new RivalsCard(model_, app_, this);
+    page->addWidget(rivalsCard_);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -77,7 +86,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     auto* refresh = new ModelRefresh(
         model_,
         {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact,
-         Field::priceImpacts},
+         Field::priceImpacts, Field::vendorNumber, Field::impactHistory, Field::impactLoading,
+         Field::salesStatus, Field::impactDaily, Field::releaseListings},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -113,6 +123,16 @@ void OverviewScreen::refresh() {
         refreshTiles();
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
+    const bool measured = cycle && cycle->lastRelease && app_.ascID;
+    impactCardPlace_->setVisible(measured);
+    if (measured && changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
+                             Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}))
+        impactCard_->refresh();
+    const bool checked =
+        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
+    rivalsCard_->setVisible(checked);
+    if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
+        rivalsCard_->refresh();
     changed_.clear();
     firstRefresh_ = false;
 }

@@ -15,8 +15,10 @@ namespace lumo {
 
 class CycleTimeline;
 class GoLiveQuestion;
+class ImpactCard;
 class KeywordMovesCard;
 class KeywordRanksCard;
+class RivalsCard;
 class Pill;
 class StatusDot;
 
@@ -32,6 +34,8 @@ public:
     GoLiveQuestion& goLiveQuestion() { return *goLive_; }
     CycleTimeline& cycleTimeline() { return *timeline_; }
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
+    ImpactCard& impactCard() { return *impactCard_; }
+    RivalsCard& rivalsCard() { return *rivalsCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
@@ -73,6 +77,9 @@ private:
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
+    QWidget* impactCardPlace_ = nullptr;
+    ImpactCard* impactCard_ = nullptr;
+    RivalsCard* rivalsCard_ = nullptr;
 };
 
 } // namespace lumo

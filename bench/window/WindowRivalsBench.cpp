@@ -1,0 +1,53 @@
+// The overview's rivals table with 2,000 keyword rows and five watched rivals: sorting it again by
+// another column, as a header click does.
+#include "BenchApplication.h"
+#include "app/ui/overview/RivalsTableModel.h"
+#include "app/ui/table/TableSortProxy.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int rivalsBenchRowCount = 2000;
+
+std::vector<lumo::Rival> rivalsBenchRivals() {
+    std::vector<lumo::Rival> rivals;
+    for (int64_t id = 1; id <= 5; ++id)
+        rivals.push_back({1000 + id, "Rival " + std::to_string(id)});
+    return rivals;
+}
+
+std::vector<lumo::Rivals::Row> rivalsBenchRows() {
+    std::vector<lumo::Rivals::Row> rows;
+    for (int i = 0; i < rivalsBenchRowCount; ++i) {
+        lumo::Rivals::Row row;
+        row.keyword.term = "keyword " + std::to_string((i * 7919) % rivalsBenchRowCount);
+        row.keyword.country = i % 2 ? "us" : "de";
+        row.popularity = i % 100;
+        if (i % 5) row.mine = 1 + i % 200;
+        for (int64_t id = 1; id <= 5; ++id)
+            if ((i + id) % 4)
+                row.theirs[1000 + id] =
+                    (i + id) % 3 ? std::optional<int64_t>(1 + (i * id) % 200) : std::nullopt;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void BM_RivalsResort2000(benchmark::State& state) {
+    lumo::bench::ensureApplication();
+    lumo::RivalsTableModel table(rivalsBenchRivals());
+    table.setRows(rivalsBenchRows());
+    lumo::TableSortProxy proxy;
+    proxy.setTable(&table);
+    const std::vector<lumo::TableSort> sorts = {
+        {"you", false}, {"keyword", true}, {"rival-1003", false}, {"popularity", false}};
+    size_t next = 0;
+    for (auto _ : state) {
+        proxy.setTableSort(sorts[next++ % sorts.size()]);
+        benchmark::DoNotOptimize(proxy.index(0, 0));
+    }
+}
+BENCHMARK(BM_RivalsResort2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

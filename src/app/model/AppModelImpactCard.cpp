@@ -1,0 +1,63 @@
+// What the did-the-update-work card draws beyond the impact itself: the day-by-day downloads around
+// the go-live day and the listings that were uploaded, both read on a worker.
+#include "app/model/AppModel.h"
+#include "app/model/ImpactLists.h"
+#include "app/model/WorkerPool.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* impactCardSKUKey = "sku";
+
+std::optional<std::string> impactCardSKU(LumoStore& store, const std::string& appID) {
+    try {
+        return store.appSetting(appID, impactCardSKUKey);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+ImpactLists::Series readImpactDaily(LumoStore& store, const ReleaseImpact& impact, const std::string& vendor,
+                                    const std::string& appID) {
+    const auto sku = impactCardSKU(store, appID);
+    if (!sku) return {{}, "Lumo doesn't know this app's SKU yet, which sales reports are keyed by"};
+    const auto days = ImpactLists::seriesDays(impact);
+    if (!days) return {{}, "No sales reports around this update yet"};
+    std::vector<SalesRow> rows;
+    try {
+        rows = store.appSalesRows(vendor, *sku, days->first, days->second);
+    } catch (const std::exception&) {
+        // An unreadable day range draws as no downloads, like days without reports.
+    }
+    return ImpactLists::dailySeries(impact, rows, *sku);
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::loadImpactCard() {
+    const TrackedApp* selected = selectedApp();
+    if (!selected) co_return;
+    const std::string appID = selected->id;
+    const uint64_t generation = selectionGeneration_;
+    const std::optional<ReleaseImpact> impact = impact_;
+    const std::optional<std::string> vendor =
+        vendorNumber_ && !vendorNumber_->empty() ? vendorNumber_ : std::nullopt;
+    LumoStore* store = store_.get();
+    auto listings = co_await workers_->run([store, &appID] {
+        try {
+            return store->proposals(appID, {"uploaded"});
+        } catch (const std::exception&) {
+            return std::vector<Proposal>{};
+        }
+    });
+    ImpactLists::Series daily{{}, "No sales reports to draw yet"};
+    if (impact && vendor)
+        daily = co_await workers_->run(
+            [store, &impact, &vendor, &appID] { return readImpactDaily(*store, *impact, *vendor, appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    setReleaseListings(std::move(listings));
+    setImpactDaily(std::move(daily));
+}
+
+} // namespace lumo

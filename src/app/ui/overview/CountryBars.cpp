@@ -1,0 +1,142 @@
+#include "app/ui/overview/CountryBars.h"
+
+#include "app/model/ImpactCardTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Theme.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr int countryBarsRowHeight = 40;
+constexpr int countryBarsMinColumn = 540;
+constexpr int countryBarsColumnGap = 28;
+
+} // namespace
+
+CountryBars::CountryBars(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMouseTracking(true);
+}
+
+void CountryBars::show(std::vector<CountryImpact> rows, int64_t scale, std::set<std::string> newCountries,
+                       std::map<std::string, std::string> reasons) {
+    rows_ = std::move(rows);
+    scale_ = std::max<int64_t>(scale, 1);
+    newCountries_ = std::move(newCountries);
+    reasons_ = std::move(reasons);
+    names_.clear();
+    for (const auto& row : rows_)
+        names_.push_back(QString::fromStdString(PlaceNames::countryName(row.country)));
+    updateGeometry();
+    update();
+}
+
+int CountryBars::columns(int width) const {
+    return std::max(1, (width + countryBarsColumnGap) / (countryBarsMinColumn + countryBarsColumnGap));
+}
+
+int CountryBars::heightForWidth(int width) const {
+    const int perColumn = columns(width);
+    const int lines = (static_cast<int>(rows_.size()) + perColumn - 1) / perColumn;
+    return lines * countryBarsRowHeight;
+}
+
+QSize CountryBars::sizeHint() const {
+    return {countryBarsMinColumn, heightForWidth(countryBarsMinColumn)};
+}
+
+QRect CountryBars::rowRect(size_t index, int width) const {
+    const int perColumn = columns(width);
+    const int columnWidth = (width - (perColumn - 1) * countryBarsColumnGap) / perColumn;
+    const int column = static_cast<int>(index) % perColumn;
+    const int line = static_cast<int>(index) / perColumn;
+    return {column * (columnWidth + countryBarsColumnGap), line * countryBarsRowHeight, columnWidth,
+            countryBarsRowHeight};
+}
+
+void CountryBars::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        paintRow(painter, rows_[i], rowRect(i, width()));
+}
+
+void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QRect& rect) const {
+    const size_t index = static_cast<size_t>(&row - rows_.data());
+    painter.setPen(Theme::color(ColorToken::border));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    int x = rect.left();
+    painter.setFont(Theme::tabularFont(TextStyle::caption, QFont::Medium));
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(x, rect.top(), 30, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromStdString(row.country).toUpper());
+    x += 30 + 12;
+
+    const auto reason = reasons_.find(row.country);
+    const QRect nameBox(x, rect.top(), 170, rect.height());
+    painter.setFont(Theme::font(TextStyle::callout));
+    painter.setPen(Theme::color(ColorToken::text));
+    const QFontMetrics nameMetrics(painter.font());
+    const QString name = nameMetrics.elidedText(names_[index], Qt::ElideRight, 170);
+    if (reason == reasons_.end()) {
+        painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft, name);
+    } else {
+        painter.drawText(nameBox.adjusted(0, 0, 0, -nameBox.height() / 2 + 1),
+                         Qt::AlignBottom | Qt::AlignLeft, name);
+        painter.setFont(Theme::font(TextStyle::caption));
+        painter.setPen(Theme::color(ColorToken::accent));
+        painter.drawText(nameBox.adjusted(0, nameBox.height() / 2 + 1, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                         QFontMetrics(painter.font())
+                             .elidedText(QString::fromStdString(reason->second), Qt::ElideRight, 170));
+    }
+    x += 170 + 12;
+
+    const int trailing = 80 + 12 + 72;
+    const double barWidth = std::max(0, rect.right() - trailing - 12 - x);
+    const double middle = rect.center().y() + 0.5;
+    const auto barLength = [this, barWidth](int64_t count) {
+        return std::max(static_cast<double>(count) * barWidth / static_cast<double>(scale_), 2.0);
+    };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(ColorToken::border));
+    painter.drawRoundedRect(QRectF(x, middle - 7.5, barLength(row.downloadsBefore), 6), 3, 3);
+    const Tone tone = ImpactCardTexts::barTone(row, newCountries_.contains(row.country));
+    painter.setBrush(Theme::color(toneColor(tone, ColorToken::faintText)));
+    painter.drawRoundedRect(QRectF(x, middle + 1.5 - 1, barLength(row.downloadsAfter), 8), 4, 4);
+
+    const int countsLeft = rect.right() - trailing + 1;
+    painter.setFont(Theme::tabularFont(TextStyle::callout));
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(countsLeft, rect.top(), 80, rect.height()), Qt::AlignVCenter | Qt::AlignRight,
+                     QStringLiteral("%1 → %2").arg(row.downloadsBefore).arg(row.downloadsAfter));
+    const auto change = ImpactCardTexts::changeText(row);
+    const ColorToken changeColor =
+        change.text == "new" ? ColorToken::good : toneTextColor(change.tone, ColorToken::secondaryText);
+    painter.setPen(Theme::color(changeColor));
+    painter.drawText(QRect(countsLeft + 80 + 12, rect.top(), 72, rect.height()),
+                     Qt::AlignVCenter | Qt::AlignRight, QString::fromStdString(change.text));
+}
+
+bool CountryBars::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rowRect(i, width()).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(),
+                               plainText(QString::fromStdString(ImpactCardTexts::salesLine(rows_[i]))), this);
+            return true;
+        }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+} // namespace lumo

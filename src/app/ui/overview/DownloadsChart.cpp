@@ -1,0 +1,199 @@
+#include "app/ui/overview/DownloadsChart.h"
+
+#include "app/model/ImpactCardTexts.h"
+#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Spinner.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+namespace {
+
+constexpr double downloadsChartDay = 86'400;
+
+// A square of the legend; `line` draws the daily average's short dash instead.
+class DownloadsLegendSwatch : public QWidget {
+public:
+    DownloadsLegendSwatch(ChartColor color, bool line, QWidget* parent)
+        : QWidget(parent), color_(color), line_(line) {
+        setFixedSize(line ? 14 : 11, 11);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::color(color_.token);
+        fill.setAlphaF(static_cast<float>(color_.opacity));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        if (line_)
+            painter.drawRect(QRectF(0, 4.75, 14, 1.5));
+        else
+            painter.drawRoundedRect(QRectF(0, 0, 11, 11), 3, 3);
+    }
+
+private:
+    ChartColor color_;
+    bool line_;
+};
+
+ChartColor downloadsDayColor(ImpactCardTexts::DayLook look) {
+    switch (look) {
+    case ImpactCardTexts::DayLook::excluded:
+        return {ColorToken::faintText, 0.3};
+    case ImpactCardTexts::DayLook::before:
+        return {ColorToken::faintText};
+    case ImpactCardTexts::DayLook::above:
+        return {ColorToken::good};
+    case ImpactCardTexts::DayLook::below:
+        return {ColorToken::bad, 0.85};
+    }
+    return {};
+}
+
+ChartRule downloadsAverageRule(double from, double to, double at, ChartStroke stroke) {
+    ChartRule rule;
+    rule.at = at;
+    rule.from = from;
+    rule.to = to;
+    rule.stroke = std::move(stroke);
+    return rule;
+}
+
+} // namespace
+
+DownloadsChart::DownloadsChart(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* area = new QWidget(this);
+    stack_ = new QStackedLayout(area);
+    view_ = new ChartView(area);
+    stack_->addWidget(view_);
+    placeholder_ = new FilledArea(ColorToken::subtleFill, area);
+    auto* centred = new QHBoxLayout(placeholder_);
+    centred->setContentsMargins(12, 0, 12, 0);
+    missing_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), placeholder_);
+    missing_->setAlignment(Qt::AlignCenter);
+    spinner_ = new Spinner(16, placeholder_);
+    centred->addWidget(missing_, 1);
+    centred->addWidget(spinner_, 0, Qt::AlignCenter);
+    stack_->addWidget(placeholder_);
+    column->addWidget(area, 1);
+    legend_ = new QHBoxLayout;
+    legend_->setSpacing(14);
+    column->addLayout(legend_);
+}
+
+bool DownloadsChart::showsChart() const {
+    return stack_->currentWidget() == view_;
+}
+
+void DownloadsChart::show(const std::vector<ImpactLists::DayDownloads>& days, const std::string& version,
+                          std::optional<double> liveDay, int64_t windowDays,
+                          const std::optional<std::string>& missing) {
+    showLegend(version, ImpactCardTexts::dailyLook(days).hasExcluded);
+    if (!days.empty()) {
+        view_->setChart(chartSpec(days, version, liveDay, windowDays));
+        stack_->setCurrentWidget(view_);
+        return;
+    }
+    missing_->setVisible(missing.has_value());
+    spinner_->setVisible(!missing);
+    missing_->setText(missing ? QStringLiteral("— ") + QString::fromStdString(*missing) : QString());
+    placeholder_->setToolTip(missing ? plainText(QString::fromStdString(*missing)) : QString());
+    stack_->setCurrentWidget(placeholder_);
+}
+
+void DownloadsChart::showLegend(const std::string& version, bool hasExcluded) {
+    while (QLayoutItem* item = legend_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto add = [this](ChartColor color, const QString& label, bool line = false) {
+        auto* entry = new QWidget(this);
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        row->addWidget(new DownloadsLegendSwatch(color, line, entry), 0, Qt::AlignVCenter);
+        row->addWidget(
+            new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), entry));
+        legend_->addWidget(entry);
+    };
+    add({ColorToken::faintText}, tr("Before %1").arg(QString::fromStdString(version)));
+    if (hasExcluded) add({ColorToken::faintText, 0.3}, tr("Left out: unusual spike"));
+    add({ColorToken::good}, tr("After, above the old daily average"));
+    add({ColorToken::bad}, tr("After, below it"));
+    add({ColorToken::secondaryText}, tr("Daily average"), true);
+    legend_->addStretch(1);
+}
+
+ChartSpec DownloadsChart::chartSpec(const std::vector<ImpactLists::DayDownloads>& days,
+                                    const std::string& version, std::optional<double> liveDay,
+                                    int64_t windowDays) {
+    const auto look = ImpactCardTexts::dailyLook(days);
+    ChartSpec chart;
+    chart.accessibleName = tr("First-time downloads per day");
+    chart.x.kind = ChartXAxis::Kind::days;
+    chart.y.visible = true;
+    chart.y.from = 0;
+    chart.y.to = look.yTop;
+    chart.topInset = 12;
+    if (const auto settle = ImpactCardTexts::settleEnd(liveDay, windowDays, days)) {
+        ChartBand band;
+        band.x0 = days.back().day + downloadsChartDay / 2;
+        band.x1 = *settle;
+        band.y0 = 0;
+        band.y1 = look.yTop;
+        band.fill = {ColorToken::accent, 0.06};
+        band.label = ChartText{tr("28-day settle, still to come"), {ColorToken::secondaryText}};
+        chart.marks.emplace_back(std::move(band));
+        chart.x.to = *settle;
+    }
+    ChartBars bars;
+    for (const auto& day : days)
+        bars.bars.push_back(
+            {day.day + downloadsChartDay / 2,
+             {{static_cast<double>(day.downloads), downloadsDayColor(ImpactCardTexts::dayLook(day, look))}},
+             std::nullopt});
+    chart.marks.emplace_back(std::move(bars));
+    const auto span = [&days](bool after) {
+        std::optional<std::pair<double, double>> range;
+        for (const auto& day : days)
+            if (day.after == after && (after || !day.excluded))
+                range = std::pair(range ? range->first : day.day, day.day + downloadsChartDay);
+        return range;
+    };
+    if (const auto before = span(false); before && look.hasBefore)
+        chart.marks.emplace_back(downloadsAverageRule(before->first, before->second, look.beforeAverage,
+                                                      {{ColorToken::secondaryText}, 1.5, {4, 3}}));
+    if (const auto after = span(true); after && look.hasAfter) {
+        const ColorToken tone = look.afterAverage >= look.beforeAverage ? ColorToken::good : ColorToken::bad;
+        chart.marks.emplace_back(
+            downloadsAverageRule(after->first, after->second, look.afterAverage, {{tone}, 2}));
+    }
+    if (liveDay) {
+        ChartRule live;
+        live.vertical = true;
+        live.at = *liveDay;
+        live.stroke = {{ColorToken::text, 0.5}, 1, {3, 3}};
+        live.label = ChartText{QString::fromStdString(version) + tr(" live"),
+                               {ColorToken::text},
+                               TextStyle::caption2,
+                               QFont::DemiBold};
+        live.place = RuleLabelPlace::plotTopLeading;
+        chart.marks.emplace_back(std::move(live));
+    }
+    return chart;
+}
+
+} // namespace lumo

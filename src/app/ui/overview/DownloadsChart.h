@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/model/ImpactLists.h"
+#include "app/ui/charts/ChartSpec.h"
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QHBoxLayout;
+class QStackedLayout;
+
+namespace lumo {
+
+class ChartView;
+class Spinner;
+class ThemedLabel;
+
+// First-time downloads day by day around a go-live day, with the old and new daily averages, or
+// why there is nothing to draw (a spinner while it is still being read).
+class DownloadsChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit DownloadsChart(QWidget* parent = nullptr);
+    void show(const std::vector<ImpactLists::DayDownloads>& days, const std::string& version,
+              std::optional<double> liveDay, int64_t windowDays, const std::optional<std::string>& missing);
+
+    static ChartSpec chartSpec(const std::vector<ImpactLists::DayDownloads>& days, const std::string& version,
+                               std::optional<double> liveDay, int64_t windowDays);
+    const ThemedLabel& missingLabel() const { return *missing_; }
+    bool showsChart() const;
+
+private:
+    void showLegend(const std::string& version, bool hasExcluded);
+
+    QStackedLayout* stack_ = nullptr;
+    ChartView* view_ = nullptr;
+    QWidget* placeholder_ = nullptr;
+    ThemedLabel* missing_ = nullptr;
+    Spinner* spinner_ = nullptr;
+    QHBoxLayout* legend_ = nullptr;
+};
+
+} // namespace lumo

@@ -1,0 +1,208 @@
+#include "app/ui/overview/RivalsCard.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/RivalsTable.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/RivalsTableModel.h"
+#include "app/ui/table/SortableTable.h"
+#include "research/Rivals.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+namespace lumo {
+
+namespace {
+
+// Watch and unwatch run on after the card goes: they belong to the model.
+QCoro::Task<> rivalsCardWatch(AppModel* model, int64_t id, QPointer<QLineEdit> entry) {
+    const bool watched = co_await model->watchRival(id);
+    if (watched && entry) entry->clear();
+}
+
+} // namespace
+
+RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
+    : Card(parent), model_(model), app_(app) {
+    auto& column = content();
+    column.setSpacing(10);
+    column.addWidget(makeHeader());
+    suggestions_ = new QWidget(this);
+    auto* suggestions = new QVBoxLayout(suggestions_);
+    suggestions->setContentsMargins(0, 0, 0, 0);
+    suggestions->setSpacing(6);
+    suggestions->addWidget(new ThemedLabel(tr("Beating you in search"), ColorToken::secondaryText,
+                                           Theme::font(12, QFont::DemiBold), suggestions_));
+    auto* chips = new QWidget(suggestions_);
+    suggestionChips_ = new FlowLayout(8, chips);
+    suggestions->addWidget(chips);
+    column.addWidget(suggestions_);
+    watched_ = new QWidget(this);
+    watchedChips_ = new QHBoxLayout(watched_);
+    watchedChips_->setContentsMargins(0, 0, 0, 0);
+    watchedChips_->setSpacing(6);
+    column.addWidget(watched_);
+    tablePlace_ = new QWidget(this);
+    auto* table = new QVBoxLayout(tablePlace_);
+    table->setContentsMargins(0, 0, 0, 0);
+    column.addWidget(tablePlace_);
+    column.addWidget(makeFooter());
+    error_ = new ThemedLabel({}, ColorToken::bad, Theme::font(TextStyle::caption), this);
+    error_->setWordWrap(true);
+    column.addWidget(error_);
+    if (!app_.countries.empty()) model_.loadRivalShots(model_.homeCountry());
+}
+
+// The table goes before the rows it shows.
+RivalsCard::~RivalsCard() {
+    delete table_;
+}
+
+QWidget* RivalsCard::makeHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* title = new QVBoxLayout;
+    title->setSpacing(2);
+    title->addWidget(
+        new ThemedLabel(tr("Rivals"), ColorToken::text, Theme::font(TextStyle::headline), header));
+    subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    subtitle_->setWordWrap(true);
+    title->addWidget(subtitle_);
+    row->addLayout(title, 1);
+    entry_ = new QLineEdit(header);
+    entry_->setPlaceholderText(tr("App Store link or ID"));
+    entry_->setFixedWidth(220);
+    row->addWidget(entry_, 0, Qt::AlignTop);
+    watch_ = new ActionButton(tr("Watch"), ActionButton::Style::bordered, header);
+    row->addWidget(watch_, 0, Qt::AlignTop);
+    connect(entry_, &QLineEdit::textChanged, this, &RivalsCard::refreshWatchEnabled);
+    connect(entry_, &QLineEdit::returnPressed, this, &RivalsCard::submit);
+    connect(watch_, &QPushButton::clicked, this, &RivalsCard::submit);
+    return header;
+}
+
+QWidget* RivalsCard::makeFooter() {
+    footer_ = new QWidget(this);
+    auto* row = new QHBoxLayout(footer_);
+    row->setContentsMargins(0, 0, 0, 0);
+    showAll_ = new ActionButton({}, ActionButton::Style::link, footer_);
+    connect(showAll_, &QPushButton::clicked, this, [this] {
+        showAllRows_ = !showAllRows_;
+        refreshTableRows();
+    });
+    row->addWidget(showAll_);
+    row->addStretch(1);
+    row->addWidget(new ThemedLabel(
+        tr("— not in results · ? not measured yet (checks from before watching only know the top 10)"),
+        ColorToken::faintText, Theme::font(TextStyle::caption2), footer_));
+    return footer_;
+}
+
+void RivalsCard::submit() {
+    const auto id = Rivals::parseID(entry_->text().toStdString());
+    if (!id) return;
+    rivalsCardWatch(&model_, *id, entry_);
+}
+
+void RivalsCard::refreshWatchEnabled() {
+    watch_->setEnabled(Rivals::parseID(entry_->text().toStdString()).has_value() &&
+                       model_.rivals().size() < Rivals::limit);
+}
+
+void RivalsCard::refresh() {
+    const auto rows = Rivals::rows(model_.statuses(), model_.rivals());
+    subtitle_->setText(QString::fromStdString(RivalsTable::subtitle(rows, model_.rivals().size())));
+    refreshWatchEnabled();
+    refreshSuggestions();
+    const bool watching = !model_.rivals().empty();
+    watched_->setVisible(watching);
+    tablePlace_->setVisible(watching);
+    footer_->setVisible(watching);
+    if (watching) {
+        // The columns follow the watched rivals; a change of ranks alone keeps the table and its sort.
+        if (!table_ || tableRivals_ != model_.rivals()) {
+            refreshWatched();
+            rebuildTable();
+        }
+        rows_->setRows(rows);
+        refreshTableRows();
+    }
+    const auto& error = model_.rivalError();
+    error_->setVisible(error.has_value());
+    error_->setText(error ? QString::fromStdString(*error) : QString());
+}
+
+void RivalsCard::refreshSuggestions() {
+    const auto shown = RivalsTable::suggestions(model_.rivalShots(), app_.storeID, model_.rivals());
+    suggestions_->setVisible(!shown.empty() && model_.rivals().size() < Rivals::limit);
+    while (QLayoutItem* item = suggestionChips_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QLocale locale;
+    for (const StoreApp& app : shown) {
+        auto* chip =
+            new ActionButton(QStringLiteral("%1 · %2 ratings  +")
+                                 .arg(QString::fromStdString(app.name), locale.toString(app.ratings)),
+                             ActionButton::Style::bordered, suggestionChips_->parentWidget());
+        chip->setToolTip(plainText(tr("Watch %1: every check records its rank next to yours")
+                                       .arg(QString::fromStdString(app.name))));
+        connect(chip, &QPushButton::clicked, this,
+                [model = &model_, id = app.id] { rivalsCardWatch(model, id, nullptr); });
+        suggestionChips_->addWidget(chip);
+    }
+}
+
+void RivalsCard::refreshWatched() {
+    while (QLayoutItem* item = watchedChips_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const Rival& rival : model_.rivals()) {
+        auto* chip = new CardSurface(watched_);
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(7, 2, 7, 2);
+        row->setSpacing(4);
+        row->addWidget(new ThemedLabel(QString::fromStdString(rival.name), ColorToken::text,
+                                       Theme::font(TextStyle::caption), chip));
+        auto* stop = new ActionButton(QStringLiteral("✕"), ActionButton::Style::link, chip);
+        stop->setToolTip(tr("Stop watching"));
+        connect(stop, &QPushButton::clicked, this,
+                [model = &model_, id = rival.id] { model->unwatchRival(id); });
+        row->addWidget(stop);
+        watchedChips_->addWidget(chip);
+    }
+    watchedChips_->addStretch(1);
+}
+
+void RivalsCard::rebuildTable() {
+    delete table_;
+    delete reset_;
+    tableRivals_ = model_.rivals();
+    rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
+    table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
+    reset_ = table_->makeReset(tr("Popularity, high to low"), tablePlace_);
+    tablePlace_->layout()->addWidget(reset_);
+    tablePlace_->layout()->addWidget(table_);
+}
+
+void RivalsCard::refreshTableRows() {
+    const size_t count = rows_->rows().size();
+    table_->setShownRows(showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows));
+    table_->setFixedHeight(table_->fullHeight());
+    const auto label = RivalsTable::showAllLabel(count, showAllRows_);
+    showAll_->setVisible(label.has_value());
+    if (label) showAll_->setText(QString::fromStdString(*label));
+}
+
+} // namespace lumo
