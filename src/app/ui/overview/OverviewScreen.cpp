@@ -16,6 +16,7 @@
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/review/ImpactHero.h"
+#include "app/ui/visibility/VisibilityCard.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -63,6 +64,11 @@ void OverviewScreen::refresh() {
             new KeywordMovesCard(lists, model_.trend().size(), cycle, model_.schedule().now(), body_), 0,
             Qt::AlignTop);
         page->addLayout(ranks);
+    }
+    if (app_.ascID) {
+        auto* visibility = new Card(body_);
+        visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+        page->addWidget(visibility);
     }
     page->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addWidget(body_);
