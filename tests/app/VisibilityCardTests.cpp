@@ -2,9 +2,11 @@
 // back, updated in place as the model changes.
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/VisibilityCard.h"
+#include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityContent.h"
 
 #include <QPushButton>
@@ -79,10 +81,18 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     EXPECT_FALSE(card->requestButton().isVisibleTo(card.get()));
     EXPECT_EQ(content->diagnosisLine().tone(), Tone::bad);
 
+    // The chosen measure outlives a new analysis; downloads from sales reports read as a sentence.
+    VisibilityChart& chart = content->chart();
+    chart.setMeasure(VisibilityChartData::Measure::downloads);
+    analysis.downloadsFromSales = true;
     analysis.after.impressions = 100;
     model().setVisibility(analysis);
     QCoreApplication::processEvents();
     EXPECT_EQ(card->content(), content);
+    EXPECT_EQ(chart.measure(), VisibilityChartData::Measure::downloads);
+    EXPECT_FALSE(chart.chartView().isVisibleTo(card.get()));
+    chart.setMeasure(VisibilityChartData::Measure::impressions);
+    EXPECT_TRUE(chart.chartView().isVisibleTo(card.get()));
     EXPECT_FALSE(content->diagnosisLine().isVisibleTo(card.get()));
 
     model().setVisibility(std::nullopt);

@@ -7,6 +7,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/FunnelStrip.h"
+#include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityHeader.h"
 #include "impact/VisibilityImpact.h"
 
@@ -25,6 +26,8 @@ VisibilityContent::VisibilityContent(QWidget* parent) : QWidget(parent) {
     column->addWidget(header_);
     column->addWidget(funnel_);
     column->addWidget(diagnosis_);
+    chart_ = new VisibilityChart(this);
+    column->addWidget(chart_);
     column->addWidget(notesBlock());
 }
 
@@ -59,6 +62,7 @@ void VisibilityContent::show(const VisibilityImpact& analysis, const std::string
     const auto diagnosis = VisibilityCardTexts::diagnosis(analysis);
     if (diagnosis) diagnosis_->show(diagnosis->text, diagnosis->tone);
     diagnosis_->setVisible(diagnosis.has_value());
+    chart_->show(analysis);
     const auto notes = VisibilityCardTexts::notes(analysis, checking, vantorNote, now);
     sourceRow_->setVisible(notes.label.has_value());
     if (notes.label) {

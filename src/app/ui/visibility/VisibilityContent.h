@@ -12,6 +12,7 @@ class DiagnosisLine;
 class FunnelStrip;
 class SymbolView;
 class ThemedLabel;
+class VisibilityChart;
 class VisibilityHeader;
 struct VisibilityImpact;
 
@@ -26,6 +27,7 @@ public:
               const std::optional<std::string>& vantorNote, double now);
 
     const DiagnosisLine& diagnosisLine() const { return *diagnosis_; }
+    VisibilityChart& chart() const { return *chart_; }
 
 private:
     QWidget* notesBlock();
@@ -33,6 +35,7 @@ private:
     VisibilityHeader* header_;
     FunnelStrip* funnel_;
     DiagnosisLine* diagnosis_;
+    VisibilityChart* chart_;
     QWidget* sourceRow_ = nullptr;
     SymbolView* sourceSymbol_ = nullptr;
     ThemedLabel* sourceText_ = nullptr;
