@@ -5,6 +5,7 @@
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
+#include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/VisibilityCard.h"
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityContent.h"
@@ -80,6 +81,8 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     EXPECT_TRUE(content->isVisibleTo(card.get()));
     EXPECT_FALSE(card->requestButton().isVisibleTo(card.get()));
     EXPECT_EQ(content->diagnosisLine().tone(), Tone::bad);
+    // No country moved, so no gains or drops cards.
+    EXPECT_FALSE(content->gainsAndDrops().isVisibleTo(card.get()));
 
     // The chosen measure outlives a new analysis; downloads from sales reports read as a sentence.
     VisibilityChart& chart = content->chart();
@@ -94,6 +97,17 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     chart.setMeasure(VisibilityChartData::Measure::impressions);
     EXPECT_TRUE(chart.chartView().isVisibleTo(card.get()));
     EXPECT_FALSE(content->diagnosisLine().isVisibleTo(card.get()));
+
+    CountryVisibility france;
+    france.territory = "fr";
+    france.before.impressions = 60;
+    france.after.impressions = 52;
+    france.discoveryComparable = true;
+    analysis.countries = {france};
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(content->gainsAndDrops().isVisibleTo(card.get()));
+    EXPECT_TRUE(shownTexts(content->gainsAndDrops()).contains("No country gained much yet."));
 
     model().setVisibility(std::nullopt);
     model().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());

@@ -224,6 +224,7 @@ QWidget* VisibilityChart::averagesRow() {
         false, row);
     bars_->setMaximumWidth(420);
     layout->addWidget(bars_, 1);
+    layout->addStretch(1);
     return row;
 }
 

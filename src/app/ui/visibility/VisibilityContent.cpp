@@ -7,6 +7,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/FunnelStrip.h"
+#include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityHeader.h"
 #include "impact/VisibilityImpact.h"
@@ -28,6 +29,8 @@ VisibilityContent::VisibilityContent(QWidget* parent) : QWidget(parent) {
     column->addWidget(diagnosis_);
     chart_ = new VisibilityChart(this);
     column->addWidget(chart_);
+    gainsAndDrops_ = new GainsAndDrops(this);
+    column->addWidget(gainsAndDrops_);
     column->addWidget(notesBlock());
 }
 
@@ -63,6 +66,7 @@ void VisibilityContent::show(const VisibilityImpact& analysis, const std::string
     if (diagnosis) diagnosis_->show(diagnosis->text, diagnosis->tone);
     diagnosis_->setVisible(diagnosis.has_value());
     chart_->show(analysis);
+    gainsAndDrops_->show(analysis);
     const auto notes = VisibilityCardTexts::notes(analysis, checking, vantorNote, now);
     sourceRow_->setVisible(notes.label.has_value());
     if (notes.label) {

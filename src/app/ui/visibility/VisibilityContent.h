@@ -10,6 +10,7 @@ namespace lumo {
 
 class DiagnosisLine;
 class FunnelStrip;
+class GainsAndDrops;
 class SymbolView;
 class ThemedLabel;
 class VisibilityChart;
@@ -28,6 +29,7 @@ public:
 
     const DiagnosisLine& diagnosisLine() const { return *diagnosis_; }
     VisibilityChart& chart() const { return *chart_; }
+    const GainsAndDrops& gainsAndDrops() const { return *gainsAndDrops_; }
 
 private:
     QWidget* notesBlock();
@@ -36,6 +38,7 @@ private:
     FunnelStrip* funnel_;
     DiagnosisLine* diagnosis_;
     VisibilityChart* chart_;
+    GainsAndDrops* gainsAndDrops_;
     QWidget* sourceRow_ = nullptr;
     SymbolView* sourceSymbol_ = nullptr;
     ThemedLabel* sourceText_ = nullptr;
