@@ -6,6 +6,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/GainsAndDrops.h"
+#include "app/ui/visibility/LanguageComparison.h"
 #include "app/ui/visibility/VisibilityCard.h"
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityContent.h"
@@ -108,6 +109,8 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     QCoreApplication::processEvents();
     EXPECT_TRUE(content->gainsAndDrops().isVisibleTo(card.get()));
     EXPECT_TRUE(shownTexts(content->gainsAndDrops()).contains("No country gained much yet."));
+    // With no new-language country there is nothing to set the rest against.
+    EXPECT_FALSE(content->languageComparison().isVisibleTo(card.get()));
 
     model().setVisibility(std::nullopt);
     model().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());

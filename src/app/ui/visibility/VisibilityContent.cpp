@@ -8,6 +8,7 @@
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/GainsAndDrops.h"
+#include "app/ui/visibility/LanguageComparison.h"
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityHeader.h"
 #include "impact/VisibilityImpact.h"
@@ -31,6 +32,8 @@ VisibilityContent::VisibilityContent(QWidget* parent) : QWidget(parent) {
     column->addWidget(chart_);
     gainsAndDrops_ = new GainsAndDrops(this);
     column->addWidget(gainsAndDrops_);
+    languages_ = new LanguageComparison(this);
+    column->addWidget(languages_);
     column->addWidget(notesBlock());
 }
 
@@ -67,6 +70,10 @@ void VisibilityContent::show(const VisibilityImpact& analysis, const std::string
     diagnosis_->setVisible(diagnosis.has_value());
     chart_->show(analysis);
     gainsAndDrops_->show(analysis);
+    // Only worth showing when the changed countries can be set against the rest.
+    const bool comparable = analysis.groupChange().has_value();
+    if (comparable) languages_->show(analysis);
+    languages_->setVisible(comparable);
     const auto notes = VisibilityCardTexts::notes(analysis, checking, vantorNote, now);
     sourceRow_->setVisible(notes.label.has_value());
     if (notes.label) {

@@ -11,6 +11,7 @@ namespace lumo {
 class DiagnosisLine;
 class FunnelStrip;
 class GainsAndDrops;
+class LanguageComparison;
 class SymbolView;
 class ThemedLabel;
 class VisibilityChart;
@@ -30,6 +31,7 @@ public:
     const DiagnosisLine& diagnosisLine() const { return *diagnosis_; }
     VisibilityChart& chart() const { return *chart_; }
     const GainsAndDrops& gainsAndDrops() const { return *gainsAndDrops_; }
+    const LanguageComparison& languageComparison() const { return *languages_; }
 
 private:
     QWidget* notesBlock();
@@ -39,6 +41,7 @@ private:
     DiagnosisLine* diagnosis_;
     VisibilityChart* chart_;
     GainsAndDrops* gainsAndDrops_;
+    LanguageComparison* languages_;
     QWidget* sourceRow_ = nullptr;
     SymbolView* sourceSymbol_ = nullptr;
     ThemedLabel* sourceText_ = nullptr;
