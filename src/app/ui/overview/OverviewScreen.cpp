@@ -20,8 +20,9 @@
 #include "app/ui/overview/ImpactCard.h"
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
-#include "app/ui/review/ImpactHero.h"
 #include "app/ui/overview/RivalsCard.h"
+#include "app/ui/review/ImpactHero.h"
+#include "app/ui/visibility/VisibilityCard.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -71,6 +72,12 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
     ranks->addWidget(movesCard_, 0, Qt::AlignTop);
     page->addWidget(ranksRow_);
+    // The card follows the model on its own; it only means something for an app in App Store Connect.
+    if (app_.ascID) {
+        auto* visibility = new Card(this);
+        visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+        page->addWidget(visibility);
+    }
     auto* impactCard = new Card(this);
     impactCard_ = new ImpactCard(model_, impactCard);
     impactCard->content().addWidget(impactCard_);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+namespace lumo {
+
+// "New language": the update added the language most people in a country see the App Store in.
+class NewLanguageMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit NewLanguageMark(QWidget* parent = nullptr);
+};
+
+} // namespace lumo

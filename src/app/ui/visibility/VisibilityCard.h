@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/TrackedApp.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace lumo {
+
+class AppModel;
+class Spinner;
+class StatusDot;
+class ThemedLabel;
+class VisibilityContent;
+
+// "Are more people finding the app?": the analysis of the latest release, or while there is none
+// where Apple's reports stand and what the owner can do. It draws no surface of its own and
+// updates in place when a visibility field of the model changes.
+class VisibilityCard : public QWidget {
+    Q_OBJECT
+public:
+    VisibilityCard(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
+
+    QPushButton& requestButton() const { return *request_; }
+    QPushButton& retryButton() const { return *retry_; }
+    // None until an analysis is first shown.
+    VisibilityContent* content() const { return content_; }
+
+private:
+    void refresh();
+    void showPlaceholder();
+    QWidget* placeholderView();
+
+    AppModel& model_;
+    std::string appName_;
+    QWidget* placeholder_ = nullptr;
+    VisibilityContent* content_ = nullptr;
+    ThemedLabel* question_ = nullptr;
+    QWidget* noteRow_ = nullptr;
+    ThemedLabel* note_ = nullptr;
+    ThemedLabel* blockText_ = nullptr;
+    QWidget* preparingSymbol_ = nullptr;
+    QWidget* requestRow_ = nullptr;
+    QPushButton* request_ = nullptr;
+    QWidget* failureDot_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    Spinner* spinner_ = nullptr;
+};
+
+} // namespace lumo

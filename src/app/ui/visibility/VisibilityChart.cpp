@@ -1,0 +1,301 @@
+#include "app/ui/visibility/VisibilityChart.h"
+
+#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lumo {
+namespace {
+
+using Measure = VisibilityChartData::Measure;
+using DayKind = VisibilityChartData::DayKind;
+
+constexpr double secondsInDay = 86'400;
+constexpr int visibilityChartHeight = 190;
+const Measure allMeasures[] = {Measure::impressions, Measure::pageViews, Measure::downloads};
+
+ColorToken afterColorOf(const VisibilityChartData& data) {
+    return toneColor(data.change.tone, ColorToken::accent);
+}
+
+ChartColor visibilityBarColor(const VisibilityChartData& data, const VisibilityChartData::Bar& bar) {
+    const ColorToken token = bar.kind == DayKind::after   ? afterColorOf(data)
+                             : bar.kind == DayKind::other ? ColorToken::border
+                                                          : ColorToken::faintText;
+    return {token, VisibilityChartData::barOpacity(bar)};
+}
+
+std::vector<double> daysOfKind(const VisibilityImpact& analysis, DayKind kind) {
+    std::vector<double> days;
+    for (const auto& day : analysis.daily)
+        if (day.kind == kind)
+            if (const auto start = VisibilityChartData::dayStart(day.date)) days.push_back(*start);
+    return days;
+}
+
+ChartRule visibilityDayRule(double day, double opacity, const QString& label, RuleLabelPlace place) {
+    ChartRule rule{true, day + secondsInDay / 2, {}, {}, {{ColorToken::text, opacity}, 1, {3, 3}}};
+    rule.label = ChartText{label, {ColorToken::text}, TextStyle::caption2, QFont::DemiBold};
+    rule.place = place;
+    return rule;
+}
+
+ChartSpec comparisonSpec(const VisibilityChartData& data) {
+    const auto& analysis = data.analysis;
+    const double top = data.scaleTop();
+    ChartSpec spec;
+    spec.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
+    spec.y = {true, 0.0, top, 4, {}};
+    spec.topInset = 14;
+    ChartBars bars;
+    for (const auto& day : analysis.daily) {
+        const auto dayBars = data.dayBars(day);
+        if (dayBars.empty()) continue;
+        ChartBar bar{dayBars.front().day, {}, {}};
+        for (const auto& part : dayBars)
+            bar.segments.emplace_back(std::min(static_cast<double>(part.value), top),
+                                      visibilityBarColor(data, part));
+        if (day.kind == DayKind::excluded && static_cast<double>(data.valueOf(day)) > top)
+            bar.label = ChartText{QString::number(data.valueOf(day)) + QStringLiteral("\u2191")};
+        bars.bars.push_back(std::move(bar));
+    }
+    spec.marks.emplace_back(std::move(bars));
+    const ColorToken after = afterColorOf(data);
+    if (const auto before = daysOfKind(analysis, DayKind::before); !before.empty()) {
+        ChartRule rule{false,
+                       data.averageBefore,
+                       before.front(),
+                       before.back() + secondsInDay,
+                       {{ColorToken::secondaryText}, 3, {}, true}};
+        rule.label =
+            ChartText{QString::fromStdString("before " + ReviewTexts::perDayText(data.averageBefore)),
+                      {ColorToken::secondaryText},
+                      TextStyle::caption2,
+                      QFont::DemiBold};
+        rule.place = RuleLabelPlace::aboveStart;
+        spec.marks.emplace_back(std::move(rule));
+    }
+    if (const auto afterDays = daysOfKind(analysis, DayKind::after); !afterDays.empty()) {
+        const double from = afterDays.front();
+        const double to = afterDays.back() + secondsInDay;
+        spec.marks.emplace_back(ChartBand{from,
+                                          to,
+                                          std::min(data.averageBefore, data.averageAfter),
+                                          std::max(data.averageBefore, data.averageAfter),
+                                          {after, 0.16}});
+        spec.marks.emplace_back(
+            ChartRule{false, data.averageBefore, from, to, {{ColorToken::secondaryText, 0.6}, 1, {3, 3}}});
+        ChartRule rule{false, data.averageAfter, from, to, {{after}, 3, {}, true}};
+        rule.label = ChartText{QString::fromStdString("after " + ReviewTexts::perDayText(data.averageAfter) +
+                                                      " \u00b7 " + data.change.text),
+                               {toneTextColor(data.change.tone, ColorToken::text)},
+                               TextStyle::caption2,
+                               QFont::Bold};
+        rule.place = RuleLabelPlace::aboveEnd;
+        spec.marks.emplace_back(std::move(rule));
+    }
+    if (const auto live = VisibilityChartData::dayStart(analysis.liveDate))
+        spec.marks.emplace_back(visibilityDayRule(
+            *live, 0.5, QString::fromStdString(analysis.version + " live"), RuleLabelPlace::plotTopLeading));
+    if (analysis.combinedWith)
+        if (const auto earlier = VisibilityChartData::dayStart(analysis.combinedWith->liveDate))
+            spec.marks.emplace_back(visibilityDayRule(*earlier, 0.35,
+                                                      QString::fromStdString(analysis.combinedWith->version),
+                                                      RuleLabelPlace::plotTopTrailing));
+    spec.accessibleName = QString::fromStdString(VisibilityChartData::label(data.measure) + " per day: " +
+                                                 ReviewTexts::perDayText(data.averageBefore) + " before, " +
+                                                 ReviewTexts::perDayText(data.averageAfter) + " after");
+    return spec;
+}
+
+ChartSpec dailySpec(const VisibilityChartData& data) {
+    ChartSpec spec;
+    spec.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
+    spec.y.visible = true;
+    ChartBars bars;
+    bars.cornerRadius = 0;
+    for (const auto& day : data.analysis.daily) {
+        if (day.kind != DayKind::before && day.kind != DayKind::after) continue;
+        if (const auto start = VisibilityChartData::dayStart(day.date))
+            bars.bars.push_back(
+                {*start, {{static_cast<double>(data.valueOf(day)), {ColorToken::accent}}}, {}});
+    }
+    spec.marks.emplace_back(std::move(bars));
+    spec.accessibleName =
+        QString::fromStdString("Daily reported " + VisibilityChartData::label(data.measure));
+    return spec;
+}
+
+// An 11-point rounded swatch, or the 14 by 3 key of the average line.
+class LegendSwatch : public QWidget {
+public:
+    LegendSwatch(ChartColor color, bool line, QWidget* parent) : QWidget(parent), color_(color), line_(line) {
+        setFixedSize(line ? 14 : 11, 11);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::color(color_.token);
+        fill.setAlphaF(static_cast<float>(color_.opacity));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        if (line_)
+            painter.drawRect(QRectF(0, 4, 14, 3));
+        else
+            painter.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
+
+private:
+    ChartColor color_;
+    bool line_;
+};
+
+} // namespace
+
+VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(
+        new ThemedLabel(tr("Day by day"), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+    std::vector<QString> labels;
+    for (const Measure measure : allMeasures) {
+        tips_.push_back(new InfoTip(QString::fromStdString(VisibilityChartData::explanation(measure)), this));
+        header->addWidget(tips_.back());
+        labels.push_back(QString::fromStdString(VisibilityChartData::label(measure)));
+    }
+    header->addStretch(1);
+    picker_ = new SegmentedPicker(labels, 0, this);
+    picker_->setFixedWidth(280);
+    picker_->setAccessibleName(tr("Measure"));
+    header->addWidget(picker_);
+    column->addLayout(header);
+    connect(picker_, &SegmentedPicker::picked, this, [this](int index) { setMeasure(allMeasures[index]); });
+
+    sentence_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this);
+    sentence_->setWordWrap(true);
+    column->addWidget(sentence_);
+    averages_ = averagesRow();
+    column->addWidget(averages_);
+    chart_ = new ChartView(this);
+    chart_->setFixedHeight(visibilityChartHeight);
+    column->addWidget(chart_);
+    legend_ = new QWidget(this);
+    legendRow_ = new QHBoxLayout(legend_);
+    legendRow_->setContentsMargins(0, 0, 0, 0);
+    legendRow_->setSpacing(14);
+    column->addWidget(legend_);
+    settleNote_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    settleNote_->setWordWrap(true);
+    column->addWidget(settleNote_);
+}
+
+QWidget* VisibilityChart::averagesRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* figure = new QWidget(row);
+    figure->setFixedWidth(170);
+    auto* figureColumn = new QVBoxLayout(figure);
+    figureColumn->setContentsMargins(0, 0, 0, 0);
+    figureColumn->setSpacing(2);
+    changeFigure_ =
+        new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(22, QFont::Bold), figure);
+    figureColumn->addWidget(changeFigure_);
+    figureColumn->addWidget(new ThemedLabel(tr("average a day, after vs before"), ColorToken::secondaryText,
+                                            Theme::font(TextStyle::caption), figure));
+    layout->addWidget(figure);
+    bars_ = new BeforeAfterBars(
+        0, 0, Tone::none, [](double value) { return QString::fromStdString(ReviewTexts::perDayText(value)); },
+        false, row);
+    bars_->setMaximumWidth(420);
+    layout->addWidget(bars_, 1);
+    layout->addStretch(1);
+    return row;
+}
+
+void VisibilityChart::show(const VisibilityImpact& analysis) {
+    analysis_ = analysis;
+    redraw();
+}
+
+void VisibilityChart::setMeasure(VisibilityChartData::Measure measure) {
+    measure_ = measure;
+    if (picker_->chosen() != static_cast<int>(measure))
+        picker_->segment(static_cast<int>(measure)).setChecked(true);
+    redraw();
+}
+
+void VisibilityChart::redraw() {
+    for (std::size_t i = 0; i < tips_.size(); ++i)
+        tips_[i]->setVisible(allMeasures[i] == measure_);
+    if (!analysis_) return;
+    const VisibilityChartData data(*analysis_, measure_);
+    using Content = VisibilityChartData::Content;
+    const auto content = data.content();
+    sentence_->setVisible(content == Content::downloadsSentence);
+    if (content == Content::downloadsSentence)
+        sentence_->setText(QString::fromStdString(analysis_->downloadsSentence()));
+    averages_->setVisible(content == Content::comparison);
+    legend_->setVisible(content == Content::comparison);
+    chart_->setVisible(content == Content::comparison || content == Content::daily);
+    if (content == Content::comparison) {
+        changeFigure_->setText(QString::fromStdString(data.change.text));
+        changeFigure_->setColorToken(toneTextColor(data.change.tone, ColorToken::secondaryText));
+        bars_->set(data.averageBefore, data.averageAfter, data.change.tone);
+        chart_->setChart(comparisonSpec(data));
+        showLegend(data);
+    } else if (content == Content::daily) {
+        chart_->setChart(dailySpec(data));
+    }
+    const auto note = data.settleNote();
+    settleNote_->setText(QString::fromStdString(note.value_or("")));
+    settleNote_->setVisible(note.has_value());
+}
+
+void VisibilityChart::showLegend(const VisibilityChartData& data) {
+    while (QLayoutItem* item = legendRow_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto has = [&](DayKind kind) {
+        return std::any_of(data.analysis.daily.begin(), data.analysis.daily.end(),
+                           [kind](const auto& day) { return day.kind == kind; });
+    };
+    const ColorToken after = afterColorOf(data);
+    const auto add = [this](ChartColor color, const QString& label, bool line = false) {
+        auto* item = new QWidget(legend_);
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        row->addWidget(new LegendSwatch(color, line, item), 0, Qt::AlignVCenter);
+        row->addWidget(
+            new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
+        legendRow_->addWidget(item);
+    };
+    if (has(DayKind::other)) add({ColorToken::border}, tr("Not compared"));
+    add({ColorToken::faintText, 0.45}, tr("Before"));
+    add({after, 0.38}, data.change.tone == Tone::good  ? tr("After: up")
+                       : data.change.tone == Tone::bad ? tr("After: down")
+                                                       : tr("After: about the same"));
+    if (has(DayKind::excluded)) add({ColorToken::faintText, 0.25}, tr("Left out: unusual spike"));
+    add({ColorToken::faintText, 0.4}, tr("Go-live day (left out)"));
+    add({after}, tr("Average a day; the band is the change"), true);
+    legendRow_->addStretch(1);
+}
+
+} // namespace lumo

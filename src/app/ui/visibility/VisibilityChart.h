@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/model/VisibilityChartData.h"
+
+#include <QWidget>
+#include <optional>
+
+class QHBoxLayout;
+
+namespace lumo {
+
+class BeforeAfterBars;
+class ChartView;
+class InfoTip;
+class SegmentedPicker;
+class ThemedLabel;
+
+// "Day by day": one bar per reported day for the chosen measure, coloured by the day's part in the
+// comparison, with the average a day on each side. The measure is the chart's own; a new analysis
+// keeps it.
+class VisibilityChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit VisibilityChart(QWidget* parent = nullptr);
+    void show(const VisibilityImpact& analysis);
+    void setMeasure(VisibilityChartData::Measure measure);
+    VisibilityChartData::Measure measure() const { return measure_; }
+    const ChartView& chartView() const { return *chart_; }
+
+private:
+    QWidget* averagesRow();
+    void redraw();
+    void showLegend(const VisibilityChartData& data);
+
+    std::optional<VisibilityImpact> analysis_;
+    VisibilityChartData::Measure measure_ = VisibilityChartData::Measure::impressions;
+    std::vector<InfoTip*> tips_;
+    SegmentedPicker* picker_;
+    ThemedLabel* sentence_;
+    QWidget* averages_;
+    ThemedLabel* changeFigure_ = nullptr;
+    BeforeAfterBars* bars_ = nullptr;
+    ChartView* chart_;
+    QWidget* legend_;
+    QHBoxLayout* legendRow_;
+    ThemedLabel* settleNote_;
+};
+
+} // namespace lumo

@@ -1,0 +1,88 @@
+#include "app/ui/visibility/VisibilityHeader.h"
+
+#include "app/model/VisibilityHeaderTexts.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+namespace {
+
+const char* const headerImpressionInfo =
+    "An impression is one time your app was shown to someone in the App Store: in search results, while "
+    "browsing, "
+    "on Today or in a list. More impressions means more people see your app. Apple counts every showing.";
+
+ThemedLabel* wrappingHeaderLabel(ColorToken color, const QFont& font, QWidget* parent) {
+    auto* label = new ThemedLabel({}, color, font, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    auto* questionRow = new QHBoxLayout;
+    questionRow->setSpacing(6);
+    question_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
+    questionRow->addWidget(question_);
+    questionRow->addWidget(new InfoTip(tr(headerImpressionInfo), this));
+    questionRow->addStretch(1);
+    left->addLayout(questionRow);
+    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(TextStyle::body, QFont::Medium), this);
+    window_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);
+    jointRelease_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    left->addWidget(headline_);
+    left->addWidget(window_);
+    left->addWidget(jointRelease_);
+    spikeRow_ = new QWidget(this);
+    auto* spike = new QHBoxLayout(spikeRow_);
+    spike->setContentsMargins(0, 0, 0, 0);
+    spike->setSpacing(8);
+    spike->addWidget(new StatusDot(Tone::okay, std::nullopt, spikeRow_), 0, Qt::AlignTop);
+    spikeNote_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), spikeRow_);
+    spike->addWidget(spikeNote_, 1);
+    left->addWidget(spikeRow_);
+    row->addLayout(left, 1);
+
+    auto* verdict = new QVBoxLayout;
+    verdict->setSpacing(3);
+    figure_ = new ThemedLabel({}, ColorToken::faintText, Theme::tabularFont(26, QFont::Bold), this);
+    verdict->addWidget(figure_, 0, Qt::AlignRight);
+    for (auto*& line : verdictLines_) {
+        line = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);
+        verdict->addWidget(line, 0, Qt::AlignRight);
+    }
+    verdict->addStretch(1);
+    row->addLayout(verdict);
+}
+
+void VisibilityHeader::show(const VisibilityHeaderTexts& texts) {
+    question_->setText(QString::fromStdString(texts.question));
+    headline_->setText(QString::fromStdString(texts.headline));
+    window_->setText(QString::fromStdString(texts.window));
+    jointRelease_->setText(QString::fromStdString(texts.jointRelease.value_or("")));
+    jointRelease_->setVisible(texts.jointRelease.has_value());
+    spikeNote_->setText(QString::fromStdString(texts.spikeNote.value_or("")));
+    spikeRow_->setVisible(texts.spikeNote.has_value());
+    figure_->setText(QString::fromStdString(texts.verdict.figure));
+    figure_->setColorToken(texts.verdict.figureColor);
+    figure_->setFont(Theme::tabularFont(texts.verdict.large ? 26 : 22, QFont::Bold));
+    const auto& lines = texts.verdict.lines;
+    for (std::size_t i = 0; i < std::size(verdictLines_); ++i) {
+        verdictLines_[i]->setText(i < lines.size() ? QString::fromStdString(lines[i]) : QString());
+        verdictLines_[i]->setVisible(i < lines.size());
+    }
+}
+
+} // namespace lumo

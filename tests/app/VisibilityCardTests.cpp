@@ -1,0 +1,125 @@
+// The visibility card: the placeholder's parts by report state and the switch to the analysis and
+// back, updated in place as the model changes.
+#include "ModelFixture.h"
+#include "app/model/AppModel.h"
+#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/visibility/DiagnosisLine.h"
+#include "app/ui/visibility/GainsAndDrops.h"
+#include "app/ui/visibility/LanguageComparison.h"
+#include "app/ui/visibility/VisibilityCard.h"
+#include "app/ui/visibility/VisibilityChart.h"
+#include "app/ui/visibility/VisibilityContent.h"
+
+#include <QPushButton>
+
+namespace lumo::testing {
+namespace {
+
+class VisibilityCardTest : public ModelFixture {
+protected:
+    std::unique_ptr<VisibilityCard> showCard(const TrackedApp& app) {
+        makeModel();
+        model().start();
+        settle();
+        model().setSelectedAppID(app.id);
+        settle();
+        return std::make_unique<VisibilityCard>(model(), app);
+    }
+
+    static QStringList shownTexts(const QWidget& card) {
+        QStringList out;
+        for (const ThemedLabel* label : card.findChildren<ThemedLabel*>())
+            if (label->isVisibleTo(&card) && !label->text().isEmpty()) out << label->text();
+        return out;
+    }
+};
+
+TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTheRead) {
+    TrackedApp app = addApp("a", "Focus Timer: Deep Work");
+    app.ascID = "123";
+    server->saveApp(app);
+    auto card = showCard(app);
+    model().setVisibility(std::nullopt);
+    model().setVisibilityStatus(VisibilityStatus::notStarted());
+    model().setVisibilityLoading(true);
+    model().setVisibilityError("The network is down.");
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(shownTexts(*card).contains("Are more people finding Focus Timer?"));
+    EXPECT_TRUE(card->requestButton().isVisibleTo(card.get()));
+    EXPECT_FALSE(card->requestButton().isEnabled());
+    EXPECT_FALSE(card->retryButton().isVisibleTo(card.get()));
+
+    model().setVisibilityStatus(std::nullopt);
+    model().setVisibilityLoading(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->requestButton().isVisibleTo(card.get()));
+    EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
+    EXPECT_TRUE(card->retryButton().isEnabled());
+    EXPECT_TRUE(shownTexts(*card).contains("Couldn't read Apple's App Analytics: The network is down."));
+}
+
+TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWidget) {
+    TrackedApp app = addApp("a", "Focus");
+    app.ascID = "123";
+    server->saveApp(app);
+    auto card = showCard(app);
+    VisibilityImpact analysis;
+    analysis.days = 7;
+    analysis.beforeDays = {"2025-03-01"};
+    analysis.afterDays = {"2025-03-09"};
+    analysis.reportedThrough = "2025-03-09";
+    analysis.before.impressions = 100;
+    analysis.before.pageViews = 10;
+    analysis.after.impressions = 80;
+    analysis.after.pageViews = 10;
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+
+    VisibilityContent* content = card->content();
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->isVisibleTo(card.get()));
+    EXPECT_FALSE(card->requestButton().isVisibleTo(card.get()));
+    EXPECT_EQ(content->diagnosisLine().tone(), Tone::bad);
+    // No country moved, so no gains or drops cards.
+    EXPECT_FALSE(content->gainsAndDrops().isVisibleTo(card.get()));
+
+    // The chosen measure outlives a new analysis; downloads from sales reports read as a sentence.
+    VisibilityChart& chart = content->chart();
+    chart.setMeasure(VisibilityChartData::Measure::downloads);
+    analysis.downloadsFromSales = true;
+    analysis.after.impressions = 100;
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->content(), content);
+    EXPECT_EQ(chart.measure(), VisibilityChartData::Measure::downloads);
+    EXPECT_FALSE(chart.chartView().isVisibleTo(card.get()));
+    chart.setMeasure(VisibilityChartData::Measure::impressions);
+    EXPECT_TRUE(chart.chartView().isVisibleTo(card.get()));
+    EXPECT_FALSE(content->diagnosisLine().isVisibleTo(card.get()));
+
+    CountryVisibility france;
+    france.territory = "fr";
+    france.before.impressions = 60;
+    france.after.impressions = 52;
+    france.discoveryComparable = true;
+    analysis.countries = {france};
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(content->gainsAndDrops().isVisibleTo(card.get()));
+    EXPECT_TRUE(shownTexts(content->gainsAndDrops()).contains("No country gained much yet."));
+    // With no new-language country there is nothing to set the rest against.
+    EXPECT_FALSE(content->languageComparison().isVisibleTo(card.get()));
+
+    model().setVisibility(std::nullopt);
+    model().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(content->isVisibleTo(card.get()));
+    EXPECT_TRUE(shownTexts(*card).contains(
+        "Apple is preparing the first reports. They usually arrive within 1\u20132 "
+        "days, and Lumo picks them up on its own."));
+}
+
+} // namespace
+} // namespace lumo::testing
