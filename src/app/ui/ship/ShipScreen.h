@@ -18,6 +18,9 @@ class ApprovedDraftCard;
 class AppModel;
 class BuildCard;
 class NewVersionCard;
+class SavedPlanRows;
+class UploadSendsBlock;
+class WrappedLines;
 
 // The ship step: a preview of the one upload of everything approved, with what blocks or changes
 // it. It sends nothing; the footer's Upload button sends the plan shown here.
@@ -32,6 +35,7 @@ private:
     void showSavedPlans();
     void showDrafts();
     void showLockedPurchases();
+    void addPlanBlock(QVBoxLayout& body);
     void exportForFastlane();
     QVBoxLayout* slot(QVBoxLayout& body);
 
@@ -44,8 +48,15 @@ private:
     QVBoxLayout* locked_;
     NewVersionCard* newVersion_;
     BuildCard* build_;
-    QVBoxLayout* plan_;
-    QVBoxLayout* savedPlans_;
+    QWidget* planLoading_;
+    Card* blockers_;
+    WrappedLines* blockerLines_;
+    Card* warnings_;
+    WrappedLines* warningLines_;
+    Card* sendsCard_;
+    UploadSendsBlock* sends_;
+    Card* savedPlans_;
+    SavedPlanRows* savedPlanRows_;
     QVBoxLayout* drafts_;
     QWidget* shots_;
     QWidget* buildNote_;
