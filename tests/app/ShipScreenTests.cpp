@@ -3,7 +3,7 @@
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Switch.h"
-#include "app/ui/ship/ApprovedDraftCard.h"
+#include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
 #include "app/ui/ship/RequestRows.h"
@@ -117,22 +117,24 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     loadAlpha();
     open();
     settle();
-    const QStringList shown = texts();
-    EXPECT_TRUE(shown.contains("Update"));
-    EXPECT_TRUE(shown.contains("Subtitle"));
-    EXPECT_TRUE(shown.contains("Plan")) << "the live subtitle, struck through";
-    EXPECT_FALSE(shown.contains("Name"));
-    EXPECT_TRUE(shown.contains("What Upload sends"));
+    auto* drafts = screen->findChild<ApprovedDraftRows*>();
+    ASSERT_TRUE(drafts && drafts->rowCount() == 1);
+    EXPECT_EQ(drafts->pill(0), "Update");
+    ASSERT_EQ(drafts->fields(0).size(), 1u) << "the name is as live: not listed";
+    EXPECT_EQ(drafts->fields(0)[0].label, "Subtitle");
+    EXPECT_EQ(drafts->fields(0)[0].live, "Plan") << "the live subtitle, struck through";
+    EXPECT_TRUE(texts().contains("What Upload sends"));
     auto* requests = screen->findChild<RequestRows*>();
     ASSERT_TRUE(requests && requests->rowCount() == 1);
     EXPECT_EQ(requests->request(0), "PATCH appInfoLocalizations/ai-en");
 
-    auto* card = screen->findChild<ApprovedDraftCard*>();
-    ASSERT_TRUE(card);
-    QTest::mouseClick(&card->moveBack(), Qt::LeftButton);
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).topRight() + QPoint(40, 0));
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "approved") << "a click beside the link moves nothing";
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
     settle();
     EXPECT_EQ(server->proposal(id)->status, "draft");
-    EXPECT_FALSE(screen->findChild<ApprovedDraftCard*>());
+    EXPECT_FALSE(drafts->isVisibleTo(screen.get()));
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
 }
 

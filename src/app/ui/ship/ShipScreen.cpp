@@ -6,7 +6,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/ship/ApprovedDraftCard.h"
+#include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/BuildCard.h"
 #include "app/ui/ship/CardLabel.h"
 #include "app/ui/ship/NewVersionCard.h"
@@ -95,6 +95,10 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     savedPlans_->content().addWidget(savedPlanRows_);
     body->addWidget(savedPlans_);
     drafts_ = slot(*body);
+    draftRows_ = new ApprovedDraftRows(this);
+    connect(draftRows_, &ApprovedDraftRows::moveBackRequested, this,
+            [this](const Proposal& proposal) { model_.moveBackToDraft(proposal); });
+    drafts_->addWidget(draftRows_);
     shots_ = new ShotsSection(model_, this);
     body->addWidget(shots_);
     auto* note = new Card(this);
@@ -205,7 +209,7 @@ void ShipScreen::showSavedPlans() {
 void ShipScreen::showDrafts() {
     const bool nothing =
         ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
-    std::vector<ShownDraft> wanted;
+    std::vector<ApprovedDraftRows::Draft> drafts;
     if (!nothing && !model_.listingLoading()) {
         const auto& listing = model_.listing();
         for (const auto& proposal : model_.proposals()) {
@@ -214,31 +218,19 @@ void ShipScreen::showDrafts() {
             if (listing)
                 for (const auto& language : listing->languages)
                     if (language.locale == proposal.locale) live = language;
-            wanted.push_back({proposal, std::move(live), nullptr});
+            drafts.push_back({proposal, std::move(live)});
         }
     }
-    // A card whose draft and live language are unchanged stays; the others are made anew.
-    for (auto& draft : wanted) {
-        const auto kept =
-            std::find_if(shownDrafts_.begin(), shownDrafts_.end(), [&draft](const ShownDraft& shown) {
-                return shown.card && shown.proposal == draft.proposal && shown.live == draft.live;
-            });
-        if (kept != shownDrafts_.end()) std::swap(draft.card, kept->card);
-        if (!draft.card)
-            draft.card =
-                new ApprovedDraftCard(model_, draft.proposal, draft.live ? &*draft.live : nullptr, this);
+    draftRows_->setDrafts(std::move(drafts));
+    draftRows_->setVisible(draftRows_->rowCount() > 0);
+    // The readiness list is made from the drafts, so it is made anew with them.
+    delete readiness_;
+    readiness_ = nullptr;
+    if (nothing) {
+        readiness_ = new ShipReadinessList(model_, app_, this);
+        drafts_->insertWidget(0, readiness_);
     }
-    for (const auto& shown : shownDrafts_)
-        delete shown.card;
-    shownDrafts_ = std::move(wanted);
-    while (auto* item = drafts_->takeAt(0)) {
-        if (!qobject_cast<ApprovedDraftCard*>(item->widget())) delete item->widget();
-        delete item;
-    }
-    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
-    for (const auto& shown : shownDrafts_)
-        drafts_->addWidget(shown.card);
-    drafts_->parentWidget()->setVisible(drafts_->count() > 0);
+    drafts_->parentWidget()->setVisible(readiness_ || draftRows_->rowCount() > 0);
 }
 
 void ShipScreen::showLockedPurchases() {

@@ -1,24 +1,23 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
-#include "store/Proposal.h"
 #include "store/TrackedApp.h"
 
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 class QVBoxLayout;
 
 namespace lumo {
 
 class ActionButton;
-class ApprovedDraftCard;
+class ApprovedDraftRows;
 class AppModel;
 class BuildCard;
 class NewVersionCard;
 class SavedPlanRows;
+class ShipReadinessList;
 class UploadSendsBlock;
 class WrappedLines;
 
@@ -57,18 +56,13 @@ private:
     UploadSendsBlock* sends_;
     Card* savedPlans_;
     SavedPlanRows* savedPlanRows_;
-    QVBoxLayout* drafts_;
     QWidget* shots_;
     QWidget* buildNote_;
     // What the plan block last showed: the kept plans' run and whether the listing was loading.
     std::optional<std::pair<uint64_t, bool>> shownPlan_;
-    // The approved draft cards on screen, each with what it was made from.
-    struct ShownDraft {
-        Proposal proposal;
-        std::optional<ListingText> live;
-        ApprovedDraftCard* card;
-    };
-    std::vector<ShownDraft> shownDrafts_;
+    QVBoxLayout* drafts_;
+    ShipReadinessList* readiness_ = nullptr;
+    ApprovedDraftRows* draftRows_;
 };
 
 } // namespace lumo
