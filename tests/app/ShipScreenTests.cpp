@@ -138,6 +138,38 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
 }
 
+TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {
+    // A subtitle and a keywords change: one request to each of the language's two records.
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    main.keywords = "plan,save";
+    server->decideProposal(server->addProposal("a", main, "Better.", {}, "agent").id, "approved");
+    loadAlpha();
+    open();
+    settle();
+    auto* requests = screen->findChild<RequestRows*>();
+    ASSERT_TRUE(requests && requests->rowCount() == 2);
+    const size_t total = model().uploadPlans()->text->steps.size();
+    using P = RequestRows::Progress;
+    const struct {
+        std::optional<UploadProgress> progress;
+        P first, second;
+    } cases[] = {
+        {std::nullopt, P::waiting, P::waiting},
+        {UploadProgress{0, total, {}}, P::sending, P::waiting},
+        {UploadProgress{1, total, {}}, P::sent, P::sending},
+        {UploadProgress{1, total + 1, {}}, P::waiting, P::waiting}, // another plan than the one shown
+        {std::nullopt, P::waiting, P::waiting},
+    };
+    for (const auto& [progress, first, second] : cases) {
+        model().setUploadProgress(progress);
+        settle();
+        EXPECT_EQ(requests->progress(0), first) << (progress ? progress->done : 99);
+        EXPECT_EQ(requests->progress(1), second) << (progress ? progress->done : 99);
+    }
+}
+
 TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {
     loadAlpha();
     open();

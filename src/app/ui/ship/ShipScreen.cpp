@@ -122,6 +122,9 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
          model_, {F::listingLoading, F::derivedValues}, [this] { showPlan(); }, this))
         ->now();
     (new ModelRefresh(
+         model_, {F::uploadProgress}, [this] { showUploadProgress(); }, this))
+        ->now();
+    (new ModelRefresh(
          model_, {F::savedPrices}, [this] { showSavedPlans(); }, this))
         ->now();
     (new ModelRefresh(
@@ -277,6 +280,16 @@ void ShipScreen::showPlan() {
     const bool sends = plan && (!plan->steps.empty() || !plan->blockers.empty() || !plan->warnings.empty());
     if (sends) sends_->showPlan(plan->steps, plan->blockers);
     sendsCard_->setVisible(sends);
+    showUploadProgress();
+}
+
+void ShipScreen::showUploadProgress() {
+    // The run sends the plan shown here, re-checked just before; a plan of another length is not
+    // the one going out, so its rows claim nothing.
+    const auto& progress = model_.uploadProgress();
+    const auto& plans = model_.uploadPlans();
+    const bool ours = progress && plans && plans->text && plans->text->steps.size() == progress->total;
+    sends_->showSentSteps(ours ? std::optional<size_t>(progress->done) : std::nullopt);
 }
 
 void ShipScreen::exportForFastlane() {

@@ -31,6 +31,7 @@ public:
 private:
     void refresh();
     void showPlan();
+    void showUploadProgress();
     void showSavedPlans();
     void showDrafts();
     void showLockedPurchases();

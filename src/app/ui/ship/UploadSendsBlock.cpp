@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -62,13 +63,39 @@ UploadSendsBlock::UploadSendsBlock(QWidget* parent) : QWidget(parent) {
 void UploadSendsBlock::showPlan(const std::vector<UploadStep>& steps, const std::vector<std::string>& blockers) {
     nothing_->setVisible(steps.empty());
     if (steps.empty()) nothing_->setText(QString::fromStdString(UploadPreview::nothingText(!blockers.empty())));
-    requests_->setSteps(UploadPreview::requestSteps(steps));
+    const auto requestSteps = UploadPreview::requestSteps(steps);
+    std::vector<size_t> indexes;
+    indexes.reserve(requestSteps.size());
+    for (const auto* step : requestSteps)
+        indexes.push_back(static_cast<size_t>(step - steps.data()));
+    requests_->setSteps(requestSteps, indexes);
     requests_->setVisible(requests_->rowCount() > 0);
     showPriceGroups(steps);
+    showSentSteps(sent_);
+}
+
+void UploadSendsBlock::showSentSteps(std::optional<size_t> sent) {
+    sent_ = sent;
+    requests_->setSentSteps(sent);
+    for (size_t group = 0; group < groupCounts_.size(); ++group)
+        groupCounts_[group]->setText(priceGroupCount(static_cast<int>(group)));
+}
+
+QString UploadSendsBlock::priceGroupCount(int group) const {
+    const auto& indexes = groupIndexes_.at(static_cast<size_t>(group));
+    if (!sent_) return QString::fromStdString(shownGroups_.at(static_cast<size_t>(group)).requests);
+    const auto sentCount = std::lower_bound(indexes.begin(), indexes.end(), *sent_) - indexes.begin();
+    return tr("%1 of %2 sent").arg(sentCount).arg(indexes.size());
 }
 
 void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
     const auto groups = UploadPreview::priceGroups(steps);
+    groupIndexes_.clear();
+    for (const auto& group : groups) {
+        auto& indexes = groupIndexes_.emplace_back();
+        for (const auto* step : group.steps)
+            indexes.push_back(static_cast<size_t>(step - steps.data()));
+    }
     std::vector<ShownGroup> wanted;
     wanted.reserve(groups.size());
     for (const auto& group : groups)
@@ -77,6 +104,7 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
     if (wanted == shownGroups_) return;
     shownGroups_ = std::move(wanted);
     auto* layout = priceGroups_->layout();
+    groupCounts_.clear();
     while (auto* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -90,8 +118,9 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
         auto* kind = new ThemedLabel(tr("Price"), ColorToken::text, Theme::font(TextStyle::caption), disclosure);
         kind->setFixedWidth(44);
         header->insertWidget(1, kind);
-        header->addWidget(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
-                                          monospacedCaption(), disclosure));
+        groupCounts_.push_back(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
+                                               monospacedCaption(), disclosure));
+        header->addWidget(groupCounts_.back());
         layout->addWidget(disclosure);
     }
     priceGroups_->setVisible(!shownGroups_.empty());
