@@ -2,6 +2,7 @@
 // the editable version and the card that creates the next version.
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/NewVersionCard.h"
@@ -9,6 +10,8 @@
 #include "app/ui/ship/RequestRows.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "app/ui/ship/ShotsSection.h"
+#include "app/ui/ship/UploadSendsBlock.h"
+#include "publish/UploadStep.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +171,44 @@ TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {
         EXPECT_EQ(requests->progress(0), first) << (progress ? progress->done : 99);
         EXPECT_EQ(requests->progress(1), second) << (progress ? progress->done : 99);
     }
+}
+
+UploadStep sendsStep(const std::string& locale, const std::string& path, bool price = false) {
+    UploadStep step;
+    step.locale = locale;
+    step.method = price ? "POST" : "PATCH";
+    step.path = path;
+    if (price) {
+        step.fields["country"] = locale;
+        step.product = "pro.yearly";
+    }
+    return step;
+}
+
+TEST(UploadSends, PriceGroupsCountWhatWentOutAndStayWhileTheirPlanIsUnchanged) {
+    const std::vector<UploadStep> steps{
+        sendsStep("en-US", "/v1/appInfoLocalizations/1"),
+        sendsStep("DEU", "/v1/subscriptionPrices", true),
+        sendsStep("fr-FR", "/v1/appStoreVersionLocalizations/2"),
+        sendsStep("AUT", "/v1/subscriptionPrices", true),
+        sendsStep("FRA", "/v1/subscriptionPrices", true),
+    };
+    UploadSendsBlock block;
+    block.showPlan(steps, {});
+    auto* group = block.findChild<Disclosure*>();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(block.priceGroupCount(0), "3 × POST subscriptionPrices");
+
+    block.showSentSteps(3);
+    EXPECT_EQ(block.priceGroupCount(0), "1 of 3 sent");
+    EXPECT_EQ(block.requests().progress(0), RequestRows::Progress::sent);
+    EXPECT_EQ(block.requests().progress(1), RequestRows::Progress::sent) << "the plan's third step";
+
+    block.showPlan(steps, {});
+    EXPECT_EQ(block.findChild<Disclosure*>(), group) << "an unchanged group is kept";
+    EXPECT_EQ(block.priceGroupCount(0), "1 of 3 sent") << "a replan keeps the run's progress";
+    block.showSentSteps(std::nullopt);
+    EXPECT_EQ(block.priceGroupCount(0), "3 × POST subscriptionPrices");
 }
 
 TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {

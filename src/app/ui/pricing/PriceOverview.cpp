@@ -150,7 +150,8 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
     using Move = PriceMoves::Move;
     auto tile = [&figures](Move move, const char* label) {
         // The four tiles always show, 0 included, so the overview reads the same for every product.
-        return Stat{std::to_string(figures.count(move)), label, Tone::none, std::nullopt, {}, std::nullopt, true};
+        return Stat{
+            std::to_string(figures.count(move)), label, Tone::none, std::nullopt, {}, std::nullopt, true};
     };
     // The tiles are few and fixed: a new group replaces the old one in its place.
     auto* stats =

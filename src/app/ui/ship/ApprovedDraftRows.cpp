@@ -109,7 +109,8 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
         row.language = QString::fromStdString(PlaceNames::languageName(draft.proposal.locale));
         row.locale = QString::fromStdString(draft.proposal.locale);
         row.pill = QString::fromStdString(UploadPreview::draftPill(draft.live.has_value()));
-        row.fields = UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
+        row.fields =
+            UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
         row.draft = std::move(draft);
         rows_.push_back(std::move(row));
     }
@@ -205,7 +206,8 @@ void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (int index = 0; index < rowCount(); ++index) {
         const QRect card(0, cardTop(index), width(), measuredHeights_[static_cast<size_t>(index)]);
-        if (card.intersects(event->rect())) paintCard(painter, rows_[static_cast<size_t>(index)], card, index);
+        if (card.intersects(event->rect()))
+            paintCard(painter, rows_[static_cast<size_t>(index)], card, index);
     }
 }
 
@@ -257,8 +259,8 @@ void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRe
                      Qt::AlignLeft | Qt::AlignVCenter, row.locale);
 }
 
-int ApprovedDraftRows::paintField(QPainter& painter, const UploadPreview::ChangedField& field, int left, int top,
-                                  int width) const {
+int ApprovedDraftRows::paintField(QPainter& painter, const UploadPreview::ChangedField& field, int left,
+                                  int top, int width) const {
     const int lineHeight = QFontMetrics(draftCalloutFont()).height();
     painter.setFont(draftCalloutFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));
@@ -271,14 +273,16 @@ int ApprovedDraftRows::paintField(QPainter& painter, const UploadPreview::Change
         const QString live = QString::fromStdString(*field.live);
         const int height = draftWrappedHeight(live, valuesWidth);
         painter.setFont(draftCalloutFont(true));
-        painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft, live);
+        painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft,
+                         live);
         valueTop += height + draftValueGap;
     }
     const QString draft = QString::fromStdString(field.draft);
     const int height = draftWrappedHeight(draft, valuesWidth);
     painter.setFont(draftCalloutFont());
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft, draft);
+    painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft,
+                     draft);
     return draftFieldHeight(field, width);
 }
 

@@ -29,12 +29,14 @@ RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void RequestRows::setSteps(const std::vector<const UploadStep*>& steps, const std::vector<size_t>& planIndexes) {
+void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
+                           const std::vector<size_t>& planIndexes) {
     rows_.clear();
     rows_.reserve(steps.size());
     for (size_t index = 0; index < steps.size(); ++index)
-        rows_.push_back({QString::fromStdString(steps[index]->locale), QString::fromStdString(steps[index]->title()),
-                         QString::fromStdString(UploadPreview::requestText(*steps[index])), planIndexes.at(index)});
+        rows_.push_back(
+            {QString::fromStdString(steps[index]->locale), QString::fromStdString(steps[index]->title()),
+             QString::fromStdString(UploadPreview::requestText(*steps[index])), planIndexes.at(index)});
     setFixedHeight(rowCount() * rowHeight);
     updateGeometry();
     update();
@@ -83,7 +85,8 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         // While a run sends the plan, each request says where it stands before its path.
         if (sent_) {
             titleRight -= requestProgressWidth;
-            paintProgress(painter, progress(index), QRect(titleRight, line.top(), requestProgressWidth, rowHeight));
+            paintProgress(painter, progress(index),
+                          QRect(titleRight, line.top(), requestProgressWidth, rowHeight));
         }
         const int titleLeft = requestLocaleWidth;
         const int titleWidth = std::max(0, titleRight - requestGap - titleLeft);

@@ -109,7 +109,8 @@ void SavedPlanRows::paintRow(QPainter& painter, const Row& row, int top) const {
     const int pillLeft = width() - pillTextWidth - savedPlanGap - savedPlanDot;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
-    painter.drawEllipse(QRectF(pillLeft, top + (titleHeight - savedPlanDot) / 2.0, savedPlanDot, savedPlanDot));
+    painter.drawEllipse(
+        QRectF(pillLeft, top + (titleHeight - savedPlanDot) / 2.0, savedPlanDot, savedPlanDot));
     painter.setFont(savedPlanPillFont());
     painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
     painter.drawText(QRect(width() - pillTextWidth, top, pillTextWidth, titleHeight),

@@ -60,9 +60,11 @@ UploadSendsBlock::UploadSendsBlock(QWidget* parent) : QWidget(parent) {
     layout->addWidget(priceGroups_);
 }
 
-void UploadSendsBlock::showPlan(const std::vector<UploadStep>& steps, const std::vector<std::string>& blockers) {
+void UploadSendsBlock::showPlan(const std::vector<UploadStep>& steps,
+                                const std::vector<std::string>& blockers) {
     nothing_->setVisible(steps.empty());
-    if (steps.empty()) nothing_->setText(QString::fromStdString(UploadPreview::nothingText(!blockers.empty())));
+    if (steps.empty())
+        nothing_->setText(QString::fromStdString(UploadPreview::nothingText(!blockers.empty())));
     const auto requestSteps = UploadPreview::requestSteps(steps);
     std::vector<size_t> indexes;
     indexes.reserve(requestSteps.size());
@@ -115,7 +117,8 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
         disclosure->label().setFont(Theme::font(TextStyle::callout));
         // The header row: chevron, kind, title, then the number of requests at its end.
         auto* header = static_cast<QHBoxLayout*>(disclosure->header().layout());
-        auto* kind = new ThemedLabel(tr("Price"), ColorToken::text, Theme::font(TextStyle::caption), disclosure);
+        auto* kind =
+            new ThemedLabel(tr("Price"), ColorToken::text, Theme::font(TextStyle::caption), disclosure);
         kind->setFixedWidth(44);
         header->insertWidget(1, kind);
         groupCounts_.push_back(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
