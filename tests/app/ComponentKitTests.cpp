@@ -264,6 +264,10 @@ TEST(StatTiles, HideZerosAndShowTheChange) {
     ASSERT_NE(tiles[2]->delta(), nullptr);
     EXPECT_EQ(tiles[2]->delta()->text(), "▼3");
     EXPECT_EQ(tiles[1]->width(), tiles[2]->width()) << "the shown tiles share the row";
+    Stat fixedSetZero = statOf("0", "set by you");
+    fixedSetZero.showsZero = true;
+    QWidget holder;
+    EXPECT_FALSE((new StatTile(fixedSetZero, &holder))->isHidden()) << "a tile of a fixed set keeps its 0";
 
     // The green part keeps 3 px however few rose; split bars leave absent counts out.
     EXPECT_EQ(MovementStat::barParts(1, 99, 80), std::make_pair(3.0, 75.0));

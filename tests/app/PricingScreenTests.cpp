@@ -2,10 +2,14 @@
 // products, the table's boxes and filter.
 #include "ListingFixture.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/StatTile.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/pricing/PricingScreen.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
+#include "pricing/PriceSuggestion.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -124,6 +128,34 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     EXPECT_TRUE(shown.contains("Every price already fits"));
     EXPECT_TRUE(shown.contains("0 of 1 countries would change"));
     EXPECT_FALSE(screen->chooseAllButton().isEnabled());
+}
+
+TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
+    // One country gets cheaper; dearer, fair and hand-set count 0.
+    PriceSuggestion cheaper;
+    cheaper.territory = "JPN";
+    cheaper.currency = "JPY";
+    cheaper.level = 0.8;
+    CurrentPrice now;
+    now.territory = "JPN";
+    now.point.customerPrice = 1000;
+    cheaper.current = now;
+    PricePoint suggested;
+    suggested.customerPrice = 800;
+    cheaper.suggested = suggested;
+    PriceOverview overview;
+    overview.resize(900, 600);
+    overview.setSuggestions({cheaper});
+    overview.show();
+    QCoreApplication::processEvents();
+    const auto tiles = overview.findChildren<StatTile*>();
+    ASSERT_EQ(tiles.size(), 4);
+    QStringList figures;
+    for (auto* tile : tiles) {
+        EXPECT_TRUE(tile->isVisible());
+        figures << tile->value().text();
+    }
+    EXPECT_EQ(figures, (QStringList{"1", "0", "0", "0"}));
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 // the editable version and the card that creates the next version.
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Switch.h"
-#include "app/ui/ship/ApprovedDraftCard.h"
+#include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
 #include "app/ui/ship/RequestRows.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "app/ui/ship/ShotsSection.h"
+#include "app/ui/ship/UploadSendsBlock.h"
+#include "publish/UploadStep.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -117,23 +120,95 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     loadAlpha();
     open();
     settle();
-    const QStringList shown = texts();
-    EXPECT_TRUE(shown.contains("Update"));
-    EXPECT_TRUE(shown.contains("Subtitle"));
-    EXPECT_TRUE(shown.contains("Plan")) << "the live subtitle, struck through";
-    EXPECT_FALSE(shown.contains("Name"));
-    EXPECT_TRUE(shown.contains("What Upload sends"));
+    auto* drafts = screen->findChild<ApprovedDraftRows*>();
+    ASSERT_TRUE(drafts && drafts->rowCount() == 1);
+    EXPECT_EQ(drafts->pill(0), "Update");
+    ASSERT_EQ(drafts->fields(0).size(), 1u) << "the name is as live: not listed";
+    EXPECT_EQ(drafts->fields(0)[0].label, "Subtitle");
+    EXPECT_EQ(drafts->fields(0)[0].live, "Plan") << "the live subtitle, struck through";
+    EXPECT_TRUE(texts().contains("What Upload sends"));
     auto* requests = screen->findChild<RequestRows*>();
     ASSERT_TRUE(requests && requests->rowCount() == 1);
     EXPECT_EQ(requests->request(0), "PATCH appInfoLocalizations/ai-en");
 
-    auto* card = screen->findChild<ApprovedDraftCard*>();
-    ASSERT_TRUE(card);
-    QTest::mouseClick(&card->moveBack(), Qt::LeftButton);
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).topRight() + QPoint(40, 0));
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "approved") << "a click beside the link moves nothing";
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
     settle();
     EXPECT_EQ(server->proposal(id)->status, "draft");
-    EXPECT_FALSE(screen->findChild<ApprovedDraftCard*>());
+    EXPECT_FALSE(drafts->isVisibleTo(screen.get()));
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {
+    // A subtitle and a keywords change: one request to each of the language's two records.
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    main.keywords = "plan,save";
+    server->decideProposal(server->addProposal("a", main, "Better.", {}, "agent").id, "approved");
+    loadAlpha();
+    open();
+    settle();
+    auto* requests = screen->findChild<RequestRows*>();
+    ASSERT_TRUE(requests && requests->rowCount() == 2);
+    const size_t total = model().uploadPlans()->text->steps.size();
+    using P = RequestRows::Progress;
+    const struct {
+        std::optional<UploadProgress> progress;
+        P first, second;
+    } cases[] = {
+        {std::nullopt, P::waiting, P::waiting},
+        {UploadProgress{0, total, {}}, P::sending, P::waiting},
+        {UploadProgress{1, total, {}}, P::sent, P::sending},
+        {UploadProgress{1, total + 1, {}}, P::waiting, P::waiting}, // another plan than the one shown
+        {std::nullopt, P::waiting, P::waiting},
+    };
+    for (const auto& [progress, first, second] : cases) {
+        model().setUploadProgress(progress);
+        settle();
+        EXPECT_EQ(requests->progress(0), first) << (progress ? progress->done : 99);
+        EXPECT_EQ(requests->progress(1), second) << (progress ? progress->done : 99);
+    }
+}
+
+UploadStep sendsStep(const std::string& locale, const std::string& path, bool price = false) {
+    UploadStep step;
+    step.locale = locale;
+    step.method = price ? "POST" : "PATCH";
+    step.path = path;
+    if (price) {
+        step.fields["country"] = locale;
+        step.product = "pro.yearly";
+    }
+    return step;
+}
+
+TEST(UploadSends, PriceGroupsCountWhatWentOutAndStayWhileTheirPlanIsUnchanged) {
+    const std::vector<UploadStep> steps{
+        sendsStep("en-US", "/v1/appInfoLocalizations/1"),
+        sendsStep("DEU", "/v1/subscriptionPrices", true),
+        sendsStep("fr-FR", "/v1/appStoreVersionLocalizations/2"),
+        sendsStep("AUT", "/v1/subscriptionPrices", true),
+        sendsStep("FRA", "/v1/subscriptionPrices", true),
+    };
+    UploadSendsBlock block;
+    block.showPlan(steps, {});
+    auto* group = block.findChild<Disclosure*>();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(block.priceGroupCount(0), "3 × POST subscriptionPrices");
+
+    block.showSentSteps(3);
+    EXPECT_EQ(block.priceGroupCount(0), "1 of 3 sent");
+    EXPECT_EQ(block.requests().progress(0), RequestRows::Progress::sent);
+    EXPECT_EQ(block.requests().progress(1), RequestRows::Progress::sent) << "the plan's third step";
+
+    block.showPlan(steps, {});
+    EXPECT_EQ(block.findChild<Disclosure*>(), group) << "an unchanged group is kept";
+    EXPECT_EQ(block.priceGroupCount(0), "1 of 3 sent") << "a replan keeps the run's progress";
+    block.showSentSteps(std::nullopt);
+    EXPECT_EQ(block.priceGroupCount(0), "3 × POST subscriptionPrices");
 }
 
 TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {

@@ -231,6 +231,24 @@ TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     EXPECT_FALSE(model().message());
 }
 
+TEST_F(UploadModel, TheRunReportsEachStepBeforeItGoesOutAndClearsItsProgressAtTheEnd) {
+    loadAlpha();
+    std::vector<std::optional<UploadProgress>> heard;
+    QObject::connect(&model(), &AppModel::changed, &model(), [this, &heard](AppModel::Field field) {
+        if (field == AppModel::Field::uploadProgress) heard.push_back(model().uploadProgress());
+    });
+    model().upload();
+    settle();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), (UploadProgress{0, 3, {}}));
+    EXPECT_FALSE(heard.back()) << "no progress once the sending ended";
+    std::vector<size_t> done;
+    for (const auto& progress : heard)
+        if (progress) done.push_back(progress->done);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), 2u) << "the last step was heard before it went out";
+}
+
 TEST_F(UploadModel, ARunRefusedPartWayKeepsTheUnsentLocaleApprovedAndAResumeSendsTheRest) {
     loadAlpha();
     api.on("POST", "/v1/appStoreVersionLocalizations",

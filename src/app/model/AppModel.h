@@ -33,6 +33,7 @@
 #include "publish/ASCBuild.h"
 #include "publish/ScreenshotUploadPlan.h"
 #include "publish/UploadPlan.h"
+#include "publish/UploadProgress.h"
 #include "research/PublicStore.h"
 #include "research/Rival.h"
 #include "research/StoreApp.h"
@@ -179,6 +180,7 @@ public:
         priceImpacts,
         impactDaily,
         releaseListings,
+        uploadProgress,
     };
     Q_ENUM(Field)
 
@@ -506,6 +508,11 @@ public:
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
     void setUploadingAppID(std::optional<std::string> value) {
         assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
+    }
+    // While the upload run sends its plan: how many steps went out and which one is going.
+    const std::optional<UploadProgress>& uploadProgress() const { return uploadProgress_; }
+    void setUploadProgress(std::optional<UploadProgress> value) {
+        assign(uploadProgress_, std::move(value), Field::uploadProgress);
     }
     const std::optional<double>& stoppedUpload() const { return stoppedUpload_; }
     void setStoppedUpload(std::optional<double> value) {
@@ -967,6 +974,7 @@ private:
     std::optional<QUuid> shotRun_;
     std::optional<std::string> uploadingAppID_;
     std::optional<double> stoppedUpload_;
+    std::optional<UploadProgress> uploadProgress_;
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.

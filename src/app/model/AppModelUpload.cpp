@@ -91,7 +91,21 @@ QCoro::Task<> AppModel::upload() {
         UploadPlanner::sentDrafts(run.snapshot.proposals, run.snapshot.purchaseDrafts, run.plan);
     co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
 
-    if (!run.plan.steps.empty()) run.result = co_await workers_->runLong([&asc, &run] { return asc->perform(run.plan); });
+    if (!run.plan.steps.empty()) {
+        setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
+        // Heard on a worker before each step goes out; a note arriving after the sending ended is
+        // dropped.
+        const auto heard = [this](const UploadProgress& progress) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, progress] {
+                    if (uploadProgress_) setUploadProgress(progress);
+                },
+                Qt::QueuedConnection);
+        };
+        run.result = co_await workers_->runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
+        setUploadProgress(std::nullopt);
+    }
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = schedule_.now();
         co_await workers_->run([store, &appID, &run, now] {

@@ -17,6 +17,8 @@ struct Stat {
     std::optional<double> delta;
     std::vector<double> spark;
     std::optional<std::string> info;
+    // A tile of a fixed set shows its 0 too, so the set keeps its shape.
+    bool showsZero = false;
 
     bool operator==(const Stat&) const = default;
 

@@ -61,7 +61,7 @@ StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // A tile that counts nothing is left out, and its neighbours share the row.
-    if (Stat::isZeroValue(stat.value)) setVisible(false);
+    if (!stat.showsZero && Stat::isZeroValue(stat.value)) setVisible(false);
 }
 
 } // namespace lumo

@@ -10,7 +10,8 @@ class ThemedLabel;
 
 // One stat tile, padded by 14 without a card of its own (its StatGroup is the card): the figure
 // in tabular digits with an optional sparkline beside it, then a tone dot, what it counts, an
-// info tip and the change since the last measurement. A zero figure hides the tile.
+// info tip and the change since the last measurement. A zero figure hides the tile unless the stat
+// asks to show it.
 class StatTile : public QWidget {
     Q_OBJECT
 public:

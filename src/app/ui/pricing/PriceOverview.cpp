@@ -149,7 +149,9 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
     const auto figures = PriceMoves::figures(suggestions);
     using Move = PriceMoves::Move;
     auto tile = [&figures](Move move, const char* label) {
-        return Stat{std::to_string(figures.count(move)), label, Tone::none, std::nullopt, {}, std::nullopt};
+        // The four tiles always show, 0 included, so the overview reads the same for every product.
+        return Stat{
+            std::to_string(figures.count(move)), label, Tone::none, std::nullopt, {}, std::nullopt, true};
     };
     // The tiles are few and fixed: a new group replaces the old one in its place.
     auto* stats =

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int requestLocaleWidth = 52;
 constexpr int requestGap = 8;
+constexpr int requestProgressWidth = 72;
 
 QFont requestFont() {
     QFont font = Theme::font(TextStyle::caption);
@@ -28,15 +29,29 @@ RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void RequestRows::setSteps(const std::vector<const UploadStep*>& steps) {
+void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
+                           const std::vector<size_t>& planIndexes) {
     rows_.clear();
     rows_.reserve(steps.size());
-    for (const auto* step : steps)
-        rows_.push_back({QString::fromStdString(step->locale), QString::fromStdString(step->title()),
-                         QString::fromStdString(UploadPreview::requestText(*step))});
+    for (size_t index = 0; index < steps.size(); ++index)
+        rows_.push_back(
+            {QString::fromStdString(steps[index]->locale), QString::fromStdString(steps[index]->title()),
+             QString::fromStdString(UploadPreview::requestText(*steps[index])), planIndexes.at(index)});
     setFixedHeight(rowCount() * rowHeight);
     updateGeometry();
     update();
+}
+
+void RequestRows::setSentSteps(std::optional<size_t> sent) {
+    if (sent == sent_) return;
+    sent_ = sent;
+    update();
+}
+
+RequestRows::Progress RequestRows::progress(int row) const {
+    const size_t index = rows_.at(static_cast<size_t>(row)).planIndex;
+    if (!sent_ || index > *sent_) return Progress::waiting;
+    return index < *sent_ ? Progress::sent : Progress::sending;
 }
 
 QSize RequestRows::sizeHint() const {
@@ -66,14 +81,29 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         painter.setPen(Theme::color(ColorToken::faintText));
         painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
                          monoMetrics.elidedText(row.request, Qt::ElideMiddle, requestWidth));
+        int titleRight = request.left() - requestGap;
+        // While a run sends the plan, each request says where it stands before its path.
+        if (sent_) {
+            titleRight -= requestProgressWidth;
+            paintProgress(painter, progress(index),
+                          QRect(titleRight, line.top(), requestProgressWidth, rowHeight));
+        }
         const int titleLeft = requestLocaleWidth;
-        const int titleWidth = std::max(0, request.left() - requestGap - titleLeft);
+        const int titleWidth = std::max(0, titleRight - requestGap - titleLeft);
         painter.setFont(titleFont);
         painter.setPen(Theme::color(ColorToken::text));
         painter.drawText(QRect(titleLeft, line.top(), titleWidth, rowHeight),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
     }
+}
+
+void RequestRows::paintProgress(QPainter& painter, Progress progress, const QRect& area) const {
+    if (progress == Progress::waiting) return;
+    const bool sent = progress == Progress::sent;
+    painter.setFont(Theme::font(TextStyle::caption, QFont::Medium));
+    painter.setPen(Theme::color(sent ? ColorToken::good : ColorToken::accentStrong));
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, sent ? tr("✓ Sent") : tr("Sending…"));
 }
 
 } // namespace lumo

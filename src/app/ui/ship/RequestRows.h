@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
+#include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace lumo {
 
@@ -14,8 +18,15 @@ class RequestRows : public QWidget {
 public:
     static constexpr int rowHeight = 22;
 
+    // Where a request stands while the upload run sends the plan.
+    enum class Progress { waiting, sending, sent };
+
     explicit RequestRows(QWidget* parent = nullptr);
-    void setSteps(const std::vector<const UploadStep*>& steps);
+    // The steps with each one's place in the plan, by which the run's progress names it.
+    void setSteps(const std::vector<const UploadStep*>& steps, const std::vector<size_t>& planIndexes);
+    // How many of the plan's steps went out; none while no run sends it.
+    void setSentSteps(std::optional<size_t> sent);
+    Progress progress(int row) const;
     int rowCount() const { return static_cast<int>(rows_.size()); }
     QString request(int row) const { return rows_.at(static_cast<size_t>(row)).request; }
     QSize sizeHint() const override;
@@ -28,8 +39,12 @@ private:
         QString locale;
         QString title;
         QString request;
+        size_t planIndex;
     };
+    void paintProgress(QPainter& painter, Progress progress, const QRect& area) const;
+
     std::vector<Row> rows_;
+    std::optional<size_t> sent_;
 };
 
 } // namespace lumo

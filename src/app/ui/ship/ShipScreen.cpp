@@ -6,16 +6,17 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/ship/ApprovedDraftCard.h"
+#include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/BuildCard.h"
 #include "app/ui/ship/CardLabel.h"
 #include "app/ui/ship/NewVersionCard.h"
-#include "app/ui/ship/SavedPlanCard.h"
+#include "app/ui/ship/SavedPlanRows.h"
 #include "app/ui/ship/ShipReadinessList.h"
 #include "app/ui/ship/ShotsSection.h"
 #include "app/ui/ship/StoppedUploadCard.h"
 #include "app/ui/ship/SummaryStrip.h"
 #include "app/ui/ship/UploadSendsBlock.h"
+#include "app/ui/ship/WrappedLines.h"
 #include "pricing/SavedPricePlan.h"
 #include "store/Proposal.h"
 
@@ -42,14 +43,23 @@ ThemedLabel* calloutLine(const std::string& text, QWidget* parent) {
     return label;
 }
 
-Card* listCard(const QString& title, const QString& symbol, ColorToken color,
-               const std::vector<std::string>& lines, QWidget* parent) {
+// A card of lines under a headline, hidden while it has no lines.
+Card* linesCard(const QString& title, const QString& symbol, ColorToken color, WrappedLines*& lines,
+                QWidget* parent) {
     auto* card = new Card(parent);
     card->content().setSpacing(6);
     card->content().addWidget(new CardLabel(title, symbol, color, card));
-    for (const auto& line : lines)
-        card->content().addWidget(calloutLine(line, card));
+    lines = new WrappedLines(Theme::font(TextStyle::callout), ColorToken::text, card);
+    card->content().addWidget(lines);
     return card;
+}
+
+QStringList shipLineTexts(const std::vector<std::string>& lines) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines)
+        texts << QString::fromStdString(line);
+    return texts;
 }
 
 bool editable(const std::optional<ASCListing>& listing) {
@@ -79,9 +89,16 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     body->addWidget(newVersion_);
     build_ = new BuildCard(model_, this);
     body->addWidget(build_);
-    plan_ = slot(*body);
-    savedPlans_ = slot(*body);
+    addPlanBlock(*body);
+    savedPlans_ = new Card(this);
+    savedPlanRows_ = new SavedPlanRows(savedPlans_);
+    savedPlans_->content().addWidget(savedPlanRows_);
+    body->addWidget(savedPlans_);
     drafts_ = slot(*body);
+    draftRows_ = new ApprovedDraftRows(this);
+    connect(draftRows_, &ApprovedDraftRows::moveBackRequested, this,
+            [this](const Proposal& proposal) { model_.moveBackToDraft(proposal); });
+    drafts_->addWidget(draftRows_);
     shots_ = new ShotsSection(model_, this);
     body->addWidget(shots_);
     auto* note = new Card(this);
@@ -105,12 +122,36 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
          model_, {F::listingLoading, F::derivedValues}, [this] { showPlan(); }, this))
         ->now();
     (new ModelRefresh(
+         model_, {F::uploadProgress}, [this] { showUploadProgress(); }, this))
+        ->now();
+    (new ModelRefresh(
          model_, {F::savedPrices}, [this] { showSavedPlans(); }, this))
         ->now();
     (new ModelRefresh(
          model_, {F::proposals, F::purchaseDrafts, F::savedPrices, F::listing, F::listingLoading},
          [this] { showDrafts(); }, this))
         ->now();
+}
+
+void ShipScreen::addPlanBlock(QVBoxLayout& body) {
+    planLoading_ = new QWidget(this);
+    auto* loading = new QHBoxLayout(planLoading_);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loading->setSpacing(8);
+    loading->addWidget(new Spinner(16, planLoading_));
+    loading->addWidget(
+        new ThemedLabel(tr("Reading App Store Connect…"), ColorToken::secondaryText, planLoading_), 1);
+    body.addWidget(planLoading_);
+    blockers_ = linesCard(tr("Fix before uploading"), "exclamationmark.octagon.fill", ColorToken::badText,
+                          blockerLines_, this);
+    body.addWidget(blockers_);
+    warnings_ = linesCard(tr("Worth knowing"), "exclamationmark.triangle.fill", ColorToken::okayText,
+                          warningLines_, this);
+    body.addWidget(warnings_);
+    sendsCard_ = new Card(this);
+    sends_ = new UploadSendsBlock(sendsCard_);
+    sendsCard_->content().addWidget(sends_);
+    body.addWidget(sendsCard_);
 }
 
 QVBoxLayout* ShipScreen::slot(QVBoxLayout& body) {
@@ -163,17 +204,15 @@ void ShipScreen::refresh() {
 }
 
 void ShipScreen::showSavedPlans() {
-    clearShipSlot(*savedPlans_);
     // By purchase id; also plans of purchases App Store Connect no longer lists.
-    for (const auto& [purchaseID, plan] : model_.savedPrices())
-        savedPlans_->addWidget(new SavedPlanCard(plan, this));
-    savedPlans_->parentWidget()->setVisible(savedPlans_->count() > 0);
+    savedPlanRows_->setPlans(model_.savedPrices());
+    savedPlans_->setVisible(savedPlanRows_->rowCount() > 0);
 }
 
 void ShipScreen::showDrafts() {
     const bool nothing =
         ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
-    std::vector<ShownDraft> wanted;
+    std::vector<ApprovedDraftRows::Draft> drafts;
     if (!nothing && !model_.listingLoading()) {
         const auto& listing = model_.listing();
         for (const auto& proposal : model_.proposals()) {
@@ -182,31 +221,19 @@ void ShipScreen::showDrafts() {
             if (listing)
                 for (const auto& language : listing->languages)
                     if (language.locale == proposal.locale) live = language;
-            wanted.push_back({proposal, std::move(live), nullptr});
+            drafts.push_back({proposal, std::move(live)});
         }
     }
-    // A card whose draft and live language are unchanged stays; the others are made anew.
-    for (auto& draft : wanted) {
-        const auto kept =
-            std::find_if(shownDrafts_.begin(), shownDrafts_.end(), [&draft](const ShownDraft& shown) {
-                return shown.card && shown.proposal == draft.proposal && shown.live == draft.live;
-            });
-        if (kept != shownDrafts_.end()) std::swap(draft.card, kept->card);
-        if (!draft.card)
-            draft.card =
-                new ApprovedDraftCard(model_, draft.proposal, draft.live ? &*draft.live : nullptr, this);
+    draftRows_->setDrafts(std::move(drafts));
+    draftRows_->setVisible(draftRows_->rowCount() > 0);
+    // The readiness list is made from the drafts, so it is made anew with them.
+    delete readiness_;
+    readiness_ = nullptr;
+    if (nothing) {
+        readiness_ = new ShipReadinessList(model_, app_, this);
+        drafts_->insertWidget(0, readiness_);
     }
-    for (const auto& shown : shownDrafts_)
-        delete shown.card;
-    shownDrafts_ = std::move(wanted);
-    while (auto* item = drafts_->takeAt(0)) {
-        if (!qobject_cast<ApprovedDraftCard*>(item->widget())) delete item->widget();
-        delete item;
-    }
-    if (nothing) drafts_->addWidget(new ShipReadinessList(model_, app_, this));
-    for (const auto& shown : shownDrafts_)
-        drafts_->addWidget(shown.card);
-    drafts_->parentWidget()->setVisible(drafts_->count() > 0);
+    drafts_->parentWidget()->setVisible(readiness_ || draftRows_->rowCount() > 0);
 }
 
 void ShipScreen::showLockedPurchases() {
@@ -241,32 +268,28 @@ void ShipScreen::showPlan() {
     const std::pair<uint64_t, bool> shown{model_.derivedRuns(), model_.listingLoading()};
     if (shownPlan_ == shown) return;
     shownPlan_ = shown;
-    clearShipSlot(*plan_);
-    if (model_.listingLoading()) {
-        auto* row = new QWidget(this);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(new Spinner(16, row));
-        layout->addWidget(new ThemedLabel(tr("Reading App Store Connect…"), ColorToken::secondaryText, row),
-                          1);
-        plan_->addWidget(row);
-    } else if (const auto& plans = model_.uploadPlans(); plans && plans->text) {
-        // The plan the upload run sends, kept by the model until its inputs change.
-        const auto& plan = *plans->text;
-        if (!plan.blockers.empty())
-            plan_->addWidget(listCard(tr("Fix before uploading"), "exclamationmark.octagon.fill",
-                                      ColorToken::badText, plan.blockers, this));
-        if (!plan.warnings.empty())
-            plan_->addWidget(listCard(tr("Worth knowing"), "exclamationmark.triangle.fill",
-                                      ColorToken::okayText, plan.warnings, this));
-        if (!plan.steps.empty() || !plan.blockers.empty() || !plan.warnings.empty()) {
-            auto* card = new Card(this);
-            card->content().addWidget(new UploadSendsBlock(plan.steps, plan.blockers, card));
-            plan_->addWidget(card);
-        }
-    }
-    plan_->parentWidget()->setVisible(plan_->count() > 0);
+    const bool loading = model_.listingLoading();
+    planLoading_->setVisible(loading);
+    // The plan the upload run sends, kept by the model until its inputs change.
+    const auto& plans = model_.uploadPlans();
+    const UploadPlan* plan = !loading && plans && plans->text ? &*plans->text : nullptr;
+    blockerLines_->setLines(plan ? shipLineTexts(plan->blockers) : QStringList());
+    warningLines_->setLines(plan ? shipLineTexts(plan->warnings) : QStringList());
+    blockers_->setVisible(!blockerLines_->lines().isEmpty());
+    warnings_->setVisible(!warningLines_->lines().isEmpty());
+    const bool sends = plan && (!plan->steps.empty() || !plan->blockers.empty() || !plan->warnings.empty());
+    if (sends) sends_->showPlan(plan->steps, plan->blockers);
+    sendsCard_->setVisible(sends);
+    showUploadProgress();
+}
+
+void ShipScreen::showUploadProgress() {
+    // The run sends the plan shown here, re-checked just before; a plan of another length is not
+    // the one going out, so its rows claim nothing.
+    const auto& progress = model_.uploadProgress();
+    const auto& plans = model_.uploadPlans();
+    const bool ours = progress && plans && plans->text && plans->text->steps.size() == progress->total;
+    sends_->showSentSteps(ours ? std::optional<size_t>(progress->done) : std::nullopt);
 }
 
 void ShipScreen::exportForFastlane() {

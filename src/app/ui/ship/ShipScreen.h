@@ -1,23 +1,25 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
-#include "store/Proposal.h"
 #include "store/TrackedApp.h"
 
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 class QVBoxLayout;
 
 namespace lumo {
 
 class ActionButton;
-class ApprovedDraftCard;
+class ApprovedDraftRows;
 class AppModel;
 class BuildCard;
 class NewVersionCard;
+class SavedPlanRows;
+class ShipReadinessList;
+class UploadSendsBlock;
+class WrappedLines;
 
 // The ship step: a preview of the one upload of everything approved, with what blocks or changes
 // it. It sends nothing; the footer's Upload button sends the plan shown here.
@@ -29,9 +31,11 @@ public:
 private:
     void refresh();
     void showPlan();
+    void showUploadProgress();
     void showSavedPlans();
     void showDrafts();
     void showLockedPurchases();
+    void addPlanBlock(QVBoxLayout& body);
     void exportForFastlane();
     QVBoxLayout* slot(QVBoxLayout& body);
 
@@ -44,20 +48,22 @@ private:
     QVBoxLayout* locked_;
     NewVersionCard* newVersion_;
     BuildCard* build_;
-    QVBoxLayout* plan_;
-    QVBoxLayout* savedPlans_;
-    QVBoxLayout* drafts_;
+    QWidget* planLoading_;
+    Card* blockers_;
+    WrappedLines* blockerLines_;
+    Card* warnings_;
+    WrappedLines* warningLines_;
+    Card* sendsCard_;
+    UploadSendsBlock* sends_;
+    Card* savedPlans_;
+    SavedPlanRows* savedPlanRows_;
     QWidget* shots_;
     QWidget* buildNote_;
     // What the plan block last showed: the kept plans' run and whether the listing was loading.
     std::optional<std::pair<uint64_t, bool>> shownPlan_;
-    // The approved draft cards on screen, each with what it was made from.
-    struct ShownDraft {
-        Proposal proposal;
-        std::optional<ListingText> live;
-        ApprovedDraftCard* card;
-    };
-    std::vector<ShownDraft> shownDrafts_;
+    QVBoxLayout* drafts_;
+    ShipReadinessList* readiness_ = nullptr;
+    ApprovedDraftRows* draftRows_;
 };
 
 } // namespace lumo

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -42,41 +43,90 @@ QFont monospacedCaption() {
 
 } // namespace
 
-UploadSendsBlock::UploadSendsBlock(const std::vector<UploadStep>& steps,
-                                   const std::vector<std::string>& blockers, QWidget* parent)
-    : QWidget(parent) {
+UploadSendsBlock::UploadSendsBlock(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new ThemedLabel(tr("What Upload sends"), ColorToken::text,
                                       Theme::font(TextStyle::headline, QFont::DemiBold), this));
-    if (steps.empty()) {
-        layout->addWidget(
-            new ThemedLabel(QString::fromStdString(UploadPreview::nothingText(!blockers.empty())),
-                            ColorToken::secondaryText, this));
-    }
+    nothing_ = new ThemedLabel({}, ColorToken::secondaryText, this);
+    layout->addWidget(nothing_);
     requests_ = new RequestRows(this);
-    requests_->setSteps(UploadPreview::requestSteps(steps));
-    requests_->setVisible(requests_->rowCount() > 0);
     layout->addWidget(requests_);
-    addPriceGroups(steps);
+    priceGroups_ = new QWidget(this);
+    auto* groups = new QVBoxLayout(priceGroups_);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(6);
+    layout->addWidget(priceGroups_);
 }
 
-void UploadSendsBlock::addPriceGroups(const std::vector<UploadStep>& steps) {
-    for (const auto& group : UploadPreview::priceGroups(steps)) {
-        auto* disclosure =
-            new Disclosure(QString::fromStdString(UploadPreview::priceGroupTitle(group)),
-                           new PriceGroupCountries(UploadPreview::priceGroupCodes(group)), this);
+void UploadSendsBlock::showPlan(const std::vector<UploadStep>& steps,
+                                const std::vector<std::string>& blockers) {
+    nothing_->setVisible(steps.empty());
+    if (steps.empty())
+        nothing_->setText(QString::fromStdString(UploadPreview::nothingText(!blockers.empty())));
+    const auto requestSteps = UploadPreview::requestSteps(steps);
+    std::vector<size_t> indexes;
+    indexes.reserve(requestSteps.size());
+    for (const auto* step : requestSteps)
+        indexes.push_back(static_cast<size_t>(step - steps.data()));
+    requests_->setSteps(requestSteps, indexes);
+    requests_->setVisible(requests_->rowCount() > 0);
+    showPriceGroups(steps);
+    showSentSteps(sent_);
+}
+
+void UploadSendsBlock::showSentSteps(std::optional<size_t> sent) {
+    sent_ = sent;
+    requests_->setSentSteps(sent);
+    for (size_t group = 0; group < groupCounts_.size(); ++group)
+        groupCounts_[group]->setText(priceGroupCount(static_cast<int>(group)));
+}
+
+QString UploadSendsBlock::priceGroupCount(int group) const {
+    const auto& indexes = groupIndexes_.at(static_cast<size_t>(group));
+    if (!sent_) return QString::fromStdString(shownGroups_.at(static_cast<size_t>(group)).requests);
+    const auto sentCount = std::lower_bound(indexes.begin(), indexes.end(), *sent_) - indexes.begin();
+    return tr("%1 of %2 sent").arg(sentCount).arg(indexes.size());
+}
+
+void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
+    const auto groups = UploadPreview::priceGroups(steps);
+    groupIndexes_.clear();
+    for (const auto& group : groups) {
+        auto& indexes = groupIndexes_.emplace_back();
+        for (const auto* step : group.steps)
+            indexes.push_back(static_cast<size_t>(step - steps.data()));
+    }
+    std::vector<ShownGroup> wanted;
+    wanted.reserve(groups.size());
+    for (const auto& group : groups)
+        wanted.push_back({UploadPreview::priceGroupTitle(group), UploadPreview::priceGroupRequests(group),
+                          UploadPreview::priceGroupCodes(group)});
+    if (wanted == shownGroups_) return;
+    shownGroups_ = std::move(wanted);
+    auto* layout = priceGroups_->layout();
+    groupCounts_.clear();
+    while (auto* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const auto& group : shownGroups_) {
+        auto* disclosure = new Disclosure(QString::fromStdString(group.title),
+                                          new PriceGroupCountries(group.codes), priceGroups_);
         disclosure->label().setFont(Theme::font(TextStyle::callout));
         // The header row: chevron, kind, title, then the number of requests at its end.
         auto* header = static_cast<QHBoxLayout*>(disclosure->header().layout());
-        auto* kind = new ThemedLabel(tr("Price"), ColorToken::text, Theme::font(TextStyle::caption), this);
+        auto* kind =
+            new ThemedLabel(tr("Price"), ColorToken::text, Theme::font(TextStyle::caption), disclosure);
         kind->setFixedWidth(44);
         header->insertWidget(1, kind);
-        header->addWidget(new ThemedLabel(QString::fromStdString(UploadPreview::priceGroupRequests(group)),
-                                          ColorToken::faintText, monospacedCaption(), this));
-        layout()->addWidget(disclosure);
+        groupCounts_.push_back(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
+                                               monospacedCaption(), disclosure));
+        header->addWidget(groupCounts_.back());
+        layout->addWidget(disclosure);
     }
+    priceGroups_->setVisible(!shownGroups_.empty());
 }
 
 } // namespace lumo

@@ -1,0 +1,289 @@
+#include "app/ui/ship/ApprovedDraftRows.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/Tone.h"
+#include "app/ui/components/Theme.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <climits>
+
+namespace lumo {
+
+namespace {
+
+constexpr int draftPadding = 14;
+constexpr int draftSpacing = 8;
+constexpr int draftCardGap = 16;
+constexpr int draftCheckSize = 20;
+constexpr int draftLabelWidth = 90;
+constexpr int draftValueGap = 2;
+constexpr int draftDotSize = 7;
+constexpr qreal draftCardRadius = 10;
+constexpr int draftHintWidth = 600;
+
+QFont draftHeadlineFont() {
+    return Theme::font(TextStyle::headline, QFont::DemiBold);
+}
+
+QFont draftCaptionFont() {
+    return Theme::font(TextStyle::caption);
+}
+
+QFont draftPillFont() {
+    return Theme::font(TextStyle::caption, QFont::Medium);
+}
+
+QFont draftCalloutFont(bool struck = false) {
+    QFont font = Theme::font(TextStyle::callout);
+    font.setStrikeOut(struck);
+    return font;
+}
+
+int draftWrappedHeight(const QString& text, int width) {
+    return QFontMetrics(draftCalloutFont())
+        .boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap | Qt::AlignLeft, text)
+        .height();
+}
+
+int draftHeaderHeight() {
+    return std::max(draftCheckSize, QFontMetrics(draftHeadlineFont()).height());
+}
+
+int draftLinkHeight() {
+    return QFontMetrics(draftCalloutFont()).height() + 2;
+}
+
+QString draftMoveBackText() {
+    return ApprovedDraftRows::tr("Move back to draft");
+}
+
+int draftValuesWidth(int innerWidth) {
+    return std::max(1, innerWidth - draftLabelWidth - draftSpacing);
+}
+
+int draftFieldHeight(const UploadPreview::ChangedField& field, int innerWidth) {
+    const int valuesWidth = draftValuesWidth(innerWidth);
+    int values = draftWrappedHeight(QString::fromStdString(field.draft), valuesWidth);
+    if (field.live && !field.live->empty())
+        values += draftWrappedHeight(QString::fromStdString(*field.live), valuesWidth) + draftValueGap;
+    return std::max(values, QFontMetrics(draftCalloutFont()).height());
+}
+
+void paintDraftCheck(QPainter& painter, const QPointF& origin) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(ColorToken::good));
+    painter.drawEllipse(QRectF(origin, QSizeF(draftCheckSize, draftCheckSize)));
+    QPainterPath check;
+    check.moveTo(origin + QPointF(6.2, 10.4));
+    check.lineTo(origin + QPointF(8.8, 13.0));
+    check.lineTo(origin + QPointF(14.0, 7.4));
+    painter.setPen(QPen(Theme::color(ColorToken::surface), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(check);
+}
+
+} // namespace
+
+ApprovedDraftRows::ApprovedDraftRows(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
+    const bool same = drafts.size() == rows_.size() &&
+                      std::equal(drafts.begin(), drafts.end(), rows_.begin(),
+                                 [](const Draft& draft, const Row& row) { return draft == row.draft; });
+    if (same) return;
+    rows_.clear();
+    rows_.reserve(drafts.size());
+    for (auto& draft : drafts) {
+        Row row;
+        row.language = QString::fromStdString(PlaceNames::languageName(draft.proposal.locale));
+        row.locale = QString::fromStdString(draft.proposal.locale);
+        row.pill = QString::fromStdString(UploadPreview::draftPill(draft.live.has_value()));
+        row.fields =
+            UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
+        row.draft = std::move(draft);
+        rows_.push_back(std::move(row));
+    }
+    hoveredLink_ = pressedLink_ = -1;
+    unsetCursor();
+    measuredWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
+int ApprovedDraftRows::cardHeight(const Row& row, int width) const {
+    const int inner = width - 2 * draftPadding;
+    int height = 2 * draftPadding + draftHeaderHeight() + draftSpacing + draftLinkHeight();
+    for (const auto& field : row.fields)
+        height += draftSpacing + draftFieldHeight(field, inner);
+    return height;
+}
+
+int ApprovedDraftRows::heightForWidth(int width) const {
+    if (width != measuredWidth_) {
+        measuredHeights_.clear();
+        for (const auto& row : rows_)
+            measuredHeights_.push_back(cardHeight(row, width));
+        measuredWidth_ = width;
+    }
+    int height = 0;
+    for (const int card : measuredHeights_)
+        height += card;
+    return height + draftCardGap * std::max(0, rowCount() - 1);
+}
+
+int ApprovedDraftRows::cardTop(int row) const {
+    heightForWidth(width());
+    int top = 0;
+    for (int index = 0; index < row; ++index)
+        top += measuredHeights_[static_cast<size_t>(index)] + draftCardGap;
+    return top;
+}
+
+QSize ApprovedDraftRows::sizeHint() const {
+    return {draftHintWidth, heightForWidth(draftHintWidth)};
+}
+
+QSize ApprovedDraftRows::minimumSizeHint() const {
+    return {0, 0};
+}
+
+QRect ApprovedDraftRows::moveBackRect(int row) const {
+    const int bottom = cardTop(row) + measuredHeights_.at(static_cast<size_t>(row)) - draftPadding;
+    const int linkWidth = QFontMetrics(draftCalloutFont()).horizontalAdvance(draftMoveBackText()) + 2;
+    return {draftPadding, bottom - draftLinkHeight(), linkWidth, draftLinkHeight()};
+}
+
+int ApprovedDraftRows::linkAt(const QPoint& point) const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (moveBackRect(row).contains(point)) return row;
+    return -1;
+}
+
+void ApprovedDraftRows::setHoveredLink(int row) {
+    if (row == hoveredLink_) return;
+    hoveredLink_ = row;
+    if (row >= 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+void ApprovedDraftRows::mouseMoveEvent(QMouseEvent* event) {
+    setHoveredLink(linkAt(event->position().toPoint()));
+}
+
+void ApprovedDraftRows::leaveEvent(QEvent*) {
+    setHoveredLink(-1);
+}
+
+void ApprovedDraftRows::mousePressEvent(QMouseEvent* event) {
+    pressedLink_ = event->button() == Qt::LeftButton ? linkAt(event->position().toPoint()) : -1;
+    update();
+}
+
+void ApprovedDraftRows::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = std::exchange(pressedLink_, -1);
+    update();
+    // The model reloads the app afterwards, which takes the draft away; a failure is its message.
+    if (pressed >= 0 && pressed == linkAt(event->position().toPoint()))
+        Q_EMIT moveBackRequested(rows_[static_cast<size_t>(pressed)].draft.proposal);
+}
+
+void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int index = 0; index < rowCount(); ++index) {
+        const QRect card(0, cardTop(index), width(), measuredHeights_[static_cast<size_t>(index)]);
+        if (card.intersects(event->rect()))
+            paintCard(painter, rows_[static_cast<size_t>(index)], card, index);
+    }
+}
+
+void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const {
+    const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+    painter.setBrush(Theme::color(ColorToken::surface));
+    painter.drawRoundedRect(edge, draftCardRadius - 0.5, draftCardRadius - 0.5);
+    const QRect inner = card.adjusted(draftPadding, draftPadding, -draftPadding, -draftPadding);
+    paintHeader(painter, row, QRect(inner.left(), inner.top(), inner.width(), draftHeaderHeight()));
+    int top = inner.top() + draftHeaderHeight();
+    for (const auto& field : row.fields)
+        top += draftSpacing + paintField(painter, field, inner.left(), top + draftSpacing, inner.width());
+    QFont link = draftCalloutFont();
+    link.setUnderline(index == hoveredLink_);
+    QColor linkColor = Theme::color(ColorToken::accentStrong);
+    if (index == pressedLink_) linkColor.setAlphaF(0.7f);
+    painter.setFont(link);
+    painter.setPen(linkColor);
+    painter.drawText(moveBackRect(index), Qt::AlignCenter | Qt::TextSingleLine, draftMoveBackText());
+}
+
+void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRect& line) const {
+    paintDraftCheck(painter, QPointF(line.left(), line.top() + (line.height() - draftCheckSize) / 2.0));
+    // The pill at the end: a dot and its text.
+    const QFontMetrics pillMetrics(draftPillFont());
+    const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
+    const int pillLeft = line.right() + 1 - pillTextWidth - 6 - draftDotSize;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
+    painter.drawEllipse(
+        QRectF(pillLeft, line.top() + (line.height() - draftDotSize) / 2.0, draftDotSize, draftDotSize));
+    painter.setFont(draftPillFont());
+    painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
+    painter.drawText(QRect(line.right() + 1 - pillTextWidth, line.top(), pillTextWidth, line.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, row.pill);
+    int left = line.left() + draftCheckSize + draftSpacing;
+    const QFontMetrics headline(draftHeadlineFont());
+    const int languageWidth =
+        std::min(headline.horizontalAdvance(row.language) + 1, std::max(0, pillLeft - draftSpacing - left));
+    painter.setFont(draftHeadlineFont());
+    painter.setPen(Theme::color(ColorToken::text));
+    painter.drawText(QRect(left, line.top(), languageWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     headline.elidedText(row.language, Qt::ElideRight, languageWidth));
+    left += languageWidth + draftSpacing;
+    painter.setFont(draftCaptionFont());
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(left, line.top(), std::max(0, pillLeft - draftSpacing - left), line.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, row.locale);
+}
+
+int ApprovedDraftRows::paintField(QPainter& painter, const UploadPreview::ChangedField& field, int left,
+                                  int top, int width) const {
+    const int lineHeight = QFontMetrics(draftCalloutFont()).height();
+    painter.setFont(draftCalloutFont());
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(left, top, draftLabelWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(field.label));
+    const int valuesLeft = left + draftLabelWidth + draftSpacing;
+    const int valuesWidth = draftValuesWidth(width);
+    int valueTop = top;
+    if (field.live && !field.live->empty()) {
+        const QString live = QString::fromStdString(*field.live);
+        const int height = draftWrappedHeight(live, valuesWidth);
+        painter.setFont(draftCalloutFont(true));
+        painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft,
+                         live);
+        valueTop += height + draftValueGap;
+    }
+    const QString draft = QString::fromStdString(field.draft);
+    const int height = draftWrappedHeight(draft, valuesWidth);
+    painter.setFont(draftCalloutFont());
+    painter.setPen(Theme::color(ColorToken::text));
+    painter.drawText(QRect(valuesLeft, valueTop, valuesWidth, height), Qt::TextWordWrap | Qt::AlignLeft,
+                     draft);
+    return draftFieldHeight(field, width);
+}
+
+} // namespace lumo

@@ -1,0 +1,130 @@
+#include "app/ui/ship/SavedPlanRows.h"
+
+#include "app/model/Tone.h"
+#include "app/model/UploadPreview.h"
+#include "app/ui/components/Theme.h"
+#include "pricing/SavedPricePlan.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+
+namespace lumo {
+
+namespace {
+
+constexpr int savedPlanGap = 6;
+constexpr int savedPlanSeparation = 12;
+constexpr int savedPlanDot = 7;
+constexpr int savedPlanHintWidth = 400;
+
+QFont savedPlanTitleFont() {
+    return Theme::font(TextStyle::headline, QFont::DemiBold);
+}
+
+QFont savedPlanPillFont() {
+    return Theme::font(TextStyle::caption, QFont::Medium);
+}
+
+QFont savedPlanTextFont() {
+    return Theme::font(TextStyle::callout);
+}
+
+int savedPlanTextHeight(const QString& text, int width) {
+    return QFontMetrics(savedPlanTextFont())
+        .boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap | Qt::AlignLeft, text)
+        .height();
+}
+
+} // namespace
+
+SavedPlanRows::SavedPlanRows(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SavedPlanRows::setPlans(const std::map<std::string, SavedPricePlan>& plans) {
+    std::vector<Row> rows;
+    rows.reserve(plans.size());
+    for (const auto& [purchaseID, plan] : plans)
+        rows.push_back({tr("Prices: %1").arg(QString::fromStdString(plan.productID)),
+                        QString::fromStdString(UploadPreview::planPill(plan.chosen.size())),
+                        QString::fromStdString(UploadPreview::planText(plan.subscription))});
+    if (rows == rows_) return;
+    rows_ = std::move(rows);
+    measuredWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
+int SavedPlanRows::rowHeight(const Row& row, int width) const {
+    return QFontMetrics(savedPlanTitleFont()).height() + savedPlanGap + savedPlanTextHeight(row.text, width);
+}
+
+int SavedPlanRows::heightForWidth(int width) const {
+    if (width != measuredWidth_) {
+        int height = 0;
+        for (const auto& row : rows_)
+            height += rowHeight(row, width);
+        measuredHeight_ = height + (2 * savedPlanSeparation + 1) * std::max(0, rowCount() - 1);
+        measuredWidth_ = width;
+    }
+    return measuredHeight_;
+}
+
+QSize SavedPlanRows::sizeHint() const {
+    return {savedPlanHintWidth, heightForWidth(savedPlanHintWidth)};
+}
+
+QSize SavedPlanRows::minimumSizeHint() const {
+    return {0, 0};
+}
+
+void SavedPlanRows::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    int top = 0;
+    for (size_t index = 0; index < rows_.size(); ++index) {
+        if (index > 0) {
+            top += savedPlanSeparation;
+            painter.fillRect(QRect(0, top, width(), 1), Theme::color(ColorToken::border));
+            top += 1 + savedPlanSeparation;
+        }
+        const int height = rowHeight(rows_[index], width());
+        if (QRect(0, top, width(), height).intersects(event->rect())) paintRow(painter, rows_[index], top);
+        top += height;
+    }
+}
+
+void SavedPlanRows::paintRow(QPainter& painter, const Row& row, int top) const {
+    const QFontMetrics titleMetrics(savedPlanTitleFont());
+    const QFontMetrics pillMetrics(savedPlanPillFont());
+    const int titleHeight = titleMetrics.height();
+    // The pill: a dot and its text, at the end of the title line.
+    const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
+    const int pillLeft = width() - pillTextWidth - savedPlanGap - savedPlanDot;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
+    painter.drawEllipse(
+        QRectF(pillLeft, top + (titleHeight - savedPlanDot) / 2.0, savedPlanDot, savedPlanDot));
+    painter.setFont(savedPlanPillFont());
+    painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
+    painter.drawText(QRect(width() - pillTextWidth, top, pillTextWidth, titleHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, row.pill);
+    const int titleWidth = std::max(0, pillLeft - savedPlanGap);
+    painter.setFont(savedPlanTitleFont());
+    painter.setPen(Theme::color(ColorToken::text));
+    painter.drawText(QRect(0, top, titleWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
+    const int textTop = top + titleHeight + savedPlanGap;
+    painter.setFont(savedPlanTextFont());
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(0, textTop, width(), savedPlanTextHeight(row.text, width())),
+                     Qt::TextWordWrap | Qt::AlignLeft, row.text);
+}
+
+} // namespace lumo
