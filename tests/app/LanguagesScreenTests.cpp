@@ -1,11 +1,17 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
 #include "ModelFixture.h"
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsCredentials.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Marks.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
 #include "app/ui/languages/CountryPicker.h"
 #include "app/ui/languages/CountryPresets.h"
@@ -13,7 +19,11 @@
 #include "app/ui/languages/KeywordDetail.h"
 #include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/languages/LanguagesScreen.h"
+#include "app/ui/languages/PurchaseDraftCard.h"
 #include "app/ui/languages/RankSpark.h"
+#include "base/CurlHTTPClient.h"
+#include "fakes/FakeAppleAds.h"
+#include "fakes/TestKeys.h"
 #include "store/Catalog.h"
 
 #include <QApplication>
@@ -22,6 +32,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace lumo::testing {
@@ -227,6 +238,176 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+// Purchase drafts as an agent stores them; the card is found by the product it names.
+class PurchaseDecisions : public LanguagesStep {
+protected:
+    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
+                                   const std::string& locale, const std::string& name) {
+        PurchaseDraft draft;
+        draft.appID = "a";
+        draft.purchaseID = purchaseID;
+        draft.productID = productID;
+        draft.kind = "CONSUMABLE";
+        draft.locale = locale;
+        draft.name = name;
+        draft.createdBy = "writer";
+        return server->savePurchaseDraft(draft);
+    }
+
+    PurchaseDraftCard* cardFor(const std::string& productID) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // cards of earlier refreshes
+        for (auto* card : screen->findChildren<PurchaseDraftCard*>())
+            for (const ThemedLabel* label : card->findChildren<ThemedLabel*>())
+                if (label->text() == QString::fromStdString(productID)) return card;
+        return nullptr;
+    }
+};
+
+TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    addPurchaseDraft("p2", "gems", "de-DE", "Edelsteine");
+    addPurchaseDraft("p3", "crown", "en-US", "A crown name far longer than thirty");
+    showBoard(app);
+
+    const struct {
+        std::string product;
+        bool approveOffered;
+        bool approveEnabled;
+    } cases[] = {
+        {"coins", true, true},
+        {"gems", false, false}, // another language waits for independent review
+        {"crown", true, false}, // the name breaks the store's limit
+    };
+    for (const auto& c : cases) {
+        PurchaseDraftCard* card = cardFor(c.product);
+        ASSERT_NE(card, nullptr) << c.product;
+        EXPECT_EQ(card->approveButton() != nullptr, c.approveOffered) << c.product;
+        if (card->approveButton()) {
+            EXPECT_EQ(card->approveButton()->isEnabled(), c.approveEnabled) << c.product;
+        }
+        ASSERT_NE(card->rejectButton(), nullptr) << c.product;
+        EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
+        EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
+    }
+}
+
+TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    const PurchaseDraft coins = addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    const PurchaseDraft gems = addPurchaseDraft("p2", "gems", "de-DE", "Edelsteine");
+    showBoard(app);
+
+    cardFor("coins")->approveButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(coins.id)->status, "approved");
+    ASSERT_NE(cardFor("coins"), nullptr) << "an approved draft stays listed";
+    EXPECT_EQ(cardFor("coins")->approveButton(), nullptr);
+    EXPECT_EQ(cardFor("coins")->rejectButton(), nullptr);
+    ASSERT_NE(cardFor("coins")->moveBackButton(), nullptr);
+
+    cardFor("coins")->moveBackButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(coins.id)->status, "draft");
+    ASSERT_NE(cardFor("coins"), nullptr);
+    EXPECT_NE(cardFor("coins")->approveButton(), nullptr) << "its actions are back";
+
+    cardFor("gems")->rejectButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(gems.id)->status, "rejected");
+    EXPECT_EQ(cardFor("gems"), nullptr) << "a rejected draft leaves the list";
+    EXPECT_NE(cardFor("coins"), nullptr);
+}
+
+// The ideas card against Apple Ads on a loopback server.
+class AppleIdeas : public LanguagesStep {
+protected:
+    static inline const TestKey key = TestKey::generate();
+
+    void connect() {
+        const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42,
+                                              std::nullopt};
+        model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
+                                                  SystemSleeper::shared(), apple.endpoints()));
+    }
+    static nlohmann::json ideas(const std::vector<std::pair<std::string, int>>& terms) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [text, popularity] : terms)
+            list.push_back({{"text", text}, {"popularity", popularity}});
+        return list;
+    }
+    bool ideasShownFor(const std::string& word) {
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                return model().appleIdeasFor() == "a|" + word && !model().appleIdeasLoading();
+            },
+            10'000);
+    }
+    ~AppleIdeas() override { closeModel(); } // before the fake server goes
+
+    QWidget* rowOf(const QString& term) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const ThemedLabel* label : screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>())
+            if (label->text() == term) return label->parentWidget();
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const ThemedLabel* label : screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>())
+            if (label->text() == text && label->isVisibleTo(screen.get())) return true;
+        return false;
+    }
+
+    FakeAppleAds apple{{key.publicPEM, "SEARCHADS.c", "SEARCHADS.t", "k1"}};
+};
+
+TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
+    TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    app.storeID = 123456; // Apple has ideas only for live apps
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {4, 3});
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}, {"lap timer", 35}}));
+    apple.setSuggestionsFor("zzqx", ideas({}));
+    connect();
+    showBoard(app);
+    ASSERT_NE(screen->findChild<AppleIdeasCard*>(), nullptr);
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "stopwatch");
+    ASSERT_TRUE(ideasShownFor("stopwatch"));
+
+    // Tracked at home already: the pill, and the menu offers the other country.
+    QWidget* trackedRow = rowOf("stopwatch");
+    ASSERT_NE(trackedRow, nullptr);
+    ASSERT_NE(trackedRow->findChild<Pill*>(), nullptr);
+    EXPECT_EQ(trackedRow->findChild<Pill*>()->text(), "Tracked");
+    ASSERT_NE(trackedRow->findChild<QToolButton*>(), nullptr);
+    EXPECT_EQ(trackedRow->findChild<QToolButton*>()->toolTip(),
+              "Track in Germany. Use the arrow for another country.");
+
+    QWidget* openRow = rowOf("lap timer");
+    ASSERT_NE(openRow, nullptr);
+    EXPECT_EQ(openRow->findChild<Pill*>(), nullptr);
+    QToolButton* open = openRow->findChild<QToolButton*>();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Track in United States. Use the arrow for another country.");
+    open->click();
+    settle();
+    const auto keywords = server->keywords("a", "us", false);
+    EXPECT_TRUE(std::any_of(keywords.begin(), keywords.end(),
+                            [](const TrackedKeyword& keyword) { return keyword.term == "lap timer"; }));
+    EXPECT_EQ(model().message(),
+              "Tracking \u201Clap timer\u201D in United States. It's checked on the next run.");
+
+    // The owner's own word, with nothing from Apple.
+    screen->findChild<AppleIdeasCard*>()->wordField().setText("  zzqx ");
+    QTest::keyClick(&screen->findChild<AppleIdeasCard*>()->wordField(), Qt::Key_Return);
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "zzqx");
+    ASSERT_TRUE(ideasShownFor("zzqx"));
+    EXPECT_TRUE(showsText("Apple has nothing for \u201Czzqx\u201D. Try another word."));
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->findChild<CapsLabel*>(), nullptr)
+        << "no column header without ideas";
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

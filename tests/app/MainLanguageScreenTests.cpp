@@ -6,9 +6,13 @@
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/KeywordDiffChips.h"
-#include "app/ui/mainlanguage/MarkedText.h"
+#include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
+#include "app/ui/mainlanguage/MarkedText.h"
+#include "app/ui/overview/LastReviewBanner.h"
+#include "app/ui/overview/WordPlanBoard.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -89,6 +93,41 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     EXPECT_EQ(screen->rejectLink(), nullptr);
 }
 
+TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {
+    TrackedApp app = addApp("a", "Alpha", {"us"});
+    app.storeID = 42; // a live app, so its release has a review
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {20, 5, 4});
+    server->saveRelease("a", "2.1", schedule.now() - 10 * 86'400, "owner", std::nullopt);
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.subtitle = "Stopwatch and timer";
+    server->addProposal("a", listing, "Timers sell.", {}, "writer");
+    makeModel();
+    model().start();
+    show(app);
+
+    auto* banner = screen->findChild<LastReviewBanner*>();
+    auto* plan = screen->findChild<WordPlanBoard*>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(banner->isVisibleTo(screen.get()));
+    ASSERT_TRUE(plan->isVisibleTo(screen.get()));
+    const auto top = [this](const QWidget* widget) { return widget->mapTo(screen.get(), QPoint()).y(); };
+    EXPECT_LT(top(banner), top(screen->findChild<ListingFieldsDiff*>()))
+        << "the lesson comes before the diff";
+    EXPECT_LT(top(screen->rejectLink()), top(plan)) << "the plan follows the draft's reasons";
+    EXPECT_LT(top(plan), top(screen->findChild<KeywordChips*>()));
+
+    screen->rejectLink()->click(); // the sections around them are remade; they stay in place
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screen->layout()->activate();
+    EXPECT_EQ(screen->findChild<LastReviewBanner*>(), banner);
+    ASSERT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+    EXPECT_LT(top(plan), top(screen->findChild<AgentPrompt*>())) << "the agent task stays last";
+}
+
 TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
     const KeywordDiffChips chips("dog,Cat,cat, bird", std::string("cat,fish"), KeywordDiffChips::Mark::added);
     EXPECT_EQ(chips.marks(), (std::vector<bool>{true, false, false, true}));
@@ -96,7 +135,8 @@ TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
     EXPECT_EQ(unmarked.marks(), (std::vector<bool>{false, false}));
 
     // A changed separator marks nothing; an accent does.
-    const MarkedText text(WordDiff::marked("Dog/Cat café", "dog cat cafe"), Tone::good, false, ColorToken::text);
+    const MarkedText text(WordDiff::marked("Dog/Cat café", "dog cat cafe"), Tone::good, false,
+                          ColorToken::text);
     EXPECT_EQ(text.markedWords(), QStringList{"café"});
     EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
 }

@@ -12,6 +12,8 @@
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
+#include "app/ui/overview/LastReviewBanner.h"
+#include "app/ui/overview/WordPlanBoard.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -24,8 +26,9 @@ QString mainLanguageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The sections' places in the screen's column, under the header.
-enum MainSection { errorSection = 1, diffSection, whySection, chipsSection, taskSection };
+// The sections' places in the screen's column; the review banner and the word plan refresh
+// themselves and stay put.
+enum MainSection { errorSection = 2, diffSection, whySection, wordPlanSection, chipsSection, taskSection };
 
 } // namespace
 
@@ -38,7 +41,14 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
     header_ = new ScreenHeader(tr("Your %1 listing").arg(mainLanguageText(language)),
                                mainLanguageText(MainLanguageTexts::subtitle(false)), nullptr, this);
     column_->addWidget(header_);
-    for (QWidget** section : {&error_, &diff_, &why_, &chips_, &task_}) {
+    column_->addWidget(new LastReviewBanner(model_, this));
+    for (QWidget** section : {&error_, &diff_, &why_}) {
+        *section = new QWidget(this);
+        (*section)->hide();
+        column_->addWidget(*section);
+    }
+    column_->addWidget(new WordPlanBoard(model_, model_.homeCountry(), this));
+    for (QWidget** section : {&chips_, &task_}) {
         *section = new QWidget(this);
         (*section)->hide();
         column_->addWidget(*section);
