@@ -4,6 +4,7 @@
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/pricing/PricingScreen.h"
@@ -128,6 +129,26 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     EXPECT_TRUE(shown.contains("Every price already fits"));
     EXPECT_TRUE(shown.contains("0 of 1 countries would change"));
     EXPECT_FALSE(screen->chooseAllButton().isEnabled());
+}
+
+TEST_F(PricingView, PriceChangesAtTheFootFollowTheModel) {
+    PricingScreen& shown = open();
+    EXPECT_TRUE(shown.priceChanges().isHidden()) << "no change sent yet";
+
+    PriceChangeImpact sent;
+    sent.event.purchaseID = "p1";
+    sent.event.name = "Pro";
+    sent.event.day = "2026-01-05";
+    sent.event.changes.resize(1);
+    sent.days = 14;
+    model().setPriceImpacts({sent});
+    settle();
+    EXPECT_FALSE(shown.priceChanges().isHidden());
+    EXPECT_EQ(shown.priceChanges().rows().size(), 1);
+
+    model().setPriceImpacts({});
+    settle();
+    EXPECT_TRUE(shown.priceChanges().isHidden());
 }
 
 TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {

@@ -4,6 +4,7 @@
 #include "app/model/PriceChoice.h"
 #include "app/model/PricingTexts.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -87,17 +88,15 @@ PricingScreen::PricingScreen(AppModel& model, const TrackedApp& app, QWidget* pa
     reading_ = new LoadingSkeleton(tr("Reading App Store Connect…"), this);
     column->addWidget(reading_);
     buildProductArea(*column);
-    // The section about price changes already sent comes from the overview's own widget.
-    auto* foot = new QWidget(this);
-    priceChanges_ = new QVBoxLayout(foot);
-    priceChanges_->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(foot);
+    // The section about price changes already sent is the overview's own widget.
+    priceChanges_ = new PriceChangesSection(this);
+    column->addWidget(priceChanges_);
     column->addStretch(1);
     using F = AppModel::Field;
     (new ModelRefresh(
          model_,
          {F::asc, F::appleProblem, F::context, F::contextError, F::listingError, F::priceSuggestions,
-          F::pricePlans, F::savedPrices, F::pricingStatus},
+          F::pricePlans, F::savedPrices, F::pricingStatus, F::priceImpacts, F::vendorNumber},
          [this] { refresh(); }, this))
         ->now();
 }
@@ -275,6 +274,7 @@ void PricingScreen::refresh() {
         startLoad(*product);
     }
     if (state == State::product && product) refreshProduct(*product);
+    priceChanges_->show(model_.priceImpacts(), model_.vendorNumber().has_value());
 }
 
 void PricingScreen::refreshPicker() {

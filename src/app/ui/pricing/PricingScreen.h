@@ -17,6 +17,7 @@ namespace lumo {
 class ActionButton;
 class AppModel;
 class LoadingSkeleton;
+class PriceChangesSection;
 class PriceOverview;
 class PriceTable;
 class SegmentedPicker;
@@ -40,7 +41,7 @@ public:
     QPushButton& chooseAllButton();
     QPushButton& clearButton();
     // Where the section about price changes already sent stands, at the foot.
-    QVBoxLayout& priceChangesSlot() { return *priceChanges_; }
+    PriceChangesSection& priceChanges() { return *priceChanges_; }
 
 private:
     void buildProductArea(QVBoxLayout& column);
@@ -91,7 +92,7 @@ private:
     ActionButton* save_;
     PriceTable* table_;
     QWidget* fitting_;
-    QVBoxLayout* priceChanges_;
+    PriceChangesSection* priceChanges_ = nullptr;
 };
 
 } // namespace lumo
