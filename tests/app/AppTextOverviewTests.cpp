@@ -26,13 +26,13 @@ TEST(AppTextDraftRows, BackTranslationIsFaithfulFromHalfTheSourceWords) {
         bool faithful;
     };
     const std::vector<Case> cases{
-        {"the cat sat", "the dog ate bones", false},        // one word fewer than half
-        {"the dog is here", "the dog ate bones", true},     // exactly half
-        {"See you LATER, friend", "Later you!", true},      // case and punctuation don't count
-        {"anything", "123 %", true},                        // no letters in the source
-        {std::nullopt, "Save", false},                      // no back-translation
-        {"Save", std::nullopt, false},                      // a key the source lacks
-        {"Éditer le profil", "éditer", true},               // letters beyond ASCII
+        {"the cat sat", "the dog ate bones", false},    // one word fewer than half
+        {"the dog is here", "the dog ate bones", true}, // exactly half
+        {"See you LATER, friend", "Later you!", true},  // case and punctuation don't count
+        {"anything", "123 %", true},                    // no letters in the source
+        {std::nullopt, "Save", false},                  // no back-translation
+        {"Save", std::nullopt, false},                  // a key the source lacks
+        {"Éditer le profil", "éditer", true},           // letters beyond ASCII
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppTextDraftRows::faithful(c.back, c.source), c.faithful) << c.back.value_or("none");

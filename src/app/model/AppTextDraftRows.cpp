@@ -36,14 +36,17 @@ bool AppTextDraftRows::faithful(const std::optional<std::string>& backTranslatio
     if (sourceWords.empty()) return true;
     const std::set<QString> backWords = draftRowsLetterWords(*backTranslation);
     size_t shared = 0;
-    for (const QString& word : sourceWords) shared += backWords.contains(word) ? 1 : 0;
+    for (const QString& word : sourceWords)
+        shared += backWords.contains(word) ? 1 : 0;
     return shared * 2 >= sourceWords.size();
 }
 
-std::vector<AppTextDraftRow> AppTextDraftRows::rows(const std::vector<StringDraft>& drafts, const AppStrings& strings,
+std::vector<AppTextDraftRow> AppTextDraftRows::rows(const std::vector<StringDraft>& drafts,
+                                                    const AppStrings& strings,
                                                     const StringReviewIndex& reviews) {
     std::unordered_map<std::string, std::string> sources;
-    for (const auto& entry : strings.entries()) sources.try_emplace(entry.key, entry.source);
+    for (const auto& entry : strings.entries())
+        sources.try_emplace(entry.key, entry.source);
     std::vector<AppTextDraftRow> rows;
     rows.reserve(drafts.size());
     for (const StringDraft& draft : drafts) {

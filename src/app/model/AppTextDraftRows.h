@@ -17,10 +17,10 @@ struct StringReviewIndex;
 // and what other agents made of them.
 struct AppTextDraftRow {
     std::string key;
-    std::string english;     // the source text, or the key when the source lacks it
+    std::string english; // the source text, or the key when the source lacks it
     std::string translation;
-    std::string means;       // the back-translation, or "—"
-    bool faithful = false;   // the back-translation keeps at least half of the source's words
+    std::string means;     // the back-translation, or "—"
+    bool faithful = false; // the back-translation keeps at least half of the source's words
     std::vector<Review> reviews;
     std::vector<std::string> notes; // one per review that is not "ok" (empty when it has no note)
 };
@@ -33,8 +33,8 @@ struct AppTextDraftRows {
     static bool faithful(const std::optional<std::string>& backTranslation,
                          const std::optional<std::string>& source);
     // The drafts in the order given; a key shared by two entries takes the first entry's source.
-    static std::vector<AppTextDraftRow> rows(const std::vector<StringDraft>& drafts, const AppStrings& strings,
-                                             const StringReviewIndex& reviews);
+    static std::vector<AppTextDraftRow> rows(const std::vector<StringDraft>& drafts,
+                                             const AppStrings& strings, const StringReviewIndex& reviews);
     // The question asked before the drafts go.
     static std::string discardQuestion(size_t count, const std::string& languageName);
 };

@@ -38,9 +38,11 @@ AppTextTile appTextTileFor(const AppStrings& strings, const std::string& languag
 } // namespace
 
 AppTextOverview AppTextOverview::make(const AppStrings& strings, const std::vector<std::string>& rows,
-                                      const std::vector<StringDraft>& drafts, const StringReviewIndex& reviews) {
+                                      const std::vector<StringDraft>& drafts,
+                                      const StringReviewIndex& reviews) {
     std::map<std::string, std::vector<StringDraft>> byLanguage;
-    for (const StringDraft& draft : drafts) byLanguage[draft.language].push_back(draft);
+    for (const StringDraft& draft : drafts)
+        byLanguage[draft.language].push_back(draft);
     AppTextOverview overview;
     std::vector<int64_t> percents;
     for (const std::string& language : rows) {
@@ -59,7 +61,8 @@ AppTextOverview AppTextOverview::make(const AppStrings& strings, const std::vect
 std::string AppTextOverview::agentPrompt() const {
     if (needingWork.empty()) return {};
     std::string names;
-    for (const std::string& name : needingWork) names += (names.empty() ? "" : ", ") + name;
+    for (const std::string& name : needingWork)
+        names += (names.empty() ? "" : ", ") + name;
     return "Translate the in-app text with Vantor Lumo into " + names +
            ". Use app_text_status, get_strings and submit_strings, with a back-translation for every string.";
 }

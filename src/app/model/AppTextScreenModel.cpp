@@ -44,8 +44,9 @@ QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uin
         Q_EMIT self->overviewChanged();
         co_return;
     }
-    AppTextOverview overview = co_await model.workers().run(
-        [strings, rows = model.appTextRows(), drafts = model.stringDrafts(), reviews = model.stringReviewIndex()] {
+    AppTextOverview overview =
+        co_await model.workers().run([strings, rows = model.appTextRows(), drafts = model.stringDrafts(),
+                                      reviews = model.stringReviewIndex()] {
             return AppTextOverview::make(*strings, rows, drafts, reviews);
         });
     if (!self || self->generation_ != generation) co_return;
