@@ -1,0 +1,57 @@
+#include "app/model/AppTextScreenModel.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/WorkerPool.h"
+#include "apptext/AppStrings.h"
+
+namespace lumo {
+
+AppTextScreenModel::AppTextScreenModel(AppModel& model, QObject* parent) : QObject(parent), model_(model) {}
+
+void AppTextScreenModel::toggleLanguage(const std::string& language) {
+    if (openLanguage_ == language) {
+        closeLanguage();
+        return;
+    }
+    const bool hasDrafts = overview_ && overview_->draftRows.contains(language);
+    if (!hasDrafts) return;
+    openLanguage_ = language;
+    Q_EMIT openLanguageChanged();
+}
+
+void AppTextScreenModel::closeLanguage() {
+    if (!openLanguage_) return;
+    openLanguage_.reset();
+    Q_EMIT openLanguageChanged();
+}
+
+const std::vector<AppTextDraftRow>& AppTextScreenModel::openRows() const {
+    static const std::vector<AppTextDraftRow> none;
+    if (!overview_ || !openLanguage_) return none;
+    const auto found = overview_->draftRows.find(*openLanguage_);
+    return found == overview_->draftRows.end() ? none : found->second;
+}
+
+void AppTextScreenModel::refresh() {
+    compute(this, ++generation_);
+}
+
+QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uint64_t generation) {
+    AppModel& model = self->model_;
+    std::shared_ptr<const AppStrings> strings = model.catalog();
+    if (!strings) {
+        self->overview_.reset();
+        Q_EMIT self->overviewChanged();
+        co_return;
+    }
+    AppTextOverview overview =
+        co_await model.workers().run([strings, rows = model.appTextRows(), drafts = model.stringDrafts(),
+                                      reviews = model.stringReviewIndex()] {
+            return AppTextOverview::make(*strings, rows, drafts, reviews);
+        });
+    if (!self || self->generation_ != generation) co_return;
+    self->overview_ = std::move(overview);
+    Q_EMIT self->overviewChanged();
+}
+
+} // namespace lumo
