@@ -1,6 +1,7 @@
 #include "app/ui/overview/DownloadsChart.h"
 
 #include "app/model/ImpactCardTexts.h"
+#include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Spinner.h"
@@ -18,33 +19,6 @@ namespace lumo {
 namespace {
 
 constexpr double downloadsChartDay = 86'400;
-
-// A square of the legend; `line` draws the daily average's short dash instead.
-class DownloadsLegendSwatch : public QWidget {
-public:
-    DownloadsLegendSwatch(ChartColor color, bool line, QWidget* parent)
-        : QWidget(parent), color_(color), line_(line) {
-        setFixedSize(line ? 14 : 11, 11);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(color_.token);
-        fill.setAlphaF(static_cast<float>(color_.opacity));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        if (line_)
-            painter.drawRect(QRectF(0, 4.75, 14, 1.5));
-        else
-            painter.drawRoundedRect(QRectF(0, 0, 11, 11), 3, 3);
-    }
-
-private:
-    ChartColor color_;
-    bool line_;
-};
 
 ChartColor downloadsDayColor(ImpactCardTexts::DayLook look) {
     switch (look) {
@@ -119,15 +93,10 @@ void DownloadsChart::showLegend(const std::string& version, bool hasExcluded) {
         delete item->widget();
         delete item;
     }
+    // The daily average's key is a thin dash.
     const auto add = [this](ChartColor color, const QString& label, bool line = false) {
-        auto* entry = new QWidget(this);
-        auto* row = new QHBoxLayout(entry);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(5);
-        row->addWidget(new DownloadsLegendSwatch(color, line, entry), 0, Qt::AlignVCenter);
-        row->addWidget(
-            new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), entry));
-        legend_->addWidget(entry);
+        legend_->addWidget(
+            new ChartLegendEntry(color, label, this, line ? std::optional(1.5) : std::nullopt));
     };
     add({ColorToken::faintText}, tr("Before %1").arg(QString::fromStdString(version)));
     if (hasExcluded) add({ColorToken::faintText, 0.3}, tr("Left out: unusual spike"));

@@ -1,5 +1,6 @@
 #include "app/ui/visibility/VisibilityChart.h"
 
+#include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartSpec.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
@@ -135,32 +136,6 @@ ChartSpec dailySpec(const VisibilityChartData& data) {
     return spec;
 }
 
-// An 11-point rounded swatch, or the 14 by 3 key of the average line.
-class LegendSwatch : public QWidget {
-public:
-    LegendSwatch(ChartColor color, bool line, QWidget* parent) : QWidget(parent), color_(color), line_(line) {
-        setFixedSize(line ? 14 : 11, 11);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(color_.token);
-        fill.setAlphaF(static_cast<float>(color_.opacity));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        if (line_)
-            painter.drawRect(QRectF(0, 4, 14, 3));
-        else
-            painter.drawRoundedRect(QRectF(rect()), 3, 3);
-    }
-
-private:
-    ChartColor color_;
-    bool line_;
-};
-
 } // namespace
 
 VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
@@ -278,14 +253,8 @@ void VisibilityChart::showLegend(const VisibilityChartData& data) {
     };
     const ColorToken after = afterColorOf(data);
     const auto add = [this](ChartColor color, const QString& label, bool line = false) {
-        auto* item = new QWidget(legend_);
-        auto* row = new QHBoxLayout(item);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(5);
-        row->addWidget(new LegendSwatch(color, line, item), 0, Qt::AlignVCenter);
-        row->addWidget(
-            new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
-        legendRow_->addWidget(item);
+        legendRow_->addWidget(
+            new ChartLegendEntry(color, label, legend_, line ? std::optional(3.0) : std::nullopt));
     };
     if (has(DayKind::other)) add({ColorToken::border}, tr("Not compared"));
     add({ColorToken::faintText, 0.45}, tr("Before"));
