@@ -136,7 +136,8 @@ Surface decodeJPEG(const std::string& bytes) {
     failure.manager.output_message = jpegMessage;
     Surface image;
     jpeg_create_decompress(&info);
-    bool decoded = false;
+    // Volatile: a local changed after setjmp must not live in a register the longjmp restores.
+    volatile bool decoded = false;
     if (setjmp(failure.jump) == 0) decoded = decodeJPEGInto(bytes, info, image);
     jpeg_destroy_decompress(&info);
     if (!decoded) return nullptr;
