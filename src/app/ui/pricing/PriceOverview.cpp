@@ -159,7 +159,7 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
                        tile(Move::keep, "already fair"), tile(Move::yours, "set by you")},
                       this);
     if (stats_) {
-        layout_->replaceWidget(stats_, stats);
+        delete layout_->replaceWidget(stats_, stats);
         delete stats_;
     } else {
         layout_->insertWidget(0, stats);
