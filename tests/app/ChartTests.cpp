@@ -24,16 +24,16 @@ struct CountedSeries {
     }
 };
 
-ChartSpec dayBars(const CountedSeries& series) {
-    ChartSpec chartSpec;
-    chartSpec.x.kind = ChartXAxis::Kind::days;
-    chartSpec.y.visible = true;
+ChartDescription dayBars(const CountedSeries& series) {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::days;
+    chartDescription.y.visible = true;
     ChartBars bars;
     for (size_t i = 0; i < series.values.size(); ++i)
         bars.bars.push_back({.x = chartMarch1 + static_cast<double>(i) * chartDay,
                              .segments = {{series.at(i), {ColorToken::good}}}});
-    chartSpec.marks.emplace_back(std::move(bars));
-    return chartSpec;
+    chartDescription.marks.emplace_back(std::move(bars));
+    return chartDescription;
 }
 
 bool hasColor(const QImage& image, const QColor& color) {
@@ -61,17 +61,17 @@ TEST(Charts, AChartFromASeriesPaintsWithoutReadingItAgain) {
 }
 
 TEST(Charts, StackedBarsStackInTheOrderGiven) {
-    ChartSpec chartSpec;
-    chartSpec.y.from = 0;
-    chartSpec.y.to = 100;
-    chartSpec.marks.emplace_back(
+    ChartDescription chartDescription;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = 100;
+    chartDescription.marks.emplace_back(
         ChartBars{.bars = {{.x = 0, .segments = {{30, {ColorToken::bad}}, {70, {ColorToken::good}}}}},
                   .span = 1,
                   .pixels = 40,
                   .cornerRadius = 0});
     ChartView view;
     view.resize(100, 100);
-    view.setChart(chartSpec);
+    view.setChart(chartDescription);
     const QImage image = view.grab().toImage();
     EXPECT_EQ(QColor(image.pixel(50, 90)), Theme::color(ColorToken::bad));
     EXPECT_EQ(QColor(image.pixel(50, 20)), Theme::color(ColorToken::good));
@@ -88,11 +88,11 @@ TEST(Charts, SparklineScaleAndLabel) {
         {{}, 1, "Trend: "},
     };
     for (const auto& [values, top, label] : cases) {
-        const PreparedChart chart(ChartSpec::sparkline(values));
+        const PreparedChart chart(ChartDescription::sparkline(values));
         EXPECT_EQ(chart.yFrom, 0);
         EXPECT_EQ(chart.yTo, top);
-        EXPECT_EQ(chart.chartSpec.accessibleName, label);
-        EXPECT_EQ(chart.chartSpec.x.kind, ChartXAxis::Kind::hidden);
+        EXPECT_EQ(chart.chartDescription.accessibleName, label);
+        EXPECT_EQ(chart.chartDescription.x.kind, ChartXAxis::Kind::hidden);
     }
 }
 
@@ -100,9 +100,9 @@ TEST(Charts, SmoothLinesNeverOvershootTheirPoints) {
     ChartLine line;
     line.smooth = true;
     line.points = {{0, 0}, {1, 10}, {2, 10}, {3, 2}, {4, 9}, {5, 0}};
-    ChartSpec chartSpec;
-    chartSpec.marks.emplace_back(line);
-    const PreparedChart chart(chartSpec);
+    ChartDescription chartDescription;
+    chartDescription.marks.emplace_back(line);
+    const PreparedChart chart(chartDescription);
     ASSERT_EQ(chart.curves.size(), 1U);
     const auto& controls = chart.curves[0].controls;
     ASSERT_EQ(controls.size(), line.points.size() - 1);
@@ -117,16 +117,16 @@ TEST(Charts, SmoothLinesNeverOvershootTheirPoints) {
 }
 
 TEST(Charts, AnAutomaticValueRangeTakesInZeroAndEveryMark) {
-    ChartSpec chartSpec;
-    chartSpec.y.visible = true;
-    chartSpec.y.suffix = "%";
-    chartSpec.x.kind = ChartXAxis::Kind::categories;
-    chartSpec.x.categories = {"1.0", "1.1"};
-    chartSpec.marks.emplace_back(ChartBars{.bars = {{.x = 0, .segments = {{-40, {ColorToken::bad}}}},
-                                                    {.x = 1, .segments = {{120, {ColorToken::good}}}}},
-                                           .span = 1,
-                                           .pixels = 56});
-    const PreparedChart chart(chartSpec);
+    ChartDescription chartDescription;
+    chartDescription.y.visible = true;
+    chartDescription.y.suffix = "%";
+    chartDescription.x.kind = ChartXAxis::Kind::categories;
+    chartDescription.x.categories = {"1.0", "1.1"};
+    chartDescription.marks.emplace_back(ChartBars{.bars = {{.x = 0, .segments = {{-40, {ColorToken::bad}}}},
+                                                           {.x = 1, .segments = {{120, {ColorToken::good}}}}},
+                                                  .span = 1,
+                                                  .pixels = 56});
+    const PreparedChart chart(chartDescription);
     EXPECT_LE(chart.yFrom, -40);
     EXPECT_GE(chart.yTo, 120);
     ASSERT_FALSE(chart.yTicks.empty());

@@ -128,16 +128,16 @@ ChartText galleryText(const QString& text, ColorToken color = ColorToken::second
     return {text, {color}, TextStyle::caption2, weight};
 }
 
-ChartSpec galleryTrend() {
-    ChartSpec chartSpec;
-    chartSpec.x.kind = ChartXAxis::Kind::days;
-    chartSpec.x.from = galleryMarch1 - 2 * galleryDay;
-    chartSpec.x.to = galleryMarch1 + 43 * galleryDay;
-    chartSpec.y.visible = true;
-    chartSpec.y.from = 0;
-    chartSpec.y.to = 14;
-    chartSpec.topInset = 14;
-    chartSpec.bottomInset = 14;
+ChartDescription galleryTrend() {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::days;
+    chartDescription.x.from = galleryMarch1 - 2 * galleryDay;
+    chartDescription.x.to = galleryMarch1 + 43 * galleryDay;
+    chartDescription.y.visible = true;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = 14;
+    chartDescription.topInset = 14;
+    chartDescription.bottomInset = 14;
     ChartLine line;
     line.color = {ColorToken::accent};
     line.areaOpacity = 0.12;
@@ -145,32 +145,33 @@ ChartSpec galleryTrend() {
     const int top10[] = {3, 4, 4, 6, 9, 11, 12};
     for (int week = 0; week < 7; ++week)
         line.points.emplace_back(galleryMarch1 + week * 7 * galleryDay, top10[week]);
-    chartSpec.marks.emplace_back(line);
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(line);
+    chartDescription.marks.emplace_back(
         ChartRule{.vertical = true,
                   .at = galleryMarch1 + 17 * galleryDay,
                   .stroke = {.color = {ColorToken::secondaryText}, .dashes = {3, 3}},
                   .label = galleryText("2.1 live · Mar 18", ColorToken::text, QFont::DemiBold)});
-    chartSpec.marks.emplace_back(ChartRule{.vertical = true,
-                                           .at = galleryMarch1 + 30 * galleryDay,
-                                           .stroke = {.color = {ColorToken::accent, 0.7}, .dashes = {1, 3}},
-                                           .label = galleryText("Price · Pro yearly"),
-                                           .place = RuleLabelPlace::plotBottomLeading});
-    return chartSpec;
+    chartDescription.marks.emplace_back(
+        ChartRule{.vertical = true,
+                  .at = galleryMarch1 + 30 * galleryDay,
+                  .stroke = {.color = {ColorToken::accent, 0.7}, .dashes = {1, 3}},
+                  .label = galleryText("Price · Pro yearly"),
+                  .place = RuleLabelPlace::plotBottomLeading});
+    return chartDescription;
 }
 
-ChartSpec galleryDownloads() {
-    ChartSpec chartSpec;
-    chartSpec.x.kind = ChartXAxis::Kind::days;
-    chartSpec.y.visible = true;
-    chartSpec.y.from = 0;
-    chartSpec.y.to = 1.15 * 40;
-    chartSpec.topInset = 12;
+ChartDescription galleryDownloads() {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::days;
+    chartDescription.y.visible = true;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = 1.15 * 40;
+    chartDescription.topInset = 12;
     const double live = galleryMarch1 + 14 * galleryDay;
-    chartSpec.marks.emplace_back(ChartBand{.x0 = galleryMarch1 + 20.5 * galleryDay,
-                                           .x1 = live + 28 * galleryDay,
-                                           .fill = {ColorToken::accent, 0.06},
-                                           .label = galleryText("28-day settle, still to come")});
+    chartDescription.marks.emplace_back(ChartBand{.x0 = galleryMarch1 + 20.5 * galleryDay,
+                                                  .x1 = live + 28 * galleryDay,
+                                                  .fill = {ColorToken::accent, 0.06},
+                                                  .label = galleryText("28-day settle, still to come")});
     ChartBars bars;
     const int downloads[] = {18, 22, 19, 25, 21, 40, 20, 23, 19, 24, 22,
                              20, 21, 23, 27, 30, 24, 19, 33, 29, 31};
@@ -183,32 +184,32 @@ ChartSpec galleryDownloads() {
         bars.bars.push_back(
             {.x = galleryMarch1 + i * galleryDay, .segments = {{double(downloads[i]), color}}});
     }
-    chartSpec.marks.emplace_back(bars);
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(bars);
+    chartDescription.marks.emplace_back(
         ChartRule{.at = 21.7,
                   .from = galleryMarch1,
                   .to = live,
                   .stroke = {.color = {ColorToken::secondaryText}, .width = 1.5, .dashes = {4, 3}}});
-    chartSpec.marks.emplace_back(ChartRule{.at = 27.6,
-                                           .from = live,
-                                           .to = live + 7 * galleryDay,
-                                           .stroke = {.color = {ColorToken::good}, .width = 2}});
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(ChartRule{.at = 27.6,
+                                                  .from = live,
+                                                  .to = live + 7 * galleryDay,
+                                                  .stroke = {.color = {ColorToken::good}, .width = 2}});
+    chartDescription.marks.emplace_back(
         ChartRule{.vertical = true,
                   .at = live,
                   .stroke = {.color = {ColorToken::text, 0.5}, .dashes = {3, 3}},
                   .label = galleryText("2.1 live", ColorToken::text, QFont::DemiBold)});
-    return chartSpec;
+    return chartDescription;
 }
 
-ChartSpec galleryVisibility() {
-    ChartSpec chartSpec;
-    chartSpec.x.kind = ChartXAxis::Kind::days;
-    chartSpec.x.ticks = 8;
-    chartSpec.y.visible = true;
-    chartSpec.y.from = 0;
-    chartSpec.y.to = 230;
-    chartSpec.topInset = 14;
+ChartDescription galleryVisibility() {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::days;
+    chartDescription.x.ticks = 8;
+    chartDescription.y.visible = true;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = 230;
+    chartDescription.topInset = 14;
     ChartBars bars;
     for (int i = 0; i < 24; ++i) {
         const bool after = i > 12;
@@ -225,64 +226,66 @@ ChartSpec galleryVisibility() {
                                                   : after           ? 0.2
                                                                     : 0.25}}}});
     }
-    chartSpec.marks.emplace_back(bars);
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(bars);
+    chartDescription.marks.emplace_back(
         ChartNote{.at = {galleryMarch1 + 6.5 * galleryDay, 230}, .text = galleryText("500↑")});
     const double beforeTo = galleryMarch1 + 12 * galleryDay;
     const double afterFrom = galleryMarch1 + 13 * galleryDay;
     const double afterTo = galleryMarch1 + 24 * galleryDay;
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(
         ChartRule{.at = 148,
                   .from = galleryMarch1,
                   .to = beforeTo,
                   .stroke = {.color = {ColorToken::secondaryText}, .width = 3, .roundCaps = true},
                   .label = galleryText("before 148/day", ColorToken::secondaryText, QFont::DemiBold),
                   .place = RuleLabelPlace::aboveStart});
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(
         ChartBand{.x0 = afterFrom, .x1 = afterTo, .y0 = 148, .y1 = 191, .fill = {ColorToken::good, 0.16}});
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(
         ChartRule{.at = 148,
                   .from = afterFrom,
                   .to = afterTo,
                   .stroke = {.color = {ColorToken::secondaryText, 0.6}, .dashes = {3, 3}}});
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(
         ChartRule{.at = 191,
                   .from = afterFrom,
                   .to = afterTo,
                   .stroke = {.color = {ColorToken::good}, .width = 3, .roundCaps = true},
                   .label = galleryText("after 191/day · ▲ 29%", ColorToken::goodText, QFont::Bold),
                   .place = RuleLabelPlace::aboveEnd});
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(
         ChartRule{.vertical = true,
                   .at = galleryMarch1 + 12.5 * galleryDay,
                   .stroke = {.color = {ColorToken::text, 0.5}, .dashes = {3, 3}},
                   .label = galleryText("2.1 live", ColorToken::text, QFont::DemiBold)});
-    return chartSpec;
+    return chartDescription;
 }
 
-ChartSpec galleryEarlierUpdates() {
-    ChartSpec chartSpec;
-    chartSpec.x.kind = ChartXAxis::Kind::categories;
-    chartSpec.x.categories = {"1.4", "1.5", "2.0", "2.0.1"};
-    chartSpec.y.visible = true;
-    chartSpec.y.suffix = "%";
-    chartSpec.topInset = 14;
-    chartSpec.bottomInset = 14;
-    chartSpec.marks.emplace_back(ChartBars{.bars = {{0, {{18, {ColorToken::good}}}, galleryText("+18%")},
-                                                    {1, {{-24, {ColorToken::bad}}}, galleryText("-24%")},
-                                                    {2, {{2, {ColorToken::faintText}}}, galleryText("+2%")}},
-                                           .span = 1,
-                                           .pixels = 56,
-                                           .cornerRadius = 3});
-    chartSpec.marks.emplace_back(ChartNote{.at = {3, 0}, .text = galleryText("—", ColorToken::faintText)});
-    chartSpec.marks.emplace_back(ChartRule{.at = 0, .stroke = {.color = {ColorToken::faintText}}});
-    return chartSpec;
+ChartDescription galleryEarlierUpdates() {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::categories;
+    chartDescription.x.categories = {"1.4", "1.5", "2.0", "2.0.1"};
+    chartDescription.y.visible = true;
+    chartDescription.y.suffix = "%";
+    chartDescription.topInset = 14;
+    chartDescription.bottomInset = 14;
+    chartDescription.marks.emplace_back(
+        ChartBars{.bars = {{0, {{18, {ColorToken::good}}}, galleryText("+18%")},
+                           {1, {{-24, {ColorToken::bad}}}, galleryText("-24%")},
+                           {2, {{2, {ColorToken::faintText}}}, galleryText("+2%")}},
+                  .span = 1,
+                  .pixels = 56,
+                  .cornerRadius = 3});
+    chartDescription.marks.emplace_back(
+        ChartNote{.at = {3, 0}, .text = galleryText("—", ColorToken::faintText)});
+    chartDescription.marks.emplace_back(ChartRule{.at = 0, .stroke = {.color = {ColorToken::faintText}}});
+    return chartDescription;
 }
 
-ChartSpec galleryImpactSpark() {
-    ChartSpec chartSpec;
-    chartSpec.y.from = 0;
-    chartSpec.y.to = 1.08 * 14;
+ChartDescription galleryImpactSpark() {
+    ChartDescription chartDescription;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = 1.08 * 14;
     ChartLine line;
     line.color = {ColorToken::accent};
     line.areaOpacity = 0.12;
@@ -291,14 +294,14 @@ ChartSpec galleryImpactSpark() {
     const int values[] = {6, 7, 6, 8, 7, 9, 12, 13, 11, 14};
     for (int i = 0; i < 10; ++i)
         line.points.emplace_back(i, values[i]);
-    chartSpec.marks.emplace_back(line);
-    chartSpec.marks.emplace_back(
+    chartDescription.marks.emplace_back(line);
+    chartDescription.marks.emplace_back(
         ChartRule{.vertical = true, .at = 5, .stroke = {.color = {ColorToken::text, 0.55}}});
-    chartSpec.marks.emplace_back(ChartRule{
+    chartDescription.marks.emplace_back(ChartRule{
         .at = 6.8, .from = 0, .to = 4, .stroke = {.color = {ColorToken::text, 0.45}, .dashes = {3, 3}}});
-    chartSpec.marks.emplace_back(ChartRule{
+    chartDescription.marks.emplace_back(ChartRule{
         .at = 12.6, .from = 5, .to = 9, .stroke = {.color = {ColorToken::text, 0.7}, .dashes = {3, 3}}});
-    return chartSpec;
+    return chartDescription;
 }
 
 QWidget* galleryCharts() {
@@ -306,24 +309,24 @@ QWidget* galleryCharts() {
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setSpacing(16);
-    const std::pair<const char*, ChartSpec> charts[] = {
+    const std::pair<const char*, ChartDescription> charts[] = {
         {"Trend: keywords in the top 10", galleryTrend()},
         {"Downloads around an update", galleryDownloads()},
         {"Day by day, seen", galleryVisibility()},
         {"Earlier updates", galleryEarlierUpdates()},
-        {"Sparkline", ChartSpec::sparkline({3, 5, 4, 7, 6, 9, 8})},
+        {"Sparkline", ChartDescription::sparkline({3, 5, 4, 7, 6, 9, 8})},
         {"Impact sparkline", galleryImpactSpark()},
     };
     int i = 0;
-    for (const auto& [title, chartSpec] : charts) {
+    for (const auto& [title, chartDescription] : charts) {
         auto* card = new CardSurface(page);
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(14, 14, 14, 14);
         inside->addWidget(
             new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), card));
         auto* view = new ChartView(card);
-        view->setChart(chartSpec);
-        view->setFixedHeight(chartSpec.x.kind == ChartXAxis::Kind::hidden ? 40 : 170);
+        view->setChart(chartDescription);
+        view->setFixedHeight(chartDescription.x.kind == ChartXAxis::Kind::hidden ? 40 : 170);
         inside->addWidget(view);
         grid->addWidget(card, i / 2, i % 2, Qt::AlignTop);
         ++i;

@@ -163,7 +163,7 @@ TEST_F(OverviewScreenTest, PriceChangesOfTheAppAreLoadedAndDottedOnTheTrend) {
     EXPECT_EQ(model().priceImpacts()[0].event.title(), "Pro");
 
     QStringList ruleLabels;
-    for (const ChartMark& mark : screen->ranksCard().trendChart().view().chart().chartSpec.marks)
+    for (const ChartMark& mark : screen->ranksCard().trendChart().view().chart().chartDescription.marks)
         if (const auto* rule = std::get_if<ChartRule>(&mark); rule && rule->label)
             ruleLabels << rule->label->text;
     EXPECT_TRUE(ruleLabels.contains("Price · Pro")) << ruleLabels.join(", ").toStdString();

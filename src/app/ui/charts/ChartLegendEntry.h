@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 
 #include <QWidget>
 #include <optional>

@@ -59,7 +59,7 @@ void chartGrid(QPainter& painter, const ChartMapping& map, const QRectF& box) {
     painter.setFont(chartAxisFont());
     const QColor grid = Theme::color(ColorToken::border);
     const QColor label = Theme::color(ColorToken::secondaryText);
-    if (chart.chartSpec.y.visible)
+    if (chart.chartDescription.y.visible)
         for (const auto& tick : chart.yTicks) {
             const double y = std::round(map.y(tick.value)) + 0.5;
             painter.setPen(QPen(grid, 1));
@@ -68,8 +68,8 @@ void chartGrid(QPainter& painter, const ChartMapping& map, const QRectF& box) {
             painter.drawText(QRectF(box.left(), y - 8, map.plot.left() - box.left() - 5, 16),
                              Qt::AlignRight | Qt::AlignVCenter, tick.label);
         }
-    if (chart.chartSpec.x.kind == ChartXAxis::Kind::hidden) return;
-    const bool days = chart.chartSpec.x.kind == ChartXAxis::Kind::days;
+    if (chart.chartDescription.x.kind == ChartXAxis::Kind::hidden) return;
+    const bool days = chart.chartDescription.x.kind == ChartXAxis::Kind::days;
     double lastRight = -std::numeric_limits<double>::infinity();
     for (const auto& tick : chart.xTicks) {
         const double x = std::round(map.x(tick.value)) + 0.5;
@@ -238,16 +238,18 @@ void chartNote(QPainter& painter, const ChartMapping& map, const ChartNote& note
 
 QRectF ChartPainter::plotArea(const QRectF& box, const PreparedChart& chart) {
     double left = 0;
-    if (chart.chartSpec.y.visible) {
+    if (chart.chartDescription.y.visible) {
         const QFontMetricsF metrics(chartAxisFont());
         for (const auto& tick : chart.yTicks)
             left = std::max(left, metrics.horizontalAdvance(tick.label) + 6);
     }
-    const double bottom =
-        chart.chartSpec.x.kind == ChartXAxis::Kind::hidden ? 0 : QFontMetricsF(chartAxisFont()).height() + 4;
+    const double bottom = chart.chartDescription.x.kind == ChartXAxis::Kind::hidden
+                              ? 0
+                              : QFontMetricsF(chartAxisFont()).height() + 4;
     // A little room at the top and the trailing end, so dots and line caps at the edges show whole.
     constexpr double edge = 3;
-    return box.adjusted(left, chart.chartSpec.topInset + edge, -edge, -bottom - chart.chartSpec.bottomInset);
+    return box.adjusted(left, chart.chartDescription.topInset + edge, -edge,
+                        -bottom - chart.chartDescription.bottomInset);
 }
 
 void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedChart& chart) {
@@ -256,9 +258,9 @@ void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedCha
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     chartGrid(painter, map, box);
-    const bool centred = chart.chartSpec.x.kind == ChartXAxis::Kind::categories;
-    for (size_t i = 0; i < chart.chartSpec.marks.size(); ++i) {
-        const ChartMark& mark = chart.chartSpec.marks[i];
+    const bool centred = chart.chartDescription.x.kind == ChartXAxis::Kind::categories;
+    for (size_t i = 0; i < chart.chartDescription.marks.size(); ++i) {
+        const ChartMark& mark = chart.chartDescription.marks[i];
         painter.save();
         if (!std::holds_alternative<ChartRule>(mark) && !std::holds_alternative<ChartNote>(mark))
             painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));

@@ -12,9 +12,9 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-void ChartView::setChart(ChartSpec chartSpec) {
-    chart_ = PreparedChart(std::move(chartSpec));
-    setAccessibleName(chart_.chartSpec.accessibleName);
+void ChartView::setChart(ChartDescription chartDescription) {
+    chart_ = PreparedChart(std::move(chartDescription));
+    setAccessibleName(chart_.chartDescription.accessibleName);
     update();
 }
 

@@ -11,7 +11,7 @@ class ChartView : public QWidget {
     Q_OBJECT
 public:
     explicit ChartView(QWidget* parent = nullptr);
-    void setChart(ChartSpec chartSpec);
+    void setChart(ChartDescription chartDescription);
     const PreparedChart& chart() const { return chart_; }
     QSize sizeHint() const override;
 

@@ -24,9 +24,9 @@ struct ChartSpan {
     bool empty() const { return low > high; }
 };
 
-ChartSpan chartXSpan(const ChartSpec& chartSpec) {
+ChartSpan chartXSpan(const ChartDescription& chartDescription) {
     ChartSpan span;
-    for (const ChartMark& mark : chartSpec.marks) {
+    for (const ChartMark& mark : chartDescription.marks) {
         if (const auto* band = std::get_if<ChartBand>(&mark)) {
             span.take(band->x0);
             span.take(band->x1);
@@ -49,10 +49,10 @@ ChartSpan chartXSpan(const ChartSpec& chartSpec) {
     return span;
 }
 
-ChartSpan chartYSpan(const ChartSpec& chartSpec) {
+ChartSpan chartYSpan(const ChartDescription& chartDescription) {
     ChartSpan span;
     span.take(0);
-    for (const ChartMark& mark : chartSpec.marks) {
+    for (const ChartMark& mark : chartDescription.marks) {
         if (const auto* band = std::get_if<ChartBand>(&mark)) {
             if (band->y0) span.take(*band->y0);
             if (band->y1) span.take(*band->y1);
@@ -139,35 +139,35 @@ PreparedChart::Curve chartMonotoneCurve(const std::vector<QPointF>& points) {
 
 } // namespace
 
-PreparedChart::PreparedChart(ChartSpec chart) : chartSpec(std::move(chart)) {
-    if (chartSpec.x.kind == ChartXAxis::Kind::categories) {
+PreparedChart::PreparedChart(ChartDescription chart) : chartDescription(std::move(chart)) {
+    if (chartDescription.x.kind == ChartXAxis::Kind::categories) {
         xFrom = -0.5;
-        xTo = static_cast<double>(chartSpec.x.categories.size()) - 0.5;
-        for (size_t i = 0; i < chartSpec.x.categories.size(); ++i)
-            xTicks.push_back({static_cast<double>(i), chartSpec.x.categories[i]});
+        xTo = static_cast<double>(chartDescription.x.categories.size()) - 0.5;
+        for (size_t i = 0; i < chartDescription.x.categories.size(); ++i)
+            xTicks.push_back({static_cast<double>(i), chartDescription.x.categories[i]});
     } else {
-        const ChartSpan span = chartXSpan(chartSpec);
-        xFrom = chartSpec.x.from.value_or(span.empty() ? 0 : span.low);
-        xTo = chartSpec.x.to.value_or(span.empty() ? 1 : span.high);
+        const ChartSpan span = chartXSpan(chartDescription);
+        xFrom = chartDescription.x.from.value_or(span.empty() ? 0 : span.low);
+        xTo = chartDescription.x.to.value_or(span.empty() ? 1 : span.high);
     }
-    if (!(xTo > xFrom)) xTo = xFrom + (chartSpec.x.kind == ChartXAxis::Kind::days ? chartDay : 1);
-    if (chartSpec.x.kind == ChartXAxis::Kind::days) {
-        const double step = chartDayStep(xTo - xFrom, chartSpec.x.ticks);
+    if (!(xTo > xFrom)) xTo = xFrom + (chartDescription.x.kind == ChartXAxis::Kind::days ? chartDay : 1);
+    if (chartDescription.x.kind == ChartXAxis::Kind::days) {
+        const double step = chartDayStep(xTo - xFrom, chartDescription.x.ticks);
         for (double day = std::ceil(xFrom / step) * step; day <= xTo; day += step)
             xTicks.push_back({day, QString::fromStdString(ValueTexts::shortDate(day))});
     }
 
-    const ChartSpan span = chartYSpan(chartSpec);
-    const double low = chartSpec.y.from.value_or(span.low);
-    const double high = chartSpec.y.to.value_or(span.high);
-    const double step = chartNiceStep((high - low) / std::max(1, chartSpec.y.ticks));
-    yFrom = chartSpec.y.from.value_or(std::floor(low / step) * step);
-    yTo = chartSpec.y.to.value_or(std::ceil(high / step) * step);
+    const ChartSpan span = chartYSpan(chartDescription);
+    const double low = chartDescription.y.from.value_or(span.low);
+    const double high = chartDescription.y.to.value_or(span.high);
+    const double step = chartNiceStep((high - low) / std::max(1, chartDescription.y.ticks));
+    yFrom = chartDescription.y.from.value_or(std::floor(low / step) * step);
+    yTo = chartDescription.y.to.value_or(std::ceil(high / step) * step);
     if (!(yTo > yFrom)) yTo = yFrom + 1;
     for (double value = std::ceil(yFrom / step) * step; value <= yTo + step * 1e-9; value += step)
-        yTicks.push_back({value, chartYLabel(value, step, chartSpec.y.suffix)});
+        yTicks.push_back({value, chartYLabel(value, step, chartDescription.y.suffix)});
 
-    for (const ChartMark& mark : chartSpec.marks) {
+    for (const ChartMark& mark : chartDescription.marks) {
         const auto* line = std::get_if<ChartLine>(&mark);
         curves.push_back(line && line->smooth ? chartMonotoneCurve(line->points) : Curve{});
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 
 #include <QString>
 #include <vector>
@@ -19,7 +19,7 @@ struct PreparedChart {
         std::vector<std::pair<QPointF, QPointF>> controls;
     };
 
-    ChartSpec chartSpec;
+    ChartDescription chartDescription;
     double xFrom = 0;
     double xTo = 1;
     double yFrom = 0;
@@ -29,7 +29,7 @@ struct PreparedChart {
     // One per mark; empty but for smooth lines.
     std::vector<Curve> curves;
 
-    explicit PreparedChart(ChartSpec chart = {});
+    explicit PreparedChart(ChartDescription chart = {});
 };
 
 } // namespace lumo

@@ -77,7 +77,7 @@ void DownloadsChart::show(const std::vector<ImpactLists::DayDownloads>& days, co
                           const std::optional<std::string>& missing) {
     showLegend(version, ImpactCardTexts::dailyLook(days).hasExcluded);
     if (!days.empty()) {
-        view_->setChart(chartSpec(days, version, liveDay, windowDays));
+        view_->setChart(chartDescription(days, version, liveDay, windowDays));
         stack_->setCurrentWidget(view_);
         return;
     }
@@ -106,11 +106,11 @@ void DownloadsChart::showLegend(const std::string& version, bool hasExcluded) {
     legend_->addStretch(1);
 }
 
-ChartSpec DownloadsChart::chartSpec(const std::vector<ImpactLists::DayDownloads>& days,
-                                    const std::string& version, std::optional<double> liveDay,
-                                    int64_t windowDays) {
+ChartDescription DownloadsChart::chartDescription(const std::vector<ImpactLists::DayDownloads>& days,
+                                                  const std::string& version, std::optional<double> liveDay,
+                                                  int64_t windowDays) {
     const auto look = ImpactCardTexts::dailyLook(days);
-    ChartSpec chart;
+    ChartDescription chart;
     chart.accessibleName = tr("First-time downloads per day");
     chart.x.kind = ChartXAxis::Kind::days;
     chart.y.visible = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/ImpactLists.h"
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 
 #include <QWidget>
 #include <optional>
@@ -26,8 +26,9 @@ public:
     void show(const std::vector<ImpactLists::DayDownloads>& days, const std::string& version,
               std::optional<double> liveDay, int64_t windowDays, const std::optional<std::string>& missing);
 
-    static ChartSpec chartSpec(const std::vector<ImpactLists::DayDownloads>& days, const std::string& version,
-                               std::optional<double> liveDay, int64_t windowDays);
+    static ChartDescription chartDescription(const std::vector<ImpactLists::DayDownloads>& days,
+                                             const std::string& version, std::optional<double> liveDay,
+                                             int64_t windowDays);
     const ThemedLabel& missingLabel() const { return *missing_; }
     bool showsChart() const;
 

@@ -40,11 +40,11 @@ EarlierUpdatesChart::EarlierUpdatesChart(QWidget* parent) : QWidget(parent) {
 }
 
 void EarlierUpdatesChart::show(const std::vector<ReleaseImpact>& history) {
-    view_->setChart(chartSpec(history));
+    view_->setChart(chartDescription(history));
 }
 
-ChartSpec EarlierUpdatesChart::chartSpec(const std::vector<ReleaseImpact>& history) {
-    ChartSpec chart;
+ChartDescription EarlierUpdatesChart::chartDescription(const std::vector<ReleaseImpact>& history) {
+    ChartDescription chart;
     chart.accessibleName = tr("Download change after each earlier update");
     chart.x.kind = ChartXAxis::Kind::categories;
     chart.y.visible = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 #include "pricing/ReleaseImpact.h"
 
 #include <QWidget>
@@ -16,7 +16,7 @@ class EarlierUpdatesChart : public QWidget {
 public:
     explicit EarlierUpdatesChart(QWidget* parent = nullptr);
     void show(const std::vector<ReleaseImpact>& history);
-    static ChartSpec chartSpec(const std::vector<ReleaseImpact>& history);
+    static ChartDescription chartDescription(const std::vector<ReleaseImpact>& history);
 
 private:
     ChartView* view_ = nullptr;

@@ -26,15 +26,15 @@ void TrendChart::show(const std::vector<LumoStore::TrendPoint>& points, const st
         stack->setCurrentWidget(empty_);
         return;
     }
-    view_->setChart(chartSpec(points, release, priceChanges, now));
+    view_->setChart(chartDescription(points, release, priceChanges, now));
     stack->setCurrentWidget(view_);
 }
 
-ChartSpec TrendChart::chartSpec(const std::vector<LumoStore::TrendPoint>& points,
-                                const std::optional<Release>& release,
-                                const std::vector<PriceChangeEvent>& priceChanges, double now) {
+ChartDescription TrendChart::chartDescription(const std::vector<LumoStore::TrendPoint>& points,
+                                              const std::optional<Release>& release,
+                                              const std::vector<PriceChangeEvent>& priceChanges, double now) {
     const auto range = TrendChartMarks::dayRange(points, release, priceChanges, now);
-    ChartSpec chart;
+    ChartDescription chart;
     chart.x.kind = ChartXAxis::Kind::days;
     chart.x.from = range.lower;
     chart.x.to = range.upper;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 #include "pricing/PriceChangeEvent.h"
 #include "store/LumoStore.h"
 #include "store/Release.h"
@@ -24,9 +24,9 @@ public:
               const std::vector<PriceChangeEvent>& priceChanges, double now);
 
     // The chart for points that are not empty.
-    static ChartSpec chartSpec(const std::vector<LumoStore::TrendPoint>& points,
-                               const std::optional<Release>& release,
-                               const std::vector<PriceChangeEvent>& priceChanges, double now);
+    static ChartDescription chartDescription(const std::vector<LumoStore::TrendPoint>& points,
+                                             const std::optional<Release>& release,
+                                             const std::vector<PriceChangeEvent>& priceChanges, double now);
     const ChartView& view() const { return *view_; }
 
 private:

@@ -71,10 +71,10 @@ QWidget* moveLegend(QWidget* parent) {
     return legend;
 }
 
-ChartSpec bucketChart(const std::vector<PriceSuggestion>& suggestions) {
+ChartDescription bucketChart(const std::vector<PriceSuggestion>& suggestions) {
     const auto& buckets = PriceMoves::buckets();
     const auto counts = PriceMoves::bucketCounts(suggestions, buckets);
-    ChartSpec chart;
+    ChartDescription chart;
     chart.x.kind = ChartXAxis::Kind::categories;
     for (const auto& bucket : buckets)
         chart.x.categories.push_back(QString::fromStdString(bucket.first));

@@ -39,7 +39,8 @@ TableCell TableCell::sparkline(const std::vector<int64_t>& values) {
     TableCell cell;
     cell.kind = Kind::chart;
     // A trend needs two values.
-    if (values.size() >= 2) cell.chart = std::make_shared<const PreparedChart>(ChartSpec::sparkline(values));
+    if (values.size() >= 2)
+        cell.chart = std::make_shared<const PreparedChart>(ChartDescription::sparkline(values));
     return cell;
 }
 

@@ -1,7 +1,7 @@
 #include "app/ui/visibility/VisibilityChart.h"
 
+#include "app/ui/charts/ChartDescription.h"
 #include "app/ui/charts/ChartLegendEntry.h"
-#include "app/ui/charts/ChartSpec.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/InfoTip.h"
@@ -50,13 +50,13 @@ ChartRule visibilityDayRule(double day, double opacity, const QString& label, Ru
     return rule;
 }
 
-ChartSpec comparisonSpec(const VisibilityChartData& data) {
+ChartDescription comparisonSpec(const VisibilityChartData& data) {
     const auto& analysis = data.analysis;
     const double top = data.scaleTop();
-    ChartSpec spec;
-    spec.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
-    spec.y = {true, 0.0, top, 4, {}};
-    spec.topInset = 14;
+    ChartDescription description;
+    description.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
+    description.y = {true, 0.0, top, 4, {}};
+    description.topInset = 14;
     ChartBars bars;
     for (const auto& day : analysis.daily) {
         const auto dayBars = data.dayBars(day);
@@ -69,7 +69,7 @@ ChartSpec comparisonSpec(const VisibilityChartData& data) {
             bar.label = ChartText{QString::number(data.valueOf(day)) + QStringLiteral("\u2191")};
         bars.bars.push_back(std::move(bar));
     }
-    spec.marks.emplace_back(std::move(bars));
+    description.marks.emplace_back(std::move(bars));
     const ColorToken after = afterColorOf(data);
     if (const auto before = daysOfKind(analysis, DayKind::before); !before.empty()) {
         ChartRule rule{false,
@@ -83,17 +83,17 @@ ChartSpec comparisonSpec(const VisibilityChartData& data) {
                       TextStyle::caption2,
                       QFont::DemiBold};
         rule.place = RuleLabelPlace::aboveStart;
-        spec.marks.emplace_back(std::move(rule));
+        description.marks.emplace_back(std::move(rule));
     }
     if (const auto afterDays = daysOfKind(analysis, DayKind::after); !afterDays.empty()) {
         const double from = afterDays.front();
         const double to = afterDays.back() + secondsInDay;
-        spec.marks.emplace_back(ChartBand{from,
-                                          to,
-                                          std::min(data.averageBefore, data.averageAfter),
-                                          std::max(data.averageBefore, data.averageAfter),
-                                          {after, 0.16}});
-        spec.marks.emplace_back(
+        description.marks.emplace_back(ChartBand{from,
+                                                 to,
+                                                 std::min(data.averageBefore, data.averageAfter),
+                                                 std::max(data.averageBefore, data.averageAfter),
+                                                 {after, 0.16}});
+        description.marks.emplace_back(
             ChartRule{false, data.averageBefore, from, to, {{ColorToken::secondaryText, 0.6}, 1, {3, 3}}});
         ChartRule rule{false, data.averageAfter, from, to, {{after}, 3, {}, true}};
         rule.label = ChartText{QString::fromStdString("after " + ReviewTexts::perDayText(data.averageAfter) +
@@ -102,26 +102,27 @@ ChartSpec comparisonSpec(const VisibilityChartData& data) {
                                TextStyle::caption2,
                                QFont::Bold};
         rule.place = RuleLabelPlace::aboveEnd;
-        spec.marks.emplace_back(std::move(rule));
+        description.marks.emplace_back(std::move(rule));
     }
     if (const auto live = VisibilityChartData::dayStart(analysis.liveDate))
-        spec.marks.emplace_back(visibilityDayRule(
+        description.marks.emplace_back(visibilityDayRule(
             *live, 0.5, QString::fromStdString(analysis.version + " live"), RuleLabelPlace::plotTopLeading));
     if (analysis.combinedWith)
         if (const auto earlier = VisibilityChartData::dayStart(analysis.combinedWith->liveDate))
-            spec.marks.emplace_back(visibilityDayRule(*earlier, 0.35,
-                                                      QString::fromStdString(analysis.combinedWith->version),
-                                                      RuleLabelPlace::plotTopTrailing));
-    spec.accessibleName = QString::fromStdString(VisibilityChartData::label(data.measure) + " per day: " +
-                                                 ReviewTexts::perDayText(data.averageBefore) + " before, " +
-                                                 ReviewTexts::perDayText(data.averageAfter) + " after");
-    return spec;
+            description.marks.emplace_back(
+                visibilityDayRule(*earlier, 0.35, QString::fromStdString(analysis.combinedWith->version),
+                                  RuleLabelPlace::plotTopTrailing));
+    description.accessibleName =
+        QString::fromStdString(VisibilityChartData::label(data.measure) +
+                               " per day: " + ReviewTexts::perDayText(data.averageBefore) + " before, " +
+                               ReviewTexts::perDayText(data.averageAfter) + " after");
+    return description;
 }
 
-ChartSpec dailySpec(const VisibilityChartData& data) {
-    ChartSpec spec;
-    spec.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
-    spec.y.visible = true;
+ChartDescription dailySpec(const VisibilityChartData& data) {
+    ChartDescription description;
+    description.x = {ChartXAxis::Kind::days, {}, {}, 8, {}};
+    description.y.visible = true;
     ChartBars bars;
     bars.cornerRadius = 0;
     for (const auto& day : data.analysis.daily) {
@@ -130,10 +131,10 @@ ChartSpec dailySpec(const VisibilityChartData& data) {
             bars.bars.push_back(
                 {*start, {{static_cast<double>(data.valueOf(day)), {ColorToken::accent}}}, {}});
     }
-    spec.marks.emplace_back(std::move(bars));
-    spec.accessibleName =
+    description.marks.emplace_back(std::move(bars));
+    description.accessibleName =
         QString::fromStdString("Daily reported " + VisibilityChartData::label(data.measure));
-    return spec;
+    return description;
 }
 
 } // namespace

@@ -122,7 +122,7 @@ struct ChartYAxis {
 
 // A chart as plain data: axes and marks, painted in the order given (later marks on top). Built
 // by the screen from its series; painting only maps it onto the widget.
-struct ChartSpec {
+struct ChartDescription {
     ChartXAxis x{};
     ChartYAxis y{};
     // Room over and under the plot for the rules' labels.
@@ -133,7 +133,7 @@ struct ChartSpec {
 
     // The small trend line of a tile or a table cell: a soft area and a line from the oldest value,
     // a dot on the newest, a scale from 0 to the largest value but at least 1, no axes.
-    static ChartSpec sparkline(const std::vector<int64_t>& values);
+    static ChartDescription sparkline(const std::vector<int64_t>& values);
 };
 
 } // namespace lumo

@@ -1,11 +1,11 @@
-#include "app/ui/charts/ChartSpec.h"
+#include "app/ui/charts/ChartDescription.h"
 
 #include <algorithm>
 
 namespace lumo {
 
-ChartSpec ChartSpec::sparkline(const std::vector<int64_t>& values) {
-    ChartSpec chartSpec;
+ChartDescription ChartDescription::sparkline(const std::vector<int64_t>& values) {
+    ChartDescription chartDescription;
     ChartLine line;
     line.color = {ColorToken::accent};
     line.areaOpacity = 0.12;
@@ -18,11 +18,11 @@ ChartSpec ChartSpec::sparkline(const std::vector<int64_t>& values) {
         texts << QString::number(values[i]);
         largest = std::max(largest, values[i]);
     }
-    chartSpec.y.from = 0;
-    chartSpec.y.to = static_cast<double>(largest);
-    chartSpec.marks.emplace_back(std::move(line));
-    chartSpec.accessibleName = QStringLiteral("Trend: ") + texts.join(QStringLiteral(", "));
-    return chartSpec;
+    chartDescription.y.from = 0;
+    chartDescription.y.to = static_cast<double>(largest);
+    chartDescription.marks.emplace_back(std::move(line));
+    chartDescription.accessibleName = QStringLiteral("Trend: ") + texts.join(QStringLiteral(", "));
+    return chartDescription;
 }
 
 } // namespace lumo
