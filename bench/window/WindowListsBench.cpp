@@ -52,7 +52,8 @@ void BM_SidebarRows500(benchmark::State& state) {
         products.push_back(product);
     }
     std::map<std::string, int> downloads;
-    for (int i = 0; i < listApps; ++i) downloads["app" + std::to_string(i)] = i % 40;
+    for (int i = 0; i < listApps; ++i)
+        downloads["app" + std::to_string(i)] = i % 40;
     for (auto _ : state) {
         const auto entries = lumo::SidebarOrder::entries(table.apps, products, downloads);
         benchmark::DoNotOptimize(lumo::SidebarRows::build(table.apps, entries, ""));
@@ -75,7 +76,8 @@ BENCHMARK(BM_AllAppsRows500)->Unit(benchmark::kMillisecond);
 
 void BM_AllAppsResort500(benchmark::State& state) {
     const lumo::AllAppsTable table = listTable();
-    const std::vector<lumo::TableSort> sorts = {{"score", false}, {"stage", true}, {"app", true}, {"downloads", false}};
+    const std::vector<lumo::TableSort> sorts = {
+        {"score", false}, {"stage", true}, {"app", true}, {"downloads", false}};
     size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.sortedApps(sorts[next]));

@@ -41,7 +41,9 @@ std::string topApps(std::mt19937& random) {
     for (int i = 0; i < 10; ++i) {
         const lumo::KeywordCheck::TopApp app{int64_t(300'000'000 + random() % 1'000'000),
                                              std::string(words[random() % std::size(words)]) + " Pro",
-                                             int64_t(random() % 90'000), i % 3 == 0, 4.2,
+                                             int64_t(random() % 90'000),
+                                             i % 3 == 0,
+                                             4.2,
                                              "Maker " + std::to_string(i)};
         list.push_back(app.toJSON());
     }
@@ -51,17 +53,21 @@ std::string topApps(std::mt19937& random) {
 void fill(sqlite3* db) {
     std::mt19937 random(11);
     std::vector<std::string> tops;
-    for (int i = 0; i < 500; ++i) tops.push_back(topApps(random));
-    lumo::bench::Statement app(db, "INSERT INTO apps(id,name,asc_id,store_id,countries,added_at) VALUES(?,?,?,?,?,?)");
+    for (int i = 0; i < 500; ++i)
+        tops.push_back(topApps(random));
+    lumo::bench::Statement app(
+        db, "INSERT INTO apps(id,name,asc_id,store_id,countries,added_at) VALUES(?,?,?,?,?,?)");
     nlohmann::json countryList = nlohmann::json::array();
-    for (const char* country : countries) countryList.push_back(country);
+    for (const char* country : countries)
+        countryList.push_back(country);
     app.bind(1, std::string("big")).bind(2, std::string("Budget Planner")).bind(3, std::string("9001"));
     app.bind(4, int64_t{123456}).bind(5, countryList.dump()).bind(6, now - 400 * 86400.0).run();
     app.bind(1, std::string("small")).bind(2, std::string("Small")).bind(3, std::string("9002"));
     app.bind(4, int64_t{654321}).bind(5, std::string(R"(["us"])")).bind(6, now).run();
 
-    lumo::bench::Statement keyword(
-        db, "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) VALUES(?,?,?,?,?,'owner',1,?)");
+    lumo::bench::Statement keyword(db,
+                                   "INSERT INTO keywords(id,app_id,country,term,idea,source,active,added_at) "
+                                   "VALUES(?,?,?,?,?,'owner',1,?)");
     lumo::bench::Statement check(db, "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,"
                                      "difficulty,top_apps) VALUES(?,?,?,200,?,?,?)");
     int64_t id = 0;
@@ -78,18 +84,33 @@ void fill(sqlite3* db) {
             }
         }
 
-    lumo::bench::Statement sale(db, "INSERT INTO sales(vendor,date,country,sku,parent,apple_id,product_type,units,"
-                                    "proceeds,currency,version) VALUES(?,?,?,?,NULL,'111',?,?,?,'USD',?)");
+    lumo::bench::Statement sale(
+        db, "INSERT INTO sales(vendor,date,country,sku,parent,apple_id,product_type,units,"
+            "proceeds,currency,version) VALUES(?,?,?,?,NULL,'111',?,?,?,'USD',?)");
     lumo::bench::Statement day(db, "INSERT INTO sales_days(vendor,date,fetched_at) VALUES(?,?,?)");
     for (int d = 1; d <= 365; ++d) {
         const std::string date = lumo::UTCDays::format(now - d * 86400.0);
         const std::string version = d > 270 ? "1.0" : d > 180 ? "1.1" : d > 90 ? "1.2" : "2.0";
         day.bind(1, std::string(vendor)).bind(2, date).bind(3, now).run();
         for (const char* country : countries) {
-            sale.bind(1, std::string(vendor)).bind(2, date).bind(3, std::string(country)).bind(4, std::string("big-sku"));
-            sale.bind(5, std::string("1")).bind(6, int64_t(random() % 60)).bind(7, 0.0).bind(8, version).run();
-            sale.bind(1, std::string(vendor)).bind(2, date).bind(3, std::string(country)).bind(4, std::string("big-sku"));
-            sale.bind(5, std::string("7")).bind(6, int64_t(random() % 200)).bind(7, 0.0).bind(8, version).run();
+            sale.bind(1, std::string(vendor))
+                .bind(2, date)
+                .bind(3, std::string(country))
+                .bind(4, std::string("big-sku"));
+            sale.bind(5, std::string("1"))
+                .bind(6, int64_t(random() % 60))
+                .bind(7, 0.0)
+                .bind(8, version)
+                .run();
+            sale.bind(1, std::string(vendor))
+                .bind(2, date)
+                .bind(3, std::string(country))
+                .bind(4, std::string("big-sku"));
+            sale.bind(5, std::string("7"))
+                .bind(6, int64_t(random() % 200))
+                .bind(7, 0.0)
+                .bind(8, version)
+                .run();
         }
     }
 }
@@ -104,7 +125,8 @@ std::string benchStore() {
     for (int r = 0; r < 4; ++r)
         store.saveRelease("big", versions[r], now - (360 - r * 90) * 86400.0 + 3600, "owner", std::nullopt);
     if (store.proposals("big", {"draft"}).empty())
-        for (const char* locale : {"de-DE", "fr-FR", "es-ES", "it", "nl-NL", "sv", "ja", "ko", "pt-BR", "tr"}) {
+        for (const char* locale :
+             {"de-DE", "fr-FR", "es-ES", "it", "nl-NL", "sv", "ja", "ko", "pt-BR", "tr"}) {
             lumo::ListingText listing;
             listing.locale = locale;
             listing.name = "Budget Planner";
@@ -129,7 +151,8 @@ struct ModelHarness {
     }
     template <typename Start> void run(Start start) {
         start();
-        while (model->workers().inFlight() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (model->workers().inFlight() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
     double select(const std::string& appID) {

@@ -2,6 +2,7 @@
 // analysis of its latest release): working out the review's and the impact summary's data, a
 // metric switch repainted, and opening a country's keyword plan.
 #include "BenchApplication.h"
+#include "BenchServices.h"
 #include "SampleStore.h"
 #include "app/model/AppModel.h"
 #include "app/model/ImpactSummary.h"
@@ -11,7 +12,6 @@
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountryPlanSheet.h"
 #include "app/ui/review/ReviewScreen.h"
-#include "platform/InMemorySecretStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,14 +40,7 @@ struct ReviewBenchModel {
     ReviewBenchModel() {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
-        lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
-        services.databasePath = path;
-        services.secrets = std::make_shared<lumo::InMemorySecretStore>();
-        services.environment = [](const std::string& name) -> std::optional<std::string> {
-            if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
-            if (name == "LUMO_VANTOR_TOKEN") return "bench-member";
-            return std::nullopt;
-        };
+        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
         model->start();
         settle();

@@ -3,6 +3,7 @@
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
 #include "BenchApplication.h"
+#include "BenchServices.h"
 #include "SampleStore.h"
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
@@ -12,7 +13,6 @@
 #include "app/ui/RootView.h"
 #include "app/updater/LumoUpdater.h"
 #include "base/CurlHTTPClient.h"
-#include "platform/InMemorySecretStore.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -86,15 +86,7 @@ struct StepsWindow {
     StepsWindow() {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
-        lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
-        services.databasePath = path;
-        services.secrets = std::make_shared<lumo::InMemorySecretStore>();
-        // Signed in through the environment to a workspace nothing answers: no sign-in gate, no network.
-        services.environment = [](const std::string& name) -> std::optional<std::string> {
-            if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
-            if (name == "LUMO_VANTOR_TOKEN") return "bench-member";
-            return std::nullopt;
-        };
+        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
         lumo::LumoUpdater::Services updates;
         updates.environment = [](const std::string&) { return std::optional<std::string>(); };
@@ -134,6 +126,15 @@ struct StepsWindow {
     }
 
     lumo::AppWorkspace* workspace() { return window->rootView().workspace(); }
+
+    void showBusiestOverview(double& longestStall) {
+        timed(
+            [&] {
+                model->setSelectedAppID(lumo::sample::busiestApp);
+                model->setStep(lumo::Step::overview);
+            },
+            longestStall);
+    }
 };
 
 StepsWindow& stepsWindow() {
@@ -190,12 +191,7 @@ BENCHMARK(SelectEachStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void ChangeTheOverviewsModel(benchmark::State& state) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
-    window.timed(
-        [&] {
-            window.model->setSelectedAppID(lumo::sample::busiestApp);
-            window.model->setStep(lumo::Step::overview);
-        },
-        stall);
+    window.showBusiestOverview(stall);
     stall = 0;
     for (auto _ : state) {
         const double started = window.timed([&] { window.model->setChecking("Checking keywords…"); }, stall);
@@ -211,12 +207,7 @@ BENCHMARK(ChangeTheOverviewsModel)->UseManualTime()->Unit(benchmark::kMillisecon
 void ScrollTheOverview(benchmark::State& state) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
-    window.timed(
-        [&] {
-            window.model->setSelectedAppID(lumo::sample::busiestApp);
-            window.model->setStep(lumo::Step::overview);
-        },
-        stall);
+    window.showBusiestOverview(stall);
     QScrollArea* area = window.workspace() ? window.workspace()->findChild<QScrollArea*>() : nullptr;
     if (!area) {
         state.SkipWithError("the workspace shows no scrolling area");

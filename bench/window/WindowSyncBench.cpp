@@ -2,11 +2,11 @@
 // the count is in the controller, with the longest stall of the GUI thread meanwhile; and the
 // Settings window's account tab, timed from its making until it is painted.
 #include "BenchApplication.h"
+#include "BenchServices.h"
 #include "app/model/AppModel.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/settings/SettingsWindow.h"
-#include "platform/InMemorySecretStore.h"
 #include "store/LumoStore.h"
 #include "support/BenchStore.h"
 #include "sync/SyncEngine.h"
@@ -33,7 +33,9 @@ double millisecondsSince(Clock::time_point start) {
 class NoService final : public lumo::SyncTransport {
 public:
     std::vector<lumo::SyncResult> push(const std::vector<lumo::SyncEnvelope>&) override { return {}; }
-    std::map<std::string, lumo::KindManifest> manifest(const std::optional<std::string>&) override { return {}; }
+    std::map<std::string, lumo::KindManifest> manifest(const std::optional<std::string>&) override {
+        return {};
+    }
     lumo::SyncPage pull(const std::string&, const std::optional<std::string>&, int) override { return {}; }
 };
 
@@ -56,15 +58,7 @@ struct SyncWindow {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         { lumo::LumoStore(lumo::bench::checkStore(syncedRecords)).backup(path); }
         markEverythingSynced(path);
-        lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
-        services.databasePath = path;
-        services.secrets = std::make_shared<lumo::InMemorySecretStore>();
-        // Signed in through the environment to a workspace nothing answers: no network.
-        services.environment = [](const std::string& name) -> std::optional<std::string> {
-            if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
-            if (name == "LUMO_VANTOR_TOKEN") return "bench-member";
-            return std::nullopt;
-        };
+        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
     }
 
@@ -95,7 +89,8 @@ double idleStall(double milliseconds) {
     });
     ticks.start(1);
     const Clock::time_point start = Clock::now();
-    while (millisecondsSince(start) < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (millisecondsSince(start) < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return longest;
 }
 
@@ -119,8 +114,10 @@ void PendingCountOfAMillionSyncedRecords(benchmark::State& state) {
         ticks.stop();
         state.counters["idle_stall_ms"] = idleStall(std::min(elapsed, 20'000.0));
         const auto& pending = window.model->vantor().pending();
-        if (!pending || pending->total < syncedRecords) state.SkipWithError("the count did not arrive");
-        else state.counters["records"] = static_cast<double>(pending->total);
+        if (!pending || pending->total < syncedRecords)
+            state.SkipWithError("the count did not arrive");
+        else
+            state.counters["records"] = static_cast<double>(pending->total);
     }
     state.counters["longest_stall_ms"] = longestStall;
 }

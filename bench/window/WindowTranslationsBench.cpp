@@ -27,7 +27,8 @@ constexpr int draftCount = 2'000;
 const std::string sharedBench = std::string(LUMO_SOURCE_DIR) + "/../shared/bench";
 
 void settle(lumo::AppModel& model) {
-    while (model.workers().inFlight() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (model.workers().inFlight() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 
@@ -42,8 +43,10 @@ void storeDrafts(lumo::LumoStore& store, const std::string& catalog) {
     store.transaction([&] {
         store.saveStringDrafts("t", "fr", drafts);
         for (const lumo::StringDraft& draft : drafts) {
-            const auto snapshot = lumo::AppTextDraftSource::make(*shown, *shown->entry(draft.key, "fr"), draft);
-            store.setAppSetting("t", lumo::AppTextDraftSource::settingKey("fr", draft.key), snapshot.encoded(), 0);
+            const auto snapshot =
+                lumo::AppTextDraftSource::make(*shown, *shown->entry(draft.key, "fr"), draft);
+            store.setAppSetting("t", lumo::AppTextDraftSource::settingKey("fr", draft.key),
+                                snapshot.encoded(), 0);
             store.saveReview({"t", lumo::Review::stringSubject("fr", draft.key), "codex", "ok", std::nullopt,
                               std::nullopt, 0});
         }
@@ -95,7 +98,8 @@ void WriteTwoThousandTranslationsIntoTheLargeCatalog(benchmark::State& state) {
         const auto begin = std::chrono::steady_clock::now();
         model->writeTranslations();
         settle(*model);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         if (!model->stringDrafts().empty() || !model->stringWriteProblems().empty()) {
             state.SkipWithError(("not every draft was written: " + model->message().value_or("")).c_str());
             return;
@@ -104,6 +108,9 @@ void WriteTwoThousandTranslationsIntoTheLargeCatalog(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
     model.reset();
 }
-BENCHMARK(WriteTwoThousandTranslationsIntoTheLargeCatalog)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTwoThousandTranslationsIntoTheLargeCatalog)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace translations_bench

@@ -38,21 +38,23 @@ namespace upload_plan_bench {
 constexpr int languageCount = 40;
 constexpr int purchaseCount = 20;
 const char* const locales[languageCount] = {
-    "en-US", "ar-SA", "ca",    "cs",    "da",    "de-DE", "el",    "en-AU", "en-CA", "en-GB",
-    "es-ES", "es-MX", "fi",    "fr-CA", "fr-FR", "he",    "hi",    "hr",    "hu",    "id",
-    "it",    "ja",    "ko",    "ms",    "nl-NL", "no",    "pl",    "pt-BR", "pt-PT", "ro",
-    "ru",    "sk",    "sv",    "th",    "tr",    "uk",    "vi",    "zh-Hans", "zh-Hant", "bn-BD"};
+    "en-US", "ar-SA", "ca", "cs",    "da",    "de-DE", "el", "en-AU",   "en-CA",   "en-GB",
+    "es-ES", "es-MX", "fi", "fr-CA", "fr-FR", "he",    "hi", "hr",      "hu",      "id",
+    "it",    "ja",    "ko", "ms",    "nl-NL", "no",    "pl", "pt-BR",   "pt-PT",   "ro",
+    "ru",    "sk",    "sv", "th",    "tr",    "uk",    "vi", "zh-Hans", "zh-Hant", "bn-BD"};
 const char* const territories[languageCount] = {
     "USA", "SAU", "ESP", "CZE", "DNK", "DEU", "GRC", "AUS", "CAN", "GBR", "MEX", "ARG", "FIN", "BEL",
     "FRA", "ISR", "IND", "HRV", "HUN", "IDN", "ITA", "JPN", "KOR", "MYS", "NLD", "NOR", "POL", "BRA",
     "PRT", "ROU", "RUS", "SVK", "SWE", "THA", "TUR", "UKR", "VNM", "CHN", "TWN", "BGD"};
 
 std::string pointID(const std::string& purchaseID, const std::string& territory, int tier) {
-    return lumo::base64URLEncode(nlohmann::json{{"s", purchaseID}, {"t", territory}, {"p", std::to_string(tier)}}.dump());
+    return lumo::base64URLEncode(
+        nlohmann::json{{"s", purchaseID}, {"t", territory}, {"p", std::to_string(tier)}}.dump());
 }
 
 lumo::CurrentPrice price(const std::string& purchaseID, const std::string& territory, int tier) {
-    return {territory, "USD", {pointID(purchaseID, territory, tier), territory, 0.99 + tier, 0.7 + tier}, true};
+    return {
+        territory, "USD", {pointID(purchaseID, territory, tier), territory, 0.99 + tier, 0.7 + tier}, true};
 }
 
 lumo::ASCListing listing() {
@@ -106,7 +108,8 @@ Fields fields() {
         std::map<std::string, double> planned;
         std::vector<lumo::CurrentPrice> current;
         for (int i = 0; i < languageCount; ++i) {
-            purchase.texts.push_back({locales[i], "Item", "Unlocks it", "loc-" + std::to_string(p) + "-" + std::to_string(i)});
+            purchase.texts.push_back(
+                {locales[i], "Item", "Unlocks it", "loc-" + std::to_string(p) + "-" + std::to_string(i)});
             lumo::PurchaseDraft draft;
             draft.id = p * languageCount + i + 1;
             draft.appID = "big";
@@ -126,8 +129,8 @@ Fields fields() {
         }
         std::sort(purchase.texts.begin(), purchase.texts.end(),
                   [](const auto& a, const auto& b) { return a.locale < b.locale; });
-        lumo::SavedPricePlan plan =
-            lumo::SavedPricePlan::make(purchase.productID, chosen, current, 1'750'000'000, subscription, planned);
+        lumo::SavedPricePlan plan = lumo::SavedPricePlan::make(purchase.productID, chosen, current,
+                                                               1'750'000'000, subscription, planned);
         if (subscription) plan.live = current;
         made.plans.emplace(purchase.id, std::move(plan));
         made.context.purchases.push_back(std::move(purchase));
