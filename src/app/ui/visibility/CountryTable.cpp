@@ -17,6 +17,7 @@
 namespace lumo {
 
 CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("visibilityCountries"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
