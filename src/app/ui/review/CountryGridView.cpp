@@ -59,6 +59,7 @@ CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("countryGrid"));
     CountryGridAccessible::install();
 }
 
