@@ -1,6 +1,7 @@
 // The review step's figures on the sample store's busiest app (2,000 keywords in 40 countries, an
-// analysis of its latest release): working out the review's and the impact summary's data, a
-// metric switch repainted, and opening a country's keyword plan.
+// analysis of its latest release): working out the review's and the impact summary's data (on a
+// worker), the longest stall of the GUI thread while both screens take in newer numbers, a metric
+// switch repainted, and opening a country's keyword plan.
 #include "BenchApplication.h"
 #include "BenchServices.h"
 #include "SampleStore.h"
@@ -11,12 +12,14 @@
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountryPlanSheet.h"
+#include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ReviewScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -66,6 +69,33 @@ struct ReviewBenchModel {
     }
 };
 
+// The longest time the event loop went without running a 1 ms timer.
+class ReviewStallWatch : public QObject {
+public:
+    ReviewStallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            longest_ = std::max(longest_, reviewMillisecondsSince(last_));
+            last_ = ReviewClock::now();
+        });
+    }
+    void start() {
+        longest_ = 0;
+        last_ = ReviewClock::now();
+        timer_.start();
+    }
+    double stop() {
+        timer_.stop();
+        return std::max(longest_, reviewMillisecondsSince(last_));
+    }
+
+private:
+    QTimer timer_;
+    ReviewClock::time_point last_;
+    double longest_ = 0;
+};
+
 ReviewBenchModel& reviewBenchModel() {
     lumo::bench::ensureApplication();
     static ReviewBenchModel* model = new ReviewBenchModel;
@@ -95,6 +125,36 @@ void WorkOutTheImpactSummary(benchmark::State& state) {
     }
 }
 BENCHMARK(WorkOutTheImpactSummary)->Unit(benchmark::kMillisecond);
+
+// Newer numbers arriving while the review step and the impact summary are on screen: the longest
+// stall of the GUI thread until both show them (their data is worked out on a worker).
+void TakeInNewerNumbers(benchmark::State& state) {
+    ReviewBenchModel& bench = reviewBenchModel();
+    if (!bench.model->visibility()) {
+        state.SkipWithError("the busiest app has no analysis");
+        return;
+    }
+    lumo::ReviewScreen screen(*bench.model, bench.app);
+    screen.resize(1400, 3000);
+    screen.show();
+    lumo::ImpactHero hero(*bench.model, bench.app, bench.release);
+    hero.resize(1200, 500);
+    hero.show();
+    bench.settle();
+    const lumo::VisibilityImpact first = *bench.model->visibility();
+    lumo::VisibilityImpact second = first;
+    second.after.impressions += 1;
+    ReviewStallWatch stalls;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        stalls.start();
+        bench.model->setVisibility(flip ? second : first);
+        bench.settle();
+        state.SetIterationTime(stalls.stop() / 1000);
+    }
+}
+BENCHMARK(TakeInNewerNumbers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One switch of the metric that colours the tiles, until the grid is repainted.
 void SwitchTheReviewMetric(benchmark::State& state) {

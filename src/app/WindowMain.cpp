@@ -3,8 +3,8 @@
 // Two switches serve the tests and benchmarks that run the real program: LUMO_REPORT_FIRST_FRAME
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
-// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP and LUMO_SNAPSHOT_SETTINGS choose what it
-// shows (SnapshotRequest).
+// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS and
+// LUMO_SNAPSHOT_SHOW choose what it shows (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -37,17 +39,38 @@ void reportFirstFrame(lumo::MainWindow& window) {
     });
 }
 
+// Scrolls the part named `name` to the top of the scroll area it is in; false when there is none.
+bool scrollSnapshotPartIntoView(QWidget& window, const std::string& name) {
+    auto* part = window.findChild<QWidget*>(QString::fromStdString(name));
+    if (!part || !part->isVisible()) return false;
+    for (QWidget* up = part->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+            area->verticalScrollBar()->setValue(part->mapTo(area->widget(), QPoint(0, 0)).y() - 12);
+            return true;
+        }
+    return false;
+}
+
 // Polls until the model's work has settled, then grabs the window asked for from the screen.
 void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
     request.apply(app.model());
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [&app, &window, request, timer, quietTicks, elapsed] {
+    auto scrolled = std::make_shared<bool>(!request.show);
+    QObject::connect(timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, scrolled] {
         *elapsed += 100;
         const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
         *quietTicks = quiet ? *quietTicks + 1 : 0;
         if (*quietTicks < 5 && *elapsed < 20'000) return;
+        if (!*scrolled) {
+            // Settled: bring the part up, then let it paint before the grab.
+            *scrolled = true;
+            if (!scrollSnapshotPartIntoView(window, *request.show))
+                std::fprintf(stderr, "Nothing named \"%s\" on screen to picture.\n", request.show->c_str());
+            *quietTicks = 0;
+            return;
+        }
         timer->stop();
         if (!request.ready(app.model()))
             std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());

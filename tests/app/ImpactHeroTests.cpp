@@ -12,14 +12,18 @@ namespace {
 class ImpactHeroTest : public ModelFixture {
 protected:
     std::unique_ptr<ImpactHero> showHero() {
-        const TrackedApp app = addApp("a", "Alpha: Budget");
+        // On the App Store, so that its release counts as the cycle's last one.
+        TrackedApp app = addApp("a", "Alpha: Budget");
+        app.storeID = 42;
+        server->saveApp(app);
+        release.version = "2.4";
+        release.liveAt = schedule.now() - 10 * 86400;
+        server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
         makeModel();
         model().start();
         settle();
         model().setSelectedAppID(app.id);
         settle();
-        release.version = "2.4";
-        release.liveAt = schedule.now() - 10 * 86400;
         auto hero = std::make_unique<ImpactHero>(model(), app, release);
         hero->resize(1200, 500);
         hero->show();
@@ -46,12 +50,12 @@ TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
 
     model().setVisibility(analysisOf("2.3"));
     model().setVisibilityLoading(true);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(hero->tileLabels(), withoutAnalysis);
     EXPECT_EQ(hero->headline().tag(), "Checking");
 
     model().setVisibility(analysisOf("2.4"));
-    QCoreApplication::processEvents();
+    settle();
     const QStringList withAnalysis{"Seen in the App Store", "Opened the page", "First-time downloads",
                                    "Keyword ranks"};
     EXPECT_EQ(hero->tileLabels(), withAnalysis);

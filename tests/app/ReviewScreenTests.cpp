@@ -7,7 +7,9 @@
 #include "app/ui/review/ReviewScreen.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace lumo::testing {
@@ -117,6 +119,37 @@ TEST_F(ReviewScreenTest, AReleaseArrivingTurnsThePlaceholderIntoTheReviewInPlace
     EXPECT_FALSE(screen->showsPlaceholder());
     EXPECT_EQ(&screen->summary(), summary);
     EXPECT_NE(screen->headline().tag(), "Checking");
+}
+
+TEST_F(ReviewScreenTest, TilesReachAScreenReaderAsButtonsNamedByTheirTextsAndPressable) {
+    const TrackedApp app = addLiveApp({"us", "de"});
+    addKeyword("a", "us", "budget", {30, 5});
+    addKeyword("a", "de", "budget", {5, 5});
+    releaseBetweenChecks("a");
+    auto screen = showReview(app);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&screen->summary().grid());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->childCount(), 2);
+    QStringList names;
+    QStringList selected;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* tile = grid->child(i);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->role(), QAccessible::Button);
+        EXPECT_EQ(tile->parent(), grid);
+        EXPECT_EQ(grid->indexOfChild(tile), i);
+        names << tile->text(QAccessible::Name);
+        if (tile->state().selected) selected << tile->text(QAccessible::Name).left(2);
+    }
+    EXPECT_TRUE(names.contains("US, United States, Seen —, Opened —, Downloads —, Ranks +1 net"))
+        << names.join("|").toStdString();
+    EXPECT_EQ(selected, QStringList{"US"}) << "the first country fills the detail pane";
+
+    const int de = names.indexOf(QRegularExpression("^DE, .*"));
+    ASSERT_GE(de, 0);
+    grid->child(de)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(screen->state().selected, "DE");
+    EXPECT_TRUE(grid->child(de)->state().selected);
 }
 
 } // namespace

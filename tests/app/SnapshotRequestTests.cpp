@@ -16,6 +16,19 @@ SnapshotRequest::Environment environmentOf(std::map<std::string, std::string> va
     };
 }
 
+TEST(SnapshotRequestParse, NamesThePartToScrollToOnlyWhenGiven) {
+    const auto parsed =
+        SnapshotRequest::fromEnvironment(environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"},
+                                                        {"LUMO_SNAPSHOT_APP", "chess"},
+                                                        {"LUMO_SNAPSHOT_SHOW", "visibilityCard"}}));
+    ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed));
+    EXPECT_EQ(std::get<SnapshotRequest>(parsed).show, "visibilityCard");
+    const auto without = SnapshotRequest::fromEnvironment(
+        environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SHOW", ""}}));
+    ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(without));
+    EXPECT_EQ(std::get<SnapshotRequest>(without).show, std::nullopt);
+}
+
 TEST(SnapshotRequestParse, PicksTheAppStepAndTabOrSaysWhatIsWrong) {
     const struct {
         std::map<std::string, std::string> environment;

@@ -444,11 +444,34 @@ struct Writer {
 
 } // namespace
 
+namespace {
+
+// Finnish and Polish went live with 2.5: uploaded ten days before it, so its analysis
+// has new-language countries to set against the rest.
+void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
+    const FixedClock uploadDay(now - 34 * day);
+    LumoStore store(path, uploadDay);
+    for (const char* locale : {"fi", "pl"}) {
+        ListingText text;
+        text.locale = locale;
+        text.name = "Chess Clock Pro";
+        text.keywords = "chess,clock,timer,blitz";
+        const Proposal proposal =
+            store.addProposal(busiestApp, text, "Adds the language for its storefront.", {}, "claude");
+        store.decideProposal(proposal.id, "uploaded");
+    }
+}
+
+} // namespace
+
 void writeSampleStore(const std::string& path, double now) {
-    const FixedClock clock(now);
-    LumoStore store(path, clock);
-    Writer writer{store, now};
-    store.transaction([&] { writer.write(); });
+    {
+        const FixedClock clock(now);
+        LumoStore store(path, clock);
+        Writer writer{store, now};
+        store.transaction([&] { writer.write(); });
+    }
+    writeLanguagesOfTheLastRelease(path, now);
 }
 
 } // namespace lumo::sample

@@ -53,6 +53,7 @@ AppModel::AppModel(Services services, QObject* parent)
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
+    connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
     watchAgents(this);
 }
 

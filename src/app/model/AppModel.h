@@ -67,6 +67,8 @@ class AppStrings;
 class AppleAds;
 class HTTPClient;
 class ReleaseAgent;
+struct ImpactSummary;
+struct ReviewData;
 class Schedule;
 class SecretStore;
 class VantorSync;
@@ -181,6 +183,8 @@ public:
         impactDaily,
         releaseListings,
         uploadProgress,
+        // The review step's and the impact summary's data were worked out anew.
+        reviewValues,
     };
     Q_ENUM(Field)
 
@@ -573,6 +577,13 @@ public:
     const std::map<std::string, StringCatalogCoverage>& languageCoverage() const { return coverage_; }
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
+    // The review step's and the impact summary's data for the selected app's last release, worked
+    // out on the worker pool after their fields change (`reviewValues` announces them). The last
+    // result stays until the next one arrives, so a flag's change never blanks a screen; another
+    // selection drops it at once. Null without a last release or before the first result; a screen
+    // keeps what it shows alive by holding the pointer.
+    std::shared_ptr<const ReviewData> reviewData() const { return reviewData_; }
+    std::shared_ptr<const ImpactSummary> impactSummary() const { return impactSummary_; }
 
     // --- Settings ---
     // Asks the window to show the Settings window on the tab.
@@ -812,6 +823,9 @@ private:
     QCoro::Task<> workOutScores(uint64_t version);
     QCoro::Task<> workOutUploadPlans(uint64_t version);
     QCoro::Task<> workOutCoverage(uint64_t version);
+    // Asks for the review values again after one of their fields changed.
+    void noteReviewInput(Field field);
+    QCoro::Task<> workOutReviewValues(uint64_t version);
     void rebuildStringReviews();
     void setActivity(std::vector<AgentActivity> value) {
         assign(activity_, std::move(value), Field::activity);
@@ -1002,6 +1016,10 @@ private:
     std::vector<PriceChangeImpact> priceImpacts_;
     ImpactLists::Series impactDaily_;
     std::vector<Proposal> releaseListings_;
+    std::shared_ptr<const ReviewData> reviewData_;
+    std::shared_ptr<const ImpactSummary> impactSummary_;
+    uint64_t reviewVersion_ = 0;
+    bool reviewQueued_ = false;
 };
 
 } // namespace lumo

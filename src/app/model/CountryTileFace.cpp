@@ -73,4 +73,11 @@ CountryTileFace CountryTileFace::of(const CountryReview& row, ReviewMetric metri
     return face;
 }
 
+std::string CountryTileFace::accessibleText() const {
+    std::string text = code + ", " + name;
+    for (const Line& line : lines)
+        text += ", " + line.label + " " + line.value;
+    return text;
+}
+
 } // namespace lumo

@@ -46,6 +46,8 @@ struct CountryTileFace {
     Border border;
 
     static CountryTileFace of(const CountryReview& row, ReviewMetric metric, Tone tone, bool selected);
+    // The tile's texts as one sentence for a screen reader: "DE, Germany, Seen ▲ 12%, …, Ranks +3 net".
+    std::string accessibleText() const;
     // "+3 net", "0 net", "-2 net"; "—" without ranks.
     static std::string netRanksText(const CountryReview& row);
 };

@@ -110,6 +110,7 @@ ImpactSummary ImpactSummary::of(const Inputs& inputs, const std::string& appName
         summary.visibility = *matching;
     const VisibilityImpact* analysis = summary.visibility ? &*summary.visibility : nullptr;
     const RankImpact ranks = RankImpact::measure(release, inputs.statuses);
+    summary.version = release.version;
     summary.title = "What " + release.version + " did";
     summary.live = "live " + LocalCalendar::monthDayText(release.liveAt);
     summary.headline = !analysis && inputs.loading ? ReviewData::loadingHeadline(release.version)

@@ -31,6 +31,7 @@ struct ImpactSummary {
         const std::optional<std::string>& error;
     };
 
+    std::string version;                   // the release's, as stored
     std::string title;                     // "What 2.4 did"
     std::string live;                      // "live Mar 4"
     std::optional<std::string> sourceLine; // only with the release's analysis

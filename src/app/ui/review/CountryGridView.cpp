@@ -1,7 +1,9 @@
 #include "app/ui/review/CountryGridView.h"
 
 #include "app/ui/components/Theme.h"
+#include "app/ui/review/CountryGridAccessible.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,6 +59,8 @@ CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("countryGrid"));
+    CountryGridAccessible::install();
 }
 
 void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGrid& grid,
@@ -68,7 +72,7 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
             const CountryReview& row = rows[index];
             const bool selected = grid.detail && rows[*grid.detail].code == row.code;
             const Tone tone = ReviewGrid::trendTone(ReviewGrid::metricTrend(row, metric));
-            section.faces.emplace_back(CountryTileFace::of(row, metric, tone, selected), tone);
+            section.faces.push_back({{}, CountryTileFace::of(row, metric, tone, selected), tone, selected});
         }
         sections_.push_back(std::move(section));
     }
@@ -77,6 +81,10 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     const int height = arrange(width(), &tiles_, &captionPoints_);
     if (height != this->height()) updateGeometry();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
 }
 
 int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
@@ -94,10 +102,13 @@ int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
             const std::size_t end = std::min(faces.size(), start + columns);
             double lineHeight = 0;
             for (std::size_t i = start; i < end; ++i)
-                lineHeight = std::max(lineHeight, gridTileHeight(faces[i].first));
+                lineHeight = std::max(lineHeight, gridTileHeight(faces[i].face));
             for (std::size_t i = start; i < end && placed; ++i) {
-                const double x = static_cast<double>(i - start) * (tileWidth + tileGap);
-                placed->push_back({QRectF(x, y, tileWidth, lineHeight), faces[i].first, faces[i].second});
+                // Whole pixels, so a frame painted once lands on the pixels unchanged.
+                const double x = std::round(static_cast<double>(i - start) * (tileWidth + tileGap));
+                PlacedTile tile = faces[i];
+                tile.frame = QRectF(x, y, std::floor(tileWidth), lineHeight);
+                placed->push_back(std::move(tile));
             }
             y += lineHeight + (end < faces.size() ? tileGap : 0);
         }
@@ -143,55 +154,62 @@ void CountryGridView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) const {
+void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const CountryTileFace& face = tile.face;
     const auto& border = face.border;
-    const QRectF frame =
-        tile.frame.adjusted(border.width / 2, border.width / 2, -border.width / 2, -border.width / 2);
     QPen pen(gridWithOpacity(border.color, border.opacity), border.width);
     if (border.dashed) pen.setDashPattern({4.0 / border.width, 3.0 / border.width});
-    painter.setPen(pen);
-    painter.setBrush(face.unchanged ? Theme::color(ColorToken::surface) : Theme::softFill(tile.tone));
-    painter.drawRoundedRect(frame, 8, 8);
+    paintCache_.drawFrame(painter, tile.frame.toRect(),
+                          face.unchanged ? Theme::color(ColorToken::surface) : Theme::softFill(tile.tone),
+                          pen);
 
     const double left = tile.frame.left() + tilePadX;
     const double width = tile.frame.width() - 2 * tilePadX;
     double y = tile.frame.top() + tilePadY;
     const QFont codeFont = Theme::font(15, QFont::Bold);
-    painter.setFont(codeFont);
     painter.setPen(Theme::color(ColorToken::text));
     const QString code = QString::fromStdString(face.code);
-    const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(code);
-    painter.drawText(QRectF(left, y, width, tileTitleHeight), Qt::AlignLeft | Qt::AlignBottom, code);
+    const double codeWidth = paintCache_.textWidth(code, codeFont);
+    paintCache_.drawText(painter, QRectF(left, y, width, tileTitleHeight), code, codeFont,
+                         Qt::AlignLeft | Qt::AlignBottom);
     const QFont nameFont = Theme::font(TextStyle::caption);
-    painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::secondaryText));
     const double nameWidth = std::max(0.0, width - codeWidth - 6);
-    painter.drawText(
-        QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), Qt::AlignLeft | Qt::AlignBottom,
-        QFontMetricsF(nameFont).elidedText(QString::fromStdString(face.name), Qt::ElideRight, nameWidth));
+    QString name = QString::fromStdString(face.name);
+    if (paintCache_.textWidth(name, nameFont) > nameWidth)
+        name = QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameWidth);
+    paintCache_.drawText(painter, QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), name,
+                         nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;
     if (face.bars) {
         paintCompactBars(painter, *face.bars, QRectF(left, y, width, tileBarsHeight));
         y += tileBarsHeight + 2 + tileStackGap;
     }
+    const QFont labelFonts[2] = {Theme::font(TextStyle::caption),
+                                 Theme::font(TextStyle::caption, QFont::Bold)};
+    const QFont valueFonts[2] = {Theme::tabularFont(TextStyle::caption, QFont::DemiBold),
+                                 Theme::tabularFont(TextStyle::caption, QFont::Bold)};
     for (const auto& line : face.lines) {
         const QRectF box(left, y, width, tileLineHeight);
-        painter.setFont(Theme::font(TextStyle::caption, line.emphasised ? QFont::Bold : QFont::Normal));
+        const int emphasis = line.emphasised ? 1 : 0;
         painter.setPen(Theme::color(line.emphasised ? ColorToken::text : ColorToken::secondaryText));
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.label));
-        painter.setFont(
-            Theme::tabularFont(TextStyle::caption, line.emphasised ? QFont::Bold : QFont::DemiBold));
+        paintCache_.drawText(painter, box, QString::fromStdString(line.label), labelFonts[emphasis],
+                             Qt::AlignLeft);
         painter.setPen(Theme::color(toneTextColor(line.tone, ColorToken::secondaryText)));
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(line.value));
+        paintCache_.drawText(painter, box, QString::fromStdString(line.value), valueFonts[emphasis],
+                             Qt::AlignRight);
         y += tileLineHeight + tileStackGap;
     }
+}
+
+void CountryGridView::pick(const QString& code) {
+    Q_EMIT picked(code);
 }
 
 void CountryGridView::mouseReleaseEvent(QMouseEvent* event) {
     for (const auto& tile : tiles_)
         if (tile.frame.contains(event->position())) {
-            Q_EMIT picked(QString::fromStdString(tile.face.code));
+            pick(QString::fromStdString(tile.face.code));
             return;
         }
     QWidget::mouseReleaseEvent(event);

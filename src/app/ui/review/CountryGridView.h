@@ -2,6 +2,7 @@
 
 #include "app/model/CountryTileFace.h"
 #include "app/model/ReviewGrid.h"
+#include "app/ui/review/GridPaintCache.h"
 
 #include <QWidget>
 #include <utility>
@@ -22,9 +23,12 @@ public:
         QRectF frame;
         CountryTileFace face;
         Tone tone = Tone::none; // the fill's tone: the country's trend for the metric
+        bool selected = false;  // the country in the detail pane
     };
     const std::vector<PlacedTile>& tiles() const { return tiles_; }
     bool showsNoMatch() const { return noMatch_; }
+    // Picks the tile's country, as a tap on it does.
+    void pick(const QString& code);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -42,16 +46,17 @@ protected:
 private:
     struct Section {
         QString caption;
-        std::vector<std::pair<CountryTileFace, Tone>> faces;
+        std::vector<PlacedTile> faces; // without their frames
     };
     // Places the tiles in `width`; returns the height used.
     int arrange(int width, std::vector<PlacedTile>* placed, std::vector<QPointF>* captions) const;
-    void paintTile(QPainter& painter, const PlacedTile& tile) const;
+    void paintTile(QPainter& painter, const PlacedTile& tile);
 
     std::vector<Section> sections_;
     bool noMatch_ = false;
     std::vector<PlacedTile> tiles_;
     std::vector<QPointF> captionPoints_;
+    GridPaintCache paintCache_;
 };
 
 } // namespace lumo

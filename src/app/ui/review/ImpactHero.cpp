@@ -69,10 +69,7 @@ ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& re
 
     using Field = AppModel::Field;
     auto* refresh = new ModelRefresh(
-        model_,
-        {Field::visibility, Field::visibilityLoading, Field::visibilityError, Field::statuses, Field::trend,
-         Field::impact},
-        [this] { this->refresh(); }, this);
+        model_, {Field::visibilityLoading, Field::reviewValues}, [this] { this->refresh(); }, this);
     refresh->now();
 }
 
@@ -104,16 +101,17 @@ QWidget* ImpactHero::titleRow() {
 }
 
 void ImpactHero::refresh() {
-    const ImpactSummary summary =
-        ImpactSummary::of({release_, model_.statuses(), model_.trend(), model_.visibility(), model_.impact(),
-                           model_.visibilityLoading(), model_.visibilityError()},
-                          app_.name);
+    spinner_->setVisible(model_.visibilityLoading());
+    // The model works the summary out on a worker; until it has, the card keeps what it shows.
+    auto kept = model_.impactSummary();
+    if (!kept || kept == shown_ || kept->version != release_.version) return;
+    shown_ = std::move(kept);
+    const ImpactSummary& summary = *shown_;
     title_->setText(QString::fromStdString(summary.title));
     live_->setText(QString::fromStdString(summary.live));
     source_->setVisible(summary.sourceLine.has_value());
     sourceTip_->setVisible(summary.sourceLine.has_value());
     source_->setText(QString::fromStdString(summary.sourceLine.value_or("")));
-    spinner_->setVisible(model_.visibilityLoading());
     headline_->set(summary.headline);
     showNumbers(summary);
     elsewhere_->set(summary.visibility ? &*summary.visibility : nullptr);

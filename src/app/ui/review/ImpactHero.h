@@ -4,6 +4,8 @@
 #include "store/Release.h"
 #include "store/TrackedApp.h"
 
+#include <memory>
+
 class QHBoxLayout;
 class QPushButton;
 
@@ -48,6 +50,7 @@ private:
     ElsewhereBlock* elsewhere_ = nullptr;
     QWidget* moversArea_ = nullptr;
     QStringList tileLabels_;
+    std::shared_ptr<const ImpactSummary> shown_;
 };
 
 } // namespace lumo

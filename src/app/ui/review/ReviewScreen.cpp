@@ -37,9 +37,7 @@ ReviewScreen::ReviewScreen(AppModel& model, const TrackedApp& app, QWidget* pare
     layout->addStretch(1);
     using Field = AppModel::Field;
     auto* refresh = new ModelRefresh(
-        model_,
-        {Field::cycles, Field::selectedAppID, Field::statuses, Field::visibility, Field::visibilityLoading,
-         Field::visibilityError, Field::visibilityVantorNote},
+        model_, {Field::cycles, Field::selectedAppID, Field::visibilityLoading, Field::reviewValues},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -142,14 +140,14 @@ void ReviewScreen::refresh() {
         data_.reset();
         return;
     }
-    data_ = std::make_unique<ReviewData>(ReviewData::of(
-        {*cycle->lastRelease, model_.statuses(), model_.visibility(), model_.visibilityLoading(),
-         model_.visibilityError().has_value(), model_.visibilityVantorNote().has_value()},
-        app_.name));
+    spinner_->setVisible(model_.visibilityLoading());
+    // The model works the review out on a worker; until it has, the screen keeps what it shows.
+    auto kept = model_.reviewData();
+    if (!kept || kept == data_ || kept->release.version != cycle->lastRelease->version) return;
+    data_ = std::move(kept);
     const ReviewData& data = *data_;
     header_->title().setText(QString::fromStdString(data.title()));
     header_->subtitle()->setText(QString::fromStdString(data.releaseLine()));
-    spinner_->setVisible(model_.visibilityLoading());
     headline_->set(data.headline);
     const VisibilityImpact* analysis = data.visibility ? &*data.visibility : nullptr;
     elsewhere_->set(analysis);

@@ -49,7 +49,7 @@ private:
     AppModel& model_;
     TrackedApp app_;
     CountrySummaryCard::State state_;
-    std::unique_ptr<ReviewData> data_;
+    std::shared_ptr<const ReviewData> data_;
     QWidget* placeholder_ = nullptr;
     QWidget* content_ = nullptr;
     ScreenHeader* header_ = nullptr;

@@ -75,6 +75,7 @@ QWidget* groupRowOf(const std::vector<LanguageGroups::Group>& groups, const Lang
 } // namespace
 
 LanguageComparison::LanguageComparison(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("languageComparison"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

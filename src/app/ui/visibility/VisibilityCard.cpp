@@ -29,6 +29,7 @@ const char* const placeholderImpressionInfo =
 
 VisibilityCard::VisibilityCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     : QWidget(parent), model_(model), appName_(ReviewTexts::shortAppName(app.name)) {
+    setObjectName(QStringLiteral("visibilityCard"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);

@@ -5,6 +5,7 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/GainsAndDrops.h"
@@ -34,6 +35,8 @@ VisibilityContent::VisibilityContent(QWidget* parent) : QWidget(parent) {
     column->addWidget(gainsAndDrops_);
     languages_ = new LanguageComparison(this);
     column->addWidget(languages_);
+    countries_ = new CountryTable(this);
+    column->addWidget(countries_);
     column->addWidget(notesBlock());
 }
 
@@ -74,6 +77,7 @@ void VisibilityContent::show(const VisibilityImpact& analysis, const std::string
     const bool comparable = analysis.groupChange().has_value();
     if (comparable) languages_->show(analysis);
     languages_->setVisible(comparable);
+    countries_->show(analysis);
     const auto notes = VisibilityCardTexts::notes(analysis, checking, vantorNote, now);
     sourceRow_->setVisible(notes.label.has_value());
     if (notes.label) {

@@ -8,6 +8,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class CountryTable;
 class DiagnosisLine;
 class FunnelStrip;
 class GainsAndDrops;
@@ -18,8 +19,9 @@ class VisibilityChart;
 class VisibilityHeader;
 struct VisibilityImpact;
 
-// The visibility card with an analysis: the verdict header, the funnel, the diagnosis and the notes
-// on where the numbers come from. Its sections update in place.
+// The visibility card with an analysis: the verdict header, the funnel, the diagnosis, the chart,
+// the countries that moved, the language comparison, every country's table and the notes on where
+// the numbers come from. Its sections update in place.
 class VisibilityContent : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     VisibilityChart& chart() const { return *chart_; }
     const GainsAndDrops& gainsAndDrops() const { return *gainsAndDrops_; }
     const LanguageComparison& languageComparison() const { return *languages_; }
+    CountryTable& countryTable() const { return *countries_; }
 
 private:
     QWidget* notesBlock();
@@ -42,6 +45,7 @@ private:
     VisibilityChart* chart_;
     GainsAndDrops* gainsAndDrops_;
     LanguageComparison* languages_;
+    CountryTable* countries_;
     QWidget* sourceRow_ = nullptr;
     SymbolView* sourceSymbol_ = nullptr;
     ThemedLabel* sourceText_ = nullptr;

@@ -1,0 +1,74 @@
+#include "app/ui/visibility/CountryTable.h"
+
+#include "app/model/VisibilityCountryTable.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/RowHover.h"
+#include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableSortProxy.h"
+#include "app/ui/visibility/VisibilityCountryDelegate.h"
+#include "app/ui/visibility/VisibilityCountryRows.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lumo {
+
+CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("visibilityCountries"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    rows_ = new VisibilityCountryRows(this);
+    table_ = new SortableTable(VisibilityCountryTable::tableID, VisibilityCountryTable::defaultSort(), *rows_,
+                               this);
+    auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
+    delegate->setHover(table_->findChild<RowHover*>());
+    table_->setItemDelegate(delegate);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setAccessibleName(tr("Every country"));
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 8);
+    header->setSpacing(8);
+    header->addWidget(new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
+                                      Theme::font(12, QFont::DemiBold), this),
+                      0, Qt::AlignBaseline);
+    countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
+    header->addWidget(countNote_, 0, Qt::AlignBaseline);
+    header->addStretch(1);
+    header->addWidget(
+        table_->makeReset(QString::fromStdString(VisibilityCountryTable::defaultSortName()), this));
+    column->addLayout(header);
+    column->addWidget(table_);
+
+    showAllRow_ = new QWidget(this);
+    auto* footer = new QHBoxLayout(showAllRow_);
+    footer->setContentsMargins(0, 8, 0, 0);
+    showAll_ = new LinkButton({}, Theme::font(TextStyle::callout), showAllRow_);
+    footer->addWidget(showAll_);
+    footer->addStretch(1);
+    column->addWidget(showAllRow_);
+    connect(showAll_, &QPushButton::clicked, this, [this] {
+        showAllRows_ = !showAllRows_;
+        refreshShownRows();
+    });
+}
+
+void CountryTable::show(const VisibilityImpact& analysis) {
+    rows_->setRows(VisibilityCountryTable::rows(analysis));
+    countNote_->setText(QString::fromStdString(VisibilityCountryTable::countNote(analysis.countries.size())));
+    refreshShownRows();
+}
+
+void CountryTable::refreshShownRows() {
+    table_->setShownRows(showAllRows_ ? std::nullopt : std::optional(VisibilityCountryTable::collapsedRows));
+    table_->setFixedHeight(table_->fullHeight());
+    const auto label = VisibilityCountryTable::showAllLabel(rows_->rows().size(), showAllRows_);
+    showAllRow_->setVisible(label.has_value());
+    if (label) showAll_->setText(QString::fromStdString(*label));
+}
+
+} // namespace lumo

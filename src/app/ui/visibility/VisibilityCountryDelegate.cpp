@@ -1,0 +1,96 @@
+#include "app/ui/visibility/VisibilityCountryDelegate.h"
+
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/visibility/VisibilityCountryRows.h"
+
+#include <QPainter>
+#include <QSortFilterProxyModel>
+
+namespace lumo {
+
+namespace {
+
+constexpr int countryTagWidth = 26;
+
+// Draws `text` ending at `right` and returns where it starts.
+int countryCellTextBefore(QPainter& painter, int right, const QRect& box, const QString& text,
+                          ColorToken color) {
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    painter.setPen(Theme::color(color));
+    painter.drawText(QRect(right - width, box.top(), width, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+                     text);
+    return right - width;
+}
+
+void paintCountrySides(QPainter& painter, const QRect& box,
+                       const VisibilityCountryTable::BeforeAfter& sides) {
+    painter.setFont(Theme::tabularFont(TextStyle::callout));
+    int right = box.right() + 1;
+    right =
+        countryCellTextBefore(painter, right, box, QString::fromStdString(sides.after), ColorToken::text) - 4;
+    right = countryCellTextBefore(painter, right, box, QStringLiteral("→"), ColorToken::faintText) - 4;
+    countryCellTextBefore(painter, right, box, QString::fromStdString(sides.before),
+                          ColorToken::secondaryText);
+}
+
+void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCountryTable::Row& row) {
+    TableCellDelegate::paintCell(painter, QRect(box.left(), box.top(), countryTagWidth, box.height()),
+                                 TableCell::country(QString::fromStdString(row.country.territory)),
+                                 Qt::AlignLeft);
+    const QRect rest = box.adjusted(countryTagWidth + 8, 0, 0, 0);
+    const QFont nameFont = Theme::font(TextStyle::callout);
+    const QFont markFont = Theme::font(TextStyle::caption);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int markHeight = QFontMetrics(markFont).height();
+    const int top = row.country.newLanguage ? box.center().y() - (nameHeight + 1 + markHeight) / 2
+                                            : box.center().y() - nameHeight / 2;
+    painter.setFont(nameFont);
+    painter.setPen(Theme::color(ColorToken::text));
+    const QRect nameBox(rest.left(), top, rest.width(), nameHeight);
+    painter.drawText(
+        nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, rest.width()));
+    if (!row.country.newLanguage) return;
+    const QRect markBox(rest.left(), nameBox.bottom() + 2, rest.width(), markHeight);
+    Symbols::paint(painter, "character.bubble", QRectF(markBox.left(), markBox.center().y() - 5, 10, 10),
+                   Theme::color(ColorToken::accent));
+    painter.setFont(markFont);
+    painter.setPen(Theme::color(ColorToken::accent));
+    painter.drawText(markBox.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     QObject::tr("New language"));
+}
+
+} // namespace
+
+VisibilityCountryDelegate::VisibilityCountryDelegate(const VisibilityCountryRows& rows,
+                                                     const QSortFilterProxyModel& proxy, QObject* parent)
+    : TableCellDelegate(parent), rows_(rows), proxy_(proxy) {}
+
+void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    // The kit paints the hover fill, the divider and the change; the other cells are drawn here.
+    TableCellDelegate::paint(painter, option, index);
+    if (index.column() == VisibilityCountryRows::changeColumn) return;
+    const auto& row = rows_.rows().at(static_cast<size_t>(proxy_.mapToSource(index).row()));
+    const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (index.column()) {
+    case VisibilityCountryRows::countryColumn:
+        paintCountryName(*painter, box, row);
+        break;
+    case VisibilityCountryRows::seenColumn:
+        paintCountrySides(*painter, box, row.seen);
+        break;
+    case VisibilityCountryRows::viewsColumn:
+        paintCountrySides(*painter, box, row.views);
+        break;
+    default:
+        paintCountrySides(*painter, box, row.downloads);
+        break;
+    }
+    painter->restore();
+}
+
+} // namespace lumo

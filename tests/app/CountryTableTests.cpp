@@ -1,0 +1,85 @@
+// The visibility card's country table as a widget: ten rows until asked for all, the sort kept
+// across a newer analysis and remembered for a table made later in the run.
+#include "app/model/VisibilityCountryTable.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableSortProxy.h"
+#include "app/ui/visibility/CountryTable.h"
+#include "impact/VisibilityImpact.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace lumo::testing {
+namespace {
+
+VisibilityImpact countryTableAnalysis(int countries) {
+    static const char* const codes[] = {"US", "DE", "FR", "GB", "JP", "BR",
+                                        "IT", "ES", "CA", "AU", "MX", "NL"};
+    VisibilityImpact analysis;
+    for (int i = 0; i < countries; ++i) {
+        CountryVisibility c;
+        c.territory = codes[i];
+        c.before.impressions = 10;
+        c.after.impressions = 100 - i;
+        c.discoveryBefore = c.discoveryAfter = c.discoveryComparable = true;
+        analysis.countries.push_back(c);
+    }
+    return analysis;
+}
+
+int shownRowsOf(const SortableTable& table) {
+    int shown = 0;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        shown += table.isRowHidden(row) ? 0 : 1;
+    return shown;
+}
+
+QString firstShownCountry(const SortableTable& table) {
+    return table.model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+}
+
+class CountryTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { TableSort::remembered().erase(VisibilityCountryTable::tableID); }
+    void TearDown() override { TableSort::remembered().erase(VisibilityCountryTable::tableID); }
+};
+
+TEST_F(CountryTableTest, ShowsTenRowsUntilAskedForAllAndNoButtonForTen) {
+    CountryTable table;
+    table.show(countryTableAnalysis(10));
+    EXPECT_EQ(shownRowsOf(table.table()), 10);
+    EXPECT_FALSE(table.showAllButton().isVisibleTo(&table));
+
+    table.show(countryTableAnalysis(11));
+    EXPECT_EQ(shownRowsOf(table.table()), 10);
+    ASSERT_TRUE(table.showAllButton().isVisibleTo(&table));
+    EXPECT_EQ(table.showAllButton().text(), "All 11 countries");
+    table.showAllButton().click();
+    EXPECT_EQ(shownRowsOf(table.table()), 11);
+    EXPECT_EQ(table.showAllButton().text(), "Show fewer");
+
+    // A newer analysis keeps the expansion.
+    table.show(countryTableAnalysis(12));
+    EXPECT_EQ(shownRowsOf(table.table()), 12);
+}
+
+TEST_F(CountryTableTest, KeepsItsSortAcrossANewerAnalysisAndALaterTableStartsFromIt) {
+    CountryTable table;
+    table.show(countryTableAnalysis(11));
+    EXPECT_EQ(firstShownCountry(table.table()), "United States");
+    table.table().proxy().setTableSort({"country", true});
+    // Collapsed, the ten shown are the first ten of the new order.
+    EXPECT_EQ(firstShownCountry(table.table()), "Australia");
+    EXPECT_TRUE(table.table().isRowHidden(10));
+
+    table.show(countryTableAnalysis(12));
+    EXPECT_EQ(table.table().proxy().tableSort(), (TableSort{"country", true}));
+    EXPECT_EQ(firstShownCountry(table.table()), "Australia");
+
+    CountryTable later;
+    EXPECT_EQ(later.table().proxy().tableSort(), (TableSort{"country", true}));
+}
+
+} // namespace
+} // namespace lumo::testing
