@@ -288,7 +288,11 @@ void AppTextScreen::refreshSource() {
 void AppTextScreen::refreshOverview() {
     const auto& overview = screen_->overview();
     statsSlot_->setVisible(overview.has_value());
-    if (stats_) stats_->deleteLater();
+    // The old figures leave at once; deleted later, as a signal of theirs may be on the stack.
+    if (stats_) {
+        stats_->hide();
+        stats_->deleteLater();
+    }
     stats_ = nullptr;
     if (overview) {
         stats_ = new StatGroup(overview->stats, statsSlot_);
@@ -303,7 +307,10 @@ void AppTextScreen::refreshOverview() {
     const std::string text = overview ? overview->agentPrompt() : std::string();
     if (text == promptText_) return;
     promptText_ = text;
-    if (prompt_) prompt_->deleteLater();
+    if (prompt_) {
+        prompt_->hide();
+        prompt_->deleteLater();
+    }
     prompt_ = nullptr;
     if (!text.empty()) {
         prompt_ = new AgentPrompt(model_, text, promptSlot_);

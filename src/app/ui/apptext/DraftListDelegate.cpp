@@ -132,12 +132,16 @@ void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return QRect(option.rect.x() + shown[column].x, option.rect.y() + rowSpacing / 2, shown[column].width,
                      option.rect.height() - rowSpacing);
     };
+    // Each cell keeps to its box, also when a measured width was a pixel or two short.
+    const auto text = [&](size_t column, const QString& shown, ColorToken color) {
+        painter->setClipRect(box(column));
+        painter->setPen(Theme::color(color));
+        paintDraftText(*painter, box(column), shown, draftTextLines);
+    };
     painter->setFont(Theme::font(TextStyle::callout));
-    painter->setPen(Theme::color(ColorToken::text));
-    paintDraftText(*painter, box(0), entry.english, draftTextLines);
-    paintDraftText(*painter, box(1), entry.translation, draftTextLines);
-    painter->setPen(Theme::color(entry.faithful ? ColorToken::secondaryText : ColorToken::okay));
-    paintDraftText(*painter, box(2), entry.means, draftTextLines);
+    text(0, entry.english, ColorToken::text);
+    text(1, entry.translation, ColorToken::text);
+    text(2, entry.means, entry.faithful ? ColorToken::secondaryText : ColorToken::okay);
     painter->setClipRect(box(3));
     paintDraftOpinions(*painter, box(3), entry);
     painter->restore();
