@@ -5,6 +5,7 @@
 #include "app/ui/StepScreens.h"
 #include "app/ui/apptext/AppTextScreen.h"
 #include "app/ui/apptext/DraftList.h"
+#include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/apptext/HardCodedText.h"
 #include "app/ui/apptext/LanguageCoverageTile.h"
@@ -89,8 +90,9 @@ TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
               "{\n\tPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;\n}\n");
     ScopedEnvironment home("HOME", folder.path().string());
     auto screen = open();
-    EXPECT_TRUE(screen->projectChoice().isVisibleTo(screen.get()));
-    EXPECT_FALSE(screen->coverage().isVisibleTo(screen.get()));
+    ASSERT_TRUE(screen->projectChoice());
+    EXPECT_TRUE(screen->projectChoice()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->coverage()) << "made only when a source is loaded";
     EXPECT_FALSE(screen->loadingRow().isVisibleTo(screen.get()));
     EXPECT_EQ(screen->sourceButton().text(), "Choose Xcode project…");
     EXPECT_TRUE(
@@ -104,7 +106,7 @@ TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
     EXPECT_TRUE(shows(*guide, "Your agent translates"));
 
     // Using the found project stores it as the app's strings source.
-    for (auto* button : screen->projectChoice().findChildren<QPushButton*>())
+    for (auto* button : screen->projectChoice()->findChildren<QPushButton*>())
         if (button->text() == "Use this project") QTest::mouseClick(button, Qt::LeftButton);
     settle();
     EXPECT_EQ(server->appSetting("a", "stringCatalog"), folder.file("Developer/Alpha/Alpha.xcodeproj"));
@@ -114,8 +116,8 @@ TEST_F(AppTextView, ASourceThatCannotBeReadShowsItsErrorAndKeepsTheChoice) {
     server->setAppSetting("a", "stringCatalog", folder.file("Missing/Localizable.xcstrings"), schedule.now());
     auto screen = open();
     EXPECT_TRUE(screen->errorCard().isVisibleTo(screen.get()));
-    EXPECT_FALSE(screen->projectChoice().isVisibleTo(screen.get()));
-    EXPECT_FALSE(screen->coverage().isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->projectChoice());
+    EXPECT_FALSE(screen->coverage());
     EXPECT_TRUE(screen->sourceButton().isVisibleTo(screen.get()));
 
     // The chooser opens without a nested event loop; cancelling it changes nothing.
@@ -131,9 +133,11 @@ TEST_F(AppTextView, WithoutOtherLanguagesSaysSoAndAsksNoAgent) {
                         R"({"sourceLanguage":"en","version":"1.0","strings":{"Save":{}}})");
     useCatalog();
     auto screen = open();
-    ASSERT_TRUE(screen->coverage().isVisibleTo(screen.get()));
+    ASSERT_TRUE(screen->coverage());
+    EXPECT_TRUE(screen->coverage()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->projectChoice());
     EXPECT_EQ(screen->sourceButton().text(), "Change…");
-    EXPECT_TRUE(screen->noLanguages().isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->noLanguages()->isVisibleTo(screen.get()));
     EXPECT_TRUE(screen->tiles().empty());
     EXPECT_FALSE(screen->agentPrompt());
     EXPECT_TRUE(shows(*screen, "languages")) << "0 languages";
@@ -151,7 +155,7 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(french);
     EXPECT_EQ(french->tile().missing, 0) << "the drafts cover what French lacks";
     EXPECT_EQ(french->tile().waiting, 2);
-    EXPECT_FALSE(screen->draftsCard().isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->draftsCard()) << "made when a language first opens";
     ASSERT_TRUE(screen->agentPrompt()) << "German still lacks two texts";
     EXPECT_NE(screen->agentPrompt()->findChildren<QLabel*>().size(), 0u);
     bool namesGerman = false;
@@ -161,16 +165,17 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
 
     QTest::mouseClick(french, Qt::LeftButton);
     settle();
-    ASSERT_TRUE(screen->draftsCard().isVisibleTo(screen.get()));
+    ASSERT_TRUE(screen->draftsCard());
+    ASSERT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_TRUE(french->isOpen());
-    EXPECT_TRUE(shows(screen->draftsCard(), "French: 2 to check"));
-    EXPECT_EQ(screen->draftList().rows().rowCount(), 2);
-    for (const DraftListEntry& entry : screen->draftList().rows().entries())
+    EXPECT_TRUE(shows(*screen->draftsCard(), "French: 2 to check"));
+    EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
+    for (const DraftListEntry& entry : screen->draftList()->rows().entries())
         EXPECT_TRUE(entry.faithful) << "the back-translation is the source itself";
 
     QTest::mouseClick(french, Qt::LeftButton);
     settle();
-    EXPECT_FALSE(screen->draftsCard().isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_FALSE(screen->screenModel().openLanguage());
 }
 
@@ -181,7 +186,8 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     auto screen = open();
     screen->screenModel().toggleLanguage("fr");
     settle();
-    DraftList& list = screen->draftList();
+    ASSERT_TRUE(screen->draftList());
+    DraftList& list = *screen->draftList();
     QTest::mouseClick(&list.discardButton(), Qt::LeftButton);
     ASSERT_TRUE(list.discardQuestion());
     EXPECT_EQ(list.discardQuestion()->text(), "Discard 2 French drafts?");
@@ -197,7 +203,7 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     const auto left = server->stringDrafts("a");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().language, "de");
-    EXPECT_FALSE(screen->draftsCard().isVisibleTo(screen.get())) << "no French drafts left to show";
+    EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get())) << "no French drafts left to show";
 }
 
 TEST_F(AppTextView, ADiscardAnsweredAfterTheAppChangedDoesNothing) {
@@ -206,8 +212,9 @@ TEST_F(AppTextView, ADiscardAnsweredAfterTheAppChangedDoesNothing) {
     auto screen = open();
     screen->screenModel().toggleLanguage("fr");
     settle();
-    QTest::mouseClick(&screen->draftList().discardButton(), Qt::LeftButton);
-    QPointer<QMessageBox> question = screen->draftList().discardQuestion();
+    ASSERT_TRUE(screen->draftList());
+    QTest::mouseClick(&screen->draftList()->discardButton(), Qt::LeftButton);
+    QPointer<QMessageBox> question = screen->draftList()->discardQuestion();
     ASSERT_TRUE(question);
     model().setSelectedAppID("b");
     settle();
@@ -234,7 +241,8 @@ TEST_F(AppTextView, AFailedDiscardSaysSoAndKeepsTheDrafts) {
 TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     useCatalog();
     auto screen = open();
-    HardCodedText& hints = screen->hardCodedText();
+    ASSERT_TRUE(screen->hardCodedText());
+    HardCodedText& hints = *screen->hardCodedText();
     AppTextHints::Check check;
     check.scanned = true;
     check.examples = {{"App/Home.swift", 12, "Hello"}};
@@ -258,6 +266,24 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     check.scanned = false;
     hints.set(check);
     EXPECT_FALSE(hints.copyButton().isVisibleTo(&hints)) << "no brief without a scan";
+}
+
+TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
+    const auto columns = DraftListDelegate::columns(900);
+    EXPECT_EQ(columns[3].x + columns[3].width, 900) << "the last column takes what is left";
+    EXPECT_EQ(columns[1].x, columns[0].width + DraftListDelegate::columnSpacing);
+
+    DraftListEntry shortRow;
+    shortRow.englishWidth = 40;
+    DraftListEntry wrapping = shortRow;
+    wrapping.translationWidth = columns[1].width + 1;
+    DraftListEntry noted = shortRow;
+    noted.notes = {"Too formal.", "Reads as a verb."};
+    const int oneLine = DraftListDelegate::rowHeight(shortRow, 900);
+    EXPECT_GT(DraftListDelegate::rowHeight(wrapping, 900), oneLine);
+    EXPECT_EQ(DraftListDelegate::rowHeight(wrapping, 3000), oneLine) << "room enough on a wider list";
+    EXPECT_GT(DraftListDelegate::rowHeight(noted, 900), DraftListDelegate::rowHeight(wrapping, 900))
+        << "two notes under the opinions";
 }
 
 } // namespace

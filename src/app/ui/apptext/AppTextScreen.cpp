@@ -106,10 +106,8 @@ AppTextScreen::AppTextScreen(AppModel& model, const TrackedApp& app, QWidget* pa
     errorCard_ = errorCard;
     body->addWidget(errorCard_);
 
-    coverage_ = makeCoverage();
-    body->addWidget(coverage_);
-    choice_ = makeProjectChoice();
-    body->addWidget(choice_);
+    // The coverage form and the project choice are made when first shown: a step opens with one.
+    body_ = body;
     body->addStretch(1);
 
     connect(screen_, &AppTextScreenModel::overviewChanged, this, &AppTextScreen::refreshOverview);
@@ -172,8 +170,8 @@ QWidget* AppTextScreen::makeCoverage() {
     tilesGrid_ = new AdaptiveGrid(230, std::nullopt, 10, 10, tilesArea_);
     tilesGrid_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(tilesArea_);
-    draftsCard_ = makeDraftsCard();
-    column->addWidget(draftsCard_);
+    draftsSlot_ = appTextColumn(coverage, 0);
+    column->addWidget(draftsSlot_);
     noRows_ = appTextLabel(tr("No other languages yet. Approve a language on the Languages step first."),
                            ColorToken::secondaryText, TextStyle::body, coverage);
     column->addWidget(noRows_);
@@ -194,7 +192,7 @@ QWidget* AppTextScreen::makeCoverage() {
 }
 
 QWidget* AppTextScreen::makeDraftsCard() {
-    auto* card = new Card(this);
+    auto* card = new Card(draftsSlot_);
     card->content().setSpacing(8);
     auto* header = new QHBoxLayout;
     draftsTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), card);
@@ -206,7 +204,6 @@ QWidget* AppTextScreen::makeDraftsCard() {
     card->content().addLayout(header);
     draftList_ = new DraftList(model_, app_.id, card);
     card->content().addWidget(draftList_);
-    card->hide();
     return card;
 }
 
@@ -251,8 +248,25 @@ void AppTextScreen::refreshState() {
     loading_->setVisible(!ready);
     errorCard_->setVisible(ready && model_.catalogError());
     errorText_->setText(QString::fromStdString(model_.catalogError().value_or("")));
-    coverage_->setVisible(ready && loaded);
-    choice_->setVisible(ready && !loaded && !model_.catalogError());
+    const bool choosing = ready && !loaded && !model_.catalogError();
+    const bool coverageNew = ready && loaded && !coverage_;
+    if (coverageNew) {
+        coverage_ = makeCoverage();
+        body_->insertWidget(body_->indexOf(errorCard_) + 1, coverage_);
+    }
+    if (choosing && !choice_) {
+        choice_ = makeProjectChoice();
+        body_->insertWidget(body_->count() - 1, choice_);
+    }
+    if (coverage_) coverage_->setVisible(ready && loaded);
+    if (choice_) choice_->setVisible(choosing);
+    if (coverage_) refreshSource();
+    if (choice_) refreshChoice();
+    // An overview worked out before the form existed shows now.
+    if (coverageNew) refreshOverview();
+}
+
+void AppTextScreen::refreshChoice() {
     const auto& suggested = model_.suggestedProject();
     found_->setVisible(suggested.has_value());
     useFound_->setVisible(suggested.has_value());
@@ -260,7 +274,6 @@ void AppTextScreen::refreshState() {
     if (suggested)
         found_->setText(
             tr("Found %1, which builds this app's bundle ID.").arg(appTextHomeRelative(*suggested)));
-    refreshSource();
 }
 
 void AppTextScreen::refreshSource() {
@@ -287,6 +300,7 @@ void AppTextScreen::refreshSource() {
 
 void AppTextScreen::refreshOverview() {
     const auto& overview = screen_->overview();
+    if (!coverage_) return;
     statsSlot_->setVisible(overview.has_value());
     // The old figures leave at once; deleted later, as a signal of theirs may be on the stack.
     if (stats_) {
@@ -320,6 +334,7 @@ void AppTextScreen::refreshOverview() {
 
 void AppTextScreen::refreshTiles() {
     const auto& overview = screen_->overview();
+    if (!coverage_) return;
     const size_t count = overview ? overview->tiles.size() : 0;
     while (tiles_.size() > count) {
         delete tiles_.back();
@@ -339,6 +354,12 @@ void AppTextScreen::refreshTiles() {
 void AppTextScreen::refreshDrafts() {
     const auto& rows = screen_->openRows();
     const bool shown = !rows.empty();
+    if (!coverage_ || (!shown && !draftsCard_)) return;
+    if (!draftsCard_) {
+        draftsCard_ = makeDraftsCard();
+        draftsCard_->hide();
+        draftsSlot_->layout()->addWidget(draftsCard_);
+    }
     const bool appearing = shown && !draftsCard_->isVisible();
     if (shown) {
         const std::string& language = *screen_->openLanguage();

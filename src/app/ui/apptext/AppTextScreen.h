@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QFileDialog;
 class QVariantAnimation;
+class QVBoxLayout;
 
 namespace lumo {
 
@@ -36,15 +37,14 @@ public:
     ActionButton& sourceButton() { return *sourceButton_; }
     QWidget& loadingRow() { return *loading_; }
     QWidget& errorCard() { return *errorCard_; }
-    QWidget& coverage() { return *coverage_; }
-    QWidget& projectChoice() { return *choice_; }
+    // Each none until first shown; the drafts card also until a language is first opened.
+    QWidget* coverage() { return coverage_; }
+    QWidget* projectChoice() { return choice_; }
+    QWidget* draftsCard() { return draftsCard_; }
+    DraftList* draftList() { return draftList_; }
     const std::vector<LanguageCoverageTile*>& tiles() const { return tiles_; }
-    QWidget& noLanguages() { return *noRows_; }
-    QWidget& draftsCard() { return *draftsCard_; }
-    DraftList& draftList() { return *draftList_; }
-    QWidget& writeProblems() { return *problems_; }
-    HardCodedText& hardCodedText() { return *hardCoded_; }
-    WorkSizeCard& workSizeCard() { return *workSize_; }
+    QWidget* noLanguages() { return noRows_; }
+    HardCodedText* hardCodedText() { return hardCoded_; }
     // None while no language needs an agent.
     AgentPrompt* agentPrompt() const { return prompt_; }
     // The open file chooser for the strings source, if any.
@@ -56,6 +56,7 @@ private:
     QWidget* makeDraftsCard();
     void refreshState();
     void refreshSource();
+    void refreshChoice();
     void refreshOverview();
     void refreshTiles();
     void refreshDrafts();
@@ -64,6 +65,7 @@ private:
     AppModel& model_;
     TrackedApp app_;
     AppTextScreenModel* screen_;
+    QVBoxLayout* body_ = nullptr;
     ActionButton* sourceButton_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* errorCard_ = nullptr;
@@ -81,6 +83,7 @@ private:
     AdaptiveGrid* tilesGrid_ = nullptr;
     std::vector<LanguageCoverageTile*> tiles_;
     ThemedLabel* noRows_ = nullptr;
+    QWidget* draftsSlot_ = nullptr;
     QWidget* draftsCard_ = nullptr;
     ThemedLabel* draftsTitle_ = nullptr;
     DraftList* draftList_ = nullptr;
