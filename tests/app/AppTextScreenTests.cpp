@@ -268,6 +268,36 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     EXPECT_FALSE(hints.copyButton().isVisibleTo(&hints)) << "no brief without a scan";
 }
 
+TEST_F(AppTextView, TheScreensStateKeepsOnlyTheNewestOverview) {
+    useCatalog();
+    draft("fr", {"Save"});
+    model().reloadApps();
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    AppTextScreenModel state(model());
+    int shown = 0;
+    QObject::connect(&state, &AppTextScreenModel::overviewChanged, [&] { ++shown; });
+    holdWorkers();
+    state.refresh();
+    model().setStringDrafts(
+        {{"fr", "Save", "Enregistrer", "Save", "claude"}, {"de", "Save", "Sichern", "Save", "claude"}});
+    state.refresh();
+    release();
+    settle();
+    EXPECT_EQ(shown, 1) << "the older result arrived late and was dropped";
+    ASSERT_TRUE(state.overview());
+    EXPECT_EQ(state.overview()->tiles.size(), 2u);
+
+    // A result for a state that is gone changes nothing.
+    auto gone = std::make_unique<AppTextScreenModel>(model());
+    holdWorkers();
+    gone->refresh();
+    gone.reset();
+    release();
+    settle();
+}
+
 TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
     const auto columns = DraftListDelegate::columns(900);
     EXPECT_EQ(columns[3].x + columns[3].width, 900) << "the last column takes what is left";
