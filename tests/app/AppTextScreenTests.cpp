@@ -254,8 +254,15 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     EXPECT_EQ(hints.copyButton().text(), "Copied");
     EXPECT_TRUE(QApplication::clipboard()->text().contains("Hello"));
 
-    model().acceptTextHint(check.examples.front());
+    // The group's rows are made when it opens; keeping a text in English moves it to the kept group.
+    hints.openGroup().setExpanded(true, false);
+    QPushButton* keep = nullptr;
+    for (auto* button : hints.openGroup().content().findChildren<QPushButton*>())
+        if (button->text() == "Keep in English") keep = button;
+    ASSERT_TRUE(keep);
+    QTest::mouseClick(keep, Qt::LeftButton);
     settle();
+    EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Home.swift:12");
     hints.set(check);
     EXPECT_EQ(hints.summary().text(), "No text found that skips translation. 1 kept in English on purpose.");
     EXPECT_FALSE(hints.copyButton().isVisibleTo(&hints));

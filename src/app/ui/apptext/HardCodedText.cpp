@@ -41,23 +41,54 @@ QWidget* hintExampleRow(const AppTextHints::Example& example, AppModel* keep, QW
     return row;
 }
 
-QWidget* hintExampleList(QWidget* parent) {
-    auto* list = new QWidget(parent);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(16, 0, 0, 0);
-    column->setSpacing(0);
-    return list;
-}
-
 } // namespace
+
+// The examples of one group, made into rows only when the group is open: a scan may list hundreds,
+// and the groups start closed.
+class HintExampleList : public QWidget {
+public:
+    explicit HintExampleList(QWidget* parent) : QWidget(parent) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    void setExamples(std::vector<AppTextHints::Example> examples, AppModel* keep) {
+        examples_ = std::move(examples);
+        keep_ = keep;
+        made_ = false;
+        if (isVisible()) makeRows();
+    }
+
+protected:
+    // Opening the group shows the list before it measures it, so the rows are there to measure.
+    void showEvent(QShowEvent* event) override {
+        if (!made_) makeRows();
+        QWidget::showEvent(event);
+    }
+
+private:
+    void makeRows() {
+        while (QLayoutItem* item = layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const AppTextHints::Example& example : examples_)
+            layout()->addWidget(hintExampleRow(example, keep_, this));
+        made_ = true;
+    }
+
+    std::vector<AppTextHints::Example> examples_;
+    AppModel* keep_ = nullptr;
+    bool made_ = false;
+};
 
 HardCodedText::HardCodedText(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),
       summary_(new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this)),
       copyRow_(new QWidget(this)),
       copy_(new ActionButton(tr("Copy brief for a coding agent"), ActionButton::Style::bordered, copyRow_)),
-      open_(new Disclosure({}, hintExampleList(this), this)),
-      kept_(new Disclosure({}, hintExampleList(this), this)) {
+      openList_(new HintExampleList(this)), keptList_(new HintExampleList(this)),
+      open_(new Disclosure({}, openList_, this)), kept_(new Disclosure({}, keptList_, this)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
@@ -90,20 +121,10 @@ void HardCodedText::set(const AppTextHints::Check& hints) {
     copyRow_->setVisible(hints.scanned && !split.open.empty());
     open_->label().setText(tr("May stay in English (%1)").arg(split.open.size()));
     open_->setVisible(!split.open.empty());
-    fill(open_->content(), split.open, &model_);
+    openList_->setExamples(split.open, &model_);
     kept_->label().setText(tr("Kept in English on purpose (%1)").arg(split.kept.size()));
     kept_->setVisible(!split.kept.empty());
-    fill(kept_->content(), split.kept, nullptr);
-}
-
-void HardCodedText::fill(QWidget& list, const std::vector<AppTextHints::Example>& examples, AppModel* keep) {
-    QLayout* column = list.layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const AppTextHints::Example& example : examples)
-        column->addWidget(hintExampleRow(example, keep, &list));
+    keptList_->setExamples(split.kept, nullptr);
 }
 
 void HardCodedText::copyBrief() {

@@ -9,6 +9,7 @@ namespace lumo {
 class ActionButton;
 class AppModel;
 class Disclosure;
+class HintExampleList;
 class ThemedLabel;
 
 // What the source check found of text that skips translation: a summary, a brief to copy for a
@@ -27,13 +28,14 @@ public:
 
 private:
     void copyBrief();
-    static void fill(QWidget& list, const std::vector<AppTextHints::Example>& examples, AppModel* keep);
 
     AppModel& model_;
     AppTextHints::Check hints_;
     ThemedLabel* summary_;
     QWidget* copyRow_;
     ActionButton* copy_;
+    HintExampleList* openList_;
+    HintExampleList* keptList_;
     Disclosure* open_;
     Disclosure* kept_;
 };
