@@ -33,6 +33,7 @@ TEST(AppTextFigures, StatsGroupOnlyTheTextCount) {
     EXPECT_EQ(none[0].value, LocaleData::groupedInteger(12000)) << "grouped after the user's locale";
     EXPECT_EQ(none[1].value, "0");
     EXPECT_EQ(none[1].label, "languages");
+    EXPECT_TRUE(none[1].showsZero && none[2].showsZero) << "the zeros show: the set keeps its shape";
     EXPECT_EQ(none[2].value, "0%");
     EXPECT_EQ(none[2].tone, Tone::none);
     EXPECT_EQ(none[3].tone, Tone::none);

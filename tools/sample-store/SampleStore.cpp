@@ -22,6 +22,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -74,6 +76,7 @@ std::string upper(std::string text) {
 struct Writer {
     LumoStore& store;
     double now;
+    std::filesystem::path folder; // beside the database: the app's own files
     std::mt19937 random{seed};
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -366,6 +369,34 @@ struct Writer {
         }
     }
 
+    // Chess's interface strings as a String Catalog: German nearly done, Japanese with texts to check
+    // in Xcode, the rest untranslated.
+    void stringCatalog() {
+        nlohmann::json strings = nlohmann::json::object();
+        const std::array<const char*, 12> labels{"Start",      "Pause",        "Settings",     "Increment",
+                                                 "New game",   "Time control", "Sound",        "Vibration",
+                                                 "Flip board", "Resume",       "Reset clocks", "Moves"};
+        for (int i = 0; i < 60; ++i) {
+            const std::string key = i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)]
+                                                                        : "Tip " + std::to_string(i);
+            nlohmann::json localizations = nlohmann::json::object();
+            if (i < 54)
+                localizations["de"] = {{"stringUnit", {{"state", "translated"}, {"value", key + " (de)"}}}};
+            if (i < 30)
+                localizations["ja"] = {
+                    {"stringUnit",
+                     {{"state", i < 20 ? "translated" : "needs_review"}, {"value", key + " (ja)"}}}};
+            strings[key] = localizations.empty() ? nlohmann::json::object()
+                                                 : nlohmann::json{{"localizations", localizations}};
+        }
+        const std::filesystem::path project = folder / "Chess Clock Pro";
+        std::filesystem::create_directories(project);
+        const std::filesystem::path file = project / "Localizable.xcstrings";
+        std::ofstream(file, std::ios::binary)
+            << nlohmann::json{{"sourceLanguage", "en"}, {"strings", strings}, {"version", "1.0"}}.dump(2);
+        store.setAppSetting(busiestApp, "stringCatalog", file.string(), now);
+    }
+
     CurrentPrice price(const std::string& territory, const std::string& currency, double amount) {
         CurrentPrice current;
         current.territory = territory;
@@ -436,6 +467,7 @@ struct Writer {
         purchaseTexts();
         screenshotWords();
         stringDrafts();
+        stringCatalog();
         prices();
         otherApps();
         agentActivity();
@@ -468,7 +500,7 @@ void writeSampleStore(const std::string& path, double now) {
     {
         const FixedClock clock(now);
         LumoStore store(path, clock);
-        Writer writer{store, now};
+        Writer writer{store, now, std::filesystem::absolute(path).parent_path()};
         store.transaction([&] { writer.write(); });
     }
     writeLanguagesOfTheLastRelease(path, now);

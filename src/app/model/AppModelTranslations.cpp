@@ -5,6 +5,7 @@
 // unchanged, and reports. The store work is finished for the app written into even when the owner
 // selected another app meanwhile; only the selected app's fields are left alone then.
 #include "app/model/AppModel.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppTextDraftSource.h"
@@ -147,13 +148,18 @@ QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
     for (const StringDraft& draft : stringDrafts_)
         if (draft.language == language) keys.push_back(draft.key);
     LumoStore* store = store_.get();
-    co_await workers_->run([store, &appID, &language, &keys] {
+    const std::optional<std::string> failure = co_await workers_->run([store, &appID, &language, &keys] {
         try {
             store->deleteStringDrafts(appID, language, keys);
-        } catch (const std::exception&) {
+            return std::optional<std::string>();
+        } catch (const std::exception& error) {
+            return std::optional<std::string>(error.what());
         }
     });
-    if (stillSelected(appID, generation)) co_await loadStringCatalog();
+    if (!stillSelected(appID, generation)) co_return;
+    // The drafts stay; saying so keeps a failed discard from passing for a done one.
+    if (failure) setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " + *failure);
+    co_await loadStringCatalog();
 }
 
 } // namespace lumo

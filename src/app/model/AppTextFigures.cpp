@@ -20,6 +20,9 @@ Tone AppTextFigures::averageTone(size_t rows, int64_t average) {
 std::vector<Stat> AppTextFigures::stats(size_t entries, const std::vector<int64_t>& percents, size_t drafts) {
     const int64_t average = averagePercent(percents);
     std::vector<Stat> tiles(4);
+    // A fixed set: its zeros show, so an app without languages still reads "0 languages".
+    for (Stat& tile : tiles)
+        tile.showsZero = true;
     tiles[0].value = LocaleData::groupedInteger(static_cast<int64_t>(entries));
     tiles[0].label = "texts in your app";
     tiles[1].value = std::to_string(percents.size());

@@ -3,6 +3,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "apptext/AppStrings.h"
+#include "store/StringDraft.h"
+#include "store/StringReviewIndex.h"
 
 namespace lumo {
 
@@ -44,11 +46,15 @@ QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uin
         Q_EMIT self->overviewChanged();
         co_return;
     }
-    AppTextOverview overview =
-        co_await model.workers().run([strings, rows = model.appTextRows(), drafts = model.stringDrafts(),
-                                      reviews = model.stringReviewIndex()] {
-            return AppTextOverview::make(*strings, rows, drafts, reviews);
-        });
+    // Copies held by the frame: the model's fields may change while the worker reads them. The
+    // lambda captures references only, as a temporary with owning captures inside co_await is
+    // destroyed twice by the compiler we build with.
+    const std::vector<std::string> rows = model.appTextRows();
+    const std::vector<StringDraft> drafts = model.stringDrafts();
+    const StringReviewIndex reviews = model.stringReviewIndex();
+    AppTextOverview overview = co_await model.workers().run([&strings, &rows, &drafts, &reviews] {
+        return AppTextOverview::make(*strings, rows, drafts, reviews);
+    });
     if (!self || self->generation_ != generation) co_return;
     self->overview_ = std::move(overview);
     Q_EMIT self->overviewChanged();

@@ -1,6 +1,6 @@
 #include "app/ui/StepScreens.h"
 
-#include "app/ui/StepPlaceholder.h"
+#include "app/ui/apptext/AppTextScreen.h"
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/overview/OverviewScreen.h"
@@ -45,9 +45,8 @@ QWidget* ship(Step, AppModel& model, const TrackedApp& app) {
     return new ShipScreen(model, app);
 }
 
-// The screens that come with their own issues start as placeholders that say what the step is for.
-QWidget* placeholder(Step step, AppModel&, const TrackedApp& app) {
-    return new StepPlaceholder(step, app);
+QWidget* appText(Step, AppModel& model, const TrackedApp& app) {
+    return new AppTextScreen(model, app);
 }
 
 // By the step's position in `Steps::all`.
@@ -56,7 +55,7 @@ constexpr std::array<Factory, Steps::all.size()> factories{
     mainLanguage, // english
     languages,    // languages
     screenshots,  // screenshots
-    placeholder,  // appText
+    appText,      // appText
     pricing,      // pricing
     ship,         // ship
     review,       // review

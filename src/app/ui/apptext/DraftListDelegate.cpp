@@ -1,0 +1,181 @@
+#include "app/ui/apptext/DraftListDelegate.h"
+
+#include "app/ui/apptext/DraftListModel.h"
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Theme.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+constexpr int draftTextLines = 2;
+constexpr int draftOpinionDot = 7;
+
+const DraftListEntry& draftEntryAt(const QModelIndex& index) {
+    return static_cast<const DraftListModel*>(index.model())->entry(index.row());
+}
+
+int draftLineHeight(TextStyle style) {
+    return QFontMetrics(Theme::font(style)).lineSpacing();
+}
+
+// The text wrapped into the box, at most `maxLines` lines, the last one cut with "…".
+void paintDraftText(QPainter& painter, const QRect& box, const QString& text, int maxLines) {
+    const QFontMetrics metrics(painter.font());
+    QTextLayout layout(text, painter.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int y = 0;
+    for (int shown = 0; shown < maxLines; ++shown) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(box.width());
+        const bool last = shown == maxLines - 1;
+        const int start = line.textStart();
+        if (last && start + line.textLength() < text.size()) {
+            const QString rest = text.mid(start).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
+                             metrics.elidedText(rest, Qt::ElideRight, box.width()));
+            break;
+        }
+        painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
+                         text.mid(start, line.textLength()).trimmed());
+        y += metrics.lineSpacing();
+    }
+    layout.endLayout();
+}
+
+void paintDraftOpinions(QPainter& painter, const QRect& box, const DraftListEntry& entry) {
+    const QFont callout = Theme::font(TextStyle::callout);
+    const QFontMetrics metrics(callout);
+    painter.setFont(callout);
+    if (entry.opinions.empty()) {
+        painter.setPen(Theme::color(ColorToken::faintText));
+        painter.drawText(QPoint(box.x(), box.y() + metrics.ascent()), QStringLiteral("—"));
+        return;
+    }
+    int x = box.x();
+    const int middle = box.y() + metrics.height() / 2;
+    for (const DraftListEntry::Opinion& opinion : entry.opinions) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(toneColor(opinion.tone, ColorToken::faintText)));
+        painter.drawEllipse(QRectF(x, middle - draftOpinionDot / 2.0, draftOpinionDot, draftOpinionDot));
+        x += draftOpinionDot + 5;
+        painter.setPen(Theme::color(toneTextColor(opinion.tone, ColorToken::secondaryText)));
+        painter.drawText(QPoint(x, box.y() + metrics.ascent()), opinion.text);
+        x += metrics.horizontalAdvance(opinion.text) + 10;
+    }
+    const QFont caption = Theme::font(TextStyle::caption);
+    const QFontMetrics captionMetrics(caption);
+    painter.setFont(caption);
+    painter.setPen(Theme::color(ColorToken::okay));
+    int y = box.y() + metrics.lineSpacing() + 1;
+    for (const QString& note : entry.notes) {
+        painter.drawText(QPoint(box.x(), y + captionMetrics.ascent()),
+                         captionMetrics.elidedText(note, Qt::ElideRight, box.width()));
+        y += captionMetrics.lineSpacing() + 1;
+    }
+}
+
+} // namespace
+
+std::array<DraftListDelegate::Column, 4> DraftListDelegate::columns(int width) {
+    constexpr std::array<double, 4> shares{0.27, 0.27, 0.24, 0.22};
+    const int spread = std::max(0, width - 3 * columnSpacing);
+    std::array<Column, 4> made{};
+    int x = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const int columnWidth =
+            i + 1 == made.size() ? std::max(0, width - x) : static_cast<int>(spread * shares[i]);
+        made[i] = {x, columnWidth};
+        x += columnWidth + columnSpacing;
+    }
+    return made;
+}
+
+int DraftListDelegate::rowHeight(const DraftListEntry& entry, int width) {
+    const auto shown = columns(width);
+    const bool wraps = entry.englishWidth > shown[0].width || entry.translationWidth > shown[1].width ||
+                       entry.meansWidth > shown[2].width || entry.english.contains(QLatin1Char('\n')) ||
+                       entry.translation.contains(QLatin1Char('\n'));
+    const int callout = draftLineHeight(TextStyle::callout);
+    const int texts = callout * (wraps ? draftTextLines : 1);
+    const int opinions =
+        callout + static_cast<int>(entry.notes.size()) * (draftLineHeight(TextStyle::caption) + 1);
+    return std::max(texts, opinions) + rowSpacing;
+}
+
+DraftListDelegate::DraftListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const DraftListEntry& entry = draftEntryAt(index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Theme::color(ColorToken::accentFill));
+        painter->drawRoundedRect(QRectF(option.rect), 4, 4);
+    }
+    const auto shown = columns(option.rect.width());
+    const auto box = [&](size_t column) {
+        return QRect(option.rect.x() + shown[column].x, option.rect.y() + rowSpacing / 2, shown[column].width,
+                     option.rect.height() - rowSpacing);
+    };
+    // Each cell keeps to its box, also when a measured width was a pixel or two short.
+    const auto text = [&](size_t column, const QString& shown, ColorToken color) {
+        painter->setClipRect(box(column));
+        painter->setPen(Theme::color(color));
+        paintDraftText(*painter, box(column), shown, draftTextLines);
+    };
+    painter->setFont(Theme::font(TextStyle::callout));
+    text(0, entry.english, ColorToken::text);
+    text(1, entry.translation, ColorToken::text);
+    text(2, entry.means, entry.faithful ? ColorToken::secondaryText : ColorToken::okay);
+    painter->setClipRect(box(3));
+    paintDraftOpinions(*painter, box(3), entry);
+    painter->restore();
+}
+
+QSize DraftListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    return {width, rowHeight(draftEntryAt(index), width)};
+}
+
+bool DraftListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
+    const DraftListEntry& entry = draftEntryAt(index);
+    const auto shown = columns(option.rect.width());
+    const int x = event->pos().x() - option.rect.x();
+    QString tip;
+    if (x < shown[1].x) {
+        tip = entry.english == entry.key ? entry.key : entry.english + QStringLiteral("\n\n") + entry.key;
+    } else if (x < shown[2].x) {
+        tip = entry.translation;
+    } else if (x < shown[3].x) {
+        tip = entry.means;
+    } else {
+        QStringList tips;
+        for (const auto& opinion : entry.opinions)
+            tips << opinion.text +
+                        (opinion.toolTip.isEmpty() ? QString() : QStringLiteral("\n") + opinion.toolTip);
+        tip = tips.join(QStringLiteral("\n\n"));
+    }
+    if (tip.isEmpty()) return false;
+    QToolTip::showText(event->globalPos(), plainText(tip), view);
+    return true;
+}
+
+} // namespace lumo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/model/AppTextOverview.h"
+
+#include <QAbstractButton>
+
+namespace lumo {
+
+// One language's tile: a ring of the translated share, the language and its most urgent open
+// count, and a chevron when it has drafts to open. Painted whole, so a grid of them is cheap.
+class LanguageCoverageTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit LanguageCoverageTile(QWidget* parent = nullptr);
+
+    void set(const AppTextTile& tile, bool open);
+    const AppTextTile& tile() const { return tile_; }
+    bool isOpen() const { return open_; }
+    bool hovering() const { return hovering_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void paintRing(QPainter& painter, const QRectF& box) const;
+
+    AppTextTile tile_;
+    QString status_;
+    bool open_ = false;
+    bool hovering_ = false;
+};
+
+} // namespace lumo
