@@ -8,13 +8,16 @@
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AdviceList.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
 #include "app/ui/overview/ImpactCard.h"
@@ -62,6 +65,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     QVBoxLayout* tilesLayout = nullptr;
     tiles_ = makePlace(tilesLayout);
     page->addWidget(tiles_);
+    adviceCard_ = new Card(this);
+    page->addWidget(adviceCard_);
 
     ranksRow_ = new QWidget(this);
     auto* ranks = new QHBoxLayout(ranksRow_);
@@ -83,8 +88,12 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     impactCard->content().addWidget(impactCard_);
     impactCardPlace_ = impactCard;
     page->addWidget(impactCardPlace_);
+    auto* audit = new Card(this);
+    auditCard_ = new AuditCard(model_, audit);
+    audit->content().addWidget(auditCard_);
     rivalsCard_ = new RivalsCard(model_, app_, this);
-    page->addWidget(rivalsCard_);
+    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
+    page->addWidget(auditAndRivals_);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -94,7 +103,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
         model_,
         {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact,
          Field::priceImpacts, Field::vendorNumber, Field::impactHistory, Field::impactLoading,
-         Field::salesStatus, Field::impactDaily, Field::releaseListings},
+         Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::derivedValues, Field::rivals,
+         Field::rivalError, Field::rivalShots},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -128,6 +138,8 @@ void OverviewScreen::refresh() {
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
+    adviceCard_->setVisible(tracked);
+    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice();
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
     const bool measured = cycle && cycle->lastRelease && app_.ascID;
@@ -137,7 +149,8 @@ void OverviewScreen::refresh() {
         impactCard_->refresh();
     const bool checked =
         std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
-    rivalsCard_->setVisible(checked);
+    auditAndRivals_->setVisible(checked);
+    if (checked && changed({Field::derivedValues})) auditCard_->refresh();
     if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
         rivalsCard_->refresh();
     changed_.clear();
@@ -226,7 +239,27 @@ QWidget* OverviewScreen::makeEmptyState() {
     intro->addWidget(text);
     layout->addLayout(intro);
     layout->addWidget(new AgentPrompt(model_, OverviewTexts::agentPrompt(app_), column));
+    howItWorksPlace_ = new QVBoxLayout;
+    howItWorksPlace_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(howItWorksPlace_);
     return column;
+}
+
+// The advice's words belong to the statuses and advice of the moment: the list is made anew with them.
+void OverviewScreen::refreshAdvice() {
+    delete adviceList_;
+    std::vector<const KeywordStatus*> statuses;
+    for (const KeywordStatus& status : model_.statuses())
+        statuses.push_back(&status);
+    auto* list = new AdviceList(model_, statuses, 3, adviceCard_);
+    connect(list, &AdviceList::selected, this, &OverviewScreen::chooseAdvice);
+    adviceList_ = list;
+    adviceCard_->content().addWidget(adviceList_);
+}
+
+// Which word was chosen does not matter: the languages step shows every word's detail.
+void OverviewScreen::chooseAdvice() {
+    if (model_.step() != Step::languages) model_.setStep(Step::languages);
 }
 
 void OverviewScreen::refreshTiles() {

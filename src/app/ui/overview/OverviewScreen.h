@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class AuditCard;
 class CycleTimeline;
 class GoLiveQuestion;
 class ImpactCard;
@@ -36,10 +37,15 @@ public:
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
     ImpactCard& impactCard() { return *impactCard_; }
     RivalsCard& rivalsCard() { return *rivalsCard_; }
+    AuditCard& auditCard() { return *auditCard_; }
+    // The card of the keyword advice, and its list (made anew when the statuses or advice change).
+    QWidget& adviceCard() { return *adviceCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
     QWidget& impactHeroPlace() { return *impactHeroPlace_; }
+    // Where the empty state's steps of the work cycle go, under the agent prompt.
+    QVBoxLayout& howItWorksPlace() { return *howItWorksPlace_; }
 
 private:
     void refresh();
@@ -48,6 +54,8 @@ private:
     void refreshTiles();
     void refreshRanks();
     void refreshImpactHero();
+    void refreshAdvice();
+    void chooseAdvice();
 
     QWidget* makeHeader();
     QWidget* makeConnectRow();
@@ -73,12 +81,17 @@ private:
     QVBoxLayout* releaseAgentPlace_ = nullptr;
     CycleTimeline* timeline_ = nullptr;
     QWidget* emptyState_ = nullptr;
+    QVBoxLayout* howItWorksPlace_ = nullptr;
+    Card* adviceCard_ = nullptr;
+    QWidget* adviceList_ = nullptr;
     QWidget* tiles_ = nullptr;
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
+    QWidget* auditAndRivals_ = nullptr;
+    AuditCard* auditCard_ = nullptr;
     RivalsCard* rivalsCard_ = nullptr;
 };
 
