@@ -118,12 +118,22 @@ QWidget* OverviewScreen::makePlace(QVBoxLayout*& layout) {
 }
 
 void OverviewScreen::refresh() {
+    using Field = AppModel::Field;
+    const auto changed = [this](std::initializer_list<Field> fields) {
+        return firstRefresh_ || std::ranges::any_of(fields, [this](Field f) { return changed_.contains(f); });
+    };
     const auto cycle = model_.selectedCycle();
     const double now = model_.schedule().now();
-    refreshHeader();
-    goLive_->setVisible(cycle && cycle->question);
-    if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
-    refreshConnectRow();
+    // The header's texts follow the cycle, and the pill's "today" the clock; a check starting or
+    // ending only enables or disables the button.
+    if (changed({Field::cycles}) || now - headerTextsAt_ >= headerTextsLifetime) refreshHeaderTexts(now);
+    checkNow_->setEnabled(
+        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
+    if (changed({Field::cycles})) {
+        goLive_->setVisible(cycle && cycle->question);
+        if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
+        refreshConnectRow();
+    }
     if (firstRefresh_ || changed_.contains(AppModel::Field::cycles)) refreshImpactHero();
     impactHeroPlace_->setVisible(cycle && cycle->lastRelease && app_.ascID && !impactHeroLayout_->isEmpty());
     // The update control is always shown once it is in its place.
@@ -131,15 +141,11 @@ void OverviewScreen::refresh() {
     const bool tracked = !model_.statuses().empty();
     emptyState_->setVisible(!tracked);
     ranksRow_->setVisible(tracked);
-    using Field = AppModel::Field;
-    const auto changed = [this](std::initializer_list<Field> fields) {
-        return firstRefresh_ || std::ranges::any_of(fields, [this](Field f) { return changed_.contains(f); });
-    };
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
     adviceCard_->setVisible(tracked);
-    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice();
+    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice(changed({Field::statuses}));
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
     const bool measured = cycle && cycle->lastRelease && app_.ascID;
@@ -184,16 +190,15 @@ QWidget* OverviewScreen::makeHeader() {
     return header_;
 }
 
-void OverviewScreen::refreshHeader() {
+void OverviewScreen::refreshHeaderTexts(double now) {
+    headerTextsAt_ = now;
     const auto cycle = model_.selectedCycle();
     header_->title().setText(QString::fromStdString(OverviewTexts::title(cycle)));
     header_->subtitle()->setText(cycle ? QString::fromStdString(cycle->summary) : QString());
     header_->subtitle()->setVisible(cycle && !cycle->summary.empty());
-    const auto pill = OverviewTexts::checkedPill(cycle, model_.schedule().now());
+    const auto pill = OverviewTexts::checkedPill(cycle, now);
     pill_->setVisible(pill.has_value());
     if (pill) pill_->set(QString::fromStdString(pill->text), pill->tone);
-    checkNow_->setEnabled(
-        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
 }
 
 QWidget* OverviewScreen::makeConnectRow() {
@@ -245,8 +250,11 @@ QWidget* OverviewScreen::makeEmptyState() {
     return column;
 }
 
-// The advice's words belong to the statuses and advice of the moment: the list is made anew with them.
-void OverviewScreen::refreshAdvice() {
+// The advice's words belong to the statuses and advice of the moment: the list is made anew when
+// they change (the other derived values arriving leave it be).
+void OverviewScreen::refreshAdvice(bool statusesChanged) {
+    if (!statusesChanged && adviceList_ && adviceShown_ == model_.advice()) return;
+    adviceShown_ = model_.advice();
     delete adviceList_;
     std::vector<const KeywordStatus*> statuses;
     for (const KeywordStatus& status : model_.statuses())

@@ -4,6 +4,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -49,12 +50,13 @@ public:
 
 private:
     void refresh();
-    void refreshHeader();
+    // Dates in the user's calendar cost a millisecond: worked out when the cycle changes, or a minute on.
+    void refreshHeaderTexts(double now);
     void refreshConnectRow();
     void refreshTiles();
     void refreshRanks();
     void refreshImpactHero();
-    void refreshAdvice();
+    void refreshAdvice(bool statusesChanged);
     void chooseAdvice();
 
     QWidget* makeHeader();
@@ -66,6 +68,8 @@ private:
     TrackedApp app_;
     std::set<AppModel::Field> changed_;
     bool firstRefresh_ = true;
+    static constexpr double headerTextsLifetime = 60;
+    double headerTextsAt_ = 0;
     ScreenHeader* header_ = nullptr;
     Pill* pill_ = nullptr;
     QPushButton* checkNow_ = nullptr;
@@ -84,6 +88,7 @@ private:
     QVBoxLayout* howItWorksPlace_ = nullptr;
     Card* adviceCard_ = nullptr;
     QWidget* adviceList_ = nullptr;
+    std::map<int64_t, KeywordAdvice> adviceShown_;
     QWidget* tiles_ = nullptr;
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;

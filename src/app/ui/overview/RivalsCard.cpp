@@ -144,6 +144,9 @@ void RivalsCard::refresh() {
 void RivalsCard::refreshSuggestions() {
     const auto shown = RivalsTable::suggestions(model_.rivalShots(), app_.storeID, model_.rivals());
     suggestions_->setVisible(!shown.empty() && model_.rivals().size() < Rivals::limit);
+    // New ranks leave the chips and their icons as they are.
+    if (shown == suggestionsShown_) return;
+    suggestionsShown_ = shown;
     while (QLayoutItem* item = suggestionChips_->takeAt(0)) {
         delete item->widget();
         delete item;
