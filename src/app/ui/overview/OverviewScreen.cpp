@@ -144,8 +144,8 @@ void OverviewScreen::refresh() {
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
-    adviceCard_->setVisible(tracked);
     if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice(changed({Field::statuses}));
+    adviceCard_->setVisible(tracked && adviceList_);
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
     const bool measured = cycle && cycle->lastRelease && app_.ascID;
@@ -251,10 +251,15 @@ QWidget* OverviewScreen::makeEmptyState() {
 }
 
 // The advice's words belong to the statuses and advice of the moment: the list is made anew when
-// they change (the other derived values arriving leave it be).
+// the workers have worked out the advice of new statuses, or the advice changed; until then the
+// list shown stays, so the card never empties in between.
 void OverviewScreen::refreshAdvice(bool statusesChanged) {
-    if (!statusesChanged && adviceList_ && adviceShown_ == model_.advice()) return;
-    adviceShown_ = model_.advice();
+    adviceStale_ = adviceStale_ || statusesChanged;
+    const auto& cache = model_.scoreCache();
+    if (!cache || !cache->advice) return;
+    if (!adviceStale_ && adviceList_ && adviceShown_ == *cache->advice) return;
+    adviceStale_ = false;
+    adviceShown_ = *cache->advice;
     delete adviceList_;
     std::vector<const KeywordStatus*> statuses;
     for (const KeywordStatus& status : model_.statuses())

@@ -89,6 +89,7 @@ private:
     Card* adviceCard_ = nullptr;
     QWidget* adviceList_ = nullptr;
     std::map<int64_t, KeywordAdvice> adviceShown_;
+    bool adviceStale_ = false;
     QWidget* tiles_ = nullptr;
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
