@@ -23,8 +23,8 @@ CountryAudit::Fix fixOf(const std::string& text, int64_t gain) {
 }
 
 TEST(AuditCardFigures, WeakestFirstWithEqualScoresByCodeAndScoreTones) {
-    AuditSummary audit{55, {auditOf("us", 70), auditOf("fr", 40), auditOf("de", 40), auditOf("jp", 39),
-                            auditOf("it", 69)}};
+    AuditSummary audit{
+        55, {auditOf("us", 70), auditOf("fr", 40), auditOf("de", 40), auditOf("jp", 39), auditOf("it", 69)}};
     const auto figures = AuditCardFigures::of(audit, std::nullopt);
     std::vector<std::string> codes;
     std::vector<Tone> tones;
@@ -38,7 +38,8 @@ TEST(AuditCardFigures, WeakestFirstWithEqualScoresByCodeAndScoreTones) {
     EXPECT_EQ(figures.withDrafts, std::nullopt) << "no drafts, no change";
     EXPECT_EQ(figures.countries[1].name, "Germany");
     EXPECT_EQ(figures.countries[1].tag, "DE");
-    EXPECT_EQ(figures.countries[1].figures, "rank 40 · covered 55 · beatable 60 · 12 keyword characters free");
+    EXPECT_EQ(figures.countries[1].figures,
+              "rank 40 · covered 55 · beatable 60 · 12 keyword characters free");
 }
 
 TEST(AuditCardFigures, DraftScoresColourTheirChangeAndAbsentWhenEqual) {
@@ -57,9 +58,10 @@ TEST(AuditCardFigures, DraftScoresColourTheirChangeAndAbsentWhenEqual) {
         const AuditSummary drafts{c.drafts, {auditOf("de", c.drafts)}};
         const auto figures = AuditCardFigures::of(audit, drafts);
         EXPECT_EQ(figures.withDrafts, c.change) << c.drafts;
-        const auto tile = c.change ? std::optional(AuditCardFigures::Change{
-                                         "→ " + std::to_string(c.drafts), c.change->color})
-                                   : std::nullopt;
+        const auto tile =
+            c.change
+                ? std::optional(AuditCardFigures::Change{"→ " + std::to_string(c.drafts), c.change->color})
+                : std::nullopt;
         EXPECT_EQ(figures.countries[0].withDrafts, tile) << c.drafts;
     }
     // A summary without a score shows no change whatever the drafts say.
@@ -96,8 +98,8 @@ TEST(AuditCardFigures, DetailCapsItsListsAndWordsItsLines) {
     for (int i = 0; i < 7; ++i)
         audit.fixes.push_back(fixOf("fix " + std::to_string(i), i == 1 ? 0 : 3 - i));
     for (int i = 0; i < 9; ++i)
-        audit.gaps.push_back({"term" + std::to_string(i), i == 0 ? std::optional<std::string>("cat") : std::nullopt,
-                              10 + i, 0});
+        audit.gaps.push_back({"term" + std::to_string(i),
+                              i == 0 ? std::optional<std::string>("cat") : std::nullopt, 10 + i, 0});
     const std::optional<int64_t> ranks[] = {10, 11, 50, 51, std::nullopt};
     for (const auto& rank : ranks)
         audit.outranked.push_back({"t", rank, 0, {"One", "Two"}});
@@ -115,7 +117,8 @@ TEST(AuditCardFigures, DetailCapsItsListsAndWordsItsLines) {
     EXPECT_EQ(country.gaps[0], "cat · 10");
     EXPECT_EQ(country.gaps[1], "term1 · 11");
     ASSERT_EQ(country.ahead.size(), 4u);
-    EXPECT_EQ(country.ahead[0], (AuditCardFigures::AheadLine{"t", "you're #10", ColorToken::goodText, "One, Two"}));
+    EXPECT_EQ(country.ahead[0],
+              (AuditCardFigures::AheadLine{"t", "you're #10", ColorToken::goodText, "One, Two"}));
     EXPECT_EQ(country.ahead[1].rankColor, ColorToken::okayText);
     EXPECT_EQ(country.ahead[2].rankColor, ColorToken::okayText);
     EXPECT_EQ(country.ahead[3].rankColor, ColorToken::badText);

@@ -8,8 +8,8 @@
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/overview/RivalsCard.h"
-#include "app/ui/table/SortableTable.h"
 #include "app/ui/overview/TrendChart.h"
+#include "app/ui/table/SortableTable.h"
 
 #include <QDateEdit>
 #include <QDateTime>

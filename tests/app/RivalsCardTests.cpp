@@ -4,18 +4,18 @@
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsCard.h"
-#include "fakes/FakeHTTPServer.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableSortProxy.h"
+#include "fakes/FakeHTTPServer.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <QPushButton>
 
 namespace lumo::testing {
 namespace {
@@ -108,7 +108,8 @@ TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {
     card->refresh();
     const auto chips = card->findChildren<RivalChip*>();
     ASSERT_EQ(chips.size(), 2) << "the app itself is no suggestion";
-    EXPECT_EQ(chips[0]->ratingsText(), QLocale().toString(12345) + " ratings") << "grouped as the user reads numbers";
+    EXPECT_EQ(chips[0]->ratingsText(), QLocale().toString(12345) + " ratings")
+        << "grouped as the user reads numbers";
     EXPECT_TRUE(QTest::qWaitFor([&] { return chips[0]->hasIcon(); }));
     EXPECT_TRUE(icons.waitForRequests(2));
     QCoreApplication::processEvents();

@@ -118,7 +118,8 @@ std::size_t AuditCardFigures::visibleCount(std::size_t countries, bool showAll) 
 
 std::optional<std::string> AuditCardFigures::showAllTitle(std::size_t countries, bool showAll) {
     if (countries <= uncutLimit) return std::nullopt;
-    return showAll ? "Show the 12 that need the most work" : "All " + std::to_string(countries) + " countries";
+    return showAll ? "Show the 12 that need the most work"
+                   : "All " + std::to_string(countries) + " countries";
 }
 
 const AuditCardFigures::Country* AuditCardFigures::shown(const std::vector<Country>& countries,

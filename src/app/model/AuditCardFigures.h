@@ -95,7 +95,8 @@ struct AuditCardFigures {
     // The link that cuts or uncuts the grid; none when the grid is never cut.
     static std::optional<std::string> showAllTitle(std::size_t countries, bool showAll);
     // The country whose detail shows: the one opened, else the weakest; none without countries.
-    static const Country* shown(const std::vector<Country>& countries, const std::optional<std::string>& open);
+    static const Country* shown(const std::vector<Country>& countries,
+                                const std::optional<std::string>& open);
 };
 
 } // namespace lumo

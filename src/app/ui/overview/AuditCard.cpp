@@ -23,7 +23,8 @@ AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
     column->addWidget(makeHeader());
     auto* explanation = new ThemedLabel(
         tr("How easy your app is to find in each country's App Store, weakest first. Under each score: Rank, "
-           "Covered and Beatable, each out of 100; click a country to see what to fix. A globe means that store "
+           "Covered and Beatable, each out of 100; click a country to see what to fix. A globe means that "
+           "store "
            "shows a listing in another language because yours doesn't exist there yet."),
         ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     explanation->setWordWrap(true);
@@ -47,16 +48,19 @@ QWidget* AuditCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header),
-                   0, Qt::AlignBaseline);
-    row->addWidget(new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header),
-                   0, Qt::AlignBaseline);
-    row->addWidget(new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
-                                  "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
-                                  "how beatable the apps above you are. Popular keywords count more. Green is "
-                                  "70+, amber 40–69, red under 40."),
-                               header),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header), 0,
+        Qt::AlignBaseline);
+    row->addWidget(
+        new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header),
+        0, Qt::AlignBaseline);
+    row->addWidget(
+        new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
+                       "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
+                       "how beatable the apps above you are. Popular keywords count more. Green is "
+                       "70+, amber 40–69, red under 40."),
+                    header),
+        0, Qt::AlignVCenter);
     row->addStretch(1);
     scoreGroup_ = new QWidget(header);
     auto* group = new QHBoxLayout(scoreGroup_);
@@ -67,11 +71,12 @@ QWidget* AuditCard::makeHeader() {
     score_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(TextStyle::callout, QFont::DemiBold),
                              scoreGroup_);
     group->addWidget(score_, 0, Qt::AlignVCenter);
-    group->addWidget(
-        new ThemedLabel(QStringLiteral("/ 100"), ColorToken::secondaryText, Theme::font(TextStyle::caption), scoreGroup_),
-        0, Qt::AlignVCenter);
+    group->addWidget(new ThemedLabel(QStringLiteral("/ 100"), ColorToken::secondaryText,
+                                     Theme::font(TextStyle::caption), scoreGroup_),
+                     0, Qt::AlignVCenter);
     row->addWidget(scoreGroup_, 0, Qt::AlignVCenter);
-    draftScore_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout, QFont::Medium), header);
+    draftScore_ = new ThemedLabel({}, ColorToken::secondaryText,
+                                  Theme::font(TextStyle::callout, QFont::Medium), header);
     row->addWidget(draftScore_, 0, Qt::AlignVCenter);
     return header;
 }

@@ -1,7 +1,6 @@
 #include "app/ui/overview/AuditDetail.h"
 
 #include "app/ui/components/Marks.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -58,8 +57,8 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
                                        Theme::font(TextStyle::body, QFont::DemiBold), this),
                        0, Qt::AlignVCenter);
     heading->addStretch(1);
-    auto* figures =
-        new ThemedLabel(auditText(country_.figures), ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    auto* figures = new ThemedLabel(auditText(country_.figures), ColorToken::secondaryText,
+                                    Theme::font(TextStyle::caption), this);
     figures->setElided(true);
     heading->addWidget(figures, 0, Qt::AlignVCenter);
     column->addLayout(heading);
@@ -83,8 +82,8 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
                                            Theme::font(TextStyle::callout, QFont::Medium), this),
                            0, Qt::AlignBaseline);
             row->addWidget(
-                new ThemedLabel(auditText(line.rank), line.rankColor, Theme::font(TextStyle::caption), this), 0,
-                Qt::AlignBaseline);
+                new ThemedLabel(auditText(line.rank), line.rankColor, Theme::font(TextStyle::caption), this),
+                0, Qt::AlignBaseline);
             auto* leaders = new ThemedLabel(auditText(line.leaders), ColorToken::secondaryText,
                                             Theme::font(TextStyle::callout), this);
             leaders->setElided(true);
@@ -97,7 +96,8 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
 void AuditDetail::addSectionLabel(const QString& title) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addSpacing(2);
-    column->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+    column->addWidget(
+        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
 }
 
 void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCardFigures::FixLine>& fixes) {
@@ -108,7 +108,8 @@ void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCar
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new AuditFixNumber(auditText(fix.number), this), 0, Qt::AlignTop);
-        auto* text = new ThemedLabel(auditText(fix.text), ColorToken::text, Theme::font(TextStyle::callout), this);
+        auto* text =
+            new ThemedLabel(auditText(fix.text), ColorToken::text, Theme::font(TextStyle::callout), this);
         text->setWordWrap(true);
         row->addWidget(text, 1, Qt::AlignTop);
         if (fix.gain) {

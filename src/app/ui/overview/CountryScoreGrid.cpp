@@ -25,8 +25,7 @@ constexpr int scoreTileValueWidth = 20;
 constexpr int scoreTileDot = 7;
 
 QFont scoreTileNumberFont() {
-    QFont font = Theme::tabularFont(22, QFont::Bold);
-    return font;
+    return Theme::tabularFont(22, QFont::Bold);
 }
 
 int scoreTileLineHeight(const QFont& font) {
@@ -51,7 +50,8 @@ CountryScoreGrid::CountryScoreGrid(QWidget* parent)
 
 CountryScoreGrid::~CountryScoreGrid() = default;
 
-void CountryScoreGrid::setTiles(std::vector<AuditCardFigures::Country> tiles, std::optional<std::string> selected) {
+void CountryScoreGrid::setTiles(std::vector<AuditCardFigures::Country> tiles,
+                                std::optional<std::string> selected) {
     const bool resized = tiles.size() != tiles_.size();
     tiles_ = std::move(tiles);
     selected_ = std::move(selected);
@@ -73,8 +73,8 @@ QRect CountryScoreGrid::tileRectAt(std::size_t index, int width) const {
     const auto columns = columns_->columnsFor(width);
     const int column = static_cast<int>(index % static_cast<std::size_t>(columns.count));
     const int row = static_cast<int>(index / static_cast<std::size_t>(columns.count));
-    return {column * (columns.width + scoreTileSpacing), row * (tileHeight() + scoreTileSpacing), columns.width,
-            tileHeight()};
+    return {column * (columns.width + scoreTileSpacing), row * (tileHeight() + scoreTileSpacing),
+            columns.width, tileHeight()};
 }
 
 QRect CountryScoreGrid::tileRect(std::size_t index) const {
@@ -163,7 +163,8 @@ void CountryScoreGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Country& tile, const QRect& box) const {
+void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Country& tile,
+                                 const QRect& box) const {
     const QRect inner = box.adjusted(scoreTileInset, scoreTileInset, -scoreTileInset, -scoreTileInset);
     int y = inner.top();
 
@@ -181,8 +182,9 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int nameWidth = std::max(0, inner.right() - nameLeft - (globe ? globe + scoreTileGap : 0));
     painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(QString::fromStdString(tile.name), Qt::ElideRight, nameWidth));
+    painter.drawText(
+        QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont).elidedText(QString::fromStdString(tile.name), Qt::ElideRight, nameWidth));
     if (globe)
         Symbols::paint(painter, QStringLiteral("globe"),
                        QRectF(inner.right() - globe + 1, y + (nameHeight - globe) / 2.0, globe, globe),
@@ -194,19 +196,20 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int scoreHeight = scoreTileLineHeight(numberFont);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(toneColor(tile.tone, ColorToken::faintText)));
-    painter.drawEllipse(QRectF(inner.left(), y + (scoreHeight - scoreTileDot) / 2.0, scoreTileDot, scoreTileDot));
+    painter.drawEllipse(
+        QRectF(inner.left(), y + (scoreHeight - scoreTileDot) / 2.0, scoreTileDot, scoreTileDot));
     const QString score = QString::number(tile.score);
     const int scoreLeft = inner.left() + scoreTileDot + scoreTileGap;
     painter.setFont(numberFont);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(scoreLeft, y, inner.right() - scoreLeft, scoreHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     score);
+    painter.drawText(QRect(scoreLeft, y, inner.right() - scoreLeft, scoreHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, score);
     if (tile.withDrafts) {
         const QFont changeFont = Theme::tabularFont(TextStyle::caption, QFont::DemiBold);
         const int changeLeft = scoreLeft + QFontMetrics(numberFont).horizontalAdvance(score) + scoreTileGap;
         // On the score's baseline, as the two read as one line.
-        const int baseline = y + (scoreHeight + QFontMetrics(numberFont).ascent() -
-                                  QFontMetrics(numberFont).descent()) / 2;
+        const int baseline =
+            y + (scoreHeight + QFontMetrics(numberFont).ascent() - QFontMetrics(numberFont).descent()) / 2;
         painter.setFont(changeFont);
         painter.setPen(Theme::color(tile.withDrafts->color));
         painter.drawText(QPoint(changeLeft, baseline), QString::fromStdString(tile.withDrafts->text));
@@ -220,8 +223,8 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     for (const auto& sub : tile.subScores) {
         painter.setFont(subFont);
         painter.setPen(Theme::color(ColorToken::secondaryText));
-        painter.drawText(QRect(inner.left(), y, scoreTileLabelWidth, subHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(sub.label));
+        painter.drawText(QRect(inner.left(), y, scoreTileLabelWidth, subHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(sub.label));
         const int barLeft = inner.left() + scoreTileLabelWidth + scoreTileGap;
         const int barWidth = std::max(0, inner.right() - scoreTileValueWidth - scoreTileGap - barLeft);
         const QRectF track(barLeft, y + (subHeight - 5) / 2.0, barWidth, 5);

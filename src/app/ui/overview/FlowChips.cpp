@@ -23,7 +23,8 @@ std::vector<QSize> FlowChips::chipSizes() const {
     const QFontMetrics metrics(Theme::font(TextStyle::caption));
     std::vector<QSize> sizes;
     for (const QString& item : items_)
-        sizes.emplace_back(metrics.horizontalAdvance(item) + 2 * flowChipPadX, metrics.height() + 2 * flowChipPadY);
+        sizes.emplace_back(metrics.horizontalAdvance(item) + 2 * flowChipPadX,
+                           metrics.height() + 2 * flowChipPadY);
     return sizes;
 }
 

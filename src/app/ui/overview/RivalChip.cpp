@@ -44,7 +44,8 @@ QSize RivalChip::sizeHint() const {
     const QFontMetrics ratings(rivalChipRatingsFont());
     const int text = std::max(name.horizontalAdvance(name_), ratings.horizontalAdvance(ratings_));
     const int height = std::max(rivalChipIcon, name.height() + ratings.height());
-    return QSize(rivalChipIcon + rivalChipGap + text + rivalChipGap + rivalChipPlus, height).grownBy(rivalChipMargins);
+    return QSize(rivalChipIcon + rivalChipGap + text + rivalChipGap + rivalChipPlus, height)
+        .grownBy(rivalChipMargins);
 }
 
 void RivalChip::paintEvent(QPaintEvent*) {
@@ -61,7 +62,8 @@ void RivalChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(frame, 8, 8);
 
     const QRect inner = rect().marginsRemoved(rivalChipMargins);
-    const QRectF icon(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0, rivalChipIcon, rivalChipIcon);
+    const QRectF icon(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0, rivalChipIcon,
+                      rivalChipIcon);
     AppIcon::paint(painter, icon, icon_, name_);
 
     const QFontMetrics name(rivalChipNameFont());
@@ -78,8 +80,8 @@ void RivalChip::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(textLeft, top + name.height(), textWidth, ratings.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, ratings_);
     Symbols::paint(painter, QStringLiteral("plus.circle.fill"),
-                   QRectF(inner.right() - rivalChipPlus + 1, inner.top() + (inner.height() - rivalChipPlus) / 2.0,
-                          rivalChipPlus, rivalChipPlus),
+                   QRectF(inner.right() - rivalChipPlus + 1,
+                          inner.top() + (inner.height() - rivalChipPlus) / 2.0, rivalChipPlus, rivalChipPlus),
                    Theme::color(ColorToken::accent));
 }
 
