@@ -105,10 +105,13 @@ struct StepsWindow {
         });
     }
 
+    // Also deletes what was handed to deleteLater (a replaced step's screen), as the window's event
+    // loop does; without a running loop those would pile up and every change would reach them too.
     void settle() {
         int quiet = 0;
         while (quiet < 3) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             quiet = model->workers().inFlight() > 0 ? 0 : quiet + 1;
         }
     }

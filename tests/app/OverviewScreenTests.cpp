@@ -7,7 +7,9 @@
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/overview/RivalsCard.h"
 #include "app/ui/overview/TrendChart.h"
+#include "app/ui/table/SortableTable.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -53,6 +55,18 @@ TEST_F(OverviewScreenTest, CheckNowNeedsAStoreIDKeywordsAndNoRunningCheck) {
     TrackedApp withoutID = withID;
     withoutID.storeID.reset();
     EXPECT_FALSE(OverviewScreen(model(), withoutID).checkNowButton().isEnabled());
+}
+
+TEST_F(OverviewScreenTest, WatchingARivalReachesTheRivalsCardWithoutTheScreenBeingMadeAgain) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    auto screen = showOverview(app);
+    settle();
+    EXPECT_EQ(screen->rivalsCard().table(), nullptr);
+    model().setRivals({{111, "Rival One"}});
+    QCoreApplication::processEvents();
+    ASSERT_NE(screen->rivalsCard().table(), nullptr);
+    EXPECT_EQ(screen->rivalsCard().table()->model()->columnCount(), 4);
 }
 
 TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {

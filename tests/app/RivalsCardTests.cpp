@@ -1,12 +1,21 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/components/AppIcon.h"
+#include "app/ui/components/ImageLoader.h"
+#include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsCard.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableSortProxy.h"
+#include "fakes/FakeHTTPServer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTest>
+#include <QThread>
 
 namespace lumo::testing {
 namespace {
@@ -59,6 +68,55 @@ TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefre
     EXPECT_EQ(card->table()->sortBinding().get(), (TableSort{"you", false}));
     const QModelIndex first = card->table()->model()->index(0, 2);
     EXPECT_EQ(first.data(SortableTableModel::cellRole).value<TableCell>().text, "#1");
+}
+
+TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    FakeHTTPServer icons;
+    icons.on("GET", "/one.png", FakeResponse{200, {{"Content-Type", "image/png"}}, png.toStdString()});
+    // Icon addresses are https only; the fetch hands their paths to the loopback server.
+    std::atomic<bool> onGUIThread{false};
+    IconCache& cache = IconCache::shared();
+    cache.clear();
+    cache.setFetch([&](const std::string& url) {
+        onGUIThread = onGUIThread || QThread::currentThread() == qApp->thread();
+        ImageLoader::Limits limits;
+        limits.loopbackHTTP = true;
+        return ImageLoader::download(icons.baseURL() + url.substr(url.find('/', 8)), limits);
+    });
+
+    TrackedApp app = addApp("a", "Alpha");
+    app.storeID = 1;
+    server->saveApp(app);
+    addKeyword("a", "us", "alpha term", {9});
+    auto card = showCard(app);
+    const auto shot = [](int64_t id, const std::string& name, int64_t ratings, const std::string& icon) {
+        StoreApp shot;
+        shot.id = id;
+        shot.name = name;
+        shot.ratings = ratings;
+        shot.iconURL = "https://icons.example.com/" + icon;
+        return shot;
+    };
+    model().setRivalShots({shot(1, "Alpha", 10, "one.png"), shot(2, "Beta", 12345, "one.png"),
+                           shot(3, "Gamma", 7, "missing.png")});
+    card->refresh();
+    const auto chips = card->findChildren<RivalChip*>();
+    ASSERT_EQ(chips.size(), 2) << "the app itself is no suggestion";
+    EXPECT_EQ(chips[0]->ratingsText(), QLocale().toString(12345) + " ratings")
+        << "grouped as the user reads numbers";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chips[0]->hasIcon(); }));
+    EXPECT_TRUE(icons.waitForRequests(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chips[1]->hasIcon()) << "a missing icon keeps the plain square";
+    EXPECT_FALSE(onGUIThread.load());
+    cache.setFetch([](const std::string&) { return std::nullopt; });
+    cache.clear();
 }
 
 } // namespace

@@ -454,6 +454,8 @@ struct Writer {
         smallKeywords("sleep", {"us"}, {"white noise", "sleep sounds"}, 1);
         app("recipes", "Recipe Box", 1'450'000'005, "6440000005", {"us", "fr", "it"}, now - 300 * day);
         smallKeywords("recipes", {"us", "fr", "it"}, {"recipe box", "meal planner", "cookbook"}, 20);
+        // Added yesterday: no keywords, checks, releases or sales yet.
+        app("plants", "Plant Pal", 1'450'000'006, "6440000006", {"us", "de"}, now - day);
     }
 
     void write() {

@@ -567,6 +567,7 @@ public:
     const std::map<std::string, int64_t>& previousScores();
     const std::vector<Proposal>& previewDrafts();
     const std::optional<AuditSummary>& draftAudit();
+    const AuditCardFigures& auditCard();
     std::vector<Review> reviewsForSubject(const std::string& subject) const;
     // The upload plans of `uploadPlan` with the current price plans and of `effectiveShotPlan`,
     // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its

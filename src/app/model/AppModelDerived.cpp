@@ -52,6 +52,10 @@ const std::optional<AuditSummary>& AppModel::draftAudit() {
     return keptOrEmpty(scoreCache_, &ScoreCache::draftAudit);
 }
 
+const AuditCardFigures& AppModel::auditCard() {
+    return keptOrEmpty(scoreCache_, &ScoreCache::auditCard);
+}
+
 std::vector<Review> AppModel::reviewsForSubject(const std::string& subject) const {
     return DerivedValues::reviewsForSubject(reviews_, subject);
 }

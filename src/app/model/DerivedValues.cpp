@@ -124,6 +124,7 @@ ScoreCache DerivedValues::all(const ScoreInputs& inputs) {
     cache.previousScores = previousScores(inputs);
     cache.previewDrafts = previewDrafts(inputs.proposals, inputs.reviews);
     cache.draftAudit = draftAudit(inputs, *cache.previewDrafts);
+    cache.auditCard = AuditCardFigures::of(*cache.audit, *cache.draftAudit);
     return cache;
 }
 

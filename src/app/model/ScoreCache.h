@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/AuditCardFigures.h"
 #include "app/model/BoardRow.h"
 #include "research/AuditSummary.h"
 #include "research/KeywordAdvice.h"
@@ -23,6 +24,8 @@ struct ScoreCache {
     // Outer absent: not computed yet; inner absent: computed, and there is no draft audit.
     std::optional<std::optional<AuditSummary>> draftAudit;
     std::optional<std::vector<Proposal>> previewDrafts;
+    // What the country audit card shows of `audit` and `draftAudit`.
+    std::optional<AuditCardFigures> auditCard;
 };
 
 } // namespace lumo

@@ -8,13 +8,16 @@
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AdviceList.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
 #include "app/ui/overview/ImpactCard.h"
@@ -62,6 +65,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     QVBoxLayout* tilesLayout = nullptr;
     tiles_ = makePlace(tilesLayout);
     page->addWidget(tiles_);
+    adviceCard_ = new Card(this);
+    page->addWidget(adviceCard_);
 
     ranksRow_ = new QWidget(this);
     auto* ranks = new QHBoxLayout(ranksRow_);
@@ -83,8 +88,12 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     impactCard->content().addWidget(impactCard_);
     impactCardPlace_ = impactCard;
     page->addWidget(impactCardPlace_);
+    auto* audit = new Card(this);
+    auditCard_ = new AuditCard(model_, audit);
+    audit->content().addWidget(auditCard_);
     rivalsCard_ = new RivalsCard(model_, app_, this);
-    page->addWidget(rivalsCard_);
+    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
+    page->addWidget(auditAndRivals_);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -94,7 +103,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
         model_,
         {Field::statuses, Field::trend, Field::checking, Field::cycles, Field::visibility, Field::impact,
          Field::priceImpacts, Field::vendorNumber, Field::impactHistory, Field::impactLoading,
-         Field::salesStatus, Field::impactDaily, Field::releaseListings},
+         Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::derivedValues, Field::rivals,
+         Field::rivalError, Field::rivalShots},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -108,12 +118,22 @@ QWidget* OverviewScreen::makePlace(QVBoxLayout*& layout) {
 }
 
 void OverviewScreen::refresh() {
+    using Field = AppModel::Field;
+    const auto changed = [this](std::initializer_list<Field> fields) {
+        return firstRefresh_ || std::ranges::any_of(fields, [this](Field f) { return changed_.contains(f); });
+    };
     const auto cycle = model_.selectedCycle();
     const double now = model_.schedule().now();
-    refreshHeader();
-    goLive_->setVisible(cycle && cycle->question);
-    if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
-    refreshConnectRow();
+    // The header's texts follow the cycle, and the pill's "today" the clock; a check starting or
+    // ending only enables or disables the button.
+    if (changed({Field::cycles}) || now - headerTextsAt_ >= headerTextsLifetime) refreshHeaderTexts(now);
+    checkNow_->setEnabled(
+        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
+    if (changed({Field::cycles})) {
+        goLive_->setVisible(cycle && cycle->question);
+        if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
+        refreshConnectRow();
+    }
     if (firstRefresh_ || changed_.contains(AppModel::Field::cycles)) refreshImpactHero();
     impactHeroPlace_->setVisible(cycle && cycle->lastRelease && app_.ascID && !impactHeroLayout_->isEmpty());
     // The update control is always shown once it is in its place.
@@ -121,13 +141,11 @@ void OverviewScreen::refresh() {
     const bool tracked = !model_.statuses().empty();
     emptyState_->setVisible(!tracked);
     ranksRow_->setVisible(tracked);
-    using Field = AppModel::Field;
-    const auto changed = [this](std::initializer_list<Field> fields) {
-        return firstRefresh_ || std::ranges::any_of(fields, [this](Field f) { return changed_.contains(f); });
-    };
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
+    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice(changed({Field::statuses}));
+    adviceCard_->setVisible(tracked && adviceList_);
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
     const bool measured = cycle && cycle->lastRelease && app_.ascID;
@@ -137,7 +155,8 @@ void OverviewScreen::refresh() {
         impactCard_->refresh();
     const bool checked =
         std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
-    rivalsCard_->setVisible(checked);
+    auditAndRivals_->setVisible(checked);
+    if (checked && changed({Field::derivedValues})) auditCard_->refresh();
     if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
         rivalsCard_->refresh();
     changed_.clear();
@@ -171,16 +190,15 @@ QWidget* OverviewScreen::makeHeader() {
     return header_;
 }
 
-void OverviewScreen::refreshHeader() {
+void OverviewScreen::refreshHeaderTexts(double now) {
+    headerTextsAt_ = now;
     const auto cycle = model_.selectedCycle();
     header_->title().setText(QString::fromStdString(OverviewTexts::title(cycle)));
     header_->subtitle()->setText(cycle ? QString::fromStdString(cycle->summary) : QString());
     header_->subtitle()->setVisible(cycle && !cycle->summary.empty());
-    const auto pill = OverviewTexts::checkedPill(cycle, model_.schedule().now());
+    const auto pill = OverviewTexts::checkedPill(cycle, now);
     pill_->setVisible(pill.has_value());
     if (pill) pill_->set(QString::fromStdString(pill->text), pill->tone);
-    checkNow_->setEnabled(
-        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
 }
 
 QWidget* OverviewScreen::makeConnectRow() {
@@ -226,7 +244,35 @@ QWidget* OverviewScreen::makeEmptyState() {
     intro->addWidget(text);
     layout->addLayout(intro);
     layout->addWidget(new AgentPrompt(model_, OverviewTexts::agentPrompt(app_), column));
+    howItWorksPlace_ = new QVBoxLayout;
+    howItWorksPlace_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(howItWorksPlace_);
     return column;
+}
+
+// The advice's words belong to the statuses and advice of the moment: the list is made anew when
+// the workers have worked out the advice of new statuses, or the advice changed; until then the
+// list shown stays, so the card never empties in between.
+void OverviewScreen::refreshAdvice(bool statusesChanged) {
+    adviceStale_ = adviceStale_ || statusesChanged;
+    const auto& cache = model_.scoreCache();
+    if (!cache || !cache->advice) return;
+    if (!adviceStale_ && adviceList_ && adviceShown_ == *cache->advice) return;
+    adviceStale_ = false;
+    adviceShown_ = *cache->advice;
+    delete adviceList_;
+    std::vector<const KeywordStatus*> statuses;
+    for (const KeywordStatus& status : model_.statuses())
+        statuses.push_back(&status);
+    auto* list = new AdviceList(model_, statuses, 3, adviceCard_);
+    connect(list, &AdviceList::selected, this, &OverviewScreen::chooseAdvice);
+    adviceList_ = list;
+    adviceCard_->content().addWidget(adviceList_);
+}
+
+// Which word was chosen does not matter: the languages step shows every word's detail.
+void OverviewScreen::chooseAdvice() {
+    if (model_.step() != Step::languages) model_.setStep(Step::languages);
 }
 
 void OverviewScreen::refreshTiles() {

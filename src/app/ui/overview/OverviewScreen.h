@@ -4,6 +4,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class AuditCard;
 class CycleTimeline;
 class GoLiveQuestion;
 class ImpactCard;
@@ -36,18 +38,26 @@ public:
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
     ImpactCard& impactCard() { return *impactCard_; }
     RivalsCard& rivalsCard() { return *rivalsCard_; }
+    AuditCard& auditCard() { return *auditCard_; }
+    // The card of the keyword advice, and its list (made anew when the statuses or advice change).
+    QWidget& adviceCard() { return *adviceCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
     QWidget& impactHeroPlace() { return *impactHeroPlace_; }
+    // Where the empty state's steps of the work cycle go, under the agent prompt.
+    QVBoxLayout& howItWorksPlace() { return *howItWorksPlace_; }
 
 private:
     void refresh();
-    void refreshHeader();
+    // Dates in the user's calendar cost a millisecond: worked out when the cycle changes, or a minute on.
+    void refreshHeaderTexts(double now);
     void refreshConnectRow();
     void refreshTiles();
     void refreshRanks();
     void refreshImpactHero();
+    void refreshAdvice(bool statusesChanged);
+    void chooseAdvice();
 
     QWidget* makeHeader();
     QWidget* makeConnectRow();
@@ -58,6 +68,8 @@ private:
     TrackedApp app_;
     std::set<AppModel::Field> changed_;
     bool firstRefresh_ = true;
+    static constexpr double headerTextsLifetime = 60;
+    double headerTextsAt_ = 0;
     ScreenHeader* header_ = nullptr;
     Pill* pill_ = nullptr;
     QPushButton* checkNow_ = nullptr;
@@ -73,12 +85,19 @@ private:
     QVBoxLayout* releaseAgentPlace_ = nullptr;
     CycleTimeline* timeline_ = nullptr;
     QWidget* emptyState_ = nullptr;
+    QVBoxLayout* howItWorksPlace_ = nullptr;
+    Card* adviceCard_ = nullptr;
+    QWidget* adviceList_ = nullptr;
+    std::map<int64_t, KeywordAdvice> adviceShown_;
+    bool adviceStale_ = false;
     QWidget* tiles_ = nullptr;
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
+    QWidget* auditAndRivals_ = nullptr;
+    AuditCard* auditCard_ = nullptr;
     RivalsCard* rivalsCard_ = nullptr;
 };
 

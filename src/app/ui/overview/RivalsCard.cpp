@@ -4,16 +4,15 @@
 #include "app/model/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsTableModel.h"
 #include "app/ui/table/SortableTable.h"
 #include "research/Rivals.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
@@ -145,19 +144,16 @@ void RivalsCard::refresh() {
 void RivalsCard::refreshSuggestions() {
     const auto shown = RivalsTable::suggestions(model_.rivalShots(), app_.storeID, model_.rivals());
     suggestions_->setVisible(!shown.empty() && model_.rivals().size() < Rivals::limit);
+    // New ranks leave the chips and their icons as they are.
+    if (shown == suggestionsShown_) return;
+    suggestionsShown_ = shown;
     while (QLayoutItem* item = suggestionChips_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QLocale locale;
     for (const StoreApp& app : shown) {
-        auto* chip =
-            new ActionButton(QStringLiteral("%1 · %2 ratings  +")
-                                 .arg(QString::fromStdString(app.name), locale.toString(app.ratings)),
-                             ActionButton::Style::bordered, suggestionChips_->parentWidget());
-        chip->setToolTip(plainText(tr("Watch %1: every check records its rank next to yours")
-                                       .arg(QString::fromStdString(app.name))));
-        connect(chip, &QPushButton::clicked, this,
+        auto* chip = new RivalChip(app, suggestionChips_->parentWidget());
+        connect(chip, &QAbstractButton::clicked, this,
                 [model = &model_, id = app.id] { rivalsCardWatch(model, id, nullptr); });
         suggestionChips_->addWidget(chip);
     }

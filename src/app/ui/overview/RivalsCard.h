@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Surfaces.h"
 #include "research/Rival.h"
+#include "research/StoreApp.h"
 #include "store/TrackedApp.h"
 
 #include <memory>
@@ -60,6 +61,7 @@ private:
     SortableTable* table_ = nullptr;
     SortReset* reset_ = nullptr;
     std::vector<Rival> tableRivals_;
+    std::vector<StoreApp> suggestionsShown_;
     QWidget* footer_ = nullptr;
     QPushButton* showAll_ = nullptr;
     ThemedLabel* error_ = nullptr;

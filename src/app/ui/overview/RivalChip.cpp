@@ -1,0 +1,88 @@
+#include "app/ui/overview/RivalChip.h"
+
+#include "app/ui/components/PlainText.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace lumo {
+
+namespace {
+
+constexpr int rivalChipIcon = 22;
+constexpr int rivalChipGap = 7;
+constexpr int rivalChipPlus = 16;
+constexpr QMargins rivalChipMargins{5, 5, 9, 5};
+
+QFont rivalChipNameFont() {
+    return Theme::font(TextStyle::callout, QFont::Medium);
+}
+
+QFont rivalChipRatingsFont() {
+    return Theme::font(TextStyle::caption2);
+}
+
+} // namespace
+
+RivalChip::RivalChip(const StoreApp& app, QWidget* parent)
+    : QAbstractButton(parent), name_(QString::fromStdString(app.name)),
+      ratings_(tr("%1 ratings").arg(QLocale().toString(static_cast<qlonglong>(app.ratings)))) {
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(plainText(tr("Watch %1: every check records its rank next to yours").arg(name_)));
+    setAccessibleName(name_);
+    // The cache downloads and decodes on its workers; the chip only paints what it hands back.
+    IconCache::shared().icon(app.iconURL, this, [this](std::optional<IconCache::Icon> icon) {
+        icon_ = std::move(icon);
+        update();
+    });
+}
+
+QSize RivalChip::sizeHint() const {
+    const QFontMetrics name(rivalChipNameFont());
+    const QFontMetrics ratings(rivalChipRatingsFont());
+    const int text = std::max(name.horizontalAdvance(name_), ratings.horizontalAdvance(ratings_));
+    const int height = std::max(rivalChipIcon, name.height() + ratings.height());
+    return QSize(rivalChipIcon + rivalChipGap + text + rivalChipGap + rivalChipPlus, height)
+        .grownBy(rivalChipMargins);
+}
+
+void RivalChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (underMouse() || isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(isDown() ? ColorToken::accentFill : ColorToken::subtleFill));
+        painter.drawRoundedRect(frame, 8, 8);
+    }
+    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, 8, 8);
+
+    const QRect inner = rect().marginsRemoved(rivalChipMargins);
+    const QRectF icon(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0, rivalChipIcon,
+                      rivalChipIcon);
+    AppIcon::paint(painter, icon, icon_, name_);
+
+    const QFontMetrics name(rivalChipNameFont());
+    const QFontMetrics ratings(rivalChipRatingsFont());
+    const int textLeft = inner.left() + rivalChipIcon + rivalChipGap;
+    const int textWidth = inner.right() - rivalChipPlus - rivalChipGap - textLeft;
+    const int top = inner.top() + (inner.height() - name.height() - ratings.height()) / 2;
+    painter.setFont(rivalChipNameFont());
+    painter.setPen(Theme::color(ColorToken::text));
+    painter.drawText(QRect(textLeft, top, textWidth, name.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     name.elidedText(name_, Qt::ElideRight, textWidth));
+    painter.setFont(rivalChipRatingsFont());
+    painter.setPen(Theme::color(ColorToken::secondaryText));
+    painter.drawText(QRect(textLeft, top + name.height(), textWidth, ratings.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, ratings_);
+    Symbols::paint(painter, QStringLiteral("plus.circle.fill"),
+                   QRectF(inner.right() - rivalChipPlus + 1,
+                          inner.top() + (inner.height() - rivalChipPlus) / 2.0, rivalChipPlus, rivalChipPlus),
+                   Theme::color(ColorToken::accent));
+}
+
+} // namespace lumo

@@ -1,0 +1,125 @@
+#include "ModelFixture.h"
+#include "app/model/AppModel.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AdviceList.h"
+#include "app/ui/overview/AuditCard.h"
+#include "app/ui/overview/AuditDetail.h"
+#include "app/ui/overview/CountryScoreGrid.h"
+#include "app/ui/overview/OverviewScreen.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace lumo::testing {
+namespace {
+
+class AuditCardTest : public ModelFixture {
+protected:
+    void startModel() {
+        makeModel();
+        model().start();
+        settle();
+    }
+
+    // An audit of `count` countries scored 10, 11, 12, … in code order aa, ab, ac, …
+    void fillAudit(std::size_t count, int64_t firstScore = 10) {
+        AuditSummary audit;
+        audit.score = 50;
+        for (std::size_t i = 0; i < count; ++i) {
+            CountryAudit country;
+            country.country = std::string{"a"} + static_cast<char>('a' + i);
+            country.score = firstScore + static_cast<int64_t>(i);
+            audit.countries.push_back(country);
+        }
+        ScoreCache& cache = model().scoreCacheForFilling();
+        cache.audit = audit;
+        cache.draftAudit = std::optional<AuditSummary>();
+        cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
+    }
+
+    static std::vector<std::string> tileCodes(AuditCard& card) {
+        std::vector<std::string> codes;
+        for (const auto& tile : card.grid().tiles())
+            codes.push_back(tile.code);
+        return codes;
+    }
+};
+
+TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
+    startModel();
+    fillAudit(17);
+    AuditCard card(model());
+    card.resize(800, 1200);
+    card.refresh();
+    EXPECT_EQ(card.grid().tiles().size(), 12u);
+    EXPECT_EQ(card.showAllLink().text(), "All 17 countries");
+    ASSERT_NE(card.detail(), nullptr);
+    EXPECT_EQ(card.detail()->country().code, "aa") << "the weakest shows with nothing clicked";
+    EXPECT_EQ(card.grid().selected(), "aa");
+
+    card.showAllLink().click();
+    EXPECT_EQ(card.grid().tiles().size(), 17u);
+    EXPECT_EQ(card.showAllLink().text(), "Show the 12 that need the most work");
+    card.show();
+    QTest::mouseClick(&card.grid(), Qt::LeftButton, {}, card.grid().tileRect(14).center());
+    EXPECT_EQ(card.detail()->country().code, "ao");
+    EXPECT_EQ(card.grid().selected(), "ao");
+
+    // A new audit keeps what the owner opened and asked for.
+    fillAudit(17, 20);
+    card.refresh();
+    EXPECT_EQ(card.grid().tiles().size(), 17u);
+    EXPECT_EQ(card.detail()->country().code, "ao");
+    EXPECT_EQ(card.detail()->country().score, 34);
+
+    // Cut back to 12: the 15th stays in the detail with no visible tile selected.
+    card.showAllLink().click();
+    EXPECT_EQ(card.grid().tiles().size(), 12u);
+    EXPECT_EQ(card.detail()->country().code, "ao");
+    const auto codes = tileCodes(card);
+    EXPECT_EQ(std::ranges::find(codes, "ao"), codes.end());
+
+    // An audit without that country shows the weakest again; without countries, no detail.
+    fillAudit(3);
+    card.refresh();
+    EXPECT_EQ(card.detail()->country().code, "aa");
+    EXPECT_FALSE(card.showAllLink().isVisibleTo(&card));
+    fillAudit(0);
+    card.refresh();
+    EXPECT_EQ(card.detail(), nullptr);
+    EXPECT_TRUE(card.grid().tiles().empty());
+}
+
+TEST_F(AuditCardTest, OverviewShowsTheAuditOnceAKeywordIsCheckedAndAdviceMovesToLanguages) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "alpha term", {12, 9, 7});
+    addKeyword("a", "de", "zweiter", {40, 30, 20});
+    startModel();
+    model().setSelectedAppID(app.id);
+    settle();
+    OverviewScreen screen(model(), app);
+    settle();
+    EXPECT_TRUE(screen.auditCard().isVisibleTo(&screen));
+    std::vector<std::string> countries;
+    for (const auto& tile : screen.auditCard().grid().tiles())
+        countries.push_back(tile.code);
+    EXPECT_EQ(countries.size(), 2u) << "the audit arrives from the workers";
+
+    QSignalSpy changes(&model(), &AppModel::changed);
+    const auto words = screen.adviceCard().findChildren<QPushButton*>();
+    ASSERT_FALSE(words.empty());
+    words.front()->click();
+    EXPECT_EQ(model().step(), Step::languages);
+    const auto stepChanges = [&] {
+        return std::ranges::count_if(changes, [](const QList<QVariant>& args) {
+            return args.at(0).value<AppModel::Field>() == AppModel::Field::step;
+        });
+    };
+    EXPECT_EQ(stepChanges(), 1);
+    words.front()->click();
+    EXPECT_EQ(stepChanges(), 1) << "already on the languages step: nothing is written";
+}
+
+} // namespace
+} // namespace lumo::testing
