@@ -227,6 +227,42 @@ TEST(Springs, SwitchAndDisclosureMoveFromWhereTheyAre) {
     Motion::setHeld(false);
 }
 
+// How far the bar at height `y` reaches: the last column whose pixel differs from the empty end.
+int barReach(const QImage& image, int y) {
+    const QRgb empty = image.pixel(image.width() - 1, y);
+    for (int x = image.width() - 2; x >= 0; --x)
+        if (image.pixel(x, y) != empty) return x + 1;
+    return 0;
+}
+
+TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
+    BeforeAfterBars bars(
+        50, 200, Tone::good, [](double v) { return QString::number(v); }, true);
+    bars.setFixedWidth(200);
+    bars.show();
+    QCoreApplication::processEvents();
+    const int beforeRow = 3;
+    const int ratio = static_cast<int>(bars.devicePixelRatioF());
+    EXPECT_NEAR(barReach(bars.grab().toImage(), beforeRow * ratio), 50 * ratio, 2 * ratio);
+
+    bars.setFixedWidth(400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(barReach(bars.grab().toImage(), beforeRow * ratio), 100 * ratio, 2 * ratio)
+        << "a wider widget draws a longer bar";
+
+    Motion::setHeld(true);
+    bars.set(200, 200, Tone::good);
+    finishMotions(bars);
+    EXPECT_NEAR(barReach(bars.grab().toImage(), beforeRow * ratio), 400 * ratio, 2 * ratio);
+    Motion::setHeld(false);
+
+    const QColor lightFill = bars.grab().toImage().pixelColor(10 * ratio, beforeRow * ratio);
+    Appearance::shared().setOverride(!Appearance::shared().isDark());
+    const QColor otherFill = bars.grab().toImage().pixelColor(10 * ratio, beforeRow * ratio);
+    Appearance::shared().setOverride(std::nullopt);
+    EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
+}
+
 TEST(StatTiles, HideZerosAndShowTheChange) {
     struct Zero {
         const char* value;

@@ -3,7 +3,10 @@
 #include "ModelFixture.h"
 #include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/ImpactHero.h"
+#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/review/MoversBlock.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace lumo::testing {
@@ -39,6 +42,12 @@ protected:
         analysis.after = {150, 60, 12, 3};
         return analysis;
     }
+    static QStringList textsIn(const QWidget& widget) {
+        QStringList texts;
+        for (const QLabel* label : widget.findChildren<QLabel*>())
+            if (label->isVisibleTo(&widget)) texts << label->text();
+        return texts;
+    }
     Release release;
 };
 
@@ -60,6 +69,26 @@ TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
                                    "Keyword ranks"};
     EXPECT_EQ(hero->tileLabels(), withAnalysis);
     EXPECT_NE(hero->headline().tag(), "Checking");
+}
+
+TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
+    auto hero = showHero();
+    model().setVisibility(analysisOf("2.4"));
+    settle();
+    const auto tiles = hero->findChildren<MetricTileView*>();
+    const auto ranks = hero->findChild<RanksTileView*>();
+    const auto movers = hero->findChild<MoversBlock*>();
+    ASSERT_EQ(tiles.size(), 3);
+    const QStringList seenBefore = textsIn(*tiles.front());
+
+    VisibilityImpact newer = analysisOf("2.4");
+    newer.after.impressions = 300;
+    model().setVisibility(newer);
+    settle();
+    EXPECT_EQ(hero->findChildren<MetricTileView*>(), tiles);
+    EXPECT_EQ(hero->findChild<RanksTileView*>(), ranks);
+    EXPECT_EQ(hero->findChild<MoversBlock*>(), movers);
+    EXPECT_NE(textsIn(*tiles.front()), seenBefore) << "the seen tile shows the newer number";
 }
 
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {

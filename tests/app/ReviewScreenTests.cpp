@@ -2,6 +2,7 @@
 // are read, and the grid's metric, filter and selection as the owner moves them.
 #include "ModelFixture.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/ReviewScreen.h"
@@ -86,6 +87,26 @@ TEST_F(ReviewScreenTest, WithoutNumbersTheHeadlineWaitsAndRanksAloneFillTheGrid)
     EXPECT_EQ(screen->summary().detailCode(), "US");
     EXPECT_EQ(screen->state().selected, "DE");
     screen->summary().filterPicker().segment(static_cast<int>(ReviewFilter::all)).click();
+    EXPECT_EQ(screen->summary().detailCode(), "DE");
+}
+
+TEST_F(ReviewScreenTest, NewerDataThatLeavesTheCountryAsItIsKeepsItsDetailPane) {
+    const TrackedApp app = addLiveApp({"us", "de"});
+    addKeyword("a", "us", "budget", {30, 5});
+    addKeyword("a", "de", "budget", {5, 5});
+    releaseBetweenChecks("a");
+    auto screen = showReview(app);
+    const auto* pane = screen->summary().findChild<CountryDetailPane*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(screen->summary().detailCode(), "US");
+
+    model().setVisibilityLoading(false);
+    model().setVisibilityError("Apple refused the request.");
+    settle();
+    ASSERT_NE(screen->headline().tag(), "Checking") << "the newer data was taken in";
+    EXPECT_EQ(screen->summary().findChild<CountryDetailPane*>(), pane);
+
+    screen->summary().grid().picked("DE");
     EXPECT_EQ(screen->summary().detailCode(), "DE");
 }
 

@@ -1,7 +1,7 @@
 // The picture switches of the real program: which app, step and Settings tab they pick.
 #include "ModelFixture.h"
-#include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
+#include "app/ui/settings/SettingsWindow.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -20,13 +20,19 @@ TEST(SnapshotRequestParse, NamesThePartToScrollToOnlyWhenGiven) {
     const auto parsed =
         SnapshotRequest::fromEnvironment(environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"},
                                                         {"LUMO_SNAPSHOT_APP", "chess"},
-                                                        {"LUMO_SNAPSHOT_SHOW", "visibilityCard"}}));
+                                                        {"LUMO_SNAPSHOT_SHOW", "visibilityCard"},
+                                                        {"LUMO_SNAPSHOT_PRESS", "showAll"},
+                                                        {"LUMO_SNAPSHOT_WHOLE", "countries"}}));
     ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed));
     EXPECT_EQ(std::get<SnapshotRequest>(parsed).show, "visibilityCard");
-    const auto without = SnapshotRequest::fromEnvironment(
-        environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SHOW", ""}}));
+    EXPECT_EQ(std::get<SnapshotRequest>(parsed).press, "showAll");
+    EXPECT_EQ(std::get<SnapshotRequest>(parsed).whole, "countries");
+    const auto without = SnapshotRequest::fromEnvironment(environmentOf(
+        {{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SHOW", ""}, {"LUMO_SNAPSHOT_PRESS", ""}}));
     ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(without));
     EXPECT_EQ(std::get<SnapshotRequest>(without).show, std::nullopt);
+    EXPECT_EQ(std::get<SnapshotRequest>(without).press, std::nullopt);
+    EXPECT_EQ(std::get<SnapshotRequest>(without).whole, std::nullopt);
 }
 
 TEST(SnapshotRequestParse, PicksTheAppStepAndTabOrSaysWhatIsWrong) {

@@ -37,6 +37,8 @@ struct CountryDetailTexts {
     std::vector<MoveLine> gains;
     std::vector<MoveLine> drops;
 
+    bool operator==(const CountryDetailTexts&) const = default;
+
     static CountryDetailTexts of(const CountryReview& row, const VisibilityImpact* analysis);
     // "1204 → 1530  (▲ 27%)", "12 → 30" for a small before, "—" without the figure.
     static Number number(const char* label, const std::optional<CountryReview::Change>& change);

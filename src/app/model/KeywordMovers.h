@@ -31,6 +31,8 @@ struct KeywordMovers {
     std::vector<Row> slipped;
     std::optional<std::string> sentence; // set exactly when both columns are empty
 
+    bool operator==(const KeywordMovers&) const = default;
+
     static KeywordMovers of(const RankImpact& ranks);
 };
 

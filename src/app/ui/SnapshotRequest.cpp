@@ -18,6 +18,8 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
     request.path = *path;
     request.appID = nonEmpty("LUMO_SNAPSHOT_APP");
     request.show = nonEmpty("LUMO_SNAPSHOT_SHOW");
+    request.press = nonEmpty("LUMO_SNAPSHOT_PRESS");
+    request.whole = nonEmpty("LUMO_SNAPSHOT_WHOLE");
     if (const auto step = nonEmpty("LUMO_SNAPSHOT_STEP")) {
         request.step = Steps::named(*step);
         if (!request.step)

@@ -14,14 +14,18 @@ class AppModel;
 
 // What a picture of the window shows, from the environment: "LUMO_SNAPSHOT" (the PNG file),
 // "LUMO_SNAPSHOT_APP" (an app id), "LUMO_SNAPSHOT_STEP" (a step's raw name; needs an app) and
-// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead) and
-// "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first).
+// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead),
+// "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first),
+// "LUMO_SNAPSHOT_PRESS" (the object name of a button to press once, first) and
+// "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window).
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
     std::optional<Step> step;
     std::optional<SettingsTab> settings;
     std::optional<std::string> show;
+    std::optional<std::string> press;
+    std::optional<std::string> whole;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.

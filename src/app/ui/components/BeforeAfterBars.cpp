@@ -6,8 +6,10 @@
 
 #include <QGridLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace lumo {
@@ -22,6 +24,7 @@ std::pair<double, double> beforeAfterShares(double before, double after) {
 } // namespace
 
 // One bar: from the leading edge, its share of the width (never under 3 px), no track behind it.
+// The rounded bar is kept as a pixmap, so a repaint that leaves it as it is only copies it.
 class BeforeAfterBars::Track : public QWidget {
 public:
     Track(int height, QWidget* parent) : QWidget(parent) {
@@ -36,16 +39,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(QRectF(0, 0, std::max(3.0, width() * share_), height()), 3, 3);
+        const double length = std::max(3.0, width() * share_);
+        const double ratio = devicePixelRatioF();
+        if (length != barLength_ || fill_ != barFill_ || ratio != bar_.devicePixelRatio() ||
+            height() != barHeight_)
+            drawBar(length, ratio);
+        QPainter(this).drawPixmap(0, 0, bar_);
     }
 
 private:
+    void drawBar(double length, double ratio) {
+        bar_ = QPixmap(static_cast<int>(std::ceil(length * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+        bar_.setDevicePixelRatio(ratio);
+        bar_.fill(Qt::transparent);
+        QPainter painter(&bar_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(QRectF(0, 0, length, height()), 3, 3);
+        barLength_ = length;
+        barHeight_ = height();
+        barFill_ = fill_;
+    }
+
     double share_ = 0;
     QColor fill_;
+    QPixmap bar_;
+    double barLength_ = -1;
+    int barHeight_ = -1;
+    QColor barFill_;
 };
 
 BeforeAfterBars::BeforeAfterBars(double before, double after, Tone tone, Format format, bool compact,

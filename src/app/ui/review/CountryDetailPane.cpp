@@ -65,8 +65,8 @@ QWidget* detailMoves(const QString& title, const std::vector<CountryDetailTexts:
 
 CountryDetailPane::CountryDetailPane(const CountryReview& row, const VisibilityImpact* analysis,
                                      QWidget* parent)
-    : QWidget(parent) {
-    const auto texts = CountryDetailTexts::of(row, analysis);
+    : QWidget(parent), shown_(shownOf(row, analysis)) {
+    const CountryDetailTexts& texts = shown_.texts;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);
@@ -109,6 +109,15 @@ CountryDetailPane::CountryDetailPane(const CountryReview& row, const VisibilityI
             [this, code = QString::fromStdString(row.code)] { Q_EMIT planRequested(code); });
     layout->addWidget(plan, 0, Qt::AlignLeft);
     layout->addStretch(1);
+}
+
+CountryDetailPane::Shown CountryDetailPane::shownOf(const CountryReview& row,
+                                                    const VisibilityImpact* analysis) {
+    return {row.code, CountryDetailTexts::of(row, analysis), row.hasRanks, row.up, row.down};
+}
+
+bool CountryDetailPane::shows(const CountryReview& row, const VisibilityImpact* analysis) const {
+    return shownOf(row, analysis) == shown_;
 }
 
 void CountryDetailPane::paintEvent(QPaintEvent*) {

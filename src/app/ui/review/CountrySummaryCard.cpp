@@ -165,8 +165,12 @@ void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const Visib
     grid_->set(rows, grid, state.metric);
 
     const CountryReview* detailRow = grid.detail ? &rows[*grid.detail] : nullptr;
-    // A metric switch keeps the country and its numbers: only new rows or another country remake it.
-    if (detailRow != detailRow_ || &rows != detailRows_) showDetail(detailRow, analysis);
+    // A metric switch keeps the country and its numbers, and so do newer numbers that leave its
+    // pane as it is: only another country or other figures remake it.
+    const bool samePane = detailRow == detailRow_ && &rows == detailRows_;
+    if (!samePane && !(detail_ && detailRow && detail_->shows(*detailRow, analysis)))
+        showDetail(detailRow, analysis);
+    detailRow_ = detailRow;
     detailRows_ = &rows;
     arrangeControls();
 }
@@ -181,9 +185,8 @@ void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityIm
     detailCode_.clear();
     if (!row) return;
     detailCode_ = QString::fromStdString(row->code);
-    auto* pane = new CountryDetailPane(*row, analysis, detailArea_);
-    connect(pane, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
-    detail_ = pane;
+    detail_ = new CountryDetailPane(*row, analysis, detailArea_);
+    connect(detail_, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
     detailLayout_->addWidget(detail_);
 }
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class CountryDetailPane;
 class CountryGridView;
 class SegmentedPicker;
 class WideSplit;
@@ -65,7 +66,7 @@ private:
     CountryGridView* grid_;
     QWidget* detailArea_;
     QVBoxLayout* detailLayout_;
-    QWidget* detail_ = nullptr;
+    CountryDetailPane* detail_ = nullptr;
     QString detailCode_;
     // What the pane shows, to remake it only when that changes.
     const std::vector<CountryReview>* detailRows_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -62,7 +63,8 @@ ElsewhereBlock::ElsewhereBlock(QWidget* parent) : QWidget(parent) {
 }
 
 void ElsewhereBlock::set(const VisibilityImpact* analysis) {
-    const auto shown = ReviewComparisons::elsewhere(analysis);
+    auto shown = ReviewComparisons::elsewhere(analysis);
+    if (shown == shown_) return;
     delete content_;
     if (shown.sentence) {
         auto* sentence = new ThemedLabel(QString::fromStdString(*shown.sentence), ColorToken::secondaryText,
@@ -74,6 +76,7 @@ void ElsewhereBlock::set(const VisibilityImpact* analysis) {
     }
     content_->setParent(this);
     layout_->addWidget(content_);
+    shown_ = std::move(shown);
 }
 
 } // namespace lumo

@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -105,7 +106,7 @@ void ImpactHero::refresh() {
     // The model works the summary out on a worker; until it has, the card keeps what it shows.
     auto kept = model_.impactSummary();
     if (!kept || kept == shown_ || kept->version != release_.version) return;
-    shown_ = std::move(kept);
+    const std::shared_ptr<const ImpactSummary> before = std::exchange(shown_, std::move(kept));
     const ImpactSummary& summary = *shown_;
     title_->setText(QString::fromStdString(summary.title));
     live_->setText(QString::fromStdString(summary.live));
@@ -113,25 +114,45 @@ void ImpactHero::refresh() {
     sourceTip_->setVisible(summary.sourceLine.has_value());
     source_->setText(QString::fromStdString(summary.sourceLine.value_or("")));
     headline_->set(summary.headline);
-    showNumbers(summary);
+    showNumbers(summary, before.get());
     elsewhere_->set(summary.visibility ? &*summary.visibility : nullptr);
-    showMovers(summary);
+    showMovers(summary, before.get());
 }
 
-void ImpactHero::showNumbers(const ImpactSummary& summary) {
+// Newer numbers mostly keep the same tiles: those update in place, and only a different set of
+// tiles is made afresh.
+void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* before) {
+    bool sameTiles = before && tiles_.size() == summary.tiles.size();
+    for (std::size_t i = 0; sameTiles && i < tiles_.size(); ++i)
+        sameTiles = tiles_[i]->takes(summary.tiles[i]);
+    if (!sameTiles) return remakeNumbers(summary);
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->set(summary.tiles[i]);
+    if (summary.ranks == before->ranks && summary.spark == before->spark) return;
+    auto* ranks =
+        new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, numbers_->parentWidget());
+    delete numbers_->replaceWidget(ranks_, ranks);
+    delete std::exchange(ranks_, ranks);
+}
+
+void ImpactHero::remakeNumbers(const ImpactSummary& summary) {
     clearHeroLayout(*numbers_);
+    tiles_.clear();
     tileLabels_.clear();
     auto* row = numbers_->parentWidget();
     for (const auto& tile : summary.tiles) {
-        numbers_->addWidget(new MetricTileView(tile, row), 1);
+        tiles_.push_back(new MetricTileView(tile, row));
+        numbers_->addWidget(tiles_.back(), 1);
         numbers_->addWidget(new Divider(Qt::Vertical, row));
         tileLabels_ << QString::fromStdString(tile.label);
     }
-    numbers_->addWidget(new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, row), 1);
+    ranks_ = new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, row);
+    numbers_->addWidget(ranks_, 1);
     tileLabels_ << tr("Keyword ranks");
 }
 
-void ImpactHero::showMovers(const ImpactSummary& summary) {
+void ImpactHero::showMovers(const ImpactSummary& summary, const ImpactSummary* before) {
+    if (before && summary.movers == before->movers) return;
     clearHeroLayout(*moversArea_->layout());
     moversArea_->layout()->addWidget(new MoversBlock(summary.movers, moversArea_));
 }

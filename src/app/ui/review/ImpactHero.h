@@ -5,6 +5,7 @@
 #include "store/TrackedApp.h"
 
 #include <memory>
+#include <vector>
 
 class QHBoxLayout;
 class QPushButton;
@@ -14,6 +15,8 @@ namespace lumo {
 class AppModel;
 class ElsewhereBlock;
 class ImpactHeadlineView;
+class MetricTileView;
+class RanksTileView;
 class Spinner;
 struct ImpactSummary;
 
@@ -33,8 +36,9 @@ public:
 private:
     QWidget* titleRow();
     void refresh();
-    void showNumbers(const ImpactSummary& summary);
-    void showMovers(const ImpactSummary& summary);
+    void showNumbers(const ImpactSummary& summary, const ImpactSummary* before);
+    void remakeNumbers(const ImpactSummary& summary);
+    void showMovers(const ImpactSummary& summary, const ImpactSummary* before);
 
     AppModel& model_;
     TrackedApp app_;
@@ -47,6 +51,8 @@ private:
     QPushButton* openReview_ = nullptr;
     ImpactHeadlineView* headline_ = nullptr;
     QHBoxLayout* numbers_ = nullptr;
+    std::vector<MetricTileView*> tiles_;
+    RanksTileView* ranks_ = nullptr;
     ElsewhereBlock* elsewhere_ = nullptr;
     QWidget* moversArea_ = nullptr;
     QStringList tileLabels_;

@@ -61,47 +61,74 @@ QWidget* rankCount(const QString& arrow, int64_t count, ColorToken tint, QWidget
 
 } // namespace
 
-MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QWidget(parent) {
+MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QWidget(parent), face_(face) {
     auto* column = tileColumn(this);
-    column->addLayout(tileLabelRow(tileText(face.label), tileText(face.info), this));
+    auto* labelRow = new QHBoxLayout;
+    labelRow->setSpacing(4);
+    label_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    labelRow->addWidget(label_);
+    labelRow->addWidget(new InfoTip(tileText(face.info), this));
+    labelRow->addStretch(1);
+    column->addLayout(labelRow);
 
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(5);
-    valueRow->addWidget(new ThemedLabel(tileText(face.value),
-                                        face.value == "—" ? ColorToken::mutedText : ColorToken::text,
-                                        tileNumberFont(), this),
-                        0, Qt::AlignBaseline);
-    if (!face.unit.empty())
-        valueRow->addWidget(new ThemedLabel(tileText(face.unit), ColorToken::secondaryText,
-                                            Theme::font(TextStyle::caption), this),
-                            0, Qt::AlignBaseline);
+    value_ = new ThemedLabel({}, ColorToken::text, tileNumberFont(), this);
+    valueRow->addWidget(value_, 0, Qt::AlignBaseline);
+    unit_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    valueRow->addWidget(unit_, 0, Qt::AlignBaseline);
     valueRow->addStretch(1);
     column->addLayout(valueRow);
 
     auto* changeRow = new QHBoxLayout;
     changeRow->setSpacing(6);
-    if (face.change)
-        changeRow->addWidget(new ThemedLabel(tileText(face.change->text), face.changeColor(),
-                                             Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this),
-                             0, Qt::AlignTop);
-    auto* was = new ThemedLabel(tileText(face.wasLine()), ColorToken::secondaryText,
-                                Theme::font(TextStyle::caption), this);
-    was->setWordWrap(true);
-    changeRow->addWidget(was, 1);
+    change_ = new ThemedLabel({}, ColorToken::secondaryText,
+                              Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
+    changeRow->addWidget(change_, 0, Qt::AlignTop);
+    was_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    was_->setWordWrap(true);
+    changeRow->addWidget(was_, 1);
     column->addLayout(changeRow);
 
-    if (face.bars) {
-        const bool perDay = face.bars->perDay;
-        column->addSpacing(8);
-        column->addWidget(new BeforeAfterBars(
-            face.bars->before, face.bars->after, face.barsTone(),
-            [perDay](double value) {
-                return tileText(perDay ? ReviewTexts::perDayText(value)
-                                       : ReviewTexts::wholeNumberText(value));
-            },
-            false, this));
-    }
+    barsGap_ = new QWidget(this);
+    barsGap_->setFixedHeight(8);
+    column->addWidget(barsGap_);
+    // The format reads the kept face, so the bars follow a tile whose unit changes.
+    const MetricTileFace::Bars firstBars = face.bars.value_or(MetricTileFace::Bars{});
+    bars_ = new BeforeAfterBars(
+        firstBars.before, firstBars.after, face.barsTone(),
+        [this](double value) {
+            const bool perDay = !face_.bars || face_.bars->perDay;
+            return tileText(perDay ? ReviewTexts::perDayText(value) : ReviewTexts::wholeNumberText(value));
+        },
+        false, this);
+    column->addWidget(bars_);
     column->addStretch(1);
+    showFace(face);
+}
+
+void MetricTileView::set(const MetricTileFace& face) {
+    if (face == face_) return;
+    const bool barsMoved = face.bars && (face.bars != face_.bars || face.barsTone() != face_.barsTone());
+    showFace(face);
+    if (barsMoved) bars_->set(face.bars->before, face.bars->after, face.barsTone());
+}
+
+void MetricTileView::showFace(const MetricTileFace& face) {
+    face_ = face;
+    label_->setText(tileText(face.label));
+    value_->setText(tileText(face.value));
+    value_->setColorToken(face.value == "—" ? ColorToken::mutedText : ColorToken::text);
+    unit_->setText(tileText(face.unit));
+    unit_->setVisible(!face.unit.empty());
+    change_->setVisible(face.change.has_value());
+    if (face.change) {
+        change_->setText(tileText(face.change->text));
+        change_->setColorToken(face.changeColor());
+    }
+    was_->setText(tileText(face.wasLine()));
+    barsGap_->setVisible(face.bars.has_value());
+    bars_->setVisible(face.bars.has_value());
 }
 
 RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints* spark, QWidget* parent)

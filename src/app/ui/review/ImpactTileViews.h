@@ -1,19 +1,37 @@
 #pragma once
 
+#include "app/model/ImpactTiles.h"
+
 #include <QWidget>
 
 namespace lumo {
 
-struct MetricTileFace;
-struct RanksTileFace;
-struct ImpactSparkPoints;
+class BeforeAfterBars;
+class ThemedLabel;
 
 // One measured number of a release: label, the number after with its unit, the change and the
-// value before, and the before/after bars.
+// value before, and the before/after bars. Newer numbers update it in place.
 class MetricTileView : public QWidget {
     Q_OBJECT
 public:
     explicit MetricTileView(const MetricTileFace& face, QWidget* parent = nullptr);
+    void set(const MetricTileFace& face);
+    // Whether `face` is the same kind of number, so `set` can take it.
+    bool takes(const MetricTileFace& face) const {
+        return face.label == face_.label && face.info == face_.info;
+    }
+
+private:
+    void showFace(const MetricTileFace& face);
+
+    MetricTileFace face_;
+    ThemedLabel* label_;
+    ThemedLabel* value_;
+    ThemedLabel* unit_;
+    ThemedLabel* change_;
+    ThemedLabel* was_;
+    QWidget* barsGap_;
+    BeforeAfterBars* bars_;
 };
 
 // What the update did to the keyword ranks: higher and lower counts, the top 10, the split of

@@ -48,6 +48,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* footer = new QHBoxLayout(showAllRow_);
     footer->setContentsMargins(0, 8, 0, 0);
     showAll_ = new LinkButton({}, Theme::font(TextStyle::callout), showAllRow_);
+    showAll_->setObjectName(QStringLiteral("visibilityCountriesShowAll"));
     footer->addWidget(showAll_);
     footer->addStretch(1);
     column->addWidget(showAllRow_);
