@@ -3,10 +3,12 @@
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/SetupCard.h"
 #include "app/ui/screenshots/StepsPanel.h"
@@ -57,6 +59,8 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     steps_ = new StepsPanel(*screen_, stepsCard);
     stepsCard->content().addWidget(steps_);
     body->addWidget(stepsCard);
+    compare_ = new CompareShots(model, *screen_, ImageLoader::shared(), this);
+    body->addWidget(compare_);
     words_ = new WordsCard(*screen_, this);
     body->addWidget(words_);
     gallery_ = new GalleryCard(*screen_, this);

@@ -6,6 +6,7 @@
 namespace lumo {
 
 class AppModel;
+class CompareShots;
 class GalleryCard;
 class ScreenshotsScreenModel;
 class SetupCard;
@@ -25,11 +26,13 @@ public:
     StepsPanel& stepsPanel() { return *steps_; }
     WordsCard& wordsCard() { return *words_; }
     GalleryCard& galleryCard() { return *gallery_; }
+    CompareShots& compareCard() { return *compare_; }
 
 private:
     ScreenshotsScreenModel* screen_;
     ThemedLabel* folder_;
     StepsPanel* steps_;
+    CompareShots* compare_;
     WordsCard* words_;
     GalleryCard* gallery_;
     SetupCard* setup_;
