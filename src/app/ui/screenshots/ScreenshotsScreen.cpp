@@ -11,6 +11,7 @@
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/SetupCard.h"
+#include "app/ui/screenshots/SourceCaptureImport.h"
 #include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
 
@@ -34,7 +35,8 @@ std::string screenshotsPromptText(const TrackedApp& app) {
 } // namespace
 
 ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
-    : FilledArea(ColorToken::background, parent), screen_(new ScreenshotsScreenModel(model, app, this)) {
+    : FilledArea(ColorToken::background, parent), model_(model),
+      screen_(new ScreenshotsScreenModel(model, app, this)) {
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(16);
@@ -46,6 +48,10 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
                          nullptr, this));
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
+    importButton_ =
+        new ActionButton(tr("Add source captures and titles…"), ActionButton::Style::prominent, this);
+    connect(importButton_, &QPushButton::clicked, this, [this] { openImport(); });
+    actions->addWidget(importButton_);
     auto* show = new LinkButton(tr("Show folder"), this);
     connect(show, &QPushButton::clicked, screen_, &ScreenshotsScreenModel::openFolder);
     actions->addWidget(show);
@@ -89,6 +95,13 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
         }
     });
     folder_->setText(QString::fromStdString(screen_->brief().folder));
+}
+
+SourceCaptureImport& ScreenshotsScreen::openImport() {
+    auto* sheet = new SourceCaptureImport(*this, model_, screen_->app(), screen_->deviceIDs());
+    connect(sheet, &SourceCaptureImport::saved, screen_, &ScreenshotsScreenModel::reload);
+    sheet->present();
+    return *sheet;
 }
 
 } // namespace lumo
