@@ -10,6 +10,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "screenshots/ScreenshotDevice.h"
@@ -184,5 +185,19 @@ void GalleryScrollsItsStrips(benchmark::State& state) {
     }
 }
 BENCHMARK(GalleryScrollsItsStrips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Building the competitor card, as the step does when it is shown (its list not loaded yet).
+void CompetitorCardBuilds(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    for (auto _ : state) {
+        const GalleryClock::time_point start = GalleryClock::now();
+        auto card = std::make_unique<lumo::CompareShots>(*gallery.model, gallery.shots().screenModel(),
+                                                         lumo::ImageLoader::shared());
+        state.SetIterationTime(galleryMillisecondsSince(start) / 1000);
+        card.reset();
+        gallery.settle();
+    }
+}
+BENCHMARK(CompetitorCardBuilds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/screenshots/ShotTileDelegate.h"
 
+#include <QPalette>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QUrl>
@@ -23,8 +24,11 @@ ShotStrip::ShotStrip(ImageLoader& loader, QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The card's surface shows through; a palette role, since a style sheet costs a polish per strip.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     connect(this, &QListView::clicked, this, [](const QModelIndex& index) {
         const QString source = index.data(ShotTileDelegate::sourceRole).toString();
         DesktopActions::openURL(source.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(source)
