@@ -59,7 +59,7 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     connect(countries_, &QComboBox::activated, this,
             [this](int index) { pickCountry(countries_->itemData(index).toString().toStdString()); });
     header->addWidget(countries_, 0, Qt::AlignTop);
-    header->addWidget(new SymbolView(QStringLiteral("photo"), ColorToken::secondaryText, 11, this), 0,
+    header->addWidget(new SymbolView(QStringLiteral("photo"), ColorToken::secondaryText, 13, this), 0,
                       Qt::AlignTop);
     height_ = new QSlider(Qt::Horizontal, this);
     height_->setRange(compareMinimumHeight, compareMaximumHeight);

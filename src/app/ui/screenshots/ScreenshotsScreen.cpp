@@ -49,7 +49,7 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
     importButton_ =
-        new ActionButton(tr("Add source captures and titles…"), ActionButton::Style::prominent, this);
+        new ActionButton(tr("Add source captures and titles…"), ActionButton::Style::bordered, this);
     connect(importButton_, &QPushButton::clicked, this, [this] { openImport(); });
     actions->addWidget(importButton_);
     auto* show = new LinkButton(tr("Show folder"), this);
