@@ -67,3 +67,15 @@ TEST(ScreenshotGallery, ShowsThePickedLocaleElseTheMainOneElseTheFirst) {
     EXPECT_EQ(ScreenshotGallery::localeControl(8), Control::pills);
     EXPECT_EQ(ScreenshotGallery::localeControl(9), Control::menu);
 }
+
+TEST(ScreenshotGallery, MainLanguageSetIsTheFirstDeviceWithFinishedImages) {
+    ScreenshotGallery gallery;
+    gallery.finished["en-US"]["ipad"] = {{"/s/en-US/ipad/01.png", 1}};
+    gallery.finished["fr-FR"]["iphone"] = {{"/s/fr-FR/iphone/01.png", 1}};
+    const auto set = gallery.mainLanguageSet({"iphone", "ipad"}, "en-US");
+    EXPECT_EQ(set.device, "ipad");
+    ASSERT_EQ(set.images.size(), 1u);
+    EXPECT_EQ(set.images[0].path, "/s/en-US/ipad/01.png");
+    EXPECT_EQ(gallery.mainLanguageSet({"iphone"}, "en-US"), ScreenshotGallery::MainSet{})
+        << "another language's images are no new set";
+}

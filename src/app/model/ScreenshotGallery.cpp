@@ -89,4 +89,13 @@ ScreenshotGallery::images(bool captures, const std::string& locale, const std::s
     return byDevice == byLocale->second.end() ? none : byDevice->second;
 }
 
+ScreenshotGallery::MainSet ScreenshotGallery::mainLanguageSet(const std::vector<std::string>& devices,
+                                                              const std::string& mainLocale) const {
+    for (const std::string& device : devices) {
+        const auto& found = images(false, mainLocale, device);
+        if (!found.empty()) return {found, device};
+    }
+    return {};
+}
+
 } // namespace lumo

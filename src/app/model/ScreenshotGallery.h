@@ -46,6 +46,15 @@ struct ScreenshotGallery {
     // The images of one kind, locale and device; empty when there are none.
     const std::vector<Image>& images(bool captures, const std::string& locale,
                                      const std::string& device) const;
+
+    // The main language's finished set to compare with competitors: the images of the first device,
+    // in the given order, that has any; none when no device has.
+    struct MainSet {
+        std::vector<Image> images;
+        std::optional<std::string> device;
+        bool operator==(const MainSet&) const = default;
+    };
+    MainSet mainLanguageSet(const std::vector<std::string>& devices, const std::string& mainLocale) const;
 };
 
 } // namespace lumo

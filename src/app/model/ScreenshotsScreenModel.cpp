@@ -295,6 +295,11 @@ void ScreenshotsScreenModel::refresh() {
     runRefresh(this);
 }
 
+void ScreenshotsScreenModel::reload() {
+    touched_ = false; // the stored choices are the newer ones now
+    loadChoices(this);
+}
+
 void ScreenshotsScreenModel::approveLook() {
     runApproval(this);
 }

@@ -63,6 +63,9 @@ public:
     void checkNow();
     // Rebuilds the workflow (shown as none meanwhile) and reloads the words.
     void refresh();
+    // Reads the stored choices again (an import adds its canvas to them), then checks the folder
+    // and rebuilds the workflow.
+    void reload();
     // Approves the main language's finished images as they are now, then refreshes.
     void approveLook();
     // Makes the folder (private) when it is new, then asks for it to be shown.

@@ -3,12 +3,15 @@
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/SetupCard.h"
+#include "app/ui/screenshots/SourceCaptureImport.h"
 #include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
 
@@ -32,7 +35,8 @@ std::string screenshotsPromptText(const TrackedApp& app) {
 } // namespace
 
 ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
-    : FilledArea(ColorToken::background, parent), screen_(new ScreenshotsScreenModel(model, app, this)) {
+    : FilledArea(ColorToken::background, parent), model_(model),
+      screen_(new ScreenshotsScreenModel(model, app, this)) {
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(16);
@@ -44,6 +48,10 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
                          nullptr, this));
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
+    importButton_ =
+        new ActionButton(tr("Add source captures and titles…"), ActionButton::Style::bordered, this);
+    connect(importButton_, &QPushButton::clicked, this, [this] { openImport(); });
+    actions->addWidget(importButton_);
     auto* show = new LinkButton(tr("Show folder"), this);
     connect(show, &QPushButton::clicked, screen_, &ScreenshotsScreenModel::openFolder);
     actions->addWidget(show);
@@ -57,6 +65,8 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     steps_ = new StepsPanel(*screen_, stepsCard);
     stepsCard->content().addWidget(steps_);
     body->addWidget(stepsCard);
+    compare_ = new CompareShots(model, *screen_, ImageLoader::shared(), this);
+    body->addWidget(compare_);
     words_ = new WordsCard(*screen_, this);
     body->addWidget(words_);
     gallery_ = new GalleryCard(*screen_, this);
@@ -85,6 +95,13 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
         }
     });
     folder_->setText(QString::fromStdString(screen_->brief().folder));
+}
+
+SourceCaptureImport& ScreenshotsScreen::openImport() {
+    auto* sheet = new SourceCaptureImport(*this, model_, screen_->app(), screen_->deviceIDs());
+    connect(sheet, &SourceCaptureImport::saved, screen_, &ScreenshotsScreenModel::reload);
+    sheet->present();
+    return *sheet;
 }
 
 } // namespace lumo

@@ -6,9 +6,12 @@
 namespace lumo {
 
 class AppModel;
+class ActionButton;
+class CompareShots;
 class GalleryCard;
 class ScreenshotsScreenModel;
 class SetupCard;
+class SourceCaptureImport;
 class StepsPanel;
 class ThemedLabel;
 class WordsCard;
@@ -25,11 +28,18 @@ public:
     StepsPanel& stepsPanel() { return *steps_; }
     WordsCard& wordsCard() { return *words_; }
     GalleryCard& galleryCard() { return *gallery_; }
+    CompareShots& compareCard() { return *compare_; }
+    ActionButton& importButton() { return *importButton_; }
+    // Opens the source capture sheet over the window; saving it reloads the step.
+    SourceCaptureImport& openImport();
 
 private:
+    AppModel& model_;
     ScreenshotsScreenModel* screen_;
+    ActionButton* importButton_;
     ThemedLabel* folder_;
     StepsPanel* steps_;
+    CompareShots* compare_;
     WordsCard* words_;
     GalleryCard* gallery_;
     SetupCard* setup_;

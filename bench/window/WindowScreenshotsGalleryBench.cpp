@@ -1,0 +1,203 @@
+// The screenshots step's gallery over a heavy folder (40 languages, 6 devices, 10 phone-sized images
+// each: 2,400 images): showing a language's strips until their thumbnails are painted, a repaint
+// once they are kept (with the files it reads), scrolling the strips, and moving to another
+// language.
+#include "BenchApplication.h"
+#include "BenchServices.h"
+#include "SampleStore.h"
+#include "app/model/AppModel.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/WorkerPool.h"
+#include "app/ui/StepScreens.h"
+#include "app/ui/components/ImageLoader.h"
+#include "app/ui/screenshots/CompareShots.h"
+#include "app/ui/screenshots/GalleryCard.h"
+#include "app/ui/screenshots/ScreenshotsScreen.h"
+#include "screenshots/ScreenshotDevice.h"
+#include "store/Catalog.h"
+#include "store/LumoStore.h"
+#include "support/BenchScratch.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using GalleryClock = std::chrono::steady_clock;
+
+double galleryMillisecondsSince(GalleryClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(GalleryClock::now() - start).count();
+}
+
+std::atomic<int> galleryDecodes{0};
+
+struct HeavyGallery {
+    lumo::bench::ScratchFolder folder{"lumo-shots-gallery"};
+    QTemporaryDir home;
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    std::unique_ptr<lumo::AppModel> model;
+    std::unique_ptr<QWidget> screen;
+    std::vector<std::string> locales;
+
+    HeavyGallery() {
+        std::vector<std::string> devices;
+        for (const auto& locale : lumo::Catalog::locales()) {
+            if (locales.size() == 40) break;
+            locales.push_back(locale.locale);
+        }
+        std::string joined;
+        for (const auto& device : lumo::ScreenshotDevice::all()) {
+            if (devices.size() == 6) break;
+            devices.push_back(device.id);
+            joined += (joined.empty() ? "" : ",") + device.id;
+        }
+        const std::string sample = folder.file("sample.png");
+        QImage image(1290, 2796, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        image.save(QString::fromStdString(sample));
+        const std::filesystem::path shots = folder.file("shots");
+        for (const auto& locale : locales)
+            for (const auto& device : devices) {
+                const std::filesystem::path dir = shots / locale / device;
+                std::filesystem::create_directories(dir);
+                for (int at = 1; at <= 10; ++at)
+                    std::filesystem::copy_file(sample,
+                                               dir / ((at < 10 ? "0" : "") + std::to_string(at) + ".png"));
+            }
+
+        const std::string path = home.filePath("Lumo.sqlite").toStdString();
+        const double now = static_cast<double>(std::time(nullptr) / 3600 * 3600);
+        lumo::sample::writeSampleStore(path, now);
+        model = std::make_unique<lumo::AppModel>(lumo::bench::signedInServices(settings, path));
+        model->store().setAppSetting(lumo::sample::busiestApp, "screenshotFolder", shots.string(), now);
+        model->store().setAppSetting(lumo::sample::busiestApp, "screenshotDevices", joined, now);
+        model->start();
+        settle();
+        model->setSelectedAppID(lumo::sample::busiestApp);
+        settle();
+        const auto& apps = model->apps();
+        const auto app = std::find_if(apps.begin(), apps.end(), [](const lumo::TrackedApp& one) {
+            return one.id == lumo::sample::busiestApp;
+        });
+        screen.reset(lumo::StepScreens::make(lumo::Step::screenshots, *model, *app));
+        screen->resize(1400, 2400);
+        screen->show();
+        settle();
+        lumo::ImageLoader::shared().setDecodeWatch([] { ++galleryDecodes; });
+    }
+
+    void settle() {
+        int quiet = 0;
+        while (quiet < 3) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = model->workers().inFlight() > 0 ? 0 : quiet + 1;
+        }
+    }
+
+    lumo::ScreenshotsScreen& shots() { return *static_cast<lumo::ScreenshotsScreen*>(screen.get()); }
+    QList<QListView*> strips() { return shots().galleryCard().findChildren<QListView*>(); }
+    int thumbnails() {
+        int count = 0;
+        for (QListView* strip : strips())
+            count += strip->model()->rowCount();
+        return count;
+    }
+
+    // Shows the language and waits until no thumbnail of it is still being read.
+    double show(const std::string& locale) {
+        const GalleryClock::time_point start = GalleryClock::now();
+        shots().screenModel().setGalleryLocale(locale);
+        // Done once no thumbnail was read for a while: the decodes run on the loader's workers.
+        int before = -1;
+        for (int quiet = 0; quiet < 5;) {
+            shots().galleryCard().repaint();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const int now = galleryDecodes.load();
+            quiet = now == before ? quiet + 1 : 0;
+            before = now;
+            QThread::msleep(20);
+        }
+        return galleryMillisecondsSince(start) - 5 * 20; // less the quiet time that ends the wait
+    }
+};
+
+HeavyGallery& heavyGallery() {
+    lumo::bench::ensureApplication();
+    static HeavyGallery* gallery = new HeavyGallery;
+    return *gallery;
+}
+
+// A language's strips from choosing it until every thumbnail shown is read and painted; the cache
+// is emptied first, so each iteration reads its files.
+void GalleryShowsALanguageOf2400Images(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        lumo::ImageLoader::shared().clear();
+        state.SetIterationTime(gallery.show(gallery.locales[next++ % gallery.locales.size()]) / 1000);
+    }
+    state.counters["thumbnails_shown"] = gallery.thumbnails();
+    state.counters["images_in_folder"] = 2400;
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(GalleryShowsALanguageOf2400Images)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A repaint of the gallery once its thumbnails are kept; counts the files read meanwhile (none is
+// the target).
+void GalleryRepaintsFromTheCache(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    gallery.show(gallery.locales.front());
+    const int before = galleryDecodes.load();
+    for (auto _ : state) {
+        const GalleryClock::time_point start = GalleryClock::now();
+        gallery.shots().galleryCard().repaint();
+        state.SetIterationTime(galleryMillisecondsSince(start) / 1000);
+    }
+    state.counters["files_read"] = galleryDecodes.load() - before;
+}
+BENCHMARK(GalleryRepaintsFromTheCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// One step of scrolling every strip sideways, painted, once their thumbnails are kept.
+void GalleryScrollsItsStrips(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    gallery.show(gallery.locales.front());
+    int step = 0;
+    for (auto _ : state) {
+        const GalleryClock::time_point start = GalleryClock::now();
+        for (QListView* strip : gallery.strips()) {
+            QScrollBar* bar = strip->horizontalScrollBar();
+            bar->setValue(step % 2 == 0 ? bar->maximum() : bar->minimum());
+            strip->viewport()->repaint();
+        }
+        ++step;
+        state.SetIterationTime(galleryMillisecondsSince(start) / 1000);
+    }
+}
+BENCHMARK(GalleryScrollsItsStrips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Building the competitor card, as the step does when it is shown (its list not loaded yet).
+void CompetitorCardBuilds(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    for (auto _ : state) {
+        const GalleryClock::time_point start = GalleryClock::now();
+        auto card = std::make_unique<lumo::CompareShots>(*gallery.model, gallery.shots().screenModel(),
+                                                         lumo::ImageLoader::shared());
+        state.SetIterationTime(galleryMillisecondsSince(start) / 1000);
+        card.reset();
+        gallery.settle();
+    }
+}
+BENCHMARK(CompetitorCardBuilds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

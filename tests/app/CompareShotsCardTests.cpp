@@ -1,0 +1,150 @@
+// The competitor screenshots card over the real model: it asks for its country's list, shows the
+// app's store screenshots read off the GUI thread from a loopback host, follows a picked country
+// and keeps the tile height.
+#include "ModelFixture.h"
+#include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/ImageLoader.h"
+#include "app/ui/screenshots/CompareShots.h"
+#include "app/ui/screenshots/CompareShotsRow.h"
+#include "app/ui/screenshots/CompareShotsSection.h"
+#include "app/ui/screenshots/ShotStrip.h"
+#include "fakes/FakeAppStore.h"
+#include "fakes/FakeHTTPServer.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+
+namespace lumo::testing {
+namespace {
+
+std::string compareCardPNG() {
+    QImage image(QSize(46, 100), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class CompareShotsCard : public ModelFixture {
+protected:
+    CompareShotsCard() {
+        publicStoreHosts = appStore.hosts();
+        images.on("GET", "/shot.png", FakeResponse{200, {{"Content-Type", "image/png"}}, compareCardPNG()});
+        TrackedApp alpha = addApp("a", "Alpha", {"us", "de"});
+        alpha.storeID = 123;
+        server->saveApp(alpha);
+        app = alpha;
+        auto entry = FakeAppStore::app(123, "Alpha", 2400);
+        entry["averageUserRating"] = 4.5;
+        entry["screenshotUrls"] = nlohmann::json::array();
+        for (int index = 0; index < 4; ++index)
+            entry["screenshotUrls"].push_back(images.baseURL() + "/shot.png?n=" + std::to_string(index));
+        appStore.addApp(entry);
+        model().reloadApps();
+        settle();
+        model().setSelectedAppID("a");
+        settle();
+        ImageLoader::Limits limits;
+        limits.loopbackHTTP = true;
+        loader = std::make_unique<ImageLoader>(limits);
+        loader->setDecodeWatch([this, gui = QThread::currentThread()] {
+            if (QThread::currentThread() == gui) decodedOnGUIThread = true;
+        });
+    }
+    ~CompareShotsCard() override {
+        screens.clear();
+        closeModel();
+    }
+
+    std::unique_ptr<CompareShots> open() {
+        screens.push_back(std::make_unique<ScreenshotsScreenModel>(model(), app));
+        auto card = std::make_unique<CompareShots>(model(), *screens.back(), *loader);
+        card->resize(900, 700);
+        card->show();
+        return card;
+    }
+    static bool shows(QWidget& root, const QString& text) {
+        for (auto* label : root.findChildren<QLabel*>())
+            if (label->isVisibleTo(&root) && label->text() == text) return true;
+        return false;
+    }
+
+    FakeAppStore appStore;
+    FakeHTTPServer images;
+    TrackedApp app;
+    std::unique_ptr<ImageLoader> loader;
+    std::vector<std::unique_ptr<ScreenshotsScreenModel>> screens;
+    std::atomic<bool> decodedOnGUIThread{false};
+};
+
+TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
+    QSignalSpy loaded(loader.get(), &ImageLoader::loaded);
+    holdWorkers();
+    auto card = open();
+    EXPECT_TRUE(model().rivalShotsLoading()) << "the card asked for the list";
+    EXPECT_TRUE(shows(*card, "Reading the App Store…"));
+    release();
+    settle();
+    EXPECT_EQ(model().rivalShotsKey(), "a|us");
+    EXPECT_FALSE(shows(*card, "Reading the App Store…"));
+    EXPECT_TRUE(shows(*card,
+                      "No competitors yet: track keywords in United States and Lumo finds the apps that "
+                      "beat you there."));
+
+    CompareShotsSection& phone = card->section(CompareShotsView::Device::iPhone);
+    ASSERT_TRUE(phone.isVisibleTo(card.get()));
+    EXPECT_TRUE(phone.isOpen());
+    EXPECT_FALSE(card->section(CompareShotsView::Device::iPad).isVisibleTo(card.get()));
+    ShotStrip& strip = phone.ownRow().strip();
+    ASSERT_EQ(strip.tiles().size(), 4u);
+    EXPECT_TRUE(shows(*card, "★ 4.5"));
+
+    // The tiles come through the loader, decoded on its workers, one download each.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 4; }));
+    EXPECT_EQ(images.requests().size(), 4u);
+    EXPECT_FALSE(decodedOnGUIThread);
+
+    // A click on the header closes the open section.
+    QTest::mouseClick(&phone.header(), Qt::LeftButton);
+    EXPECT_FALSE(phone.isOpen());
+}
+
+TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCountrysApps) {
+    auto card = open();
+    settle();
+    ASSERT_EQ(card->countryMenu().count(), 2);
+    EXPECT_EQ(card->countryMenu().currentText(), "United States");
+    holdWorkers();
+    card->pickCountry("de");
+    EXPECT_EQ(card->view().countryName, "Germany");
+    EXPECT_TRUE(card->view().sections.empty()) << "the US list is not Germany's";
+    EXPECT_TRUE(card->view().loadingRow);
+    release();
+    settle();
+    EXPECT_EQ(model().rivalShotsKey(), "a|de");
+    EXPECT_FALSE(card->view().sections.empty());
+}
+
+TEST_F(CompareShotsCard, TheTileHeightIsKeptWithinItsRange) {
+    defaults->setValue(CompareShots::heightKey, "tall");
+    auto card = open();
+    EXPECT_EQ(card->tileHeight(), 340) << "an unreadable setting is the default";
+    card->setTileHeight(9000);
+    EXPECT_EQ(card->tileHeight(), 560);
+    EXPECT_EQ(defaults->value(CompareShots::heightKey).toDouble(), 560.0);
+    EXPECT_EQ(card->section(CompareShotsView::Device::iPad).ownRow().strip().tileSize().height(), 448 + 4)
+        << "iPad tiles are four fifths as high";
+    auto again = open();
+    EXPECT_EQ(again->tileHeight(), 560);
+}
+
+} // namespace
+} // namespace lumo::testing
