@@ -20,9 +20,10 @@ CatalogDocument::CatalogDocument(std::string_view bytes)
 }
 
 CatalogDocument::CatalogDocument(std::string_view bytes, const Read& read) : bytes_(bytes) {
+    FlatJSON entry;
     scan([&](OrderedJSON::Parser& parser, std::size_t position) {
-        const OrderedJSON entry = parser.parseValue();
-        if (index_.isFirst(position)) read(position, entryKeys_[position], entry, sourceLanguage());
+        entry.read(parser);
+        if (index_.isFirst(position)) read(position, entryKeys_[position], entry.root(), sourceLanguage());
     });
 }
 
@@ -75,6 +76,10 @@ std::string_view CatalogDocument::entryText(std::size_t position) const {
 OrderedJSON CatalogDocument::entry(std::size_t position) const {
     OrderedJSON::Parser parser(entryText(position), OrderedJSON::Grammar::standard);
     return parser.parseValue();
+}
+
+void CatalogDocument::readEntry(std::size_t position, FlatJSON& into) const {
+    into.read(entryText(position));
 }
 
 // Noted when the file was checked, for the layout these bytes make; checked now for another.

@@ -27,7 +27,7 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, stamp, bytes.view().size()));
     std::string entriesReadWith;
     const CatalogDocument document(bytes, [&](std::size_t position, std::string_view key,
-                                              const OrderedJSON& entry, std::string_view sourceLanguage) {
+                                              FlatJSON::Value entry, std::string_view sourceLanguage) {
         entriesReadWith = sourceLanguage;
         catalog->readLocalizations(position, entry);
         catalog->addEntry(position, key, entry, sourceLanguage);
@@ -45,7 +45,7 @@ StringCatalog::StringCatalog(std::string path, CatalogFile::Stamp stamp, std::si
     localizations_.reserve(fileSize / 64);
 }
 
-void StringCatalog::addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+void StringCatalog::addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                              std::string_view sourceLanguage) {
     if (auto entry = readEntry(key, value, sourceLanguage)) {
         entries_.push_back(std::move(*entry));
@@ -62,9 +62,12 @@ void StringCatalog::finish(const CatalogDocument& document, std::string_view ent
     if (!entriesReadWith.empty() && entriesReadWith != sourceLanguage_) {
         entries_.clear();
         entryPositions_.clear();
+        FlatJSON entry;
         for (std::size_t position = 0; position < document.entryCount(); ++position)
-            if (strings_.isFirst(position))
-                addEntry(position, document.entryKey(position), document.entry(position), sourceLanguage_);
+            if (strings_.isFirst(position)) {
+                document.readEntry(position, entry);
+                addEntry(position, document.entryKey(position), entry.root(), sourceLanguage_);
+            }
     }
     sortEntries();
     listLanguages();
@@ -111,57 +114,56 @@ uint16_t StringCatalog::intern(std::vector<std::string>& names,
     return id;
 }
 
-void StringCatalog::readLocalizations(std::size_t position, const OrderedJSON& entry) {
-    const OrderedJSON* localizations = entry.lookup("localizations");
-    if (localizations == nullptr) return;
+void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entry) {
+    const auto localizations = entry.lookup("localizations");
+    if (!localizations) return;
     if (localizationsOf_.size() <= position) localizationsOf_.resize(position + 1);
     const auto first = static_cast<uint32_t>(localizations_.size());
-    for (const auto& member : localizations->members()) {
-        const uint16_t language = intern(languageNames_, languageIDs_, member.key());
+    localizations->forEachMember([&](std::string_view key, FlatJSON::Value member) {
+        const uint16_t language = intern(languageNames_, languageIDs_, key);
         const bool repeated =
             std::any_of(localizations_.begin() + first, localizations_.end(),
                         [&](const Localization& seen) { return seen.language == language; });
-        if (repeated) continue; // a later member of the same language is hidden by the first
+        if (repeated) return; // a later member of the same language is hidden by the first
         Localization localization;
         localization.language = language;
-        localization.hasVariations = member.value.lookup("variations") != nullptr;
-        const OrderedJSON* unit = member.value.lookup("stringUnit");
-        const OrderedJSON* value = unit != nullptr ? unit->lookup("value") : nullptr;
-        if (value != nullptr && value->isString()) {
-            const OrderedJSON* state = unit->lookup("state");
+        localization.hasVariations = member.lookup("variations").has_value();
+        const auto unit = member.lookup("stringUnit");
+        const auto value = unit ? unit->lookup("value") : std::nullopt;
+        if (value && value->isString()) {
+            const auto state = unit->lookup("state");
             localization.hasValue = true;
-            localization.state = intern(stateNames_, stateIDs_,
-                                        state != nullptr && state->isString() ? state->text() : "translated");
+            localization.state =
+                intern(stateNames_, stateIDs_, state && state->isString() ? state->text() : "translated");
             localization.valueOffset = static_cast<uint32_t>(values_.size());
             localization.valueLength = static_cast<uint32_t>(value->text().size());
             values_.append(value->text());
         }
         localizations_.push_back(localization);
-    }
+    });
     localizationsOf_[position] = {first, static_cast<uint32_t>(localizations_.size()) - first};
 }
 
-std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, const OrderedJSON& value,
+std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, FlatJSON::Value value,
                                                              std::string_view sourceLanguage) {
-    const OrderedJSON* shouldTranslate = value.lookup("shouldTranslate");
-    if (shouldTranslate != nullptr && shouldTranslate->kind() == OrderedJSON::Kind::boolean &&
+    const auto shouldTranslate = value.lookup("shouldTranslate");
+    if (shouldTranslate && shouldTranslate->kind() == FlatJSON::Kind::boolean &&
         !shouldTranslate->boolValue())
         return std::nullopt;
-    const OrderedJSON* extraction = value.lookup("extractionState");
-    if (extraction != nullptr && extraction->isString() && extraction->text() == "stale") return std::nullopt;
-    const OrderedJSON* localizations = value.lookup("localizations");
-    const OrderedJSON* source = localizations != nullptr ? localizations->lookup(sourceLanguage) : nullptr;
-    if (source != nullptr && !source->isObject()) source = nullptr;
+    const auto extraction = value.lookup("extractionState");
+    if (extraction && extraction->isString() && extraction->text() == "stale") return std::nullopt;
+    const auto localizations = value.lookup("localizations");
+    auto source = localizations ? localizations->lookup(sourceLanguage) : std::nullopt;
+    if (source && !source->isObject()) source.reset();
     std::string_view text = key;
-    if (source != nullptr) {
-        const OrderedJSON* unit = source->lookup("stringUnit");
-        const OrderedJSON* sourceValue = unit != nullptr ? unit->lookup("value") : nullptr;
-        if (sourceValue != nullptr && sourceValue->isString()) text = sourceValue->text();
+    if (source) {
+        const auto unit = source->lookup("stringUnit");
+        const auto sourceValue = unit ? unit->lookup("value") : std::nullopt;
+        if (sourceValue && sourceValue->isString()) text = sourceValue->text();
     }
     if (!isTranslatableText(text)) return std::nullopt;
-    Entry entry{std::string(key), std::string(text), std::nullopt,
-                source != nullptr && source->lookup("variations") != nullptr};
-    if (const OrderedJSON* comment = value.lookup("comment"); comment != nullptr && comment->isString())
+    Entry entry{std::string(key), std::string(text), std::nullopt, source && source->lookup("variations")};
+    if (const auto comment = value.lookup("comment"); comment && comment->isString())
         entry.comment = std::string(comment->text());
     return entry;
 }

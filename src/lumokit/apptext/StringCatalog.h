@@ -3,6 +3,7 @@
 #include "apptext/AppStrings.h"
 #include "apptext/BlockAllocator.h"
 #include "apptext/CatalogFile.h"
+#include "apptext/FlatJSON.h"
 #include "apptext/MemberIndex.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
 
     // The entry of one member of "strings", or none when it is stale, not to be translated, or has
     // no text to translate; members of the wrong type count as missing.
-    static std::optional<Entry> readEntry(std::string_view key, const OrderedJSON& value,
+    static std::optional<Entry> readEntry(std::string_view key, FlatJSON::Value value,
                                           std::string_view sourceLanguage);
 
     const std::string& path() const override { return path_; }
@@ -98,7 +99,7 @@ private:
 
     // Filled entry by entry (readLocalizations, addEntry) as the file is read, then finished.
     StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize);
-    void addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+    void addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                   std::string_view sourceLanguage);
     void finish(const CatalogDocument& document, std::string_view entriesReadWith);
     void sortEntries();
@@ -109,7 +110,7 @@ private:
 
     std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;
-    void readLocalizations(std::size_t position, const OrderedJSON& entry);
+    void readLocalizations(std::size_t position, FlatJSON::Value entry);
     uint16_t intern(std::vector<std::string>& names, std::unordered_map<std::string, uint16_t>& ids,
                     std::string_view name) const;
 
