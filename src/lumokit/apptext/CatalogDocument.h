@@ -43,6 +43,8 @@ public:
 
     // The entries of the first top-level "strings" member, when it is an object, in file order.
     const MemberIndex& strings() const noexcept { return index_; }
+    // The same index, handed over: the document's own is left empty.
+    MemberIndex takeStrings() noexcept { return std::move(index_); }
     std::size_t entryCount() const noexcept { return entryKeys_.size(); }
     const std::string& entryKey(std::size_t position) const { return entryKeys_[position]; }
     OrderedJSON entry(std::size_t position) const;

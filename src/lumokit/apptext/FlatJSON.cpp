@@ -78,11 +78,6 @@ void FlatJSON::addText(Kind kind, std::string_view text) {
     nodes_.push_back(node);
 }
 
-std::string_view FlatJSON::Value::text() const noexcept {
-    if (!isString() && kind() != Kind::number) return {};
-    return std::string_view(json_->texts_).substr(node().textBegin, node().textLength);
-}
-
 std::optional<FlatJSON::Value> FlatJSON::Value::lookup(std::string_view key) const {
     if (!isObject()) return std::nullopt;
     for (uint32_t at = index_ + 1; at < node().end; at = json_->nodes_[at + 1].end)

@@ -53,7 +53,10 @@ public:
     // True only for the boolean true.
     bool boolValue() const noexcept { return kind() == Kind::boolean && node().truth; }
     // The text of a string or the written text of a number; empty for anything else.
-    std::string_view text() const noexcept;
+    std::string_view text() const noexcept {
+        if (!isString() && kind() != Kind::number) return {};
+        return std::string_view(json_->texts_).substr(node().textBegin, node().textLength);
+    }
 
     // The value of the first member whose key matches; none when there is none or this is no object.
     std::optional<Value> lookup(std::string_view key) const;

@@ -26,8 +26,8 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     }
     std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, stamp, bytes.view().size()));
     std::string entriesReadWith;
-    const CatalogDocument document(bytes, [&](std::size_t position, std::string_view key,
-                                              FlatJSON::Value entry, std::string_view sourceLanguage) {
+    CatalogDocument document(bytes, [&](std::size_t position, std::string_view key, FlatJSON::Value entry,
+                                        std::string_view sourceLanguage) {
         entriesReadWith = sourceLanguage;
         catalog->readLocalizations(position, entry);
         catalog->addEntry(position, key, entry, sourceLanguage);
@@ -53,9 +53,9 @@ void StringCatalog::addEntry(std::size_t position, std::string_view key, FlatJSO
     }
 }
 
-void StringCatalog::finish(const CatalogDocument& document, std::string_view entriesReadWith) {
+void StringCatalog::finish(CatalogDocument& document, std::string_view entriesReadWith) {
     sourceLanguage_ = document.sourceLanguage();
-    strings_ = document.strings();
+    strings_ = document.takeStrings();
     entryAt_.assign(document.entryCount(), -1);
     localizationsOf_.resize(document.entryCount());
     // Entries read before a "sourceLanguage" that comes after "strings" are read again with it.
@@ -100,16 +100,19 @@ void StringCatalog::listLanguages() {
     std::sort(languages_.begin(), languages_.end());
 }
 
-uint16_t StringCatalog::intern(std::vector<std::string>& names,
-                               std::unordered_map<std::string, uint16_t>& ids, std::string_view name) const {
-    const auto found = ids.find(Text::nfc(name));
+uint16_t StringCatalog::intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const {
+    // ASCII text is its own canonical spelling: the names of nearly every catalog are found uncopied.
+    const bool isASCII = Text::isASCII(name);
+    const std::string normalized = isASCII ? std::string() : Text::nfc(name);
+    const std::string_view canonical = isASCII ? name : std::string_view(normalized);
+    const auto found = ids.find(canonical);
     if (found != ids.end()) return found->second;
     if (names.size() > std::numeric_limits<uint16_t>::max())
         throw LumoError::badData(path_ +
                                  " names more than 65,536 languages or translation states; Lumo doesn't "
                                  "read String Catalogs like that.");
     const auto id = static_cast<uint16_t>(names.size());
-    ids.emplace(Text::nfc(name), id);
+    ids.emplace(canonical, id);
     names.emplace_back(name);
     return id;
 }

@@ -7,6 +7,7 @@
 #include "apptext/MemberIndex.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,18 +102,26 @@ private:
     StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize);
     void addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                   std::string_view sourceLanguage);
-    void finish(const CatalogDocument& document, std::string_view entriesReadWith);
+    void finish(CatalogDocument& document, std::string_view entriesReadWith);
     void sortEntries();
     void listLanguages();
     // This snapshot with the entries at the positions rewritten as given, for a file that held what
     // this one was read from until they were written; its stamp is left to the caller.
     std::shared_ptr<StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const;
 
+    // Names (languages, states) by their canonical spelling, found by a view of that spelling.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    using NameIDs = std::unordered_map<std::string, uint16_t, NameHash, std::equal_to<>>;
+
     std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;
     void readLocalizations(std::size_t position, FlatJSON::Value entry);
-    uint16_t intern(std::vector<std::string>& names, std::unordered_map<std::string, uint16_t>& ids,
-                    std::string_view name) const;
+    uint16_t intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const;
 
     std::string path_;
     std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
@@ -127,9 +136,9 @@ private:
     // Every localization value, one after another.
     std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values_;
     std::vector<std::string> languageNames_;
-    std::unordered_map<std::string, uint16_t> languageIDs_;
+    NameIDs languageIDs_;
     std::vector<std::string> stateNames_;
-    std::unordered_map<std::string, uint16_t> stateIDs_;
+    NameIDs stateIDs_;
 };
 
 // The catalog language of an App Store locale: nine regional locales stay whole ("pt-BR", "pt-PT",
