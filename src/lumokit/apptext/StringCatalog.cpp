@@ -48,23 +48,23 @@ StringCatalog::StringCatalog(std::string path, CatalogFile::Stamp stamp, std::si
 void StringCatalog::addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                              std::string_view sourceLanguage) {
     if (auto entry = readEntry(key, value, sourceLanguage)) {
-        entries_.push_back(std::move(*entry));
+        keys_->entries.push_back(std::move(*entry));
         entryPositions_.push_back(position);
     }
 }
 
 void StringCatalog::finish(CatalogDocument& document, std::string_view entriesReadWith) {
     sourceLanguage_ = document.sourceLanguage();
-    strings_ = document.takeStrings();
-    entryAt_.assign(document.entryCount(), -1);
+    keys_->strings = document.takeStrings();
+    keys_->entryAt.assign(document.entryCount(), -1);
     localizationsOf_.resize(document.entryCount());
     // Entries read before a "sourceLanguage" that comes after "strings" are read again with it.
     if (!entriesReadWith.empty() && entriesReadWith != sourceLanguage_) {
-        entries_.clear();
+        keys_->entries.clear();
         entryPositions_.clear();
         FlatJSON entry;
         for (std::size_t position = 0; position < document.entryCount(); ++position)
-            if (strings_.isFirst(position)) {
+            if (keys_->strings.isFirst(position)) {
                 document.readEntry(position, entry);
                 addEntry(position, document.entryKey(position), entry.root(), sourceLanguage_);
             }
@@ -74,22 +74,23 @@ void StringCatalog::finish(CatalogDocument& document, std::string_view entriesRe
 }
 
 void StringCatalog::sortEntries() {
+    std::vector<Entry>& entries = keys_->entries;
     // By key in Unicode scalar order, canonically equivalent spellings equal.
     std::vector<std::string> sortKeys;
-    sortKeys.reserve(entries_.size());
-    for (const auto& entry : entries_)
+    sortKeys.reserve(entries.size());
+    for (const auto& entry : entries)
         sortKeys.push_back(Text::nfc(entry.key));
-    std::vector<std::size_t> order(entries_.size());
+    std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
     std::vector<Entry> sorted;
-    sorted.reserve(entries_.size());
+    sorted.reserve(entries.size());
     for (const std::size_t index : order) {
-        entryAt_[entryPositions_[index]] = static_cast<int32_t>(sorted.size());
-        sorted.push_back(std::move(entries_[index]));
+        keys_->entryAt[entryPositions_[index]] = static_cast<int32_t>(sorted.size());
+        sorted.push_back(std::move(entries[index]));
     }
-    entries_ = std::move(sorted);
+    entries = std::move(sorted);
     entryPositions_ = {};
 }
 
@@ -183,8 +184,8 @@ const StringCatalog::Localization* StringCatalog::localization(std::size_t posit
 
 std::optional<StringCatalog::Entry> StringCatalog::entry(const std::string& key, const std::string&) const {
     const auto at = position(key);
-    if (!at || entryAt_[*at] < 0) return std::nullopt;
-    return entries_[static_cast<std::size_t>(entryAt_[*at])];
+    if (!at || keys_->entryAt[*at] < 0) return std::nullopt;
+    return keys_->entries[static_cast<std::size_t>(keys_->entryAt[*at])];
 }
 
 std::optional<std::string> StringCatalog::lockReason(const std::string& key,

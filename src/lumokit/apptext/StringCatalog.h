@@ -45,9 +45,9 @@ public:
 
     const std::string& path() const override { return path_; }
     const std::string& sourceLanguage() const override { return sourceLanguage_; }
-    const std::vector<Entry>& entries() const override { return entries_; }
+    const std::vector<Entry>& entries() const override { return keys_->entries; }
     const std::vector<std::string>& languages() const override { return languages_; }
-    const std::vector<Entry>& entriesFor(const std::string&) const override { return entries_; }
+    const std::vector<Entry>& entriesFor(const std::string&) const override { return keys_->entries; }
     std::optional<Entry> entry(const std::string& key, const std::string& language) const override;
     std::optional<std::string> lockReason(const std::string& key, const std::string& language) const override;
     std::optional<Translation> translation(const std::string& key,
@@ -118,7 +118,7 @@ private:
     };
     using NameIDs = std::unordered_map<std::string, uint16_t, NameHash, std::equal_to<>>;
 
-    std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
+    std::optional<std::size_t> position(std::string_view key) const { return keys_->strings.find(key); }
     const Localization* localization(std::size_t position, const std::string& language) const;
     void readLocalizations(std::size_t position, FlatJSON::Value entry);
     uint16_t intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const;
@@ -126,11 +126,17 @@ private:
     std::string path_;
     std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
     std::string sourceLanguage_ = "en";
-    std::vector<Entry> entries_;
     std::vector<std::size_t> entryPositions_; // of each entry as added, until finish sorts them
     std::vector<std::string> languages_;
-    MemberIndex strings_;          // "strings" members by key
-    std::vector<int32_t> entryAt_; // member position -> index in entries_, or -1
+    // What a write leaves as it was: the entries, and where each stands among the members of
+    // "strings". Filled as the file is read and never changed after, so the snapshot a write
+    // returns shares it.
+    struct Keys {
+        std::vector<Entry> entries;
+        MemberIndex strings;          // "strings" members by key
+        std::vector<int32_t> entryAt; // member position -> index in entries, or -1
+    };
+    std::shared_ptr<Keys> keys_ = std::make_shared<Keys>();
     std::vector<std::pair<uint32_t, uint32_t>> localizationsOf_; // member position -> first, count
     std::vector<Localization, BlockAllocator<Localization>> localizations_;
     // Every localization value, one after another.
