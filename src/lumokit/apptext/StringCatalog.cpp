@@ -29,7 +29,7 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     CatalogDocument document(bytes, [&](std::size_t position, std::string_view key, FlatJSON::Value entry,
                                         std::string_view sourceLanguage) {
         entriesReadWith = sourceLanguage;
-        catalog->readLocalizations(position, entry);
+        catalog->readLocalizations(position, entry, false);
         catalog->addEntry(position, key, entry, sourceLanguage);
     });
     if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
@@ -41,8 +41,8 @@ StringCatalog::StringCatalog(std::string path, CatalogFile::Stamp stamp, std::si
     : path_(std::move(path)), stamp_(stamp) {
     // Room reserved, not touched: no value is longer than the file, and every localization takes
     // dozens of bytes of it. Growing step by step would copy the table over and over.
-    values_.reserve(fileSize);
-    localizations_.reserve(fileSize / 64);
+    fromFile_->values.reserve(fileSize);
+    fromFile_->localizations.reserve(fileSize / 64);
 }
 
 void StringCatalog::addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
@@ -118,15 +118,17 @@ uint16_t StringCatalog::intern(std::vector<std::string>& names, NameIDs& ids, st
     return id;
 }
 
-void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entry) {
+void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten) {
     const auto localizations = entry.lookup("localizations");
     if (!localizations) return;
     if (localizationsOf_.size() <= position) localizationsOf_.resize(position + 1);
-    const auto first = static_cast<uint32_t>(localizations_.size());
+    LocalizationTable& table = rewritten ? rewritten_ : *fromFile_;
+    auto& localizationList = table.localizations;
+    const auto first = static_cast<uint32_t>(localizationList.size());
     localizations->forEachMember([&](std::string_view key, FlatJSON::Value member) {
         const uint16_t language = intern(languageNames_, languageIDs_, key);
         const bool repeated =
-            std::any_of(localizations_.begin() + first, localizations_.end(),
+            std::any_of(localizationList.begin() + first, localizationList.end(),
                         [&](const Localization& seen) { return seen.language == language; });
         if (repeated) return; // a later member of the same language is hidden by the first
         Localization localization;
@@ -139,13 +141,13 @@ void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entr
             localization.hasValue = true;
             localization.state =
                 intern(stateNames_, stateIDs_, state && state->isString() ? state->text() : "translated");
-            localization.valueOffset = static_cast<uint32_t>(values_.size());
+            localization.valueOffset = static_cast<uint32_t>(table.values.size());
             localization.valueLength = static_cast<uint32_t>(value->text().size());
-            values_.append(value->text());
+            table.values.append(value->text());
         }
-        localizations_.push_back(localization);
+        localizationList.push_back(localization);
     });
-    localizationsOf_[position] = {first, static_cast<uint32_t>(localizations_.size()) - first};
+    localizationsOf_[position] = {first, static_cast<uint32_t>(localizationList.size()) - first, rewritten};
 }
 
 std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, FlatJSON::Value value,
@@ -172,13 +174,18 @@ std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view ke
     return entry;
 }
 
+const StringCatalog::LocalizationTable& StringCatalog::tableOf(std::size_t position) const {
+    return localizationsOf_[position].rewritten ? rewritten_ : *fromFile_;
+}
+
 const StringCatalog::Localization* StringCatalog::localization(std::size_t position,
                                                                const std::string& language) const {
     const auto id = languageIDs_.find(Text::nfc(language));
     if (id == languageIDs_.end()) return nullptr;
-    const auto [first, count] = localizationsOf_[position];
-    for (uint32_t at = first; at < first + count; ++at)
-        if (localizations_[at].language == id->second) return &localizations_[at];
+    const auto& localizations = tableOf(position).localizations;
+    const LocalizationSpan span = localizationsOf_[position];
+    for (uint32_t at = span.first; at < span.first + span.count; ++at)
+        if (localizations[at].language == id->second) return &localizations[at];
     return nullptr;
 }
 
@@ -205,7 +212,8 @@ std::optional<AppStrings::Translation> StringCatalog::translation(const std::str
     if (!at) return std::nullopt;
     const Localization* found = localization(*at, language);
     if (found == nullptr || !found->hasValue) return std::nullopt;
-    return Translation{std::string(std::string_view(values_).substr(found->valueOffset, found->valueLength)),
+    const std::string_view values(tableOf(*at).values);
+    return Translation{std::string(values.substr(found->valueOffset, found->valueLength)),
                        stateNames_[found->state]};
 }
 

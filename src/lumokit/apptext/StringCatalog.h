@@ -97,6 +97,17 @@ private:
         bool hasValue = false;      // a "stringUnit" object with a text "value"
         bool hasVariations = false; // an object with "variations"
     };
+    // Localizations one after another, and their values.
+    struct LocalizationTable {
+        std::vector<Localization, BlockAllocator<Localization>> localizations;
+        std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values;
+    };
+    // Where the localizations of one member of "strings" lie.
+    struct LocalizationSpan {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool rewritten = false; // in rewritten_, else in fromFile_
+    };
 
     // Filled entry by entry (readLocalizations, addEntry) as the file is read, then finished.
     StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize);
@@ -119,8 +130,9 @@ private:
     using NameIDs = std::unordered_map<std::string, uint16_t, NameHash, std::equal_to<>>;
 
     std::optional<std::size_t> position(std::string_view key) const { return keys_->strings.find(key); }
+    const LocalizationTable& tableOf(std::size_t position) const;
     const Localization* localization(std::size_t position, const std::string& language) const;
-    void readLocalizations(std::size_t position, FlatJSON::Value entry);
+    void readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten);
     uint16_t intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const;
 
     std::string path_;
@@ -137,10 +149,11 @@ private:
         std::vector<int32_t> entryAt; // member position -> index in entries, or -1
     };
     std::shared_ptr<Keys> keys_ = std::make_shared<Keys>();
-    std::vector<std::pair<uint32_t, uint32_t>> localizationsOf_; // member position -> first, count
-    std::vector<Localization, BlockAllocator<Localization>> localizations_;
-    // Every localization value, one after another.
-    std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values_;
+    std::vector<LocalizationSpan> localizationsOf_; // by member position
+    // Every localization as the file was read, never changed after, so the snapshot a write returns
+    // shares it; the entries the write changed are read again into a table of that snapshot's own.
+    std::shared_ptr<LocalizationTable> fromFile_ = std::make_shared<LocalizationTable>();
+    LocalizationTable rewritten_;
     std::vector<std::string> languageNames_;
     NameIDs languageIDs_;
     std::vector<std::string> stateNames_;

@@ -100,7 +100,7 @@ StringCatalog::withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) 
     FlatJSON read;
     for (const auto& [position, entry] : rewritten) {
         read.read(entry.render(2, ": "));
-        catalog->readLocalizations(position, read.root());
+        catalog->readLocalizations(position, read.root(), true);
     }
     catalog->listLanguages();
     return catalog;
