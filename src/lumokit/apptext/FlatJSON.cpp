@@ -41,8 +41,8 @@ void FlatJSON::readValue(OrderedJSON::Parser& parser) {
     switch (parser.peek()) {
     case '{':
         nodes_.push_back({Kind::object});
-        parser.readObject([&](OrderedJSON& key) {
-            addText(Kind::string, key.text());
+        parser.readObject([&](std::string_view key) {
+            addText(Kind::string, key);
             readValue(parser);
         });
         break;

@@ -153,9 +153,7 @@ template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
         return;
     }
     for (;;) {
-        skipWhitespace();
-        OrderedJSON key = parseAny<true>();
-        if (!key.isString()) fail(position);
+        const std::string_view key = readKey();
         skipWhitespace();
         if (atEnd() || current() != ':') fail(position);
         ++position;
@@ -172,12 +170,14 @@ template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
 
 template <bool build> OrderedJSON OrderedJSON::Parser::parseObject() {
     if constexpr (!build) {
-        readMembers([&](OrderedJSON&) { parseAny<false>(); });
+        readMembers([&](std::string_view) { parseAny<false>(); });
         return OrderedJSON();
     } else {
         const std::size_t base = memberStack_.size();
-        readMembers(
-            [&](OrderedJSON& key) { memberStack_.push_back(Member(std::move(key), parseAny<true>())); });
+        readMembers([&](std::string_view text) {
+            OrderedJSON key = OrderedJSON::string(text); // before the value is read over the text
+            memberStack_.push_back(Member(std::move(key), parseAny<true>()));
+        });
         OrderedJSON made = movingInto(
             Kind::object, std::span<Member>(memberStack_.data() + base, memberStack_.size() - base));
         memberStack_.erase(memberStack_.begin() + static_cast<std::ptrdiff_t>(base), memberStack_.end());
@@ -185,7 +185,15 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseObject() {
     }
 }
 
-void OrderedJSON::Parser::readObject(const std::function<void(OrderedJSON& key)>& member) {
+// Any value is read whole as a key, and refused just after it unless it is a string.
+std::string_view OrderedJSON::Parser::readKey() {
+    skipWhitespace();
+    if (!atEnd() && current() == '"') return readString();
+    parseAny<false>();
+    fail(position);
+}
+
+void OrderedJSON::Parser::readObject(const std::function<void(std::string_view key)>& member) {
     if (atEnd() || current() != '{') fail(position);
     readMembers(member);
 }
