@@ -118,6 +118,17 @@ uint16_t StringCatalog::intern(std::vector<std::string>& names, NameIDs& ids, st
     return id;
 }
 
+// Entries nearly always list the same languages in the same order: the name at the same place in the
+// entry read before is tried before the table of names.
+uint16_t StringCatalog::languageAt(std::size_t place, std::string_view name) {
+    if (place < languagesBefore_.size() && languageNames_[languagesBefore_[place]] == name)
+        return languagesBefore_[place];
+    const uint16_t language = intern(languageNames_, languageIDs_, name);
+    languagesBefore_.resize(std::max(languagesBefore_.size(), place + 1));
+    languagesBefore_[place] = language;
+    return language;
+}
+
 void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten) {
     const auto localizations = entry.lookup("localizations");
     if (!localizations) return;
@@ -125,8 +136,9 @@ void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entr
     LocalizationTable& table = rewritten ? rewritten_ : *fromFile_;
     auto& localizationList = table.localizations;
     const auto first = static_cast<uint32_t>(localizationList.size());
+    std::size_t place = 0;
     localizations->forEachMember([&](std::string_view key, FlatJSON::Value member) {
-        const uint16_t language = intern(languageNames_, languageIDs_, key);
+        const uint16_t language = languageAt(place++, key);
         const bool repeated =
             std::any_of(localizationList.begin() + first, localizationList.end(),
                         [&](const Localization& seen) { return seen.language == language; });

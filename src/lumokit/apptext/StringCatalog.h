@@ -134,6 +134,8 @@ private:
     const Localization* localization(std::size_t position, const std::string& language) const;
     void readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten);
     uint16_t intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const;
+    // The language of a localizations member by its name and its place among them.
+    uint16_t languageAt(std::size_t place, std::string_view name);
 
     std::string path_;
     std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
@@ -156,6 +158,7 @@ private:
     LocalizationTable rewritten_;
     std::vector<std::string> languageNames_;
     NameIDs languageIDs_;
+    std::vector<uint16_t> languagesBefore_; // of the entry read last, by place
     std::vector<std::string> stateNames_;
     NameIDs stateIDs_;
 };
