@@ -3,6 +3,7 @@
 // which must change nothing.
 #include "FuzzText.h"
 #include "apptext/CatalogDocument.h"
+#include "apptext/FlatJSON.h"
 #include "apptext/StringCatalog.h"
 #include "base/LumoError.h"
 
@@ -23,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::size_t position = 0; position < document.entryCount(); position += 2)
             changing.insert(position);
         OrderedJSON::Output output;
+        lumo::FlatJSON read;
         document.write(
             bytes, changing,
             [&](std::size_t position, OrderedJSON& entry) {
-                lumo::StringCatalog::readEntry(document.entryKey(position), entry, source);
+                document.readEntry(position, read);
+                lumo::StringCatalog::readEntry(document.entryKey(position), read.root(), source);
                 lumo::StringCatalog::putStringUnitInEntry(entry, "fr", translated);
             },
             output);

@@ -185,6 +185,26 @@ TEST_F(StringCatalogFile, WritesATranslationInKeyOrderAndNothingElse) {
     EXPECT_EQ(written->languages(), (std::vector<std::string>{"de", "fr", "it"}));
 }
 
+// Each snapshot a write returns holds its own translations, however many writes came before it.
+TEST_F(StringCatalogFile, WritesAgainFromTheSnapshotAWriteReturned) {
+    const std::string path = write("Localizable.xcstrings", writingCatalog);
+    const auto opened = StringCatalog::open(path);
+    const auto first = opened->writeTranslations({{"fr", {{"Save", "Enregistrer"}}}});
+    const auto second =
+        first->writeTranslations({{"fr", {{"Save", "Sauvegarder"}, {"Hello %@", "Bonjour %@"}}}});
+    EXPECT_EQ(second->translation("Save", "fr"), (AppStrings::Translation{"Sauvegarder", "translated"}));
+    EXPECT_EQ(second->translation("Hello %@", "fr"), (AppStrings::Translation{"Bonjour %@", "translated"}));
+    EXPECT_EQ(first->translation("Save", "fr"), (AppStrings::Translation{"Enregistrer", "translated"}));
+    EXPECT_EQ(first->translation("Hello %@", "fr"), std::nullopt);
+    EXPECT_EQ(opened->translation("Save", "fr"), (AppStrings::Translation{"Sauver", "new"}));
+    const auto reopened = StringCatalog::open(path);
+    for (const auto& entry : reopened->entries())
+        for (const auto& language : {"de", "fr", "it"})
+            EXPECT_EQ(second->translation(entry.key, language), reopened->translation(entry.key, language))
+                << entry.key << " " << language;
+    EXPECT_EQ(second->entries(), reopened->entries());
+}
+
 TEST_F(StringCatalogFile, ChecksEveryTextBeforeWritingAny) {
     const std::string path = write("Localizable.xcstrings", writingCatalog);
     const auto catalog = StringCatalog::open(path);
@@ -294,7 +314,10 @@ TEST_F(StringCatalogFile, RefusesToRewriteADamagedEntryThatLooksLaidOut) {
         const std::string parserError =
             errorOf([&] { lumo::OrderedJSON::parse(damaged, lumo::OrderedJSON::Grammar::standard); });
         EXPECT_NE(parserError, "no error") << replacement;
-        EXPECT_EQ(errorOf([&] { held->writeTranslations({{"es", {{"Hello %@", "Hola %@"}}}}); }), parserError)
+        EXPECT_EQ(errorOf([&] {
+                      held->writeTranslations({{"es", {{"Hello %@", "Hola %@"}}}});
+                  }),
+                  parserError)
             << replacement;
         EXPECT_EQ(contents(path), damaged) << replacement;
     }

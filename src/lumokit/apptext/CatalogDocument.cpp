@@ -20,9 +20,10 @@ CatalogDocument::CatalogDocument(std::string_view bytes)
 }
 
 CatalogDocument::CatalogDocument(std::string_view bytes, const Read& read) : bytes_(bytes) {
+    FlatJSON entry;
     scan([&](OrderedJSON::Parser& parser, std::size_t position) {
-        const OrderedJSON entry = parser.parseValue();
-        if (index_.isFirst(position)) read(position, entryKeys_[position], entry, sourceLanguage());
+        entry.read(parser);
+        if (index_.isFirst(position)) read(position, entryKeys_[position], entry.root(), sourceLanguage());
     });
 }
 
@@ -32,22 +33,23 @@ void CatalogDocument::scan(const ReadEntry& readEntry) {
     if (parser.peek() == '{') {
         isObject_ = true;
         bool stringsSeen = false;
-        parser.readObject([&](OrderedJSON& key) {
+        parser.readObject([&](std::string_view keyText) {
+            const std::string key(keyText);
             parser.skipWhitespace();
-            const bool isStrings = !stringsSeen && OrderedJSON::keysMatch(key.text(), "strings");
+            const bool isStrings = !stringsSeen && OrderedJSON::keysMatch(key, "strings");
             stringsSeen = stringsSeen || isStrings;
             if (!isStrings || parser.peek() != '{') {
-                members_.emplace_back(key.text(), parser.parseValue());
+                members_.emplace_back(key, parser.parseValue());
                 return;
             }
             stringsAt_ = static_cast<std::ptrdiff_t>(members_.size());
-            members_.emplace_back(key.text(), OrderedJSON::object());
-            parser.readObject([&](OrderedJSON& entryKey) {
+            members_.emplace_back(key, OrderedJSON::object());
+            parser.readObject([&](std::string_view entryKey) {
                 parser.skipWhitespace();
                 const auto begin = static_cast<uint32_t>(parser.position);
                 const std::size_t position = entryKeys_.size();
-                index_.add(entryKey.text());
-                entryKeys_.emplace_back(entryKey.text());
+                index_.add(entryKey);
+                entryKeys_.emplace_back(entryKey);
                 readEntry(parser, position);
                 entryRanges_.emplace_back(begin, static_cast<uint32_t>(parser.position));
             });
@@ -75,6 +77,10 @@ std::string_view CatalogDocument::entryText(std::size_t position) const {
 OrderedJSON CatalogDocument::entry(std::size_t position) const {
     OrderedJSON::Parser parser(entryText(position), OrderedJSON::Grammar::standard);
     return parser.parseValue();
+}
+
+void CatalogDocument::readEntry(std::size_t position, FlatJSON& into) const {
+    into.read(entryText(position));
 }
 
 // Noted when the file was checked, for the layout these bytes make; checked now for another.

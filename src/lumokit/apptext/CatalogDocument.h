@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apptext/FlatJSON.h"
 #include "apptext/MemberIndex.h"
 #include "apptext/OrderedJSON.h"
 
@@ -24,14 +25,14 @@ public:
     // Each entry of "strings" that no earlier entry of the same key hides, read as the file is
     // checked, with the source language as the top level has named it so far (Xcode names it before
     // the strings).
-    using Read = std::function<void(std::size_t position, std::string_view key, const OrderedJSON& entry,
+    using Read = std::function<void(std::size_t position, std::string_view key, FlatJSON::Value entry,
                                     std::string_view sourceLanguage)>;
 
     // For rewriting: checks the whole text as OrderedJSON::parse does with the standard grammar, and
     // throws as it does. Entries already in the layout written are noted, to be copied unread. The
     // bytes must outlive the document.
     explicit CatalogDocument(std::string_view bytes);
-    // For reading: the same check, with every entry read into a tree once and handed to `read`.
+    // For reading: the same check, with every entry read once and handed to `read`.
     CatalogDocument(std::string_view bytes, const Read& read);
 
     // Whether the top level is an object (anything else is no catalog).
@@ -42,9 +43,13 @@ public:
 
     // The entries of the first top-level "strings" member, when it is an object, in file order.
     const MemberIndex& strings() const noexcept { return index_; }
+    // The same index, handed over: the document's own is left empty.
+    MemberIndex takeStrings() noexcept { return std::move(index_); }
     std::size_t entryCount() const noexcept { return entryKeys_.size(); }
     const std::string& entryKey(std::size_t position) const { return entryKeys_[position]; }
     OrderedJSON entry(std::size_t position) const;
+    // The entry read to be looked at, into `into`.
+    void readEntry(std::size_t position, FlatJSON& into) const;
 
     // Called with an entry's position and value; it may change the value.
     using Visit = std::function<void(std::size_t position, OrderedJSON& entry)>;

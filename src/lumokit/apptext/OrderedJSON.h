@@ -191,8 +191,16 @@ public:
     void skipValue();
     // Reads the object at the position (on its "{") member by member: `member` gets each key with
     // the position before the member's value, and must read that value (parseValue, skipValue or
-    // readObject). Fails as parseValue fails.
-    void readObject(const std::function<void(OrderedJSON& key)>& member);
+    // readObject). The key's text is only valid until then. Fails as parseValue fails.
+    void readObject(const std::function<void(std::string_view key)>& member);
+    // Reads the array at the position (on its "[") element by element: `element` must read each
+    // element, starting just before it. Fails as parseValue fails.
+    void readArray(const std::function<void()>& element);
+    // The text of the string at the position (on its quote), escapes undone, and of the number
+    // there, as parseValue checks them. The text lies in the input or in the parser, until the
+    // parser reads on.
+    std::string_view readString();
+    std::string_view readNumber();
     void skipWhitespace() noexcept;
     // The four hex digits at the position as one number.
     uint32_t parseHex4();
@@ -216,6 +224,8 @@ private:
     template <bool build> OrderedJSON parseString();
     // Reads the members of the object at the position, calling `member` after each ":".
     template <typename Each> void readMembers(Each&& each);
+    std::string_view readKey();
+    template <typename Each> void readElements(Each&& each);
     void readEscape(std::string& collected);
     void checkStandardNumber(std::ptrdiff_t start, std::ptrdiff_t end) const;
 

@@ -108,34 +108,39 @@ void OrderedJSON::Parser::enterContainer() {
                                  " levels deep (byte " + std::to_string(position) + ")");
 }
 
-template <bool build> OrderedJSON OrderedJSON::Parser::parseArray() {
+template <typename Each> void OrderedJSON::Parser::readElements(Each&& each) {
     const JSONNestingLevel level(depth_);
     enterContainer();
     ++position;
     skipWhitespace();
     if (!atEnd() && current() == ']') {
         ++position;
-        return build ? OrderedJSON::array() : OrderedJSON();
+        return;
     }
-    const std::size_t base = elementStack_.size();
     for (;;) {
-        if constexpr (build)
-            elementStack_.push_back(parseAny<true>());
-        else
-            parseAny<false>();
+        each();
         skipWhitespace();
         if (atEnd()) fail(position);
         const unsigned char c = current();
         ++position;
         if (c == ',') continue;
-        if (c == ']') break;
+        if (c == ']') return;
         fail(position - 1);
     }
-    if constexpr (!build) return OrderedJSON();
-    OrderedJSON made = movingInto(
-        Kind::array, std::span<OrderedJSON>(elementStack_.data() + base, elementStack_.size() - base));
-    elementStack_.erase(elementStack_.begin() + static_cast<std::ptrdiff_t>(base), elementStack_.end());
-    return made;
+}
+
+template <bool build> OrderedJSON OrderedJSON::Parser::parseArray() {
+    if constexpr (!build) {
+        readElements([&] { parseAny<false>(); });
+        return OrderedJSON();
+    } else {
+        const std::size_t base = elementStack_.size();
+        readElements([&] { elementStack_.push_back(parseAny<true>()); });
+        OrderedJSON made = movingInto(
+            Kind::array, std::span<OrderedJSON>(elementStack_.data() + base, elementStack_.size() - base));
+        elementStack_.erase(elementStack_.begin() + static_cast<std::ptrdiff_t>(base), elementStack_.end());
+        return made;
+    }
 }
 
 template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
@@ -148,9 +153,7 @@ template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
         return;
     }
     for (;;) {
-        skipWhitespace();
-        OrderedJSON key = parseAny<true>();
-        if (!key.isString()) fail(position);
+        const std::string_view key = readKey();
         skipWhitespace();
         if (atEnd() || current() != ':') fail(position);
         ++position;
@@ -167,12 +170,14 @@ template <typename Each> void OrderedJSON::Parser::readMembers(Each&& each) {
 
 template <bool build> OrderedJSON OrderedJSON::Parser::parseObject() {
     if constexpr (!build) {
-        readMembers([&](OrderedJSON&) { parseAny<false>(); });
+        readMembers([&](std::string_view) { parseAny<false>(); });
         return OrderedJSON();
     } else {
         const std::size_t base = memberStack_.size();
-        readMembers(
-            [&](OrderedJSON& key) { memberStack_.push_back(Member(std::move(key), parseAny<true>())); });
+        readMembers([&](std::string_view text) {
+            OrderedJSON key = OrderedJSON::string(text); // before the value is read over the text
+            memberStack_.push_back(Member(std::move(key), parseAny<true>()));
+        });
         OrderedJSON made = movingInto(
             Kind::object, std::span<Member>(memberStack_.data() + base, memberStack_.size() - base));
         memberStack_.erase(memberStack_.begin() + static_cast<std::ptrdiff_t>(base), memberStack_.end());
@@ -180,9 +185,22 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseObject() {
     }
 }
 
-void OrderedJSON::Parser::readObject(const std::function<void(OrderedJSON& key)>& member) {
+// Any value is read whole as a key, and refused just after it unless it is a string.
+std::string_view OrderedJSON::Parser::readKey() {
+    skipWhitespace();
+    if (!atEnd() && current() == '"') return readString();
+    parseAny<false>();
+    fail(position);
+}
+
+void OrderedJSON::Parser::readObject(const std::function<void(std::string_view key)>& member) {
     if (atEnd() || current() != '{') fail(position);
     readMembers(member);
+}
+
+void OrderedJSON::Parser::readArray(const std::function<void()>& element) {
+    if (atEnd() || current() != '[') fail(position);
+    readElements(element);
 }
 
 // The whole word must be there: a damaged literal ("tru", "nulx") fails at its first wrong byte.
@@ -197,14 +215,18 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseLiteral(std::string_
 }
 
 template <bool build> OrderedJSON OrderedJSON::Parser::parseNumber() {
+    const std::string_view text = readNumber();
+    if constexpr (!build) return OrderedJSON();
+    return OrderedJSON::number(text);
+}
+
+std::string_view OrderedJSON::Parser::readNumber() {
     const std::ptrdiff_t start = position;
     while (!atEnd() && isJSONNumberByte(current()))
         ++position;
     if (position == start) fail(position);
     if (grammar_ == Grammar::standard) checkStandardNumber(start, position);
-    if constexpr (!build) return OrderedJSON();
-    return OrderedJSON::number(
-        bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start)));
+    return bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
 }
 
 void OrderedJSON::Parser::checkStandardNumber(std::ptrdiff_t start, std::ptrdiff_t end) const {
@@ -213,6 +235,13 @@ void OrderedJSON::Parser::checkStandardNumber(std::ptrdiff_t start, std::ptrdiff
 }
 
 template <bool build> OrderedJSON OrderedJSON::Parser::parseString() {
+    const std::string_view text = readString();
+    if constexpr (!build) return OrderedJSON();
+    return OrderedJSON::string(text);
+}
+
+std::string_view OrderedJSON::Parser::readString() {
+    if (atEnd() || current() != '"') fail(position);
     ++position;
     const std::ptrdiff_t start = position;
     const bool standard = grammar_ == Grammar::standard;
@@ -240,8 +269,7 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseString() {
             bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
         ++position;
         if (!wholeUTF8) fail(position);
-        if constexpr (!build) return OrderedJSON();
-        return OrderedJSON::string(text);
+        return text;
     }
     collected_.assign(
         bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start)));
@@ -250,8 +278,7 @@ template <bool build> OrderedJSON OrderedJSON::Parser::parseString() {
         if (c == '"') {
             ++position;
             if (!Text::isValidUTF8(collected_)) fail(position);
-            if constexpr (!build) return OrderedJSON();
-            return OrderedJSON::string(collected_);
+            return collected_;
         }
         if (c == '\\') {
             readEscape(collected_);

@@ -26,10 +26,10 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     }
     std::shared_ptr<StringCatalog> catalog(new StringCatalog(expanded, stamp, bytes.view().size()));
     std::string entriesReadWith;
-    const CatalogDocument document(bytes, [&](std::size_t position, std::string_view key,
-                                              const OrderedJSON& entry, std::string_view sourceLanguage) {
+    CatalogDocument document(bytes, [&](std::size_t position, std::string_view key, FlatJSON::Value entry,
+                                        std::string_view sourceLanguage) {
         entriesReadWith = sourceLanguage;
-        catalog->readLocalizations(position, entry);
+        catalog->readLocalizations(position, entry, false);
         catalog->addEntry(position, key, entry, sourceLanguage);
     });
     if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
@@ -41,52 +41,56 @@ StringCatalog::StringCatalog(std::string path, CatalogFile::Stamp stamp, std::si
     : path_(std::move(path)), stamp_(stamp) {
     // Room reserved, not touched: no value is longer than the file, and every localization takes
     // dozens of bytes of it. Growing step by step would copy the table over and over.
-    values_.reserve(fileSize);
-    localizations_.reserve(fileSize / 64);
+    fromFile_->values.reserve(fileSize);
+    fromFile_->localizations.reserve(fileSize / 64);
 }
 
-void StringCatalog::addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+void StringCatalog::addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                              std::string_view sourceLanguage) {
     if (auto entry = readEntry(key, value, sourceLanguage)) {
-        entries_.push_back(std::move(*entry));
+        keys_->entries.push_back(std::move(*entry));
         entryPositions_.push_back(position);
     }
 }
 
-void StringCatalog::finish(const CatalogDocument& document, std::string_view entriesReadWith) {
+void StringCatalog::finish(CatalogDocument& document, std::string_view entriesReadWith) {
     sourceLanguage_ = document.sourceLanguage();
-    strings_ = document.strings();
-    entryAt_.assign(document.entryCount(), -1);
+    keys_->strings = document.takeStrings();
+    keys_->entryAt.assign(document.entryCount(), -1);
     localizationsOf_.resize(document.entryCount());
     // Entries read before a "sourceLanguage" that comes after "strings" are read again with it.
     if (!entriesReadWith.empty() && entriesReadWith != sourceLanguage_) {
-        entries_.clear();
+        keys_->entries.clear();
         entryPositions_.clear();
+        FlatJSON entry;
         for (std::size_t position = 0; position < document.entryCount(); ++position)
-            if (strings_.isFirst(position))
-                addEntry(position, document.entryKey(position), document.entry(position), sourceLanguage_);
+            if (keys_->strings.isFirst(position)) {
+                document.readEntry(position, entry);
+                addEntry(position, document.entryKey(position), entry.root(), sourceLanguage_);
+            }
     }
     sortEntries();
     listLanguages();
 }
 
 void StringCatalog::sortEntries() {
+    std::vector<Entry>& entries = keys_->entries;
     // By key in Unicode scalar order, canonically equivalent spellings equal.
     std::vector<std::string> sortKeys;
-    sortKeys.reserve(entries_.size());
-    for (const auto& entry : entries_)
+    sortKeys.reserve(entries.size());
+    for (const auto& entry : entries)
         sortKeys.push_back(Text::nfc(entry.key));
-    std::vector<std::size_t> order(entries_.size());
+    std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
     std::vector<Entry> sorted;
-    sorted.reserve(entries_.size());
+    sorted.reserve(entries.size());
     for (const std::size_t index : order) {
-        entryAt_[entryPositions_[index]] = static_cast<int32_t>(sorted.size());
-        sorted.push_back(std::move(entries_[index]));
+        keys_->entryAt[entryPositions_[index]] = static_cast<int32_t>(sorted.size());
+        sorted.push_back(std::move(entries[index]));
     }
-    entries_ = std::move(sorted);
+    entries = std::move(sorted);
     entryPositions_ = {};
 }
 
@@ -97,89 +101,110 @@ void StringCatalog::listLanguages() {
     std::sort(languages_.begin(), languages_.end());
 }
 
-uint16_t StringCatalog::intern(std::vector<std::string>& names,
-                               std::unordered_map<std::string, uint16_t>& ids, std::string_view name) const {
-    const auto found = ids.find(Text::nfc(name));
+uint16_t StringCatalog::intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const {
+    // ASCII text is its own canonical spelling: the names of nearly every catalog are found uncopied.
+    const bool isASCII = Text::isASCII(name);
+    const std::string normalized = isASCII ? std::string() : Text::nfc(name);
+    const std::string_view canonical = isASCII ? name : std::string_view(normalized);
+    const auto found = ids.find(canonical);
     if (found != ids.end()) return found->second;
     if (names.size() > std::numeric_limits<uint16_t>::max())
         throw LumoError::badData(path_ +
                                  " names more than 65,536 languages or translation states; Lumo doesn't "
                                  "read String Catalogs like that.");
     const auto id = static_cast<uint16_t>(names.size());
-    ids.emplace(Text::nfc(name), id);
+    ids.emplace(canonical, id);
     names.emplace_back(name);
     return id;
 }
 
-void StringCatalog::readLocalizations(std::size_t position, const OrderedJSON& entry) {
-    const OrderedJSON* localizations = entry.lookup("localizations");
-    if (localizations == nullptr) return;
-    if (localizationsOf_.size() <= position) localizationsOf_.resize(position + 1);
-    const auto first = static_cast<uint32_t>(localizations_.size());
-    for (const auto& member : localizations->members()) {
-        const uint16_t language = intern(languageNames_, languageIDs_, member.key());
-        const bool repeated =
-            std::any_of(localizations_.begin() + first, localizations_.end(),
-                        [&](const Localization& seen) { return seen.language == language; });
-        if (repeated) continue; // a later member of the same language is hidden by the first
-        Localization localization;
-        localization.language = language;
-        localization.hasVariations = member.value.lookup("variations") != nullptr;
-        const OrderedJSON* unit = member.value.lookup("stringUnit");
-        const OrderedJSON* value = unit != nullptr ? unit->lookup("value") : nullptr;
-        if (value != nullptr && value->isString()) {
-            const OrderedJSON* state = unit->lookup("state");
-            localization.hasValue = true;
-            localization.state = intern(stateNames_, stateIDs_,
-                                        state != nullptr && state->isString() ? state->text() : "translated");
-            localization.valueOffset = static_cast<uint32_t>(values_.size());
-            localization.valueLength = static_cast<uint32_t>(value->text().size());
-            values_.append(value->text());
-        }
-        localizations_.push_back(localization);
-    }
-    localizationsOf_[position] = {first, static_cast<uint32_t>(localizations_.size()) - first};
+// Entries nearly always list the same languages in the same order: the name at the same place in the
+// entry read before is tried before the table of names.
+uint16_t StringCatalog::languageAt(std::size_t place, std::string_view name) {
+    if (place < languagesBefore_.size() && languageNames_[languagesBefore_[place]] == name)
+        return languagesBefore_[place];
+    const uint16_t language = intern(languageNames_, languageIDs_, name);
+    languagesBefore_.resize(std::max(languagesBefore_.size(), place + 1));
+    languagesBefore_[place] = language;
+    return language;
 }
 
-std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, const OrderedJSON& value,
+void StringCatalog::readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten) {
+    const auto localizations = entry.lookup("localizations");
+    if (!localizations) return;
+    if (localizationsOf_.size() <= position) localizationsOf_.resize(position + 1);
+    LocalizationTable& table = rewritten ? rewritten_ : *fromFile_;
+    auto& localizationList = table.localizations;
+    const auto first = static_cast<uint32_t>(localizationList.size());
+    std::size_t place = 0;
+    localizations->forEachMember([&](std::string_view key, FlatJSON::Value member) {
+        const uint16_t language = languageAt(place++, key);
+        const bool repeated =
+            std::any_of(localizationList.begin() + first, localizationList.end(),
+                        [&](const Localization& seen) { return seen.language == language; });
+        if (repeated) return; // a later member of the same language is hidden by the first
+        Localization localization;
+        localization.language = language;
+        localization.hasVariations = member.lookup("variations").has_value();
+        const auto unit = member.lookup("stringUnit");
+        const auto value = unit ? unit->lookup("value") : std::nullopt;
+        if (value && value->isString()) {
+            const auto state = unit->lookup("state");
+            localization.hasValue = true;
+            localization.state =
+                intern(stateNames_, stateIDs_, state && state->isString() ? state->text() : "translated");
+            localization.valueOffset = static_cast<uint32_t>(table.values.size());
+            localization.valueLength = static_cast<uint32_t>(value->text().size());
+            table.values.append(value->text());
+        }
+        localizationList.push_back(localization);
+    });
+    localizationsOf_[position] = {first, static_cast<uint32_t>(localizationList.size()) - first, rewritten};
+}
+
+std::optional<StringCatalog::Entry> StringCatalog::readEntry(std::string_view key, FlatJSON::Value value,
                                                              std::string_view sourceLanguage) {
-    const OrderedJSON* shouldTranslate = value.lookup("shouldTranslate");
-    if (shouldTranslate != nullptr && shouldTranslate->kind() == OrderedJSON::Kind::boolean &&
+    const auto shouldTranslate = value.lookup("shouldTranslate");
+    if (shouldTranslate && shouldTranslate->kind() == FlatJSON::Kind::boolean &&
         !shouldTranslate->boolValue())
         return std::nullopt;
-    const OrderedJSON* extraction = value.lookup("extractionState");
-    if (extraction != nullptr && extraction->isString() && extraction->text() == "stale") return std::nullopt;
-    const OrderedJSON* localizations = value.lookup("localizations");
-    const OrderedJSON* source = localizations != nullptr ? localizations->lookup(sourceLanguage) : nullptr;
-    if (source != nullptr && !source->isObject()) source = nullptr;
+    const auto extraction = value.lookup("extractionState");
+    if (extraction && extraction->isString() && extraction->text() == "stale") return std::nullopt;
+    const auto localizations = value.lookup("localizations");
+    auto source = localizations ? localizations->lookup(sourceLanguage) : std::nullopt;
+    if (source && !source->isObject()) source.reset();
     std::string_view text = key;
-    if (source != nullptr) {
-        const OrderedJSON* unit = source->lookup("stringUnit");
-        const OrderedJSON* sourceValue = unit != nullptr ? unit->lookup("value") : nullptr;
-        if (sourceValue != nullptr && sourceValue->isString()) text = sourceValue->text();
+    if (source) {
+        const auto unit = source->lookup("stringUnit");
+        const auto sourceValue = unit ? unit->lookup("value") : std::nullopt;
+        if (sourceValue && sourceValue->isString()) text = sourceValue->text();
     }
     if (!isTranslatableText(text)) return std::nullopt;
-    Entry entry{std::string(key), std::string(text), std::nullopt,
-                source != nullptr && source->lookup("variations") != nullptr};
-    if (const OrderedJSON* comment = value.lookup("comment"); comment != nullptr && comment->isString())
+    Entry entry{std::string(key), std::string(text), std::nullopt, source && source->lookup("variations")};
+    if (const auto comment = value.lookup("comment"); comment && comment->isString())
         entry.comment = std::string(comment->text());
     return entry;
+}
+
+const StringCatalog::LocalizationTable& StringCatalog::tableOf(std::size_t position) const {
+    return localizationsOf_[position].rewritten ? rewritten_ : *fromFile_;
 }
 
 const StringCatalog::Localization* StringCatalog::localization(std::size_t position,
                                                                const std::string& language) const {
     const auto id = languageIDs_.find(Text::nfc(language));
     if (id == languageIDs_.end()) return nullptr;
-    const auto [first, count] = localizationsOf_[position];
-    for (uint32_t at = first; at < first + count; ++at)
-        if (localizations_[at].language == id->second) return &localizations_[at];
+    const auto& localizations = tableOf(position).localizations;
+    const LocalizationSpan span = localizationsOf_[position];
+    for (uint32_t at = span.first; at < span.first + span.count; ++at)
+        if (localizations[at].language == id->second) return &localizations[at];
     return nullptr;
 }
 
 std::optional<StringCatalog::Entry> StringCatalog::entry(const std::string& key, const std::string&) const {
     const auto at = position(key);
-    if (!at || entryAt_[*at] < 0) return std::nullopt;
-    return entries_[static_cast<std::size_t>(entryAt_[*at])];
+    if (!at || keys_->entryAt[*at] < 0) return std::nullopt;
+    return keys_->entries[static_cast<std::size_t>(keys_->entryAt[*at])];
 }
 
 std::optional<std::string> StringCatalog::lockReason(const std::string& key,
@@ -199,7 +224,8 @@ std::optional<AppStrings::Translation> StringCatalog::translation(const std::str
     if (!at) return std::nullopt;
     const Localization* found = localization(*at, language);
     if (found == nullptr || !found->hasValue) return std::nullopt;
-    return Translation{std::string(std::string_view(values_).substr(found->valueOffset, found->valueLength)),
+    const std::string_view values(tableOf(*at).values);
+    return Translation{std::string(values.substr(found->valueOffset, found->valueLength)),
                        stateNames_[found->state]};
 }
 

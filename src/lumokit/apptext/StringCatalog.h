@@ -3,9 +3,11 @@
 #include "apptext/AppStrings.h"
 #include "apptext/BlockAllocator.h"
 #include "apptext/CatalogFile.h"
+#include "apptext/FlatJSON.h"
 #include "apptext/MemberIndex.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,14 +40,14 @@ public:
 
     // The entry of one member of "strings", or none when it is stale, not to be translated, or has
     // no text to translate; members of the wrong type count as missing.
-    static std::optional<Entry> readEntry(std::string_view key, const OrderedJSON& value,
+    static std::optional<Entry> readEntry(std::string_view key, FlatJSON::Value value,
                                           std::string_view sourceLanguage);
 
     const std::string& path() const override { return path_; }
     const std::string& sourceLanguage() const override { return sourceLanguage_; }
-    const std::vector<Entry>& entries() const override { return entries_; }
+    const std::vector<Entry>& entries() const override { return keys_->entries; }
     const std::vector<std::string>& languages() const override { return languages_; }
-    const std::vector<Entry>& entriesFor(const std::string&) const override { return entries_; }
+    const std::vector<Entry>& entriesFor(const std::string&) const override { return keys_->entries; }
     std::optional<Entry> entry(const std::string& key, const std::string& language) const override;
     std::optional<std::string> lockReason(const std::string& key, const std::string& language) const override;
     std::optional<Translation> translation(const std::string& key,
@@ -95,40 +97,70 @@ private:
         bool hasValue = false;      // a "stringUnit" object with a text "value"
         bool hasVariations = false; // an object with "variations"
     };
+    // Localizations one after another, and their values.
+    struct LocalizationTable {
+        std::vector<Localization, BlockAllocator<Localization>> localizations;
+        std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values;
+    };
+    // Where the localizations of one member of "strings" lie.
+    struct LocalizationSpan {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool rewritten = false; // in rewritten_, else in fromFile_
+    };
 
     // Filled entry by entry (readLocalizations, addEntry) as the file is read, then finished.
     StringCatalog(std::string path, CatalogFile::Stamp stamp, std::size_t fileSize);
-    void addEntry(std::size_t position, std::string_view key, const OrderedJSON& value,
+    void addEntry(std::size_t position, std::string_view key, FlatJSON::Value value,
                   std::string_view sourceLanguage);
-    void finish(const CatalogDocument& document, std::string_view entriesReadWith);
+    void finish(CatalogDocument& document, std::string_view entriesReadWith);
     void sortEntries();
     void listLanguages();
     // This snapshot with the entries at the positions rewritten as given, for a file that held what
     // this one was read from until they were written; its stamp is left to the caller.
     std::shared_ptr<StringCatalog> withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const;
 
-    std::optional<std::size_t> position(std::string_view key) const { return strings_.find(key); }
+    // Names (languages, states) by their canonical spelling, found by a view of that spelling.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    using NameIDs = std::unordered_map<std::string, uint16_t, NameHash, std::equal_to<>>;
+
+    std::optional<std::size_t> position(std::string_view key) const { return keys_->strings.find(key); }
+    const LocalizationTable& tableOf(std::size_t position) const;
     const Localization* localization(std::size_t position, const std::string& language) const;
-    void readLocalizations(std::size_t position, const OrderedJSON& entry);
-    uint16_t intern(std::vector<std::string>& names, std::unordered_map<std::string, uint16_t>& ids,
-                    std::string_view name) const;
+    void readLocalizations(std::size_t position, FlatJSON::Value entry, bool rewritten);
+    uint16_t intern(std::vector<std::string>& names, NameIDs& ids, std::string_view name) const;
+    // The language of a localizations member by its name and its place among them.
+    uint16_t languageAt(std::size_t place, std::string_view name);
 
     std::string path_;
     std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
     std::string sourceLanguage_ = "en";
-    std::vector<Entry> entries_;
     std::vector<std::size_t> entryPositions_; // of each entry as added, until finish sorts them
     std::vector<std::string> languages_;
-    MemberIndex strings_;          // "strings" members by key
-    std::vector<int32_t> entryAt_; // member position -> index in entries_, or -1
-    std::vector<std::pair<uint32_t, uint32_t>> localizationsOf_; // member position -> first, count
-    std::vector<Localization, BlockAllocator<Localization>> localizations_;
-    // Every localization value, one after another.
-    std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> values_;
+    // What a write leaves as it was: the entries, and where each stands among the members of
+    // "strings". Filled as the file is read and never changed after, so the snapshot a write
+    // returns shares it.
+    struct Keys {
+        std::vector<Entry> entries;
+        MemberIndex strings;          // "strings" members by key
+        std::vector<int32_t> entryAt; // member position -> index in entries, or -1
+    };
+    std::shared_ptr<Keys> keys_ = std::make_shared<Keys>();
+    std::vector<LocalizationSpan> localizationsOf_; // by member position
+    // Every localization as the file was read, never changed after, so the snapshot a write returns
+    // shares it; the entries the write changed are read again into a table of that snapshot's own.
+    std::shared_ptr<LocalizationTable> fromFile_ = std::make_shared<LocalizationTable>();
+    LocalizationTable rewritten_;
     std::vector<std::string> languageNames_;
-    std::unordered_map<std::string, uint16_t> languageIDs_;
+    NameIDs languageIDs_;
+    std::vector<uint16_t> languagesBefore_; // of the entry read last, by place
     std::vector<std::string> stateNames_;
-    std::unordered_map<std::string, uint16_t> stateIDs_;
+    NameIDs stateIDs_;
 };
 
 // The catalog language of an App Store locale: nine regional locales stay whole ("pt-BR", "pt-PT",

@@ -21,15 +21,15 @@ std::optional<std::string> catalogWriteProblem(const CatalogDocument& current,
     if (language == currentSource) return StringCatalog::sourceLanguageReason;
     const auto position = current.strings().find(key);
     if (!position) return StringCatalog::unavailableReason;
-    const OrderedJSON member = current.entry(*position);
+    FlatJSON member;
+    current.readEntry(*position, member);
     // The key as the file spells it: a canonically equivalent spelling finds the same entry.
-    const auto entry = StringCatalog::readEntry(current.entryKey(*position), member, currentSource);
+    const auto entry = StringCatalog::readEntry(current.entryKey(*position), member.root(), currentSource);
     if (!entry) return StringCatalog::unavailableReason;
     if (entry->hasVariations) return StringCatalog::variationsReason;
-    const OrderedJSON* localizations = member.lookup("localizations");
-    const OrderedJSON* localization = localizations != nullptr ? localizations->lookup(language) : nullptr;
-    if (localization != nullptr && localization->lookup("variations") != nullptr)
-        return StringCatalog::variationsReason;
+    const auto localizations = member.root().lookup("localizations");
+    const auto localization = localizations ? localizations->lookup(language) : std::nullopt;
+    if (localization && localization->lookup("variations")) return StringCatalog::variationsReason;
     const auto heldEntry = held.entry(key, language);
     if (!heldEntry || heldEntry->source != entry->source) return StringCatalog::sourceChangedReason;
     if (const auto problems = StringCatalog::translationProblem(entry->source, text); !problems.empty())
@@ -97,8 +97,11 @@ std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Transla
 std::shared_ptr<StringCatalog>
 StringCatalog::withEntries(const std::map<std::size_t, OrderedJSON>& rewritten) const {
     auto catalog = std::make_shared<StringCatalog>(*this);
-    for (const auto& [position, entry] : rewritten)
-        catalog->readLocalizations(position, entry);
+    FlatJSON read;
+    for (const auto& [position, entry] : rewritten) {
+        read.read(entry.render(2, ": "));
+        catalog->readLocalizations(position, read.root(), true);
+    }
     catalog->listLanguages();
     return catalog;
 }

@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/ToolRecords.h"
 #include "mcp/tools/AnswerText.h"
 #include "mcp/tools/ScreenshotTools.h"
 #include "screenshots/ScreenshotCopy.h"
