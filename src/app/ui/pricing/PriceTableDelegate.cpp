@@ -1,6 +1,7 @@
 #include "app/ui/pricing/PriceTableDelegate.h"
 
 #include "app/model/PriceRows.h"
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
@@ -57,6 +58,8 @@ void PriceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     switch (index.column()) {
     case PriceTableModel::chosenColumn:
         paintBox(*painter, option.rect, row);
+        if (option.state & QStyle::State_HasFocus)
+            paintFocusRing(*painter, QRectF(priceBoxRect(option.rect)).adjusted(-2, -2, 2, 2), 5);
         break;
     case PriceTableModel::countryColumn:
         paintCountry(*painter, box, row);
@@ -135,10 +138,14 @@ bool PriceTableDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
         return false;
     const auto* click = static_cast<QMouseEvent*>(event);
     if (click->button() != Qt::LeftButton || !option.rect.contains(click->position().toPoint())) return false;
-    const PriceTableRow& row = rowAt(index);
-    if (!row.changeRow) return true;
-    Q_EMIT toggled(row.suggestion.territory, !(chosen_ && chosen_->contains(row.suggestion.territory)));
+    toggle(index);
     return true;
+}
+
+void PriceTableDelegate::toggle(const QModelIndex& index) {
+    const PriceTableRow& row = rowAt(index);
+    if (!row.changeRow) return;
+    Q_EMIT toggled(row.suggestion.territory, !(chosen_ && chosen_->contains(row.suggestion.territory)));
 }
 
 } // namespace lumo
