@@ -104,7 +104,9 @@ void PriceTableDelegate::paintCountry(QPainter& painter, const QRect& box, const
     const int pillWidth =
         pill.isEmpty()
             ? 0
-            : QFontMetrics(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill) + 15;
+            : static_cast<int>(std::ceil(
+                  QFontMetricsF(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill))) +
+                  15;
     QRect name = rest;
     if (pillWidth > 0) name.setRight(name.right() - pillWidth - 6);
     const int used = paintPriceText(painter, name, QString::fromStdString(row.name),
