@@ -23,7 +23,9 @@ void settleShipModel(lumo::AppModel& model) {
     do
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     while (model.workers().inFlight() > 0);
-    QCoreApplication::processEvents();
+    // A few more turns: refreshes run once per turn, and widgets they add show on the next.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
 }
 
 lumo::ListingText shipStatesText(const std::string& locale, const std::string& subtitle) {
