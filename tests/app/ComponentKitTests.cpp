@@ -21,6 +21,7 @@
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
@@ -261,6 +262,27 @@ TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
     const QColor otherFill = bars.grab().toImage().pixelColor(10 * ratio, beforeRow * ratio);
     Appearance::shared().setOverride(std::nullopt);
     EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
+}
+
+TEST(Disclosure, ItsHeaderIsAButtonForTheKeyboardAndScreenReaders) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* brief = new Disclosure(QStringLiteral("Read the brief"),
+                                 new ThemedLabel(QStringLiteral("The brief.")), &page);
+    column->addWidget(brief);
+    page.show();
+    page.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(brief->header().focusPolicy(), Qt::TabFocus) << "Tab reaches it; a click leaves no ring";
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        const bool was = brief->isExpanded();
+        QTest::keyClick(&brief->header(), static_cast<Qt::Key>(key));
+        EXPECT_NE(brief->isExpanded(), was) << key;
+    }
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(&brief->header());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->role(), QAccessible::Button);
+    EXPECT_EQ(header->text(QAccessible::Name), "Read the brief");
 }
 
 TEST(StatTiles, HideZerosAndShowTheChange) {

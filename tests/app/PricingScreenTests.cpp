@@ -131,6 +131,38 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     EXPECT_FALSE(screen->chooseAllButton().isEnabled());
 }
 
+TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
+    open();
+    screen->setChangesOnly(false);
+    EXPECT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"IND", "DEU", "USA"}));
+    auto& table = screen->table().table();
+    screen->activateWindow();
+    settle();
+    table.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(table.hasFocus());
+    ASSERT_EQ(table.currentIndex().row(), 0);
+    QTest::keyClick(&table, Qt::Key_Space);
+    EXPECT_EQ(screen->chosen(), (std::set<std::string>{"IND"}));
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex().column(), 0) << "the focus stays on the boxes";
+    QTest::keyClick(&table, Qt::Key_Down);
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(table.currentIndex().row(), 1) << "a price that stays has no box to reach";
+    QTest::keyClick(&table, Qt::Key_Enter);
+    EXPECT_EQ(screen->chosen(), (std::set<std::string>{"IND", "DEU"}));
+    QTest::keyClick(&table, Qt::Key_Space);
+    EXPECT_EQ(screen->chosen(), (std::set<std::string>{"IND"}));
+
+    const QModelIndex india = table.model()->index(0, 0);
+    EXPECT_EQ(india.data(Qt::AccessibleTextRole).toString(), "India");
+    EXPECT_EQ(india.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(table.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(table.model()->index(2, 0).flags() & Qt::ItemIsEnabled);
+
+    QTest::keyClick(&table, Qt::Key_Tab);
+    EXPECT_FALSE(table.hasFocus()) << "Tab leaves the table instead of walking its cells";
+}
+
 TEST_F(PricingView, PriceChangesAtTheFootFollowTheModel) {
     PricingScreen& shown = open();
     EXPECT_TRUE(shown.priceChanges().isHidden()) << "no change sent yet";

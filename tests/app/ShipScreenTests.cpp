@@ -1,5 +1,6 @@
 // The ship step over the real model: what it shows while nothing is approved, the build card of
-// the editable version and the card that creates the next version.
+// the editable version and the card that creates the next version, and how the keyboard and screen
+// readers reach its actions.
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
@@ -13,6 +14,7 @@
 #include "app/ui/ship/UploadSendsBlock.h"
 #include "publish/UploadStep.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +141,90 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     EXPECT_EQ(server->proposal(id)->status, "draft");
     EXPECT_FALSE(drafts->isVisibleTo(screen.get()));
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
+}
+
+// Pixels of a strip of the widget, to tell whether something was painted there.
+QImage shipStrip(QWidget& widget, const QRect& strip) {
+    return widget.grab(strip).toImage();
+}
+
+TEST_F(ShipView, TheKeyboardAndScreenReadersReachEachMoveBackLink) {
+    ListingText main;
+    main.locale = "en-US";
+    main.subtitle = "Budget";
+    ListingText french;
+    french.locale = "fr-FR";
+    french.subtitle = "Budget FR";
+    const int64_t mainID = server->addProposal("a", main, "Better.", {}, "agent").id;
+    const int64_t frenchID = server->addProposal("a", french, "Better.", {}, "agent").id;
+    server->decideProposal(mainID, "approved");
+    server->decideProposal(frenchID, "approved");
+    loadAlpha();
+    open();
+    settle();
+    auto* drafts = screen->findChild<ApprovedDraftRows*>();
+    ASSERT_TRUE(drafts && drafts->rowCount() == 2);
+    screen->activateWindow();
+    settle();
+
+    drafts->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(drafts->hasFocus());
+    EXPECT_EQ(drafts->focusedAction(), 0);
+    // The ring sits just left of the focused link only.
+    const QRect firstRing(drafts->moveBackRect(0).left() - 6, drafts->moveBackRect(0).top(), 5,
+                          drafts->moveBackRect(0).height());
+    const QImage ringed = shipStrip(*drafts, firstRing);
+    QTest::keyClick(drafts, Qt::Key_Tab);
+    EXPECT_EQ(drafts->focusedAction(), 1) << "Tab steps to the next draft's link before leaving";
+    EXPECT_TRUE(shipStrip(*drafts, firstRing) != ringed) << "the first link's ring went with the focus";
+    QTest::keyClick(drafts, Qt::Key_Backtab);
+    EXPECT_EQ(drafts->focusedAction(), 0);
+    QTest::keyClick(drafts, Qt::Key_Backtab);
+    EXPECT_FALSE(drafts->hasFocus()) << "Shift+Tab on the first link leaves the list";
+    drafts->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(drafts->focusedAction(), 1) << "coming back with Shift+Tab lands on the last link";
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drafts);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* link = list->child(1);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->role(), QAccessible::Button);
+    EXPECT_EQ(link->text(QAccessible::Name), "Move back to draft");
+    EXPECT_TRUE(link->text(QAccessible::Description).contains("fr-FR"));
+    EXPECT_EQ(list->focusChild(), link);
+    EXPECT_EQ(list->indexOfChild(link), 1);
+
+    QTest::keyClick(drafts, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(server->proposal(frenchID)->status, "draft");
+    EXPECT_EQ(server->proposal(mainID)->status, "approved");
+    ASSERT_EQ(drafts->rowCount(), 1);
+    EXPECT_EQ(list->childCount(), 1);
+    EXPECT_FALSE(link->isValid()) << "the second link went with its draft";
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(server->proposal(mainID)->status, "draft") << "a screen reader's press moves it back too";
+}
+
+TEST_F(ShipView, ReadinessRowsAreButtonsTheKeyboardReaches) {
+    loadAlpha();
+    open();
+    auto rows = screen->findChildren<ReadinessRow*>();
+    ASSERT_GE(rows.size(), 2);
+    screen->activateWindow();
+    settle();
+    rows[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(rows[0]->hasFocus());
+    QTest::keyClick(rows[0], Qt::Key_Tab);
+    EXPECT_TRUE(rows[1]->hasFocus());
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(readinessRow("Prices"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "Prices");
+    readinessRow("Prices")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(readinessRow("Prices"), Qt::Key_Enter);
+    EXPECT_EQ(model().step(), Step::pricing);
 }
 
 TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {

@@ -1,11 +1,13 @@
 #include "app/ui/components/Disclosure.h"
 
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -48,12 +50,14 @@ private:
 
 } // namespace
 
-// The whole label row takes the click.
-class Disclosure::Header : public QWidget {
+// The whole label row is the button: the pointer, Tab then Space or Enter, and screen readers,
+// which read it by its label.
+class Disclosure::Header : public QAbstractButton {
 public:
-    Header(Disclosure& owner, const QString& text) : QWidget(&owner), owner_(owner) {
+    Header(Disclosure& owner, const QString& text) : QAbstractButton(&owner), owner_(owner) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        setText(text);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 2, 0, 2);
         row->setSpacing(6);
@@ -61,20 +65,23 @@ public:
         row->addWidget(chevron_, 0, Qt::AlignVCenter);
         label_ = new ThemedLabel(text, ColorToken::text, Theme::font(TextStyle::body), this);
         row->addWidget(label_, 1);
+        connect(this, &QAbstractButton::clicked, this, [this] { owner_.setExpanded(!owner_.isExpanded()); });
     }
     DisclosureChevron& chevron() { return *chevron_; }
     ThemedLabel& label() { return *label_; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            owner_.setExpanded(!owner_.isExpanded());
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        paintFocusRing(painter, QRectF(rect()).adjusted(2, 1, -2, -1), 5);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            owner_.setExpanded(!owner_.isExpanded());
+        // Space is the button's own key; Enter opens and closes it too.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+            click();
         else
-            QWidget::keyPressEvent(event);
+            QAbstractButton::keyPressEvent(event);
     }
 
 private:

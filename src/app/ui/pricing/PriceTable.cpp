@@ -1,6 +1,7 @@
 #include "app/ui/pricing/PriceTable.h"
 
 #include "app/ui/components/RowHover.h"
+#include "app/ui/components/ScrollIntoView.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/pricing/PriceTableDelegate.h"
 #include "app/ui/pricing/PriceTableModel.h"
@@ -8,6 +9,7 @@
 #include "app/ui/table/TableSortProxy.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -23,8 +25,15 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     delegate_ = new PriceTableDelegate(*rows_, table_->proxy(), table_);
     delegate_->setHover(table_->findChild<RowHover*>());
     delegate_->setChosen(&chosen_);
+    rows_->setChosen(&chosen_);
     table_->setItemDelegate(delegate_);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab steps into the boxes and out again, never cell by cell through 175 rows.
+    table_->setFocusPolicy(Qt::TabFocus);
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &PriceTable::keepFocusOnBoxes);
     connect(delegate_, &PriceTableDelegate::toggled, this, &PriceTable::toggled);
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
@@ -47,6 +56,27 @@ void PriceTable::setChosen(const std::set<std::string>& chosen) {
     if (chosen == chosen_) return;
     chosen_ = chosen;
     table_->viewport()->update();
+}
+
+bool PriceTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != table_ || event->type() != QEvent::KeyPress)
+        return CardSurface::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool toggles = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                         key->key() == Qt::Key_Enter || key->key() == Qt::Key_Select;
+    if (!toggles || key->modifiers() & ~Qt::KeypadModifier) return false;
+    if (!key->isAutoRepeat() && table_->currentIndex().isValid()) delegate_->toggle(table_->currentIndex());
+    return true;
+}
+
+void PriceTable::keepFocusOnBoxes(const QModelIndex& current) {
+    if (!current.isValid()) return;
+    // The arrow keys move between rows; the focus stays on the box, the one thing to act on.
+    if (current.column() != PriceTableModel::chosenColumn) {
+        table_->setCurrentIndex(current.siblingAtColumn(PriceTableModel::chosenColumn));
+        return;
+    }
+    scrollIntoView(*table_->viewport(), table_->visualRect(current));
 }
 
 void PriceTable::applyFilter() {

@@ -14,7 +14,8 @@ class SortableTable;
 struct PriceSuggestion;
 
 // The countries of one product on a card: one sortable table, remembered as "prices", whose boxes
-// choose the countries to save. It shows the chosen set it is given and reports each toggle.
+// choose the countries to save. It shows the chosen set it is given and reports each toggle. Tab
+// enters the boxes, the arrow keys move between them and Space or Enter toggles one.
 class PriceTable : public CardSurface {
     Q_OBJECT
 public:
@@ -31,8 +32,12 @@ public:
 Q_SIGNALS:
     void toggled(const std::string& territory, bool on);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyFilter();
+    void keepFocusOnBoxes(const QModelIndex& current);
 
     PriceTableModel* rows_;
     SortableTable* table_;

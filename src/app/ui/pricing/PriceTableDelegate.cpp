@@ -1,6 +1,7 @@
 #include "app/ui/pricing/PriceTableDelegate.h"
 
 #include "app/model/PriceRows.h"
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
@@ -57,6 +58,8 @@ void PriceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     switch (index.column()) {
     case PriceTableModel::chosenColumn:
         paintBox(*painter, option.rect, row);
+        if (option.state & QStyle::State_HasFocus)
+            paintFocusRing(*painter, QRectF(priceBoxRect(option.rect)).adjusted(-2, -2, 2, 2), 5);
         break;
     case PriceTableModel::countryColumn:
         paintCountry(*painter, box, row);
@@ -101,7 +104,9 @@ void PriceTableDelegate::paintCountry(QPainter& painter, const QRect& box, const
     const int pillWidth =
         pill.isEmpty()
             ? 0
-            : QFontMetrics(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill) + 15;
+            : static_cast<int>(std::ceil(
+                  QFontMetricsF(Theme::font(TextStyle::caption, QFont::Medium)).horizontalAdvance(pill))) +
+                  15;
     QRect name = rest;
     if (pillWidth > 0) name.setRight(name.right() - pillWidth - 6);
     const int used = paintPriceText(painter, name, QString::fromStdString(row.name),
@@ -135,10 +140,14 @@ bool PriceTableDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
         return false;
     const auto* click = static_cast<QMouseEvent*>(event);
     if (click->button() != Qt::LeftButton || !option.rect.contains(click->position().toPoint())) return false;
-    const PriceTableRow& row = rowAt(index);
-    if (!row.changeRow) return true;
-    Q_EMIT toggled(row.suggestion.territory, !(chosen_ && chosen_->contains(row.suggestion.territory)));
+    toggle(index);
     return true;
+}
+
+void PriceTableDelegate::toggle(const QModelIndex& index) {
+    const PriceTableRow& row = rowAt(index);
+    if (!row.changeRow) return;
+    Q_EMIT toggled(row.suggestion.territory, !(chosen_ && chosen_->contains(row.suggestion.territory)));
 }
 
 } // namespace lumo

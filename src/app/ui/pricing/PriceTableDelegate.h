@@ -13,8 +13,8 @@ class PriceTableModel;
 struct PriceTableRow;
 
 // Paints the price table's own cells (the choice box, the country with its tag and "set by you",
-// the level bar and the change bar) over the kit's row look, and turns a click on a box into a
-// toggle of that country.
+// the level bar and the change bar) over the kit's row look, and turns a click on a box, or Space
+// and Enter on the focused one, into a toggle of that country.
 class PriceTableDelegate : public TableCellDelegate {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Switches the row's country in or out; rows whose price stays can't be chosen.
+    void toggle(const QModelIndex& index);
 
 Q_SIGNALS:
     // The owner clicked the box of a country whose price would change.

@@ -57,6 +57,23 @@ QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, i
     return SortableTableModel::headerData(section, orientation, role);
 }
 
+QVariant PriceTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != chosenColumn) return SortableTableModel::data(index, role);
+    const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
+    // The box has no label on screen; a screen reader names it by its country.
+    if (role == Qt::AccessibleTextRole) return QString::fromStdString(row.name);
+    if (role == Qt::CheckStateRole)
+        return chosen_ && chosen_->contains(row.suggestion.territory) ? Qt::Checked : Qt::Unchecked;
+    return SortableTableModel::data(index, role);
+}
+
+Qt::ItemFlags PriceTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() != chosenColumn) return SortableTableModel::flags(index);
+    // A price that stays can't be chosen, so the keyboard passes over its box.
+    if (!rows().at(static_cast<size_t>(index.row())).changeRow) return Qt::ItemNeverHasChildren;
+    return SortableTableModel::flags(index) | Qt::ItemIsUserCheckable;
+}
+
 TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
     switch (column) {
     case countryColumn: {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace lumo {
@@ -36,11 +37,18 @@ public:
     explicit PriceTableModel(QObject* parent = nullptr);
     // Put in country order, the order rows with equal sort values keep.
     void setSuggestions(const std::vector<PriceSuggestion>& suggestions);
+    // The chosen countries, for screen readers to tell each box's state; owned by the table.
+    void setChosen(const std::set<std::string>* chosen) { chosen_ = chosen; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 protected:
     TableCell rowCell(const PriceTableRow& row, int column) const override;
     std::optional<SortValue> rowSortValue(const PriceTableRow& row, const std::string& key) const override;
+
+private:
+    const std::set<std::string>* chosen_ = nullptr;
 };
 
 } // namespace lumo

@@ -5,7 +5,6 @@
 #include "app/ui/components/Theme.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -89,11 +88,10 @@ void paintDraftCheck(QPainter& painter, const QPointF& origin) {
 
 } // namespace
 
-ApprovedDraftRows::ApprovedDraftRows(QWidget* parent) : QWidget(parent) {
+ApprovedDraftRows::ApprovedDraftRows(QWidget* parent) : PaintedActionList(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setMouseTracking(true);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -114,9 +112,8 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
         row.draft = std::move(draft);
         rows_.push_back(std::move(row));
     }
-    hoveredLink_ = pressedLink_ = -1;
-    unsetCursor();
     measuredWidth_ = -1;
+    actionsChanged();
     updateGeometry();
     update();
 }
@@ -164,41 +161,19 @@ QRect ApprovedDraftRows::moveBackRect(int row) const {
     return {draftPadding, bottom - draftLinkHeight(), linkWidth, draftLinkHeight()};
 }
 
-int ApprovedDraftRows::linkAt(const QPoint& point) const {
-    for (int row = 0; row < rowCount(); ++row)
-        if (moveBackRect(row).contains(point)) return row;
-    return -1;
+QString ApprovedDraftRows::actionName(int) const {
+    return draftMoveBackText();
 }
 
-void ApprovedDraftRows::setHoveredLink(int row) {
-    if (row == hoveredLink_) return;
-    hoveredLink_ = row;
-    if (row >= 0)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-    update();
+QString ApprovedDraftRows::actionDescription(int action) const {
+    const Row& row = rows_.at(static_cast<size_t>(action));
+    return row.language + " (" + row.locale + ")";
 }
 
-void ApprovedDraftRows::mouseMoveEvent(QMouseEvent* event) {
-    setHoveredLink(linkAt(event->position().toPoint()));
-}
-
-void ApprovedDraftRows::leaveEvent(QEvent*) {
-    setHoveredLink(-1);
-}
-
-void ApprovedDraftRows::mousePressEvent(QMouseEvent* event) {
-    pressedLink_ = event->button() == Qt::LeftButton ? linkAt(event->position().toPoint()) : -1;
-    update();
-}
-
-void ApprovedDraftRows::mouseReleaseEvent(QMouseEvent* event) {
-    const int pressed = std::exchange(pressedLink_, -1);
-    update();
-    // The model reloads the app afterwards, which takes the draft away; a failure is its message.
-    if (pressed >= 0 && pressed == linkAt(event->position().toPoint()))
-        Q_EMIT moveBackRequested(rows_[static_cast<size_t>(pressed)].draft.proposal);
+void ApprovedDraftRows::triggerAction(int action) {
+    // A copy: the reload that follows takes the row away. A failure is the model's message.
+    const Proposal proposal = rows_.at(static_cast<size_t>(action)).draft.proposal;
+    Q_EMIT moveBackRequested(proposal);
 }
 
 void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
@@ -209,6 +184,7 @@ void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
         if (card.intersects(event->rect()))
             paintCard(painter, rows_[static_cast<size_t>(index)], card, index);
     }
+    paintFocusedAction(painter);
 }
 
 void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const {
@@ -222,9 +198,9 @@ void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect
     for (const auto& field : row.fields)
         top += draftSpacing + paintField(painter, field, inner.left(), top + draftSpacing, inner.width());
     QFont link = draftCalloutFont();
-    link.setUnderline(index == hoveredLink_);
+    link.setUnderline(index == hoveredAction());
     QColor linkColor = Theme::color(ColorToken::accentStrong);
-    if (index == pressedLink_) linkColor.setAlphaF(0.7f);
+    if (index == pressedAction()) linkColor.setAlphaF(0.7f);
     painter.setFont(link);
     painter.setPen(linkColor);
     painter.drawText(moveBackRect(index), Qt::AlignCenter | Qt::TextSingleLine, draftMoveBackText());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/UploadPreview.h"
+#include "app/ui/components/PaintedActionList.h"
 #include "store/Proposal.h"
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
@@ -11,8 +11,8 @@ namespace lumo {
 
 // The approved listing drafts waiting for the upload, painted by one widget as a column of cards:
 // per draft its language, the fields it changes against the live listing, and a link that takes
-// it back out of the upload.
-class ApprovedDraftRows : public QWidget {
+// it back out of the upload (reached by pointer, Tab and screen readers alike).
+class ApprovedDraftRows : public PaintedActionList {
     Q_OBJECT
 public:
     struct Draft {
@@ -32,6 +32,11 @@ public:
     }
     // Where a draft's "Move back to draft" link is, in this widget's coordinates.
     QRect moveBackRect(int row) const;
+    int actionCount() const override { return rowCount(); }
+    QRect actionRect(int action) const override { return moveBackRect(action); }
+    QString actionName(int action) const override;
+    QString actionDescription(int action) const override;
+    void triggerAction(int action) override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -42,10 +47,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     struct Row {
@@ -57,16 +58,12 @@ private:
     };
     int cardHeight(const Row& row, int width) const;
     int cardTop(int row) const;
-    int linkAt(const QPoint& point) const;
-    void setHoveredLink(int row);
     void paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const;
     void paintHeader(QPainter& painter, const Row& row, const QRect& line) const;
     int paintField(QPainter& painter, const UploadPreview::ChangedField& field, int left, int top,
                    int width) const;
 
     std::vector<Row> rows_;
-    int hoveredLink_ = -1;
-    int pressedLink_ = -1;
     mutable int measuredWidth_ = -1;
     mutable std::vector<int> measuredHeights_;
 };

@@ -1,11 +1,12 @@
 #include "app/ui/ship/ReadinessRow.h"
 
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -40,11 +41,15 @@ private:
 
 } // namespace
 
-ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent) : QWidget(parent) {
+ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent)
+    : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // Tab reaches the row; a click doesn't leave a ring on it.
+    setFocusPolicy(Qt::TabFocus);
     const QString title = QString::fromStdString(row.title);
-    title_ = title;
-    setAccessibleName(title);
+    setText(title);
+    setAccessibleDescription(QString::fromStdString(row.detail));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(12);
@@ -66,26 +71,18 @@ ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget*
 }
 
 void ReadinessRow::paintEvent(QPaintEvent*) {
-    if (!hovered_) return;
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(ColorToken::subtleFill));
+    if (underMouse()) painter.fillRect(rect(), Theme::color(ColorToken::subtleFill));
+    if (hasFocus()) paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 6);
 }
 
-void ReadinessRow::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ReadinessRow::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void ReadinessRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
-    QWidget::mouseReleaseEvent(event);
+void ReadinessRow::keyPressEvent(QKeyEvent* event) {
+    // Space is the button's own key; Enter acts too, as on the painted lists beside it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace lumo

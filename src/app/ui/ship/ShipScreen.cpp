@@ -267,11 +267,14 @@ void ShipScreen::showLockedPurchases() {
 void ShipScreen::showPlan() {
     const std::pair<uint64_t, bool> shown{model_.derivedRuns(), model_.listingLoading()};
     if (shownPlan_ == shown) return;
-    shownPlan_ = shown;
     const bool loading = model_.listingLoading();
-    planLoading_->setVisible(loading);
     // The plan the upload run sends, kept by the model until its inputs change.
     const auto& plans = model_.uploadPlans();
+    // While the model works out the plan for changed inputs, the last one stays: hiding its cards
+    // for those milliseconds would flash them and lay the whole column out twice.
+    if (!loading && !plans && shownPlan_) return;
+    shownPlan_ = shown;
+    planLoading_->setVisible(loading);
     const UploadPlan* plan = !loading && plans && plans->text ? &*plans->text : nullptr;
     blockerLines_->setLines(plan ? shipLineTexts(plan->blockers) : QStringList());
     warningLines_->setLines(plan ? shipLineTexts(plan->warnings) : QStringList());

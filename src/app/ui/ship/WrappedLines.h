@@ -4,11 +4,14 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <map>
+#include <vector>
 
 namespace lumo {
 
 // Word-wrapped lines of one style, painted by one widget: a list of many lines costs no label
-// per line, and a width's height is measured once.
+// per line, and each line is measured once per width (layouts ask at several widths in turn, and
+// wrapping a long line is the costly part).
 class WrappedLines : public QWidget {
     Q_OBJECT
 public:
@@ -26,13 +29,13 @@ protected:
 
 private:
     static constexpr int lineSpacing = 6;
-    QRect lineBounds(const QString& line, int width) const;
+    // Each line's height at that width.
+    const std::vector<int>& lineHeights(int width) const;
 
     QFont font_;
     ColorToken color_;
     QStringList lines_;
-    mutable int measuredWidth_ = -1;
-    mutable int measuredHeight_ = 0;
+    mutable std::map<int, std::vector<int>> measured_;
 };
 
 } // namespace lumo

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -24,8 +25,10 @@ void tableText(QPainter& painter, const QRect& box, const QString& text, const Q
 
 void tablePill(QPainter& painter, const QRect& box, const TableCell& cell, Qt::Alignment alignment) {
     const QFont font = Theme::font(TextStyle::caption, QFont::Medium);
+    // Whole pixels rounded up: a text that fits must not be elided by a fraction of a pixel.
     const int textWidth =
-        std::min(QFontMetrics(font).horizontalAdvance(cell.text), std::max(0, box.width() - 13));
+        std::min(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(cell.text))),
+                 std::max(0, box.width() - 13));
     const int left = alignment & Qt::AlignRight ? box.right() + 1 - textWidth - 13 : box.left();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(toneColor(cell.tone, ColorToken::faintText)));

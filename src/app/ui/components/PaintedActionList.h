@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+namespace lumo {
+
+// A widget that paints a column of actions itself (links inside painted cards) and still treats
+// them as buttons: the pointer hovers and presses them, Tab and Shift+Tab step through them one by
+// one before leaving the widget, Space or Enter triggers the focused one, and screen readers see
+// each as a button with its own name. Subclasses paint, say where each action is and what it does.
+class PaintedActionList : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintedActionList(QWidget* parent = nullptr);
+
+    virtual int actionCount() const = 0;
+    // Where an action is, in this widget's coordinates.
+    virtual QRect actionRect(int action) const = 0;
+    virtual QString actionName(int action) const = 0;
+    // What the action acts on, for screen readers: several actions share one name.
+    virtual QString actionDescription(int action) const = 0;
+    virtual void triggerAction(int action) = 0;
+
+    // The action that holds the keyboard focus; -1 while the widget doesn't.
+    int focusedAction() const { return hasFocus() ? focused_ : -1; }
+    int hoveredAction() const { return hovered_; }
+    int pressedAction() const { return pressed_; }
+
+protected:
+    // Subclasses call this whenever their actions change.
+    void actionsChanged();
+    // The focus ring, for the subclass to draw around the focused action.
+    void paintFocusedAction(QPainter& painter) const;
+
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    int actionAt(const QPoint& point) const;
+    void setHovered(int action);
+    void setFocused(int action);
+
+    int hovered_ = -1;
+    int pressed_ = -1;
+    int focused_ = -1;
+};
+
+} // namespace lumo
