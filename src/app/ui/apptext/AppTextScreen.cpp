@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -360,7 +359,9 @@ void AppTextScreen::refreshDrafts() {
         draftsCard_->hide();
         draftsSlot_->layout()->addWidget(draftsCard_);
     }
-    const bool appearing = shown && !draftsCard_->isVisible();
+    const bool appearing = shown && !draftsOpen_;
+    const bool leaving = !shown && draftsOpen_;
+    draftsOpen_ = shown;
     if (shown) {
         const std::string& language = *screen_->openLanguage();
         draftsTitle_->setText(tr("%1: %2 to check")
@@ -368,9 +369,13 @@ void AppTextScreen::refreshDrafts() {
                                   .arg(rows.size()));
         draftList_->setDrafts(language, rows);
     }
-    draftsCard_->setVisible(shown);
-    // One rise at a time: a second one would replace the effect the first is still moving.
-    if (appearing && isVisible() && !reveal_) reveal_ = Motion::reveal(*draftsCard_);
+    // A card still fading out is taken back by the reveal.
+    if (appearing) {
+        draftsCard_->show();
+        if (isVisible()) Motion::reveal(*draftsCard_);
+    }
+    // The closing card keeps its last drafts while it fades.
+    if (leaving) Motion::fadeOut(*draftsCard_);
 }
 
 QFileDialog* AppTextScreen::chooser() const {
