@@ -3,17 +3,18 @@
 // Two switches serve the tests and benchmarks that run the real program: LUMO_REPORT_FIRST_FRAME
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
-// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS and
-// LUMO_SNAPSHOT_SHOW choose what it shows (SnapshotRequest).
+// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS,
+// LUMO_SNAPSHOT_PRESS and LUMO_SNAPSHOT_SHOW choose what it shows (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/settings/SettingsWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,36 +52,56 @@ bool scrollSnapshotPartIntoView(QWidget& window, const std::string& name) {
     return false;
 }
 
+// Clicks the button named `name`; false when none is on screen.
+bool pressSnapshotButton(QWidget& window, const std::string& name) {
+    auto* button = window.findChild<QAbstractButton*>(QString::fromStdString(name));
+    if (!button || !button->isVisible()) return false;
+    button->click();
+    return true;
+}
+
 // Polls until the model's work has settled, then grabs the window asked for from the screen.
 void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
     request.apply(app.model());
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);
+    auto pressed = std::make_shared<bool>(!request.press);
     auto scrolled = std::make_shared<bool>(!request.show);
-    QObject::connect(timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, scrolled] {
-        *elapsed += 100;
-        const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
-        *quietTicks = quiet ? *quietTicks + 1 : 0;
-        if (*quietTicks < 5 && *elapsed < 20'000) return;
-        if (!*scrolled) {
-            // Settled: bring the part up, then let it paint before the grab.
-            *scrolled = true;
-            if (!scrollSnapshotPartIntoView(window, *request.show))
-                std::fprintf(stderr, "Nothing named \"%s\" on screen to picture.\n", request.show->c_str());
-            *quietTicks = 0;
-            return;
-        }
-        timer->stop();
-        if (!request.ready(app.model()))
-            std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());
-        QWidget* shown = request.settings && app.settingsWindow()
-                             ? static_cast<QWidget*>(app.settingsWindow())
-                             : static_cast<QWidget*>(&window);
-        const bool saved =
-            shown->screen()->grabWindow(shown->winId()).save(QString::fromStdString(request.path), "PNG");
-        QApplication::exit(saved && *quietTicks >= 5 ? 0 : 1);
-    });
+    QObject::connect(
+        timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, pressed, scrolled] {
+            *elapsed += 100;
+            const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
+            *quietTicks = quiet ? *quietTicks + 1 : 0;
+            if (*quietTicks < 5 && *elapsed < 20'000) return;
+            if (!*pressed) {
+                // Settled: press, then wait for what the press started.
+                *pressed = true;
+                if (!pressSnapshotButton(window, *request.press))
+                    std::fprintf(stderr, "No button named \"%s\" on screen to press.\n",
+                                 request.press->c_str());
+                *quietTicks = 0;
+                return;
+            }
+            if (!*scrolled) {
+                // Settled: bring the part up, then let it paint before the grab.
+                *scrolled = true;
+                if (!scrollSnapshotPartIntoView(window, *request.show))
+                    std::fprintf(stderr, "Nothing named \"%s\" on screen to picture.\n",
+                                 request.show->c_str());
+                *quietTicks = 0;
+                return;
+            }
+            timer->stop();
+            if (!request.ready(app.model()))
+                std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());
+            QWidget* shown = request.settings && app.settingsWindow()
+                                 ? static_cast<QWidget*>(app.settingsWindow())
+                                 : static_cast<QWidget*>(&window);
+            const bool saved =
+                shown->screen()->grabWindow(shown->winId()).save(QString::fromStdString(request.path), "PNG");
+            QApplication::exit(saved && *quietTicks >= 5 ? 0 : 1);
+        });
     timer->start(100);
 }
 

@@ -1,7 +1,7 @@
 // The picture switches of the real program: which app, step and Settings tab they pick.
 #include "ModelFixture.h"
-#include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
+#include "app/ui/settings/SettingsWindow.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -16,16 +16,19 @@ SnapshotRequest::Environment environmentOf(std::map<std::string, std::string> va
     };
 }
 
-TEST(SnapshotRequestParse, NamesThePartToScrollToOnlyWhenGiven) {
+TEST(SnapshotRequestParse, NamesTheButtonToPressAndThePartToScrollToOnlyWhenGiven) {
     const auto parsed =
         SnapshotRequest::fromEnvironment(environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"},
                                                         {"LUMO_SNAPSHOT_APP", "chess"},
+                                                        {"LUMO_SNAPSHOT_PRESS", "languageTile-fr"},
                                                         {"LUMO_SNAPSHOT_SHOW", "visibilityCard"}}));
     ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed));
+    EXPECT_EQ(std::get<SnapshotRequest>(parsed).press, "languageTile-fr");
     EXPECT_EQ(std::get<SnapshotRequest>(parsed).show, "visibilityCard");
-    const auto without = SnapshotRequest::fromEnvironment(
-        environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_SHOW", ""}}));
+    const auto without = SnapshotRequest::fromEnvironment(environmentOf(
+        {{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_PRESS", ""}, {"LUMO_SNAPSHOT_SHOW", ""}}));
     ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(without));
+    EXPECT_EQ(std::get<SnapshotRequest>(without).press, std::nullopt);
     EXPECT_EQ(std::get<SnapshotRequest>(without).show, std::nullopt);
 }
 

@@ -17,6 +17,7 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
     SnapshotRequest request;
     request.path = *path;
     request.appID = nonEmpty("LUMO_SNAPSHOT_APP");
+    request.press = nonEmpty("LUMO_SNAPSHOT_PRESS");
     request.show = nonEmpty("LUMO_SNAPSHOT_SHOW");
     if (const auto step = nonEmpty("LUMO_SNAPSHOT_STEP")) {
         request.step = Steps::named(*step);

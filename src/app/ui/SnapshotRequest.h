@@ -14,13 +14,16 @@ class AppModel;
 
 // What a picture of the window shows, from the environment: "LUMO_SNAPSHOT" (the PNG file),
 // "LUMO_SNAPSHOT_APP" (an app id), "LUMO_SNAPSHOT_STEP" (a step's raw name; needs an app) and
-// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead) and
-// "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first).
+// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead),
+// "LUMO_SNAPSHOT_PRESS" (the object name of a button to press once the work has settled, such as a
+// language tile that opens its drafts) and "LUMO_SNAPSHOT_SHOW" (the object name of a part of the
+// step to scroll to the top first).
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
     std::optional<Step> step;
     std::optional<SettingsTab> settings;
+    std::optional<std::string> press;
     std::optional<std::string> show;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;

@@ -346,8 +346,12 @@ void AppTextScreen::refreshTiles() {
         tilesGrid_->addWidget(tile);
         tiles_.push_back(tile);
     }
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         tiles_[i]->set(overview->tiles[i], screen_->openLanguage() == overview->tiles[i].language);
+        // Named for the pictures, which open a language by pressing its tile.
+        tiles_[i]->setObjectName(QStringLiteral("languageTile-") +
+                                 QString::fromStdString(overview->tiles[i].language));
+    }
 }
 
 void AppTextScreen::refreshDrafts() {
