@@ -12,6 +12,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/HowItWorks.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/languages/AgentPrompt.h"
 #include "fakes/ScopedEnvironment.h"
 
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <filesystem>
 #include <fstream>
 
@@ -29,10 +31,11 @@ namespace lumo::testing {
 namespace {
 
 // Alpha ("a", bundle id com.example.alpha) and Beta ("b"); a catalog of "Save", "Cancel" and
-// "Delete" with French done for "Cancel" only.
+// "Delete" with French done for "Cancel" only. Motion is held: a test moves it to its end.
 class AppTextView : public ModelFixture {
 protected:
     AppTextView() : cache("XDG_CACHE_HOME", folder.file("cache")) {
+        Motion::setHeld(true);
         app = addApp("a", "Alpha");
         app.bundleID = "com.example.alpha";
         server->saveApp(app);
@@ -42,7 +45,10 @@ protected:
             "Save":{},"Cancel":{"localizations":{"fr":{"stringUnit":{"state":"translated","value":"Annuler"}}}},
             "Delete":{}}})");
     }
-    ~AppTextView() override { closeModel(); }
+    ~AppTextView() override {
+        closeModel();
+        Motion::setHeld(false);
+    }
 
     std::string writeFile(const std::string& name, const std::string& text) {
         const std::string path = folder.file(name);
@@ -73,6 +79,11 @@ protected:
         for (auto* label : root.findChildren<QLabel*>())
             if (label->isVisibleTo(&root) && label->text() == text) return true;
         return false;
+    }
+    static void finishMotions(QWidget& root) {
+        for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+            animation->setCurrentTime(animation->duration());
+        QCoreApplication::processEvents();
     }
     static LanguageCoverageTile* tile(AppTextScreen& screen, const std::string& language) {
         for (LanguageCoverageTile* tile : screen.tiles())
@@ -173,8 +184,20 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())
         EXPECT_TRUE(entry.faithful) << "the back-translation is the source itself";
 
+    // Closing fades the card out; opening it again meanwhile takes it back.
     QTest::mouseClick(french, Qt::LeftButton);
     settle();
+    EXPECT_FALSE(screen->screenModel().openLanguage());
+    EXPECT_TRUE(screen->draftsCard()->isVisibleTo(screen.get())) << "still fading";
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    finishMotions(*screen);
+    EXPECT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
+    EXPECT_EQ(screen->draftsCard()->graphicsEffect(), nullptr);
+
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_FALSE(screen->screenModel().openLanguage());
 }
@@ -203,6 +226,7 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     const auto left = server->stringDrafts("a");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().language, "de");
+    finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get())) << "no French drafts left to show";
 }
 

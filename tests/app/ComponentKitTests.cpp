@@ -8,6 +8,7 @@
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/Popover.h"
@@ -27,6 +28,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -283,6 +285,46 @@ TEST(Disclosure, ItsHeaderIsAButtonForTheKeyboardAndScreenReaders) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->role(), QAccessible::Button);
     EXPECT_EQ(header->text(QAccessible::Name), "Read the brief");
+}
+
+TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
+    Motion::setHeld(true);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* row = new ThemedLabel(QStringLiteral("A new row"), ColorToken::text, &page);
+    column->addWidget(row);
+    page.show();
+    QPointer<QVariantAnimation> first = Motion::reveal(*row);
+    first->setCurrentTime(first->duration() / 2);
+    QGraphicsEffect* fade = row->graphicsEffect();
+    QVariantAnimation* second = Motion::reveal(*row);
+    EXPECT_EQ(row->graphicsEffect(), fade) << "the second moves the same effect";
+    EXPECT_GT(second->startValue().toDouble(), 0.3) << "from where the first was";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the first is stopped and gone";
+    finishMotions(page);
+    EXPECT_EQ(row->graphicsEffect(), nullptr);
+    EXPECT_TRUE(row->isVisible());
+
+    QVariantAnimation* leaving = Motion::fadeOut(*row);
+    ASSERT_TRUE(leaving);
+    leaving->setCurrentTime(leaving->duration() / 2);
+    Motion::reveal(*row);
+    finishMotions(page);
+    EXPECT_TRUE(row->isVisible()) << "a reveal takes a fading row back";
+    EXPECT_EQ(row->graphicsEffect(), nullptr);
+    Motion::fadeOut(*row);
+    EXPECT_TRUE(row->isVisible()) << "it fades where it stands";
+    finishMotions(page);
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(row->graphicsEffect(), nullptr);
+
+    row->show();
+    LiveDot::setReduceMotion(true);
+    EXPECT_EQ(Motion::fadeOut(*row), nullptr);
+    EXPECT_FALSE(row->isVisible()) << "with motion reduced it goes at once";
+    LiveDot::setReduceMotion(false);
+    Motion::setHeld(false);
 }
 
 TEST(StatTiles, HideZerosAndShowTheChange) {

@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -347,8 +346,12 @@ void AppTextScreen::refreshTiles() {
         tilesGrid_->addWidget(tile);
         tiles_.push_back(tile);
     }
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         tiles_[i]->set(overview->tiles[i], screen_->openLanguage() == overview->tiles[i].language);
+        // Named for the pictures, which open a language by pressing its tile.
+        tiles_[i]->setObjectName(QStringLiteral("languageTile-") +
+                                 QString::fromStdString(overview->tiles[i].language));
+    }
 }
 
 void AppTextScreen::refreshDrafts() {
@@ -360,7 +363,9 @@ void AppTextScreen::refreshDrafts() {
         draftsCard_->hide();
         draftsSlot_->layout()->addWidget(draftsCard_);
     }
-    const bool appearing = shown && !draftsCard_->isVisible();
+    const bool appearing = shown && !draftsOpen_;
+    const bool leaving = !shown && draftsOpen_;
+    draftsOpen_ = shown;
     if (shown) {
         const std::string& language = *screen_->openLanguage();
         draftsTitle_->setText(tr("%1: %2 to check")
@@ -368,9 +373,13 @@ void AppTextScreen::refreshDrafts() {
                                   .arg(rows.size()));
         draftList_->setDrafts(language, rows);
     }
-    draftsCard_->setVisible(shown);
-    // One rise at a time: a second one would replace the effect the first is still moving.
-    if (appearing && isVisible() && !reveal_) reveal_ = Motion::reveal(*draftsCard_);
+    // A card still fading out is taken back by the reveal.
+    if (appearing) {
+        draftsCard_->show();
+        if (isVisible()) Motion::reveal(*draftsCard_);
+    }
+    // The closing card keeps its last drafts while it fades.
+    if (leaving) Motion::fadeOut(*draftsCard_);
 }
 
 QFileDialog* AppTextScreen::chooser() const {

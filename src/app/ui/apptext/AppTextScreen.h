@@ -9,7 +9,6 @@
 
 class QAbstractButton;
 class QFileDialog;
-class QVariantAnimation;
 class QVBoxLayout;
 
 namespace lumo {
@@ -86,6 +85,8 @@ private:
     QWidget* draftsSlot_ = nullptr;
     QWidget* draftsCard_ = nullptr;
     ThemedLabel* draftsTitle_ = nullptr;
+    // Open, or rising in; false as soon as it starts to fade out.
+    bool draftsOpen_ = false;
     DraftList* draftList_ = nullptr;
     QWidget* problems_ = nullptr;
     ThemedLabel* problemLines_ = nullptr;
@@ -97,7 +98,6 @@ private:
     ActionButton* useFound_ = nullptr;
     ThemedLabel* chooseHint_ = nullptr;
     QPointer<QFileDialog> chooser_;
-    QPointer<QVariantAnimation> reveal_;
 };
 
 } // namespace lumo

@@ -1,5 +1,7 @@
 #include "app/ui/components/Motion.h"
 
+#include "app/ui/components/LiveDot.h"
+
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QPointer>
@@ -34,27 +36,73 @@ qreal motionSpringyEasing(qreal progress) {
     return progress >= 1 ? 1 : motionSpringAt(progress * motionSpringySeconds, 0.22, 0.85);
 }
 
-// Draws its widget lower and fainter while it rises in, without moving it in its layout.
-class MotionRise : public QGraphicsEffect {
+// Draws its widget fainter, and lower while it rises in, without moving it in its layout. One per
+// widget: a later reveal or fade-out stops the animation moving it and carries on from where it is.
+class MotionFade : public QGraphicsEffect {
 public:
-    explicit MotionRise(QObject* parent) : QGraphicsEffect(parent) {}
-    void setProgress(double progress) {
-        progress_ = progress;
+    explicit MotionFade(QObject* parent) : QGraphicsEffect(parent) {}
+    double opacity() const { return opacity_; }
+    void set(double opacity, double drop) {
+        opacity_ = opacity;
+        drop_ = drop;
         update();
+    }
+    void takeOver(QVariantAnimation* animation) {
+        if (animation_) {
+            // Stopped, it could still be moved by hand; it no longer touches the fade.
+            QObject::disconnect(animation_, nullptr, nullptr, nullptr);
+            animation_->stop();
+        }
+        animation_ = animation;
     }
 
 protected:
     void draw(QPainter* painter) override {
         painter->save();
-        painter->setOpacity(painter->opacity() * std::clamp(progress_, 0.0, 1.0));
-        painter->translate(0, 6 * (1 - progress_));
+        painter->setOpacity(painter->opacity() * std::clamp(opacity_, 0.0, 1.0));
+        painter->translate(0, drop_);
         drawSource(painter);
         painter->restore();
     }
 
 private:
-    double progress_ = 0;
+    double opacity_ = 0;
+    double drop_ = 0;
+    QPointer<QVariantAnimation> animation_;
 };
+
+// The widget's fade with its running animation stopped; a new one, fully faded, when it has none.
+MotionFade& motionFadeOf(QWidget& widget) {
+    if (auto* fade = dynamic_cast<MotionFade*>(widget.graphicsEffect())) {
+        fade->takeOver(nullptr);
+        return *fade;
+    }
+    auto* fade = new MotionFade(&widget);
+    widget.setGraphicsEffect(fade);
+    return *fade;
+}
+
+// Starts the animation that moves `fade`, ending with `done` on the widget when it runs to its end.
+QVariantAnimation* motionMoveFade(QWidget& widget, MotionFade& fade, const MotionCurve& curve, double from,
+                                  double to, std::function<void(MotionFade&, double)> step,
+                                  std::function<void(QWidget&)> done) {
+    QPointer<MotionFade> moved(&fade);
+    QVariantAnimation* animation =
+        Motion::run(&widget, curve, from, to, [moved, step = std::move(step)](const QVariant& value) {
+            if (moved) step(*moved, value.toDouble());
+        });
+    fade.takeOver(animation);
+    QPointer<QWidget> target(&widget);
+    // A stopped animation never finishes, so only the one moving the fade last ends it.
+    QObject::connect(animation, &QAbstractAnimation::finished, &widget,
+                     [target, moved, done = std::move(done)] {
+                         if (!target) return;
+                         // Effects cost every later paint; the widget goes back to plain drawing.
+                         if (moved && target->graphicsEffect() == moved) target->setGraphicsEffect(nullptr);
+                         done(*target);
+                     });
+    return animation;
+}
 
 bool& motionHeld() {
     static bool held = false;
@@ -85,8 +133,8 @@ MotionCurve Motion::easeOut(int milliseconds) {
     return {milliseconds, easing};
 }
 
-QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const QVariant& from, const QVariant& to,
-                               std::function<void(const QVariant&)> step) {
+QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const QVariant& from,
+                               const QVariant& to, std::function<void(const QVariant&)> step) {
     auto* animation = new QVariantAnimation(owner);
     animation->setDuration(curve.duration);
     animation->setEasingCurve(curve.easing);
@@ -99,17 +147,28 @@ QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const Q
 }
 
 QVariantAnimation* Motion::reveal(QWidget& widget) {
-    auto* rise = new MotionRise(&widget);
-    widget.setGraphicsEffect(rise);
-    QPointer<QWidget> target(&widget);
-    QVariantAnimation* animation = run(&widget, easeOut(220), 0.0, 1.0, [rise](const QVariant& value) {
-        rise->setProgress(value.toDouble());
-    });
-    // Effects cost every later paint; the risen widget goes back to plain drawing.
-    QObject::connect(animation, &QAbstractAnimation::finished, &widget, [target] {
-        if (target) target->setGraphicsEffect(nullptr);
-    });
-    return animation;
+    MotionFade& fade = motionFadeOf(widget);
+    return motionMoveFade(
+        widget, fade, easeOut(220), fade.opacity(), 1.0,
+        [](MotionFade& moved, double progress) { moved.set(progress, 6 * (1 - progress)); }, [](QWidget&) {});
+}
+
+QVariantAnimation* Motion::fadeOut(QWidget& widget) {
+    if (LiveDot::reduceMotion() || !widget.isVisible()) {
+        if (auto* fade = dynamic_cast<MotionFade*>(widget.graphicsEffect())) {
+            fade->takeOver(nullptr);
+            widget.setGraphicsEffect(nullptr);
+        }
+        widget.hide();
+        return nullptr;
+    }
+    const bool fresh = !dynamic_cast<MotionFade*>(widget.graphicsEffect());
+    MotionFade& fade = motionFadeOf(widget);
+    if (fresh) fade.set(1, 0);
+    return motionMoveFade(
+        widget, fade, springy(), fade.opacity(), 0.0,
+        [](MotionFade& moved, double opacity) { moved.set(opacity, 0); },
+        [](QWidget& faded) { faded.hide(); });
 }
 
 QVariantAnimation* Motion::expand(QWidget& box, bool open) {

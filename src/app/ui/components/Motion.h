@@ -34,10 +34,14 @@ struct Motion {
     // and deletes it when it stops.
     // While motion is held, it starts paused at its first frame and moves only when someone sets
     // its time (pictures of a moment, and tests that must not race the clock).
-    static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from, const QVariant& to,
-                                  std::function<void(const QVariant&)> step);
+    static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from,
+                                  const QVariant& to, std::function<void(const QVariant&)> step);
     // A row that appears under another rises in: from 6 px lower while fading in, with ease-out.
+    // Called again while it rises, or while it fades out, it carries on from where it is.
     static QVariantAnimation* reveal(QWidget& widget);
+    // Fades `widget` out where it stands with the expand spring and hides it at the end; a reveal
+    // meanwhile takes it back. With motion reduced, or when it isn't shown, it hides at once (none).
+    static QVariantAnimation* fadeOut(QWidget& widget);
     // Opens (from no height to its full height) or closes `box` with the expand spring; a closed
     // box ends hidden, an open one without a height cap.
     static QVariantAnimation* expand(QWidget& box, bool open);
