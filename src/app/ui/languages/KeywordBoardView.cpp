@@ -4,6 +4,7 @@
 #include "app/model/ComponentTexts.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -15,6 +16,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QVariantAnimation>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -97,13 +100,27 @@ void KeywordBoardView::refresh() {
 }
 
 void KeywordBoardView::clearSelection() {
-    selectedID_.reset();
-    redraw();
+    moveSelection(std::nullopt);
 }
 
 void KeywordBoardView::redraw(const QRegion& region) {
     stale_ += region.isEmpty() ? QRegion(rect()) : region;
     update(region.isEmpty() ? QRegion(rect()) : region);
+}
+
+void KeywordBoardView::fadeFromShown(const MotionCurve& curve) {
+    if (!isVisible() || picture_.isNull()) return;
+    delete fadeMotion_;
+    fading_ = picture_;
+    fadeMotion_ = Motion::run(this, curve, 1.0, 0.0, [this](const QVariant& value) {
+        fadingStrength_ = value.toDouble();
+        update();
+    });
+    fadingStrength_ = fadeMotion_->currentValue().toDouble();
+    connect(fadeMotion_, &QAbstractAnimation::finished, this, [this] {
+        fading_ = {};
+        update();
+    });
 }
 
 void KeywordBoardView::rebuild() {
@@ -174,7 +191,9 @@ void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t first
 }
 
 void KeywordBoardView::relayout() {
+    const std::size_t blocksBefore = layout_.blocks;
     layout_ = BoardLayout::make(width(), columns_.size(), board_.shown.size());
+    if (layout_.blocks != blocksBefore && !fadeMotion_) fadeFromShown(Motion::settle());
     placed_.clear();
     scrollClip_ = {};
     int bottom = inset;
@@ -254,27 +273,30 @@ void KeywordBoardView::click(const Hit& hit) {
         const KeywordStatus* status = statusAt(hit.row, hit.column);
         if (status == nullptr) return;
         if (selectedID_ == status->keyword.id) {
-            selectedID_.reset();
+            moveSelection(std::nullopt);
             Q_EMIT selectionChanged(std::nullopt);
         } else {
-            selectedID_ = status->keyword.id;
+            moveSelection(status->keyword.id);
             Q_EMIT selectionChanged(*status);
         }
-        redraw();
         return;
     }
     case Hit::Kind::countryHeader: {
         const std::string& column = columns_[hit.column];
+        fadeFromShown(Motion::springy());
         setSort(sort_.key == column ? TableSort{column, !sort_.ascending} : TableSort{column, true});
         return;
     }
     case Hit::Kind::searchHeader:
+        fadeFromShown(Motion::springy());
         setSort(sort_.key == "search" ? TableSort{"search", !sort_.ascending} : TableSort{"search", true});
         return;
     case Hit::Kind::reset:
+        fadeFromShown(Motion::springy());
         setSort(KeywordBoard::defaultSort());
         return;
     case Hit::Kind::footer: {
+        fadeFromShown(Motion::settle());
         switch (board_.footers[hit.footer].kind) {
         case BoardFooter::Kind::rowLimit:
             filters_.showAllRows = !filters_.showAllRows;
@@ -340,27 +362,86 @@ void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {
     const bool clickable = hit.kind != Hit::Kind::none && hit.kind != Hit::Kind::label &&
                            (hit.kind != Hit::Kind::cell || statusAt(hit.row, hit.column) != nullptr);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (hit.kind != hover_.kind || hit.row != hover_.row || hit.column != hover_.column) {
-        const QRect before = hoverRect();
-        hover_ = hit;
-        redraw(QRegion(before) + hoverRect());
-    }
+    moveHover(hit);
 }
 
-// Where the hovered square is drawn; a hover elsewhere draws nothing of its own.
-QRect KeywordBoardView::hoverRect() const {
-    if (hover_.kind != Hit::Kind::cell) return {};
+namespace {
+
+bool boardSameSquare(const KeywordBoardView::Hit& a, const KeywordBoardView::Hit& b) {
+    return a.kind == KeywordBoardView::Hit::Kind::cell && b.kind == a.kind && a.row == b.row &&
+           a.column == b.column;
+}
+
+} // namespace
+
+// Where a square is drawn, with room for its shade; none for anything but a square.
+QRect KeywordBoardView::cellRect(std::size_t shownRow, std::size_t column) const {
     for (const Placed& item : placed_)
-        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row &&
-            item.hit.column == hover_.column)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == shownRow && item.hit.column == column)
             return item.rect.adjusted(-1, -1, 1, 1);
     return {};
 }
 
-void KeywordBoardView::leaveEvent(QEvent* event) {
-    const QRect before = hoverRect();
-    hover_ = {};
+void KeywordBoardView::moveHover(const Hit& hit) {
+    if (hit.kind == hover_.kind && hit.row == hover_.row && hit.column == hover_.column) return;
+    unhovered_ = hover_;
+    hover_ = hit;
+    const auto shaded = [this] {
+        QRegion region;
+        for (const Hit& cell : {unhovered_, hover_})
+            if (cell.kind == Hit::Kind::cell) region += cellRect(cell.row, cell.column);
+        return region;
+    };
+    const QRegion before = shaded();
+    if (before.isEmpty()) return; // neither the old nor the new spot is a square
+    delete hoverMotion_;
+    hoverMotion_ = Motion::run(this, Motion::easeOut(100), 0.0, 1.0, [this, shaded](const QVariant& value) {
+        hoverIn_ = value.toDouble();
+        redraw(shaded());
+    });
+    hoverIn_ = hoverMotion_->currentValue().toDouble();
     redraw(before);
+}
+
+double KeywordBoardView::hoverStrength(const Hit& cell) const {
+    if (boardSameSquare(cell, hover_)) return hoverIn_;
+    if (boardSameSquare(cell, unhovered_)) return 1 - hoverIn_;
+    return 0;
+}
+
+// Where the squares of a keyword are drawn, with their rings.
+QRegion KeywordBoardView::ringRegion(std::optional<int64_t> id) const {
+    QRegion region;
+    if (!id) return region;
+    for (const Placed& item : placed_) {
+        if (item.hit.kind != Hit::Kind::cell) continue;
+        const KeywordStatus* status = statusAt(item.hit.row, item.hit.column);
+        if (status != nullptr && status->keyword.id == *id) region += item.rect.adjusted(-4, -4, 4, 4);
+    }
+    return region;
+}
+
+void KeywordBoardView::moveSelection(std::optional<int64_t> id) {
+    if (id == selectedID_) return;
+    unselectedID_ = selectedID_;
+    selectedID_ = id;
+    delete ringMotion_;
+    ringMotion_ = Motion::run(this, Motion::springy(), 0.0, 1.0, [this](const QVariant& value) {
+        ringIn_ = value.toDouble();
+        redraw(ringRegion(selectedID_) + ringRegion(unselectedID_));
+    });
+    ringIn_ = ringMotion_->currentValue().toDouble();
+    redraw(ringRegion(selectedID_) + ringRegion(unselectedID_));
+}
+
+double KeywordBoardView::ringStrength(int64_t id) const {
+    if (selectedID_ == id) return std::clamp(ringIn_, 0.0, 1.0);
+    if (unselectedID_ == id) return std::clamp(1 - ringIn_, 0.0, 1.0);
+    return 0;
+}
+
+void KeywordBoardView::leaveEvent(QEvent* event) {
+    moveHover({});
     QWidget::leaveEvent(event);
 }
 
@@ -391,6 +472,10 @@ void KeywordBoardView::paintEvent(QPaintEvent* event) {
     for (const QRect& part : event->region())
         painter.drawPixmap(part, picture_,
                            QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
+    if (fading_.isNull() || fadingStrength_ <= 0) return;
+    painter.setClipRegion(event->region());
+    painter.setOpacity(std::min(fadingStrength_, 1.0));
+    painter.drawPixmap(0, 0, fading_);
 }
 
 void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
@@ -528,13 +613,16 @@ void KeywordBoardView::paintLabel(QPainter& painter, const Placed& item) const {
 void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const BoardCellLook& look = looks_[item.hit.row][item.hit.column];
     const QRectF r = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool hovered = look.enabled && hover_.kind == Hit::Kind::cell && hover_.row == item.hit.row &&
-                         hover_.column == item.hit.column;
+    const double hovered = look.enabled ? hoverStrength(item.hit) : 0;
     const auto fill = [&](const QColor& color) {
         painter.drawPixmap(item.rect.topLeft(),
                            boardSquareTile(item.rect.size(), painter.device()->devicePixelRatioF(), color));
     };
-    if (hovered) fill(Theme::color(ColorToken::accentFill));
+    if (hovered > 0) {
+        painter.setOpacity(hovered);
+        fill(Theme::color(ColorToken::accentFill));
+        painter.setOpacity(1);
+    }
     if (look.fill == BoardCellLook::Fill::surface) fill(Theme::color(ColorToken::surface));
     if (look.fill == BoardCellLook::Fill::tone) fill(Theme::strongFill(look.tone));
     if (look.badEdge) {
@@ -543,10 +631,12 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
         painter.drawPath(rounded(r, 6));
     }
     const KeywordStatus* status = look.enabled ? statusAt(item.hit.row, item.hit.column) : nullptr;
-    if (status != nullptr && selectedID_ == status->keyword.id) {
+    if (const double ring = status != nullptr ? ringStrength(status->keyword.id) : 0; ring > 0) {
+        painter.setOpacity(ring);
         painter.setPen(QPen(Theme::color(ColorToken::text), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(rounded(r.adjusted(-2, -2, 2, 2), 8));
+        painter.setOpacity(1);
     }
     const QFont rankFont = Theme::tabularFont(13, QFont::DemiBold);
     const QFont badgeFont = Theme::tabularFont(10, QFont::DemiBold);
