@@ -81,18 +81,16 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
         redraw();
     });
     connect(&Appearance::shared(), &Appearance::changed, this, [this] { redraw(); });
-    refresh();
 }
 
 void KeywordBoardView::refresh() {
     app_ = LanguagesTexts::current(model_.apps(), app_);
-    rows_ = model_.board();
+    rows_ = model_.sharedBoard();
     scores_.clear();
     for (const CountryAudit& audit : model_.audit().countries)
         scores_[audit.country] = audit.score;
     previousScores_ = model_.previousScores();
-    advice_ = model_.advice();
-    columns_ = KeywordBoard::columns(rows_, app_.countries, model_.homeCountry());
+    columns_ = KeywordBoard::columns(*rows_, app_.countries, model_.homeCountry());
     columnNames_.clear();
     for (const std::string& column : columns_)
         columnNames_.push_back(qs(PlaceNames::countryName(column)));
@@ -124,11 +122,11 @@ void KeywordBoardView::fadeFromShown(const MotionCurve& curve) {
 }
 
 void KeywordBoardView::rebuild() {
-    board_ = KeywordBoard::make(rows_, columns_, sort_, filters_);
+    board_ = KeywordBoard::make(*rows_, columns_, sort_, filters_);
     labels_.clear();
     looks_.clear();
     for (std::size_t index : board_.shown) {
-        labels_.push_back(BoardRowLabel::make(rows_[index]));
+        labels_.push_back(BoardRowLabel::make((*rows_)[index]));
         std::vector<BoardCellLook> looks;
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             looks.push_back(BoardCellLook::make(statusAt(labels_.size() - 1, column)));
@@ -141,7 +139,7 @@ void KeywordBoardView::rebuild() {
 }
 
 const KeywordStatus* KeywordBoardView::statusAt(std::size_t shownRow, std::size_t column) const {
-    const BoardRow& row = rows_[board_.shown[shownRow]];
+    const BoardRow& row = (*rows_)[board_.shown[shownRow]];
     auto found = row.cells.find(columns_[column]);
     return found == row.cells.end() ? nullptr : &found->second;
 }
@@ -320,7 +318,7 @@ void KeywordBoardView::click(const Hit& hit) {
 QString KeywordBoardView::tooltipAt(const Hit& hit) const {
     switch (hit.kind) {
     case Hit::Kind::cell:
-        return qs(BoardCellLook::tooltip(statusAt(hit.row, hit.column), advice_));
+        return qs(BoardCellLook::tooltip(statusAt(hit.row, hit.column), model_.advice()));
     case Hit::Kind::label:
         return qs(labels_[hit.row].tooltip);
     case Hit::Kind::countryHeader: {
@@ -517,7 +515,7 @@ void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const
         gradient.setColorAt(1, Theme::color(ColorToken::surface));
         painter.fillRect(band, gradient);
     }
-    if (rows_.empty()) {
+    if (rows_->empty()) {
         painter.setPen(Theme::color(ColorToken::secondaryText));
         painter.setFont(Theme::font(TextStyle::body));
         painter.drawText(rect(), Qt::AlignCenter, tr("No keywords yet."));

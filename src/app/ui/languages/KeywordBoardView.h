@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ public:
 
     KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
-    // Reads the model's board and scores again; nothing is read while painting.
+    // Reads the model's board and scores again; nothing is read while painting. Shows nothing
+    // until called.
     void refresh();
     const KeywordBoard& board() const { return board_; }
     const BoardLayout& layout() const { return layout_; }
@@ -120,12 +122,11 @@ private:
     QPointer<QVariantAnimation> hoverMotion_;
 
     // Kept per model change.
-    std::vector<BoardRow> rows_;
+    std::shared_ptr<const std::vector<BoardRow>> rows_ = std::make_shared<const std::vector<BoardRow>>();
     std::vector<std::string> columns_;
     std::vector<QString> columnNames_;
     std::map<std::string, int64_t> scores_;
     std::map<std::string, int64_t> previousScores_;
-    std::map<int64_t, KeywordAdvice> advice_;
     // Kept per change of the rows, sort or filters.
     KeywordBoard board_;
     std::vector<BoardRowLabel> labels_;
