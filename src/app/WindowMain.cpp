@@ -4,13 +4,14 @@
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
 // done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP and LUMO_SNAPSHOT_SETTINGS choose what it
-// shows (SnapshotRequest).
+// shows, and LUMO_SNAPSHOT_OPEN a state of the step to open first (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "app/ui/SnapshotRequest.h"
+#include "app/ui/SnapshotStates.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -43,10 +45,19 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [&app, &window, request, timer, quietTicks, elapsed] {
+    auto opened = std::make_shared<bool>(!request.open);
+    QObject::connect(timer, &QTimer::timeout, qApp, [&app, &window, request, timer, quietTicks, elapsed, opened] {
         *elapsed += 100;
         const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
         *quietTicks = quiet ? *quietTicks + 1 : 0;
+        // The state opens once the step has settled; the picture waits for it to settle in turn.
+        if (!*opened && *quietTicks >= 5) {
+            *opened = true;
+            *quietTicks = 0;
+            if (!lumo::SnapshotStates::open(window, app.model(), *request.open))
+                std::fprintf(stderr, "The step shown has no \"%s\" to open.\n", request.open->c_str());
+            return;
+        }
         if (*quietTicks < 5 && *elapsed < 20'000) return;
         timer->stop();
         if (!request.ready(app.model()))
@@ -54,8 +65,12 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
         QWidget* shown = request.settings && app.settingsWindow()
                              ? static_cast<QWidget*>(app.settingsWindow())
                              : static_cast<QWidget*>(&window);
-        const bool saved =
-            shown->screen()->grabWindow(shown->winId()).save(QString::fromStdString(request.path), "PNG");
+        // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
+        const QRect frame = shown->geometry();
+        const QPixmap picture = request.open ? shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                                           frame.height())
+                                             : shown->screen()->grabWindow(shown->winId());
+        const bool saved = picture.save(QString::fromStdString(request.path), "PNG");
         QApplication::exit(saved && *quietTicks >= 5 ? 0 : 1);
     });
     timer->start(100);

@@ -14,12 +14,14 @@ class AppModel;
 
 // What a picture of the window shows, from the environment: "LUMO_SNAPSHOT" (the PNG file),
 // "LUMO_SNAPSHOT_APP" (an app id), "LUMO_SNAPSHOT_STEP" (a step's raw name; needs an app) and
-// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead).
+// "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead);
+// "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates).
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
     std::optional<Step> step;
     std::optional<SettingsTab> settings;
+    std::optional<std::string> open;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.

@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace lumo {
 
@@ -62,6 +64,31 @@ const QPixmap& boardSquareTile(QSize size, qreal ratio, const QColor& color) {
     painter.fillPath(rounded(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 6), color);
     painter.end();
     return tiles.emplace(key, tile).first->second;
+}
+
+// Ranks and badges repeat all over the board: each is shaped once per font and then only drawn, as
+// shaping every square's text was most of a first paint.
+const QStaticText& boardShapedText(const QString& text, const QFont& font) {
+    static std::map<std::pair<QString, QString>, QStaticText> shaped;
+    const std::pair<QString, QString> key{text, font.key()};
+    auto found = shaped.find(key);
+    if (found != shaped.end()) return found->second;
+    if (shaped.size() > 4096) shaped.clear(); // a few hundred ranks and badges per font
+    QStaticText made(text);
+    made.setTextFormat(Qt::PlainText);
+    made.setPerformanceHint(QStaticText::AggressiveCaching);
+    made.prepare(QTransform(), font);
+    return shaped.emplace(key, std::move(made)).first->second;
+}
+
+// Draws `text` in the painter's font centred in `box`.
+void boardDrawCentred(QPainter& painter, const QRect& box, const QString& text) {
+    if (text.isEmpty()) return;
+    const QStaticText& shaped = boardShapedText(text, painter.font());
+    const QSizeF size = shaped.size();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                   box.top() + (box.height() - size.height()) / 2),
+                           shaped);
 }
 
 } // namespace
@@ -643,13 +670,12 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const int top = static_cast<int>(r.center().y()) - (rankHeight + badgeHeight) / 2;
     painter.setFont(rankFont);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(item.rect.left(), top, item.rect.width(), rankHeight), Qt::AlignCenter,
-                     qs(look.rankText));
+    boardDrawCentred(painter, QRect(item.rect.left(), top, item.rect.width(), rankHeight), qs(look.rankText));
     if (look.badge.empty()) return;
     painter.setFont(badgeFont);
     painter.setPen(Theme::color(look.badgeColor));
-    painter.drawText(QRect(item.rect.left(), top + rankHeight, item.rect.width(), badgeHeight),
-                     Qt::AlignCenter, qs(look.badge));
+    boardDrawCentred(painter, QRect(item.rect.left(), top + rankHeight, item.rect.width(), badgeHeight),
+                     qs(look.badge));
 }
 
 void KeywordBoardView::paintFooter(QPainter& painter, const Placed& item) const {
