@@ -36,7 +36,7 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
     request.open = nonEmpty("LUMO_SNAPSHOT_OPEN");
     if (request.open && !SnapshotStates::known(*request.open))
         return "LUMO_SNAPSHOT_OPEN \"" + *request.open +
-               "\" is not a state to open. Use detail, topApps, picker or editor.";
+               "\" is not a state to open. Use detail, topApps or picker.";
     if (request.open && !request.step)
         return std::string("LUMO_SNAPSHOT_OPEN needs LUMO_SNAPSHOT_STEP, the step whose state to open.");
     return request;

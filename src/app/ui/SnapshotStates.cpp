@@ -4,7 +4,6 @@
 #include "app/ui/languages/KeywordBoardView.h"
 #include "app/ui/languages/KeywordDetail.h"
 #include "app/ui/languages/LanguagesScreen.h"
-#include "app/ui/mainlanguage/MainLanguageScreen.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -30,17 +29,11 @@ std::optional<KeywordStatus> snapshotFirstSquare(AppModel& model, const KeywordB
 } // namespace
 
 bool SnapshotStates::known(std::string_view state) {
-    constexpr std::array<std::string_view, 4> states{"detail", "topApps", "picker", "editor"};
+    constexpr std::array<std::string_view, 3> states{"detail", "topApps", "picker"};
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 bool SnapshotStates::open(QWidget& window, AppModel& model, std::string_view state) {
-    if (state == "editor") {
-        auto* screen = window.findChild<MainLanguageScreen*>();
-        if (screen == nullptr) return false;
-        screen->openEditor();
-        return screen->editSheet() != nullptr;
-    }
     auto* screen = window.findChild<LanguagesScreen*>();
     if (screen == nullptr) return false;
     if (state == "picker") {

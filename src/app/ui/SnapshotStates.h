@@ -9,9 +9,8 @@ namespace lumo {
 
 class AppModel;
 
-// The states of a step that a picture can open beyond what the step shows by itself: "detail" (the
-// languages step's first keyword), "topApps" (that keyword's top apps), "picker" (the country
-// picker) and "editor" (the main-language draft's editor).
+// The states of the languages step that a picture can open beyond what the step shows by itself:
+// "detail" (the first keyword's), "topApps" (that keyword's top apps) and "picker" (the countries).
 struct SnapshotStates {
     SnapshotStates() = delete;
 
