@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -232,5 +234,25 @@ void ScrollTheOverview(benchmark::State& state) {
     state.counters["gui_store_statements"] = static_cast<double>(statements);
 }
 BENCHMARK(ScrollTheOverview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Into the languages step from a light one (pricing), again and again: the median and the longest
+// stall of the switch, steadier than the one pass of each step above on a busy machine.
+void SwitchIntoTheLanguagesStep(benchmark::State& state) {
+    StepsWindow& window = stepsWindow();
+    double stall = 0;
+    window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        double away = 0;
+        window.timed([&] { window.model->setStep(lumo::Step::pricing); }, away);
+        double into = 0;
+        state.SetIterationTime(window.timed([&] { window.model->setStep(lumo::Step::languages); }, into) / 1000);
+        stalls.push_back(into);
+    }
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["median_stall_ms"] = stalls[stalls.size() / 2];
+    state.counters["longest_stall_ms"] = stalls.back();
+}
+BENCHMARK(SwitchIntoTheLanguagesStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace

@@ -3,13 +3,14 @@
 // Two switches serve the tests and benchmarks that run the real program: LUMO_REPORT_FIRST_FRAME
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
-// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS, LUMO_SNAPSHOT_SHOW,
-// LUMO_SNAPSHOT_PRESS and LUMO_SNAPSHOT_WHOLE choose what it shows (SnapshotRequest).
+// done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS, LUMO_SNAPSHOT_OPEN,
+// LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS and LUMO_SNAPSHOT_WHOLE choose what it shows (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SnapshotRequest.h"
+#include "app/ui/SnapshotStates.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -66,15 +68,25 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);
+    auto opened = std::make_shared<bool>(!request.open);
     auto pressed = std::make_shared<bool>(!request.press);
     auto scrolled = std::make_shared<bool>(!request.show);
     QObject::connect(
-        timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, pressed, scrolled] {
+        timer, &QTimer::timeout, qApp,
+        [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
             *elapsed += 100;
             const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
             *quietTicks = quiet ? *quietTicks + 1 : 0;
             if (*quietTicks < 5 && *elapsed < 20'000) return;
-            // Settled: press the button, then bring the part up, letting each change paint before the grab.
+            // Settled: open the state, press the button, then bring the part up, letting each change
+            // settle and paint before the grab.
+            if (!*opened) {
+                *opened = true;
+                if (!lumo::SnapshotStates::open(window, app.model(), *request.open))
+                    std::fprintf(stderr, "The step shown has no \"%s\" to open.\n", request.open->c_str());
+                *quietTicks = 0;
+                return;
+            }
             if (!*pressed) {
                 *pressed = true;
                 if (!pressSnapshotButton(window, *request.press))
@@ -107,6 +119,11 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
                 else
                     std::fprintf(stderr, "Nothing named \"%s\" on screen to picture whole.\n",
                                  request.whole->c_str());
+            } else if (request.open) {
+                // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
+                const QRect frame = shown->geometry();
+                saved = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .save(path, "PNG");
             } else {
                 saved = shown->screen()->grabWindow(shown->winId()).save(path, "PNG");
             }

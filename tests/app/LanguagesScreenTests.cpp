@@ -6,6 +6,7 @@
 #include "app/model/LanguagesTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/Surfaces.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -101,11 +103,12 @@ TEST_F(LanguagesStep, RowLimitFooterShowsEveryRowAndSortIsRemembered) {
 }
 
 // The board keeps its picture between paints: every change must still reach it, and a hover that
-// comes and goes must leave it as it was.
+// comes and goes must leave it as it was. Motion is reduced, so each picture is a settled one.
 TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     addKeyword("a", "us", "dog", {5});
     addKeyword("a", "de", "hund", {12});
+    Motion::setReduced(true);
     KeywordBoardView& board = showBoard(app);
     const QImage rest = board.grab().toImage();
 
@@ -128,6 +131,70 @@ TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
     Appearance::shared().setOverride(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(board.grab().toImage(), rest);
+    Motion::setReduced(false);
+}
+
+// Moves every animation under `root` to its end.
+void finishBoardMotions(QObject& root) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+}
+
+// A hover shade and a selection ring come in over time; a new order fades in under the old one.
+TEST_F(LanguagesStep, BoardMovesItsShadeRingAndOrderInOverTime) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {30});
+    addKeyword("a", "us", "cat", {2});
+    Motion::setHeld(true);
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+
+    QTest::mouseMove(&board, board.cellCenter(0, 0));
+    EXPECT_EQ(board.grab().toImage(), rest) << "the shade starts from nothing";
+    finishBoardMotions(board);
+    const QImage shaded = board.grab().toImage();
+    EXPECT_NE(shaded, rest);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    EXPECT_EQ(board.grab().toImage(), shaded) << "the ring starts unseen";
+    finishBoardMotions(board);
+    const QImage ringed = board.grab().toImage();
+    EXPECT_NE(ringed, shaded);
+
+    // Ranks 2 and 30 swap places when the direction flips; the point is inside the first square,
+    // clear of its text and ring.
+    const QPoint header = board.cellCenter(0, 0) - QPoint(0, 42);
+    const QPoint fill = board.cellCenter(0, 0) + QPoint(-20, -12);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, header);
+    finishBoardMotions(board);
+    const QImage sorted = board.grab().toImage();
+    QTest::mouseClick(&board, Qt::LeftButton, {}, header);
+    ASSERT_EQ(board.sort(), (TableSort{"us", false}));
+    EXPECT_EQ(board.grab().toImage().pixelColor(fill), sorted.pixelColor(fill))
+        << "the old order still covers the new one";
+    finishBoardMotions(board);
+    EXPECT_NE(board.grab().toImage().pixelColor(fill), sorted.pixelColor(fill));
+    Motion::setHeld(false);
+}
+
+TEST_F(LanguagesStep, PresetPillsTurnWithTheSpringUnlessMotionIsReduced) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    PresetPill& europe = *screen->presets().presets()[1];
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full motion");
+        Motion::setHeld(true);
+        Motion::setReduced(reduced);
+        europe.setOn(false);
+        europe.setOn(true, true);
+        EXPECT_TRUE(europe.isOn());
+        EXPECT_EQ(europe.shade(), reduced ? 1.0 : 0.0);
+        finishBoardMotions(europe);
+        EXPECT_EQ(europe.shade(), 1.0);
+        Motion::setReduced(false);
+        Motion::setHeld(false);
+    }
 }
 
 TEST_F(LanguagesStep, NarrowBoardScrollsItsCountries) {

@@ -562,6 +562,8 @@ public:
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
     const std::vector<BoardRow>& board();
+    // The same rows, kept alive for as long as the caller holds them.
+    std::shared_ptr<const std::vector<BoardRow>> sharedBoard() const;
     const AuditSummary& audit();
     const std::map<int64_t, KeywordAdvice>& advice();
     const std::map<std::string, int64_t>& previousScores();

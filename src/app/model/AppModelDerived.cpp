@@ -6,6 +6,8 @@
 #include "app/model/WorkerPool.h"
 #include "apptext/AppStrings.h"
 
+#include <memory>
+
 namespace lumo {
 
 namespace {
@@ -29,7 +31,12 @@ std::vector<ListingText> AppModel::listingTexts() const {
 }
 
 const std::vector<BoardRow>& AppModel::board() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::board);
+    return *sharedBoard();
+}
+
+std::shared_ptr<const std::vector<BoardRow>> AppModel::sharedBoard() const {
+    static const auto empty = std::make_shared<const std::vector<BoardRow>>();
+    return scoreCache_ && scoreCache_->board ? scoreCache_->board : empty;
 }
 
 const AuditSummary& AppModel::audit() {

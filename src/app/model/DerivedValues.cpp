@@ -4,6 +4,7 @@
 #include "research/Auditor.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace lumo {
 
@@ -118,7 +119,7 @@ std::optional<AuditSummary> DerivedValues::draftAudit(const ScoreInputs& inputs,
 
 ScoreCache DerivedValues::all(const ScoreInputs& inputs) {
     ScoreCache cache;
-    cache.board = board(inputs.statuses);
+    cache.board = std::make_shared<const std::vector<BoardRow>>(board(inputs.statuses));
     cache.audit = audit(inputs);
     cache.advice = advice(inputs);
     cache.previousScores = previousScores(inputs);

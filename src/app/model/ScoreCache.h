@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace lumo {
 // The selected app's costly derived values, worked out on the worker pool after an input changed
 // and dropped whole by every write of an input. Every member starts absent.
 struct ScoreCache {
-    std::optional<std::vector<BoardRow>> board;
+    // Shared, so a screen keeps the rows it shows without copying them.
+    std::shared_ptr<const std::vector<BoardRow>> board;
     std::optional<AuditSummary> audit;
     std::optional<std::map<int64_t, KeywordAdvice>> advice;
     std::optional<std::map<std::string, int64_t>> previousScores;

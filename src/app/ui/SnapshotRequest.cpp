@@ -1,6 +1,7 @@
 #include "app/ui/SnapshotRequest.h"
 
 #include "app/model/AppModel.h"
+#include "app/ui/SnapshotStates.h"
 
 #include <algorithm>
 
@@ -35,6 +36,12 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
             return "LUMO_SNAPSHOT_SETTINGS \"" + *tab +
                    "\" is not a Settings tab. Use account, agents or appleAds.";
     }
+    request.open = nonEmpty("LUMO_SNAPSHOT_OPEN");
+    if (request.open && !SnapshotStates::known(*request.open))
+        return "LUMO_SNAPSHOT_OPEN \"" + *request.open +
+               "\" is not a state to open. Use detail, topApps or picker.";
+    if (request.open && !request.step)
+        return std::string("LUMO_SNAPSHOT_OPEN needs LUMO_SNAPSHOT_STEP, the step whose state to open.");
     return request;
 }
 

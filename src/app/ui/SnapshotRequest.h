@@ -17,7 +17,8 @@ class AppModel;
 // "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead),
 // "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first),
 // "LUMO_SNAPSHOT_PRESS" (the object name of a button to press once, first) and
-// "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window).
+// "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window);
+// "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates).
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
@@ -26,6 +27,7 @@ struct SnapshotRequest {
     std::optional<std::string> show;
     std::optional<std::string> press;
     std::optional<std::string> whole;
+    std::optional<std::string> open;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.

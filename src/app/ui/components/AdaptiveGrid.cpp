@@ -64,7 +64,15 @@ int AdaptiveGrid::arrange(const QRect& rect, bool apply) const {
 }
 
 int AdaptiveGrid::heightForWidth(int width) const {
-    return arrange(QRect(0, 0, width, 0), false);
+    auto kept = heights_.find(width);
+    if (kept != heights_.end()) return kept->second;
+    if (heights_.size() >= 4) heights_.clear();
+    return heights_[width] = arrange(QRect(0, 0, width, 0), false);
+}
+
+void AdaptiveGrid::invalidate() {
+    heights_.clear();
+    QLayout::invalidate();
 }
 
 QSize AdaptiveGrid::sizeHint() const {

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <map>
 #include <optional>
 
 namespace lumo {
@@ -35,6 +36,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
 private:
     // Lays the cells out in `rect` when `apply`; returns the height used.
@@ -45,6 +47,9 @@ private:
     int columnSpacing_;
     int rowSpacing_;
     QList<QLayoutItem*> items_;
+    // The last widths asked for and their heights: one layout pass asks several times, and every
+    // answer measures every card's wrapped text.
+    mutable std::map<int, int> heights_;
 };
 
 } // namespace lumo

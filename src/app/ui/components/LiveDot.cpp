@@ -1,21 +1,16 @@
 #include "app/ui/components/LiveDot.h"
 
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
-#include <cstdlib>
 
 namespace lumo {
 
 namespace {
 
 constexpr double liveDotRingScale = 2.4;
-
-bool& liveDotReduceMotion() {
-    static bool reduce = std::getenv("LUMO_REDUCE_MOTION") != nullptr;
-    return reduce;
-}
 
 // The ring at the beat's phase: from the dot's size at 35 % to 2.4 times, gone.
 void liveDotPaintRing(QPainter& painter, QPointF centre, double size, QColor tint) {
@@ -76,11 +71,11 @@ LiveDot::~LiveDot() {
 }
 
 void LiveDot::setReduceMotion(bool reduce) {
-    liveDotReduceMotion() = reduce;
+    Motion::setReduced(reduce);
 }
 
 bool LiveDot::reduceMotion() {
-    return liveDotReduceMotion();
+    return Motion::reduced();
 }
 
 double LiveDot::phase() {

@@ -1,6 +1,5 @@
 #include "app/ui/components/Motion.h"
 
-#include "app/ui/components/LiveDot.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -9,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace lumo {
@@ -109,6 +109,11 @@ bool& motionHeld() {
     return held;
 }
 
+bool& motionReduced() {
+    static bool reduced = std::getenv("LUMO_REDUCE_MOTION") != nullptr;
+    return reduced;
+}
+
 MotionCurve motionSpringCurve(double seconds, QEasingCurve::EasingFunction function) {
     QEasingCurve easing;
     easing.setCustomType(function);
@@ -136,10 +141,13 @@ MotionCurve Motion::easeOut(int milliseconds) {
 QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const QVariant& from,
                                const QVariant& to, std::function<void(const QVariant&)> step) {
     auto* animation = new QVariantAnimation(owner);
-    animation->setDuration(curve.duration);
+    // Reduced, it stands at its end at once, yet still ends on a later turn, so callers can connect
+    // to its end after this returns.
+    animation->setDuration(motionReduced() ? 1 : curve.duration);
     animation->setEasingCurve(curve.easing);
-    animation->setStartValue(from);
+    animation->setStartValue(motionReduced() ? to : from);
     animation->setEndValue(to);
+    if (motionReduced()) step(to);
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner, std::move(step));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     if (motionHeld()) animation->pause();
@@ -154,7 +162,7 @@ QVariantAnimation* Motion::reveal(QWidget& widget) {
 }
 
 QVariantAnimation* Motion::fadeOut(QWidget& widget) {
-    if (LiveDot::reduceMotion() || !widget.isVisible()) {
+    if (motionReduced() || !widget.isVisible()) {
         if (auto* fade = dynamic_cast<MotionFade*>(widget.graphicsEffect())) {
             fade->takeOver(nullptr);
             widget.setGraphicsEffect(nullptr);
@@ -195,6 +203,14 @@ void Motion::setHeld(bool held) {
 
 bool Motion::held() {
     return motionHeld();
+}
+
+void Motion::setReduced(bool reduced) {
+    motionReduced() = reduced;
+}
+
+bool Motion::reduced() {
+    return motionReduced();
 }
 
 } // namespace lumo

@@ -31,7 +31,7 @@ struct Motion {
     static MotionCurve easeOut(int milliseconds);
 
     // Starts an animation owned by `owner` from `from` to `to`, calling `step` with each value,
-    // and deletes it when it stops.
+    // and deletes it when it stops. With motion reduced it takes no time.
     // While motion is held, it starts paused at its first frame and moves only when someone sets
     // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from,
@@ -48,6 +48,9 @@ struct Motion {
 
     static void setHeld(bool held);
     static bool held();
+    // Reduced motion ("LUMO_REDUCE_MOTION" or `setReduced`): every animation jumps to its end.
+    static void setReduced(bool reduced);
+    static bool reduced();
 };
 
 } // namespace lumo

@@ -1,12 +1,28 @@
 #include "app/ui/components/PresetPill.h"
 
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace lumo {
 
-PresetPill::PresetPill(const QString& title, bool on, QWidget* parent) : QAbstractButton(parent), on_(on) {
+namespace {
+
+QColor presetPillBlend(const QColor& from, const QColor& to, double amount) {
+    const float t = static_cast<float>(std::clamp(amount, 0.0, 1.0));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+} // namespace
+
+PresetPill::PresetPill(const QString& title, bool on, QWidget* parent)
+    : QAbstractButton(parent), on_(on), shade_(on ? 1 : 0) {
     setText(title);
     setFont(Theme::font(TextStyle::callout, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
@@ -16,11 +32,23 @@ PresetPill::PresetPill(const QString& title, bool on, QWidget* parent) : QAbstra
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-void PresetPill::setOn(bool on) {
+void PresetPill::setOn(bool on, bool animated) {
     if (on == on_) return;
     on_ = on;
+    delete turn_;
+    if (!animated || !isVisible()) {
+        setShade(on ? 1 : 0);
+        return;
+    }
+    turn_ = Motion::run(this, Motion::springy(), shade_, on ? 1.0 : 0.0,
+                        [this](const QVariant& value) { setShade(value.toDouble()); });
+}
+
+void PresetPill::setShade(double shade) {
+    shade_ = shade;
     update();
 }
+
 
 QSize PresetPill::sizeHint() const {
     return {fontMetrics().horizontalAdvance(text()) + 22, fontMetrics().height() + 8};
@@ -31,17 +59,17 @@ void PresetPill::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = capsule.height() / 2;
-    ColorToken textColor = ColorToken::surface;
-    if (on_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(ColorToken::text));
-    } else {
-        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        painter.setBrush(Qt::NoBrush);
-        textColor = underMouse() ? ColorToken::text : ColorToken::secondaryText;
-    }
+    // Between off and on (while the spring moves) the fill comes in as the outline goes.
+    const double shade = std::clamp(shade_, 0.0, 1.0);
+    QColor fill = Theme::color(ColorToken::text);
+    fill.setAlphaF(static_cast<float>(shade));
+    QColor outline = Theme::color(ColorToken::border);
+    outline.setAlphaF(static_cast<float>(outline.alphaF() * (1 - shade)));
+    painter.setPen(shade >= 1 ? QPen(Qt::NoPen) : QPen(outline, 1));
+    painter.setBrush(fill);
     painter.drawRoundedRect(capsule, radius, radius);
-    painter.setPen(Theme::color(textColor));
+    const QColor offText = Theme::color(underMouse() ? ColorToken::text : ColorToken::secondaryText);
+    painter.setPen(presetPillBlend(offText, Theme::color(ColorToken::surface), shade));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

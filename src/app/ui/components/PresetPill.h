@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
+
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -12,7 +15,11 @@ class PresetPill : public QAbstractButton {
 public:
     PresetPill(const QString& title, bool on, QWidget* parent = nullptr);
     bool isOn() const { return on_; }
-    void setOn(bool on);
+    // Jumps to the state; `animated` moves there with the quick spring instead (a shown choice
+    // that changed).
+    void setOn(bool on, bool animated = false);
+    // How far the look is from off (0) to on (1).
+    double shade() const { return shade_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -20,7 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setShade(double shade);
+
     bool on_;
+    double shade_;
+    QPointer<QVariantAnimation> turn_;
 };
 
 } // namespace lumo

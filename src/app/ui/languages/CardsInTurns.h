@@ -6,8 +6,9 @@
 
 namespace lumo {
 
-// Makes a long list of cards a few per turn of the event loop, so showing the step never holds the
-// window up while dozens of cards below the fold are made and laid out. Stops when `owner` goes.
+// Makes a long list of cards a few per turn of the event loop, starting on the turn after the call,
+// so showing the step never holds the window up while dozens of cards below the fold are made and
+// laid out. Stops when `owner` goes.
 struct CardsInTurns {
     CardsInTurns() = delete;
 

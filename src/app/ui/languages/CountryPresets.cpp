@@ -28,7 +28,7 @@ CountryPresets::CountryPresets(AppModel& model, QWidget* parent) : QWidget(paren
 void CountryPresets::showCountries(const TrackedApp& app) {
     const auto& regions = Catalog::regions();
     for (std::size_t index = 0; index < regions.size(); ++index)
-        presets_[index]->setOn(CountryChoice::presetOn(app.countries, regions[index].countries));
+        presets_[index]->setOn(CountryChoice::presetOn(app.countries, regions[index].countries), true);
 }
 
 } // namespace lumo

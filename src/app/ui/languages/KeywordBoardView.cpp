@@ -4,6 +4,7 @@
 #include "app/model/ComponentTexts.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -14,9 +15,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
+#include <QVariantAnimation>
+#include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace lumo {
 
@@ -61,6 +66,31 @@ const QPixmap& boardSquareTile(QSize size, qreal ratio, const QColor& color) {
     return tiles.emplace(key, tile).first->second;
 }
 
+// Ranks and badges repeat all over the board: each is shaped once per font and then only drawn, as
+// shaping every square's text was most of a first paint.
+const QStaticText& boardShapedText(const QString& text, const QFont& font) {
+    static std::map<std::pair<QString, QString>, QStaticText> shaped;
+    const std::pair<QString, QString> key{text, font.key()};
+    auto found = shaped.find(key);
+    if (found != shaped.end()) return found->second;
+    if (shaped.size() > 4096) shaped.clear(); // a few hundred ranks and badges per font
+    QStaticText made(text);
+    made.setTextFormat(Qt::PlainText);
+    made.setPerformanceHint(QStaticText::AggressiveCaching);
+    made.prepare(QTransform(), font);
+    return shaped.emplace(key, std::move(made)).first->second;
+}
+
+// Draws `text` in the painter's font centred in `box`.
+void boardDrawCentred(QPainter& painter, const QRect& box, const QString& text) {
+    if (text.isEmpty()) return;
+    const QStaticText& shaped = boardShapedText(text, painter.font());
+    const QSizeF size = shaped.size();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                   box.top() + (box.height() - size.height()) / 2),
+                           shaped);
+}
+
 } // namespace
 
 KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent)
@@ -78,18 +108,16 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
         redraw();
     });
     connect(&Appearance::shared(), &Appearance::changed, this, [this] { redraw(); });
-    refresh();
 }
 
 void KeywordBoardView::refresh() {
     app_ = LanguagesTexts::current(model_.apps(), app_);
-    rows_ = model_.board();
+    rows_ = model_.sharedBoard();
     scores_.clear();
     for (const CountryAudit& audit : model_.audit().countries)
         scores_[audit.country] = audit.score;
     previousScores_ = model_.previousScores();
-    advice_ = model_.advice();
-    columns_ = KeywordBoard::columns(rows_, app_.countries, model_.homeCountry());
+    columns_ = KeywordBoard::columns(*rows_, app_.countries, model_.homeCountry());
     columnNames_.clear();
     for (const std::string& column : columns_)
         columnNames_.push_back(qs(PlaceNames::countryName(column)));
@@ -97,8 +125,7 @@ void KeywordBoardView::refresh() {
 }
 
 void KeywordBoardView::clearSelection() {
-    selectedID_.reset();
-    redraw();
+    moveSelection(std::nullopt);
 }
 
 void KeywordBoardView::redraw(const QRegion& region) {
@@ -106,12 +133,27 @@ void KeywordBoardView::redraw(const QRegion& region) {
     update(region.isEmpty() ? QRegion(rect()) : region);
 }
 
+void KeywordBoardView::fadeFromShown(const MotionCurve& curve) {
+    if (!isVisible() || picture_.isNull()) return;
+    delete fadeMotion_;
+    fading_ = picture_;
+    fadeMotion_ = Motion::run(this, curve, 1.0, 0.0, [this](const QVariant& value) {
+        fadingStrength_ = value.toDouble();
+        update();
+    });
+    fadingStrength_ = fadeMotion_->currentValue().toDouble();
+    connect(fadeMotion_, &QAbstractAnimation::finished, this, [this] {
+        fading_ = {};
+        update();
+    });
+}
+
 void KeywordBoardView::rebuild() {
-    board_ = KeywordBoard::make(rows_, columns_, sort_, filters_);
+    board_ = KeywordBoard::make(*rows_, columns_, sort_, filters_);
     labels_.clear();
     looks_.clear();
     for (std::size_t index : board_.shown) {
-        labels_.push_back(BoardRowLabel::make(rows_[index]));
+        labels_.push_back(BoardRowLabel::make((*rows_)[index]));
         std::vector<BoardCellLook> looks;
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             looks.push_back(BoardCellLook::make(statusAt(labels_.size() - 1, column)));
@@ -124,7 +166,7 @@ void KeywordBoardView::rebuild() {
 }
 
 const KeywordStatus* KeywordBoardView::statusAt(std::size_t shownRow, std::size_t column) const {
-    const BoardRow& row = rows_[board_.shown[shownRow]];
+    const BoardRow& row = (*rows_)[board_.shown[shownRow]];
     auto found = row.cells.find(columns_[column]);
     return found == row.cells.end() ? nullptr : &found->second;
 }
@@ -174,7 +216,9 @@ void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t first
 }
 
 void KeywordBoardView::relayout() {
+    const std::size_t blocksBefore = layout_.blocks;
     layout_ = BoardLayout::make(width(), columns_.size(), board_.shown.size());
+    if (layout_.blocks != blocksBefore && !fadeMotion_) fadeFromShown(Motion::settle());
     placed_.clear();
     scrollClip_ = {};
     int bottom = inset;
@@ -254,27 +298,30 @@ void KeywordBoardView::click(const Hit& hit) {
         const KeywordStatus* status = statusAt(hit.row, hit.column);
         if (status == nullptr) return;
         if (selectedID_ == status->keyword.id) {
-            selectedID_.reset();
+            moveSelection(std::nullopt);
             Q_EMIT selectionChanged(std::nullopt);
         } else {
-            selectedID_ = status->keyword.id;
+            moveSelection(status->keyword.id);
             Q_EMIT selectionChanged(*status);
         }
-        redraw();
         return;
     }
     case Hit::Kind::countryHeader: {
         const std::string& column = columns_[hit.column];
+        fadeFromShown(Motion::springy());
         setSort(sort_.key == column ? TableSort{column, !sort_.ascending} : TableSort{column, true});
         return;
     }
     case Hit::Kind::searchHeader:
+        fadeFromShown(Motion::springy());
         setSort(sort_.key == "search" ? TableSort{"search", !sort_.ascending} : TableSort{"search", true});
         return;
     case Hit::Kind::reset:
+        fadeFromShown(Motion::springy());
         setSort(KeywordBoard::defaultSort());
         return;
     case Hit::Kind::footer: {
+        fadeFromShown(Motion::settle());
         switch (board_.footers[hit.footer].kind) {
         case BoardFooter::Kind::rowLimit:
             filters_.showAllRows = !filters_.showAllRows;
@@ -298,7 +345,7 @@ void KeywordBoardView::click(const Hit& hit) {
 QString KeywordBoardView::tooltipAt(const Hit& hit) const {
     switch (hit.kind) {
     case Hit::Kind::cell:
-        return qs(BoardCellLook::tooltip(statusAt(hit.row, hit.column), advice_));
+        return qs(BoardCellLook::tooltip(statusAt(hit.row, hit.column), model_.advice()));
     case Hit::Kind::label:
         return qs(labels_[hit.row].tooltip);
     case Hit::Kind::countryHeader: {
@@ -340,27 +387,86 @@ void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {
     const bool clickable = hit.kind != Hit::Kind::none && hit.kind != Hit::Kind::label &&
                            (hit.kind != Hit::Kind::cell || statusAt(hit.row, hit.column) != nullptr);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (hit.kind != hover_.kind || hit.row != hover_.row || hit.column != hover_.column) {
-        const QRect before = hoverRect();
-        hover_ = hit;
-        redraw(QRegion(before) + hoverRect());
-    }
+    moveHover(hit);
 }
 
-// Where the hovered square is drawn; a hover elsewhere draws nothing of its own.
-QRect KeywordBoardView::hoverRect() const {
-    if (hover_.kind != Hit::Kind::cell) return {};
+namespace {
+
+bool boardSameSquare(const KeywordBoardView::Hit& a, const KeywordBoardView::Hit& b) {
+    return a.kind == KeywordBoardView::Hit::Kind::cell && b.kind == a.kind && a.row == b.row &&
+           a.column == b.column;
+}
+
+} // namespace
+
+// Where a square is drawn, with room for its shade; none for anything but a square.
+QRect KeywordBoardView::cellRect(std::size_t shownRow, std::size_t column) const {
     for (const Placed& item : placed_)
-        if (item.hit.kind == Hit::Kind::cell && item.hit.row == hover_.row &&
-            item.hit.column == hover_.column)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == shownRow && item.hit.column == column)
             return item.rect.adjusted(-1, -1, 1, 1);
     return {};
 }
 
-void KeywordBoardView::leaveEvent(QEvent* event) {
-    const QRect before = hoverRect();
-    hover_ = {};
+void KeywordBoardView::moveHover(const Hit& hit) {
+    if (hit.kind == hover_.kind && hit.row == hover_.row && hit.column == hover_.column) return;
+    unhovered_ = hover_;
+    hover_ = hit;
+    const auto shaded = [this] {
+        QRegion region;
+        for (const Hit& cell : {unhovered_, hover_})
+            if (cell.kind == Hit::Kind::cell) region += cellRect(cell.row, cell.column);
+        return region;
+    };
+    const QRegion before = shaded();
+    if (before.isEmpty()) return; // neither the old nor the new spot is a square
+    delete hoverMotion_;
+    hoverMotion_ = Motion::run(this, Motion::easeOut(100), 0.0, 1.0, [this, shaded](const QVariant& value) {
+        hoverIn_ = value.toDouble();
+        redraw(shaded());
+    });
+    hoverIn_ = hoverMotion_->currentValue().toDouble();
     redraw(before);
+}
+
+double KeywordBoardView::hoverStrength(const Hit& cell) const {
+    if (boardSameSquare(cell, hover_)) return hoverIn_;
+    if (boardSameSquare(cell, unhovered_)) return 1 - hoverIn_;
+    return 0;
+}
+
+// Where the squares of a keyword are drawn, with their rings.
+QRegion KeywordBoardView::ringRegion(std::optional<int64_t> id) const {
+    QRegion region;
+    if (!id) return region;
+    for (const Placed& item : placed_) {
+        if (item.hit.kind != Hit::Kind::cell) continue;
+        const KeywordStatus* status = statusAt(item.hit.row, item.hit.column);
+        if (status != nullptr && status->keyword.id == *id) region += item.rect.adjusted(-4, -4, 4, 4);
+    }
+    return region;
+}
+
+void KeywordBoardView::moveSelection(std::optional<int64_t> id) {
+    if (id == selectedID_) return;
+    unselectedID_ = selectedID_;
+    selectedID_ = id;
+    delete ringMotion_;
+    ringMotion_ = Motion::run(this, Motion::springy(), 0.0, 1.0, [this](const QVariant& value) {
+        ringIn_ = value.toDouble();
+        redraw(ringRegion(selectedID_) + ringRegion(unselectedID_));
+    });
+    ringIn_ = ringMotion_->currentValue().toDouble();
+    redraw(ringRegion(selectedID_) + ringRegion(unselectedID_));
+}
+
+double KeywordBoardView::ringStrength(int64_t id) const {
+    if (selectedID_ == id) return std::clamp(ringIn_, 0.0, 1.0);
+    if (unselectedID_ == id) return std::clamp(1 - ringIn_, 0.0, 1.0);
+    return 0;
+}
+
+void KeywordBoardView::leaveEvent(QEvent* event) {
+    moveHover({});
     QWidget::leaveEvent(event);
 }
 
@@ -391,6 +497,10 @@ void KeywordBoardView::paintEvent(QPaintEvent* event) {
     for (const QRect& part : event->region())
         painter.drawPixmap(part, picture_,
                            QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
+    if (fading_.isNull() || fadingStrength_ <= 0) return;
+    painter.setClipRegion(event->region());
+    painter.setOpacity(std::min(fadingStrength_, 1.0));
+    painter.drawPixmap(0, 0, fading_);
 }
 
 void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
@@ -432,7 +542,7 @@ void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const
         gradient.setColorAt(1, Theme::color(ColorToken::surface));
         painter.fillRect(band, gradient);
     }
-    if (rows_.empty()) {
+    if (rows_->empty()) {
         painter.setPen(Theme::color(ColorToken::secondaryText));
         painter.setFont(Theme::font(TextStyle::body));
         painter.drawText(rect(), Qt::AlignCenter, tr("No keywords yet."));
@@ -528,13 +638,16 @@ void KeywordBoardView::paintLabel(QPainter& painter, const Placed& item) const {
 void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const BoardCellLook& look = looks_[item.hit.row][item.hit.column];
     const QRectF r = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool hovered = look.enabled && hover_.kind == Hit::Kind::cell && hover_.row == item.hit.row &&
-                         hover_.column == item.hit.column;
+    const double hovered = look.enabled ? hoverStrength(item.hit) : 0;
     const auto fill = [&](const QColor& color) {
         painter.drawPixmap(item.rect.topLeft(),
                            boardSquareTile(item.rect.size(), painter.device()->devicePixelRatioF(), color));
     };
-    if (hovered) fill(Theme::color(ColorToken::accentFill));
+    if (hovered > 0) {
+        painter.setOpacity(hovered);
+        fill(Theme::color(ColorToken::accentFill));
+        painter.setOpacity(1);
+    }
     if (look.fill == BoardCellLook::Fill::surface) fill(Theme::color(ColorToken::surface));
     if (look.fill == BoardCellLook::Fill::tone) fill(Theme::strongFill(look.tone));
     if (look.badEdge) {
@@ -543,10 +656,12 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
         painter.drawPath(rounded(r, 6));
     }
     const KeywordStatus* status = look.enabled ? statusAt(item.hit.row, item.hit.column) : nullptr;
-    if (status != nullptr && selectedID_ == status->keyword.id) {
+    if (const double ring = status != nullptr ? ringStrength(status->keyword.id) : 0; ring > 0) {
+        painter.setOpacity(ring);
         painter.setPen(QPen(Theme::color(ColorToken::text), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(rounded(r.adjusted(-2, -2, 2, 2), 8));
+        painter.setOpacity(1);
     }
     const QFont rankFont = Theme::tabularFont(13, QFont::DemiBold);
     const QFont badgeFont = Theme::tabularFont(10, QFont::DemiBold);
@@ -555,13 +670,12 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
     const int top = static_cast<int>(r.center().y()) - (rankHeight + badgeHeight) / 2;
     painter.setFont(rankFont);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(item.rect.left(), top, item.rect.width(), rankHeight), Qt::AlignCenter,
-                     qs(look.rankText));
+    boardDrawCentred(painter, QRect(item.rect.left(), top, item.rect.width(), rankHeight), qs(look.rankText));
     if (look.badge.empty()) return;
     painter.setFont(badgeFont);
     painter.setPen(Theme::color(look.badgeColor));
-    painter.drawText(QRect(item.rect.left(), top + rankHeight, item.rect.width(), badgeHeight),
-                     Qt::AlignCenter, qs(look.badge));
+    boardDrawCentred(painter, QRect(item.rect.left(), top + rankHeight, item.rect.width(), badgeHeight),
+                     qs(look.badge));
 }
 
 void KeywordBoardView::paintFooter(QPainter& painter, const Placed& item) const {

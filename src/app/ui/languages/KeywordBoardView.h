@@ -6,19 +6,23 @@
 #include "store/TrackedApp.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QScrollBar;
+class QVariantAnimation;
 
 namespace lumo {
 
 class AppModel;
+struct MotionCurve;
 
 // The keyword board: every search idea against the app's countries, painted in one widget from
 // figures kept per model change, with hit-tested squares, headers and footers.
@@ -29,7 +33,8 @@ public:
 
     KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
-    // Reads the model's board and scores again; nothing is read while painting.
+    // Reads the model's board and scores again; nothing is read while painting. Shows nothing
+    // until called.
     void refresh();
     const KeywordBoard& board() const { return board_; }
     const BoardLayout& layout() const { return layout_; }
@@ -88,7 +93,15 @@ private:
 
     // Marks part of the kept picture to be drawn again on the next paint (all of it by default).
     void redraw(const QRegion& region = {});
-    QRect hoverRect() const;
+    // The board as shown now fades out over what the next change draws.
+    void fadeFromShown(const MotionCurve& curve);
+    // Moves a square's hover shade or selection ring in, and the last one's out.
+    void moveHover(const Hit& hit);
+    void moveSelection(std::optional<int64_t> id);
+    QRect cellRect(std::size_t shownRow, std::size_t column) const;
+    QRegion ringRegion(std::optional<int64_t> id) const;
+    double hoverStrength(const Hit& cell) const;
+    double ringStrength(int64_t id) const;
     void paintBoard(QPainter& painter, const QRect& exposed) const;
     void paintHeader(QPainter& painter, const Placed& item) const;
     void paintLabel(QPainter& painter, const Placed& item) const;
@@ -100,15 +113,20 @@ private:
     BoardFilters filters_;
     TableSort sort_;
     std::optional<int64_t> selectedID_;
+    std::optional<int64_t> unselectedID_; // its ring fading out
+    double ringIn_ = 1;
+    QPointer<QVariantAnimation> ringMotion_;
     Hit hover_;
+    Hit unhovered_; // its shade fading out
+    double hoverIn_ = 1;
+    QPointer<QVariantAnimation> hoverMotion_;
 
     // Kept per model change.
-    std::vector<BoardRow> rows_;
+    std::shared_ptr<const std::vector<BoardRow>> rows_ = std::make_shared<const std::vector<BoardRow>>();
     std::vector<std::string> columns_;
     std::vector<QString> columnNames_;
     std::map<std::string, int64_t> scores_;
     std::map<std::string, int64_t> previousScores_;
-    std::map<int64_t, KeywordAdvice> advice_;
     // Kept per change of the rows, sort or filters.
     KeywordBoard board_;
     std::vector<BoardRowLabel> labels_;
@@ -122,6 +140,10 @@ private:
     // The board as last drawn: a paint only copies it; what changed is drawn into it first.
     QPixmap picture_;
     QRegion stale_;
+    // The picture before a sort, filter or block change, fading out over the new one.
+    QPixmap fading_;
+    double fadingStrength_ = 0;
+    QPointer<QVariantAnimation> fadeMotion_;
 };
 
 } // namespace lumo
