@@ -8,6 +8,7 @@
 #include "app/ui/table/TableSortProxy.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace lumo {
 
@@ -65,16 +66,39 @@ void SortableTable::setShownRows(std::optional<int> count) {
     applyShownRows();
 }
 
+void SortableTable::sizeRowsToCells() {
+    rowsSizedToCells_ = true;
+    applyShownRows();
+}
+
 void SortableTable::applyShownRows() {
     for (int row = 0; row < proxy_->rowCount(); ++row)
         setRowHidden(row, shownRows_ && row >= *shownRows_);
+    if (rowsSizedToCells_) sizeShownRows();
     updateGeometry();
+}
+
+void SortableTable::sizeShownRows() {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = 0; row < proxy_->rowCount(); ++row) {
+        if (isRowHidden(row)) continue;
+        int height = TableCellDelegate::rowHeight;
+        for (int column = 0; column < proxy_->columnCount(); ++column) {
+            const QModelIndex index = proxy_->index(row, column);
+            height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
+        }
+        verticalHeader()->resizeSection(row, height);
+    }
 }
 
 int SortableTable::fullHeight() const {
     int rows = proxy_->rowCount();
     if (shownRows_) rows = std::min(rows, *shownRows_);
-    return horizontalHeader()->height() + rows * TableCellDelegate::rowHeight + 2 * frameWidth();
+    // Hidden rows take no length in the header.
+    const int rowsHeight =
+        rowsSizedToCells_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
+    return horizontalHeader()->height() + rowsHeight + 2 * frameWidth();
 }
 
 } // namespace lumo
