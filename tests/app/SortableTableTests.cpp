@@ -1,5 +1,5 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
-// the reset link, the row limit and rows sized to their cells, on a small table of named values.
+// the reset link, the row limit and rows sized by the delegate, on a small table of named values.
 #include "app/ui/table/SortHeaderView.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -200,14 +200,12 @@ TEST_F(SortableTableWidget, ShownRowsAreTheFirstOfTheCurrentOrder) {
 class TallRowADelegate : public TableCellDelegate {
 public:
     using TableCellDelegate::TableCellDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = TableCellDelegate::sizeHint(option, index);
-        if (index.data().toString() == "A") size.setHeight(50);
-        return size;
+    int rowHeightFor(const QModelIndex& index) const override {
+        return index.data().toString() == "A" ? 50 : TableCellDelegate::rowHeightFor(index);
     }
 };
 
-TEST_F(SortableTableWidget, RowsSizedToCellsGiveATallCellItsRowAndOnlyThere) {
+TEST_F(SortableTableWidget, RowsSizedByTheDelegateGiveATallRowItsHeightAndOnlyThere) {
     const auto heightOf = [](const SortableTable& table, const QString& name) {
         for (int row = 0; row < table.model()->rowCount(); ++row)
             if (table.model()->index(row, 0).data().toString() == name) return table.rowHeight(row);
@@ -223,7 +221,7 @@ TEST_F(SortableTableWidget, RowsSizedToCellsGiveATallCellItsRowAndOnlyThere) {
 
     SortableTable sized("test-table", {"value", true}, rows);
     sized.setItemDelegate(new TallRowADelegate(&sized));
-    sized.sizeRowsToCells();
+    sized.sizeRowsByDelegate();
     EXPECT_EQ(heightOf(sized, "A"), 50);
     EXPECT_EQ(heightOf(sized, "D"), row);
     const int header = sized.horizontalHeader()->height();

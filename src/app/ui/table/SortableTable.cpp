@@ -66,29 +66,26 @@ void SortableTable::setShownRows(std::optional<int> count) {
     applyShownRows();
 }
 
-void SortableTable::sizeRowsToCells() {
-    rowsSizedToCells_ = true;
+void SortableTable::sizeRowsByDelegate() {
+    rowsSizedByDelegate_ = true;
     applyShownRows();
 }
 
 void SortableTable::applyShownRows() {
     for (int row = 0; row < proxy_->rowCount(); ++row)
         setRowHidden(row, shownRows_ && row >= *shownRows_);
-    if (rowsSizedToCells_) sizeShownRows();
+    if (rowsSizedByDelegate_) sizeShownRows();
     updateGeometry();
 }
 
 void SortableTable::sizeShownRows() {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(itemDelegate());
+    if (!delegate) return;
     for (int row = 0; row < proxy_->rowCount(); ++row) {
         if (isRowHidden(row)) continue;
-        int height = TableCellDelegate::rowHeight;
-        for (int column = 0; column < proxy_->columnCount(); ++column) {
-            const QModelIndex index = proxy_->index(row, column);
-            height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
-        }
-        verticalHeader()->resizeSection(row, height);
+        const int height =
+            std::max(TableCellDelegate::rowHeight, delegate->rowHeightFor(proxy_->index(row, 0)));
+        if (rowHeight(row) != height) verticalHeader()->resizeSection(row, height);
     }
 }
 
@@ -97,7 +94,7 @@ int SortableTable::fullHeight() const {
     if (shownRows_) rows = std::min(rows, *shownRows_);
     // Hidden rows take no length in the header.
     const int rowsHeight =
-        rowsSizedToCells_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
+        rowsSizedByDelegate_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
     return horizontalHeader()->height() + rowsHeight + 2 * frameWidth();
 }
 

@@ -81,11 +81,8 @@ int VisibilityCountryDelegate::countryCellHeight(bool newLanguage) {
     return 1 + countryRowPadding + content + countryRowPadding;
 }
 
-QSize VisibilityCountryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize size = TableCellDelegate::sizeHint(option, index);
-    if (index.column() == VisibilityCountryRows::countryColumn)
-        size.setHeight(std::max(size.height(), countryCellHeight(rowAt(index).country.newLanguage)));
-    return size;
+int VisibilityCountryDelegate::rowHeightFor(const QModelIndex& index) const {
+    return std::max(rowHeight, countryCellHeight(rowAt(index).country.newLanguage));
 }
 
 void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

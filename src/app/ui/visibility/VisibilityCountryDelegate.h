@@ -19,7 +19,7 @@ public:
                               QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    int rowHeightFor(const QModelIndex& index) const override;
 
     // The row's divider, 6 px above, the name (and the mark under it), 6 px below.
     static int countryCellHeight(bool newLanguage);
