@@ -3,8 +3,8 @@
 // new-language row gets.
 #include "app/model/VisibilityCountryTable.h"
 #include "app/ui/table/SortableTable.h"
-#include "app/ui/table/TableSortProxy.h"
 #include "app/ui/table/TableCellDelegate.h"
+#include "app/ui/table/TableSortProxy.h"
 #include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/VisibilityCountryDelegate.h"
 #include "impact/VisibilityImpact.h"
