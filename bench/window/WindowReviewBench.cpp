@@ -1,7 +1,8 @@
 // The review step's figures on the sample store's busiest app (2,000 keywords in 40 countries, an
 // analysis of its latest release): working out the review's and the impact summary's data (on a
 // worker), the longest stall of the GUI thread while both screens take in newer numbers, a metric
-// switch repainted, and opening a country's keyword plan.
+// switch repainted, opening a country's keyword plan, and sorting the visibility card's country
+// table of 175 countries shown whole, its new-language rows sized to their cells.
 #include "BenchApplication.h"
 #include "BenchServices.h"
 #include "SampleStore.h"
@@ -14,9 +15,14 @@
 #include "app/ui/review/CountryPlanSheet.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ReviewScreen.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableSortProxy.h"
+#include "app/ui/visibility/CountryTable.h"
+#include "impact/VisibilityImpact.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,5 +204,38 @@ void OpenTheCountryPlan(benchmark::State& state) {
     }
 }
 BENCHMARK(OpenTheCountryPlan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+lumo::VisibilityImpact countryTableBenchAnalysis() {
+    lumo::VisibilityImpact analysis;
+    for (int i = 0; i < 175; ++i) {
+        lumo::CountryVisibility country;
+        country.territory = std::string(1, static_cast<char>('A' + i / 26)) + static_cast<char>('A' + i % 26);
+        country.newLanguage = i % 5 == 0;
+        country.before.impressions = (i * 37) % 400;
+        country.after.impressions = (i * 53) % 500;
+        country.before.pageViews = country.after.pageViews = i % 40;
+        country.discoveryBefore = country.discoveryAfter = country.discoveryComparable = true;
+        analysis.countries.push_back(std::move(country));
+    }
+    return analysis;
+}
+
+void SortTheCountryTable(benchmark::State& state) {
+    lumo::bench::ensureApplication();
+    lumo::TableSort::remembered().erase("visibility.countries");
+    lumo::CountryTable table;
+    table.resize(760, 600);
+    table.show(countryTableBenchAnalysis());
+    table.showAllButton().click();
+    const std::vector<lumo::TableSort> sorts = {
+        {"country", true}, {"seenChange", false}, {"views", false}, {"seen", false}};
+    size_t next = 0;
+    for (auto _ : state) {
+        table.table().proxy().setTableSort(sorts[next++ % sorts.size()]);
+        benchmark::DoNotOptimize(table.table().fullHeight());
+    }
+    lumo::TableSort::remembered().erase("visibility.countries");
+}
+BENCHMARK(SortTheCountryTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

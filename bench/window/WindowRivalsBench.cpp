@@ -1,9 +1,12 @@
 // The overview's rivals table with 2,000 keyword rows and five watched rivals: sorting it again by
-// another column, as a header click does.
+// another column, as a header click does, in the proxy alone and in the shown table (its row
+// layout, the first ten rows shown, and a paint of the visible rows).
 #include "BenchApplication.h"
 #include "app/ui/overview/RivalsTableModel.h"
+#include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
 
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,5 +52,45 @@ void BM_RivalsResort2000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RivalsResort2000)->Unit(benchmark::kMillisecond);
+
+const std::vector<lumo::TableSort>& rivalsBenchSorts() {
+    static const std::vector<lumo::TableSort> sorts = {
+        {"you", false}, {"keyword", true}, {"rival-1003", false}, {"popularity", false}};
+    return sorts;
+}
+
+void BM_RivalsTableResort2000(benchmark::State& state) {
+    lumo::bench::ensureApplication();
+    lumo::RivalsTableModel rows(rivalsBenchRivals());
+    rows.setRows(rivalsBenchRows());
+    lumo::SortableTable table("bench.rivals", {"you", false}, rows);
+    table.resize(900, 400);
+    table.setShownRows(10);
+    table.show();
+    QPixmap canvas(table.size());
+    size_t next = 0;
+    for (auto _ : state) {
+        table.proxy().setTableSort(rivalsBenchSorts()[next++ % rivalsBenchSorts().size()]);
+        table.setFixedHeight(table.fullHeight());
+        table.render(&canvas);
+    }
+}
+BENCHMARK(BM_RivalsTableResort2000)->Unit(benchmark::kMillisecond);
+
+void BM_RivalsTableScroll2000(benchmark::State& state) {
+    lumo::bench::ensureApplication();
+    lumo::RivalsTableModel rows(rivalsBenchRivals());
+    rows.setRows(rivalsBenchRows());
+    lumo::SortableTable table("bench.rivals.scroll", {"you", false}, rows);
+    table.resize(900, 400);
+    table.show();
+    QPixmap canvas(table.size());
+    int step = 0;
+    for (auto _ : state) {
+        table.scrollTo(table.proxy().index((step++ * 97) % 2000, 0));
+        table.render(&canvas);
+    }
+}
+BENCHMARK(BM_RivalsTableScroll2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

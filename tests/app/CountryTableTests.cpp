@@ -1,12 +1,16 @@
 // The visibility card's country table as a widget: ten rows until asked for all, the sort kept
-// across a newer analysis and remembered for a table made later in the run.
+// across a newer analysis and remembered for a table made later in the run, and the room a
+// new-language row gets.
 #include "app/model/VisibilityCountryTable.h"
 #include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 #include "app/ui/visibility/CountryTable.h"
+#include "app/ui/visibility/VisibilityCountryDelegate.h"
 #include "impact/VisibilityImpact.h"
 
 #include <QAccessible>
+#include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -79,6 +83,32 @@ TEST_F(CountryTableTest, KeepsItsSortAcrossANewerAnalysisAndALaterTableStartsFro
 
     CountryTable later;
     EXPECT_EQ(later.table().proxy().tableSort(), (TableSort{"country", true}));
+}
+
+TEST_F(CountryTableTest, ANewLanguageRowIsTallEnoughForItsMarkAndThePaddingAroundIt) {
+    auto analysis = countryTableAnalysis(11);
+    analysis.countries[1].newLanguage = true;  // DE, second by people seen
+    analysis.countries[10].newLanguage = true; // NL, last: hidden while collapsed
+    CountryTable table;
+    table.show(analysis);
+    const SortableTable& rows = table.table();
+    const int plain = TableCellDelegate::rowHeight;
+    const int marked = VisibilityCountryDelegate::countryCellHeight(true);
+    // Name and mark with 6 px above and below do not fit the plain row.
+    EXPECT_GT(marked, plain);
+    EXPECT_LE(VisibilityCountryDelegate::countryCellHeight(false), plain);
+    EXPECT_EQ(rows.rowHeight(0), plain);
+    EXPECT_EQ(rows.rowHeight(1), marked);
+    const int header = rows.horizontalHeader()->height();
+    EXPECT_EQ(table.table().height(), header + marked + 9 * plain);
+
+    table.showAllButton().click();
+    EXPECT_EQ(table.table().height(), header + 2 * marked + 9 * plain);
+    // By country, ascending, Germany moves to the fifth row and keeps its height.
+    table.table().proxy().setTableSort({"country", true});
+    EXPECT_EQ(rows.model()->index(4, 0).data(Qt::AccessibleTextRole).toString(), "Germany, new language");
+    EXPECT_EQ(rows.rowHeight(4), marked);
+    EXPECT_EQ(rows.rowHeight(1), plain);
 }
 
 } // namespace

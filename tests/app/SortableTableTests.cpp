@@ -1,8 +1,9 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
-// the reset link and the row limit, on a small table of named values.
+// the reset link, the row limit and rows sized by the delegate, on a small table of named values.
 #include "app/ui/table/SortHeaderView.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 
 #include <QApplication>
@@ -193,6 +194,48 @@ TEST_F(SortableTableWidget, ShownRowsAreTheFirstOfTheCurrentOrder) {
     EXPECT_EQ(shown(), "JIH");
     table.setShownRows(std::nullopt);
     EXPECT_EQ(shown().size(), 10U);
+}
+
+// Asks for a 50-px row for the row named "A" only.
+class TallRowADelegate : public TableCellDelegate {
+public:
+    using TableCellDelegate::TableCellDelegate;
+    int rowHeightFor(const QModelIndex& index) const override {
+        return index.data().toString() == "A" ? 50 : TableCellDelegate::rowHeightFor(index);
+    }
+};
+
+TEST_F(SortableTableWidget, RowsSizedByTheDelegateGiveATallRowItsHeightAndOnlyThere) {
+    const auto heightOf = [](const SortableTable& table, const QString& name) {
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            if (table.model()->index(row, 0).data().toString() == name) return table.rowHeight(row);
+        return -1;
+    };
+    const int row = TableCellDelegate::rowHeight;
+
+    SortableTable fixed("test-table", {"value", true}, rows);
+    fixed.setItemDelegate(new TallRowADelegate(&fixed));
+    fixed.setShownRows(std::nullopt);
+    EXPECT_EQ(heightOf(fixed, "A"), row) << "a table that does not ask keeps one height";
+    EXPECT_EQ(fixed.fullHeight(), fixed.horizontalHeader()->height() + 10 * row);
+
+    SortableTable sized("test-table", {"value", true}, rows);
+    sized.setItemDelegate(new TallRowADelegate(&sized));
+    sized.sizeRowsByDelegate();
+    EXPECT_EQ(heightOf(sized, "A"), 50);
+    EXPECT_EQ(heightOf(sized, "D"), row);
+    const int header = sized.horizontalHeader()->height();
+    EXPECT_EQ(sized.fullHeight(), header + 50 + 9 * row);
+
+    // The tall row keeps its height through a new order and counts only while shown.
+    sized.setShownRows(3);
+    EXPECT_EQ(sized.fullHeight(), header + 50 + 2 * row); // D A E
+    sized.proxy().setTableSort({"name", false});
+    EXPECT_EQ(sized.fullHeight(), header + 3 * row); // J I H
+    sized.proxy().setTableSort({"name", true});
+    EXPECT_EQ(heightOf(sized, "A"), 50);
+    EXPECT_EQ(heightOf(sized, "B"), row);
+    EXPECT_EQ(sized.fullHeight(), header + 50 + 2 * row); // A B C
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/ui/table/TableSortProxy.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace lumo {
 
@@ -65,16 +66,36 @@ void SortableTable::setShownRows(std::optional<int> count) {
     applyShownRows();
 }
 
+void SortableTable::sizeRowsByDelegate() {
+    rowsSizedByDelegate_ = true;
+    applyShownRows();
+}
+
 void SortableTable::applyShownRows() {
     for (int row = 0; row < proxy_->rowCount(); ++row)
         setRowHidden(row, shownRows_ && row >= *shownRows_);
+    if (rowsSizedByDelegate_) sizeShownRows();
     updateGeometry();
+}
+
+void SortableTable::sizeShownRows() {
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(itemDelegate());
+    if (!delegate) return;
+    for (int row = 0; row < proxy_->rowCount(); ++row) {
+        if (isRowHidden(row)) continue;
+        const int height =
+            std::max(TableCellDelegate::rowHeight, delegate->rowHeightFor(proxy_->index(row, 0)));
+        if (rowHeight(row) != height) verticalHeader()->resizeSection(row, height);
+    }
 }
 
 int SortableTable::fullHeight() const {
     int rows = proxy_->rowCount();
     if (shownRows_) rows = std::min(rows, *shownRows_);
-    return horizontalHeader()->height() + rows * TableCellDelegate::rowHeight + 2 * frameWidth();
+    // Hidden rows take no length in the header.
+    const int rowsHeight =
+        rowsSizedByDelegate_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
+    return horizontalHeader()->height() + rowsHeight + 2 * frameWidth();
 }
 
 } // namespace lumo

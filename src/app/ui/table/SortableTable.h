@@ -31,11 +31,16 @@ public:
     SortReset* makeReset(const QString& defaultName, QWidget* parent);
     // Shows only the first `count` rows of the current order; none shows all.
     void setShownRows(std::optional<int> count);
+    // Each shown row takes the height its delegate's rowHeightFor gives (never less than the
+    // kit's row height), for tables whose rows need more room. Other tables keep one fixed
+    // height, so sorting and scrolling a long table measure nothing.
+    void sizeRowsByDelegate();
     // The height that shows every shown row without scrolling.
     int fullHeight() const;
 
 private:
     void applyShownRows();
+    void sizeShownRows();
 
     std::string tableID_;
     TableSort default_;
@@ -44,6 +49,7 @@ private:
     TableCellDelegate* delegate_;
     RowHover* hover_;
     std::optional<int> shownRows_;
+    bool rowsSizedByDelegate_ = false;
 };
 
 } // namespace lumo

@@ -113,7 +113,11 @@ QSize TableCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     const QFont font = Theme::font(TextStyle::callout, cell.strong ? QFont::DemiBold : QFont::Normal);
     const int width =
         cell.kind == TableCell::Kind::chart ? 70 : QFontMetrics(font).horizontalAdvance(cell.text) + 13;
-    return {width + 2 * padding, rowHeight};
+    return {width + 2 * padding, rowHeightFor(index)};
+}
+
+int TableCellDelegate::rowHeightFor(const QModelIndex&) const {
+    return rowHeight;
 }
 
 } // namespace lumo

@@ -20,6 +20,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The height the row of `index` needs; a table sized by its delegate asks it once per shown row.
+    virtual int rowHeightFor(const QModelIndex& index) const;
 
     // The cell's content into a box (the cell less its padding).
     static void paintCell(QPainter& painter, const QRect& box, const TableCell& cell,

@@ -27,6 +27,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
     delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
+    table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));
 

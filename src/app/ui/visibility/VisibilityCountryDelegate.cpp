@@ -6,12 +6,15 @@
 
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 
 namespace lumo {
 
 namespace {
 
 constexpr int countryTagWidth = 26;
+constexpr int countryRowPadding = 6;
+constexpr int countryNameMarkGap = 1;
 
 // Draws `text` ending at `right` and returns where it starts.
 int countryCellTextBefore(QPainter& painter, int right, const QRect& box, const QString& text,
@@ -43,8 +46,9 @@ void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCount
     const QFont markFont = Theme::font(TextStyle::caption);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int markHeight = QFontMetrics(markFont).height();
-    const int top = row.country.newLanguage ? box.center().y() - (nameHeight + 1 + markHeight) / 2
-                                            : box.center().y() - nameHeight / 2;
+    const int top = row.country.newLanguage
+                        ? box.center().y() - (nameHeight + countryNameMarkGap + markHeight) / 2
+                        : box.center().y() - nameHeight / 2;
     painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::text));
     const QRect nameBox(rest.left(), top, rest.width(), nameHeight);
@@ -52,7 +56,7 @@ void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCount
         nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, rest.width()));
     if (!row.country.newLanguage) return;
-    const QRect markBox(rest.left(), nameBox.bottom() + 2, rest.width(), markHeight);
+    const QRect markBox(rest.left(), nameBox.bottom() + 1 + countryNameMarkGap, rest.width(), markHeight);
     Symbols::paint(painter, "character.bubble", QRectF(markBox.left(), markBox.center().y() - 5, 10, 10),
                    Theme::color(ColorToken::accent));
     painter.setFont(markFont);
@@ -67,12 +71,26 @@ VisibilityCountryDelegate::VisibilityCountryDelegate(const VisibilityCountryRows
                                                      const QSortFilterProxyModel& proxy, QObject* parent)
     : TableCellDelegate(parent), rows_(rows), proxy_(proxy) {}
 
+const VisibilityCountryTable::Row& VisibilityCountryDelegate::rowAt(const QModelIndex& index) const {
+    return rows_.rows().at(static_cast<size_t>(proxy_.mapToSource(index).row()));
+}
+
+int VisibilityCountryDelegate::countryCellHeight(bool newLanguage) {
+    int content = QFontMetrics(Theme::font(TextStyle::callout)).height();
+    if (newLanguage) content += countryNameMarkGap + QFontMetrics(Theme::font(TextStyle::caption)).height();
+    return 1 + countryRowPadding + content + countryRowPadding;
+}
+
+int VisibilityCountryDelegate::rowHeightFor(const QModelIndex& index) const {
+    return std::max(rowHeight, countryCellHeight(rowAt(index).country.newLanguage));
+}
+
 void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     // The kit paints the hover fill, the divider and the change; the other cells are drawn here.
     TableCellDelegate::paint(painter, option, index);
     if (index.column() == VisibilityCountryRows::changeColumn) return;
-    const auto& row = rows_.rows().at(static_cast<size_t>(proxy_.mapToSource(index).row()));
+    const auto& row = rowAt(index);
     const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
