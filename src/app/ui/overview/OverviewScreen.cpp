@@ -8,6 +8,7 @@
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/MovementStat.h"
@@ -40,6 +41,18 @@ namespace {
 QStringList overviewStageNames() {
     return {QStringLiteral("Research"), QStringLiteral("Publish"), QStringLiteral("Wait"),
             QStringLiteral("Compare"), QStringLiteral("Adjust")};
+}
+
+std::vector<GuideStep> overviewCycleGuide() {
+    return {{QStringLiteral("magnifyingglass"), QObject::tr("Research"),
+             QObject::tr("Your agent finds the words people search in each country. Lumo measures how "
+                         "popular and how crowded each one is.")},
+            {QStringLiteral("square.and.arrow.up"), QObject::tr("Publish"),
+             QObject::tr("Approve a listing for each language and upload it from Ship in one go.")},
+            {QStringLiteral("hourglass"), QObject::tr("Wait four weeks"),
+             QObject::tr("Ranks take a few weeks to settle. Lumo re-checks every keyword weekly.")},
+            {QStringLiteral("chart.line.uptrend.xyaxis"), QObject::tr("Compare"),
+             QObject::tr("See which words moved and whether downloads grew, then adjust.")}};
 }
 
 } // namespace
@@ -144,7 +157,8 @@ void OverviewScreen::refresh() {
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
-    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice(changed({Field::statuses}));
+    if (tracked && changed({Field::statuses, Field::derivedValues}))
+        refreshAdvice(changed({Field::statuses}));
     adviceCard_->setVisible(tracked && adviceList_);
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
@@ -244,9 +258,8 @@ QWidget* OverviewScreen::makeEmptyState() {
     intro->addWidget(text);
     layout->addLayout(intro);
     layout->addWidget(new AgentPrompt(model_, OverviewTexts::agentPrompt(app_), column));
-    howItWorksPlace_ = new QVBoxLayout;
-    howItWorksPlace_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(howItWorksPlace_);
+    howItWorks_ = new HowItWorks(overviewCycleGuide(), column);
+    layout->addWidget(howItWorks_);
     return column;
 }
 

@@ -17,6 +17,7 @@ namespace lumo {
 class AuditCard;
 class CycleTimeline;
 class GoLiveQuestion;
+class HowItWorks;
 class ImpactCard;
 class KeywordMovesCard;
 class KeywordRanksCard;
@@ -45,8 +46,8 @@ public:
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
     QWidget& impactHeroPlace() { return *impactHeroPlace_; }
-    // Where the empty state's steps of the work cycle go, under the agent prompt.
-    QVBoxLayout& howItWorksPlace() { return *howItWorksPlace_; }
+    // The empty state's steps of the work cycle, under the agent prompt.
+    HowItWorks& howItWorks() { return *howItWorks_; }
 
 private:
     void refresh();
@@ -85,7 +86,7 @@ private:
     QVBoxLayout* releaseAgentPlace_ = nullptr;
     CycleTimeline* timeline_ = nullptr;
     QWidget* emptyState_ = nullptr;
-    QVBoxLayout* howItWorksPlace_ = nullptr;
+    HowItWorks* howItWorks_ = nullptr;
     Card* adviceCard_ = nullptr;
     QWidget* adviceList_ = nullptr;
     std::map<int64_t, KeywordAdvice> adviceShown_;
