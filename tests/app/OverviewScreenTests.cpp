@@ -63,11 +63,12 @@ TEST_F(OverviewScreenTest, WatchingARivalReachesTheRivalsCardWithoutTheScreenBei
     addKeyword("a", "us", "alpha term", {9});
     auto screen = showOverview(app);
     settle();
-    EXPECT_EQ(screen->rivalsCard().table(), nullptr);
+    ASSERT_TRUE(screen->rivalsCard());
+    EXPECT_EQ(screen->rivalsCard()->table(), nullptr);
     model().setRivals({{111, "Rival One"}});
     QCoreApplication::processEvents();
-    ASSERT_NE(screen->rivalsCard().table(), nullptr);
-    EXPECT_EQ(screen->rivalsCard().table()->model()->columnCount(), 4);
+    ASSERT_NE(screen->rivalsCard()->table(), nullptr);
+    EXPECT_EQ(screen->rivalsCard()->table()->model()->columnCount(), 4);
 }
 
 TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
@@ -82,9 +83,10 @@ TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
     EXPECT_FALSE(shown.contains("Your best ranks"));
 
     // The guide walks through the work cycle, numbered, in its order.
-    ASSERT_TRUE(screen->howItWorks().isVisibleTo(screen.get()));
+    ASSERT_TRUE(screen->howItWorks());
+    ASSERT_TRUE(screen->howItWorks()->isVisibleTo(screen.get()));
     EXPECT_EQ(
-        texts(screen->howItWorks()),
+        texts(*screen->howItWorks()),
         QStringList({"1", "Research",
                      "Your agent finds the words people search in each country. Lumo measures how "
                      "popular and how crowded each one is.",
@@ -96,7 +98,7 @@ TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
     // Once a keyword is tracked, the empty state and its guide make way for the ranks.
     model().setStatuses({KeywordStatus{}});
     QCoreApplication::processEvents();
-    EXPECT_FALSE(screen->howItWorks().isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->howItWorks()->isVisibleTo(screen.get()));
 }
 
 TEST_F(OverviewScreenTest, FirstChecksListTheBestRanksWithTheTiles) {

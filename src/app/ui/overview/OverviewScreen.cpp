@@ -30,9 +30,11 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace lumo {
 
@@ -73,8 +75,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     page->addWidget(releaseAgentWidget_);
     timeline_ = new CycleTimeline(overviewStageNames(), this);
     page->addWidget(timeline_);
-    emptyState_ = makeEmptyState();
-    page->addWidget(emptyState_);
+    emptyStatePlace_ = makePlace(emptyStateLayout_);
+    page->addWidget(emptyStatePlace_);
     QVBoxLayout* tilesLayout = nullptr;
     tiles_ = makePlace(tilesLayout);
     page->addWidget(tiles_);
@@ -90,23 +92,10 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
     ranks->addWidget(movesCard_, 0, Qt::AlignTop);
     page->addWidget(ranksRow_);
-    // The card follows the model on its own; it only means something for an app in App Store Connect.
-    if (app_.ascID) {
-        auto* visibility = new Card(this);
-        visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
-        page->addWidget(visibility);
-    }
-    auto* impactCard = new Card(this);
-    impactCard_ = new ImpactCard(model_, impactCard);
-    impactCard->content().addWidget(impactCard_);
-    impactCardPlace_ = impactCard;
-    page->addWidget(impactCardPlace_);
-    auto* audit = new Card(this);
-    auditCard_ = new AuditCard(model_, audit);
-    audit->content().addWidget(auditCard_);
-    rivalsCard_ = new RivalsCard(model_, app_, this);
-    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
-    page->addWidget(auditAndRivals_);
+    QVBoxLayout* lower = nullptr;
+    page->addWidget(makePlace(lower));
+    lowerCards_ = lower;
+    lowerCards_->setSpacing(20);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -120,6 +109,61 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
          Field::rivalError, Field::rivalShots},
         [this] { this->refresh(); }, this);
     refresh->now();
+    makeLowerCards(0);
+}
+
+// The cards below the fold are made one per turn of the event loop, after the screen is shown:
+// made with it, they held the window up for the whole of a step switch.
+void OverviewScreen::makeLowerCards(std::size_t next) {
+    static constexpr std::array<void (OverviewScreen::*)(), 3> makers{&OverviewScreen::makeVisibilityCard,
+                                                                      &OverviewScreen::makeImpactCard,
+                                                                      &OverviewScreen::makeAuditAndRivals};
+    QTimer::singleShot(0, this, [this, next] {
+        (this->*makers[next])();
+        if (next + 1 < makers.size()) makeLowerCards(next + 1);
+    });
+}
+
+// The card follows the model on its own; it only means something for an app in App Store Connect.
+void OverviewScreen::makeVisibilityCard() {
+    if (!app_.ascID) return;
+    auto* visibility = new Card(this);
+    visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+    lowerCards_->addWidget(visibility);
+}
+
+void OverviewScreen::makeImpactCard() {
+    auto* impactCard = new Card(this);
+    impactCard_ = new ImpactCard(model_, impactCard);
+    impactCard->content().addWidget(impactCard_);
+    impactCardPlace_ = impactCard;
+    lowerCards_->addWidget(impactCardPlace_);
+    refreshImpactCard(true);
+}
+
+void OverviewScreen::makeAuditAndRivals() {
+    auto* audit = new Card(this);
+    auditCard_ = new AuditCard(model_, audit);
+    audit->content().addWidget(auditCard_);
+    rivalsCard_ = new RivalsCard(model_, app_, this);
+    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
+    lowerCards_->addWidget(auditAndRivals_);
+    refreshAuditAndRivals(true, true);
+}
+
+void OverviewScreen::refreshImpactCard(bool fieldsChanged) {
+    const auto cycle = model_.selectedCycle();
+    const bool measured = cycle && cycle->lastRelease && app_.ascID;
+    impactCardPlace_->setVisible(measured);
+    if (measured && fieldsChanged) impactCard_->refresh();
+}
+
+void OverviewScreen::refreshAuditAndRivals(bool auditChanged, bool rivalsChanged) {
+    const bool checked =
+        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
+    auditAndRivals_->setVisible(checked);
+    if (checked && auditChanged) auditCard_->refresh();
+    if (checked && rivalsChanged) rivalsCard_->refresh();
 }
 
 QWidget* OverviewScreen::makePlace(QVBoxLayout*& layout) {
@@ -152,7 +196,8 @@ void OverviewScreen::refresh() {
     // The update control is always shown once it is in its place.
     releaseAgentWidget_->setVisible(!releaseAgentPlace_->isEmpty());
     const bool tracked = !model_.statuses().empty();
-    emptyState_->setVisible(!tracked);
+    if (!tracked && !emptyState_) emptyStateLayout_->addWidget(emptyState_ = makeEmptyState());
+    emptyStatePlace_->setVisible(!tracked);
     ranksRow_->setVisible(tracked);
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
@@ -162,17 +207,14 @@ void OverviewScreen::refresh() {
     adviceCard_->setVisible(tracked && adviceList_);
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
-    const bool measured = cycle && cycle->lastRelease && app_.ascID;
-    impactCardPlace_->setVisible(measured);
-    if (measured && changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
-                             Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}))
-        impactCard_->refresh();
-    const bool checked =
-        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
-    auditAndRivals_->setVisible(checked);
-    if (checked && changed({Field::derivedValues})) auditCard_->refresh();
-    if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
-        rivalsCard_->refresh();
+    if (impactCard_)
+        refreshImpactCard(
+            changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
+                     Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}));
+    if (auditCard_)
+        refreshAuditAndRivals(
+            changed({Field::derivedValues}),
+            changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}));
     changed_.clear();
     firstRefresh_ = false;
 }
