@@ -109,19 +109,31 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
          Field::rivalError, Field::rivalShots},
         [this] { this->refresh(); }, this);
     refresh->now();
-    makeLowerCards(0);
+    // A screen that is not on screen has no first frame to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() && !lowerCardsStarted_) {
+            lowerCardsStarted_ = true;
+            makeLowerCards(0);
+        }
+    });
 }
 
-// The cards below the fold are made one per turn of the event loop, after the screen is shown:
+// The cards below the fold are made after the screen's first frame, one per turn of the event loop:
 // made with it, they held the window up for the whole of a step switch.
+void OverviewScreen::paintEvent(QPaintEvent* event) {
+    FilledArea::paintEvent(event);
+    if (lowerCardsStarted_) return;
+    lowerCardsStarted_ = true;
+    // Never add widgets while painting.
+    QTimer::singleShot(0, this, [this] { makeLowerCards(0); });
+}
+
 void OverviewScreen::makeLowerCards(std::size_t next) {
     static constexpr std::array<void (OverviewScreen::*)(), 3> makers{&OverviewScreen::makeVisibilityCard,
                                                                       &OverviewScreen::makeImpactCard,
                                                                       &OverviewScreen::makeAuditAndRivals};
-    QTimer::singleShot(0, this, [this, next] {
-        (this->*makers[next])();
-        if (next + 1 < makers.size()) makeLowerCards(next + 1);
-    });
+    (this->*makers[next])();
+    if (next + 1 < makers.size()) QTimer::singleShot(0, this, [this, next] { makeLowerCards(next + 1); });
 }
 
 // The card follows the model on its own; it only means something for an app in App Store Connect.

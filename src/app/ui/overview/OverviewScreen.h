@@ -51,6 +51,9 @@ public:
     // The empty state's steps of the work cycle, under the agent prompt (made when first shown).
     HowItWorks* howItWorks() { return howItWorks_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     // Dates in the user's calendar cost a millisecond: worked out when the cycle changes, or a minute on.
@@ -106,6 +109,7 @@ private:
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
     QVBoxLayout* lowerCards_ = nullptr;
+    bool lowerCardsStarted_ = false;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
     QWidget* auditAndRivals_ = nullptr;
