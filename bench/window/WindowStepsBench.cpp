@@ -49,7 +49,6 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] {
             const Clock::time_point now = Clock::now();
             longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
-            if (std::chrono::duration<double, std::milli>(now - last_).count() > 8) fprintf(stderr, "DBG gap %.1f\n", std::chrono::duration<double, std::milli>(now - last_).count());
             last_ = now;
         });
     }
@@ -122,7 +121,6 @@ struct StepsWindow {
         stalls.start();
         const Clock::time_point start = Clock::now();
         change();
-        fprintf(stderr, "DBG change %.1f\n", millisecondsSince(start));
         settle();
         window->repaint();
         const double elapsed = millisecondsSince(start);

@@ -34,7 +34,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 
 namespace lumo {
 
@@ -118,22 +117,27 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     });
 }
 
-// The cards below the fold are made after the screen's first frame, one per turn of the event loop:
+// The cards below the fold are made after the screen's first frame, on two turns of the event loop:
 // made with it, they held the window up for the whole of a step switch.
 void OverviewScreen::paintEvent(QPaintEvent* event) {
     FilledArea::paintEvent(event);
     if (lowerCardsStarted_) return;
     lowerCardsStarted_ = true;
+    lowerCardsAfterFrame_ = true;
     // Never add widgets while painting.
     QTimer::singleShot(0, this, [this] { makeLowerCards(0); });
 }
 
 void OverviewScreen::makeLowerCards(std::size_t next) {
-    static constexpr std::array<void (OverviewScreen::*)(), 3> makers{&OverviewScreen::makeVisibilityCard,
-                                                                      &OverviewScreen::makeImpactCard,
-                                                                      &OverviewScreen::makeAuditAndRivals};
-    (this->*makers[next])();
-    if (next + 1 < makers.size()) QTimer::singleShot(0, this, [this, next] { makeLowerCards(next + 1); });
+    // A screen taken down for another step's makes no more.
+    if (lowerCardsAfterFrame_ && !isVisible()) return;
+    if (next == 0) {
+        makeVisibilityCard();
+        QTimer::singleShot(0, this, [this] { makeLowerCards(1); });
+        return;
+    }
+    makeImpactCard();
+    makeAuditAndRivals();
 }
 
 // The card follows the model on its own; it only means something for an app in App Store Connect.

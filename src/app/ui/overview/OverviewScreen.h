@@ -110,6 +110,7 @@ private:
     KeywordMovesCard* movesCard_ = nullptr;
     QVBoxLayout* lowerCards_ = nullptr;
     bool lowerCardsStarted_ = false;
+    bool lowerCardsAfterFrame_ = false;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
     QWidget* auditAndRivals_ = nullptr;
