@@ -100,9 +100,10 @@ TEST_F(AuditCardTest, OverviewShowsTheAuditOnceAKeywordIsCheckedAndAdviceMovesTo
     settle();
     OverviewScreen screen(model(), app);
     settle();
-    EXPECT_TRUE(screen.auditCard().isVisibleTo(&screen));
+    ASSERT_TRUE(screen.auditCard());
+    EXPECT_TRUE(screen.auditCard()->isVisibleTo(&screen));
     std::vector<std::string> countries;
-    for (const auto& tile : screen.auditCard().grid().tiles())
+    for (const auto& tile : screen.auditCard()->grid().tiles())
         countries.push_back(tile.code);
     EXPECT_EQ(countries.size(), 2u) << "the audit arrives from the workers";
 

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
@@ -62,11 +63,12 @@ TEST_F(OverviewScreenTest, WatchingARivalReachesTheRivalsCardWithoutTheScreenBei
     addKeyword("a", "us", "alpha term", {9});
     auto screen = showOverview(app);
     settle();
-    EXPECT_EQ(screen->rivalsCard().table(), nullptr);
+    ASSERT_TRUE(screen->rivalsCard());
+    EXPECT_EQ(screen->rivalsCard()->table(), nullptr);
     model().setRivals({{111, "Rival One"}});
     QCoreApplication::processEvents();
-    ASSERT_NE(screen->rivalsCard().table(), nullptr);
-    EXPECT_EQ(screen->rivalsCard().table()->model()->columnCount(), 4);
+    ASSERT_NE(screen->rivalsCard()->table(), nullptr);
+    EXPECT_EQ(screen->rivalsCard()->table()->model()->columnCount(), 4);
 }
 
 TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
@@ -79,6 +81,24 @@ TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
     EXPECT_TRUE(shown.contains("No keywords tracked yet"));
     EXPECT_TRUE(shown.contains("Where you stand"));
     EXPECT_FALSE(shown.contains("Your best ranks"));
+
+    // The guide walks through the work cycle, numbered, in its order.
+    ASSERT_TRUE(screen->howItWorks());
+    ASSERT_TRUE(screen->howItWorks()->isVisibleTo(screen.get()));
+    EXPECT_EQ(
+        texts(*screen->howItWorks()),
+        QStringList({"1", "Research",
+                     "Your agent finds the words people search in each country. Lumo measures how "
+                     "popular and how crowded each one is.",
+                     "2", "Publish", "Approve a listing for each language and upload it from Ship in one go.",
+                     "3", "Wait four weeks",
+                     "Ranks take a few weeks to settle. Lumo re-checks every keyword weekly.", "4", "Compare",
+                     "See which words moved and whether downloads grew, then adjust."}));
+
+    // Once a keyword is tracked, the empty state and its guide make way for the ranks.
+    model().setStatuses({KeywordStatus{}});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->howItWorks()->isVisibleTo(screen.get()));
 }
 
 TEST_F(OverviewScreenTest, FirstChecksListTheBestRanksWithTheTiles) {

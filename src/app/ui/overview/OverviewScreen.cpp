@@ -8,6 +8,7 @@
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/MovementStat.h"
@@ -29,6 +30,7 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,6 +42,18 @@ namespace {
 QStringList overviewStageNames() {
     return {QStringLiteral("Research"), QStringLiteral("Publish"), QStringLiteral("Wait"),
             QStringLiteral("Compare"), QStringLiteral("Adjust")};
+}
+
+std::vector<GuideStep> overviewCycleGuide() {
+    return {{QStringLiteral("magnifyingglass"), QObject::tr("Research"),
+             QObject::tr("Your agent finds the words people search in each country. Lumo measures how "
+                         "popular and how crowded each one is.")},
+            {QStringLiteral("square.and.arrow.up"), QObject::tr("Publish"),
+             QObject::tr("Approve a listing for each language and upload it from Ship in one go.")},
+            {QStringLiteral("hourglass"), QObject::tr("Wait four weeks"),
+             QObject::tr("Ranks take a few weeks to settle. Lumo re-checks every keyword weekly.")},
+            {QStringLiteral("chart.line.uptrend.xyaxis"), QObject::tr("Compare"),
+             QObject::tr("See which words moved and whether downloads grew, then adjust.")}};
 }
 
 } // namespace
@@ -60,8 +74,8 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     page->addWidget(releaseAgentWidget_);
     timeline_ = new CycleTimeline(overviewStageNames(), this);
     page->addWidget(timeline_);
-    emptyState_ = makeEmptyState();
-    page->addWidget(emptyState_);
+    emptyStatePlace_ = makePlace(emptyStateLayout_);
+    page->addWidget(emptyStatePlace_);
     QVBoxLayout* tilesLayout = nullptr;
     tiles_ = makePlace(tilesLayout);
     page->addWidget(tiles_);
@@ -77,23 +91,10 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     ranks->addWidget(ranksCard_, 1, Qt::AlignTop);
     ranks->addWidget(movesCard_, 0, Qt::AlignTop);
     page->addWidget(ranksRow_);
-    // The card follows the model on its own; it only means something for an app in App Store Connect.
-    if (app_.ascID) {
-        auto* visibility = new Card(this);
-        visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
-        page->addWidget(visibility);
-    }
-    auto* impactCard = new Card(this);
-    impactCard_ = new ImpactCard(model_, impactCard);
-    impactCard->content().addWidget(impactCard_);
-    impactCardPlace_ = impactCard;
-    page->addWidget(impactCardPlace_);
-    auto* audit = new Card(this);
-    auditCard_ = new AuditCard(model_, audit);
-    audit->content().addWidget(auditCard_);
-    rivalsCard_ = new RivalsCard(model_, app_, this);
-    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
-    page->addWidget(auditAndRivals_);
+    QVBoxLayout* lower = nullptr;
+    page->addWidget(makePlace(lower));
+    lowerCards_ = lower;
+    lowerCards_->setSpacing(20);
     page->addStretch(1);
 
     using Field = AppModel::Field;
@@ -107,6 +108,78 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
          Field::rivalError, Field::rivalShots},
         [this] { this->refresh(); }, this);
     refresh->now();
+    // A screen that is not on screen has no first frame to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() && !lowerCardsStarted_) {
+            lowerCardsStarted_ = true;
+            makeLowerCards(0);
+        }
+    });
+}
+
+// The cards below the fold are made after the screen's first frame, on two turns of the event loop:
+// made with it, they held the window up for the whole of a step switch.
+void OverviewScreen::paintEvent(QPaintEvent* event) {
+    FilledArea::paintEvent(event);
+    if (lowerCardsStarted_) return;
+    lowerCardsStarted_ = true;
+    lowerCardsAfterFrame_ = true;
+    // Never add widgets while painting.
+    QTimer::singleShot(0, this, [this] { makeLowerCards(0); });
+}
+
+void OverviewScreen::makeLowerCards(std::size_t next) {
+    // A screen taken down for another step's makes no more.
+    if (lowerCardsAfterFrame_ && !isVisible()) return;
+    if (next == 0) {
+        makeVisibilityCard();
+        QTimer::singleShot(0, this, [this] { makeLowerCards(1); });
+        return;
+    }
+    makeImpactCard();
+    makeAuditAndRivals();
+}
+
+// The card follows the model on its own; it only means something for an app in App Store Connect.
+void OverviewScreen::makeVisibilityCard() {
+    if (!app_.ascID) return;
+    auto* visibility = new Card(this);
+    visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+    lowerCards_->addWidget(visibility);
+}
+
+void OverviewScreen::makeImpactCard() {
+    auto* impactCard = new Card(this);
+    impactCard_ = new ImpactCard(model_, impactCard);
+    impactCard->content().addWidget(impactCard_);
+    impactCardPlace_ = impactCard;
+    lowerCards_->addWidget(impactCardPlace_);
+    refreshImpactCard(true);
+}
+
+void OverviewScreen::makeAuditAndRivals() {
+    auto* audit = new Card(this);
+    auditCard_ = new AuditCard(model_, audit);
+    audit->content().addWidget(auditCard_);
+    rivalsCard_ = new RivalsCard(model_, app_, this);
+    auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
+    lowerCards_->addWidget(auditAndRivals_);
+    refreshAuditAndRivals(true, true);
+}
+
+void OverviewScreen::refreshImpactCard(bool fieldsChanged) {
+    const auto cycle = model_.selectedCycle();
+    const bool measured = cycle && cycle->lastRelease && app_.ascID;
+    impactCardPlace_->setVisible(measured);
+    if (measured && fieldsChanged) impactCard_->refresh();
+}
+
+void OverviewScreen::refreshAuditAndRivals(bool auditChanged, bool rivalsChanged) {
+    const bool checked =
+        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
+    auditAndRivals_->setVisible(checked);
+    if (checked && auditChanged) auditCard_->refresh();
+    if (checked && rivalsChanged) rivalsCard_->refresh();
 }
 
 QWidget* OverviewScreen::makePlace(QVBoxLayout*& layout) {
@@ -139,26 +212,25 @@ void OverviewScreen::refresh() {
     // The update control is always shown once it is in its place.
     releaseAgentWidget_->setVisible(!releaseAgentPlace_->isEmpty());
     const bool tracked = !model_.statuses().empty();
-    emptyState_->setVisible(!tracked);
+    if (!tracked && !emptyState_) emptyStateLayout_->addWidget(emptyState_ = makeEmptyState());
+    emptyStatePlace_->setVisible(!tracked);
     ranksRow_->setVisible(tracked);
     if (changed({Field::cycles})) timeline_->show(cycle, now);
     if (changed({Field::statuses, Field::trend, Field::cycles, Field::visibility, Field::impact}))
         refreshTiles();
-    if (tracked && changed({Field::statuses, Field::derivedValues})) refreshAdvice(changed({Field::statuses}));
+    if (tracked && changed({Field::statuses, Field::derivedValues}))
+        refreshAdvice(changed({Field::statuses}));
     adviceCard_->setVisible(tracked && adviceList_);
     if (tracked && changed({Field::statuses, Field::trend, Field::cycles, Field::priceImpacts}))
         refreshRanks();
-    const bool measured = cycle && cycle->lastRelease && app_.ascID;
-    impactCardPlace_->setVisible(measured);
-    if (measured && changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
-                             Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}))
-        impactCard_->refresh();
-    const bool checked =
-        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
-    auditAndRivals_->setVisible(checked);
-    if (checked && changed({Field::derivedValues})) auditCard_->refresh();
-    if (checked && changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}))
-        rivalsCard_->refresh();
+    if (impactCard_)
+        refreshImpactCard(
+            changed({Field::vendorNumber, Field::impact, Field::impactHistory, Field::impactLoading,
+                     Field::salesStatus, Field::impactDaily, Field::releaseListings, Field::cycles}));
+    if (auditCard_)
+        refreshAuditAndRivals(
+            changed({Field::derivedValues}),
+            changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}));
     changed_.clear();
     firstRefresh_ = false;
 }
@@ -244,9 +316,8 @@ QWidget* OverviewScreen::makeEmptyState() {
     intro->addWidget(text);
     layout->addLayout(intro);
     layout->addWidget(new AgentPrompt(model_, OverviewTexts::agentPrompt(app_), column));
-    howItWorksPlace_ = new QVBoxLayout;
-    howItWorksPlace_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(howItWorksPlace_);
+    howItWorks_ = new HowItWorks(overviewCycleGuide(), column);
+    layout->addWidget(howItWorks_);
     return column;
 }
 

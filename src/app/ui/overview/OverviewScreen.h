@@ -4,6 +4,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@ namespace lumo {
 class AuditCard;
 class CycleTimeline;
 class GoLiveQuestion;
+class HowItWorks;
 class ImpactCard;
 class KeywordMovesCard;
 class KeywordRanksCard;
@@ -36,17 +38,21 @@ public:
     GoLiveQuestion& goLiveQuestion() { return *goLive_; }
     CycleTimeline& cycleTimeline() { return *timeline_; }
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
-    ImpactCard& impactCard() { return *impactCard_; }
-    RivalsCard& rivalsCard() { return *rivalsCard_; }
-    AuditCard& auditCard() { return *auditCard_; }
+    // The cards below the fold are made on the turns after the screen's own (null until then).
+    ImpactCard* impactCard() { return impactCard_; }
+    RivalsCard* rivalsCard() { return rivalsCard_; }
+    AuditCard* auditCard() { return auditCard_; }
     // The card of the keyword advice, and its list (made anew when the statuses or advice change).
     QWidget& adviceCard() { return *adviceCard_; }
     // Where the update control goes: always shown, right above the cycle timeline.
     QVBoxLayout& releaseAgentPlace() { return *releaseAgentPlace_; }
     // Where the release's impact summary goes, for an app with a release and an App Store Connect id.
     QWidget& impactHeroPlace() { return *impactHeroPlace_; }
-    // Where the empty state's steps of the work cycle go, under the agent prompt.
-    QVBoxLayout& howItWorksPlace() { return *howItWorksPlace_; }
+    // The empty state's steps of the work cycle, under the agent prompt (made when first shown).
+    HowItWorks* howItWorks() { return howItWorks_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
@@ -63,6 +69,12 @@ private:
     QWidget* makeConnectRow();
     QWidget* makeEmptyState();
     QWidget* makePlace(QVBoxLayout*& layout);
+    void makeLowerCards(std::size_t next);
+    void makeVisibilityCard();
+    void makeImpactCard();
+    void makeAuditAndRivals();
+    void refreshImpactCard(bool fieldsChanged);
+    void refreshAuditAndRivals(bool auditChanged, bool rivalsChanged);
 
     AppModel& model_;
     TrackedApp app_;
@@ -84,8 +96,10 @@ private:
     QWidget* releaseAgentWidget_ = nullptr;
     QVBoxLayout* releaseAgentPlace_ = nullptr;
     CycleTimeline* timeline_ = nullptr;
+    QWidget* emptyStatePlace_ = nullptr;
+    QVBoxLayout* emptyStateLayout_ = nullptr;
     QWidget* emptyState_ = nullptr;
-    QVBoxLayout* howItWorksPlace_ = nullptr;
+    HowItWorks* howItWorks_ = nullptr;
     Card* adviceCard_ = nullptr;
     QWidget* adviceList_ = nullptr;
     std::map<int64_t, KeywordAdvice> adviceShown_;
@@ -94,6 +108,9 @@ private:
     QWidget* ranksRow_ = nullptr;
     KeywordRanksCard* ranksCard_ = nullptr;
     KeywordMovesCard* movesCard_ = nullptr;
+    QVBoxLayout* lowerCards_ = nullptr;
+    bool lowerCardsStarted_ = false;
+    bool lowerCardsAfterFrame_ = false;
     QWidget* impactCardPlace_ = nullptr;
     ImpactCard* impactCard_ = nullptr;
     QWidget* auditAndRivals_ = nullptr;
