@@ -101,7 +101,8 @@ TEST(DerivedValues, WithoutAListingTheAuditsUseTheAppsNameAndTheDraftAuditIsNone
     const std::optional<ASCListing> none;
     const std::vector<Proposal> proposals = {draft(1, "en-GB", "draft")};
     const std::vector<Review> reviews;
-    const ScoreInputs inputs{statuses, none, proposals, reviews, &app};
+    const std::vector<Rival> rivals;
+    const ScoreInputs inputs{statuses, none, proposals, reviews, rivals, &app};
 
     const std::vector<ListingText> texts = DerivedValues::listingTexts(inputs);
     ASSERT_EQ(texts.size(), 1u);
@@ -110,7 +111,7 @@ TEST(DerivedValues, WithoutAListingTheAuditsUseTheAppsNameAndTheDraftAuditIsNone
     EXPECT_FALSE(DerivedValues::draftAudit(inputs, DerivedValues::previewDrafts(proposals, reviews)));
     EXPECT_TRUE(DerivedValues::audit(inputs).score.has_value());
 
-    const ScoreInputs noApp{statuses, none, proposals, reviews, nullptr};
+    const ScoreInputs noApp{statuses, none, proposals, reviews, rivals, nullptr};
     EXPECT_TRUE(DerivedValues::listingTexts(noApp).empty());
     EXPECT_EQ(noApp.primaryLocale(), "en-US");
 }

@@ -56,6 +56,7 @@ TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefre
     auto card = showCard(app);
     EXPECT_EQ(card->table(), nullptr);
     model().setRivals({{111, "Rival One"}});
+    settle();
     card->refresh();
     ASSERT_NE(card->table(), nullptr);
     EXPECT_EQ(card->table()->model()->columnCount(), 4);
@@ -68,6 +69,40 @@ TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefre
     EXPECT_EQ(card->table()->sortBinding().get(), (TableSort{"you", false}));
     const QModelIndex first = card->table()->model()->index(0, 2);
     EXPECT_EQ(first.data(SortableTableModel::cellRole).value<TableCell>().text, "#1");
+}
+
+TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "low", {4}, 10);
+    addKeyword("a", "de", "high", {2}, 70);
+    addKeyword("a", "us", "high", {std::nullopt}, 70);
+    auto card = showCard(app);
+    model().setRivals({{111, "Rival One"}});
+    card->refresh();
+    ASSERT_NE(card->table(), nullptr);
+    EXPECT_EQ(card->table()->model()->rowCount(), 0) << "the refresh works out no rows itself";
+    card->table()->sortBinding().set({"popularity", false}); // the sort is remembered across tests
+
+    settle();
+    card->refresh();
+    const auto kept = model().rivalRows();
+    ASSERT_EQ(kept->size(), 3u);
+    const auto cellText = [&](int row, int column) {
+        const QModelIndex index = card->table()->model()->index(row, column);
+        return index.data(SortableTableModel::cellRole).value<TableCell>().text;
+    };
+    ASSERT_EQ(card->table()->model()->rowCount(), 3);
+    const QStringList keywords = {cellText(0, 0), cellText(1, 0), cellText(2, 0)};
+    EXPECT_EQ(keywords, (QStringList{"high · DE", "high · US", "low · US"}));
+    EXPECT_EQ(cellText(0, 2), "#2");
+    EXPECT_EQ(cellText(1, 2), "—");
+
+    model().setRivals({{111, "Rival One"}, {222, "Rival Two"}});
+    settle();
+    card->refresh();
+    EXPECT_EQ(card->table()->model()->columnCount(), 5);
+    EXPECT_EQ(card->table()->model()->rowCount(), 3) << "a new rival's rows replace the old ones";
+    EXPECT_NE(model().rivalRows(), kept);
 }
 
 TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {

@@ -114,6 +114,12 @@ void AppModel::setStatuses(std::vector<KeywordStatus> value) {
     clearScoreCache();
 }
 
+void AppModel::setRivals(std::vector<Rival> value) {
+    if (value == rivals_) return;
+    assign(rivals_, std::move(value), Field::rivals);
+    clearScoreCache();
+}
+
 void AppModel::setProposals(std::vector<Proposal> value) {
     assign(proposals_, std::move(value), Field::proposals);
     clearScoreCache();

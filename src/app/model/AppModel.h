@@ -475,7 +475,7 @@ public:
 
     // --- Rivals ---
     const std::vector<Rival>& rivals() const { return rivals_; }
-    void setRivals(std::vector<Rival> value) { assign(rivals_, std::move(value), Field::rivals); }
+    void setRivals(std::vector<Rival> value);
     const std::optional<std::string>& rivalError() const { return rivalError_; }
     void setRivalError(std::optional<std::string> value) {
         assign(rivalError_, std::move(value), Field::rivalError);
@@ -556,9 +556,10 @@ public:
 
     // --- The selected app's derived values (AppModelDerived.cpp) ---
     // Worked out together on the worker pool once per turn of the event loop in which `statuses`,
-    // `listing`, `proposals`, `reviews`, the apps or the selection changed, and kept until the next
-    // such change; `derivedValues` announces their arrival. Until then a reader gets an empty value
-    // and nothing is worked out on the GUI thread. A returned reference holds until the next change.
+    // `listing`, `proposals`, `reviews`, `rivals`, the apps or the selection changed, and kept until
+    // the next such change; `derivedValues` announces their arrival. Until then a reader gets an
+    // empty value and nothing is worked out on the GUI thread. A returned reference holds until the
+    // next change.
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
     const std::vector<BoardRow>& board();
@@ -570,6 +571,8 @@ public:
     const std::vector<Proposal>& previewDrafts();
     const std::optional<AuditSummary>& draftAudit();
     const AuditCardFigures& auditCard();
+    // `Rivals::rows` of the statuses and the watched rivals.
+    std::shared_ptr<const std::vector<Rivals::Row>> rivalRows() const;
     std::vector<Review> reviewsForSubject(const std::string& subject) const;
     // The upload plans of `uploadPlan` with the current price plans and of `effectiveShotPlan`,
     // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its

@@ -23,7 +23,7 @@ const T& keptOrEmpty(const std::optional<ScoreCache>& cache, std::optional<T> Sc
 } // namespace
 
 ScoreInputs AppModel::scoreInputs() const {
-    return ScoreInputs{statuses_, listing_, proposals_, reviews_, selectedApp()};
+    return ScoreInputs{statuses_, listing_, proposals_, reviews_, rivals_, selectedApp()};
 }
 
 std::vector<ListingText> AppModel::listingTexts() const {
@@ -61,6 +61,11 @@ const std::optional<AuditSummary>& AppModel::draftAudit() {
 
 const AuditCardFigures& AppModel::auditCard() {
     return keptOrEmpty(scoreCache_, &ScoreCache::auditCard);
+}
+
+std::shared_ptr<const std::vector<Rivals::Row>> AppModel::rivalRows() const {
+    static const auto empty = std::make_shared<const std::vector<Rivals::Row>>();
+    return scoreCache_ && scoreCache_->rivalRows ? scoreCache_->rivalRows : empty;
 }
 
 std::vector<Review> AppModel::reviewsForSubject(const std::string& subject) const {
@@ -137,7 +142,8 @@ void AppModel::workOutDerived() {
 QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     scoresRunning_ = version;
     const TrackedApp* app = selectedApp();
-    const ScoreSnapshot inputs{statuses_, listing_, proposals_, reviews_, app ? std::optional(*app) : std::nullopt};
+    const ScoreSnapshot inputs{statuses_, listing_, proposals_, reviews_, rivals_,
+                               app ? std::optional(*app) : std::nullopt};
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "research/Auditor.h"
+#include "research/Rivals.h"
 
 #include <algorithm>
 #include <memory>
@@ -126,6 +127,8 @@ ScoreCache DerivedValues::all(const ScoreInputs& inputs) {
     cache.previewDrafts = previewDrafts(inputs.proposals, inputs.reviews);
     cache.draftAudit = draftAudit(inputs, *cache.previewDrafts);
     cache.auditCard = AuditCardFigures::of(*cache.audit, *cache.draftAudit);
+    cache.rivalRows =
+        std::make_shared<const std::vector<Rivals::Row>>(Rivals::rows(inputs.statuses, inputs.rivals));
     return cache;
 }
 

@@ -5,6 +5,7 @@
 #include "asc/ASCListing.h"
 #include "research/AuditSummary.h"
 #include "research/KeywordAdvice.h"
+#include "research/Rival.h"
 #include "store/KeywordStatus.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"
@@ -26,6 +27,7 @@ struct ScoreInputs {
     const std::optional<ASCListing>& listing;
     const std::vector<Proposal>& proposals;
     const std::vector<Review>& reviews;
+    const std::vector<Rival>& rivals;
     const TrackedApp* app = nullptr;
 
     std::string primaryLocale() const { return app ? app->primaryLocale : "en-US"; }
@@ -38,10 +40,11 @@ struct ScoreSnapshot {
     std::optional<ASCListing> listing;
     std::vector<Proposal> proposals;
     std::vector<Review> reviews;
+    std::vector<Rival> rivals;
     std::optional<TrackedApp> app;
 
     ScoreInputs inputs() const {
-        return ScoreInputs{statuses, listing, proposals, reviews, app ? &*app : nullptr};
+        return ScoreInputs{statuses, listing, proposals, reviews, rivals, app ? &*app : nullptr};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/model/BoardRow.h"
 #include "research/AuditSummary.h"
 #include "research/KeywordAdvice.h"
+#include "research/Rivals.h"
 #include "store/Proposal.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct ScoreCache {
     std::optional<std::vector<Proposal>> previewDrafts;
     // What the country audit card shows of `audit` and `draftAudit`.
     std::optional<AuditCardFigures> auditCard;
+    // The rivals card's rows; shared, so the card tells a new result from the one it shows.
+    std::shared_ptr<const std::vector<Rivals::Row>> rivalRows;
 };
 
 } // namespace lumo

@@ -230,7 +230,7 @@ void OverviewScreen::refresh() {
     if (auditCard_)
         refreshAuditAndRivals(
             changed({Field::derivedValues}),
-            changed({Field::statuses, Field::rivals, Field::rivalError, Field::rivalShots}));
+            changed({Field::derivedValues, Field::rivals, Field::rivalError, Field::rivalShots}));
     changed_.clear();
     firstRefresh_ = false;
 }

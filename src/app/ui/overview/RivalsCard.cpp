@@ -119,8 +119,8 @@ void RivalsCard::refreshWatchEnabled() {
 }
 
 void RivalsCard::refresh() {
-    const auto rows = Rivals::rows(model_.statuses(), model_.rivals());
-    subtitle_->setText(QString::fromStdString(RivalsTable::subtitle(rows, model_.rivals().size())));
+    const auto rows = model_.rivalRows();
+    subtitle_->setText(QString::fromStdString(RivalsTable::subtitle(*rows, model_.rivals().size())));
     refreshWatchEnabled();
     refreshSuggestions();
     const bool watching = !model_.rivals().empty();
@@ -133,7 +133,11 @@ void RivalsCard::refresh() {
             refreshWatched();
             rebuildTable();
         }
-        rows_->setRows(rows);
+        // The rows' cells are made again only when the workers hand over new rows.
+        if (rows != tableRows_) {
+            tableRows_ = rows;
+            rows_->setRows(*rows);
+        }
         refreshTableRows();
     }
     const auto& error = model_.rivalError();
@@ -186,6 +190,7 @@ void RivalsCard::rebuildTable() {
     delete reset_;
     tableRivals_ = model_.rivals();
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
+    tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
     reset_ = table_->makeReset(tr("Popularity, high to low"), tablePlace_);
     tablePlace_->layout()->addWidget(reset_);

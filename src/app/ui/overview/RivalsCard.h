@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Surfaces.h"
 #include "research/Rival.h"
+#include "research/Rivals.h"
 #include "research/StoreApp.h"
 #include "store/TrackedApp.h"
 
@@ -61,6 +62,7 @@ private:
     SortableTable* table_ = nullptr;
     SortReset* reset_ = nullptr;
     std::vector<Rival> tableRivals_;
+    std::shared_ptr<const std::vector<Rivals::Row>> tableRows_;
     std::vector<StoreApp> suggestionsShown_;
     QWidget* footer_ = nullptr;
     QPushButton* showAll_ = nullptr;
