@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t summaryAdviceLimit = 5;
 // About what the side column shows of the summary in a window of ordinary height.
-constexpr std::size_t summaryRowsAtOnce = 20;
+constexpr std::size_t summaryRowsAtOnce = 24;
 
 QWidget* summaryCountryRow(const std::string& country, std::optional<int64_t> score,
                            std::optional<int64_t> previous, QWidget* parent) {
