@@ -8,8 +8,8 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
-#include "app/ui/components/Theme.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/languages/AppleIdeasCard.h"
@@ -388,6 +388,28 @@ TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
     EXPECT_NE(cardFor("coins"), nullptr);
 }
 
+// The summary's rows past the first screenful come on later turns; a model change meanwhile must not
+// leave the old summary's rows or advice behind.
+TEST_F(LanguagesStep, SummaryShowsEveryCountryOnceEvenWhenRefreshedWhileFillingIn) {
+    std::vector<std::string> countries;
+    for (const auto& storefront : Catalog::storefronts()) {
+        if (countries.size() == 30) break;
+        if (storefront.country) countries.push_back(*storefront.country);
+    }
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    addKeyword("a", countries.front(), "dog", {5});
+    showBoard(app);
+    BoardSummary& summary = screen->summary();
+    summary.refresh(app);
+    summary.refresh(app);
+    settle();
+
+    const QList<CountryTag*> tags = summary.findChildren<CountryTag*>();
+    ASSERT_EQ(tags.size(), 30);
+    for (int i = 0; i < tags.size(); ++i)
+        EXPECT_EQ(tags[i]->text().toLower().toStdString(), summary.order()[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(summary.findChildren<ScoreBandLegend*>().size(), 1);
+}
 // The ideas card against Apple Ads on a loopback server.
 class AppleIdeas : public LanguagesStep {
 protected:

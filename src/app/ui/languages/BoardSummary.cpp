@@ -9,15 +9,19 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AdviceList.h"
+#include "app/ui/languages/CardsInTurns.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
 namespace {
 
 constexpr std::size_t summaryAdviceLimit = 5;
+// About what the side column shows of the summary in a window of ordinary height.
+constexpr std::size_t summaryRowsAtOnce = 24;
 
 QWidget* summaryCountryRow(const std::string& country, std::optional<int64_t> score,
                            std::optional<int64_t> previous, QWidget* parent) {
@@ -63,25 +67,47 @@ void BoardSummary::refresh(const TrackedApp& app) {
     std::map<std::string, int64_t> scores;
     for (const CountryAudit& audit : model_.audit().countries)
         scores[audit.country] = audit.score;
-    const std::map<std::string, int64_t>& previous = model_.previousScores();
+    std::map<std::string, int64_t> previous = model_.previousScores();
     order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
 
-    // Only the part below the title is made again: a few dozen rows at most, once per model change.
+    // Only the part below the title is made again, once per model change. The rows past the first
+    // screenful and the advice under them are made on later turns, so a step switch paints first.
     delete body_;
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
-    for (const std::string& country : order_) {
+    const auto makeRow = [this, body, scores = std::move(scores), previous = std::move(previous),
+                          order = order_](std::size_t index) {
+        const std::string& country = order[index];
         auto score = scores.find(country);
         auto then = previous.find(country);
         body->addWidget(
             summaryCountryRow(country, score == scores.end() ? std::nullopt : std::optional(score->second),
                               then == previous.end() ? std::nullopt : std::optional(then->second), body_));
-    }
+    };
+    const std::size_t rowsNow = std::min(order_.size(), summaryRowsAtOnce);
+    for (std::size_t index = 0; index < rowsNow; ++index)
+        makeRow(index);
+    const std::size_t rows = order_.size();
+    CardsInTurns::make(
+        *body_, rows + 1,
+        [this, makeRow, rows, app](std::size_t index) {
+            if (index < rows)
+                makeRow(index);
+            else
+                addNoteAndAdvice(app);
+        },
+        rowsNow);
+    column_->addWidget(body_);
+}
+
+void BoardSummary::addNoteAndAdvice(const TrackedApp& app) {
+    auto* body = static_cast<QVBoxLayout*>(body_->layout());
     body->addWidget(new ScoreBandLegend(body_));
-    auto* note = new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!previous.empty())),
-                                 ColorToken::secondaryText, Theme::font(TextStyle::caption), body_);
+    auto* note =
+        new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!model_.previousScores().empty())),
+                        ColorToken::secondaryText, Theme::font(TextStyle::caption), body_);
     note->setWordWrap(true);
     body->addWidget(note);
     body->addSpacing(2);
@@ -91,7 +117,6 @@ void BoardSummary::refresh(const TrackedApp& app) {
                                   summaryAdviceLimit, body_);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
-    column_->addWidget(body_);
 }
 
 } // namespace lumo

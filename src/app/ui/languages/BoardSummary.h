@@ -26,6 +26,8 @@ Q_SIGNALS:
     void selected(lumo::KeywordStatus status);
 
 private:
+    void addNoteAndAdvice(const TrackedApp& app);
+
     AppModel& model_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;

@@ -26,6 +26,7 @@
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
@@ -125,6 +126,28 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
         board_->refresh();
         summary_->refresh(app_);
     });
+    // A screen that is not on screen has no first frame to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) showLowerParts();
+    });
+}
+
+// What lies below the board (drafts, reach, ideas, purchases) is filled in after the screen's first
+// frame: filled in with it, it held the window up for the whole of a step switch.
+void LanguagesScreen::paintEvent(QPaintEvent* event) {
+    FilledArea::paintEvent(event);
+    if (lowerPartsShown_) return;
+    // Never add widgets while painting.
+    QTimer::singleShot(0, this, [this] { showLowerParts(); });
+}
+
+void LanguagesScreen::showLowerParts() {
+    if (lowerPartsShown_) return;
+    lowerPartsShown_ = true;
+    using Field = AppModel::Field;
+    const auto part = [this](std::initializer_list<Field> fields, std::function<void()> refresh) {
+        (new ModelRefresh(model_, fields, std::move(refresh), this))->now();
+    };
     part({Field::proposals, Field::reviews, Field::listing, Field::apps}, [this] { refreshDrafts(); });
     part({Field::proposals, Field::listing, Field::apps}, [this] { refreshReach(); });
     part({Field::ads, Field::appleIdeas, Field::appleIdeasFor, Field::appleIdeasError,

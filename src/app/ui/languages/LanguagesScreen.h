@@ -47,8 +47,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showLowerParts();
     void refreshDrafts();
     void refreshReach();
     void refreshPurchases();
@@ -78,6 +80,7 @@ private:
     QVBoxLayout* ideasArea_;
     QPointer<AppleIdeasCard> ideas_;
     PurchaseSection* purchases_;
+    bool lowerPartsShown_ = false;
     struct PurchasesShown {
         std::optional<ASCContext> context;
         std::vector<PurchaseDraft> drafts;
