@@ -1,6 +1,7 @@
 // The source capture sheet over the real model and store: its canvas picker, saving the captures
 // with the owner's words, and a failed import that keeps the sheet and writes nothing.
 #include "ModelFixture.h"
+#include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
