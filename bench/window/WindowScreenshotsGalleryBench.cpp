@@ -10,6 +10,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/PNGThumbnail.h"
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -19,6 +20,8 @@
 #include "support/BenchScratch.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImageReader>
 #include <QListView>
 #include <QScrollBar>
 #include <QSettings>
@@ -185,6 +188,33 @@ void GalleryScrollsItsStrips(benchmark::State& state) {
     }
 }
 BENCHMARK(GalleryScrollsItsStrips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// One phone screenshot (1290×2796 PNG) decoded to a gallery thumbnail on one thread: the ordinary
+// reader, which decodes the whole image and then scales it, against the row-by-row shrink.
+QString gallerySamplePath() {
+    return QString::fromStdString(heavyGallery().folder.file("sample.png"));
+}
+constexpr QSize galleryThumbnailSize(120, 260);
+
+void GalleryThumbnailDecodeWhole(benchmark::State& state) {
+    const QString path = gallerySamplePath();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setScaledSize(reader.size().scaled(galleryThumbnailSize, Qt::KeepAspectRatio));
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+BENCHMARK(GalleryThumbnailDecodeWhole)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void GalleryThumbnailDecodeRowByRow(benchmark::State& state) {
+    const QString path = gallerySamplePath();
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(lumo::decodePNGThumbnail(file, galleryThumbnailSize));
+    }
+}
+BENCHMARK(GalleryThumbnailDecodeRowByRow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Building the competitor card, as the step does when it is shown (its list not loaded yet).
 void CompetitorCardBuilds(benchmark::State& state) {

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,11 +55,22 @@ bool scrollSnapshotPartIntoView(QWidget& window, const std::string& name) {
     return false;
 }
 
-// Presses the button named `name`; false when there is none on screen.
+// Presses the button named `name`, or clicks the middle of a part that isn't a button (a disclosure's
+// header); false when there is none on screen.
 bool pressSnapshotButton(QWidget& window, const std::string& name) {
-    auto* button = window.findChild<QAbstractButton*>(QString::fromStdString(name));
-    if (!button || !button->isVisible()) return false;
-    button->click();
+    auto* part = window.findChild<QWidget*>(QString::fromStdString(name));
+    if (!part || !part->isVisible()) return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(part)) {
+        button->click();
+        return true;
+    }
+    const QPointF middle = QRectF(part->rect()).center();
+    const QPointF global = part->mapToGlobal(middle);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(part, &click);
+    }
     return true;
 }
 

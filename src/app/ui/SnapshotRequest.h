@@ -16,8 +16,8 @@ class AppModel;
 // "LUMO_SNAPSHOT_APP" (an app id), "LUMO_SNAPSHOT_STEP" (a step's raw name; needs an app) and
 // "LUMO_SNAPSHOT_SETTINGS" (a Settings tab's raw name: the Settings window is pictured instead),
 // "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first),
-// "LUMO_SNAPSHOT_PRESS" (the object name of a button to press once, first) and
-// "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window);
+// "LUMO_SNAPSHOT_PRESS" (the object name of a button, or another part to click, to press once, first)
+// and "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window);
 // "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates).
 struct SnapshotRequest {
     std::string path;

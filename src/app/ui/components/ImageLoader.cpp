@@ -1,10 +1,12 @@
 #include "app/ui/components/ImageLoader.h"
 
+#include "app/ui/components/PNGThumbnail.h"
 #include "base/CurlHTTPClient.h"
 #include "base/ParsedURL.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 
@@ -35,8 +37,12 @@ std::optional<std::string> ImageLoader::download(const std::string& url, const L
 
 namespace {
 
-// Decodes at the shown size, keeping the aspect ratio and never enlarging.
-QImage decodeAtSize(QImageReader& reader, const QSize& shown) {
+// Decodes at the shown size, keeping the aspect ratio and never enlarging. A PNG, which Qt can only
+// decode whole and then scale, is shrunk row by row instead.
+QImage decodeAtSize(QIODevice& device, const QSize& shown) {
+    if (auto thumbnail = decodePNGThumbnail(device, shown)) return *std::move(thumbnail);
+    if (!device.seek(0)) return {};
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (shown.isValid() && !shown.isEmpty() && stored.isValid() &&
@@ -121,8 +127,9 @@ ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch
                                       const std::function<void()>& watch) const {
     if (watch) watch();
     if (isLocal(request.source)) {
-        QImageReader reader(request.source);
-        return {decodeAtSize(reader, request.size)};
+        QFile file(request.source);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return {decodeAtSize(file, request.size)};
     }
     std::optional<std::string> bytes;
     try {
@@ -133,8 +140,7 @@ ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch
     QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return {decodeAtSize(reader, request.size)};
+    return {decodeAtSize(buffer, request.size)};
 }
 
 void ImageLoader::finish(const QString& cacheKey, const QString& source, const Loaded& loaded, bool keep) {

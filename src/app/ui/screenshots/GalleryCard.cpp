@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPalette>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,8 +70,11 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFixedHeight(cell.height() + 6 * 2 + 14);
+    // The card's surface shows through; a palette role, since a style sheet costs a polish per strip.
     view->viewport()->setAutoFillBackground(false);
-    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QPalette clear = view->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    view->setPalette(clear);
     QObject::connect(view, &QListView::clicked, view, [](const QModelIndex& index) {
         DesktopActions::openURL(QUrl::fromLocalFile(index.data(Qt::UserRole).toString()));
     });

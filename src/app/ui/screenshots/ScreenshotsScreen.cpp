@@ -50,6 +50,7 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     actions->setSpacing(10);
     importButton_ =
         new ActionButton(tr("Add source captures and titles…"), ActionButton::Style::bordered, this);
+    importButton_->setObjectName(QStringLiteral("screenshotsImport"));
     connect(importButton_, &QPushButton::clicked, this, [this] { openImport(); });
     actions->addWidget(importButton_);
     auto* show = new LinkButton(tr("Show folder"), this);
@@ -66,12 +67,16 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     stepsCard->content().addWidget(steps_);
     body->addWidget(stepsCard);
     compare_ = new CompareShots(model, *screen_, ImageLoader::shared(), this);
+    compare_->setObjectName(QStringLiteral("screenshotsCompetitors"));
     body->addWidget(compare_);
     words_ = new WordsCard(*screen_, this);
+    words_->setObjectName(QStringLiteral("screenshotsWords"));
     body->addWidget(words_);
     gallery_ = new GalleryCard(*screen_, this);
+    gallery_->setObjectName(QStringLiteral("screenshotsGallery"));
     body->addWidget(gallery_);
     setup_ = new SetupCard(*screen_, this);
+    setup_->setObjectName(QStringLiteral("screenshotsSetup"));
     body->addWidget(setup_);
     body->addWidget(new AgentPrompt(model, screenshotsPromptText(app), this));
     body->addStretch(1);
@@ -99,6 +104,7 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
 
 SourceCaptureImport& ScreenshotsScreen::openImport() {
     auto* sheet = new SourceCaptureImport(*this, model_, screen_->app(), screen_->deviceIDs());
+    sheet->setObjectName(QStringLiteral("screenshotsImportSheet"));
     connect(sheet, &SourceCaptureImport::saved, screen_, &ScreenshotsScreenModel::reload);
     sheet->present();
     return *sheet;

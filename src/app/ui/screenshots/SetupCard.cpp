@@ -108,6 +108,7 @@ SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     column->addWidget(sizes);
 
     disclosure_ = new Disclosure(tr("Set-up"), body, this);
+    disclosure_->header().setObjectName(QStringLiteral("screenshotsSetupHeader"));
     disclosure_->label().setFont(Theme::font(TextStyle::headline));
     auto* header = static_cast<QHBoxLayout*>(disclosure_->header().layout());
     header->setSpacing(10);

@@ -229,6 +229,7 @@ void WordsCard::refreshOthers() {
         if (isOpen) open = &status;
         auto* chip = new WordsChip(status, isOpen, chips_);
         chip->setProperty("wordsLocale", wordsText(status.locale));
+        chip->setObjectName(QStringLiteral("screenshotsWordsChip-") + wordsText(status.locale));
         connect(chip, &QAbstractButton::clicked, this,
                 [this, locale = status.locale] { toggleLocale(locale); });
         chips.addWidget(chip);
