@@ -75,11 +75,6 @@ protected:
         settle();
         return screen;
     }
-    static bool shows(QWidget& root, const QString& text) {
-        for (auto* label : root.findChildren<QLabel*>())
-            if (label->isVisibleTo(&root) && label->text() == text) return true;
-        return false;
-    }
     static void finishMotions(QWidget& root) {
         for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
             animation->setCurrentTime(animation->duration());
@@ -107,14 +102,14 @@ TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
     EXPECT_FALSE(screen->loadingRow().isVisibleTo(screen.get()));
     EXPECT_EQ(screen->sourceButton().text(), "Choose Xcode project…");
     EXPECT_TRUE(
-        shows(*screen, "Found ~/Developer/Alpha/Alpha.xcodeproj, which builds this app's bundle ID."));
+        showsLabel(*screen, "Found ~/Developer/Alpha/Alpha.xcodeproj, which builds this app's bundle ID."));
 
     auto* guide = screen->findChild<HowItWorks*>();
     ASSERT_TRUE(guide);
     for (const char* number : {"1", "2", "3"})
-        EXPECT_TRUE(shows(*guide, number)) << number;
-    EXPECT_FALSE(shows(*guide, "4"));
-    EXPECT_TRUE(shows(*guide, "Your agent translates"));
+        EXPECT_TRUE(showsLabel(*guide, number)) << number;
+    EXPECT_FALSE(showsLabel(*guide, "4"));
+    EXPECT_TRUE(showsLabel(*guide, "Your agent translates"));
 
     // Using the found project stores it as the app's strings source.
     for (auto* button : screen->projectChoice()->findChildren<QPushButton*>())
@@ -151,9 +146,9 @@ TEST_F(AppTextView, WithoutOtherLanguagesSaysSoAndAsksNoAgent) {
     EXPECT_TRUE(screen->noLanguages()->isVisibleTo(screen.get()));
     EXPECT_TRUE(screen->tiles().empty());
     EXPECT_FALSE(screen->agentPrompt());
-    EXPECT_TRUE(shows(*screen, "languages")) << "0 languages";
-    EXPECT_TRUE(shows(*screen, "English.xcstrings"));
-    EXPECT_TRUE(shows(*screen, "source English")) << "a single catalog names no Info.plist";
+    EXPECT_TRUE(showsLabel(*screen, "languages")) << "0 languages";
+    EXPECT_TRUE(showsLabel(*screen, "English.xcstrings"));
+    EXPECT_TRUE(showsLabel(*screen, "source English")) << "a single catalog names no Info.plist";
 }
 
 TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissing) {
@@ -179,7 +174,7 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(screen->draftsCard());
     ASSERT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_TRUE(french->isOpen());
-    EXPECT_TRUE(shows(*screen->draftsCard(), "French: 2 to check"));
+    EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())
         EXPECT_TRUE(entry.faithful) << "the back-translation is the source itself";

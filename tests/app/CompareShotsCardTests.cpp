@@ -71,11 +71,6 @@ protected:
         card->show();
         return card;
     }
-    static bool shows(QWidget& root, const QString& text) {
-        for (auto* label : root.findChildren<QLabel*>())
-            if (label->isVisibleTo(&root) && label->text() == text) return true;
-        return false;
-    }
 
     FakeAppStore appStore;
     FakeHTTPServer images;
@@ -90,14 +85,14 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     holdWorkers();
     auto card = open();
     EXPECT_TRUE(model().rivalShotsLoading()) << "the card asked for the list";
-    EXPECT_TRUE(shows(*card, "Reading the App Store…"));
+    EXPECT_TRUE(showsLabel(*card, "Reading the App Store…"));
     release();
     settle();
     EXPECT_EQ(model().rivalShotsKey(), "a|us");
-    EXPECT_FALSE(shows(*card, "Reading the App Store…"));
-    EXPECT_TRUE(shows(*card,
-                      "No competitors yet: track keywords in United States and Lumo finds the apps that "
-                      "beat you there."));
+    EXPECT_FALSE(showsLabel(*card, "Reading the App Store…"));
+    EXPECT_TRUE(showsLabel(*card,
+                           "No competitors yet: track keywords in United States and Lumo finds the apps that "
+                           "beat you there."));
 
     CompareShotsSection& phone = card->section(CompareShotsView::Device::iPhone);
     ASSERT_TRUE(phone.isVisibleTo(card.get()));
@@ -105,7 +100,7 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     EXPECT_FALSE(card->section(CompareShotsView::Device::iPad).isVisibleTo(card.get()));
     ShotStrip& strip = phone.ownRow().strip();
     ASSERT_EQ(strip.tiles().size(), 4u);
-    EXPECT_TRUE(shows(*card, "★ 4.5"));
+    EXPECT_TRUE(showsLabel(*card, "★ 4.5"));
 
     // The tiles come through the loader, decoded on its workers, one download each.
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 4; }));

@@ -6,6 +6,7 @@
 #include "store/KeywordCheck.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <chrono>
 #include <condition_variable>
@@ -149,6 +150,12 @@ void ModelFixture::release() {
     }
     gate_->opened.notify_all();
     gate_.reset();
+}
+
+bool showsLabel(QWidget& root, const QString& text) {
+    for (auto* label : root.findChildren<QLabel*>())
+        if (label->isVisibleTo(&root) && label->text() == text) return true;
+    return false;
 }
 
 } // namespace lumo::testing

@@ -1,21 +1,24 @@
 #pragma once
 
 #include "ManualSchedule.h"
-#include "fakes/ManualClock.h"
 #include "app/model/AppModel.h"
+#include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "platform/InMemorySecretStore.h"
 #include "store/LumoStore.h"
 
 #include <QSettings>
+#include <QString>
 #include <QThreadPool>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace lumo::testing {
 
@@ -76,5 +79,8 @@ private:
     std::shared_ptr<Gate> gate_;
     std::unique_ptr<AppModel> model_;
 };
+
+// Whether a label under `root` that `root` shows reads exactly `text`.
+bool showsLabel(QWidget& root, const QString& text);
 
 } // namespace lumo::testing

@@ -36,11 +36,6 @@ protected:
         settle();
         return screen;
     }
-    static bool shows(QWidget& root, const QString& text) {
-        for (auto* label : root.findChildren<QLabel*>())
-            if (label->isVisibleTo(&root) && label->text() == text) return true;
-        return false;
-    }
     void saveWords() {
         ScreenshotCopy copy;
         for (const char* locale : {"en-US", "fr-FR", "de-DE"}) {
@@ -61,7 +56,7 @@ protected:
 TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
-    EXPECT_TRUE(shows(*screen, "Steps"));
+    EXPECT_TRUE(showsLabel(*screen, "Steps"));
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();
@@ -84,7 +79,7 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     auto screen = open();
     WordsCard& words = screen->wordsCard();
     ASSERT_TRUE(words.isVisibleTo(screen.get()));
-    EXPECT_TRUE(shows(words, "Plan your day en-US")) << "the main language's headline on one line";
+    EXPECT_TRUE(showsLabel(words, "Plan your day en-US")) << "the main language's headline on one line";
     EXPECT_FALSE(words.openLocale());
     const auto chip = [&](const char* locale) {
         for (auto* button : words.findChildren<QAbstractButton*>())
@@ -98,10 +93,10 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     };
     press("fr-FR");
     EXPECT_EQ(words.openLocale(), "fr-FR");
-    EXPECT_TRUE(shows(words, "Plan your day")) << "the back-translation is the bold line";
+    EXPECT_TRUE(showsLabel(words, "Plan your day")) << "the back-translation is the bold line";
     press("de-DE");
     EXPECT_EQ(words.openLocale(), "de-DE");
-    EXPECT_FALSE(shows(words, "Plan your day fr-FR"));
+    EXPECT_FALSE(showsLabel(words, "Plan your day fr-FR"));
     press("de-DE");
     EXPECT_FALSE(words.openLocale());
 }
@@ -115,8 +110,9 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     auto screen = open();
     GalleryCard& gallery = screen->galleryCard();
     ASSERT_TRUE(gallery.isVisibleTo(screen.get()));
-    EXPECT_TRUE(shows(gallery, "Finished screenshots"));
-    EXPECT_TRUE(shows(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+    EXPECT_TRUE(showsLabel(gallery, "Finished screenshots"));
+    EXPECT_TRUE(
+        showsLabel(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
 }
 
 } // namespace
