@@ -5,6 +5,7 @@
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SetupCard.h"
@@ -72,6 +73,11 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     settle();
     EXPECT_TRUE(check.isEnabled());
     EXPECT_EQ(check.text(), "Check now");
+
+    // Laying the sets out again leaves no label of the old grid behind.
+    const auto labels = screen->setupCard().findChildren<ThemedLabel*>().size();
+    screen->setupCard().refresh();
+    EXPECT_EQ(screen->setupCard().findChildren<ThemedLabel*>().size(), labels);
 }
 
 TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {

@@ -30,8 +30,10 @@ bool setupIsCore(const std::string& id) {
     return std::find(core.begin(), core.end(), id) != core.end();
 }
 
+// Deletes the widgets of nested layouts too: they belong to the grid's widget, not to the layout.
 void setupClear(QLayout& layout) {
     while (auto* item = layout.takeAt(0)) {
+        if (QLayout* inner = item->layout()) setupClear(*inner);
         delete item->widget();
         delete item;
     }
