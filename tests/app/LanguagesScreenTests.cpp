@@ -122,7 +122,7 @@ TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 1));
     QCoreApplication::sendEvent(&board, &leave);
     EXPECT_NE(board.grab().toImage(), rest) << "the selected square has its ring";
-    board.clearSelection();
+    board.select(std::nullopt);
     EXPECT_EQ(board.grab().toImage(), rest);
 
     Appearance::shared().setOverride(true);
