@@ -216,7 +216,8 @@ TEST(BoardCellLook, BadgeTooltipsAndSpokenNames) {
     const std::vector<Case> cases{
         {{4, 6}, "2 places up since the last check", "dog, Germany: #4, 2 places up since the last check"},
         {{4}, "", "dog, Germany: #4"},
-        {{unranked, 4}, "Not in the results now, in them at the last check",
+        {{unranked, 4},
+         "Not in the results now, in them at the last check",
          "dog, Germany: not in the top 200, not in the results now, in them at the last check"},
         {{unranked, unranked}, "", "dog, Germany: not in the top 200"},
         {{}, "", "dog, Germany: not checked yet"},

@@ -4,9 +4,8 @@
 #include "app/model/KeywordBoard.h"
 #include "app/model/ValueTexts.h"
 
-#include <unicode/unistr.h>
-
 #include <cctype>
+#include <unicode/unistr.h>
 
 namespace lumo {
 

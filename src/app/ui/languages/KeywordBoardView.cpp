@@ -260,14 +260,16 @@ void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t first
     bottom = std::max(bottom, y + headerHeight + gap + static_cast<int>(rowCount) * (rowHeight + gap));
 }
 
-// The reset link stands 6 points after the header's title and is hit before the header around it.
+// The reset link stands 6 points after the header's title; the header gives it the rest of its cell.
 void KeywordBoardView::placeSearchHeader(const QRect& cell) {
-    if (sort_ != KeywordBoard::defaultSort()) {
-        const int title = QFontMetrics(Theme::capsFont()).horizontalAdvance(boardSearchTitle(sort_));
-        const int reset = QFontMetrics(Theme::font(TextStyle::caption)).horizontalAdvance(boardResetText());
-        placed_.push_back({QRect(cell.left() + title + 6, cell.top(), reset, cell.height()), {Hit::Kind::reset}});
+    if (sort_ == KeywordBoard::defaultSort()) {
+        placed_.push_back({cell, {Hit::Kind::searchHeader}});
+        return;
     }
-    placed_.push_back({cell, {Hit::Kind::searchHeader}});
+    const int title = QFontMetrics(Theme::capsFont()).horizontalAdvance(boardSearchTitle(sort_));
+    const int reset = QFontMetrics(Theme::font(TextStyle::caption)).horizontalAdvance(boardResetText());
+    placed_.push_back({QRect(cell.left(), cell.top(), title + 3, cell.height()), {Hit::Kind::searchHeader}});
+    placed_.push_back({QRect(cell.left() + title + 6, cell.top(), reset, cell.height()), {Hit::Kind::reset}});
 }
 
 // Takes the actions from placed_[first, end): the headers once (every block repeats them), then the
@@ -289,13 +291,10 @@ void KeywordBoardView::collectActions(std::size_t first, std::size_t end) {
         headerTaken[slot] = true;
         actions_.push_back(placed_[i]);
     }
-    // The search header before its reset link, as they read.
-    const auto search = std::find_if(actions_.begin(), actions_.end(),
-                                     [](const Placed& item) { return item.hit.kind == Hit::Kind::searchHeader; });
-    if (search != actions_.begin() && search != actions_.end()) std::iter_swap(search, search - 1);
     for (std::size_t i = first; i < end; ++i) {
         const Hit& hit = placed_[i].hit;
-        if (hit.kind == Hit::Kind::cell && looks_[hit.row][hit.column].enabled) actions_.push_back(placed_[i]);
+        if (hit.kind == Hit::Kind::cell && looks_[hit.row][hit.column].enabled)
+            actions_.push_back(placed_[i]);
     }
 }
 
