@@ -260,16 +260,21 @@ void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t first
     bottom = std::max(bottom, y + headerHeight + gap + static_cast<int>(rowCount) * (rowHeight + gap));
 }
 
-// The reset link stands 6 points after the header's title; the header gives it the rest of its cell.
+// The header's title and its reset link 6 points after it, each as tall as its text and standing on
+// the cell's bottom, so their focus rings hug the words.
 void KeywordBoardView::placeSearchHeader(const QRect& cell) {
-    if (sort_ == KeywordBoard::defaultSort()) {
-        placed_.push_back({cell, {Hit::Kind::searchHeader}});
-        return;
-    }
-    const int title = QFontMetrics(Theme::capsFont()).horizontalAdvance(boardSearchTitle(sort_));
-    const int reset = QFontMetrics(Theme::font(TextStyle::caption)).horizontalAdvance(boardResetText());
-    placed_.push_back({QRect(cell.left(), cell.top(), title + 3, cell.height()), {Hit::Kind::searchHeader}});
-    placed_.push_back({QRect(cell.left() + title + 6, cell.top(), reset, cell.height()), {Hit::Kind::reset}});
+    const QFontMetrics titleMetrics(Theme::capsFont());
+    const int title = titleMetrics.horizontalAdvance(boardSearchTitle(sort_));
+    const int bottom = cell.bottom() - 1;
+    placed_.push_back(
+        {QRect(cell.left(), bottom - titleMetrics.height() - 1, title + 2, titleMetrics.height() + 2),
+         {Hit::Kind::searchHeader}});
+    if (sort_ == KeywordBoard::defaultSort()) return;
+    const QFontMetrics resetMetrics(Theme::font(TextStyle::caption));
+    const int reset = resetMetrics.horizontalAdvance(boardResetText());
+    placed_.push_back({QRect(cell.left() + title + 6, bottom - resetMetrics.height() - 1, reset + 2,
+                             resetMetrics.height() + 2),
+                       {Hit::Kind::reset}});
 }
 
 // Takes the actions from placed_[first, end): the headers once (every block repeats them), then the
@@ -766,13 +771,13 @@ void KeywordBoardView::paintHeader(QPainter& painter, const Placed& item) const 
         const bool active = sort_.key == "search";
         painter.setFont(Theme::capsFont());
         painter.setPen(Theme::color(active ? ColorToken::text : ColorToken::secondaryText));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignBottom, boardSearchTitle(sort_));
+        painter.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter, boardSearchTitle(sort_));
         return;
     }
     if (item.hit.kind == Hit::Kind::reset) {
         painter.setFont(Theme::font(TextStyle::caption));
         painter.setPen(Theme::color(ColorToken::accent));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignBottom, boardResetText());
+        painter.drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, boardResetText());
         return;
     }
     const std::string& column = columns_[item.hit.column];
