@@ -277,12 +277,12 @@ void KeywordBoardView::placeSearchHeader(const QRect& cell) {
                        {Hit::Kind::reset}});
 }
 
-// Takes the actions from placed_[first, end): the headers once (every block repeats them), then the
+// Takes the actions from what is placed: the headers once (every block repeats them), then the
 // squares that hold a keyword, in reading order.
-void KeywordBoardView::collectActions(std::size_t first, std::size_t end) {
+void KeywordBoardView::collectActions() {
     std::vector<bool> headerTaken(columns_.size() + 2, false);
-    for (std::size_t i = first; i < end; ++i) {
-        const Hit& hit = placed_[i].hit;
+    for (const Placed& item : placed_) {
+        const Hit& hit = item.hit;
         std::size_t slot = 0;
         if (hit.kind == Hit::Kind::searchHeader)
             slot = 0;
@@ -294,12 +294,11 @@ void KeywordBoardView::collectActions(std::size_t first, std::size_t end) {
             continue;
         if (headerTaken[slot]) continue;
         headerTaken[slot] = true;
-        actions_.push_back(placed_[i]);
+        actions_.push_back(item);
     }
-    for (std::size_t i = first; i < end; ++i) {
-        const Hit& hit = placed_[i].hit;
-        if (hit.kind == Hit::Kind::cell && looks_[hit.row][hit.column].enabled)
-            actions_.push_back(placed_[i]);
+    for (const Placed& item : placed_) {
+        const Hit& hit = item.hit;
+        if (hit.kind == Hit::Kind::cell && looks_[hit.row][hit.column].enabled) actions_.push_back(item);
     }
 }
 
@@ -321,7 +320,7 @@ void KeywordBoardView::relayout() {
         placeGrid(inset, inset, label, 0, board_.shown.size(), true, false, bottom);
         const std::size_t cellsFrom = placed_.size();
         placeGrid(gridX - scroll_->value(), inset, label, 0, board_.shown.size(), false, true, bottom);
-        collectActions(0, placed_.size());
+        collectActions();
         scrollClip_ = QRect(gridX, 0, visible, bottom);
         // Squares scrolled out of the visible part are neither drawn nor hit.
         std::erase_if(placed_, [&, index = std::size_t{0}](const Placed& item) mutable {
@@ -340,7 +339,7 @@ void KeywordBoardView::relayout() {
             placeGrid(x, inset, label, block * layout_.rowsPerBlock, layout_.rowsPerBlock, true, true,
                       bottom);
         }
-        collectActions(0, placed_.size());
+        collectActions();
     }
     gridBottom_ = bottom + inset;
     for (std::size_t f = 0; f < board_.footers.size(); ++f) {

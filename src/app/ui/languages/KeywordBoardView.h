@@ -103,7 +103,7 @@ private:
     void placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount, bool withLabels,
                    bool withCells, int& bottom);
     void placeSearchHeader(const QRect& cell);
-    void collectActions(std::size_t first, std::size_t end);
+    void collectActions();
     std::optional<Placed> placedAt(QPoint point) const;
     QRect badgeBox(const QRect& square, const BoardCellLook& look) const;
     // Brings the focused square or header out from under the frozen labels or the fade.
