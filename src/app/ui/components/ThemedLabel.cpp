@@ -31,8 +31,9 @@ void ThemedLabel::applyColor() {
     setPalette(colors);
 }
 
-void ThemedLabel::setElided(bool elided) {
+void ThemedLabel::setElided(bool elided, Qt::TextElideMode mode) {
     elided_ = elided;
+    elideMode_ = mode;
     setWordWrap(false);
     updateGeometry();
 }
@@ -50,7 +51,7 @@ void ThemedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    const QString cut = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    const QString cut = fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
     painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, cut);
 }
 

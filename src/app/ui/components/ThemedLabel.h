@@ -17,8 +17,8 @@ public:
 
     ColorToken colorToken() const { return color_; }
     void setColorToken(ColorToken color);
-    // Cut to one line with "…" at the end when narrower than the text.
-    void setElided(bool elided);
+    // Cut to one line with "…" where `mode` says (at the end unless told) when narrower than the text.
+    void setElided(bool elided, Qt::TextElideMode mode = Qt::ElideRight);
     QSize minimumSizeHint() const override;
 
 protected:
@@ -29,6 +29,7 @@ private:
 
     ColorToken color_;
     bool elided_ = false;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 } // namespace lumo
