@@ -6,6 +6,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PresetPill.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -165,6 +166,26 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     EXPECT_TRUE(showsLabel(gallery, "Finished screenshots"));
     EXPECT_TRUE(
         showsLabel(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+}
+
+TEST_F(ScreenshotsView, PickingAGalleryLanguageMovesTheChoiceAcrossTheSamePills) {
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        const std::filesystem::path dir = shots.path() / locale / "iphone";
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / "01.png").string(), 1290, 2796);
+    }
+    Motion::setHeld(true);
+    auto screen = open();
+    const auto pills = screen->galleryCard().findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    EXPECT_TRUE(pills[0]->isOn()) << "the main language first";
+    QTest::mouseClick(pills[1], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(screen->galleryCard().findChildren<PresetPill*>(), pills) << "the pills stay to move";
+    EXPECT_FALSE(pills[0]->isOn());
+    EXPECT_TRUE(pills[1]->isOn());
+    EXPECT_LT(pills[1]->shade(), 1.0) << "on its way with the spring";
+    Motion::setHeld(false);
 }
 
 } // namespace
