@@ -7,6 +7,7 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -144,6 +145,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
             ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
         keptText->setObjectName(QStringLiteral("screenshotsWordsKept"));
         keptText->setElided(true);
+        keptText->setToolTip(plainText(keptText->text())); // the whole note when the row cuts it
         line->addWidget(keptText, 1);
     }
     if (!status.detail && !kept) line->addStretch(1);
