@@ -137,7 +137,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
                             status.state == "flagged" ? ColorToken::badText : ColorToken::secondaryText,
                             Theme::font(TextStyle::caption), row);
         detail->setElided(true);
-        line->addWidget(detail, 1);
+        line->addWidget(detail);
     }
     if (kept) {
         auto* keptText = new ThemedLabel(
@@ -146,9 +146,9 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
         keptText->setObjectName(QStringLiteral("screenshotsWordsKept"));
         keptText->setElided(true);
         keptText->setToolTip(plainText(keptText->text())); // the whole note when the row cuts it
-        line->addWidget(keptText, 1);
+        line->addWidget(keptText);
     }
-    if (!status.detail && !kept) line->addStretch(1);
+    line->addStretch(1);
     return row;
 }
 
