@@ -6,6 +6,7 @@
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/StyleApproval.h"
 
+#include <QTest>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -111,9 +112,14 @@ TEST_F(ScreenshotsScreenModelTest, RefreshReadsTheFolderAgainAndListsTheGallery)
     ASSERT_EQ(galleryImageCount(*screen, "en-US"), 1u);
 
     image("en-US", "iphone", "02.png");
+    holdLongWorkers();
     screen->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return galleryImageCount(*screen, "en-US") == 2; }))
+        << "an image added since the check shows, without waiting for the workflow";
+    EXPECT_FALSE(screen->flow());
+    release();
     settle();
-    EXPECT_EQ(galleryImageCount(*screen, "en-US"), 2u) << "an image added since the check shows";
+    EXPECT_TRUE(screen->flow());
 
     // The folder moved: a refresh follows it without a folder check.
     TempFolder moved;

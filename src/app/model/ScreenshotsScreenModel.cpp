@@ -203,8 +203,10 @@ QCoro::Task<> ScreenshotsScreenModel::runGallery(QPointer<ScreenshotsScreenModel
 }
 
 void ScreenshotsScreenModel::putGallery(ScreenshotGallery gallery, uint64_t listing) {
-    // Listings run side by side; one begun before the newest may have seen an older folder.
-    if (listing != galleryRequest_ || gallery_ == gallery) return;
+    // Listings run side by side; one begun before the listing shown may have seen an older folder.
+    if (listing < galleryShown_) return;
+    galleryShown_ = listing;
+    if (gallery_ == gallery) return;
     gallery_ = std::move(gallery);
     Q_EMIT changed(Part::gallery);
 }
@@ -224,34 +226,39 @@ QCoro::Task<> ScreenshotsScreenModel::runRefresh(QPointer<ScreenshotsScreenModel
     const double now = model.schedule().now();
     LumoStore* store = &model.store();
     runWords(self);
-    struct Rebuilt {
+    struct Listed {
         std::string folder;
         ScreenshotGallery gallery;
-        std::optional<ScreenshotFlow> flow;
-        std::optional<std::string> error;
     };
-    // The folder may have moved since the choices were read; the gallery follows what lies in it now.
+    // The folder may have moved since the choices were read; the gallery shows what lies in it now,
+    // without waiting for the workflow.
     const uint64_t listing = ++self->galleryRequest_;
-    Rebuilt rebuilt = co_await model.workers().runLong([store, &app, &locales, &devices, now] {
-        Rebuilt found;
+    Listed listed = co_await model.workers().run([store, &app, &devices] {
+        Listed found;
         found.folder = shotsFolderNow(
             *store, app.id, shotsSettingOrNone(*store, app.id, ScreenshotPlanner::stringCatalogKey));
         found.gallery = ScreenshotGallery::list(found.folder, devices);
-        try {
-            found.flow = ScreenshotFlow::load(app, *store, locales, devices, found.folder, {}, now);
-        } catch (const std::exception& failure) {
-            found.error = failure.what();
-        }
         return found;
     });
     if (!self || request != self->flowRequest_) co_return;
-    if (self->folder_ != rebuilt.folder) {
-        self->folder_ = std::move(rebuilt.folder);
+    if (self->folder_ != listed.folder) {
+        self->folder_ = listed.folder;
         Q_EMIT self->changed(Part::choices);
     }
-    self->putGallery(std::move(rebuilt.gallery), listing);
-    self->flow_ = std::move(rebuilt.flow);
-    self->flowError_ = std::move(rebuilt.error);
+    self->putGallery(std::move(listed.gallery), listing);
+    const std::string& folder = listed.folder;
+    std::optional<ScreenshotFlow> flow;
+    std::optional<std::string> error;
+    try {
+        flow = co_await model.workers().runLong([store, &app, &locales, &devices, &folder, now] {
+            return ScreenshotFlow::load(app, *store, locales, devices, folder, {}, now);
+        });
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    if (!self || request != self->flowRequest_) co_return;
+    self->flow_ = std::move(flow);
+    self->flowError_ = std::move(error);
     Q_EMIT self->changed(Part::flow);
 }
 

@@ -85,7 +85,7 @@ private:
     static QCoro::Task<> runApproval(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runOpenFolder(QPointer<ScreenshotsScreenModel> self);
     void noteModelField(int field);
-    // Keeps the newest listing asked for; emits a gallery change only when it differs.
+    // Keeps a listing unless a later-begun one is shown; emits a gallery change only when it differs.
     void putGallery(ScreenshotGallery gallery, uint64_t listing);
     // The folder check and workflow follow the number of listing languages and the chosen devices.
     std::string checkKey() const;
@@ -105,6 +105,7 @@ private:
     uint64_t checkRequest_ = 0;
     std::optional<ScreenshotGallery> gallery_;
     uint64_t galleryRequest_ = 0;
+    uint64_t galleryShown_ = 0; // the request whose listing is shown
     bool showCaptures_ = false;
     std::optional<std::string> galleryLocale_;
     std::optional<ScreenshotFlow> flow_;
