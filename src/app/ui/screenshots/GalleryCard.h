@@ -2,6 +2,9 @@
 
 #include "app/ui/components/Surfaces.h"
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QVBoxLayout;
 
@@ -30,6 +33,7 @@ private:
     SegmentedPicker* kind_;
     QComboBox* menu_;
     QWidget* pills_;
+    std::vector<std::string> pillLocales_; // the locales the pills stand for, in order
     QVBoxLayout* strips_;
 };
 
