@@ -402,6 +402,11 @@ public:
                      new ActionButton("Refresh", ActionButton::Style::bordered),
                      disabled(new ActionButton("Export", ActionButton::Style::bordered)),
                      new LinkButton("Show all 12"), new LinkButton("Reset")}));
+        section(column, "Buttons with a symbol, destructive",
+                row({withSymbol(new ActionButton("Copy", ActionButton::Style::bordered), "doc.on.doc"),
+                     withSymbol(new ActionButton("Copied", ActionButton::Style::bordered), "checkmark"),
+                     destructive(new ActionButton("Delete", ActionButton::Style::prominent)),
+                     destructive(new LinkButton("Reject draft"))}));
         auto* on = new Switch("Screenshots");
         on->setChecked(true);
         section(
@@ -467,6 +472,14 @@ public:
     }
 
 private:
+    static QWidget* withSymbol(ActionButton* button, const char* symbol) {
+        button->setSymbol(QString::fromUtf8(symbol));
+        return button;
+    }
+    static QWidget* destructive(ActionButton* button) {
+        button->setDestructive(true);
+        return button;
+    }
     static QWidget* disabled(QWidget* widget) {
         widget->setEnabled(false);
         return widget;
