@@ -5,6 +5,7 @@
 #include "ads/AppleAdsCredentials.h"
 #include "app/model/LanguagesTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
@@ -477,6 +478,7 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
 
     QWidget* openRow = rowOf("lap timer");
     ASSERT_NE(openRow, nullptr);
+    EXPECT_NE(qobject_cast<HoverHighlight*>(openRow), nullptr) << "an idea row lights up under the pointer";
     EXPECT_EQ(openRow->findChild<Pill*>(), nullptr);
     QToolButton* open = openRow->findChild<QToolButton*>();
     ASSERT_NE(open, nullptr);
