@@ -21,6 +21,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -376,6 +377,16 @@ TEST(StatTiles, HideZerosAndShowTheChange) {
     EXPECT_EQ(SplitBar::widths(1, 0, 99, 204), (std::vector<double>{3, 198}));
     EXPECT_EQ(SplitBar::widths(5, 0, 0, 100), (std::vector<double>{96}));
     EXPECT_TRUE(SplitBar::widths(0, 0, 0, 100).empty());
+}
+
+TEST(ThemedLabel, ALineLimitCapsTheHeightOnlyOfATextThatNeedsMore) {
+    ThemedLabel label(QString("Photo Editor & Collage Maker: Filters, Stickers and Frames"));
+    label.setLineLimit(2);
+    const int line = label.fontMetrics().lineSpacing();
+    EXPECT_EQ(label.heightForWidth(80), 2 * line);
+    EXPECT_EQ(label.heightForWidth(2000), line);
+    label.setText(QStringLiteral("Timer"));
+    EXPECT_EQ(label.heightForWidth(80), line);
 }
 
 TEST(Theme, TabularFiguresHaveOneWidth) {

@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -285,6 +286,10 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     settle(); // the history arrives from a worker
     EXPECT_EQ(detail->history().size(), 3u);
     EXPECT_TRUE(detail->spark().isVisibleTo(detail));
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    EXPECT_TRUE(
+        QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
+        << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
 
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
