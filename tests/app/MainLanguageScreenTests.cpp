@@ -170,6 +170,27 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     EXPECT_EQ(screen->rejectLink(), nullptr);
 }
 
+TEST_F(MainLanguageStep, WordPlanFollowsAChangedHomeCountryAndRejectLooksDestructive) {
+    TrackedApp app = addApp("a", "Alpha", {"de"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.subtitle = "Train your dog";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    auto* plan = screen->findChild<WordPlanBoard*>();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->country(), "de");
+    ASSERT_NE(screen->rejectLink(), nullptr);
+    EXPECT_TRUE(screen->rejectLink()->isDestructive());
+
+    app.countries = {"us", "de"}; // the main language's own country joins
+    server->saveApp(app);
+    model().reloadApps();
+    settle();
+    EXPECT_EQ(model().homeCountry(), "us");
+    EXPECT_EQ(plan->country(), "us") << "without reopening the step";
+}
+
 TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {
     TrackedApp app = addApp("a", "Alpha", {"us"});
     app.storeID = 42; // a live app, so its release has a review
