@@ -143,7 +143,10 @@ protected:
 
 private:
     void fitLines() {
-        const int lines = std::clamp(wrappedLines(), 1, maxLines_);
+        const int wrapped = wrappedLines();
+        // A scroll bar only once the text outgrows the box, or it would steal width from one line.
+        setVerticalScrollBarPolicy(wrapped > maxLines_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        const int lines = std::clamp(wrapped, 1, maxLines_);
         const int margins = static_cast<int>(2 * document()->documentMargin()) + 2 * frameWidth();
         const int height = lines * fontMetrics().lineSpacing() + margins;
         if (height != this->height()) setFixedHeight(height);
