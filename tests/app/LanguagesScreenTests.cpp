@@ -6,6 +6,7 @@
 #include "app/model/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
@@ -33,6 +34,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -425,6 +427,10 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     settle(); // the history arrives from a worker
     EXPECT_EQ(detail->history().size(), 3u);
     EXPECT_TRUE(detail->spark().isVisibleTo(detail));
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    EXPECT_TRUE(
+        QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
+        << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
 
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
@@ -618,6 +624,7 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
 
     QWidget* openRow = rowOf("lap timer");
     ASSERT_NE(openRow, nullptr);
+    EXPECT_NE(qobject_cast<HoverHighlight*>(openRow), nullptr) << "an idea row lights up under the pointer";
     EXPECT_EQ(openRow->findChild<Pill*>(), nullptr);
     QToolButton* open = openRow->findChild<QToolButton*>();
     ASSERT_NE(open, nullptr);
