@@ -11,9 +11,11 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SnapshotRequest.h"
 #include "app/ui/SnapshotStates.h"
+#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
+#include "base/AppFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -154,6 +156,9 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
     QApplication::setWindowIcon(lumo::ProgramIcon::icon());
     lumo::Appearance::shared().install();
+    // Galleries opened again after a restart show without decoding their images again.
+    const std::string thumbnails = lumo::AppFolders::caches() + "/Thumbnails";
+    lumo::ImageLoader::shared().setDiskCache(QString::fromStdString(thumbnails));
     const auto snapshot = lumo::SnapshotRequest::fromEnvironment([](const std::string& name) {
         const char* value = std::getenv(name.c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;
