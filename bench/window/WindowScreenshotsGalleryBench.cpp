@@ -126,21 +126,18 @@ struct HeavyGallery {
         return count;
     }
 
-    // Shows the language and waits until no thumbnail of it is still being read.
+    // Shows the language and waits until every thumbnail shown is read and painted: the loader has
+    // nothing on its way after a repaint that asked for what was missing.
     double show(const std::string& locale) {
         const GalleryClock::time_point start = GalleryClock::now();
         shots().screenModel().setGalleryLocale(locale);
-        // Done once no thumbnail was read for a while: the decodes run on the loader's workers.
-        int before = -1;
-        for (int quiet = 0; quiet < 5;) {
+        for (int idle = 0; idle < 2;) {
             shots().galleryCard().repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const int now = galleryDecodes.load();
-            quiet = now == before ? quiet + 1 : 0;
-            before = now;
-            QThread::msleep(20);
+            idle = lumo::ImageLoader::shared().idle() ? idle + 1 : 0;
+            QThread::msleep(1);
         }
-        return galleryMillisecondsSince(start) - 5 * 20; // less the quiet time that ends the wait
+        return galleryMillisecondsSince(start);
     }
 };
 

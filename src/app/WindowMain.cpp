@@ -89,7 +89,8 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
         timer, &QTimer::timeout, qApp,
         [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
             *elapsed += 100;
-            const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
+            const bool quiet = app.model().workers().inFlight() == 0 && lumo::ImageLoader::shared().idle() &&
+                               request.ready(app.model());
             *quietTicks = quiet ? *quietTicks + 1 : 0;
             if (*quietTicks < 5 && *elapsed < 20'000) return;
             // Settled: open the state, press the button, then bring the part up, letting each change

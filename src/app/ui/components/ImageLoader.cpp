@@ -123,6 +123,9 @@ void ImageLoader::load(const Request& request, QObject* context, std::function<v
     auto& waiting = pending_[cacheKey];
     if (done) waiting.push_back({context, std::move(done)});
     if (onItsWay) return; // one read serves every view that waits for it
+    // The newest request first: it is for what was painted last, what is in view now, while tiles
+    // scrolled past or a language left behind wait.
+    const int priority = static_cast<int>(++requests_ & 0x3fff'ffff);
     workers_.start([this, request, cacheKey, fetch = fetch_, watch = decodeWatch_, disk = disk_] {
         Loaded loaded = read(request, fetch, watch, disk);
         QMetaObject::invokeMethod(
@@ -131,7 +134,7 @@ void ImageLoader::load(const Request& request, QObject* context, std::function<v
                 finish(cacheKey, source, loaded, loaded.readable() || isLocal(source));
             },
             Qt::QueuedConnection);
-    });
+    }, priority);
 }
 
 ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch,

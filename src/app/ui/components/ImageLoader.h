@@ -60,6 +60,8 @@ public:
     void request(const Request& request);
     // The same, with `done` called on the GUI thread while `context` lives (at once when cached).
     void load(const Request& request, QObject* context, std::function<void(const Loaded&)> done);
+    // Whether no image is on its way.
+    bool idle() const { return pending_.empty(); }
     // Whether the loader would fetch this address at all.
     bool fetchable(const QString& url) const;
     // The download the loader makes unless a test replaces it: curl within the caps.
@@ -95,6 +97,7 @@ private:
     std::shared_ptr<ThumbnailDiskCache> disk_;
     QCache<QString, Loaded> cache_;
     std::map<QString, std::vector<Waiter>> pending_;
+    unsigned requests_ = 0;
     QThreadPool workers_;
 };
 

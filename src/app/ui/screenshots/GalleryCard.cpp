@@ -151,16 +151,27 @@ void GalleryCard::showLocales(const std::vector<std::string>& locales, const std
 }
 
 void GalleryCard::showStrips(bool captures, const std::string& locale) {
+    std::vector<ShownStrip> shown;
+    for (const ScreenshotDevice& device : screen_.brief().devices) {
+        const auto& images = screen_.gallery()->images(captures, locale, device.id);
+        if (!images.empty()) shown.push_back({device.id, images});
+    }
+    // A refresh that changes nothing here keeps the strips, their scroll positions and their tiles.
+    if (shown == shownStrips_) return;
+    shownStrips_ = shown;
     galleryClear(*strips_);
     QWidget* holder = strips_->parentWidget();
     for (const ScreenshotDevice& device : screen_.brief().devices) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);
         if (images.empty()) continue;
-        strips_->addWidget(new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
-                                           ColorToken::secondaryText, Theme::font(12, QFont::DemiBold),
-                                           holder));
+        auto* caption = new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
+                                        ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), holder);
+        // Only the strip below it is its own: the caption never takes the card's spare height.
+        caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        strips_->addWidget(caption);
         strips_->addWidget(galleryStrip(device, images, holder));
     }
+    strips_->addStretch(1);
 }
 
 } // namespace lumo
