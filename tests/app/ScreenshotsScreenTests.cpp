@@ -15,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListView>
+#include <QPointer>
 #include <QTest>
 #include <filesystem>
 
@@ -119,6 +121,12 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     EXPECT_TRUE(showsLabel(gallery, "Finished screenshots"));
     EXPECT_TRUE(
         showsLabel(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+
+    const auto strips = gallery.findChildren<QListView*>();
+    ASSERT_EQ(strips.size(), 1);
+    const QPointer<QListView> strip = strips.front();
+    gallery.refresh();
+    EXPECT_TRUE(strip) << "a refresh that changes no image keeps the strip, its scroll and its tiles";
 }
 
 } // namespace
