@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,7 +70,14 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFixedHeight(cell.height() + 6 * 2 + 14);
+    // Exactly the row's height, and the scroll bar's below it only while it shows: a view taller
+    // than its row centres the row, which parts the tiles from their caption.
+    const int row = cell.height() + 2 * view->spacing();
+    const int bar = view->horizontalScrollBar()->sizeHint().height();
+    view->setFixedHeight(row);
+    QObject::connect(
+        view->horizontalScrollBar(), &QScrollBar::rangeChanged, view,
+        [view, row, bar](int, int maximum) { view->setFixedHeight(row + (maximum > 0 ? bar : 0)); });
     // The card's surface shows through; a palette role, since a style sheet costs a polish per strip.
     view->viewport()->setAutoFillBackground(false);
     QPalette clear = view->palette();
