@@ -71,7 +71,7 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     // Exactly the row's height, and the scroll bar's below it only while it shows: a view taller
-    // than its row centres the row, which parts the tiles from their caption.
+    // than its row stretches the tiles' boxes, and the images drop away from their caption.
     const int row = cell.height() + 2 * view->spacing();
     const int bar = view->horizontalScrollBar()->sizeHint().height();
     view->setFixedHeight(row);
