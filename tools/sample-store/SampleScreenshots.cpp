@@ -13,7 +13,10 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace lumo::sample {
 
@@ -229,18 +232,35 @@ std::vector<SampleScreenshot> sampleScreenshots() {
 }
 
 void writeSampleScreenshots(const std::filesystem::path& folder) {
-    for (const SampleScreenshot& shot : sampleScreenshots()) {
-        const auto shape =
-            std::find_if(sampleDeviceShapes.begin(), sampleDeviceShapes.end(),
-                         [&](const SampleDeviceShape& one) { return one.width == shot.width; });
-        const std::filesystem::path file = folder / shot.file;
-        std::filesystem::create_directories(file.parent_path());
-        QImageWriter writer(QString::fromStdString(file.string()), "png");
-        writer.setQuality(80); // zlib level 1: flat colours shrink well anyway, and it is quick
-        if (!writer.write(sampleDraw(shot, *shape)))
-            throw std::runtime_error("couldn't write " + file.string() + ": " +
-                                     writer.errorString().toStdString());
-    }
+    const std::vector<SampleScreenshot> shots = sampleScreenshots();
+    // Drawing and compressing phone-sized images is the slow part of the store: a few threads share it.
+    std::atomic<std::size_t> next{0};
+    std::mutex failureLock;
+    std::string failure;
+    const auto work = [&] {
+        for (std::size_t at = next++; at < shots.size(); at = next++) {
+            const SampleScreenshot& shot = shots[at];
+            const auto shape =
+                std::find_if(sampleDeviceShapes.begin(), sampleDeviceShapes.end(),
+                             [&](const SampleDeviceShape& one) { return one.width == shot.width; });
+            const std::filesystem::path file = folder / shot.file;
+            std::error_code made;
+            std::filesystem::create_directories(file.parent_path(), made);
+            QImageWriter writer(QString::fromStdString(file.string()), "png");
+            writer.setQuality(80); // zlib level 1: flat colours shrink well anyway, and it is quick
+            if (made || !writer.write(sampleDraw(shot, *shape))) {
+                const std::lock_guard lock(failureLock);
+                failure = "couldn't write " + file.string() + ": " +
+                          (made ? made.message() : writer.errorString().toStdString());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u); count > 0; --count)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 } // namespace lumo::sample
