@@ -131,10 +131,13 @@ struct HeavyGallery {
     double show(const std::string& locale) {
         const GalleryClock::time_point start = GalleryClock::now();
         shots().screenModel().setGalleryLocale(locale);
+        lumo::ImageLoader& loader = lumo::ImageLoader::shared();
         for (int idle = 0; idle < 2;) {
-            shots().galleryCard().repaint();
+            // While images arrive the views repaint themselves, as in the window; once none is on its
+            // way, a repaint paints them and asks for any still missing.
+            if (loader.idle()) shots().galleryCard().repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            idle = lumo::ImageLoader::shared().idle() ? idle + 1 : 0;
+            idle = loader.idle() ? idle + 1 : 0;
             QThread::msleep(1);
         }
         return galleryMillisecondsSince(start);
