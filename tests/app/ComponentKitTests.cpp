@@ -21,6 +21,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -325,6 +326,25 @@ TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
     EXPECT_FALSE(row->isVisible()) << "with motion reduced it goes at once";
     LiveDot::setReduceMotion(false);
     Motion::setHeld(false);
+}
+
+TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
+    const QString words = QStringLiteral("Plan your day (planifier) · agenda · calendrier · rappels ").repeated(4);
+    ThemedLabel capped(words);
+    capped.setLineLimit(2);
+    ThemedLabel full(words);
+    full.setWordWrap(true);
+    ThemedLabel shortText(QStringLiteral("agenda"));
+    shortText.setLineLimit(2);
+    ThemedLabel shortFull(QStringLiteral("agenda"));
+    shortFull.setWordWrap(true);
+    const int line = QFontMetrics(capped.font()).lineSpacing();
+    for (int width : {120, 260}) {
+        EXPECT_GT(full.heightForWidth(width), 3 * line) << width;
+        EXPECT_LE(capped.heightForWidth(width), 2 * line + 2) << width;
+        EXPECT_GE(capped.heightForWidth(width), 2 * line) << width;
+        EXPECT_EQ(shortText.heightForWidth(width), shortFull.heightForWidth(width)) << width;
+    }
 }
 
 TEST(StatTiles, HideZerosAndShowTheChange) {

@@ -149,10 +149,21 @@ void GalleryCard::showLocales(const std::vector<std::string>& locales, const std
         }
     }
     auto& pills = *pills_->layout();
+    const bool sameLocales = control == ScreenshotGallery::LocaleControl::pills && locales == pillLocales_;
+    if (sameLocales) {
+        // The same pills: the choice moves from one to the other with the spring.
+        for (int index = 0; index < pills.count(); ++index)
+            if (auto* pill = qobject_cast<PresetPill*>(pills.itemAt(index)->widget()))
+                pill->setOn(pill->property("galleryLocale").toString().toStdString() == shown, true);
+        return;
+    }
     galleryClear(pills);
+    pillLocales_.clear();
     if (control != ScreenshotGallery::LocaleControl::pills) return;
+    pillLocales_ = locales;
     for (const std::string& locale : locales) {
         auto* pill = new PresetPill(galleryText(PlaceNames::languageName(locale)), locale == shown, pills_);
+        pill->setProperty("galleryLocale", galleryText(locale));
         connect(pill, &QAbstractButton::clicked, this, [this, locale] { screen_.setGalleryLocale(locale); });
         pills.addWidget(pill);
     }

@@ -39,6 +39,7 @@ private:
     SegmentedPicker* kind_;
     QComboBox* menu_;
     QWidget* pills_;
+    std::vector<std::string> pillLocales_; // the locales the pills stand for, in order
     QVBoxLayout* strips_;
     std::vector<ShownStrip> shownStrips_;
 };
