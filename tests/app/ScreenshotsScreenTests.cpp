@@ -17,6 +17,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 #include <filesystem>
@@ -166,6 +169,27 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     EXPECT_TRUE(showsLabel(gallery, "Finished screenshots"));
     EXPECT_TRUE(
         showsLabel(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+
+    const auto strips = gallery.findChildren<QListView*>();
+    ASSERT_EQ(strips.size(), 1);
+    const QPointer<QListView> strip = strips.front();
+    gallery.refresh();
+    EXPECT_TRUE(strip) << "a refresh that changes no image keeps the strip, its scroll and its tiles";
+
+    // The strip is as tall as its row (a taller one stretches the tiles' boxes and the images drop
+    // away from the caption); the scroll bar adds its height only while it shows, for more images
+    // than the card is wide.
+    const int row = strip->height();
+    for (int number = 3; number <= 20; ++number)
+        writePNGHeader((shots.path() / "en-US" / "iphone" / (std::to_string(number + 10) + ".png")).string(),
+                       1290, 2796);
+    screen->screenModel().reload();
+    settle();
+    const auto wider = gallery.findChildren<QListView*>();
+    ASSERT_EQ(wider.size(), 1);
+    ASSERT_EQ(wider.front()->model()->rowCount(), 20);
+    ASSERT_GT(wider.front()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(wider.front()->height(), row + wider.front()->horizontalScrollBar()->sizeHint().height());
 }
 
 TEST_F(ScreenshotsView, PickingAGalleryLanguageMovesTheChoiceAcrossTheSamePills) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/ScreenshotGallery.h"
 #include "app/ui/components/Surfaces.h"
 
 #include <string>
@@ -25,6 +26,11 @@ public:
     void refresh();
 
 private:
+    struct ShownStrip {
+        std::string device;
+        std::vector<ScreenshotGallery::Image> images;
+        bool operator==(const ShownStrip&) const = default;
+    };
     void showLocales(const std::vector<std::string>& locales, const std::string& shown);
     void showStrips(bool captures, const std::string& locale);
 
@@ -35,6 +41,7 @@ private:
     QWidget* pills_;
     std::vector<std::string> pillLocales_; // the locales the pills stand for, in order
     QVBoxLayout* strips_;
+    std::vector<ShownStrip> shownStrips_;
 };
 
 } // namespace lumo
