@@ -71,50 +71,53 @@ void BoardSummary::refresh(const TrackedApp& app) {
     order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
 
     // Only the part below the title is made again, once per model change. The rows past the first
-    // screenful and the advice under them are made on later turns, so a step switch paints first.
+    // screenful and the advice under them are made on later turns, shown together, so a step switch paints
+    // first.
     delete body_;
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
-    const auto makeRow = [this, body, scores = std::move(scores), previous = std::move(previous),
-                          order = order_](std::size_t index) {
+    const auto makeRow = [scores = std::move(scores), previous = std::move(previous),
+                          order = order_](std::size_t index, QWidget* holder) {
         const std::string& country = order[index];
         auto score = scores.find(country);
         auto then = previous.find(country);
-        body->addWidget(
+        holder->layout()->addWidget(
             summaryCountryRow(country, score == scores.end() ? std::nullopt : std::optional(score->second),
-                              then == previous.end() ? std::nullopt : std::optional(then->second), body_));
+                              then == previous.end() ? std::nullopt : std::optional(then->second), holder));
     };
     const std::size_t rowsNow = std::min(order_.size(), summaryRowsAtOnce);
     for (std::size_t index = 0; index < rowsNow; ++index)
-        makeRow(index);
-    const std::size_t rows = order_.size();
-    CardsInTurns::make(
-        *body_, rows + 1,
-        [this, makeRow, rows, app](std::size_t index) {
-            if (index < rows)
-                makeRow(index);
-            else
-                addNoteAndAdvice(app);
-        },
-        rowsNow);
+        makeRow(index, body_);
+    auto* rest = new QWidget(body_);
+    auto* restColumn = new QVBoxLayout(rest);
+    restColumn->setContentsMargins(0, 0, 0, 0);
+    restColumn->setSpacing(10);
+    body->addWidget(rest);
+    const std::size_t later = order_.size() - rowsNow;
+    CardsInTurns::make(*rest, later + 1, [this, makeRow, rowsNow, later, rest, app](std::size_t index) {
+        if (index < later)
+            makeRow(rowsNow + index, rest);
+        else
+            addNoteAndAdvice(app, rest);
+    });
     column_->addWidget(body_);
 }
 
-void BoardSummary::addNoteAndAdvice(const TrackedApp& app) {
-    auto* body = static_cast<QVBoxLayout*>(body_->layout());
-    body->addWidget(new ScoreBandLegend(body_));
+void BoardSummary::addNoteAndAdvice(const TrackedApp& app, QWidget* holder) {
+    auto* body = static_cast<QVBoxLayout*>(holder->layout());
+    body->addWidget(new ScoreBandLegend(holder));
     auto* note =
         new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!model_.previousScores().empty())),
-                        ColorToken::secondaryText, Theme::font(TextStyle::caption), body_);
+                        ColorToken::secondaryText, Theme::font(TextStyle::caption), holder);
     note->setWordWrap(true);
     body->addWidget(note);
     body->addSpacing(2);
-    body->addWidget(new Divider(Qt::Horizontal, body_));
+    body->addWidget(new Divider(Qt::Horizontal, holder));
     body->addSpacing(2);
     auto* advice = new AdviceList(model_, BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
-                                  summaryAdviceLimit, body_);
+                                  summaryAdviceLimit, holder);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
 }

@@ -26,7 +26,7 @@ Q_SIGNALS:
     void selected(lumo::KeywordStatus status);
 
 private:
-    void addNoteAndAdvice(const TrackedApp& app);
+    void addNoteAndAdvice(const TrackedApp& app, QWidget* holder);
 
     AppModel& model_;
     QVBoxLayout* column_;
