@@ -24,6 +24,7 @@
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 #include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/SummaryCountryRows.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppleAds.h"
 #include "fakes/TestKeys.h"
@@ -551,10 +552,10 @@ TEST_F(LanguagesStep, SummaryShowsEveryCountryOnceEvenWhenRefreshedWhileFillingI
     summary.refresh(app);
     settle();
 
-    const QList<CountryTag*> tags = summary.findChildren<CountryTag*>();
-    ASSERT_EQ(tags.size(), 30);
-    for (int i = 0; i < tags.size(); ++i)
-        EXPECT_EQ(tags[i]->text().toLower().toStdString(), summary.order()[static_cast<std::size_t>(i)]);
+    const auto& rows = summary.rows().rows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].code, summary.order()[i]);
     EXPECT_EQ(summary.findChildren<ScoreBandLegend*>().size(), 1);
 }
 // The ideas card against Apple Ads on a loopback server.
