@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QTest>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <sqlite3.h>
 
 namespace lumo::testing {
@@ -73,7 +73,12 @@ void ModelFixture::settle() {
     while (quiet < 3) {
         QCoreApplication::processEvents();
         quiet = model_ && model_->workers().inFlight() > 0 ? 0 : quiet + 1;
-        if (quiet == 0) QTest::qWait(1);
+        if (quiet == 0) {
+            // A worker answers within microseconds; a whole millisecond per wait made long advances
+            // of the clock, which wake the model's two-second watch thousands of times, crawl.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "The model's work did not settle.";
             return;

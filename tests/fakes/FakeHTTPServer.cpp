@@ -58,6 +58,9 @@ public:
         server_.set_tcp_nodelay(true);
         // Each kept-alive connection holds a worker; leave room for several clients' pools at once.
         server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        // One request per connection: a connection a process-wide client keeps open would otherwise
+        // hold the server's stop for the whole keep-alive wait (5 s a test).
+        server_.set_keep_alive_max_count(1);
 
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("The fake HTTP server could not bind a loopback port.");
