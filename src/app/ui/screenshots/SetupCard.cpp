@@ -10,10 +10,10 @@
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/screenshots/SetsGrid.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotTemplate.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -30,10 +30,8 @@ bool setupIsCore(const std::string& id) {
     return std::find(core.begin(), core.end(), id) != core.end();
 }
 
-// Deletes the widgets of nested layouts too: they belong to the grid's widget, not to the layout.
 void setupClear(QLayout& layout) {
     while (auto* item = layout.takeAt(0)) {
-        if (QLayout* inner = item->layout()) setupClear(*inner);
         delete item->widget();
         delete item;
     }
@@ -205,12 +203,8 @@ QWidget* SetupCard::setsCard(QWidget* parent) {
     connect(check_, &QPushButton::clicked, this, [this] { screen_.checkNow(); });
     header->addWidget(check_);
     card->content().addLayout(header);
-    auto* grid = new QWidget(card);
-    setsGrid_ = new QGridLayout(grid);
-    setsGrid_->setContentsMargins(0, 0, 0, 0);
-    setsGrid_->setHorizontalSpacing(14);
-    setsGrid_->setVerticalSpacing(8);
-    card->content().addWidget(grid);
+    setsGrid_ = new SetsGrid(card);
+    card->content().addWidget(setsGrid_);
     auto* problems = new QWidget(card);
     problems_ = new QVBoxLayout(problems);
     problems_->setContentsMargins(0, 0, 0, 0);
@@ -245,42 +239,7 @@ void SetupCard::refreshSets() {
     // A check of a large folder takes a moment on its worker; the button says so until it ends.
     check_->setEnabled(!screen_.checking());
     check_->setText(screen_.checking() ? tr("Checking…") : tr("Check now"));
-    // A grid of a few languages by a few devices, laid out anew when the check or the choices change.
-    setupClear(*setsGrid_);
-    QWidget* grid = setsGrid_->parentWidget();
-    int row = 0;
-    for (const ScreenshotBrief::Language& language : brief.languages) {
-        auto* names = new QVBoxLayout;
-        names->setSpacing(0);
-        names->addWidget(new ThemedLabel(setupText(language.language), ColorToken::text,
-                                         Theme::font(TextStyle::callout, QFont::DemiBold), grid));
-        names->addWidget(new ThemedLabel(setupText(language.locale), ColorToken::secondaryText,
-                                         Theme::font(TextStyle::caption), grid));
-        setsGrid_->addLayout(names, row, 0, Qt::AlignTop);
-        auto* words = new QVBoxLayout;
-        words->setSpacing(1);
-        auto* subtitle =
-            new ThemedLabel(language.subtitle ? setupText(*language.subtitle) : tr("No subtitle yet"),
-                            ColorToken::text, Theme::font(TextStyle::callout), grid);
-        subtitle->setWordWrap(true);
-        words->addWidget(subtitle);
-        if (!language.searchWords.empty()) {
-            auto* line = new ThemedLabel(setupText(ScreenshotSetTexts::searchWordsLine(language.searchWords)),
-                                         ColorToken::secondaryText, Theme::font(TextStyle::caption), grid);
-            line->setWordWrap(true);
-            words->addWidget(line);
-        }
-        setsGrid_->addLayout(words, row, 1, Qt::AlignTop);
-        int column = 2;
-        for (const ScreenshotDevice& device : brief.devices) {
-            const PillText cell =
-                ScreenshotSetTexts::setCell(report ? &*report : nullptr, language.locale, device.id);
-            setsGrid_->addWidget(new Pill(setupText(cell.text), cell.tone, grid), row, column++,
-                                 Qt::AlignTop);
-        }
-        ++row;
-    }
-    setsGrid_->setColumnStretch(1, 1);
+    setsGrid_->showSets(brief, report ? &*report : nullptr);
     setupClear(*problems_);
     if (report)
         for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {

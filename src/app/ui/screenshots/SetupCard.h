@@ -4,7 +4,6 @@
 
 #include <vector>
 
-class QGridLayout;
 class QVBoxLayout;
 
 namespace lumo {
@@ -14,6 +13,7 @@ class Disclosure;
 class Pill;
 class PresetPill;
 class ScreenshotsScreenModel;
+class SetsGrid;
 class ThemedLabel;
 
 // The screenshot set-up: the devices and the style the renderer draws, summed up with the folder
@@ -43,7 +43,7 @@ private:
     std::vector<QWidget*> templateButtons_;
     ThemedLabel* setsHeader_;
     ActionButton* check_;
-    QGridLayout* setsGrid_;
+    SetsGrid* setsGrid_;
     QVBoxLayout* problems_;
     QVBoxLayout* sizes_;
 };
