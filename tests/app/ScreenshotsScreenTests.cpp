@@ -3,8 +3,8 @@
 #include "ModelFixture.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
-#include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
@@ -69,8 +69,15 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     EXPECT_TRUE(pill->isVisibleTo(screen.get()));
     EXPECT_EQ(pill->text(), "Not made yet");
 
+    // The open part is made as the card first opens, showing the choices and the check as they are.
+    EXPECT_FALSE(screen->setupCard().checkButton());
+    screen->setupCard().disclosure().setExpanded(true, false);
+    settle();
+    ASSERT_TRUE(screen->setupCard().checkButton());
+    EXPECT_TRUE(showsLabel(screen->setupCard(), "Sizes"));
+
     // "Check now" says it is checking until the worker's check ends.
-    ActionButton& check = screen->setupCard().checkButton();
+    ActionButton& check = *screen->setupCard().checkButton();
     QTest::mouseClick(&check, Qt::LeftButton);
     EXPECT_FALSE(check.isEnabled());
     EXPECT_EQ(check.text(), "Checking…");

@@ -119,7 +119,8 @@ void SetsGrid::layOut(const Shape& shape) {
 int SetsGrid::heightForWidth(int width) const {
     const int needed = cells_->minimumSizeHint().width();
     const int inner = std::max(width, needed);
-    const int height = cells_->hasHeightForWidth() ? cells_->heightForWidth(inner) : cells_->sizeHint().height();
+    const int height =
+        cells_->hasHeightForWidth() ? cells_->heightForWidth(inner) : cells_->sizeHint().height();
     return height + (needed > width ? horizontalScrollBar()->sizeHint().height() : 0);
 }
 

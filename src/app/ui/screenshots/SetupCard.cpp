@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace lumo {
 
@@ -82,31 +83,35 @@ private:
     bool chosen_ = false;
 };
 
+// The open part, made when it first shows: closed, as it starts, it costs the step nothing.
+class SetupBody : public QWidget {
+public:
+    SetupBody(std::function<void(QWidget&)> make, QWidget* parent) : QWidget(parent), make_(std::move(make)) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 10, 0, 0);
+        column->setSpacing(14);
+    }
+
+protected:
+    // Sent as the disclosure opens, before it measures the height to open to.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (!make_) return;
+        const auto make = std::move(make_);
+        make_ = nullptr;
+        make(*this);
+        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            part->show(); // made while showing: not shown with their parent
+    }
+
+private:
+    std::function<void(QWidget&)> make_;
+};
+
 } // namespace
 
 SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 10, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(deviceRow(body));
-    column->addWidget(styleCard(body));
-    column->addWidget(setsCard(body));
-    auto* sizes = new Card(body);
-    sizes->content().setSpacing(6);
-    sizes->content().addWidget(
-        new ThemedLabel(tr("Sizes"), ColorToken::text, Theme::font(TextStyle::headline), sizes));
-    auto* sizeLines = new QWidget(sizes);
-    sizes_ = new QVBoxLayout(sizeLines);
-    sizes_->setContentsMargins(0, 0, 0, 0);
-    sizes_->setSpacing(6);
-    sizes->content().addWidget(sizeLines);
-    sizes->content().addWidget(new ThemedLabel(tr("1–10 images per display (portrait and landscape iPad "
-                                                  "share one set) · PNG or JPEG · no transparency"),
-                                               ColorToken::secondaryText, Theme::font(TextStyle::caption),
-                                               sizes));
-    column->addWidget(sizes);
-
+    auto* body = new SetupBody([this](QWidget& body) { makeBody(body); }, this);
     disclosure_ = new Disclosure(tr("Set-up"), body, this);
     disclosure_->header().setObjectName(QStringLiteral("screenshotsSetupHeader"));
     disclosure_->label().setFont(Theme::font(TextStyle::headline));
@@ -121,6 +126,28 @@ SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     header->addWidget(pill_);
     content().addWidget(disclosure_);
     refresh();
+}
+
+void SetupCard::makeBody(QWidget& body) {
+    auto* column = static_cast<QVBoxLayout*>(body.layout());
+    column->addWidget(deviceRow(&body));
+    column->addWidget(styleCard(&body));
+    column->addWidget(setsCard(&body));
+    auto* sizes = new Card(&body);
+    sizes->content().setSpacing(6);
+    sizes->content().addWidget(
+        new ThemedLabel(tr("Sizes"), ColorToken::text, Theme::font(TextStyle::headline), sizes));
+    auto* sizeLines = new QWidget(sizes);
+    sizes_ = new QVBoxLayout(sizeLines);
+    sizes_->setContentsMargins(0, 0, 0, 0);
+    sizes_->setSpacing(6);
+    sizes->content().addWidget(sizeLines);
+    sizes->content().addWidget(new ThemedLabel(tr("1–10 images per display (portrait and landscape iPad "
+                                                  "share one set) · PNG or JPEG · no transparency"),
+                                               ColorToken::secondaryText, Theme::font(TextStyle::caption),
+                                               sizes));
+    column->addWidget(sizes);
+    refreshBody();
 }
 
 QWidget* SetupCard::deviceRow(QWidget* parent) {
@@ -222,6 +249,11 @@ void SetupCard::refresh() {
         const PillText pill = ScreenshotSetTexts::setupPill(*report);
         pill_->set(setupText(pill.text), pill.tone);
     }
+    refreshBody();
+}
+
+void SetupCard::refreshBody() {
+    if (!sizes_) return; // not opened yet
     for (PresetPill* pill : devicePills_)
         pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()));
     styleDescription_->setText(setupText(ScreenshotSetTexts::templateDescription(screen_.templateID())));
@@ -229,10 +261,6 @@ void SetupCard::refresh() {
         auto* choice = static_cast<TemplateChoice*>(button);
         choice->setChosen(choice->id() == screen_.templateID());
     }
-    refreshSets();
-}
-
-void SetupCard::refreshSets() {
     const ScreenshotBrief brief = screen_.brief();
     const auto& report = screen_.report();
     setsHeader_->setText(setupText(ScreenshotSetTexts::header(brief.languages.size(), brief.devices.size())));
