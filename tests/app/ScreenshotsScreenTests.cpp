@@ -72,6 +72,7 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     // The open part is made as the card first opens, showing the choices and the check as they are.
     EXPECT_FALSE(screen->setupCard().checkButton());
     screen->setupCard().disclosure().setExpanded(true, false);
+    screen->resize(1100, 2000); // room for it all, as the step's scrolling page gives
     settle();
     ASSERT_TRUE(screen->setupCard().checkButton());
     EXPECT_TRUE(showsLabel(screen->setupCard(), "Sizes"));

@@ -42,6 +42,21 @@ QSize ThemedLabel::minimumSizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, QLabel::minimumSizeHint().height()};
 }
 
+int ThemedLabel::heightForWidth(int width) const {
+    if (width <= 0) return QLabel::heightForWidth(width);
+    Measured now{text(), font(), contentsMargins(), margin(), indent(), wordWrap()};
+    if (!(now == measured_)) {
+        measured_ = std::move(now);
+        heights_.fill({0, 0});
+    }
+    for (const auto& [known, height] : heights_)
+        if (known == width) return height;
+    const int height = QLabel::heightForWidth(width);
+    heights_[nextHeight_] = {width, height};
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+    return height;
+}
+
 void ThemedLabel::paintEvent(QPaintEvent* event) {
     if (!elided_ || fontMetrics().horizontalAdvance(text()) <= contentsRect().width()) {
         QLabel::paintEvent(event);
