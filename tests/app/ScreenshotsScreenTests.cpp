@@ -72,14 +72,13 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     // The open part is made as the card first opens, showing the choices and the check as they are.
     EXPECT_FALSE(screen->setupCard().checkButton());
     screen->setupCard().disclosure().setExpanded(true, false);
-    screen->resize(1100, 2000); // room for it all, as the step's scrolling page gives
     settle();
     ASSERT_TRUE(screen->setupCard().checkButton());
     EXPECT_TRUE(showsLabel(screen->setupCard(), "Sizes"));
 
     // "Check now" says it is checking until the worker's check ends.
     ActionButton& check = *screen->setupCard().checkButton();
-    QTest::mouseClick(&check, Qt::LeftButton);
+    check.click(); // open, the card is taller than this screen: the button may lie below its edge
     EXPECT_FALSE(check.isEnabled());
     EXPECT_EQ(check.text(), "Checking…");
     settle();

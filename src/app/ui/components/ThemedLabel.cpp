@@ -44,7 +44,8 @@ QSize ThemedLabel::minimumSizeHint() const {
 
 int ThemedLabel::heightForWidth(int width) const {
     if (width <= 0) return QLabel::heightForWidth(width);
-    Measured now{text(), font(), contentsMargins(), margin(), indent(), wordWrap()};
+    Measured now{text(),   font(),       contentsMargins(), margin(),
+                 indent(), frameWidth(), minimumWidth(),    wordWrap()};
     if (!(now == measured_)) {
         measured_ = std::move(now);
         heights_.fill({0, 0});

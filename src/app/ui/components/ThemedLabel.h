@@ -41,6 +41,8 @@ private:
         QMargins margins;
         int margin = 0;
         int indent = 0;
+        int frame = 0;
+        int minimumWidth = 0;
         bool wrapped = false;
         bool operator==(const Measured&) const = default;
     };
