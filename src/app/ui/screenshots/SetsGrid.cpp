@@ -48,9 +48,7 @@ QWidget* setsGridWords(const ScreenshotBrief::Language& language, QWidget* paren
     if (!language.searchWords.empty()) {
         auto* line = new ThemedLabel(setsGridText(ScreenshotSetTexts::searchWordsLine(language.searchWords)),
                                      ColorToken::secondaryText, Theme::font(TextStyle::caption), cell);
-        line->setWordWrap(true);
-        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        line->setMaximumHeight(2 * line->fontMetrics().lineSpacing()); // two lines at most
+        line->setLineLimit(2);
         cell->layout()->addWidget(line);
     }
     return cell;
