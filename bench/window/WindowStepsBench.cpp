@@ -244,9 +244,9 @@ void ScrollTheOverview(benchmark::State& state) {
 }
 BENCHMARK(ScrollTheOverview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Into the languages step from a light one (pricing), again and again: the median and the longest
-// stall of the switch, steadier than the one pass of each step above on a busy machine.
-void SwitchIntoTheLanguagesStep(benchmark::State& state) {
+// Into a step from a light one (pricing), again and again: the median and the longest stall of the
+// switch, steadier than the one pass of each step above on a busy machine.
+void switchIntoStep(benchmark::State& state, lumo::Step step) {
     StepsWindow& window = stepsWindow();
     double stall = 0;
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
@@ -255,14 +255,22 @@ void SwitchIntoTheLanguagesStep(benchmark::State& state) {
         double away = 0;
         window.timed([&] { window.model->setStep(lumo::Step::pricing); }, away);
         double into = 0;
-        state.SetIterationTime(window.timed([&] { window.model->setStep(lumo::Step::languages); }, into) /
-                               1000);
+        state.SetIterationTime(window.timed([&] { window.model->setStep(step); }, into) / 1000);
         stalls.push_back(into);
     }
     std::sort(stalls.begin(), stalls.end());
     state.counters["median_stall_ms"] = stalls[stalls.size() / 2];
     state.counters["longest_stall_ms"] = stalls.back();
 }
+
+void SwitchIntoTheLanguagesStep(benchmark::State& state) {
+    switchIntoStep(state, lumo::Step::languages);
+}
 BENCHMARK(SwitchIntoTheLanguagesStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
+
+void SwitchIntoTheScreenshotsStep(benchmark::State& state) {
+    switchIntoStep(state, lumo::Step::screenshots);
+}
+BENCHMARK(SwitchIntoTheScreenshotsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace

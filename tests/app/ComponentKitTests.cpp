@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -51,6 +52,30 @@ Stat statOf(std::string value, std::string label, Tone tone = Tone::none,
     stat.spark = std::move(spark);
     stat.info = std::move(info);
     return stat;
+}
+
+// A wrapped label keeps its measured heights; each one follows a change of its text, font or margins.
+TEST(ThemedLabel, AWrappedLabelsHeightFollowsWhatItShows) {
+    ThemedLabel label(QStringLiteral("Plan your week"));
+    label.setWordWrap(true);
+    QLabel plain;
+    plain.setWordWrap(true);
+    plain.setTextFormat(Qt::PlainText);
+    const auto measuresLikeAPlainLabel = [&](const char* after) {
+        plain.setText(label.text());
+        plain.setFont(label.font());
+        plain.setContentsMargins(label.contentsMargins());
+        for (int width : {60, 240, 60})
+            EXPECT_EQ(label.heightForWidth(width), plain.heightForWidth(width)) << after << " at " << width;
+    };
+    measuresLikeAPlainLabel("made");
+    label.setText(
+        QStringLiteral("Plan your week, your month and your year, with every deadline in one place"));
+    measuresLikeAPlainLabel("a longer text");
+    label.setFont(Theme::font(TextStyle::headline));
+    measuresLikeAPlainLabel("a larger font");
+    label.setContentsMargins(0, 12, 0, 12);
+    measuresLikeAPlainLabel("margins");
 }
 
 TEST(FlowLayout, BreaksLinesOnlyWhenTheNextItemWouldPassTheEnd) {

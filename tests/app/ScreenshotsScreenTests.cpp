@@ -4,14 +4,17 @@
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
+#include "app/ui/screenshots/SetsGrid.h"
 #include "app/ui/screenshots/SetupCard.h"
 #include "app/ui/screenshots/WordsCard.h"
+#include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
 #include "screenshots/ScreenshotCopy.h"
 
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
@@ -71,9 +75,16 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     EXPECT_TRUE(pill->isVisibleTo(screen.get()));
     EXPECT_EQ(pill->text(), "Not made yet");
 
+    // The open part is made as the card first opens, showing the choices and the check as they are.
+    EXPECT_FALSE(screen->setupCard().checkButton());
+    screen->setupCard().disclosure().setExpanded(true, false);
+    settle();
+    ASSERT_TRUE(screen->setupCard().checkButton());
+    EXPECT_TRUE(showsLabel(screen->setupCard(), "Sizes"));
+
     // "Check now" says it is checking until the worker's check ends.
-    ActionButton& check = screen->setupCard().checkButton();
-    QTest::mouseClick(&check, Qt::LeftButton);
+    ActionButton& check = *screen->setupCard().checkButton();
+    check.click(); // open, the card is taller than this screen: the button may lie below its edge
     EXPECT_FALSE(check.isEnabled());
     EXPECT_EQ(check.text(), "Checking…");
     settle();
@@ -210,6 +221,58 @@ TEST_F(ScreenshotsView, PickingAGalleryLanguageMovesTheChoiceAcrossTheSamePills)
     EXPECT_TRUE(pills[1]->isOn());
     EXPECT_LT(pills[1]->shade(), 1.0) << "on its way with the spring";
     Motion::setHeld(false);
+}
+
+// The busiest set-up (eight languages by every device) in the narrowest workspace there is: a window
+// at its minimum width with the sidebar at its widest.
+TEST_F(ScreenshotsView, FitsTheNarrowestWorkspaceWithTheSetUpClosedOrOpen) {
+    ASCListing listing;
+    for (const char* locale : {"en-US", "de-DE", "fr-FR", "ko", "nl-NL", "no", "zh-Hans", "zh-Hant"}) {
+        ListingText language;
+        language.locale = locale;
+        language.subtitle = "Blitz and tournament timer for clubs, coaches and classrooms";
+        language.keywords = "chess clock,blitz timer,tournament clock,fischer increment,bronstein delay";
+        listing.languages.push_back(language);
+    }
+    std::string everyDevice;
+    for (const ScreenshotDevice& device : ScreenshotDevice::all())
+        everyDevice += (everyDevice.empty() ? "" : ",") + device.id;
+    server->setAppSetting("a", "screenshotDevices", everyDevice, schedule.now());
+    saveWords();
+    model().setSelectedAppID("a");
+    settle();
+    model().setListing(listing);
+    settle();
+    QScrollArea page; // as the workspace shows a step
+    page.setWidgetResizable(true);
+    page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* screen = static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app));
+    page.setWidget(screen);
+    page.resize(1100 - 340 - 1, 700);
+    page.show();
+    settle();
+    EXPECT_LE(screen->width(), page.viewport()->width()) << "closed";
+
+    screen->setupCard().disclosure().setExpanded(true, false);
+    settle();
+    EXPECT_LE(screen->width(), page.viewport()->width()) << "open";
+    auto* grid = screen->setupCard().findChild<SetsGrid*>();
+    ASSERT_TRUE(grid);
+    QWidget* cells = grid->widget();
+    std::vector<QRect> shown;
+    for (QWidget* part : cells->findChildren<QWidget*>()) {
+        if (!part->isVisibleTo(cells) || qobject_cast<Pill*>(part->parentWidget())) continue;
+        if (auto* pill = qobject_cast<Pill*>(part))
+            EXPECT_GE(pill->width(), pill->sizeHint().width()) << pill->text().toStdString() << " is cut";
+        else if (!qobject_cast<QLabel*>(part))
+            continue;
+        shown.push_back(QRect(part->mapTo(cells, QPoint(0, 0)), part->size()));
+    }
+    ASSERT_EQ(shown.size(), 8u * (2 + 2 + ScreenshotDevice::all().size()));
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].intersects(shown[j])) << "cells " << i << " and " << j << " overlap";
+    EXPECT_GT(cells->width(), grid->viewport()->width()) << "the grid scrolls inside its card";
 }
 
 } // namespace

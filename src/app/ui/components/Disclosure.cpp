@@ -57,6 +57,9 @@ public:
     Header(Disclosure& owner, const QString& text) : QAbstractButton(&owner), owner_(owner) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // A button's width never goes under its size hint; a row with a long elided summary in it
+        // would keep the whole page that wide.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setText(text);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 2, 0, 2);

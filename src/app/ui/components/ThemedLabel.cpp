@@ -55,7 +55,7 @@ int ThemedLabel::limitedHeight() const {
 }
 
 int ThemedLabel::heightForWidth(int width) const {
-    const int height = QLabel::heightForWidth(width);
+    const int height = wrappedHeight(width);
     return lineLimit_ > 0 ? std::min(height, limitedHeight()) : height;
 }
 
@@ -73,6 +73,22 @@ QSize ThemedLabel::minimumSizeHint() const {
     }
     if (!elided_) return QLabel::minimumSizeHint();
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, QLabel::minimumSizeHint().height()};
+}
+
+int ThemedLabel::wrappedHeight(int width) const {
+    if (width <= 0) return QLabel::heightForWidth(width);
+    Measured now{text(),   font(),       contentsMargins(), margin(),
+                 indent(), frameWidth(), minimumWidth(),    wordWrap()};
+    if (!(now == measured_)) {
+        measured_ = std::move(now);
+        heights_.fill({0, 0});
+    }
+    for (const auto& [known, height] : heights_)
+        if (known == width) return height;
+    const int height = QLabel::heightForWidth(width);
+    heights_[nextHeight_] = {width, height};
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+    return height;
 }
 
 bool ThemedLabel::paintLimitedLines() {

@@ -4,6 +4,8 @@
 #include "app/ui/components/Theme.h"
 
 #include <QLabel>
+#include <array>
+#include <utility>
 
 namespace lumo {
 
@@ -12,7 +14,8 @@ namespace lumo {
 class ThemedLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit ThemedLabel(const QString& text = {}, ColorToken color = ColorToken::text, QWidget* parent = nullptr);
+    explicit ThemedLabel(const QString& text = {}, ColorToken color = ColorToken::text,
+                         QWidget* parent = nullptr);
     ThemedLabel(const QString& text, ColorToken color, const QFont& font, QWidget* parent = nullptr);
 
     ColorToken colorToken() const { return color_; }
@@ -31,6 +34,8 @@ protected:
 private:
     void applyColor();
     int limitedHeight() const;
+    // QLabel's height for the width, kept while what it measured stays the same.
+    int wrappedHeight(int width) const;
     // Paints the first lines and the cut last one; false when the text fits the limit.
     bool paintLimitedLines();
 
@@ -38,6 +43,22 @@ private:
     bool elided_ = false;
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
     int lineLimit_ = 0; // none
+    // A wrapped label's heights by width, for what they were measured with: every layout pass asks
+    // again, and the text layout behind each answer is the costliest part of laying out a screen.
+    struct Measured {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int frame = 0;
+        int minimumWidth = 0;
+        bool wrapped = false;
+        bool operator==(const Measured&) const = default;
+    };
+    mutable Measured measured_;
+    mutable std::array<std::pair<int, int>, 4> heights_{}; // width, height; width 0 is unused
+    mutable size_t nextHeight_ = 0;
 };
 
 } // namespace lumo

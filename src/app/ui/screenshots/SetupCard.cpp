@@ -10,16 +10,17 @@
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/screenshots/SetsGrid.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotTemplate.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace lumo {
 
@@ -30,10 +31,8 @@ bool setupIsCore(const std::string& id) {
     return std::find(core.begin(), core.end(), id) != core.end();
 }
 
-// Deletes the widgets of nested layouts too: they belong to the grid's widget, not to the layout.
 void setupClear(QLayout& layout) {
     while (auto* item = layout.takeAt(0)) {
-        if (QLayout* inner = item->layout()) setupClear(*inner);
         delete item->widget();
         delete item;
     }
@@ -84,31 +83,35 @@ private:
     bool chosen_ = false;
 };
 
+// The open part, made when it first shows: closed, as it starts, it costs the step nothing.
+class SetupBody : public QWidget {
+public:
+    SetupBody(std::function<void(QWidget&)> make, QWidget* parent) : QWidget(parent), make_(std::move(make)) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 10, 0, 0);
+        column->setSpacing(14);
+    }
+
+protected:
+    // Sent as the disclosure opens, before it measures the height to open to.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (!make_) return;
+        const auto make = std::move(make_);
+        make_ = nullptr;
+        make(*this);
+        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            part->show(); // made while showing: not shown with their parent
+    }
+
+private:
+    std::function<void(QWidget&)> make_;
+};
+
 } // namespace
 
 SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 10, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(deviceRow(body));
-    column->addWidget(styleCard(body));
-    column->addWidget(setsCard(body));
-    auto* sizes = new Card(body);
-    sizes->content().setSpacing(6);
-    sizes->content().addWidget(
-        new ThemedLabel(tr("Sizes"), ColorToken::text, Theme::font(TextStyle::headline), sizes));
-    auto* sizeLines = new QWidget(sizes);
-    sizes_ = new QVBoxLayout(sizeLines);
-    sizes_->setContentsMargins(0, 0, 0, 0);
-    sizes_->setSpacing(6);
-    sizes->content().addWidget(sizeLines);
-    sizes->content().addWidget(new ThemedLabel(tr("1–10 images per display (portrait and landscape iPad "
-                                                  "share one set) · PNG or JPEG · no transparency"),
-                                               ColorToken::secondaryText, Theme::font(TextStyle::caption),
-                                               sizes));
-    column->addWidget(sizes);
-
+    auto* body = new SetupBody([this](QWidget& body) { makeBody(body); }, this);
     disclosure_ = new Disclosure(tr("Set-up"), body, this);
     disclosure_->header().setObjectName(QStringLiteral("screenshotsSetupHeader"));
     disclosure_->label().setFont(Theme::font(TextStyle::headline));
@@ -123,6 +126,28 @@ SetupCard::SetupCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     header->addWidget(pill_);
     content().addWidget(disclosure_);
     refresh();
+}
+
+void SetupCard::makeBody(QWidget& body) {
+    auto* column = static_cast<QVBoxLayout*>(body.layout());
+    column->addWidget(deviceRow(&body));
+    column->addWidget(styleCard(&body));
+    column->addWidget(setsCard(&body));
+    auto* sizes = new Card(&body);
+    sizes->content().setSpacing(6);
+    sizes->content().addWidget(
+        new ThemedLabel(tr("Sizes"), ColorToken::text, Theme::font(TextStyle::headline), sizes));
+    auto* sizeLines = new QWidget(sizes);
+    sizes_ = new QVBoxLayout(sizeLines);
+    sizes_->setContentsMargins(0, 0, 0, 0);
+    sizes_->setSpacing(6);
+    sizes->content().addWidget(sizeLines);
+    sizes->content().addWidget(new ThemedLabel(tr("1–10 images per display (portrait and landscape iPad "
+                                                  "share one set) · PNG or JPEG · no transparency"),
+                                               ColorToken::secondaryText, Theme::font(TextStyle::caption),
+                                               sizes));
+    column->addWidget(sizes);
+    refreshBody();
 }
 
 QWidget* SetupCard::deviceRow(QWidget* parent) {
@@ -205,12 +230,8 @@ QWidget* SetupCard::setsCard(QWidget* parent) {
     connect(check_, &QPushButton::clicked, this, [this] { screen_.checkNow(); });
     header->addWidget(check_);
     card->content().addLayout(header);
-    auto* grid = new QWidget(card);
-    setsGrid_ = new QGridLayout(grid);
-    setsGrid_->setContentsMargins(0, 0, 0, 0);
-    setsGrid_->setHorizontalSpacing(14);
-    setsGrid_->setVerticalSpacing(8);
-    card->content().addWidget(grid);
+    setsGrid_ = new SetsGrid(card);
+    card->content().addWidget(setsGrid_);
     auto* problems = new QWidget(card);
     problems_ = new QVBoxLayout(problems);
     problems_->setContentsMargins(0, 0, 0, 0);
@@ -228,6 +249,11 @@ void SetupCard::refresh() {
         const PillText pill = ScreenshotSetTexts::setupPill(*report);
         pill_->set(setupText(pill.text), pill.tone);
     }
+    refreshBody();
+}
+
+void SetupCard::refreshBody() {
+    if (!sizes_) return; // not opened yet
     for (PresetPill* pill : devicePills_)
         pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()));
     styleDescription_->setText(setupText(ScreenshotSetTexts::templateDescription(screen_.templateID())));
@@ -235,52 +261,13 @@ void SetupCard::refresh() {
         auto* choice = static_cast<TemplateChoice*>(button);
         choice->setChosen(choice->id() == screen_.templateID());
     }
-    refreshSets();
-}
-
-void SetupCard::refreshSets() {
     const ScreenshotBrief brief = screen_.brief();
     const auto& report = screen_.report();
     setsHeader_->setText(setupText(ScreenshotSetTexts::header(brief.languages.size(), brief.devices.size())));
     // A check of a large folder takes a moment on its worker; the button says so until it ends.
     check_->setEnabled(!screen_.checking());
     check_->setText(screen_.checking() ? tr("Checking…") : tr("Check now"));
-    // A grid of a few languages by a few devices, laid out anew when the check or the choices change.
-    setupClear(*setsGrid_);
-    QWidget* grid = setsGrid_->parentWidget();
-    int row = 0;
-    for (const ScreenshotBrief::Language& language : brief.languages) {
-        auto* names = new QVBoxLayout;
-        names->setSpacing(0);
-        names->addWidget(new ThemedLabel(setupText(language.language), ColorToken::text,
-                                         Theme::font(TextStyle::callout, QFont::DemiBold), grid));
-        names->addWidget(new ThemedLabel(setupText(language.locale), ColorToken::secondaryText,
-                                         Theme::font(TextStyle::caption), grid));
-        setsGrid_->addLayout(names, row, 0, Qt::AlignTop);
-        auto* words = new QVBoxLayout;
-        words->setSpacing(1);
-        auto* subtitle =
-            new ThemedLabel(language.subtitle ? setupText(*language.subtitle) : tr("No subtitle yet"),
-                            ColorToken::text, Theme::font(TextStyle::callout), grid);
-        subtitle->setWordWrap(true);
-        words->addWidget(subtitle);
-        if (!language.searchWords.empty()) {
-            auto* line = new ThemedLabel(setupText(ScreenshotSetTexts::searchWordsLine(language.searchWords)),
-                                         ColorToken::secondaryText, Theme::font(TextStyle::caption), grid);
-            line->setLineLimit(2);
-            words->addWidget(line);
-        }
-        setsGrid_->addLayout(words, row, 1, Qt::AlignTop);
-        int column = 2;
-        for (const ScreenshotDevice& device : brief.devices) {
-            const PillText cell =
-                ScreenshotSetTexts::setCell(report ? &*report : nullptr, language.locale, device.id);
-            setsGrid_->addWidget(new Pill(setupText(cell.text), cell.tone, grid), row, column++,
-                                 Qt::AlignTop);
-        }
-        ++row;
-    }
-    setsGrid_->setColumnStretch(1, 1);
+    setsGrid_->showSets(brief, report ? &*report : nullptr);
     setupClear(*problems_);
     if (report)
         for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {

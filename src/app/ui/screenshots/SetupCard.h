@@ -4,7 +4,6 @@
 
 #include <vector>
 
-class QGridLayout;
 class QVBoxLayout;
 
 namespace lumo {
@@ -14,6 +13,7 @@ class Disclosure;
 class Pill;
 class PresetPill;
 class ScreenshotsScreenModel;
+class SetsGrid;
 class ThemedLabel;
 
 // The screenshot set-up: the devices and the style the renderer draws, summed up with the folder
@@ -24,28 +24,31 @@ public:
     explicit SetupCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
 
     Disclosure& disclosure() { return *disclosure_; }
-    ActionButton& checkButton() { return *check_; }
+    // Made when the card first opens.
+    ActionButton* checkButton() { return check_; }
     // Follows a change of the choices, the listing or the folder check.
     void refresh();
 
 private:
+    void makeBody(QWidget& body);
     QWidget* deviceRow(QWidget* parent);
     QWidget* styleCard(QWidget* parent);
     QWidget* setsCard(QWidget* parent);
-    void refreshSets();
+    void refreshBody();
 
     ScreenshotsScreenModel& screen_;
     Disclosure* disclosure_;
     ThemedLabel* summary_;
     Pill* pill_;
+    // The open part's, null until it is made.
     std::vector<PresetPill*> devicePills_;
-    ThemedLabel* styleDescription_;
+    ThemedLabel* styleDescription_ = nullptr;
     std::vector<QWidget*> templateButtons_;
-    ThemedLabel* setsHeader_;
-    ActionButton* check_;
-    QGridLayout* setsGrid_;
-    QVBoxLayout* problems_;
-    QVBoxLayout* sizes_;
+    ThemedLabel* setsHeader_ = nullptr;
+    ActionButton* check_ = nullptr;
+    SetsGrid* setsGrid_ = nullptr;
+    QVBoxLayout* problems_ = nullptr;
+    QVBoxLayout* sizes_ = nullptr;
 };
 
 } // namespace lumo
