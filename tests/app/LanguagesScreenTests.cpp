@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -288,6 +289,42 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
+}
+
+TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
+    KeywordCheck check;
+    check.term = keyword.term;
+    check.country = "us";
+    check.checkedAt = schedule.now();
+    check.rank = 88;
+    check.resultCount = 200;
+    check.topApps = KeywordCheck::TopApps{{1, "Tournament Director", 10, false, 4.5, "Studio"},
+                                          {2, "Speed Chess Clock", 10, true, 4.1, "Studio"},
+                                          {3, "Board Game Timer", 10, false, std::nullopt, std::nullopt},
+                                          {4, "Fourth", 10, false, std::nullopt, std::nullopt}};
+    model().store().saveCheck(check, keyword.id);
+    for (const int width : {999, 1200}) {
+        KeywordBoardView& board = showBoard(app, width);
+        QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+        KeywordDetail* detail = screen->detail();
+        ASSERT_NE(detail, nullptr);
+        settle();
+        QWidget& side = *detail->parentWidget();
+        ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
+        const QList<Pill*> pills = detail->findChildren<Pill*>();
+        ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
+        // A text squeezed below its own minimum is cut at the card's edge.
+        for (const QLabel* label : detail->findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                << label->text().toStdString() << " is cut at " << width;
+        for (const Pill* pill : pills) {
+            EXPECT_GE(pill->width(), pill->sizeHint().width()) << pill->text().toStdString() << " at " << width;
+            EXPECT_LE(pill->mapTo(&side, QPoint(pill->width(), 0)).x(), side.width() - 14)
+                << pill->text().toStdString() << " runs past the card at " << width;
+        }
+    }
 }
 
 TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {

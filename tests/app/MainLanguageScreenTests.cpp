@@ -13,6 +13,7 @@
 #include "app/ui/overview/WordPlanBoard.h"
 
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,42 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     EXPECT_EQ(stored->status, "approved");
     EXPECT_EQ(stored->listing.name, "Alpha Dog");
     EXPECT_EQ(stored->listing.keywords, "dog,cat,puppy");
+}
+
+TEST_F(MainLanguageStep, EditSheetTextFieldsGrowWithTheirWrappedLinesUpToFour) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.name = "Alpha";
+    listing.keywords = "dog";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    screen->editLink()->click();
+    EditDraftSheet* sheet = screen->editSheet();
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    QPlainTextEdit& keywords = *sheet->editor("Keywords");
+    const int oneLine = sheet->editor("Name")->height();
+    EXPECT_EQ(keywords.height(), oneLine) << "a short field is one line high";
+    EXPECT_EQ(sheet->editor("Promo text")->height(), oneLine) << "an empty field too";
+
+    const int line = keywords.fontMetrics().lineSpacing();
+    const auto field = [](int words, const QString& separator) {
+        QStringList list;
+        for (int i = 0; i < words; ++i)
+            list << QStringLiteral("word%1").arg(i);
+        return list.join(separator);
+    };
+    keywords.setPlainText(field(30, ", "));
+    settle();
+    EXPECT_GT(keywords.height(), oneLine) << "a wrapped field grows";
+    // A keyword field of bare commas has no spaces to wrap at, and wraps all the same.
+    keywords.setPlainText(field(400, ","));
+    settle();
+    EXPECT_EQ(keywords.height(), oneLine + 3 * line) << "four lines at most; more scroll";
+    keywords.setPlainText("dog");
+    settle();
+    EXPECT_EQ(keywords.height(), oneLine);
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumo::sample {
@@ -71,6 +72,68 @@ const std::array<const char*, 12> rivalNames{"Blitz Master Timer", "ChessTime De
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
+}
+
+// The open and approved drafts of other languages in their own words, with English meanings, as
+// the language draft cards show them.
+struct LocalizedDraft {
+    const char* locale;
+    const char* name;
+    const char* subtitle;
+    const char* keywords;
+    std::array<std::pair<const char*, const char*>, 3> words; // term, English meaning
+    const char* rationale = nullptr;
+
+    ListingText listing(const std::string& forLocale) const {
+        ListingText text;
+        text.locale = forLocale;
+        text.name = name;
+        text.subtitle = subtitle;
+        text.keywords = keywords;
+        text.sourceASO = liveMainListing().asoFields();
+        return text;
+    }
+
+    std::vector<Proposal::ProposedKeyword> proposedKeywords() const {
+        std::vector<Proposal::ProposedKeyword> proposed;
+        for (const auto& [term, meaning] : words)
+            proposed.push_back({term, meaning, std::nullopt, meaning});
+        return proposed;
+    }
+};
+
+const std::array<LocalizedDraft, 8> localizedDrafts{{
+    {"de-DE", "Schachuhr Pro", "Blitz- und Turnier-Schachuhr",
+     "schachuhr,blitzschach,bedenkzeit,turnier,fischer,bronstein,zeitkontrolle,brettspiel,uhr,timer",
+     {{{"schachuhr", "chess clock"}, {"bedenkzeit", "thinking time"}, {"blitzschach", "blitz chess"}}},
+     "Germans search \"Schachuhr\" far more than \"Chess Clock\", so it leads the name. \"Bedenkzeit\" is "
+     "how club players name the time each side has, and \"Blitzschach\" is the word for the fast games the "
+     "app is mostly used for. \"Zeitkontrolle\" and \"Brettspiel\" fill the rest of the field with words "
+     "German players type; English words such as timer stay only where Germans use them too."},
+    {"fr-FR", "Pendule d'échecs Pro", "Blitz, rapide et tournois",
+     "pendule,echecs,blitz,rapide,tournoi,fischer,bronstein,chronometre,minuteur,jeu",
+     {{{"pendule d'échecs", "chess clock"}, {"partie rapide", "rapid game"}, {"minuteur", "timer"}}}},
+    {"ko", "체스 시계 Pro", "블리츠와 토너먼트 타이머", "체스시계,체스,타이머,블리츠,토너먼트,대국,시간제한",
+     {{{"체스 시계", "chess clock"}, {"대국", "match"}, {"시간제한", "time limit"}}}},
+    {"nl-NL", "Schaakklok Pro", "Snelschaak- en toernooiklok",
+     "schaakklok,schaken,snelschaak,toernooi,timer,bedenktijd,fischer,bordspel",
+     {{{"schaakklok", "chess clock"}, {"snelschaak", "speed chess"}, {"bedenktijd", "thinking time"}}}},
+    {"fi", "Shakkikello Pro", "Pikashakki ja turnausajastin",
+     "shakkikello,shakki,pikashakki,ajastin,turnaus,kello,fischer,lautapeli",
+     {{{"shakkikello", "chess clock"}, {"pikashakki", "speed chess"}, {"ajastin", "timer"}}}},
+    {"no", "Sjakkur Pro", "Lynsjakk og turneringsur",
+     "sjakkur,sjakk,lynsjakk,turnering,tidtaker,klokke,fischer,brettspill",
+     {{{"sjakkur", "chess clock"}, {"lynsjakk", "blitz chess"}, {"tidtaker", "timer"}}}},
+    {"zh-Hans", "国际象棋棋钟 Pro", "快棋与比赛计时器", "棋钟,国际象棋,计时器,快棋,比赛,围棋,象棋",
+     {{{"棋钟", "chess clock"}, {"快棋", "rapid chess"}, {"计时器", "timer"}}}},
+    {"zh-Hant", "西洋棋棋鐘 Pro", "快棋與比賽計時器", "棋鐘,西洋棋,計時器,快棋,比賽,圍棋,象棋",
+     {{{"棋鐘", "chess clock"}, {"快棋", "rapid chess"}, {"計時器", "timer"}}}},
+}};
+
+const LocalizedDraft* localizedDraft(const std::string& locale) {
+    for (const LocalizedDraft& draft : localizedDrafts)
+        if (locale == draft.locale) return &draft;
+    return nullptr;
 }
 
 struct Writer {
@@ -264,6 +327,7 @@ struct Writer {
     }
 
     ListingText listingFor(const std::string& locale, int variant) {
+        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->listing(locale);
         ListingText text;
         text.locale = locale;
         text.name = "Chess Clock Pro";
@@ -274,18 +338,52 @@ struct Writer {
         return text;
     }
 
+    std::vector<Proposal::ProposedKeyword> keywordsFor(const std::string& locale) {
+        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->proposedKeywords();
+        return {{"chess clock", std::nullopt, std::nullopt, "chess clock"},
+                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
+    }
+
+    std::string rationaleFor(const std::string& locale) {
+        if (const LocalizedDraft* localized = localizedDraft(locale); localized && localized->rationale)
+            return localized->rationale;
+        return "Leads with the words people search for in " + locale + ".";
+    }
+
+    // The main language's open draft: a new name and subtitle, keyword phrases that rank, and a
+    // description that leads with them.
+    void mainLanguageDraft() {
+        const ListingText live = liveMainListing();
+        ListingText text = live;
+        text.name = "Chess Clock Pro: Game Timer";
+        text.subtitle = "Blitz and bullet chess timer";
+        text.keywords = "speed clock,game stopwatch,match timer,club clock,tournament,rapid,fischer,bronstein,delay";
+        text.promotionalText = "New themes for club nights, and a timer for every time control.";
+        text.description =
+            "The chess clock for blitz, bullet and tournament games. Tap to switch sides, with Fischer "
+            "increments, Bronstein and simple delay.\n\nSet up any time control in seconds, save your "
+            "club's favourites and play on one phone between the boards.";
+        const std::vector<Proposal::ProposedKeyword> keywords{
+            {"speed clock", std::nullopt, std::nullopt, "speed clock"},
+            {"game stopwatch", std::nullopt, std::nullopt, "game stopwatch"},
+            {"match timer", std::nullopt, std::nullopt, "match timer"}};
+        store.addProposal(
+            busiestApp, text,
+            "\"Game timer\" in the name and \"chess timer\" in the subtitle cover the searches the app "
+            "misses today. The keyword field swaps single words for the phrases that rank in the top 20 "
+            "(speed clock, game stopwatch, club clock) and drops chess, clock and timer, which the name "
+            "and subtitle already count. The description leads with the same words.",
+            keywords, "claude");
+    }
+
     // Twenty languages at every status, with second opinions on some of the open ones.
     void listingDrafts() {
         const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
             const std::string locale = draftLocales[i];
-            std::vector<Proposal::ProposedKeyword> keywords{
-                {"chess clock", std::nullopt, std::nullopt, "chess clock"},
-                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
             const Proposal proposal =
-                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)),
-                                  "Leads with the words people search for in " + locale + ".", keywords,
-                                  i % 3 ? "claude" : "codex");
+                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)), rationaleFor(locale),
+                                  keywordsFor(locale), i % 3 ? "claude" : "codex");
             const std::string status = statuses[i % statuses.size()];
             if (status != "draft") store.decideProposal(proposal.id, status);
             if (status == "draft" || status == "approved") {
@@ -466,6 +564,7 @@ struct Writer {
         visibility();
         rivals();
         listingDrafts();
+        mainLanguageDraft();
         purchaseTexts();
         screenshotWords();
         stringDrafts();
@@ -497,6 +596,19 @@ void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
 }
 
 } // namespace
+
+ListingText liveMainListing() {
+    ListingText text;
+    text.locale = "en-US";
+    text.name = "Chess Clock Pro";
+    text.subtitle = "Game clock for every board";
+    text.keywords = "chess,clock,timer,blitz,bullet,rapid,tournament,fischer,bronstein,delay";
+    text.promotionalText = "New themes for club nights.";
+    text.description = "A chess clock for blitz, bullet and tournament games. Tap to switch sides, with "
+                       "Fischer increments and Bronstein delay.\n\nSave your club's time controls and play "
+                       "on one phone between the boards.";
+    return text;
+}
 
 void writeSampleStore(const std::string& path, double now) {
     {

@@ -108,10 +108,12 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     draftsArea_ = new QVBoxLayout;
     layout->addLayout(draftsArea_);
     reach_ = new ReachCard(this);
+    reach_->setObjectName(QStringLiteral("reachCard"));
     layout->addWidget(reach_);
     ideasArea_ = new QVBoxLayout;
     layout->addLayout(ideasArea_);
     purchases_ = new PurchaseSection(model_, this);
+    purchases_->setObjectName(QStringLiteral("purchaseSection"));
     layout->addWidget(purchases_);
     layout->addStretch(1);
 
@@ -193,6 +195,7 @@ void LanguagesScreen::refreshDrafts() {
         grid->addWidget(new LanguageDraftCard(model_, app_, drafts[index], cards));
     });
     column->addWidget(cards);
+    drafts_->setObjectName(QStringLiteral("languageDrafts"));
     draftsArea_->addWidget(drafts_);
 }
 

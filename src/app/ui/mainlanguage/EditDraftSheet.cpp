@@ -13,6 +13,7 @@
 #include "asc/ListingRules.h"
 #include "base/Text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -94,6 +96,21 @@ QWidget* editSheetSymbolLine(const QString& symbol, const QString& text, ColorTo
     return line;
 }
 
+// One line high for a short text, growing with the wrapped lines up to `maxLines`; more scroll.
+void growWithLines(QPlainTextEdit& editor, int maxLines) {
+    const auto fit = [&editor, maxLines](const QSizeF& size) {
+        // The plain-text layout measures its height in lines.
+        const int lines = std::clamp(static_cast<int>(std::ceil(size.height())), 1, maxLines);
+        const QMargins margins = editor.contentsMargins();
+        editor.setFixedHeight(lines * editor.fontMetrics().lineSpacing() +
+                              2 * static_cast<int>(editor.document()->documentMargin()) + margins.top() +
+                              margins.bottom());
+    };
+    QAbstractTextDocumentLayout* layout = editor.document()->documentLayout();
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, &editor, fit);
+    fit(layout->documentSize());
+}
+
 } // namespace
 
 EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string country, QWidget& window)
@@ -138,14 +155,14 @@ void EditDraftSheet::addField(Field field, int maxLines) {
     field.editor->setPlaceholderText(field.label);
     field.editor->setTabChangesFocus(true);
     field.editor->setPlainText(sheetText(text_.*field.member ? *(text_.*field.member) : ""));
-    const int line = field.editor->fontMetrics().lineSpacing();
     if (maxLines == 0) {
         field.editor->setFixedHeight(150);
     } else {
-        // One line for a short text, up to `maxLines` as it wraps.
-        field.editor->setWordWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
-        field.editor->setFixedHeight(line * maxLines + 12);
+        // A keyword field of bare commas has no spaces: it wraps anywhere rather than not at all.
+        field.editor->setWordWrapMode(maxLines == 1 ? QTextOption::NoWrap
+                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
         if (maxLines == 1) field.editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        growWithLines(*field.editor, maxLines);
     }
     connect(field.editor, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
     section->addWidget(field.editor);
