@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -78,7 +79,13 @@ bool pressSnapshotButton(QWidget& window, const std::string& name) {
 // Polls until the model's work has settled, then grabs the window asked for from the screen.
 void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
     request.apply(app.model());
-    if (request.width) window.resize(*request.width, window.height());
+    if (request.width) {
+        window.resize(*request.width, window.height());
+        // Kept on the screen, whose pixels the picture is taken from.
+        const QRect screen = window.screen()->availableGeometry();
+        const int rightmost = std::max(screen.left(), screen.right() + 1 - window.frameGeometry().width());
+        window.move(std::clamp(window.x(), screen.left(), rightmost), window.y());
+    }
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);

@@ -29,6 +29,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fill();
+
+    std::vector<WordDiff::Token> tokens_;
+    std::optional<Tone> markTone_;
+    bool strike_;
+    ColorToken color_;
     QStringList marked_;
 };
 
