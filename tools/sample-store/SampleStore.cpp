@@ -403,16 +403,23 @@ struct Writer {
     }
 
     void purchaseTexts() {
-        const std::array<const char*, 4> locales{"de-DE", "fr-FR", "ja", "es-ES"};
-        for (size_t i = 0; i < locales.size(); ++i) {
+        // Each language in its own words: locale, name, description.
+        const std::array<std::array<const char*, 3>, 4> texts{{
+            {"de-DE", "Pro für immer", "Alle Uhren, Themen und Turniermodi."},
+            {"fr-FR", "Pro pour toujours", "Toutes les pendules, thèmes et tournois."},
+            {"ja", "Pro 永久版", "すべての時計、テーマ、大会モード。"},
+            {"es-ES", "Pro para siempre", "Todos los relojes, temas y torneos."},
+        }};
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& [locale, name, description] = texts[i];
             PurchaseDraft draft;
             draft.appID = busiestApp;
             draft.purchaseID = "6450000101";
             draft.productID = "chesspro.lifetime";
             draft.kind = "NON_CONSUMABLE";
-            draft.locale = locales[i];
-            draft.name = "Pro für immer";
-            draft.description = "Alle Uhren, Themen und Turniermodi.";
+            draft.locale = locale;
+            draft.name = name;
+            draft.description = description;
             draft.backTranslation = "Pro forever: every clock, theme and tournament mode.";
             draft.createdBy = "claude";
             const PurchaseDraft stored = store.savePurchaseDraft(draft);
