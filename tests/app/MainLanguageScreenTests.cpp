@@ -113,9 +113,11 @@ TEST_F(MainLanguageStep, EditSheetTextFieldsGrowWithTheirWrappedLinesUpToFour) {
     keywords.setPlainText(field(400, ","));
     settle();
     EXPECT_EQ(keywords.height(), oneLine + 3 * line) << "four lines at most; more scroll";
+    EXPECT_EQ(keywords.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     keywords.setPlainText("dog");
     settle();
     EXPECT_EQ(keywords.height(), oneLine);
+    EXPECT_EQ(keywords.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "no arrows beside one line";
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {

@@ -100,11 +100,12 @@ QWidget* editSheetSymbolLine(const QString& symbol, const QString& text, ColorTo
 void growWithLines(QPlainTextEdit& editor, int maxLines) {
     const auto fit = [&editor, maxLines](const QSizeF& size) {
         // The plain-text layout measures its height in lines.
-        const int lines = std::clamp(static_cast<int>(std::ceil(size.height())), 1, maxLines);
-        const QMargins margins = editor.contentsMargins();
+        const int wanted = std::max(1, static_cast<int>(std::ceil(size.height())));
+        const int lines = std::min(wanted, maxLines);
+        // A scroll bar only once the text outgrows the editor: a one-line editor has no room for one.
+        editor.setVerticalScrollBarPolicy(wanted > maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         editor.setFixedHeight(lines * editor.fontMetrics().lineSpacing() +
-                              2 * static_cast<int>(editor.document()->documentMargin()) + margins.top() +
-                              margins.bottom());
+                              2 * static_cast<int>(editor.document()->documentMargin()) + 2 * editor.frameWidth());
     };
     QAbstractTextDocumentLayout* layout = editor.document()->documentLayout();
     QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, &editor, fit);
@@ -161,7 +162,6 @@ void EditDraftSheet::addField(Field field, int maxLines) {
         // A keyword field of bare commas has no spaces: it wraps anywhere rather than not at all.
         field.editor->setWordWrapMode(maxLines == 1 ? QTextOption::NoWrap
                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        if (maxLines == 1) field.editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         growWithLines(*field.editor, maxLines);
     }
     connect(field.editor, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
