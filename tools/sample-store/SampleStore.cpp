@@ -74,6 +74,11 @@ std::string upper(std::string text) {
     return text;
 }
 
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 // The open and approved drafts of other languages in their own words, with English meanings, as
 // the language draft cards show them.
 struct LocalizedDraft {
@@ -163,13 +168,15 @@ struct Writer {
 
     KeywordCheck::TopApps topApps(const std::string& term) {
         std::vector<KeywordCheck::TopApp> apps;
+        // Ten different apps: a search lists each app once.
+        const int first = uniform(0, 11);
         for (int i = 0; i < 10; ++i) {
-            const int pick = (uniform(0, 11) + i) % 12;
+            const int pick = (first + i) % 12;
             KeywordCheck::TopApp top;
             top.id = 1'500'000'000 + pick;
             top.name = rivalNames[pick];
             top.ratings = uniform(20, 40'000);
-            top.usesTerm = top.name.find(term.substr(0, term.find(' '))) != std::string::npos;
+            top.usesTerm = lower(top.name).find(term.substr(0, term.find(' '))) != std::string::npos;
             top.rating = 3.5 + uniform(0, 15) / 10.0;
             top.seller = "Sample Studio " + std::to_string(pick);
             apps.push_back(std::move(top));
