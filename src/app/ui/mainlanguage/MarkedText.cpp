@@ -38,6 +38,7 @@ void MarkedText::fill() {
         marked.setFontStrikeOut(strike_);
     }
     marked_.clear();
+    heights_.clear();
     document()->clear();
     QTextCursor cursor(document());
     for (const WordDiff::Token& token : tokens_) {
@@ -53,10 +54,15 @@ QStringList MarkedText::markedWords() const {
 }
 
 int MarkedText::heightForWidth(int width) const {
+    // Layouts ask for the same few widths many times over while a screen comes up; each answer lays
+    // out a copy of the text.
+    if (const auto known = heights_.find(width); known != heights_.end()) return known->second;
     QTextDocument* copy = document()->clone();
     copy->setTextWidth(width);
     const int height = static_cast<int>(std::ceil(copy->size().height()));
     delete copy;
+    if (heights_.size() >= 16) heights_.clear();
+    heights_.emplace(width, height);
     return height;
 }
 

@@ -4,6 +4,7 @@
 #include "app/model/WordDiff.h"
 
 #include <QTextEdit>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,7 @@ private:
     bool strike_;
     ColorToken color_;
     QStringList marked_;
+    mutable std::map<int, int> heights_; // width to height, for the text as filled
 };
 
 } // namespace lumo
