@@ -1,7 +1,7 @@
 // The screenshots step's gallery over a heavy folder (40 languages, 6 devices, 10 phone-sized images
-// each: 2,400 images): showing a language's strips until their thumbnails are painted, a repaint
-// once they are kept (with the files it reads), scrolling the strips, and moving to another
-// language.
+// each: 2,400 images): showing a language's strips until their thumbnails are painted, with no
+// thumbnail kept on disk and with them kept from an earlier run, a repaint once they are kept in
+// memory (with the files it reads), scrolling the strips, and moving to another language.
 #include "BenchApplication.h"
 #include "BenchServices.h"
 #include "SampleStore.h"
@@ -97,7 +97,16 @@ struct HeavyGallery {
         screen->resize(1400, 2400);
         screen->show();
         settle();
+        lumo::ImageLoader::shared().setDiskCache(QString::fromStdString(folder.file("thumbnails")));
         lumo::ImageLoader::shared().setDecodeWatch([] { ++galleryDecodes; });
+    }
+
+    // As on a first run: nothing kept in memory or on disk.
+    void forgetThumbnails() {
+        lumo::ImageLoader::shared().clear();
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("thumbnails"), ignored))
+            std::filesystem::remove(entry.path(), ignored);
     }
 
     void settle() {
@@ -117,21 +126,21 @@ struct HeavyGallery {
         return count;
     }
 
-    // Shows the language and waits until no thumbnail of it is still being read.
+    // Shows the language and waits until every thumbnail shown is read and painted: the loader has
+    // nothing on its way after a repaint that asked for what was missing.
     double show(const std::string& locale) {
         const GalleryClock::time_point start = GalleryClock::now();
         shots().screenModel().setGalleryLocale(locale);
-        // Done once no thumbnail was read for a while: the decodes run on the loader's workers.
-        int before = -1;
-        for (int quiet = 0; quiet < 5;) {
-            shots().galleryCard().repaint();
+        lumo::ImageLoader& loader = lumo::ImageLoader::shared();
+        for (int idle = 0; idle < 2;) {
+            // While images arrive the views repaint themselves, as in the window; once none is on its
+            // way, a repaint paints them and asks for any still missing.
+            if (loader.idle()) shots().galleryCard().repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const int now = galleryDecodes.load();
-            quiet = now == before ? quiet + 1 : 0;
-            before = now;
-            QThread::msleep(20);
+            idle = loader.idle() ? idle + 1 : 0;
+            QThread::msleep(1);
         }
-        return galleryMillisecondsSince(start) - 5 * 20; // less the quiet time that ends the wait
+        return galleryMillisecondsSince(start);
     }
 };
 
@@ -141,13 +150,13 @@ HeavyGallery& heavyGallery() {
     return *gallery;
 }
 
-// A language's strips from choosing it until every thumbnail shown is read and painted; the cache
-// is emptied first, so each iteration reads its files.
+// A language's strips from choosing it until every thumbnail shown is read and painted; nothing is
+// kept in memory or on disk first, so each iteration decodes its images.
 void GalleryShowsALanguageOf2400Images(benchmark::State& state) {
     HeavyGallery& gallery = heavyGallery();
     std::size_t next = 0;
     for (auto _ : state) {
-        lumo::ImageLoader::shared().clear();
+        gallery.forgetThumbnails();
         state.SetIterationTime(gallery.show(gallery.locales[next++ % gallery.locales.size()]) / 1000);
     }
     state.counters["thumbnails_shown"] = gallery.thumbnails();
@@ -155,6 +164,26 @@ void GalleryShowsALanguageOf2400Images(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(GalleryShowsALanguageOf2400Images)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same after a restart: the thumbnails are on disk from an earlier showing, none in memory.
+void GalleryShowsALanguageFromThumbnailsKeptOnDisk(benchmark::State& state) {
+    HeavyGallery& gallery = heavyGallery();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& locale = gallery.locales[next++ % gallery.locales.size()];
+        gallery.forgetThumbnails();
+        gallery.show(locale);
+        gallery.show(gallery.locales.back()); // away, so that showing the language again starts afresh
+        lumo::ImageLoader::shared().clear();
+        state.SetIterationTime(gallery.show(locale) / 1000);
+    }
+    state.counters["thumbnails_shown"] = gallery.thumbnails();
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(GalleryShowsALanguageFromThumbnailsKeptOnDisk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A repaint of the gallery once its thumbnails are kept; counts the files read meanwhile (none is
 // the target).

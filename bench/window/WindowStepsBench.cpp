@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -32,6 +31,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,12 +170,16 @@ void SelectEachStep(benchmark::State& state) {
     window.timed([&] { window.model->setSelectedAppID(lumo::sample::busiestApp); }, stall);
     stall = 0;
     std::array<double, lumo::Steps::all.size()> stepStalls{};
+    std::array<std::vector<double>, lumo::Steps::all.size()> eachStepStalls;
     std::array<double, lumo::Steps::all.size()> stepTimes{};
     for (auto _ : state) {
         double slowest = 0;
         for (size_t i = 0; i < lumo::Steps::all.size(); ++i) {
             const lumo::Step step = lumo::Steps::all[i];
-            const double time = window.timed([&] { window.model->setStep(step); }, stepStalls[i]);
+            double stepStall = 0;
+            const double time = window.timed([&] { window.model->setStep(step); }, stepStall);
+            stepStalls[i] = std::max(stepStalls[i], stepStall);
+            eachStepStalls[i].push_back(stepStall);
             stepTimes[i] = std::max(stepTimes[i], time);
             slowest = std::max(slowest, time);
         }
@@ -186,6 +190,11 @@ void SelectEachStep(benchmark::State& state) {
         const std::string name(lumo::Steps::rawValue(lumo::Steps::all[i]));
         state.counters[name + "_ms"] = stepTimes[i];
         state.counters[name + "_stall_ms"] = stepStalls[i];
+        // The longest of the passes catches whatever else the machine did meanwhile; the median is
+        // the one to compare with the switch into the languages step below.
+        std::sort(eachStepStalls[i].begin(), eachStepStalls[i].end());
+        if (!eachStepStalls[i].empty())
+            state.counters[name + "_median_stall_ms"] = eachStepStalls[i][eachStepStalls[i].size() / 2];
     }
     state.counters["longest_stall_ms"] = stall;
 }
@@ -246,7 +255,8 @@ void SwitchIntoTheLanguagesStep(benchmark::State& state) {
         double away = 0;
         window.timed([&] { window.model->setStep(lumo::Step::pricing); }, away);
         double into = 0;
-        state.SetIterationTime(window.timed([&] { window.model->setStep(lumo::Step::languages); }, into) / 1000);
+        state.SetIterationTime(window.timed([&] { window.model->setStep(lumo::Step::languages); }, into) /
+                               1000);
         stalls.push_back(into);
     }
     std::sort(stalls.begin(), stalls.end());

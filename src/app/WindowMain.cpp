@@ -12,9 +12,11 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SnapshotRequest.h"
 #include "app/ui/SnapshotStates.h"
+#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
+#include "base/AppFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,7 +98,8 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
         timer, &QTimer::timeout, qApp,
         [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
             *elapsed += 100;
-            const bool quiet = app.model().workers().inFlight() == 0 && request.ready(app.model());
+            const bool quiet = app.model().workers().inFlight() == 0 && lumo::ImageLoader::shared().idle() &&
+                               request.ready(app.model());
             *quietTicks = quiet ? *quietTicks + 1 : 0;
             if (*quietTicks < 5 && *elapsed < 20'000) return;
             // Settled: open the state, press the button, then bring the part up, letting each change
@@ -163,6 +166,9 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
     QApplication::setWindowIcon(lumo::ProgramIcon::icon());
     lumo::Appearance::shared().install();
+    // Galleries opened again after a restart show without decoding their images again.
+    const std::string thumbnails = lumo::AppFolders::caches() + "/Thumbnails";
+    lumo::ImageLoader::shared().setDiskCache(QString::fromStdString(thumbnails));
     const auto snapshot = lumo::SnapshotRequest::fromEnvironment([](const std::string& name) {
         const char* value = std::getenv(name.c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;

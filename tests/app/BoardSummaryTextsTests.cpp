@@ -15,6 +15,24 @@ TEST(BoardSummaryTexts, CountriesGoWeakestFirstWithUnscoredLastAndTiesInAppOrder
     EXPECT_NE(BoardSummaryTexts::note(true).find("0 means it held"), std::string::npos);
 }
 
+TEST(BoardSummaryTexts, RowsCarryTheScoreAndAChangeOnlyWhereThereWasAnEarlierScore) {
+    const auto rows =
+        BoardSummaryTexts::countryRows({"de", "us", "fr"}, {{"us", 72}, {"de", 35}}, {{"us", 72}});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].code, "de");
+    EXPECT_EQ(rows[0].score, 35);
+    EXPECT_FALSE(rows[0].change) << "no earlier weekly score, no change";
+    ASSERT_TRUE(rows[1].change);
+    EXPECT_EQ(rows[1].change->text, "0");
+    EXPECT_FALSE(rows[2].score);
+    EXPECT_FALSE(rows[2].change);
+
+    EXPECT_EQ(BoardSummaryTexts::spokenRow(rows[0]), rows[0].name + ", listing score 35");
+    EXPECT_EQ(BoardSummaryTexts::spokenRow(rows[1]),
+              rows[1].name + ", listing score 72, Same score as at the last weekly check");
+    EXPECT_EQ(BoardSummaryTexts::spokenRow(rows[2]), rows[2].name + ", no words yet");
+}
+
 TEST(BoardSummaryTexts, AdviceListKeepsListedCountriesAndCutsEachGroup) {
     std::vector<KeywordStatus> statuses(8);
     std::map<int64_t, KeywordAdvice> advice;

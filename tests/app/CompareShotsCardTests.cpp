@@ -141,5 +141,38 @@ TEST_F(CompareShotsCard, TheTileHeightIsKeptWithinItsRange) {
     EXPECT_EQ(again->tileHeight(), 560);
 }
 
+TEST(ShotStripTiles, AreAsWideAsTheirImagesOnceTheyAreIn) {
+    TempFolder files;
+    const auto save = [&files](const char* name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const std::string path = (files.path() / name).string();
+        image.save(QString::fromStdString(path), "PNG");
+        return path;
+    };
+    const std::string wide = save("wide.png", {400, 200});
+    const std::string tall = save("tall.png", {100, 200});
+    const std::string broken = (files.path() / "broken.png").string();
+    ImageLoader loader;
+    QSignalSpy loaded(&loader, &ImageLoader::loaded);
+    ShotStrip strip(loader);
+    strip.resize(800, 200);
+    strip.setTileHeight(100, 0.46);
+    strip.setTiles({{wide, true, 0, std::nullopt, false},
+                    {tall, true, 0, std::nullopt, false},
+                    {broken, true, 0, std::nullopt, false}});
+    strip.show();
+    EXPECT_EQ(strip.tileRect(0).width(), 46 + 4) << "the device's shape until the image is in";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.tileRect(0).width() == 200 + 4; }))
+        << "a landscape shot is not letterboxed";
+    EXPECT_EQ(strip.tileRect(1).width(), 50 + 4);
+    EXPECT_EQ(strip.tileRect(2).width(), 46 + 4) << "an unreadable file keeps the device's shape";
+
+    strip.setTileHeight(60, 0.46);
+    EXPECT_EQ(strip.tileRect(0).width(), 120 + 4) << "the width follows a new height";
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -21,6 +21,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -327,6 +328,32 @@ TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
     Motion::setHeld(false);
 }
 
+TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
+    const QString words = QStringLiteral("Plan your day (planifier) · agenda · calendrier · rappels ").repeated(4);
+    ThemedLabel capped(words);
+    capped.setLineLimit(2);
+    ThemedLabel full(words);
+    full.setWordWrap(true);
+    ThemedLabel shortText(QStringLiteral("agenda"));
+    shortText.setLineLimit(2);
+    ThemedLabel shortFull(QStringLiteral("agenda"));
+    shortFull.setWordWrap(true);
+    const int line = QFontMetrics(capped.font()).lineSpacing();
+    for (int width : {120, 260}) {
+        EXPECT_GT(full.heightForWidth(width), 3 * line) << width;
+        EXPECT_LE(capped.heightForWidth(width), 2 * line + 2) << width;
+        EXPECT_GE(capped.heightForWidth(width), 2 * line) << width;
+        EXPECT_EQ(shortText.heightForWidth(width), shortFull.heightForWidth(width)) << width;
+    }
+
+    ThemedLabel name(QString("Photo Editor & Collage Maker: Filters, Stickers and Frames"));
+    name.setLineLimit(2);
+    EXPECT_EQ(name.heightForWidth(80), 2 * line);
+    EXPECT_EQ(name.heightForWidth(2000), line) << "a text that fits keeps its one line";
+    name.setText(QStringLiteral("Timer"));
+    EXPECT_EQ(name.heightForWidth(80), line);
+}
+
 TEST(StatTiles, HideZerosAndShowTheChange) {
     struct Zero {
         const char* value;
@@ -402,6 +429,11 @@ public:
                      new ActionButton("Refresh", ActionButton::Style::bordered),
                      disabled(new ActionButton("Export", ActionButton::Style::bordered)),
                      new LinkButton("Show all 12"), new LinkButton("Reset")}));
+        section(column, "Buttons with a symbol, destructive",
+                row({withSymbol(new ActionButton("Copy", ActionButton::Style::bordered), "doc.on.doc"),
+                     withSymbol(new ActionButton("Copied", ActionButton::Style::bordered), "checkmark"),
+                     destructive(new ActionButton("Delete", ActionButton::Style::prominent)),
+                     destructive(new LinkButton("Reject draft"))}));
         auto* on = new Switch("Screenshots");
         on->setChecked(true);
         section(
@@ -467,6 +499,14 @@ public:
     }
 
 private:
+    static QWidget* withSymbol(ActionButton* button, const char* symbol) {
+        button->setSymbol(QString::fromUtf8(symbol));
+        return button;
+    }
+    static QWidget* destructive(ActionButton* button) {
+        button->setDestructive(true);
+        return button;
+    }
     static QWidget* disabled(QWidget* widget) {
         widget->setEnabled(false);
         return widget;

@@ -68,5 +68,29 @@ TEST(EditDraftRules, ApprovalNeedsAChangeWithinTheLimits) {
     EXPECT_TRUE(EditDraftRules::mayApprove(edited, draft));
 }
 
+TEST(EditDraftRules, OnlyDescriptionPromoAndWhatsNewKeepLineBreaks) {
+    ListingText draft;
+    draft.name = "Dog\nTrainer";
+    draft.subtitle = "Sit\r\nstay";
+    draft.keywords = "dog\u2028cat";
+    draft.promotionalText = "New\nlevels";
+    draft.description = "One.\n\nTwo.";
+    const ListingText folded = EditDraftRules::foldedForEditing(draft);
+    EXPECT_EQ(folded.name, "Dog Trainer");
+    EXPECT_EQ(folded.subtitle, "Sit stay"); // a CRLF is one break
+    EXPECT_EQ(folded.keywords, "dog cat");
+    EXPECT_EQ(folded.promotionalText, draft.promotionalText);
+    EXPECT_EQ(folded.description, draft.description);
+    EXPECT_EQ(EditDraftRules::oneLine("a\r\rb\u2029"), "a  b ");
+
+    std::vector<std::string> labels;
+    for (const auto& field : EditDraftRules::fields(draft))
+        labels.push_back(field.label);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Name", "Subtitle", "Keywords", "Promo text", "Description"}));
+    draft.whatsNew = "Fixes";
+    EXPECT_EQ(EditDraftRules::fields(draft)[4].label, "What's New");
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -206,6 +206,30 @@ TEST(BoardCellLook, TooltipsAndRowLabels) {
               (BoardRowLabel{"hund", "", "hund"}));
 }
 
+// The badge has its own tooltip, and a screen reader hears every square's state in words.
+TEST(BoardCellLook, BadgeTooltipsAndSpokenNames) {
+    struct Case {
+        std::vector<Rank> ranks;
+        std::string badgeTooltip;
+        std::string spoken;
+    };
+    const std::vector<Case> cases{
+        {{4, 6}, "2 places up since the last check", "dog, Germany: #4, 2 places up since the last check"},
+        {{4}, "", "dog, Germany: #4"},
+        {{unranked, 4},
+         "Not in the results now, in them at the last check",
+         "dog, Germany: not in the top 200, not in the results now, in them at the last check"},
+        {{unranked, unranked}, "", "dog, Germany: not in the top 200"},
+        {{}, "", "dog, Germany: not checked yet"},
+    };
+    for (const Case& c : cases) {
+        const KeywordStatus s = status(1, "de", c.ranks);
+        const BoardCellLook look = BoardCellLook::make(&s);
+        EXPECT_EQ(look.badgeTooltip, c.badgeTooltip) << c.spoken;
+        EXPECT_EQ(BoardCellLook::spokenName("dog", "Germany", look), c.spoken);
+    }
+}
+
 TEST(KeywordBoard, HeaderTooltipNamesTheLastCheckOnlyWithBothScores) {
     EXPECT_EQ(KeywordBoard::headerTooltip("Germany", 64, 60),
               "Germany: listing score 64 out of 100; 60 at the last check. Click to sort by rank here.");

@@ -113,6 +113,22 @@ TEST(KeywordDetailTexts, MeaningAndMovementColour) {
     EXPECT_EQ(KeywordDetailTexts::movementColor(Movement::of(Movement::Kind::dropped)), ColorToken::badText);
 }
 
+TEST(KeywordDetailTexts, AdviceTooltipExplainsEachVerdictAndAddsTheTrendOnlyWhenAsked) {
+    using Verdict = KeywordAdvice::Verdict;
+    const std::pair<Verdict, std::string> cases[] = {{Verdict::keep, "Keep: "},
+                                                     {Verdict::replace, "Replace: "},
+                                                     {Verdict::try_, "Try: "},
+                                                     {Verdict::watch, "Watch: "}};
+    for (const auto& [verdict, start] : cases) {
+        KeywordAdvice advice;
+        advice.verdict = verdict;
+        const std::string plain = KeywordDetailTexts::adviceTooltip(advice, false);
+        EXPECT_TRUE(plain.starts_with(start)) << plain;
+        EXPECT_EQ(plain.find('\n'), std::string::npos) << plain;
+        EXPECT_EQ(KeywordDetailTexts::adviceTooltip(advice, true), plain + "\nTrend: " + advice.trend.text());
+    }
+}
+
 TEST(KeywordDetailTexts, TopAppsLinkTheFullListFromFourApps) {
     KeywordCheck check = detailCheck(5);
     for (int i = 0; i < 3; ++i)

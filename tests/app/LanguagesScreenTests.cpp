@@ -4,7 +4,9 @@
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
 #include "app/model/LanguagesTexts.h"
+#include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
@@ -23,21 +25,25 @@
 #include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 #include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/SummaryCountryRows.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppleAds.h"
 #include "fakes/TestKeys.h"
 #include "store/Catalog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 namespace lumo::testing {
 namespace {
@@ -124,7 +130,7 @@ TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 1));
     QCoreApplication::sendEvent(&board, &leave);
     EXPECT_NE(board.grab().toImage(), rest) << "the selected square has its ring";
-    board.clearSelection();
+    board.select(std::nullopt);
     EXPECT_EQ(board.grab().toImage(), rest);
 
     Appearance::shared().setOverride(true);
@@ -207,6 +213,144 @@ TEST_F(LanguagesStep, NarrowBoardScrollsItsCountries) {
     EXPECT_EQ(board.layout().blocks, 1u);
 }
 
+// The status behind a square, as the board shows it.
+KeywordStatus boardSquare(AppModel& model, const KeywordBoardView& board, std::size_t row,
+                          std::size_t column) {
+    return (*model.sharedBoard())[board.board().shown[row]].cells.at(board.columns()[column]);
+}
+
+// A word chosen in the summary rings its square, and that square's click then clears both.
+TEST_F(LanguagesStep, SummaryChoiceRingsTheSquareAndItsClickClearsTheDetail) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "us", "cat", {12});
+    Motion::setReduced(true);
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+    const KeywordStatus chosen = boardSquare(model(), board, 1, 0);
+
+    Q_EMIT screen->summary().selected(chosen);
+    ASSERT_NE(screen->detail(), nullptr);
+    EXPECT_EQ(board.selectedID(), chosen.keyword.id);
+    EXPECT_NE(board.grab().toImage(), rest) << "the chosen word's square has its ring";
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 0));
+    EXPECT_EQ(screen->detail(), nullptr) << "a click on the ringed square clears, not reopens";
+    EXPECT_FALSE(board.selectedID());
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    screen->showDetail(chosen);
+    Q_EMIT screen->detail()->back();
+    EXPECT_FALSE(board.selectedID()) << "the detail's back action takes the ring away too";
+    EXPECT_EQ(board.grab().toImage(), rest);
+    Motion::setReduced(false);
+}
+
+TEST_F(LanguagesStep, ResetLinkAndMovementBadgeHaveTheirOwnTooltips) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {6, 4});
+    KeywordBoardView& board = showBoard(app);
+    using Kind = KeywordBoardView::Hit::Kind;
+    EXPECT_TRUE(board.resetRect().isEmpty()) << "no reset while the sort is the default";
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0) - QPoint(0, 42));
+    const QRect reset = board.resetRect();
+    ASSERT_FALSE(reset.isEmpty());
+    EXPECT_LT(reset.width(), 60) << "a caption-size \"Reset\", not the default's name";
+    EXPECT_EQ(board.tooltipAt(reset.center()), "Back to the default: Most searched first");
+    EXPECT_EQ(board.hitAt(QPoint(reset.left() - 12, reset.center().y())).kind, Kind::searchHeader);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, reset.center());
+    EXPECT_EQ(board.sort(), KeywordBoard::defaultSort());
+    EXPECT_TRUE(board.resetRect().isEmpty());
+
+    const QRect badge = board.badgeRect(0, 0);
+    ASSERT_FALSE(badge.isEmpty());
+    EXPECT_TRUE(board.hitAt(badge.center()).badge);
+    EXPECT_EQ(board.tooltipAt(badge.center()), "2 places up since the last check");
+    const QPoint rank = badge.center() - QPoint(0, badge.height());
+    EXPECT_TRUE(board.tooltipAt(rank).startsWith("dog")) << "the rest of the square keeps its own tooltip";
+    QTest::mouseClick(&board, Qt::LeftButton, {}, badge.center());
+    EXPECT_TRUE(board.selectedID()) << "the badge is still part of the square's button";
+}
+
+TEST_F(LanguagesStep, KeyboardAndScreenReadersReachHeadersSquaresAndFooters) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "de", "hund", {});
+    KeywordBoardView& board = showBoard(app);
+    screen->activateWindow();
+    settle();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&board);
+    ASSERT_TRUE(list);
+    // The search header, two country headers and two squares; the empty squares are not buttons.
+    ASSERT_EQ(list->childCount(), 5);
+    const auto name = [&](int child) { return list->child(child)->text(QAccessible::Name); };
+    EXPECT_EQ(name(0), "Search");
+    for (int column = 0; column < 2; ++column) {
+        const std::string country =
+            PlaceNames::countryName(board.columns()[static_cast<std::size_t>(column)]);
+        EXPECT_EQ(name(1 + column), QString::fromStdString(country) + ", sort by rank");
+    }
+    QStringList squares{name(3), name(4)};
+    squares.sort();
+    EXPECT_EQ(squares[0].toStdString(), "dog, " + PlaceNames::countryName("us") + ": #5");
+    EXPECT_EQ(squares[1].toStdString(), "hund, " + PlaceNames::countryName("de") + ": not checked yet");
+
+    board.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(board.focusedAction(), 0);
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&board, Qt::Key_Tab);
+    EXPECT_EQ(board.focusedAction(), 3) << "Tab steps header by header, then to the squares";
+    EXPECT_EQ(list->focusChild(), list->child(3));
+    QTest::keyClick(&board, Qt::Key_Return);
+    EXPECT_TRUE(board.selectedID());
+    EXPECT_NE(screen->detail(), nullptr);
+    EXPECT_TRUE(list->child(3)->text(QAccessible::Description).startsWith("selected"));
+
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.sort(), (TableSort{board.columns()[0], true}));
+    EXPECT_EQ(list->childCount(), 6) << "the reset link joins while the sort differs from the default";
+    EXPECT_EQ(name(1), "Reset");
+    EXPECT_TRUE(list->child(2)->text(QAccessible::Description).startsWith("sorted ascending"));
+}
+
+TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
+    const std::vector<std::string> countries{"us", "de", "fr", "it", "es", "jp", "kr", "br"};
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    for (const std::string& country : countries)
+        addKeyword("a", country, "dog", {3});
+    KeywordBoardView& board = showBoard(app, 600);
+    ASSERT_TRUE(board.layout().scrolling);
+    ASSERT_EQ(board.board().shown.size(), 1u);
+    const QPointF over = board.cellCenter(0, 1);
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+        QWheelEvent event(over, board.mapToGlobal(over), pixels, angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&board, &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_FALSE(wheel({}, {0, -120})) << "a plain wheel scrolls the step, not the countries";
+    EXPECT_EQ(board.scrollOffset(), 0);
+    EXPECT_TRUE(wheel({}, {-120, 0}));
+    EXPECT_EQ(board.scrollOffset(), 66) << "one notch, one column";
+    EXPECT_TRUE(wheel({}, {0, -120}, Qt::ShiftModifier));
+    EXPECT_EQ(board.scrollOffset(), 132) << "shift turns the wheel sideways";
+    EXPECT_TRUE(wheel({-30, 4}, {-240, 32}));
+    EXPECT_EQ(board.scrollOffset(), 162) << "a trackpad swipe moves by its pixels";
+    EXPECT_FALSE(wheel({3, -40}, {24, -320})) << "a mostly vertical swipe is left to the step";
+    EXPECT_TRUE(wheel({}, {1200, 0}));
+    EXPECT_EQ(board.scrollOffset(), 0);
+
+    // Focus on the last square brings it out from under the fade.
+    screen->activateWindow();
+    settle();
+    board.setFocus(Qt::BacktabFocusReason);
+    const QRect last = board.actionRect(board.focusedAction());
+    EXPECT_GT(board.scrollOffset(), 0);
+    EXPECT_LE(last.right(), board.width() - 10 - 28);
+}
+
 TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     KeywordBoardView& board = showBoard(app);
@@ -286,6 +430,10 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     settle(); // the history arrives from a worker
     EXPECT_EQ(detail->history().size(), 3u);
     EXPECT_TRUE(detail->spark().isVisibleTo(detail));
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    EXPECT_TRUE(
+        QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
+        << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
 
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
@@ -495,10 +643,10 @@ TEST_F(LanguagesStep, SummaryShowsEveryCountryOnceEvenWhenRefreshedWhileFillingI
     summary.refresh(app);
     settle();
 
-    const QList<CountryTag*> tags = summary.findChildren<CountryTag*>();
-    ASSERT_EQ(tags.size(), 30);
-    for (int i = 0; i < tags.size(); ++i)
-        EXPECT_EQ(tags[i]->text().toLower().toStdString(), summary.order()[static_cast<std::size_t>(i)]);
+    const auto& rows = summary.rows().rows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].code, summary.order()[i]);
     EXPECT_EQ(summary.findChildren<ScoreBandLegend*>().size(), 1);
 }
 // The ideas card against Apple Ads on a loopback server.
@@ -568,6 +716,7 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
 
     QWidget* openRow = rowOf("lap timer");
     ASSERT_NE(openRow, nullptr);
+    EXPECT_NE(qobject_cast<HoverHighlight*>(openRow), nullptr) << "an idea row lights up under the pointer";
     EXPECT_EQ(openRow->findChild<Pill*>(), nullptr);
     QToolButton* open = openRow->findChild<QToolButton*>();
     ASSERT_NE(open, nullptr);

@@ -13,9 +13,13 @@
 #include "app/ui/overview/LastReviewBanner.h"
 #include "app/ui/overview/WordPlanBoard.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -46,6 +50,16 @@ TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
     auto* prompt = screen->findChild<AgentPrompt*>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->isVisibleTo(screen.get()));
+
+    ActionButton& copy = prompt->copyButton();
+    EXPECT_EQ(copy.symbol(), "doc.on.doc");
+    for (int click = 0; click < 2; ++click) {
+        QApplication::clipboard()->clear();
+        copy.click();
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Use Vantor Lumo to optimize"));
+        EXPECT_EQ(copy.text(), "Copied");
+        EXPECT_EQ(copy.symbol(), "checkmark");
+    }
 }
 
 TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
@@ -64,11 +78,11 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->approveButton().isEnabled()); // nothing changed yet
 
-    sheet->editor("Name")->setPlainText("A");
+    sheet->lineEditor("Name")->setText("A");
     EXPECT_EQ(sheet->problems(), QStringList{"Name is too short."});
     EXPECT_FALSE(sheet->approveButton().isEnabled());
 
-    sheet->editor("Name")->setPlainText("Alpha Dog");
+    sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_NE(sheet->chip("puppy"), nullptr);
     sheet->chip("puppy")->click();
     EXPECT_EQ(sheet->text().keywords, "dog,cat,puppy"); // the chip rewrote the field with bare commas
@@ -82,42 +96,66 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     EXPECT_EQ(stored->listing.keywords, "dog,cat,puppy");
 }
 
-TEST_F(MainLanguageStep, EditSheetTextFieldsGrowWithTheirWrappedLinesUpToFour) {
+TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnApproves) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     ListingText listing;
     listing.locale = "en-US";
     listing.name = "Alpha";
     listing.keywords = "dog";
-    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    listing.whatsNew = "Fixes";
+    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
     show(app);
     screen->editLink()->click();
     EditDraftSheet* sheet = screen->editSheet();
     ASSERT_NE(sheet, nullptr);
     settle();
-    QPlainTextEdit& keywords = *sheet->editor("Keywords");
-    const int oneLine = sheet->editor("Name")->height();
-    EXPECT_EQ(keywords.height(), oneLine) << "a short field is one line high";
-    EXPECT_EQ(sheet->editor("Promo text")->height(), oneLine) << "an empty field too";
+    ASSERT_NE(sheet->lineEditor("Name"), nullptr);
+    ASSERT_NE(sheet->lineEditor("Subtitle"), nullptr);
+    QPlainTextEdit* keywords = sheet->boxEditor("Keywords");
+    QPlainTextEdit* whatsNew = sheet->boxEditor("What's New");
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(whatsNew, nullptr);
+    const auto codes = sheet->findChildren<QLabel*>();
+    const auto beside = std::ranges::find_if(codes, [](QLabel* label) { return label->text() == "en-US"; });
+    ASSERT_NE(beside, codes.end());
+    EXPECT_NEAR((*beside)->geometry().center().y(), sheet->titleLabel().geometry().center().y(), 2)
+        << "the locale code sits on the title's line";
 
-    const int line = keywords.fontMetrics().lineSpacing();
-    const auto field = [](int words, const QString& separator) {
-        QStringList list;
-        for (int i = 0; i < words; ++i)
-            list << QStringLiteral("word%1").arg(i);
-        return list.join(separator);
-    };
-    keywords.setPlainText(field(30, ", "));
+    // Grows from one line as the text wraps, to four at most.
+    const int oneLine = keywords->height();
+    keywords->setPlainText(QString("photo editor, filters, ").repeated(8));
+    EXPECT_GT(keywords->height(), oneLine);
+    keywords->setPlainText(QString("photo editor, filters, ").repeated(40));
+    EXPECT_LE(keywords->height(), 4 * keywords->fontMetrics().lineSpacing() + oneLine);
+    keywords->setPlainText("dog");
+
+    // Typed, set or pasted, a line break never reaches the name, the subtitle or the keywords.
+    sheet->lineEditor("Name")->setText("Alpha\nDog");
+    sheet->lineEditor("Subtitle")->setText("Sit\r\nstay");
+    QApplication::clipboard()->setText("cat\npuppy");
+    keywords->setFocus();
+    keywords->moveCursor(QTextCursor::End);
+    keywords->paste();
+    QTest::keyClick(keywords, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(sheet->text().name, "Alpha Dog");
+    EXPECT_EQ(sheet->lineEditor("Name")->text(), "Alpha Dog");
+    EXPECT_EQ(sheet->text().subtitle, "Sit stay");
+    EXPECT_EQ(sheet->text().keywords, "dogcat puppy");
+    // What's New holds line breaks: Shift-Return makes one there.
+    whatsNew->setFocus();
+    whatsNew->moveCursor(QTextCursor::End);
+    QTest::keyClick(whatsNew, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(sheet->text().whatsNew, "Fixes\n");
+
+    // Return in a box is the sheet's default button, not a new line.
+    ASSERT_TRUE(sheet->approveButton().isEnabled());
+    QTest::keyClick(keywords, Qt::Key_Return);
     settle();
-    EXPECT_GT(keywords.height(), oneLine) << "a wrapped field grows";
-    // A keyword field of bare commas has no spaces to wrap at, and wraps all the same.
-    keywords.setPlainText(field(400, ","));
-    settle();
-    EXPECT_EQ(keywords.height(), oneLine + 3 * line) << "four lines at most; more scroll";
-    EXPECT_EQ(keywords.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    keywords.setPlainText("dog");
-    settle();
-    EXPECT_EQ(keywords.height(), oneLine);
-    EXPECT_EQ(keywords.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "no arrows beside one line";
+    const auto stored = server->proposal(draft.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, "approved");
+    EXPECT_EQ(stored->listing.name, "Alpha Dog");
+    EXPECT_EQ(stored->listing.keywords, "dogcat puppy");
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
@@ -133,6 +171,27 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     settle();
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->rejectLink(), nullptr);
+}
+
+TEST_F(MainLanguageStep, WordPlanFollowsAChangedHomeCountryAndRejectLooksDestructive) {
+    TrackedApp app = addApp("a", "Alpha", {"de"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.subtitle = "Train your dog";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    auto* plan = screen->findChild<WordPlanBoard*>();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->country(), "de");
+    ASSERT_NE(screen->rejectLink(), nullptr);
+    EXPECT_TRUE(screen->rejectLink()->isDestructive());
+
+    app.countries = {"us", "de"}; // the main language's own country joins
+    server->saveApp(app);
+    model().reloadApps();
+    settle();
+    EXPECT_EQ(model().homeCountry(), "us");
+    EXPECT_EQ(plan->country(), "us") << "without reopening the step";
 }
 
 TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {

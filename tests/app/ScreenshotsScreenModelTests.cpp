@@ -6,6 +6,7 @@
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/StyleApproval.h"
 
+#include <QTest>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -98,6 +99,80 @@ TEST_F(ScreenshotsScreenModelTest, ChecksTheFolderAndBuildsTheWorkflowOffTheGuiT
     EXPECT_FALSE(screen->flow());
     settle();
     EXPECT_TRUE(screen->flow());
+}
+
+size_t galleryImageCount(const ScreenshotsScreenModel& screen, const std::string& locale) {
+    return screen.gallery() ? screen.gallery()->images(false, locale, "iphone").size() : 0;
+}
+
+TEST_F(ScreenshotsScreenModelTest, RefreshReadsTheFolderAgainAndListsTheGallery) {
+    image("en-US", "iphone", "01.png");
+    auto screen = open();
+    settle();
+    ASSERT_EQ(galleryImageCount(*screen, "en-US"), 1u);
+
+    image("en-US", "iphone", "02.png");
+    holdLongWorkers();
+    screen->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return galleryImageCount(*screen, "en-US") == 2; }))
+        << "an image added since the check shows, without waiting for the workflow";
+    EXPECT_FALSE(screen->flow());
+    release();
+    settle();
+    EXPECT_TRUE(screen->flow());
+
+    // The folder moved: a refresh follows it without a folder check.
+    TempFolder moved;
+    const std::filesystem::path there = moved.path() / "de-DE" / "iphone";
+    std::filesystem::create_directories(there);
+    writePNGHeader((there / "01.png").string(), 1290, 2796);
+    server->setAppSetting("a", "screenshotFolder", moved.path().string(), schedule.now());
+    screen->refresh();
+    settle();
+    EXPECT_EQ(screen->folder(), moved.path().string());
+    EXPECT_EQ(screen->brief().folder, moved.path().string());
+    ASSERT_TRUE(screen->gallery());
+    EXPECT_EQ(screen->gallery()->finishedLocales, std::vector<std::string>{"de-DE"});
+    ASSERT_TRUE(screen->flow());
+    EXPECT_EQ(screen->flow()->finished, moved.path().string());
+}
+
+TEST_F(ScreenshotsScreenModelTest, ANewRevisionListsTheGalleryAgainOnlyWhenItChanged) {
+    auto screen = open();
+    settle();
+    int galleryChanges = 0;
+    QObject::connect(screen.get(), &ScreenshotsScreenModel::changed, [&](ScreenshotsScreenModel::Part part) {
+        if (part == ScreenshotsScreenModel::Part::gallery) ++galleryChanges;
+    });
+    model().setRevision(model().revision() + 1);
+    settle();
+    EXPECT_EQ(galleryChanges, 0) << "an unchanged folder leaves the gallery as it is";
+
+    image("fr-FR", "iphone", "01.png"); // an agent rendered an image
+    model().setRevision(model().revision() + 1);
+    settle();
+    EXPECT_EQ(galleryChanges, 1);
+    EXPECT_EQ(galleryImageCount(*screen, "fr-FR"), 1u);
+}
+
+TEST_F(ScreenshotsScreenModelTest, ARetryAfterAFailedBuildShowsProgressNotTheOldError) {
+    auto screen = open();
+    settle();
+    exec("ALTER TABLE reviews RENAME TO reviews_gone;");
+    screen->refresh();
+    settle();
+    EXPECT_FALSE(screen->flow());
+    ASSERT_TRUE(screen->flowError());
+
+    holdLongWorkers();
+    screen->refresh();
+    EXPECT_FALSE(screen->flow());
+    EXPECT_FALSE(screen->flowError()) << "the rebuild under way is not the failure it retries";
+    exec("ALTER TABLE reviews_gone RENAME TO reviews;");
+    release();
+    settle();
+    EXPECT_TRUE(screen->flow());
+    EXPECT_FALSE(screen->flowError());
 }
 
 TEST_F(ScreenshotsScreenModelTest, ANewRevisionReloadsOnlyTheWords) {

@@ -5,6 +5,8 @@
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/PresetPill.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -15,7 +17,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -107,6 +113,50 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     EXPECT_FALSE(words.openLocale());
 }
 
+// Moves every animation under `root` to its end.
+void finishWordsMotions(QWidget& root) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsWords) {
+    ScreenshotCopy copy;
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        auto& set = copy.sets[locale];
+        set.locale = locale;
+        set.author = "claude";
+        set.items.emplace_back().headline = std::string("Plan your day ") + locale;
+    }
+    copy.sets["fr-FR"].keptAsIs = "Lumo is a name";
+    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    Motion::setHeld(true);
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    QAbstractButton* french = words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR");
+    ASSERT_TRUE(french);
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    auto* kept = words.findChild<ThemedLabel*>("screenshotsWordsKept");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text(), "Kept on purpose: Lumo is a name");
+    auto* pill = kept->parentWidget()->findChild<Pill*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(pill) << "the note stands in the language's header row, beside its state";
+    QWidget* block = kept->parentWidget()->parentWidget();
+    EXPECT_TRUE(block->graphicsEffect()) << "the block rises in";
+    finishWordsMotions(words);
+    EXPECT_FALSE(block->graphicsEffect());
+
+    QTest::mouseClick(words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(words.openLocale());
+    EXPECT_TRUE(block->isVisible()) << "it fades where it stands";
+    EXPECT_TRUE(showsLabel(*block, "Plan your day fr-FR")) << "with its words";
+    finishWordsMotions(words);
+    EXPECT_FALSE(block->isVisible());
+    Motion::setHeld(false);
+}
+
 TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     for (const char* name : {"01.png", "02.png"}) {
         const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
@@ -119,6 +169,47 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     EXPECT_TRUE(showsLabel(gallery, "Finished screenshots"));
     EXPECT_TRUE(
         showsLabel(gallery, QString::fromStdString(ScreenshotDevice::find("iphone")->label + " · 2")));
+
+    const auto strips = gallery.findChildren<QListView*>();
+    ASSERT_EQ(strips.size(), 1);
+    const QPointer<QListView> strip = strips.front();
+    gallery.refresh();
+    EXPECT_TRUE(strip) << "a refresh that changes no image keeps the strip, its scroll and its tiles";
+
+    // The strip is as tall as its row (a taller one stretches the tiles' boxes and the images drop
+    // away from the caption); the scroll bar adds its height only while it shows, for more images
+    // than the card is wide.
+    const int row = strip->height();
+    for (int number = 3; number <= 20; ++number)
+        writePNGHeader((shots.path() / "en-US" / "iphone" / (std::to_string(number + 10) + ".png")).string(),
+                       1290, 2796);
+    screen->screenModel().reload();
+    settle();
+    const auto wider = gallery.findChildren<QListView*>();
+    ASSERT_EQ(wider.size(), 1);
+    ASSERT_EQ(wider.front()->model()->rowCount(), 20);
+    ASSERT_GT(wider.front()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(wider.front()->height(), row + wider.front()->horizontalScrollBar()->sizeHint().height());
+}
+
+TEST_F(ScreenshotsView, PickingAGalleryLanguageMovesTheChoiceAcrossTheSamePills) {
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        const std::filesystem::path dir = shots.path() / locale / "iphone";
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / "01.png").string(), 1290, 2796);
+    }
+    Motion::setHeld(true);
+    auto screen = open();
+    const auto pills = screen->galleryCard().findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    EXPECT_TRUE(pills[0]->isOn()) << "the main language first";
+    QTest::mouseClick(pills[1], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(screen->galleryCard().findChildren<PresetPill*>(), pills) << "the pills stay to move";
+    EXPECT_FALSE(pills[0]->isOn());
+    EXPECT_TRUE(pills[1]->isOn());
+    EXPECT_LT(pills[1]->shade(), 1.0) << "on its way with the spring";
+    Motion::setHeld(false);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // transaction, so it takes seconds.
 #include "SampleStore.h"
 
+#include "SampleScreenshots.h"
 #include "base/UTCDays.h"
 #include "pricing/SavedPricePlan.h"
 #include "research/Rival.h"
 #include "research/Rivals.h"
 #include "screenshots/ScreenshotCopy.h"
+#include "screenshots/ScreenshotPlanner.h"
 #include "store/AgentActivity.h"
 #include "store/CurrentPrice.h"
 #include "store/KeywordCheck.h"
@@ -483,6 +485,13 @@ struct Writer {
 
     // Chess's interface strings as a String Catalog: German nearly done, Japanese with texts to check
     // in Xcode, the rest untranslated.
+    void screenshotImages() {
+        const std::filesystem::path shots = folder / "Chess Clock Pro" / "Screenshots";
+        writeSampleScreenshots(shots);
+        store.setAppSetting(busiestApp, ScreenshotPlanner::folderKey, shots.string(), now);
+        store.setAppSetting(busiestApp, ScreenshotPlanner::devicesKey, "iphone,ipad", now);
+    }
+
     void stringCatalog() {
         nlohmann::json strings = nlohmann::json::object();
         const std::array<const char*, 12> labels{"Start",      "Pause",        "Settings",     "Increment",
@@ -581,6 +590,7 @@ struct Writer {
         mainLanguageDraft();
         purchaseTexts();
         screenshotWords();
+        screenshotImages();
         stringDrafts();
         stringCatalog();
         prices();

@@ -2,6 +2,7 @@
 // the current UTC hour, so a run writes the same store all hour).
 #include "SampleStore.h"
 
+#include <QGuiApplication>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: sample-store PATH [NOW]\n");
         return 2;
     }
+    // The screenshots' text needs Qt's fonts, and no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const std::string path = argv[1];
     double now = static_cast<double>(std::time(nullptr) / 3600 * 3600);
     if (argc == 3) {

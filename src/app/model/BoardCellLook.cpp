@@ -4,6 +4,7 @@
 #include "app/model/KeywordBoard.h"
 #include "app/model/ValueTexts.h"
 
+#include <cctype>
 #include <unicode/unistr.h>
 
 namespace lumo {
@@ -93,6 +94,21 @@ std::string BoardCellLook::tooltip(const KeywordStatus* status,
     if (found == advice.end()) return base;
     const KeywordAdvice& a = found->second;
     return base + "\nTrend: " + a.trend.text() + "\n" + verdictWord(a.verdict) + ": " + a.reason;
+}
+
+std::string BoardCellLook::spokenName(const std::string& rowTitle, const std::string& countryName,
+                                      const BoardCellLook& look) {
+    // The rank's signs read badly aloud, so the square's states are said in words.
+    std::string rank = look.rankText;
+    if (look.badEdge)
+        rank = "not in the top 200";
+    else if (rank.empty())
+        rank = "not checked yet";
+    std::string name = rowTitle + ", " + countryName + ": " + rank;
+    if (look.badgeTooltip.empty()) return name;
+    std::string movement = look.badgeTooltip;
+    movement[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(movement[0])));
+    return name + ", " + movement;
 }
 
 BoardRowLabel BoardRowLabel::make(const BoardRow& row) {

@@ -33,6 +33,9 @@ struct BoardCellLook {
     // Good in the top 10, okay to 50, bad below or unranked; none before the first check.
     static Tone rankTone(const KeywordCheck* latest);
     static std::string tooltip(const KeywordStatus* status, const std::map<int64_t, KeywordAdvice>& advice);
+    // What a screen reader says for a square: the row, the country, the rank and its movement.
+    static std::string spokenName(const std::string& rowTitle, const std::string& countryName,
+                                  const BoardCellLook& look);
     // "Keep", "Replace", "Try", "Watch".
     static std::string verdictWord(KeywordAdvice::Verdict verdict);
 };

@@ -1,5 +1,7 @@
 #include "app/model/BoardSummaryTexts.h"
 
+#include "app/model/PlaceNames.h"
+
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -16,6 +18,32 @@ std::vector<std::string> BoardSummaryTexts::countryOrder(const std::vector<std::
     std::stable_sort(ordered.begin(), ordered.end(),
                      [&](const std::string& a, const std::string& b) { return scoreOf(a) < scoreOf(b); });
     return ordered;
+}
+
+std::vector<BoardSummaryTexts::CountryRow>
+BoardSummaryTexts::countryRows(const std::vector<std::string>& order,
+                               const std::map<std::string, int64_t>& scores,
+                               const std::map<std::string, int64_t>& previous) {
+    std::vector<CountryRow> rows;
+    rows.reserve(order.size());
+    for (const std::string& code : order) {
+        CountryRow row{code, PlaceNames::countryName(code), std::nullopt, std::nullopt};
+        if (auto score = scores.find(code); score != scores.end()) {
+            row.score = score->second;
+            auto then = previous.find(code);
+            row.change = ComponentTexts::scoreChange(
+                score->second, then == previous.end() ? std::nullopt : std::optional(then->second));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string BoardSummaryTexts::spokenRow(const CountryRow& row) {
+    if (!row.score) return row.name + ", no words yet";
+    std::string spoken = row.name + ", listing score " + std::to_string(*row.score);
+    if (row.change) spoken += ", " + row.change->tooltip;
+    return spoken;
 }
 
 std::string BoardSummaryTexts::note(bool hasPreviousScores) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/model/ComponentTexts.h"
 #include "research/KeywordAdvice.h"
 #include "store/KeywordStatus.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,21 @@ struct BoardSummaryTexts {
     // The app's countries by listing score, weakest first; unscored ones last, ties in app order.
     static std::vector<std::string> countryOrder(const std::vector<std::string>& countries,
                                                  const std::map<std::string, int64_t>& scores);
+
+    // One country's row: its code, name, listing score and change since the last weekly check.
+    struct CountryRow {
+        std::string code;
+        std::string name;
+        std::optional<int64_t> score;
+        std::optional<ComponentTexts::ScoreChange> change;
+        bool operator==(const CountryRow&) const = default;
+    };
+    // The rows of the countries in `order`.
+    static std::vector<CountryRow> countryRows(const std::vector<std::string>& order,
+                                               const std::map<std::string, int64_t>& scores,
+                                               const std::map<std::string, int64_t>& previous);
+    // What a screen reader says of a row: "Germany, listing score 72, 3 points up since …".
+    static std::string spokenRow(const CountryRow& row);
     static std::string note(bool hasPreviousScores);
     static std::string infoText();
     // The statuses of keywords tracked in one of the countries, in model order.

@@ -11,9 +11,47 @@
 
 namespace lumo {
 
+std::vector<EditDraftRules::Field> EditDraftRules::fields(const ListingText& draft) {
+    std::vector<Field> fields = {
+        {"Name", &ListingText::name, 30, Editor::oneLine, false},
+        {"Subtitle", &ListingText::subtitle, 30, Editor::oneLine, false},
+        {"Keywords", &ListingText::keywords, keywordLimit, Editor::growing, false},
+        {"Promo text", &ListingText::promotionalText, 170, Editor::growing, true},
+    };
+    if (draft.whatsNew) fields.push_back({"What's New", &ListingText::whatsNew, 4000, Editor::growing, true});
+    fields.push_back({"Description", &ListingText::description, 4000, Editor::tall, true});
+    return fields;
+}
+
 std::optional<std::string> EditDraftRules::fieldValue(const std::string& typed) {
     if (typed.empty()) return std::nullopt;
     return typed;
+}
+
+std::string EditDraftRules::oneLine(const std::string& text) {
+    static constexpr std::string_view lineSeparator = "\u2028";
+    static constexpr std::string_view paragraphSeparator = "\u2029";
+    std::string folded;
+    folded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = std::string_view(text).substr(i);
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            folded += ' ';
+        } else if (rest.starts_with(lineSeparator) || rest.starts_with(paragraphSeparator)) {
+            i += lineSeparator.size() - 1;
+            folded += ' ';
+        } else {
+            folded += text[i];
+        }
+    }
+    return folded;
+}
+
+ListingText EditDraftRules::foldedForEditing(ListingText text) {
+    for (const Field& field : fields(text))
+        if (!field.holdsLineBreaks && text.*field.member) text.*field.member = oneLine(*(text.*field.member));
+    return text;
 }
 
 std::vector<std::string> EditDraftRules::fieldWords(const ListingText& text) {

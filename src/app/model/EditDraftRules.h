@@ -15,8 +15,25 @@ struct EditDraftRules {
 
     static constexpr int64_t keywordLimit = 100;
 
+    // How a field is edited: one line; a box growing from 1 to 4 lines as it wraps; or a tall box.
+    enum class Editor { oneLine, growing, tall };
+    struct Field {
+        std::string label;
+        std::optional<std::string> ListingText::*member;
+        int64_t limit;
+        Editor editor;
+        // Name, subtitle and keyword field are single lines on the App Store.
+        bool holdsLineBreaks;
+    };
+    // The fields the sheet edits, in order; What's New only when the draft itself has one.
+    static std::vector<Field> fields(const ListingText& draft);
+
     // An editor writes an empty text as an absent field.
     static std::optional<std::string> fieldValue(const std::string& typed);
+    // Every line break (CR, LF, CRLF, line and paragraph separators) as one space.
+    static std::string oneLine(const std::string& text);
+    // The draft's texts with the line breaks folded out of the fields that cannot hold them.
+    static ListingText foldedForEditing(ListingText text);
     // The keyword field's words: split at ",", trimmed, empty ones dropped.
     static std::vector<std::string> fieldWords(const ListingText& text);
     // The country's active keywords, one per folded term, best rank first (unranked last), then by term.

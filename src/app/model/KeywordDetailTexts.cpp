@@ -18,6 +18,27 @@ std::optional<int64_t> detailApplePopularity(const KeywordStatus& status) {
 
 } // namespace
 
+std::string KeywordDetailTexts::adviceTooltip(const KeywordAdvice& advice, bool showTrend) {
+    std::string text;
+    switch (advice.verdict) {
+    case KeywordAdvice::Verdict::keep:
+        text = "Keep: ranking and holding or rising.";
+        break;
+    case KeywordAdvice::Verdict::replace:
+        text = "Replace: not ranking or sliding for 3+ checks over 2+ weeks, with little demand or strong "
+               "competition.";
+        break;
+    case KeywordAdvice::Verdict::try_:
+        text = "Try: people search it and your listing doesn't use it yet.";
+        break;
+    case KeywordAdvice::Verdict::watch:
+        text = "Watch: too early to tell.";
+        break;
+    }
+    if (showTrend) text += "\nTrend: " + advice.trend.text();
+    return text;
+}
+
 std::string KeywordDetailTexts::meaningText(const TrackedKeyword& keyword) {
     if (keyword.meaning) return *keyword.meaning;
     if (Text::lowercased(keyword.term) == Text::lowercased(keyword.idea)) return "same as written";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Tone.h"
+#include "research/KeywordAdvice.h"
 #include "store/AdsPopularity.h"
 #include "store/KeywordStatus.h"
 
@@ -40,6 +41,8 @@ struct KeywordDetailTexts {
                              const std::vector<AdsPopularity>& appleHistory);
     // " Earlier weeks: 40, — (not listed), 38." from the weeks before the newest, at most three.
     static std::string earlierWeeks(const std::vector<AdsPopularity>& appleHistory);
+    // The advice line's tooltip: what its verdict means, then "Trend: <label>" when asked for.
+    static std::string adviceTooltip(const KeywordAdvice& advice, bool showTrend);
     // Whether the word deserves a place in the country's listing.
     static Marked verdict(const KeywordStatus& status);
 

@@ -53,6 +53,16 @@ std::vector<std::string> shotsImagesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The app's screenshot folder as stored now: its own setting, else beside the string catalog's project.
+std::string shotsFolderNow(LumoStore& store, const std::string& appID,
+                           const std::optional<std::string>& project) {
+    try {
+        return ScreenshotPlanner::appFolder(appID, store);
+    } catch (const std::exception&) {
+        return ScreenshotPlanner::resolveFolder(appID, std::nullopt, project);
+    }
+}
+
 struct StoredShotChoices {
     std::vector<std::string> devices;
     std::optional<std::string> templateID;
@@ -138,11 +148,7 @@ QCoro::Task<> ScreenshotsScreenModel::loadChoices(QPointer<ScreenshotsScreenMode
         found.devices = ScreenshotPlanner::devices(
             shotsSettingOrNone(*store, appID, ScreenshotPlanner::devicesKey), project);
         found.templateID = shotsSettingOrNone(*store, appID, ScreenshotPlanner::templateKey);
-        try {
-            found.folder = ScreenshotPlanner::appFolder(appID, *store);
-        } catch (const std::exception&) {
-            found.folder = ScreenshotPlanner::resolveFolder(appID, std::nullopt, project);
-        }
+        found.folder = shotsFolderNow(*store, appID, project);
         return found;
     });
     if (!self) co_return;
@@ -173,6 +179,7 @@ QCoro::Task<> ScreenshotsScreenModel::runCheck(QPointer<ScreenshotsScreenModel> 
         ScreenshotReport report;
         ScreenshotGallery gallery;
     };
+    const uint64_t listing = ++self->galleryRequest_;
     Checked checked = co_await self->model_.workers().runLong([&folder, &locales, &devices] {
         return Checked{ScreenshotChecker::check(folder, locales, devices),
                        ScreenshotGallery::list(folder, devices)};
@@ -181,15 +188,34 @@ QCoro::Task<> ScreenshotsScreenModel::runCheck(QPointer<ScreenshotsScreenModel> 
     self->report_ = std::move(checked.report);
     self->checking_ = false;
     Q_EMIT self->changed(Part::report);
-    if (self->gallery_ != checked.gallery) {
-        self->gallery_ = std::move(checked.gallery);
-        Q_EMIT self->changed(Part::gallery);
-    }
+    self->putGallery(std::move(checked.gallery), listing);
+}
+
+QCoro::Task<> ScreenshotsScreenModel::runGallery(QPointer<ScreenshotsScreenModel> self) {
+    if (!self->loaded_) co_return; // the check after the stored choices arrive lists it
+    const std::string folder = self->folder_;
+    const std::vector<std::string> devices = self->deviceIDs();
+    const uint64_t listing = ++self->galleryRequest_;
+    ScreenshotGallery gallery = co_await self->model_.workers().run(
+        [&folder, &devices] { return ScreenshotGallery::list(folder, devices); });
+    if (!self) co_return;
+    self->putGallery(std::move(gallery), listing);
+}
+
+void ScreenshotsScreenModel::putGallery(ScreenshotGallery gallery, uint64_t listing) {
+    // Listings run side by side; one begun before the listing shown may have seen an older folder.
+    if (listing < galleryShown_) return;
+    galleryShown_ = listing;
+    if (gallery_ == gallery) return;
+    gallery_ = std::move(gallery);
+    Q_EMIT changed(Part::gallery);
 }
 
 QCoro::Task<> ScreenshotsScreenModel::runRefresh(QPointer<ScreenshotsScreenModel> self) {
     const uint64_t request = ++self->flowRequest_;
     self->flow_.reset();
+    // A retry shows its progress, not the failure it retries.
+    self->flowError_.reset();
     Q_EMIT self->changed(Part::flow);
     if (!self->loaded_) co_return;
     AppModel& model = self->model_;
@@ -197,10 +223,30 @@ QCoro::Task<> ScreenshotsScreenModel::runRefresh(QPointer<ScreenshotsScreenModel
     const std::vector<std::string> locales = shotsLocalesOf(brief);
     const std::vector<std::string> devices = shotsDeviceIDsOf(brief);
     const TrackedApp app = self->app_;
-    const std::string folder = brief.folder;
     const double now = model.schedule().now();
     LumoStore* store = &model.store();
     runWords(self);
+    struct Listed {
+        std::string folder;
+        ScreenshotGallery gallery;
+    };
+    // The folder may have moved since the choices were read; the gallery shows what lies in it now,
+    // without waiting for the workflow.
+    const uint64_t listing = ++self->galleryRequest_;
+    Listed listed = co_await model.workers().run([store, &app, &devices] {
+        Listed found;
+        found.folder = shotsFolderNow(
+            *store, app.id, shotsSettingOrNone(*store, app.id, ScreenshotPlanner::stringCatalogKey));
+        found.gallery = ScreenshotGallery::list(found.folder, devices);
+        return found;
+    });
+    if (!self || request != self->flowRequest_) co_return;
+    if (self->folder_ != listed.folder) {
+        self->folder_ = listed.folder;
+        Q_EMIT self->changed(Part::choices);
+    }
+    self->putGallery(std::move(listed.gallery), listing);
+    const std::string& folder = listed.folder;
     std::optional<ScreenshotFlow> flow;
     std::optional<std::string> error;
     try {
@@ -330,7 +376,9 @@ void ScreenshotsScreenModel::noteModelField(int field) {
         checkIfKeyChanged();
         break;
     case AppModel::Field::revision:
+        // An agent may have rendered or filed images: the gallery shows what lies in the folder.
         runWords(this);
+        runGallery(this);
         break;
     default:
         break;

@@ -48,7 +48,7 @@ public:
     // Why the workflow couldn't be built, until a later build succeeds.
     const std::optional<std::string>& flowError() const { return flowError_; }
     const std::optional<ScreenshotCopy>& words() const { return words_; }
-    // The folder's images, listed with each folder check.
+    // The folder's images, listed again with each folder check, refresh and model revision.
     const std::optional<ScreenshotGallery>& gallery() const { return gallery_; }
     bool showCaptures() const { return showCaptures_; }
     void setShowCaptures(bool captures);
@@ -61,7 +61,8 @@ public:
     void setTemplate(const std::string& id);
     // Checks the folder again; `checking` until the check ends.
     void checkNow();
-    // Rebuilds the workflow (shown as none meanwhile) and reloads the words.
+    // Reads the folder again, rebuilds the workflow (shown as none meanwhile), lists the gallery
+    // and reloads the words.
     void refresh();
     // Reads the stored choices again (an import adds its canvas to them), then checks the folder
     // and rebuilds the workflow.
@@ -79,10 +80,13 @@ private:
     static QCoro::Task<> loadChoices(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runCheck(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runRefresh(QPointer<ScreenshotsScreenModel> self);
+    static QCoro::Task<> runGallery(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runWords(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runApproval(QPointer<ScreenshotsScreenModel> self);
     static QCoro::Task<> runOpenFolder(QPointer<ScreenshotsScreenModel> self);
     void noteModelField(int field);
+    // Keeps a listing unless a later-begun one is shown; emits a gallery change only when it differs.
+    void putGallery(ScreenshotGallery gallery, uint64_t listing);
     // The folder check and workflow follow the number of listing languages and the chosen devices.
     std::string checkKey() const;
     void checkIfKeyChanged();
@@ -100,6 +104,8 @@ private:
     bool checking_ = false;
     uint64_t checkRequest_ = 0;
     std::optional<ScreenshotGallery> gallery_;
+    uint64_t galleryRequest_ = 0;
+    uint64_t galleryShown_ = 0; // the request whose listing is shown
     bool showCaptures_ = false;
     std::optional<std::string> galleryLocale_;
     std::optional<ScreenshotFlow> flow_;

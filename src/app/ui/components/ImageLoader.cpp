@@ -1,6 +1,7 @@
 #include "app/ui/components/ImageLoader.h"
 
 #include "app/ui/components/PNGThumbnail.h"
+#include "app/ui/components/ThumbnailDiskCache.h"
 #include "base/CurlHTTPClient.h"
 #include "base/ParsedURL.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace lumo {
 
@@ -49,6 +51,15 @@ QImage decodeAtSize(QIODevice& device, const QSize& shown) {
         (stored.width() > shown.width() || stored.height() > shown.height()))
         reader.setScaledSize(stored.scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
+}
+
+// What the disk cache keeps a local file's thumbnail under: the open file's own size and time, so
+// that a file changed since it was listed is never matched with an older thumbnail.
+std::optional<ThumbnailDiskCache::Key> diskKeyOf(const QFile& file, const QSize& shown) {
+    struct stat info {};
+    if (!shown.isValid() || shown.isEmpty() || ::fstat(file.handle(), &info) != 0) return std::nullopt;
+    return ThumbnailDiskCache::Key{file.fileName(), static_cast<qint64>(info.st_size),
+                                   qint64{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec, shown};
 }
 
 } // namespace
@@ -112,24 +123,33 @@ void ImageLoader::load(const Request& request, QObject* context, std::function<v
     auto& waiting = pending_[cacheKey];
     if (done) waiting.push_back({context, std::move(done)});
     if (onItsWay) return; // one read serves every view that waits for it
-    workers_.start([this, request, cacheKey, fetch = fetch_, watch = decodeWatch_] {
-        Loaded loaded = read(request, fetch, watch);
+    // The newest request first: it is for what was painted last, what is in view now, while tiles
+    // scrolled past or a language left behind wait.
+    const int priority = static_cast<int>(++requests_ & 0x3fff'ffff);
+    workers_.start([this, request, cacheKey, fetch = fetch_, watch = decodeWatch_, disk = disk_] {
+        Loaded loaded = read(request, fetch, watch, disk);
         QMetaObject::invokeMethod(
             this,
             [this, cacheKey, source = request.source, loaded = std::move(loaded)] {
                 finish(cacheKey, source, loaded, loaded.readable() || isLocal(source));
             },
             Qt::QueuedConnection);
-    });
+    }, priority);
 }
 
 ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch,
-                                      const std::function<void()>& watch) const {
+                                      const std::function<void()>& watch,
+                                      const std::shared_ptr<ThumbnailDiskCache>& disk) const {
     if (watch) watch();
     if (isLocal(request.source)) {
         QFile file(request.source);
         if (!file.open(QIODevice::ReadOnly)) return {};
-        return {decodeAtSize(file, request.size)};
+        const auto diskKey = disk ? diskKeyOf(file, request.size) : std::nullopt;
+        if (diskKey)
+            if (auto kept = disk->read(*diskKey)) return {*std::move(kept)};
+        Loaded loaded{decodeAtSize(file, request.size)};
+        if (diskKey && loaded.readable()) disk->write(*diskKey, loaded.image);
+        return loaded;
     }
     std::optional<std::string> bytes;
     try {
@@ -157,6 +177,10 @@ void ImageLoader::finish(const QString& cacheKey, const QString& source, const L
         if (waiter.context) waiter.done(loaded);
     // Views repaint from the cache; a failed download they ask for again on their next paint.
     if (keep) Q_EMIT this->loaded(source);
+}
+
+void ImageLoader::setDiskCache(const QString& folder, qint64 capBytes) {
+    disk_ = folder.isEmpty() ? nullptr : std::make_shared<ThumbnailDiskCache>(folder, capBytes);
 }
 
 void ImageLoader::clear() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ namespace lumo {
 // from https addresses only, with a byte cap and a time cap, one download however many views wait
 // for it. A local file that can't be read is kept as unreadable too, so that a list paints it as
 // such instead of asking again; a remote image that failed is not kept, and is tried again when next
-// asked for. Used on the GUI thread.
+// asked for. Local thumbnails may also be kept on disk (`setDiskCache`), so that they survive a
+// restart. Used on the GUI thread.
+class ThumbnailDiskCache;
+
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -56,10 +60,17 @@ public:
     void request(const Request& request);
     // The same, with `done` called on the GUI thread while `context` lives (at once when cached).
     void load(const Request& request, QObject* context, std::function<void(const Loaded&)> done);
+    // Whether no image is on its way.
+    bool idle() const { return pending_.empty(); }
     // Whether the loader would fetch this address at all.
     bool fetchable(const QString& url) const;
     // The download the loader makes unless a test replaces it: curl within the caps.
     static std::optional<std::string> download(const std::string& url, const Limits& limits);
+
+    // Keeps local thumbnails in this private folder too, within `capBytes`; an empty folder keeps
+    // none on disk. Does no file work here: the folder is made and read on the workers.
+    void setDiskCache(const QString& folder, qint64 capBytes = defaultDiskCacheBytes);
+    static constexpr qint64 defaultDiskCacheBytes = qint64{256} << 20;
 
     void clear();
     // Tests replace the download, and watch where decoding runs (called on the decoding thread).
@@ -76,14 +87,17 @@ private:
     };
     static QString key(const Request& request);
     bool isLocal(const QString& source) const;
-    Loaded read(const Request& request, const Fetch& fetch, const std::function<void()>& watch) const;
+    Loaded read(const Request& request, const Fetch& fetch, const std::function<void()>& watch,
+                const std::shared_ptr<ThumbnailDiskCache>& disk) const;
     void finish(const QString& key, const QString& source, const Loaded& loaded, bool keep);
 
     Limits limits_;
     Fetch fetch_;
     std::function<void()> decodeWatch_;
+    std::shared_ptr<ThumbnailDiskCache> disk_;
     QCache<QString, Loaded> cache_;
     std::map<QString, std::vector<Waiter>> pending_;
+    unsigned requests_ = 0;
     QThreadPool workers_;
 };
 

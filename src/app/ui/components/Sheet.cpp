@@ -16,7 +16,12 @@ Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(14);
-    column->addWidget(new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::headline), this));
+    titleRow_ = new QHBoxLayout();
+    titleRow_->setSpacing(8);
+    title_ = new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::headline), this);
+    titleRow_->addWidget(title_, 0, Qt::AlignVCenter);
+    titleRow_->addStretch(1);
+    column->addLayout(titleRow_);
     content_ = new QVBoxLayout();
     content_->setSpacing(10);
     column->addLayout(content_, 1);
@@ -24,6 +29,10 @@ Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
     buttons_->setSpacing(8);
     buttons_->addStretch(1);
     column->addLayout(buttons_);
+}
+
+void Sheet::addBesideTitle(QWidget* widget) {
+    titleRow_->insertWidget(titleRow_->count() - 1, widget, 0, Qt::AlignVCenter);
 }
 
 ActionButton& Sheet::addCancelButton(const QString& text) {

@@ -8,6 +8,7 @@ class QVBoxLayout;
 namespace lumo {
 
 class ActionButton;
+class ThemedLabel;
 
 // The base of the window's sheets: a dialog modal to its window only, opened without a nested
 // event loop (so the window can change or close under it). Escape cancels; Return takes the
@@ -19,6 +20,9 @@ public:
     Sheet(QWidget& window, const QString& title);
 
     QVBoxLayout& content() { return *content_; }
+    ThemedLabel& titleLabel() { return *title_; }
+    // A widget after the title on its line, vertically centred.
+    void addBesideTitle(QWidget* widget);
     // A bordered button that cancels.
     ActionButton& addCancelButton(const QString& text);
     // The prominent default button: Return presses it; it accepts the sheet.
@@ -27,6 +31,8 @@ public:
     void present();
 
 private:
+    ThemedLabel* title_;
+    QHBoxLayout* titleRow_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;
 };

@@ -1,6 +1,9 @@
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -31,18 +34,77 @@ void ThemedLabel::applyColor() {
     setPalette(colors);
 }
 
-void ThemedLabel::setElided(bool elided) {
+void ThemedLabel::setElided(bool elided, Qt::TextElideMode mode) {
     elided_ = elided;
+    elideMode_ = mode;
     setWordWrap(false);
     updateGeometry();
 }
 
+void ThemedLabel::setLineLimit(int lines) {
+    lineLimit_ = lines;
+    setWordWrap(true);
+    updateGeometry();
+    update();
+}
+
+int ThemedLabel::limitedHeight() const {
+    const QMargins margins = contentsMargins();
+    return lineLimit_ * static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing())) + margins.top() +
+           margins.bottom() + 2 * margin();
+}
+
+int ThemedLabel::heightForWidth(int width) const {
+    const int height = QLabel::heightForWidth(width);
+    return lineLimit_ > 0 ? std::min(height, limitedHeight()) : height;
+}
+
+QSize ThemedLabel::sizeHint() const {
+    QSize size = QLabel::sizeHint();
+    if (lineLimit_ > 0) size.setHeight(std::min(size.height(), limitedHeight()));
+    return size;
+}
+
 QSize ThemedLabel::minimumSizeHint() const {
+    if (lineLimit_ > 0) {
+        QSize size = QLabel::minimumSizeHint();
+        size.setHeight(std::min(size.height(), limitedHeight()));
+        return size;
+    }
     if (!elided_) return QLabel::minimumSizeHint();
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, QLabel::minimumSizeHint().height()};
 }
 
+bool ThemedLabel::paintLimitedLines() {
+    const QRect box = contentsRect();
+    QTextLayout layout(text(), font());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    double top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid() && layout.lineCount() <= lineLimit_ + 1;
+         line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+    if (layout.lineCount() <= lineLimit_) return false;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    for (int index = 0; index < lineLimit_ - 1; ++index)
+        layout.lineAt(index).draw(&painter, box.topLeft());
+    const QTextLine last = layout.lineAt(lineLimit_ - 1);
+    const QString rest = text().mid(last.textStart()).simplified();
+    painter.drawText(QPointF(box.left(), box.top() + last.y() + last.ascent()),
+                     fontMetrics().elidedText(rest, Qt::ElideRight, box.width()));
+    return true;
+}
+
 void ThemedLabel::paintEvent(QPaintEvent* event) {
+    if (lineLimit_ > 0 && paintLimitedLines()) return;
     if (!elided_ || fontMetrics().horizontalAdvance(text()) <= contentsRect().width()) {
         QLabel::paintEvent(event);
         return;
@@ -50,7 +112,7 @@ void ThemedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    const QString cut = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    const QString cut = fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
     painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, cut);
 }
 

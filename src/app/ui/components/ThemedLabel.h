@@ -17,18 +17,27 @@ public:
 
     ColorToken colorToken() const { return color_; }
     void setColorToken(ColorToken color);
-    // Cut to one line with "…" at the end when narrower than the text.
-    void setElided(bool elided);
+    // Cut to one line with "…" where `mode` says (at the end unless told) when narrower than the text.
+    void setElided(bool elided, Qt::TextElideMode mode = Qt::ElideRight);
+    // Wraps to at most `lines` lines, the last shown one ending in "…" when the text goes on.
+    void setLineLimit(int lines);
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColor();
+    int limitedHeight() const;
+    // Paints the first lines and the cut last one; false when the text fits the limit.
+    bool paintLimitedLines();
 
     ColorToken color_;
     bool elided_ = false;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
+    int lineLimit_ = 0; // none
 };
 
 } // namespace lumo

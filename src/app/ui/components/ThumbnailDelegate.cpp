@@ -20,7 +20,7 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect box = option.rect.adjusted(2, 2, -2, -2);
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
     const ImageLoader::Request request{index.data(sourceRole_).toString(),
-                                       (QSizeF(box.size()) * ratio).toSize(),
+                                       (QSizeF(requestSize(box.size())) * ratio).toSize(),
                                        index.data(modifiedRole_).toLongLong()};
     const auto loaded = loader_.cached(request);
     painter->save();

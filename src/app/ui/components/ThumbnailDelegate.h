@@ -20,6 +20,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+protected:
+    // The size an item's image is decoded at, before the screen's pixel ratio: the box it is shown
+    // in unless a delegate whose boxes follow the image asks by height alone.
+    virtual QSize requestSize(const QSize& box) const { return box; }
+
 private:
     ImageLoader& loader_;
     int sourceRole_;

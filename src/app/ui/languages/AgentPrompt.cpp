@@ -61,6 +61,7 @@ AgentPrompt::AgentPrompt(AppModel& model, std::string text, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     copy_ = new ActionButton(tr("Copy"), ActionButton::Style::bordered, this);
+    copy_->setSymbol(QStringLiteral("doc.on.doc"));
     connect(copy_, &QPushButton::clicked, this, &AgentPrompt::copyText);
     buttons->addWidget(copy_);
     if (!appID_.empty()) {
@@ -90,6 +91,7 @@ void AgentPrompt::copyText() {
     clipboard->clear();
     clipboard->setText(QString::fromStdString(text_));
     copy_->setText(tr("Copied"));
+    copy_->setSymbol(QStringLiteral("checkmark"));
 }
 
 void AgentPrompt::runText() {

@@ -5,9 +5,11 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Spinner.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -33,8 +35,13 @@ AppleIdeasCard::AppleIdeasCard(AppModel& model, const TrackedApp& app, QWidget* 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new ThemedLabel(tr("More words from Apple Ads"), ColorToken::text,
-                                      Theme::font(TextStyle::headline), this));
+    auto* title = new QHBoxLayout;
+    title->setSpacing(6);
+    title->addWidget(new SymbolView(QStringLiteral("sparkle.magnifyingglass"), ColorToken::text, 15, this));
+    title->addWidget(new ThemedLabel(tr("More words from Apple Ads"), ColorToken::text,
+                                     Theme::font(TextStyle::headline), this));
+    title->addStretch(1);
+    titles->addLayout(title);
     titles->addWidget(new ThemedLabel(tr("What people search around a word, by Apple's own popularity"),
                                       ColorToken::secondaryText, Theme::font(TextStyle::callout), this));
     header->addLayout(titles);
@@ -164,7 +171,7 @@ void AppleIdeasCard::refreshResults() {
 }
 
 QWidget* AppleIdeasCard::ideaRow(const std::string& text, int64_t popularity, QWidget* parent) {
-    auto* row = new QWidget(parent);
+    auto* row = new HoverHighlight(6, parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(6, 4, 6, 4);
     line->setSpacing(10);

@@ -10,6 +10,7 @@ class QVBoxLayout;
 namespace lumo {
 
 class AppModel;
+class SummaryCountryRows;
 
 // Beside the board while no keyword is open: every country's listing score, weakest first, with its
 // change since the last weekly check, then the keyword advice.
@@ -21,16 +22,18 @@ public:
     void refresh(const TrackedApp& app);
     // The country codes of the rows, top to bottom.
     const std::vector<std::string>& order() const { return order_; }
+    const SummaryCountryRows& rows() const { return *rows_; }
 
 Q_SIGNALS:
     void selected(lumo::KeywordStatus status);
 
 private:
-    void addNoteAndAdvice(const TrackedApp& app);
+    void addNoteAndAdvice(const TrackedApp& app, QWidget* holder);
 
     AppModel& model_;
     QVBoxLayout* column_;
-    QWidget* body_ = nullptr;
+    SummaryCountryRows* rows_;
+    QWidget* rest_ = nullptr;
     std::vector<std::string> order_;
 };
 

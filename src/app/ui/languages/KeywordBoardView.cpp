@@ -18,6 +18,7 @@
 #include <QStaticText>
 #include <QToolTip>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -81,6 +82,46 @@ const QStaticText& boardShapedText(const QString& text, const QFont& font) {
     return shaped.emplace(key, std::move(made)).first->second;
 }
 
+QFont boardRankFont() {
+    return Theme::tabularFont(13, QFont::DemiBold);
+}
+
+QFont boardBadgeFont() {
+    return Theme::tabularFont(10, QFont::DemiBold);
+}
+
+// The lines of a square's rank and movement badge, centred together in the square.
+std::pair<QRect, QRect> boardCellLines(const QRect& square, bool withBadge) {
+    const int rankHeight = QFontMetrics(boardRankFont()).height();
+    const int badgeHeight = withBadge ? QFontMetrics(boardBadgeFont()).height() : 0;
+    const int top = square.center().y() - (rankHeight + badgeHeight) / 2;
+    return {QRect(square.left(), top, square.width(), rankHeight),
+            QRect(square.left(), top + rankHeight, square.width(), badgeHeight)};
+}
+
+// The search header's title, with the sort's arrow while it sorts.
+QString boardSearchTitle(const TableSort& sort) {
+    QString title = QObject::tr("SEARCH");
+    if (sort.key == "search") title += sort.ascending ? " ↑" : " ↓";
+    return title;
+}
+
+QString boardResetText() {
+    return QObject::tr("Reset");
+}
+
+// The pixels a wheel or swipe moves the countries sideways: trackpads give pixels, wheels notches of
+// one column each. Shift turns a vertical wheel sideways; a mostly vertical swipe is not sideways.
+int boardSidewaysDelta(const QWheelEvent& event) {
+    const bool shifted = event.modifiers() & Qt::ShiftModifier;
+    const auto sideways = [shifted](QPoint delta) {
+        if (delta.x() != 0 && std::abs(delta.x()) >= std::abs(delta.y())) return delta.x();
+        return shifted ? delta.y() : 0;
+    };
+    if (!event.pixelDelta().isNull()) return sideways(event.pixelDelta());
+    return sideways(event.angleDelta()) * columnWidth / QWheelEvent::DefaultDeltasPerStep;
+}
+
 // Draws `text` in the painter's font centred in `box`.
 void boardDrawCentred(QPainter& painter, const QRect& box, const QString& text) {
     if (text.isEmpty()) return;
@@ -94,7 +135,7 @@ void boardDrawCentred(QPainter& painter, const QRect& box, const QString& text) 
 } // namespace
 
 KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent)
-    : QWidget(parent), model_(model), app_(app),
+    : PaintedActionList(parent), model_(model), app_(app),
       sort_(TableSort::initial(tableID, KeywordBoard::defaultSort())) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -124,8 +165,11 @@ void KeywordBoardView::refresh() {
     rebuild();
 }
 
-void KeywordBoardView::clearSelection() {
-    moveSelection(std::nullopt);
+void KeywordBoardView::select(std::optional<KeywordStatus> status) {
+    const std::optional<int64_t> id = status ? std::optional(status->keyword.id) : std::nullopt;
+    if (id == selectedID_) return;
+    moveSelection(id);
+    Q_EMIT selectionChanged(std::move(status));
 }
 
 void KeywordBoardView::redraw(const QRegion& region) {
@@ -161,6 +205,7 @@ void KeywordBoardView::rebuild() {
         looks_.push_back(std::move(looks));
     }
     relayout();
+    actionsChanged();
     updateGeometry();
     redraw();
 }
@@ -192,7 +237,7 @@ QSize KeywordBoardView::sizeHint() const {
 void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount,
                                  bool withLabels, bool withCells, int& bottom) {
     const int cellsX = withLabels ? x + labelWidth + gap : x;
-    if (withLabels) placed_.push_back({QRect(x, y, labelWidth, headerHeight), {Hit::Kind::searchHeader}});
+    if (withLabels) placeSearchHeader(QRect(x, y, labelWidth, headerHeight));
     if (withCells) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             placed_.push_back(
@@ -215,11 +260,54 @@ void KeywordBoardView::placeGrid(int x, int y, int labelWidth, std::size_t first
     bottom = std::max(bottom, y + headerHeight + gap + static_cast<int>(rowCount) * (rowHeight + gap));
 }
 
+// The header's title and its reset link 6 points after it, each as tall as its text and standing on
+// the cell's bottom, so their focus rings hug the words.
+void KeywordBoardView::placeSearchHeader(const QRect& cell) {
+    const QFontMetrics titleMetrics(Theme::capsFont());
+    const int title = titleMetrics.horizontalAdvance(boardSearchTitle(sort_));
+    const int bottom = cell.bottom() - 1;
+    placed_.push_back(
+        {QRect(cell.left(), bottom - titleMetrics.height() - 1, title + 2, titleMetrics.height() + 2),
+         {Hit::Kind::searchHeader}});
+    if (sort_ == KeywordBoard::defaultSort()) return;
+    const QFontMetrics resetMetrics(Theme::font(TextStyle::caption));
+    const int reset = resetMetrics.horizontalAdvance(boardResetText());
+    placed_.push_back({QRect(cell.left() + title + 6, bottom - resetMetrics.height() - 1, reset + 2,
+                             resetMetrics.height() + 2),
+                       {Hit::Kind::reset}});
+}
+
+// Takes the actions from what is placed: the headers once (every block repeats them), then the
+// squares that hold a keyword, in reading order.
+void KeywordBoardView::collectActions() {
+    std::vector<bool> headerTaken(columns_.size() + 2, false);
+    for (const Placed& item : placed_) {
+        const Hit& hit = item.hit;
+        std::size_t slot = 0;
+        if (hit.kind == Hit::Kind::searchHeader)
+            slot = 0;
+        else if (hit.kind == Hit::Kind::reset)
+            slot = 1;
+        else if (hit.kind == Hit::Kind::countryHeader)
+            slot = 2 + hit.column;
+        else
+            continue;
+        if (headerTaken[slot]) continue;
+        headerTaken[slot] = true;
+        actions_.push_back(item);
+    }
+    for (const Placed& item : placed_) {
+        const Hit& hit = item.hit;
+        if (hit.kind == Hit::Kind::cell && looks_[hit.row][hit.column].enabled) actions_.push_back(item);
+    }
+}
+
 void KeywordBoardView::relayout() {
     const std::size_t blocksBefore = layout_.blocks;
     layout_ = BoardLayout::make(width(), columns_.size(), board_.shown.size());
     if (layout_.blocks != blocksBefore && !fadeMotion_) fadeFromShown(Motion::settle());
     placed_.clear();
+    actions_.clear();
     scrollClip_ = {};
     int bottom = inset;
     const int label = static_cast<int>(layout_.labelWidth);
@@ -232,6 +320,7 @@ void KeywordBoardView::relayout() {
         placeGrid(inset, inset, label, 0, board_.shown.size(), true, false, bottom);
         const std::size_t cellsFrom = placed_.size();
         placeGrid(gridX - scroll_->value(), inset, label, 0, board_.shown.size(), false, true, bottom);
+        collectActions();
         scrollClip_ = QRect(gridX, 0, visible, bottom);
         // Squares scrolled out of the visible part are neither drawn nor hit.
         std::erase_if(placed_, [&, index = std::size_t{0}](const Placed& item) mutable {
@@ -250,24 +339,63 @@ void KeywordBoardView::relayout() {
             placeGrid(x, inset, label, block * layout_.rowsPerBlock, layout_.rowsPerBlock, true, true,
                       bottom);
         }
+        collectActions();
     }
     gridBottom_ = bottom + inset;
     for (std::size_t f = 0; f < board_.footers.size(); ++f) {
         placed_.push_back({QRect(0, gridBottom_ + static_cast<int>(f) * footerHeight, width(), footerHeight),
                            {Hit::Kind::footer, 0, 0, f}});
+        actions_.push_back(placed_.back());
     }
 }
 
-KeywordBoardView::Hit KeywordBoardView::hitAt(QPoint point) const {
+// What a point hits, and the area it hits: a square's badge is an area of its own.
+std::optional<KeywordBoardView::Placed> KeywordBoardView::placedAt(QPoint point) const {
     for (const Placed& item : placed_) {
         if (!item.rect.contains(point)) continue;
-        if (item.hit.kind == Hit::Kind::searchHeader && sort_ != KeywordBoard::defaultSort() &&
-            point.x() > item.rect.left() + 70) {
-            return {Hit::Kind::reset};
-        }
-        return item.hit;
+        if (item.hit.kind != Hit::Kind::cell) return item;
+        const BoardCellLook& look = looks_[item.hit.row][item.hit.column];
+        const QRect badge = badgeBox(item.rect, look);
+        if (!badge.contains(point)) return item;
+        Placed onBadge{badge, item.hit};
+        onBadge.hit.badge = true;
+        return onBadge;
     }
+    return std::nullopt;
+}
+
+KeywordBoardView::Hit KeywordBoardView::hitAt(QPoint point) const {
+    const std::optional<Placed> placed = placedAt(point);
+    return placed ? placed->hit : Hit{};
+}
+
+QString KeywordBoardView::tooltipAt(QPoint point) const {
+    return tooltipOf(hitAt(point));
+}
+
+// The badge's text with a little room around it; empty for a square without a badge.
+QRect KeywordBoardView::badgeBox(const QRect& square, const BoardCellLook& look) const {
+    if (look.badge.empty()) return {};
+    const QRect line = boardCellLines(square, true).second;
+    const int text = QFontMetrics(boardBadgeFont()).horizontalAdvance(qs(look.badge));
+    return QRect(line.center().x() - text / 2 - 3, line.top(), text + 6, line.height()).intersected(square);
+}
+
+QRect KeywordBoardView::resetRect() const {
+    for (const Placed& item : placed_)
+        if (item.hit.kind == Hit::Kind::reset) return item.rect;
     return {};
+}
+
+QRect KeywordBoardView::badgeRect(std::size_t shownRow, std::size_t column) const {
+    for (const Placed& item : placed_)
+        if (item.hit.kind == Hit::Kind::cell && item.hit.row == shownRow && item.hit.column == column)
+            return badgeBox(item.rect, looks_[shownRow][column]);
+    return {};
+}
+
+int KeywordBoardView::scrollOffset() const {
+    return scroll_->value();
 }
 
 QPoint KeywordBoardView::cellCenter(std::size_t shownRow, std::size_t column) const {
@@ -297,13 +425,8 @@ void KeywordBoardView::click(const Hit& hit) {
     case Hit::Kind::cell: {
         const KeywordStatus* status = statusAt(hit.row, hit.column);
         if (status == nullptr) return;
-        if (selectedID_ == status->keyword.id) {
-            moveSelection(std::nullopt);
-            Q_EMIT selectionChanged(std::nullopt);
-        } else {
-            moveSelection(status->keyword.id);
-            Q_EMIT selectionChanged(*status);
-        }
+        // A second click on the selected keyword clears it.
+        select(selectedID_ == status->keyword.id ? std::nullopt : std::optional(*status));
         return;
     }
     case Hit::Kind::countryHeader: {
@@ -342,10 +465,13 @@ void KeywordBoardView::click(const Hit& hit) {
     }
 }
 
-QString KeywordBoardView::tooltipAt(const Hit& hit) const {
+QString KeywordBoardView::tooltipOf(const Hit& hit) const {
     switch (hit.kind) {
     case Hit::Kind::cell:
+        if (hit.badge) return qs(looks_[hit.row][hit.column].badgeTooltip);
         return qs(BoardCellLook::tooltip(statusAt(hit.row, hit.column), model_.advice()));
+    case Hit::Kind::reset:
+        return tr("Back to the default: %1").arg(tr("Most searched first"));
     case Hit::Kind::label:
         return qs(labels_[hit.row].tooltip);
     case Hit::Kind::countryHeader: {
@@ -367,14 +493,93 @@ QString KeywordBoardView::tooltipAt(const Hit& hit) const {
 bool KeywordBoardView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = tooltipAt(hitAt(help->pos()));
+        const std::optional<Placed> placed = placedAt(help->pos());
+        const QString text = placed ? tooltipOf(placed->hit) : QString();
+        // Tied to the area it names, so moving between a square and its badge changes the tooltip.
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), plainText(text), this);
+            QToolTip::showText(help->globalPos(), plainText(text), this, placed->rect);
         return true;
     }
-    return QWidget::event(event);
+    return PaintedActionList::event(event);
+}
+
+QRect KeywordBoardView::actionRect(int action) const {
+    return actions_.at(static_cast<std::size_t>(action)).rect;
+}
+
+QString KeywordBoardView::sortState(const std::string& key) const {
+    if (sort_.key != key) return {};
+    return sort_.ascending ? tr("sorted ascending") : tr("sorted descending");
+}
+
+QString KeywordBoardView::actionName(int action) const {
+    const Hit& hit = actions_.at(static_cast<std::size_t>(action)).hit;
+    switch (hit.kind) {
+    case Hit::Kind::searchHeader:
+        return tr("Search");
+    case Hit::Kind::reset:
+        return boardResetText();
+    case Hit::Kind::countryHeader:
+        return tr("%1, sort by rank").arg(columnNames_[hit.column]);
+    case Hit::Kind::cell:
+        return qs(BoardCellLook::spokenName(labels_[hit.row].title, columnNames_[hit.column].toStdString(),
+                                            looks_[hit.row][hit.column]));
+    case Hit::Kind::footer:
+        return qs(board_.footers[hit.footer].label);
+    default:
+        return {};
+    }
+}
+
+QString KeywordBoardView::actionDescription(int action) const {
+    const Hit& hit = actions_.at(static_cast<std::size_t>(action)).hit;
+    QStringList parts;
+    if (hit.kind == Hit::Kind::searchHeader) parts << sortState("search");
+    if (hit.kind == Hit::Kind::countryHeader) parts << sortState(columns_[hit.column]);
+    if (hit.kind == Hit::Kind::cell && selectedID_ == statusAt(hit.row, hit.column)->keyword.id)
+        parts << tr("selected");
+    parts << plainText(tooltipOf(hit));
+    parts.removeAll(QString());
+    return parts.join(". ");
+}
+
+void KeywordBoardView::triggerAction(int action) {
+    click(actions_.at(static_cast<std::size_t>(action)).hit);
+}
+
+bool KeywordBoardView::focusNextPrevChild(bool next) {
+    const bool stayed = PaintedActionList::focusNextPrevChild(next);
+    revealFocusedAction();
+    return stayed;
+}
+
+void KeywordBoardView::focusInEvent(QFocusEvent* event) {
+    PaintedActionList::focusInEvent(event);
+    revealFocusedAction();
+}
+
+void KeywordBoardView::revealFocusedAction() {
+    const int action = focusedAction();
+    if (action < 0 || !layout_.scrolling) return;
+    const Placed& item = actions_[static_cast<std::size_t>(action)];
+    if (item.hit.kind != Hit::Kind::cell && item.hit.kind != Hit::Kind::countryHeader) return;
+    const int right = scrollClip_.right() - fade;
+    if (item.rect.left() < scrollClip_.left())
+        scroll_->setValue(scroll_->value() - (scrollClip_.left() - item.rect.left()));
+    else if (item.rect.right() > right)
+        scroll_->setValue(scroll_->value() + (item.rect.right() - right));
+}
+
+void KeywordBoardView::wheelEvent(QWheelEvent* event) {
+    const int delta = layout_.scrolling ? boardSidewaysDelta(*event) : 0;
+    if (delta == 0 || event->position().y() >= gridBottom_) {
+        event->ignore(); // the step's own scroll area takes it
+        return;
+    }
+    scroll_->setValue(scroll_->value() - delta);
+    event->accept();
 }
 
 void KeywordBoardView::resizeEvent(QResizeEvent* event) {
@@ -497,10 +702,20 @@ void KeywordBoardView::paintEvent(QPaintEvent* event) {
     for (const QRect& part : event->region())
         painter.drawPixmap(part, picture_,
                            QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
-    if (fading_.isNull() || fadingStrength_ <= 0) return;
     painter.setClipRegion(event->region());
-    painter.setOpacity(std::min(fadingStrength_, 1.0));
-    painter.drawPixmap(0, 0, fading_);
+    if (!fading_.isNull() && fadingStrength_ > 0) {
+        painter.setOpacity(std::min(fadingStrength_, 1.0));
+        painter.drawPixmap(0, 0, fading_);
+        painter.setOpacity(1);
+    }
+    // The focus ring is not part of the kept picture: it follows the focus on every paint.
+    const int focused = focusedAction();
+    if (focused < 0) return;
+    const Hit& hit = actions_[static_cast<std::size_t>(focused)].hit;
+    if (layout_.scrolling && (hit.kind == Hit::Kind::cell || hit.kind == Hit::Kind::countryHeader))
+        painter.setClipRect(scrollClip_, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusedAction(painter);
 }
 
 void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const {
@@ -555,15 +770,13 @@ void KeywordBoardView::paintHeader(QPainter& painter, const Placed& item) const 
         const bool active = sort_.key == "search";
         painter.setFont(Theme::capsFont());
         painter.setPen(Theme::color(active ? ColorToken::text : ColorToken::secondaryText));
-        QString title = tr("SEARCH");
-        if (active) title += sort_.ascending ? " ↑" : " ↓";
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignBottom, title);
-        if (sort_ != KeywordBoard::defaultSort()) {
-            painter.setFont(Theme::font(TextStyle::caption));
-            painter.setPen(Theme::color(ColorToken::accent));
-            painter.drawText(r.adjusted(70, 0, 0, 0), Qt::AlignLeft | Qt::AlignBottom,
-                             tr("Most searched first"));
-        }
+        painter.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter, boardSearchTitle(sort_));
+        return;
+    }
+    if (item.hit.kind == Hit::Kind::reset) {
+        painter.setFont(Theme::font(TextStyle::caption));
+        painter.setPen(Theme::color(ColorToken::accent));
+        painter.drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, boardResetText());
         return;
     }
     const std::string& column = columns_[item.hit.column];
@@ -663,19 +876,14 @@ void KeywordBoardView::paintCell(QPainter& painter, const Placed& item) const {
         painter.drawPath(rounded(r.adjusted(-2, -2, 2, 2), 8));
         painter.setOpacity(1);
     }
-    const QFont rankFont = Theme::tabularFont(13, QFont::DemiBold);
-    const QFont badgeFont = Theme::tabularFont(10, QFont::DemiBold);
-    const int rankHeight = QFontMetrics(rankFont).height();
-    const int badgeHeight = look.badge.empty() ? 0 : QFontMetrics(badgeFont).height();
-    const int top = static_cast<int>(r.center().y()) - (rankHeight + badgeHeight) / 2;
-    painter.setFont(rankFont);
+    const auto [rankLine, badgeLine] = boardCellLines(item.rect, !look.badge.empty());
+    painter.setFont(boardRankFont());
     painter.setPen(Theme::color(ColorToken::text));
-    boardDrawCentred(painter, QRect(item.rect.left(), top, item.rect.width(), rankHeight), qs(look.rankText));
+    boardDrawCentred(painter, rankLine, qs(look.rankText));
     if (look.badge.empty()) return;
-    painter.setFont(badgeFont);
+    painter.setFont(boardBadgeFont());
     painter.setPen(Theme::color(look.badgeColor));
-    boardDrawCentred(painter, QRect(item.rect.left(), top + rankHeight, item.rect.width(), badgeHeight),
-                     qs(look.badge));
+    boardDrawCentred(painter, badgeLine, qs(look.badge));
 }
 
 void KeywordBoardView::paintFooter(QPainter& painter, const Placed& item) const {

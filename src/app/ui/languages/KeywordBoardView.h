@@ -3,12 +3,12 @@
 #include "app/model/BoardCellLook.h"
 #include "app/model/BoardLayout.h"
 #include "app/model/KeywordBoard.h"
+#include "app/ui/components/PaintedActionList.h"
 #include "store/TrackedApp.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
-#include <QWidget>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,8 +25,9 @@ class AppModel;
 struct MotionCurve;
 
 // The keyword board: every search idea against the app's countries, painted in one widget from
-// figures kept per model change, with hit-tested squares, headers and footers.
-class KeywordBoardView : public QWidget {
+// figures kept per model change, with hit-tested squares, headers and footers that the keyboard and
+// screen readers reach as buttons.
+class KeywordBoardView : public PaintedActionList {
     Q_OBJECT
 public:
     static constexpr const char* tableID = "board";
@@ -41,8 +42,9 @@ public:
     const TableSort& sort() const { return sort_; }
     const std::vector<std::string>& columns() const { return columns_; }
     std::optional<int64_t> selectedID() const { return selectedID_; }
-    // Clears the selection without telling anyone (the screen's back action).
-    void clearSelection();
+    // The one place the selection changes, whoever asks: the squares, the summary's advice and the
+    // detail's back action. Tells selectionChanged when it changed.
+    void select(std::optional<KeywordStatus> status);
 
     // What a point of the widget hits, for clicks, hover and tooltips.
     struct Hit {
@@ -51,11 +53,23 @@ public:
         std::size_t row = 0;    // index into the shown rows
         std::size_t column = 0; // index into the columns
         std::size_t footer = 0;
+        bool badge = false; // on a square's movement badge, which has its own tooltip
     };
     Hit hitAt(QPoint point) const;
+    QString tooltipAt(QPoint point) const;
     // The centre of the square of a shown row and a column, for tests and the screen.
     QPoint cellCenter(std::size_t shownRow, std::size_t column) const;
     QPoint footerCenter(std::size_t footer) const;
+    // Where the search header's reset link and a square's movement badge are; empty when not shown.
+    QRect resetRect() const;
+    QRect badgeRect(std::size_t shownRow, std::size_t column) const;
+    int scrollOffset() const;
+
+    int actionCount() const override { return static_cast<int>(actions_.size()); }
+    QRect actionRect(int action) const override;
+    QString actionName(int action) const override;
+    QString actionDescription(int action) const override;
+    void triggerAction(int action) override;
 
     QSize sizeHint() const override;
     // Narrower than one block, the countries scroll beside the frozen labels.
@@ -74,6 +88,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     struct Placed {
@@ -85,10 +102,17 @@ private:
     void relayout();
     void placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount, bool withLabels,
                    bool withCells, int& bottom);
+    void placeSearchHeader(const QRect& cell);
+    void collectActions();
+    std::optional<Placed> placedAt(QPoint point) const;
+    QRect badgeBox(const QRect& square, const BoardCellLook& look) const;
+    // Brings the focused square or header out from under the frozen labels or the fade.
+    void revealFocusedAction();
+    QString sortState(const std::string& key) const;
     int contentHeight(int width) const;
     void click(const Hit& hit);
     void setSort(TableSort sort);
-    QString tooltipAt(const Hit& hit) const;
+    QString tooltipOf(const Hit& hit) const;
     const KeywordStatus* statusAt(std::size_t shownRow, std::size_t column) const;
 
     // Marks part of the kept picture to be drawn again on the next paint (all of it by default).
@@ -134,6 +158,9 @@ private:
     // Kept per change of width too.
     BoardLayout layout_;
     std::vector<Placed> placed_;
+    // What the keyboard steps through: the first block's headers, every square with a keyword, the
+    // footers; squares scrolled out of view included.
+    std::vector<Placed> actions_;
     QRect scrollClip_;
     int gridBottom_ = 0;
     QScrollBar* scroll_ = nullptr;

@@ -105,17 +105,20 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         auto* trend = new ThemedLabel(detailText(found->second.trend.text()), ColorToken::secondaryText, this);
         trend->setWordWrap(true);
         addLabelledRow(tr("Trend"), trend);
-        auto* line = new QHBoxLayout;
+        adviceLine_ = new QWidget(this);
+        adviceLine_->setToolTip(detailText(KeywordDetailTexts::adviceTooltip(found->second, false)));
+        auto* line = new QHBoxLayout(adviceLine_);
+        line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(0);
         line->addWidget(new ThemedLabel(detailText(BoardCellLook::verdictWord(found->second.verdict)),
                                         adviceVerdictColor(found->second.verdict),
-                                        Theme::font(TextStyle::callout, QFont::DemiBold), this),
+                                        Theme::font(TextStyle::callout, QFont::DemiBold), adviceLine_),
                         0, Qt::AlignTop);
         auto* reason = new ThemedLabel(detailText(" · " + found->second.reason), ColorToken::text,
-                                       Theme::font(TextStyle::callout), this);
+                                       Theme::font(TextStyle::callout), adviceLine_);
         reason->setWordWrap(true);
         line->addWidget(reason, 1);
-        column_->addLayout(line);
+        column_->addWidget(adviceLine_);
     }
 
     addSearched();
@@ -165,7 +168,7 @@ void KeywordDetail::addTopApps() {
                        0, Qt::AlignTop);
         auto* name =
             new ThemedLabel(detailText(app.name), ColorToken::text, Theme::font(TextStyle::callout), this);
-        name->setWordWrap(true);
+        name->setLineLimit(2);
         row->addWidget(name, 1, Qt::AlignTop);
         auto* uses = new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
                               app.usesTerm ? Tone::good : Tone::none, this);

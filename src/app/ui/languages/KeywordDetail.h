@@ -26,6 +26,8 @@ public:
     const KeywordStatus& status() const { return status_; }
     const std::vector<KeywordCheck>& history() const { return history_; }
     RankSpark& spark() { return *spark_; }
+    // The verdict and reason of the keyword's advice; null without advice.
+    QWidget* adviceLine() const { return adviceLine_; }
     // The link to every top app; null with three or fewer.
     LinkButton* allAppsLink() const { return allApps_; }
     void openTopApps();
@@ -47,6 +49,7 @@ private:
     std::vector<AdsPopularity> appleHistory_;
     QVBoxLayout* column_;
     RankSpark* spark_;
+    QWidget* adviceLine_ = nullptr;
     ThemedLabel* searchedNote_ = nullptr;
     LinkButton* allApps_ = nullptr;
 };

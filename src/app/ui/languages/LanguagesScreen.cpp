@@ -108,9 +108,9 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     connect(board_, &KeywordBoardView::selectionChanged, this,
             [this](const std::optional<KeywordStatus>& status) {
                 if (status)
-                    showDetail(*status);
+                    presentDetail(*status);
                 else
-                    closeDetail();
+                    dismissDetail();
             });
     boardRow->addWidget(side_, 0, Qt::AlignTop);
     layout->addLayout(boardRow);
@@ -243,6 +243,14 @@ void LanguagesScreen::refreshPurchases() {
 }
 
 void LanguagesScreen::showDetail(const KeywordStatus& status) {
+    board_->select(status);
+}
+
+void LanguagesScreen::closeDetail() {
+    board_->select(std::nullopt);
+}
+
+void LanguagesScreen::presentDetail(const KeywordStatus& status) {
     // A fresh detail for every keyword, so nothing of the last one's history lingers.
     delete detail_;
     detail_ = new KeywordDetail(model_, status, side_);
@@ -252,11 +260,10 @@ void LanguagesScreen::showDetail(const KeywordStatus& status) {
     Motion::reveal(*detail_);
 }
 
-void LanguagesScreen::closeDetail() {
+void LanguagesScreen::dismissDetail() {
     if (!detail_) return;
     detail_->deleteLater();
     detail_ = nullptr;
-    board_->clearSelection();
     summary_->show();
     Motion::reveal(*summary_);
 }

@@ -42,6 +42,7 @@ public:
     ReachCard& reach() { return *reach_; }
     // The open keyword's detail; null while the summary shows.
     KeywordDetail* detail() const;
+    // Both go through the board's selection, so its ring and the detail always agree.
     void showDetail(const KeywordStatus& status);
     void closeDetail();
 
@@ -50,6 +51,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void presentDetail(const KeywordStatus& status);
+    void dismissDetail();
     void showLowerParts();
     void refreshDrafts();
     void refreshReach();

@@ -50,10 +50,15 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     body->addWidget(limits);
     if (model_.purchaseDrafts().empty())
         body->addWidget(new AgentPrompt(model_, PurchaseTexts::agentTask(app.name), body_));
+    auto* cards = new QWidget(body_);
+    auto* cardColumn = new QVBoxLayout(cards);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(10);
+    body->addWidget(cards);
     column_->addWidget(body_);
-    CardsInTurns::make(*body_, model_.purchaseDrafts().size(),
-                       [this, body, container = body_, drafts = model_.purchaseDrafts()](std::size_t index) {
-                           body->addWidget(new PurchaseDraftCard(model_, drafts[index], container));
+    CardsInTurns::make(*cards, model_.purchaseDrafts().size(),
+                       [this, cardColumn, cards, drafts = model_.purchaseDrafts()](std::size_t index) {
+                           cardColumn->addWidget(new PurchaseDraftCard(model_, drafts[index], cards));
                        });
 }
 

@@ -9,8 +9,10 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -22,14 +24,15 @@ QString topAppsText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The numeric columns are as wide as their titles with the sort arrow and the cells' padding.
 class TopAppsModel : public RowTableModel<TopAppsRow> {
 public:
     TopAppsModel(std::optional<int64_t> ownID, QObject* parent)
         : RowTableModel<TopAppsRow>({{QStringLiteral("#"), "rank", true, Qt::AlignLeft, 34},
                                      {QObject::tr("App"), "app", false, Qt::AlignLeft, 0},
-                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 140},
+                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 150},
                                      {QObject::tr("Rating"), "rating", true, Qt::AlignRight, 74},
-                                     {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, 70},
+                                     {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, 80},
                                      {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 124}},
                                     parent),
           ownID_(ownID) {}
@@ -101,16 +104,27 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
     const auto list = TopAppsRow::rows(latest);
     rows->setRows(list);
     table_ = new SortableTable(TopAppsRow::tableID, TopAppsRow::defaultSort(), *rows, this);
-    auto* resetRow = new QHBoxLayout;
-    resetRow->addStretch(1);
-    resetRow->addWidget(table_->makeReset(tr("App Store order"), this));
-    content().addLayout(resetRow);
+    placeResetBesideApp();
     table_->setMinimumHeight(std::min(table_->fullHeight(), 420));
     content().addWidget(table_, 1);
     if (const std::string note = TopAppsRow::shortListNote(list.size()); !note.empty())
         content().addWidget(new ThemedLabel(topAppsText(note), ColorToken::secondaryText,
                                             Theme::font(TextStyle::caption), this));
     addDefaultButton(tr("Done"));
+}
+
+void TopAppsSheet::placeResetBesideApp() {
+    QHeaderView* header = table_->horizontalHeader();
+    auto* reset = table_->makeReset(tr("App Store order"), header->viewport());
+    const int titleWidth = SortHeader::titleWidth(tr("App"));
+    const auto place = [header, reset, titleWidth] {
+        reset->resize(reset->sizeHint());
+        const int left = header->sectionViewportPosition(1) + TableCellDelegate::padding + titleWidth + 6;
+        reset->move(left, (header->height() - reset->height()) / 2);
+    };
+    connect(header, &QHeaderView::sectionResized, reset, place);
+    connect(header, &QHeaderView::geometriesChanged, reset, place);
+    place();
 }
 
 } // namespace lumo

@@ -19,6 +19,9 @@ public:
     SortableTable& table() { return *table_; }
 
 private:
+    // "Reset" right after the "App" title, in the header row.
+    void placeResetBesideApp();
+
     SortableTable* table_;
 };
 

@@ -13,16 +13,20 @@
 #include "asc/ListingRules.h"
 #include "base/Text.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace lumo {
 
@@ -96,40 +100,97 @@ QWidget* editSheetSymbolLine(const QString& symbol, const QString& text, ColorTo
     return line;
 }
 
-// One line high for a short text, growing with the wrapped lines up to `maxLines`; more scroll.
-void growWithLines(QPlainTextEdit& editor, int maxLines) {
-    const auto fit = [&editor, maxLines](const QSizeF& size) {
-        // The plain-text layout measures its height in lines.
-        const int wanted = std::max(1, static_cast<int>(std::ceil(size.height())));
-        const int lines = std::min(wanted, maxLines);
-        // A scroll bar only once the text outgrows the editor: a one-line editor has no room for one.
-        editor.setVerticalScrollBarPolicy(wanted > maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        editor.setFixedHeight(lines * editor.fontMetrics().lineSpacing() +
-                              2 * static_cast<int>(editor.document()->documentMargin()) + 2 * editor.frameWidth());
-    };
-    QAbstractTextDocumentLayout* layout = editor.document()->documentLayout();
-    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, &editor, fit);
-    fit(layout->documentSize());
-}
+// A text box one line high that grows to `maxLines` as its text wraps, then scrolls. Return is left
+// to the sheet's default button; Shift- or Option-Return breaks the line where the field holds
+// line breaks. Pasted line breaks become spaces where it does not.
+class EditSheetGrowingBox : public QPlainTextEdit {
+public:
+    EditSheetGrowingBox(int maxLines, bool holdsLineBreaks, QWidget* parent)
+        : QPlainTextEdit(parent), maxLines_(maxLines), holdsLineBreaks_(holdsLineBreaks) {
+        setTabChangesFocus(true);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(document(), &QTextDocument::contentsChanged, this, &EditSheetGrowingBox::fitLines);
+        fitLines();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool breaksLine = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+        if (isReturn && !(breaksLine && holdsLineBreaks_)) {
+            event->ignore(); // up to the sheet, which presses its default button
+            return;
+        }
+        if (isReturn) {
+            textCursor().insertText(QStringLiteral("\n"));
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (holdsLineBreaks_ || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        textCursor().insertText(
+            QString::fromStdString(EditDraftRules::oneLine(source->text().toStdString())));
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        fitLines();
+    }
+
+private:
+    void fitLines() {
+        const int wrapped = wrappedLines();
+        // A scroll bar only once the text outgrows the box, or it would steal width from one line.
+        setVerticalScrollBarPolicy(wrapped > maxLines_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        const int lines = std::clamp(wrapped, 1, maxLines_);
+        const int margins = static_cast<int>(2 * document()->documentMargin()) + 2 * frameWidth();
+        const int height = lines * fontMetrics().lineSpacing() + margins;
+        if (height != this->height()) setFixedHeight(height);
+    }
+    // Laid out here, since the box lays out only the lines it shows.
+    int wrappedLines() const {
+        const qreal width = viewport()->width() - 2 * document()->documentMargin();
+        QTextOption option;
+        option.setWrapMode(wordWrapMode());
+        int lines = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            QTextLayout layout(block.text(), font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max<qreal>(width, 1));
+                ++lines;
+            }
+            layout.endLayout();
+        }
+        return lines;
+    }
+
+    int maxLines_;
+    bool holdsLineBreaks_;
+};
 
 } // namespace
 
 EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string country, QWidget& window)
     : Sheet(window, tr("Edit %1").arg(sheetText(PlaceNames::languageName(proposal.locale)))), model_(model),
-      proposal_(std::move(proposal)), country_(std::move(country)), text_(proposal_.listing) {
+      proposal_(std::move(proposal)), country_(std::move(country)),
+      text_(EditDraftRules::foldedForEditing(proposal_.listing)) {
     setFixedWidth(660);
-    content().addWidget(new ThemedLabel(sheetText(proposal_.locale), ColorToken::secondaryText,
-                                        Theme::font(TextStyle::caption), this));
+    titleLabel().setFont(Theme::font(17, QFont::Bold));
+    addBesideTitle(new ThemedLabel(sheetText(proposal_.locale), ColorToken::secondaryText,
+                                   Theme::font(TextStyle::caption), this));
     for (const KeywordStatus* status : EditDraftRules::trackedWords(model_.statuses(), country_))
         tracked_.push_back(*status);
 
-    addField({tr("Name"), &ListingText::name, 30}, 1);
-    addField({tr("Subtitle"), &ListingText::subtitle, 30}, 1);
-    addField({tr("Keywords"), &ListingText::keywords, 100}, 4);
-    addTrackedWords();
-    addField({tr("Promo text"), &ListingText::promotionalText, 170}, 4);
-    if (proposal_.listing.whatsNew) addField({tr("What's New"), &ListingText::whatsNew, 4000}, 4);
-    addField({tr("Description"), &ListingText::description, 4000}, 0);
+    for (const EditDraftRules::Field& rule : EditDraftRules::fields(proposal_.listing)) {
+        addField(rule);
+        if (rule.member == &ListingText::keywords) addTrackedWords();
+    }
 
     messages_ = new QVBoxLayout;
     messages_->setSpacing(4);
@@ -142,32 +203,63 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
     refresh();
 }
 
-void EditDraftSheet::addField(Field field, int maxLines) {
+void EditDraftSheet::addField(const EditDraftRules::Field& rule) {
+    Field field{rule};
+    const QString label = sheetText(rule.label);
     auto* section = new QVBoxLayout;
     section->setSpacing(4);
     auto* labelRow = new QHBoxLayout;
     labelRow->addWidget(
-        new ThemedLabel(field.label, ColorToken::secondaryText, Theme::font(TextStyle::callout), this));
+        new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::callout), this));
     labelRow->addStretch(1);
-    field.meter = new CharMeter(0, field.limit, this);
+    field.meter = new CharMeter(0, rule.limit, this);
     labelRow->addWidget(field.meter);
     section->addLayout(labelRow);
-    field.editor = new QPlainTextEdit(this);
-    field.editor->setPlaceholderText(field.label);
-    field.editor->setTabChangesFocus(true);
-    field.editor->setPlainText(sheetText(text_.*field.member ? *(text_.*field.member) : ""));
-    if (maxLines == 0) {
-        field.editor->setFixedHeight(150);
-    } else {
-        // A keyword field of bare commas has no spaces: it wraps anywhere rather than not at all.
-        field.editor->setWordWrapMode(maxLines == 1 ? QTextOption::NoWrap
-                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        growWithLines(*field.editor, maxLines);
-    }
-    connect(field.editor, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
-    section->addWidget(field.editor);
+    section->addWidget(makeEditor(field));
     content().addLayout(section);
     fields_.push_back(field);
+}
+
+QWidget* EditDraftSheet::makeEditor(Field& field) {
+    const QString label = sheetText(field.rule.label);
+    const QString value = sheetText((text_.*field.rule.member).value_or(""));
+    if (field.rule.editor == EditDraftRules::Editor::oneLine) {
+        field.line = new QLineEdit(value, this);
+        field.line->setPlaceholderText(label);
+        connect(field.line, &QLineEdit::textChanged, this, &EditDraftSheet::edited);
+        return field.line;
+    }
+    if (field.rule.editor == EditDraftRules::Editor::growing) {
+        field.box = new EditSheetGrowingBox(4, field.rule.holdsLineBreaks, this);
+    } else {
+        field.box = new QPlainTextEdit(this);
+        field.box->setTabChangesFocus(true);
+        field.box->setFont(Theme::font(TextStyle::callout));
+        field.box->setFixedHeight(150);
+    }
+    field.box->setPlaceholderText(label);
+    field.box->setPlainText(value);
+    connect(field.box, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
+    return field.box;
+}
+
+std::string EditDraftSheet::typedText(const Field& field) const {
+    const std::string typed = (field.line ? field.line->text() : field.box->toPlainText()).toStdString();
+    if (field.rule.holdsLineBreaks) return typed;
+    const std::string folded = EditDraftRules::oneLine(typed);
+    if (folded != typed) {
+        // A break set or dropped in past the box's own paste: fold it out of the editor too.
+        const QSignalBlocker quiet(field.line ? static_cast<QObject*>(field.line) : field.box);
+        if (field.line) {
+            const int cursor = field.line->cursorPosition();
+            field.line->setText(sheetText(folded));
+            field.line->setCursorPosition(cursor);
+        } else {
+            field.box->setPlainText(sheetText(folded));
+            field.box->moveCursor(QTextCursor::End);
+        }
+    }
+    return folded;
 }
 
 void EditDraftSheet::addTrackedWords() {
@@ -187,7 +279,7 @@ void EditDraftSheet::addTrackedWords() {
         connect(chip, &QPushButton::clicked, this, [this, term = status.keyword.term] {
             EditDraftRules::toggle(text_, term);
             // The keyword editor shows the rewritten field; its own change signal refreshes the rest.
-            editor(tr("Keywords"))->setPlainText(sheetText(text_.keywords.value_or("")));
+            boxEditor(tr("Keywords"))->setPlainText(sheetText(text_.keywords.value_or("")));
         });
         flow->addWidget(chip);
         chips_.emplace_back(status.keyword.term, chip);
@@ -200,15 +292,15 @@ void EditDraftSheet::addTrackedWords() {
 
 void EditDraftSheet::edited() {
     for (const Field& field : fields_)
-        text_.*field.member = EditDraftRules::fieldValue(field.editor->toPlainText().toStdString());
+        text_.*field.rule.member = EditDraftRules::fieldValue(typedText(field));
     refresh();
 }
 
 void EditDraftSheet::refresh() {
     for (const Field& field : fields_) {
-        const auto count = static_cast<int64_t>(Text::graphemeCount((text_.*field.member).value_or("")));
-        field.meter->setText(sheetText(ComponentTexts::charMeterText(count, field.limit)));
-        field.meter->setColorToken(ComponentTexts::charMeterColor(count, field.limit));
+        const auto count = static_cast<int64_t>(Text::graphemeCount((text_.*field.rule.member).value_or("")));
+        field.meter->setText(sheetText(ComponentTexts::charMeterText(count, field.rule.limit)));
+        field.meter->setColorToken(ComponentTexts::charMeterColor(count, field.rule.limit));
     }
     for (auto& [term, button] : chips_) {
         const bool inField = EditDraftRules::inField(text_, term);
@@ -238,10 +330,20 @@ void EditDraftSheet::approve() {
     }(this, model_, proposal_, text_);
 }
 
-QPlainTextEdit* EditDraftSheet::editor(const QString& label) const {
+const EditDraftSheet::Field* EditDraftSheet::field(const QString& label) const {
     for (const Field& field : fields_)
-        if (field.label == label) return field.editor;
+        if (sheetText(field.rule.label) == label) return &field;
     return nullptr;
+}
+
+QLineEdit* EditDraftSheet::lineEditor(const QString& label) const {
+    const Field* found = field(label);
+    return found ? found->line : nullptr;
+}
+
+QPlainTextEdit* EditDraftSheet::boxEditor(const QString& label) const {
+    const Field* found = field(label);
+    return found ? found->box : nullptr;
 }
 
 QPushButton* EditDraftSheet::chip(const std::string& term) const {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "app/model/EditDraftRules.h"
 #include "app/ui/components/Sheet.h"
 #include "store/KeywordStatus.h"
 #include "store/Proposal.h"
 
-#include <QPlainTextEdit>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -29,21 +30,27 @@ public:
 
     const ListingText& text() const { return text_; }
     ActionButton& approveButton() { return *approve_; }
-    // The editor of a field by its label ("Name", "Keywords", ...); null when not shown.
-    QPlainTextEdit* editor(const QString& label) const;
+    // The editor of a field by its label: one-line fields ("Name", "Subtitle") have a line editor,
+    // the others a box; null when the field is not shown or edited the other way.
+    QLineEdit* lineEditor(const QString& label) const;
+    QPlainTextEdit* boxEditor(const QString& label) const;
     // The chip of a tracked term; null when the term has none.
     QPushButton* chip(const std::string& term) const;
     QStringList problems() const;
 
 private:
     struct Field {
-        QString label;
-        std::optional<std::string> ListingText::*member;
-        int64_t limit;
-        QPlainTextEdit* editor = nullptr;
+        EditDraftRules::Field rule;
+        QLineEdit* line = nullptr;
+        QPlainTextEdit* box = nullptr;
         ThemedLabel* meter = nullptr;
     };
-    void addField(Field field, int maxLines);
+    void addField(const EditDraftRules::Field& rule);
+    QWidget* makeEditor(Field& field);
+    // The editor's text, with line breaks folded out (and out of the editor) where the field
+    // cannot hold them.
+    std::string typedText(const Field& field) const;
+    const Field* field(const QString& label) const;
     void addTrackedWords();
     void edited();
     void refresh();

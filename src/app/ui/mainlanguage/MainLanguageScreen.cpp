@@ -47,7 +47,8 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         (*section)->hide();
         column_->addWidget(*section);
     }
-    column_->addWidget(new WordPlanBoard(model_, model_.homeCountry(), this));
+    plan_ = new WordPlanBoard(model_, model_.homeCountry(), this);
+    column_->addWidget(plan_);
     for (QWidget** section : {&chips_, &task_}) {
         *section = new QWidget(this);
         (*section)->hide();
@@ -58,7 +59,7 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         model_,
         {AppModel::Field::listing, AppModel::Field::listingError, AppModel::Field::listingLoading,
          AppModel::Field::proposals, AppModel::Field::reviews, AppModel::Field::statuses,
-         AppModel::Field::derivedValues},
+         AppModel::Field::derivedValues, AppModel::Field::apps},
         [this] { this->refresh(); }, this);
     refresh->now();
 }
@@ -76,6 +77,8 @@ void MainLanguageScreen::refresh() {
         MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
     const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
     header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr)));
+    // The home country follows the app's countries as they are saved.
+    plan_->setCountry(model_.homeCountry());
 
     // Each section is made again only when what it shows changed.
     if (!errorShown_ || *errorShown_ != model_.listingError()) {
@@ -146,6 +149,7 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
         connect(edit_, &QPushButton::clicked, this, &MainLanguageScreen::openEditor);
         actions->addWidget(edit_);
         reject_ = new LinkButton(tr("Reject draft"), Theme::font(TextStyle::body), card);
+        reject_->setDestructive(true);
         connect(reject_, &QPushButton::clicked, this, [this] {
             if (shown_) model_.decideProposal(*shown_, false);
         });

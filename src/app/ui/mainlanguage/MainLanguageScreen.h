@@ -19,6 +19,7 @@ class AppModel;
 class EditDraftSheet;
 class LinkButton;
 class ScreenHeader;
+class WordPlanBoard;
 
 // The main-language step: the live listing against the agent's proposal word by word, why the agent
 // chose its words, and the ranks of the listing's words in the home country.
@@ -45,6 +46,7 @@ private:
     QWidget* error_ = nullptr;
     QWidget* diff_ = nullptr;
     QWidget* why_ = nullptr;
+    WordPlanBoard* plan_;
     QWidget* chips_ = nullptr;
     QWidget* task_ = nullptr;
     LinkButton* edit_ = nullptr;

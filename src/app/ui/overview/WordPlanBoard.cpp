@@ -168,6 +168,13 @@ WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* pare
     refresh->now();
 }
 
+void WordPlanBoard::setCountry(std::string country) {
+    if (country == country_) return;
+    country_ = std::move(country);
+    title_->setText(QString::fromStdString(WordPlan::title(country_)));
+    refresh();
+}
+
 QList<QWidget*> WordPlanBoard::columns() const {
     return area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
 }

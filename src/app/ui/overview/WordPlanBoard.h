@@ -19,6 +19,10 @@ class WordPlanBoard : public CardSurface {
 public:
     WordPlanBoard(AppModel& model, std::string country, QWidget* parent = nullptr);
 
+    const std::string& country() const { return country_; }
+    // Shows another country's plan, for a screen whose home country changed.
+    void setCountry(std::string country);
+
     // The columns, in order ("Locked · keep", "May replace", "Waiting for more checks", and
     // "Worth trying" when there is one).
     QList<QWidget*> columns() const;

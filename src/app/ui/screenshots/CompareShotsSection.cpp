@@ -113,8 +113,12 @@ void CompareShotsSection::setSection(const CompareShotsView::Section& section, b
     }
     if (section.open != open_) {
         open_ = section.open;
-        body_->setVisible(open_);
-        if (open_) Motion::reveal(*body_);
+        if (open_) {
+            body_->setVisible(true);
+            Motion::reveal(*body_);
+        } else {
+            Motion::fadeOut(*body_);
+        }
     }
 }
 

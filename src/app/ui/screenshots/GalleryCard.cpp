@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,7 +70,14 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFixedHeight(cell.height() + 6 * 2 + 14);
+    // Exactly the row's height, and the scroll bar's below it only while it shows: a view taller
+    // than its row stretches the tiles' boxes, and the images drop away from their caption.
+    const int row = cell.height() + 2 * view->spacing();
+    const int bar = view->horizontalScrollBar()->sizeHint().height();
+    view->setFixedHeight(row);
+    QObject::connect(
+        view->horizontalScrollBar(), &QScrollBar::rangeChanged, view,
+        [view, row, bar](int, int maximum) { view->setFixedHeight(row + (maximum > 0 ? bar : 0)); });
     // The card's surface shows through; a palette role, since a style sheet costs a polish per strip.
     view->viewport()->setAutoFillBackground(false);
     QPalette clear = view->palette();
@@ -141,26 +149,48 @@ void GalleryCard::showLocales(const std::vector<std::string>& locales, const std
         }
     }
     auto& pills = *pills_->layout();
+    const bool sameLocales = control == ScreenshotGallery::LocaleControl::pills && locales == pillLocales_;
+    if (sameLocales) {
+        // The same pills: the choice moves from one to the other with the spring.
+        for (int index = 0; index < pills.count(); ++index)
+            if (auto* pill = qobject_cast<PresetPill*>(pills.itemAt(index)->widget()))
+                pill->setOn(pill->property("galleryLocale").toString().toStdString() == shown, true);
+        return;
+    }
     galleryClear(pills);
+    pillLocales_.clear();
     if (control != ScreenshotGallery::LocaleControl::pills) return;
+    pillLocales_ = locales;
     for (const std::string& locale : locales) {
         auto* pill = new PresetPill(galleryText(PlaceNames::languageName(locale)), locale == shown, pills_);
+        pill->setProperty("galleryLocale", galleryText(locale));
         connect(pill, &QAbstractButton::clicked, this, [this, locale] { screen_.setGalleryLocale(locale); });
         pills.addWidget(pill);
     }
 }
 
 void GalleryCard::showStrips(bool captures, const std::string& locale) {
+    std::vector<ShownStrip> shown;
+    for (const ScreenshotDevice& device : screen_.brief().devices) {
+        const auto& images = screen_.gallery()->images(captures, locale, device.id);
+        if (!images.empty()) shown.push_back({device.id, images});
+    }
+    // A refresh that changes nothing here keeps the strips, their scroll positions and their tiles.
+    if (shown == shownStrips_) return;
+    shownStrips_ = shown;
     galleryClear(*strips_);
     QWidget* holder = strips_->parentWidget();
     for (const ScreenshotDevice& device : screen_.brief().devices) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);
         if (images.empty()) continue;
-        strips_->addWidget(new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
-                                           ColorToken::secondaryText, Theme::font(12, QFont::DemiBold),
-                                           holder));
+        auto* caption = new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
+                                        ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), holder);
+        // Only the strip below it is its own: the caption never takes the card's spare height.
+        caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        strips_->addWidget(caption);
         strips_->addWidget(galleryStrip(device, images, holder));
     }
+    strips_->addStretch(1);
 }
 
 } // namespace lumo

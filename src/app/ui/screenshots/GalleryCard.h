@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/model/ScreenshotGallery.h"
 #include "app/ui/components/Surfaces.h"
+
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QVBoxLayout;
@@ -22,6 +26,11 @@ public:
     void refresh();
 
 private:
+    struct ShownStrip {
+        std::string device;
+        std::vector<ScreenshotGallery::Image> images;
+        bool operator==(const ShownStrip&) const = default;
+    };
     void showLocales(const std::vector<std::string>& locales, const std::string& shown);
     void showStrips(bool captures, const std::string& locale);
 
@@ -30,7 +39,9 @@ private:
     SegmentedPicker* kind_;
     QComboBox* menu_;
     QWidget* pills_;
+    std::vector<std::string> pillLocales_; // the locales the pills stand for, in order
     QVBoxLayout* strips_;
+    std::vector<ShownStrip> shownStrips_;
 };
 
 } // namespace lumo

@@ -58,7 +58,8 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     actions->addWidget(show);
     folder_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    folder_->setElided(true);
+    // The folder's own name is at the end of the path: keep both ends.
+    folder_->setElided(true, Qt::ElideMiddle);
     actions->addWidget(folder_, 1);
     body->addLayout(actions);
 

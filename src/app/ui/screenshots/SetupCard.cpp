@@ -267,7 +267,7 @@ void SetupCard::refreshSets() {
         if (!language.searchWords.empty()) {
             auto* line = new ThemedLabel(setupText(ScreenshotSetTexts::searchWordsLine(language.searchWords)),
                                          ColorToken::secondaryText, Theme::font(TextStyle::caption), grid);
-            line->setWordWrap(true);
+            line->setLineLimit(2);
             words->addWidget(line);
         }
         setsGrid_->addLayout(words, row, 1, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "app/ui/screenshots/ShotStrip.h"
 
+#include "app/ui/components/ImageLoader.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/screenshots/ShotTileDelegate.h"
 
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QUrl>
+#include <algorithm>
 
 namespace lumo {
 
@@ -16,7 +18,7 @@ ShotStrip::ShotStrip(ImageLoader& loader, QWidget* parent)
     setItemDelegate(delegate_);
     setFlow(QListView::LeftToRight);
     setWrapping(false);
-    setUniformItemSizes(true);
+    setUniformItemSizes(false); // each tile is as wide as its image
     setSpacing(5);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -34,12 +36,23 @@ ShotStrip::ShotStrip(ImageLoader& loader, QWidget* parent)
         DesktopActions::openURL(source.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(source)
                                                                     : QUrl(source));
     });
+    // An image that arrives gives its tile its width.
+    connect(&loader, &ImageLoader::loaded, this, [this](const QString& source) {
+        if (showsSource(source)) scheduleDelayedItemsLayout();
+    });
+}
+
+bool ShotStrip::showsSource(const QString& source) const {
+    const std::string wanted = source.toStdString();
+    return std::any_of(tiles_.begin(), tiles_.end(),
+                       [&wanted](const CompareShotsView::Tile& tile) { return tile.source == wanted; });
 }
 
 void ShotStrip::setTiles(const std::vector<CompareShotsView::Tile>& tiles) {
     if (tiles == tiles_) return;
     tiles_ = tiles;
     items_->clear();
+    delegate_->forgetWidths();
     for (const CompareShotsView::Tile& tile : tiles) {
         auto* item = new QStandardItem;
         item->setData(QString::fromStdString(tile.source), ShotTileDelegate::sourceRole);
@@ -52,9 +65,8 @@ void ShotStrip::setTiles(const std::vector<CompareShotsView::Tile>& tiles) {
 }
 
 void ShotStrip::setTileHeight(int height, double aspect) {
-    const QSize cell(static_cast<int>(height * aspect) + 4, height + 4);
-    if (cell == delegate_->cell()) return;
-    delegate_->setCell(cell);
+    delegate_->setTileHeight(height, aspect);
+    const QSize cell = delegate_->cell();
     // Room for the tiles, the spacing around them and the scroll bar under them.
     setFixedHeight(cell.height() + 2 * spacing() + horizontalScrollBar()->sizeHint().height());
     doItemsLayout();
@@ -62,6 +74,10 @@ void ShotStrip::setTileHeight(int height, double aspect) {
 
 QSize ShotStrip::tileSize() const {
     return delegate_->cell();
+}
+
+QRect ShotStrip::tileRect(int index) const {
+    return visualRect(items_->index(index, 0));
 }
 
 } // namespace lumo

@@ -21,12 +21,18 @@ public:
 
     // Replaces the tiles only when they changed, so a refresh keeps the scroll position.
     void setTiles(const std::vector<CompareShotsView::Tile>& tiles);
-    // Tiles `height` high and `aspect` × height wide (the device's screenshot shape).
+    // Tiles `height` high and as wide as their images; `aspect` (the device's screenshot shape)
+    // until an image is in.
     void setTileHeight(int height, double aspect);
     const std::vector<CompareShotsView::Tile>& tiles() const { return tiles_; }
+    // A tile of the device's shape.
     QSize tileSize() const;
+    // Where a tile stands now.
+    QRect tileRect(int index) const;
 
 private:
+    bool showsSource(const QString& source) const;
+
     QStandardItemModel* items_;
     ShotTileDelegate* delegate_;
     std::vector<CompareShotsView::Tile> tiles_;

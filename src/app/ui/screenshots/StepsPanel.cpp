@@ -5,6 +5,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -117,6 +118,8 @@ StepsPanel::StepsPanel(ScreenshotsScreenModel& screen, QWidget* parent) : QWidge
     connect(toggle_, &QPushButton::clicked, this, [this] {
         showAll_ = !showAll_;
         refresh();
+        // The rows' new height comes in with the spring.
+        if (rows_->count() > 0) Motion::expand(*rows_->parentWidget(), true);
     });
     column->addWidget(toggle_, 0, Qt::AlignLeft);
     auto* rows = new QWidget(this);

@@ -6,11 +6,14 @@
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -30,9 +33,26 @@ void wordsClear(QLayout& layout) {
     }
 }
 
+// A word card's frame: an outline only, so the card it sits in shows through.
+class WordOutline : public QWidget {
+public:
+    explicit WordOutline(QWidget* parent) : QWidget(parent) {
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
 // One screenshot's words: its place, then the bold line and the small one under it.
 QWidget* wordCard(const ScreenshotCopy::Item& item, int number, bool backTranslations, QWidget* parent) {
-    auto* card = new CardSurface(parent);
+    auto* card = new WordOutline(parent);
     card->setMinimumHeight(54);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 10, 10, 10);
@@ -101,7 +121,8 @@ private:
     bool open_;
 };
 
-QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status, QWidget* parent) {
+QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status,
+                   const std::optional<std::string>& kept, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -116,10 +137,18 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
                             status.state == "flagged" ? ColorToken::badText : ColorToken::secondaryText,
                             Theme::font(TextStyle::caption), row);
         detail->setElided(true);
-        line->addWidget(detail, 1);
-    } else {
-        line->addStretch(1);
+        line->addWidget(detail);
     }
+    if (kept) {
+        auto* keptText = new ThemedLabel(
+            QCoreApplication::translate("WordsCard", "Kept on purpose: %1").arg(wordsText(*kept)),
+            ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
+        keptText->setObjectName(QStringLiteral("screenshotsWordsKept"));
+        keptText->setElided(true);
+        keptText->setToolTip(plainText(keptText->text())); // the whole note when the row cuts it
+        line->addWidget(keptText);
+    }
+    line->addStretch(1);
     return row;
 }
 
@@ -172,6 +201,7 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     auto* openColumn = new QVBoxLayout(openBlock_);
     openColumn->setContentsMargins(0, 0, 0, 0);
     openColumn->setSpacing(6);
+    openBlock_->setVisible(false);
     othersColumn->addWidget(openBlock_);
     content().addWidget(others_);
     refresh();
@@ -236,18 +266,30 @@ void WordsCard::refreshOthers() {
     }
     others_->setVisible(anyOther);
 
+    showOpenBlock(open);
+}
+
+// The open language's block rises in when a language opens and fades out when it closes; it keeps
+// its words while it fades.
+void WordsCard::showOpenBlock(const ScreenshotCopy::Status* open) {
+    const bool wasOpen = blockOpen_;
+    blockOpen_ = open != nullptr;
+    if (!open) {
+        if (wasOpen) Motion::fadeOut(*openBlock_);
+        return;
+    }
+    fillOpenBlock(*open);
+    if (wasOpen) return;
+    openBlock_->setVisible(true);
+    Motion::reveal(*openBlock_);
+}
+
+void WordsCard::fillOpenBlock(const ScreenshotCopy::Status& open) {
+    const ScreenshotCopy::LocaleSet* set = screen_.words()->set(open.locale);
     auto& block = *openBlock_->layout();
     wordsClear(block);
-    openBlock_->setVisible(open != nullptr);
-    if (!open) return;
-    const ScreenshotCopy::LocaleSet* set = words->set(open->locale);
-    block.addWidget(statusRow(PlaceNames::languageName(open->locale), *open, openBlock_));
-    if (set && set->keptAsIs) {
-        auto* kept = new ThemedLabel(tr("Kept on purpose: %1").arg(wordsText(*set->keptAsIs)),
-                                     ColorToken::secondaryText, Theme::font(TextStyle::caption), openBlock_);
-        kept->setWordWrap(true);
-        block.addWidget(kept);
-    }
+    block.addWidget(statusRow(PlaceNames::languageName(open.locale), open, set ? set->keptAsIs : std::nullopt,
+                              openBlock_));
     auto* holder = new QWidget(openBlock_);
     auto* grid = new AdaptiveGrid(230, std::nullopt, 8, 8, holder);
     fillWordGrid(*grid, set, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/components/Surfaces.h"
+#include "screenshots/ScreenshotCopy.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ public:
 private:
     // The chips and the open language's block.
     void refreshOthers();
+    void showOpenBlock(const ScreenshotCopy::Status* open);
+    void fillOpenBlock(const ScreenshotCopy::Status& open);
 
     ScreenshotsScreenModel& screen_;
     std::optional<std::string> open_;
@@ -40,6 +43,7 @@ private:
     QWidget* others_;
     QWidget* chips_;
     QWidget* openBlock_;
+    bool blockOpen_ = false;
 };
 
 } // namespace lumo

@@ -1,0 +1,65 @@
+// The top apps sheet: its headers fit their columns and "Reset" sits beside the "App" header.
+#include "app/model/TableSort.h"
+#include "app/ui/components/SortHeader.h"
+#include "app/ui/languages/TopAppsSheet.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/SortableTableModel.h"
+#include "app/ui/table/TableCellDelegate.h"
+#include "app/ui/table/TableSortProxy.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace lumo::testing {
+namespace {
+
+KeywordStatus topAppsStatus() {
+    KeywordStatus status;
+    status.keyword.term = "stopwatch";
+    status.keyword.country = "us";
+    KeywordCheck check;
+    for (int64_t id = 1; id <= 10; ++id)
+        check.topApps.push_back({id, "App " + std::to_string(id), 100 * id, id % 2 == 0, 4.5, "Maker"});
+    status.recent.push_back(check);
+    return status;
+}
+
+TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new TopAppsSheet(topAppsStatus(), 3, window);
+    sheet->present();
+    QCoreApplication::processEvents();
+    SortableTable& table = sheet->table();
+    QHeaderView* header = table.horizontalHeader();
+    const auto& columns = table.proxy().table()->columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int section = static_cast<int>(i);
+        // The title with the sort arrow it shows when sorted by it.
+        const int needed = SortHeader::titleWidth(columns[i].title) + 2 * TableCellDelegate::padding;
+        EXPECT_GE(header->sectionSize(section), needed) << columns[i].title.toStdString();
+    }
+    EXPECT_EQ(header->sectionSize(2), 150) << "Developer";
+
+    auto* reset = header->findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr) << "the reset link lives in the header row";
+    EXPECT_FALSE(reset->isVisible()) << "hidden in App Store order";
+    header->sectionClicked(3); // by rating
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(reset->isVisible());
+    const int appStart = header->sectionViewportPosition(1);
+    EXPECT_GT(reset->x(), appStart + SortHeader::titleWidth(columns[1].title));
+    EXPECT_LT(reset->geometry().right(), appStart + header->sectionSize(1));
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(table.proxy().tableSort(), TopAppsRow::defaultSort());
+    EXPECT_FALSE(reset->isVisible());
+    sheet->close();
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+}
+
+} // namespace
+} // namespace lumo::testing

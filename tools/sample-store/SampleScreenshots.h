@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumo::sample {
+
+// One finished screenshot or capture of the sample's screenshot folder.
+struct SampleScreenshot {
+    std::filesystem::path file; // inside the folder: <locale>/<device>/NN.png or captures/...
+    int width = 0;
+    int height = 0;
+    std::string headline; // empty for a raw capture
+    int scene = 0;        // which of the app's screens it shows
+};
+
+// The busiest app's screenshot folder: three languages of finished screenshots on an iPhone and an
+// iPad, and the English iPhone captures they were designed from. Small on purpose, so the store
+// stays quick to write.
+std::vector<SampleScreenshot> sampleScreenshots();
+
+// Draws and writes the images under `folder`. Text needs fonts, so a QGuiApplication must exist.
+void writeSampleScreenshots(const std::filesystem::path& folder);
+
+} // namespace lumo::sample
