@@ -4,7 +4,8 @@
 // prints the monotonic time of the first painted frame ("first-frame <ns>") and quits;
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
 // done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS, LUMO_SNAPSHOT_OPEN,
-// LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS and LUMO_SNAPSHOT_WHOLE choose what it shows (SnapshotRequest).
+// LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS, LUMO_SNAPSHOT_WHOLE and LUMO_SNAPSHOT_WIDTH choose what it
+// shows (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -79,6 +81,13 @@ bool pressSnapshotButton(QWidget& window, const std::string& name) {
 // Polls until the model's work has settled, then grabs the window asked for from the screen.
 void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
     request.apply(app.model());
+    if (request.width) {
+        window.resize(*request.width, window.height());
+        // Kept on the screen, whose pixels the picture is taken from.
+        const QRect screen = window.screen()->availableGeometry();
+        const int rightmost = std::max(screen.left(), screen.right() + 1 - window.frameGeometry().width());
+        window.move(std::clamp(window.x(), screen.left(), rightmost), window.y());
+    }
     auto* timer = new QTimer(qApp);
     auto quietTicks = std::make_shared<int>(0);
     auto elapsed = std::make_shared<int>(0);

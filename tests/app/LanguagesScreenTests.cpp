@@ -22,6 +22,7 @@
 #include "app/ui/languages/KeywordDetail.h"
 #include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/languages/LanguagesScreen.h"
+#include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 #include "app/ui/languages/RankSpark.h"
 #include "app/ui/languages/SummaryCountryRows.h"
@@ -33,6 +34,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -438,6 +440,67 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
 }
 
+TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
+    KeywordCheck check;
+    check.term = keyword.term;
+    check.country = "us";
+    check.checkedAt = schedule.now();
+    check.rank = 88;
+    check.resultCount = 200;
+    check.topApps = KeywordCheck::TopApps{{1, "Tournament Director", 10, false, 4.5, "Studio"},
+                                          {2, "Speed Chess Clock", 10, true, 4.1, "Studio"},
+                                          {3, "Board Game Timer", 10, false, std::nullopt, std::nullopt},
+                                          {4, "Fourth", 10, false, std::nullopt, std::nullopt}};
+    model().store().saveCheck(check, keyword.id);
+    for (const int width : {999, 1200}) {
+        KeywordBoardView& board = showBoard(app, width);
+        QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+        KeywordDetail* detail = screen->detail();
+        ASSERT_NE(detail, nullptr);
+        settle();
+        QWidget& side = *detail->parentWidget();
+        ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
+        const QList<Pill*> pills = detail->findChildren<Pill*>();
+        ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
+        // A text squeezed below its own minimum is cut at the card's edge.
+        for (const QLabel* label : detail->findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                << label->text().toStdString() << " is cut at " << width;
+        for (const Pill* pill : pills) {
+            EXPECT_GE(pill->width(), pill->sizeHint().width()) << pill->text().toStdString() << " at " << width;
+            EXPECT_LE(pill->mapTo(&side, QPoint(pill->width(), 0)).x(), side.width() - 14)
+                << pill->text().toStdString() << " runs past the card at " << width;
+        }
+    }
+}
+
+TEST_F(LanguagesStep, TheLegendsCaptionStaysOneLineAndMovesBelowTheSwatchesWhenNarrow) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {9});
+    const struct {
+        int width;
+        bool ownLine;
+    } cases[] = {{1600, false}, {900, true}};
+    for (const auto& c : cases) {
+        showBoard(app, c.width);
+        auto* legend = screen->findChild<QWidget*>("boardLegend");
+        ASSERT_NE(legend, nullptr);
+        const QList<Legend*> swatches = legend->findChildren<Legend*>();
+        ASSERT_EQ(swatches.size(), 5);
+        ThemedLabel* caption = nullptr;
+        for (ThemedLabel* label : legend->findChildren<ThemedLabel*>())
+            if (label->text().startsWith(QStringLiteral("▲▼"))) caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LT(caption->height(), 2 * caption->fontMetrics().lineSpacing()) << "one line at " << c.width;
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << "whole at " << c.width;
+        const auto top = [legend](const QWidget* widget) { return widget->mapTo(legend, QPoint()).y(); };
+        EXPECT_EQ(top(caption) > top(swatches.last()) + swatches.last()->height() / 2, c.ownLine) << c.width;
+        EXPECT_LE(legend->width(), screen->board().width()) << "within the board's column at " << c.width;
+    }
+}
+
 TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     ListingText german;
@@ -453,6 +516,34 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    std::string reason;
+    while (reason.size() <= 900)
+        reason += "Germans type Hundetraining far more often than the English words. ";
+    server->addProposal("a", german, reason, {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    QLabel* rationale = nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>())
+        if (label->text().toStdString() == reason) rationale = label;
+    ASSERT_NE(rationale, nullptr);
+    ASSERT_NE(card->moreButton(), nullptr);
+    const int line = rationale->fontMetrics().lineSpacing();
+    ASSERT_GT(rationale->heightForWidth(rationale->width()), 3 * line) << "the text runs past three lines";
+    EXPECT_EQ(rationale->height(), 3 * line);
+    // Held at the top, the cut falls below the third line, not through the first.
+    EXPECT_EQ(rationale->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+
+    card->moreButton()->click();
+    settle();
+    EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
 }
 
 // Purchase drafts as an agent stores them; the card is found by the product it names.

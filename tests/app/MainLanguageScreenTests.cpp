@@ -2,6 +2,7 @@
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -237,6 +240,27 @@ TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
                           ColorToken::text);
     EXPECT_EQ(text.markedWords(), QStringList{"café"});
     EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
+}
+
+TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
+    Appearance::shared().setOverride(false);
+    const MarkedText text(WordDiff::marked("Dog cat", "dog"), Tone::good, false, ColorToken::text);
+    const auto inkAndFill = [&text](int position) {
+        QTextCursor cursor(text.document());
+        cursor.setPosition(position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        return std::pair(format.foreground().color(), format.background().color());
+    };
+    const auto lightPlain = inkAndFill(0);
+    const auto lightMarked = inkAndFill(4);
+    Appearance::shared().setOverride(true);
+    EXPECT_EQ(inkAndFill(0).first, Theme::color(ColorToken::text)) << "the words stay readable in dark";
+    EXPECT_NE(inkAndFill(0).first, lightPlain.first);
+    EXPECT_EQ(inkAndFill(4).second, Theme::softFill(Tone::good));
+    EXPECT_NE(inkAndFill(4).second, lightMarked.second);
+    EXPECT_EQ(text.markedWords(), QStringList{"cat"}) << "the same words, marked once";
+    EXPECT_EQ(text.toPlainText(), "Dog cat");
+    Appearance::shared().setOverride(std::nullopt);
 }
 
 } // namespace

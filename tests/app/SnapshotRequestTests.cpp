@@ -102,6 +102,26 @@ TEST(SnapshotRequestParse, PicksTheAppStepAndTabOrSaysWhatIsWrong) {
         << "nothing is pictured without a file";
 }
 
+TEST(SnapshotRequestParse, TakesAWindowWidthInWholePixelsWithinTheWindowsLimits) {
+    const struct {
+        std::string text;
+        std::optional<int> width; // none: refused
+    } cases[] = {{"1100", 1100}, {"1530", 1530}, {"4000", 4000}, {"1099", std::nullopt},
+                 {"4001", std::nullopt}, {"900px", std::nullopt}, {"-1200", std::nullopt},
+                 {"1200.5", std::nullopt}, {"99999999999", std::nullopt}};
+    for (const auto& c : cases) {
+        const auto parsed = SnapshotRequest::fromEnvironment(
+            environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_WIDTH", c.text}}));
+        if (!c.width) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+            EXPECT_TRUE(std::get<std::string>(parsed).starts_with("LUMO_SNAPSHOT_WIDTH \"" + c.text + "\""));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed)) << c.text;
+        EXPECT_EQ(std::get<SnapshotRequest>(parsed).width, c.width);
+    }
+}
+
 class SnapshotRequestApply : public ModelFixture {};
 
 TEST_F(SnapshotRequestApply, TheStartRoutineShowsTheChosenAppStepAndTab) {

@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumo::sample {
@@ -75,6 +76,73 @@ std::string upper(std::string text) {
     return text;
 }
 
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The open and approved drafts of other languages in their own words, with English meanings, as
+// the language draft cards show them.
+struct LocalizedDraft {
+    const char* locale;
+    const char* name;
+    const char* subtitle;
+    const char* keywords;
+    std::array<std::pair<const char*, const char*>, 3> words; // term, English meaning
+    const char* rationale = nullptr;
+
+    ListingText listing(const std::string& forLocale) const {
+        ListingText text;
+        text.locale = forLocale;
+        text.name = name;
+        text.subtitle = subtitle;
+        text.keywords = keywords;
+        text.sourceASO = liveMainListing().asoFields();
+        return text;
+    }
+
+    std::vector<Proposal::ProposedKeyword> proposedKeywords() const {
+        std::vector<Proposal::ProposedKeyword> proposed;
+        for (const auto& [term, meaning] : words)
+            proposed.push_back({term, meaning, std::nullopt, meaning});
+        return proposed;
+    }
+};
+
+const std::array<LocalizedDraft, 8> localizedDrafts{{
+    {"de-DE", "Schachuhr Pro", "Blitz- und Turnier-Schachuhr",
+     "schachuhr,blitzschach,bedenkzeit,turnier,fischer,bronstein,zeitkontrolle,brettspiel,uhr,timer",
+     {{{"schachuhr", "chess clock"}, {"bedenkzeit", "thinking time"}, {"blitzschach", "blitz chess"}}},
+     "Germans search \"Schachuhr\" far more than \"Chess Clock\", so it leads the name. \"Bedenkzeit\" is "
+     "how club players name the time each side has, and \"Blitzschach\" is the word for the fast games the "
+     "app is mostly used for. \"Zeitkontrolle\" and \"Brettspiel\" fill the rest of the field with words "
+     "German players type; English words such as timer stay only where Germans use them too."},
+    {"fr-FR", "Pendule d'échecs Pro", "Blitz, rapide et tournois",
+     "pendule,echecs,blitz,rapide,tournoi,fischer,bronstein,chronometre,minuteur,jeu",
+     {{{"pendule d'échecs", "chess clock"}, {"partie rapide", "rapid game"}, {"minuteur", "timer"}}}},
+    {"ko", "체스 시계 Pro", "블리츠와 토너먼트 타이머", "체스시계,체스,타이머,블리츠,토너먼트,대국,시간제한",
+     {{{"체스 시계", "chess clock"}, {"대국", "match"}, {"시간제한", "time limit"}}}},
+    {"nl-NL", "Schaakklok Pro", "Snelschaak- en toernooiklok",
+     "schaakklok,schaken,snelschaak,toernooi,timer,bedenktijd,fischer,bordspel",
+     {{{"schaakklok", "chess clock"}, {"snelschaak", "speed chess"}, {"bedenktijd", "thinking time"}}}},
+    {"fi", "Shakkikello Pro", "Pikashakki ja turnausajastin",
+     "shakkikello,shakki,pikashakki,ajastin,turnaus,kello,fischer,lautapeli",
+     {{{"shakkikello", "chess clock"}, {"pikashakki", "speed chess"}, {"ajastin", "timer"}}}},
+    {"no", "Sjakkur Pro", "Lynsjakk og turneringsur",
+     "sjakkur,sjakk,lynsjakk,turnering,tidtaker,klokke,fischer,brettspill",
+     {{{"sjakkur", "chess clock"}, {"lynsjakk", "blitz chess"}, {"tidtaker", "timer"}}}},
+    {"zh-Hans", "国际象棋棋钟 Pro", "快棋与比赛计时器", "棋钟,国际象棋,计时器,快棋,比赛,围棋,象棋",
+     {{{"棋钟", "chess clock"}, {"快棋", "rapid chess"}, {"计时器", "timer"}}}},
+    {"zh-Hant", "西洋棋棋鐘 Pro", "快棋與比賽計時器", "棋鐘,西洋棋,計時器,快棋,比賽,圍棋,象棋",
+     {{{"棋鐘", "chess clock"}, {"快棋", "rapid chess"}, {"計時器", "timer"}}}},
+}};
+
+const LocalizedDraft* localizedDraft(const std::string& locale) {
+    for (const LocalizedDraft& draft : localizedDrafts)
+        if (locale == draft.locale) return &draft;
+    return nullptr;
+}
+
 struct Writer {
     LumoStore& store;
     double now;
@@ -102,13 +170,15 @@ struct Writer {
 
     KeywordCheck::TopApps topApps(const std::string& term) {
         std::vector<KeywordCheck::TopApp> apps;
+        // Ten different apps: a search lists each app once.
+        const int first = uniform(0, 11);
         for (int i = 0; i < 10; ++i) {
-            const int pick = (uniform(0, 11) + i) % 12;
+            const int pick = (first + i) % 12;
             KeywordCheck::TopApp top;
             top.id = 1'500'000'000 + pick;
             top.name = rivalNames[pick];
             top.ratings = uniform(20, 40'000);
-            top.usesTerm = top.name.find(term.substr(0, term.find(' '))) != std::string::npos;
+            top.usesTerm = lower(top.name).find(term.substr(0, term.find(' '))) != std::string::npos;
             top.rating = 3.5 + uniform(0, 15) / 10.0;
             top.seller = "Sample Studio " + std::to_string(pick);
             apps.push_back(std::move(top));
@@ -266,6 +336,7 @@ struct Writer {
     }
 
     ListingText listingFor(const std::string& locale, int variant) {
+        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->listing(locale);
         ListingText text;
         text.locale = locale;
         text.name = "Chess Clock Pro";
@@ -276,18 +347,52 @@ struct Writer {
         return text;
     }
 
+    std::vector<Proposal::ProposedKeyword> keywordsFor(const std::string& locale) {
+        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->proposedKeywords();
+        return {{"chess clock", std::nullopt, std::nullopt, "chess clock"},
+                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
+    }
+
+    std::string rationaleFor(const std::string& locale) {
+        if (const LocalizedDraft* localized = localizedDraft(locale); localized && localized->rationale)
+            return localized->rationale;
+        return "Leads with the words people search for in " + locale + ".";
+    }
+
+    // The main language's open draft: a new name and subtitle, keyword phrases that rank, and a
+    // description that leads with them.
+    void mainLanguageDraft() {
+        const ListingText live = liveMainListing();
+        ListingText text = live;
+        text.name = "Chess Clock Pro: Game Timer";
+        text.subtitle = "Blitz and bullet chess timer";
+        text.keywords = "speed clock,game stopwatch,match timer,club clock,tournament,rapid,fischer,bronstein,delay";
+        text.promotionalText = "New themes for club nights, and a timer for every time control.";
+        text.description =
+            "The chess clock for blitz, bullet and tournament games. Tap to switch sides, with Fischer "
+            "increments, Bronstein and simple delay.\n\nSet up any time control in seconds, save your "
+            "club's favourites and play on one phone between the boards.";
+        const std::vector<Proposal::ProposedKeyword> keywords{
+            {"speed clock", std::nullopt, std::nullopt, "speed clock"},
+            {"game stopwatch", std::nullopt, std::nullopt, "game stopwatch"},
+            {"match timer", std::nullopt, std::nullopt, "match timer"}};
+        store.addProposal(
+            busiestApp, text,
+            "\"Game timer\" in the name and \"chess timer\" in the subtitle cover the searches the app "
+            "misses today. The keyword field swaps single words for the phrases that rank in the top 20 "
+            "(speed clock, game stopwatch, club clock) and drops chess, clock and timer, which the name "
+            "and subtitle already count. The description leads with the same words.",
+            keywords, "claude");
+    }
+
     // Twenty languages at every status, with second opinions on some of the open ones.
     void listingDrafts() {
         const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
             const std::string locale = draftLocales[i];
-            std::vector<Proposal::ProposedKeyword> keywords{
-                {"chess clock", std::nullopt, std::nullopt, "chess clock"},
-                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
             const Proposal proposal =
-                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)),
-                                  "Leads with the words people search for in " + locale + ".", keywords,
-                                  i % 3 ? "claude" : "codex");
+                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)), rationaleFor(locale),
+                                  keywordsFor(locale), i % 3 ? "claude" : "codex");
             const std::string status = statuses[i % statuses.size()];
             if (status != "draft") store.decideProposal(proposal.id, status);
             if (status == "draft" || status == "approved") {
@@ -307,16 +412,23 @@ struct Writer {
     }
 
     void purchaseTexts() {
-        const std::array<const char*, 4> locales{"de-DE", "fr-FR", "ja", "es-ES"};
-        for (size_t i = 0; i < locales.size(); ++i) {
+        // Each language in its own words: locale, name, description.
+        const std::array<std::array<const char*, 3>, 4> texts{{
+            {"de-DE", "Pro für immer", "Alle Uhren, Themen und Turniermodi."},
+            {"fr-FR", "Pro pour toujours", "Toutes les pendules, thèmes et tournois."},
+            {"ja", "Pro 永久版", "すべての時計、テーマ、大会モード。"},
+            {"es-ES", "Pro para siempre", "Todos los relojes, temas y torneos."},
+        }};
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& [locale, name, description] = texts[i];
             PurchaseDraft draft;
             draft.appID = busiestApp;
             draft.purchaseID = "6450000101";
             draft.productID = "chesspro.lifetime";
             draft.kind = "NON_CONSUMABLE";
-            draft.locale = locales[i];
-            draft.name = "Pro für immer";
-            draft.description = "Alle Uhren, Themen und Turniermodi.";
+            draft.locale = locale;
+            draft.name = name;
+            draft.description = description;
             draft.backTranslation = "Pro forever: every clock, theme and tournament mode.";
             draft.createdBy = "claude";
             const PurchaseDraft stored = store.savePurchaseDraft(draft);
@@ -475,6 +587,7 @@ struct Writer {
         visibility();
         rivals();
         listingDrafts();
+        mainLanguageDraft();
         purchaseTexts();
         screenshotWords();
         screenshotImages();
@@ -507,6 +620,19 @@ void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
 }
 
 } // namespace
+
+ListingText liveMainListing() {
+    ListingText text;
+    text.locale = "en-US";
+    text.name = "Chess Clock Pro";
+    text.subtitle = "Game clock for every board";
+    text.keywords = "chess,clock,timer,blitz,bullet,rapid,tournament,fischer,bronstein,delay";
+    text.promotionalText = "New themes for club nights.";
+    text.description = "A chess clock for blitz, bullet and tournament games. Tap to switch sides, with "
+                       "Fischer increments and Bronstein delay.\n\nSave your club's time controls and play "
+                       "on one phone between the boards.";
+    return text;
+}
 
 void writeSampleStore(const std::string& path, double now) {
     {

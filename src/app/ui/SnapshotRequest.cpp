@@ -4,8 +4,24 @@
 #include "app/ui/SnapshotStates.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace lumo {
+
+namespace {
+
+constexpr int snapshotMinimumWidth = 1100; // the main window's own minimum
+constexpr int snapshotMaximumWidth = 4000;
+
+std::optional<int> snapshotWidth(const std::string& text) {
+    int width = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (width < snapshotMinimumWidth || width > snapshotMaximumWidth) return std::nullopt;
+    return width;
+}
+
+} // namespace
 
 std::variant<std::monostate, SnapshotRequest, std::string>
 SnapshotRequest::fromEnvironment(const Environment& environment) {
@@ -35,6 +51,12 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
         if (!request.settings)
             return "LUMO_SNAPSHOT_SETTINGS \"" + *tab +
                    "\" is not a Settings tab. Use account, agents or appleAds.";
+    }
+    if (const auto width = nonEmpty("LUMO_SNAPSHOT_WIDTH")) {
+        request.width = snapshotWidth(*width);
+        if (!request.width)
+            return "LUMO_SNAPSHOT_WIDTH \"" + *width + "\" is not a window width. Use whole pixels from " +
+                   std::to_string(snapshotMinimumWidth) + " to " + std::to_string(snapshotMaximumWidth) + ", such as 1100.";
     }
     request.open = nonEmpty("LUMO_SNAPSHOT_OPEN");
     if (request.open && !SnapshotStates::known(*request.open))

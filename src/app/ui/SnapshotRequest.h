@@ -18,7 +18,8 @@ class AppModel;
 // "LUMO_SNAPSHOT_SHOW" (the object name of a part of the step to scroll to the top first),
 // "LUMO_SNAPSHOT_PRESS" (the object name of a button, or another part to click, to press once, first)
 // and "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window);
-// "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates).
+// "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates); "LUMO_SNAPSHOT_WIDTH" is the
+// main window's width in pixels, to picture a narrow window.
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
@@ -28,6 +29,7 @@ struct SnapshotRequest {
     std::optional<std::string> press;
     std::optional<std::string> whole;
     std::optional<std::string> open;
+    std::optional<int> width;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.

@@ -52,8 +52,12 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     auto* backLink = new LinkButton(tr("‹ All countries"), this);
     connect(backLink, &QPushButton::clicked, this, &KeywordDetail::back);
     column_->addWidget(backLink, 0, Qt::AlignLeft);
-    column_->addWidget(new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),
-                                       ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+    // Every text of the panel wraps: one line wider than the 240-point column would push the rest,
+    // pills included, past the card's edge.
+    auto* eyebrow = new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),
+                                    ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this);
+    eyebrow->setWordWrap(true);
+    column_->addWidget(eyebrow);
 
     auto* word = new QVBoxLayout;
     word->setSpacing(3);
@@ -98,8 +102,9 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
 
     const auto& advice = model_.advice();
     if (auto found = advice.find(keyword.id); found != advice.end()) {
-        addLabelledRow(tr("Trend"), new ThemedLabel(detailText(found->second.trend.text()),
-                                                    ColorToken::secondaryText, this));
+        auto* trend = new ThemedLabel(detailText(found->second.trend.text()), ColorToken::secondaryText, this);
+        trend->setWordWrap(true);
+        addLabelledRow(tr("Trend"), trend);
         adviceLine_ = new QWidget(this);
         adviceLine_->setToolTip(detailText(KeywordDetailTexts::adviceTooltip(found->second, false)));
         auto* line = new QHBoxLayout(adviceLine_);
@@ -151,8 +156,10 @@ void KeywordDetail::addTopApps() {
     const auto top = KeywordDetailTexts::topApps(status_.latest());
     if (top.shown.empty()) return;
     column_->addSpacing(4);
-    column_->addWidget(new ThemedLabel(tr("Top apps for this search"), ColorToken::secondaryText,
-                                       Theme::font(12, QFont::DemiBold), this));
+    auto* heading = new ThemedLabel(tr("Top apps for this search"), ColorToken::secondaryText,
+                                    Theme::font(12, QFont::DemiBold), this);
+    heading->setObjectName(QStringLiteral("keywordDetailTopApps"));
+    column_->addWidget(heading);
     int position = 0;
     for (const KeywordCheck::TopApp& app : top.shown) {
         auto* row = new QHBoxLayout;
@@ -169,8 +176,10 @@ void KeywordDetail::addTopApps() {
         row->addWidget(uses, 0, Qt::AlignTop);
         column_->addLayout(row);
     }
-    column_->addWidget(new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,
-                                       Theme::font(TextStyle::caption), this));
+    auto* summary =
+        new ThemedLabel(detailText(top.summary), ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    summary->setWordWrap(true);
+    column_->addWidget(summary);
     if (top.allLink.empty()) return;
     allApps_ = new LinkButton(detailText(top.allLink), this);
     connect(allApps_, &QPushButton::clicked, this, &KeywordDetail::openTopApps);

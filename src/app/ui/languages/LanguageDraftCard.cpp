@@ -51,6 +51,15 @@ protected:
     }
 };
 
+// Shows at most `lines` lines of a wrapping label, cut below the last one: held at the top, so no
+// half line shows above or below. Returns the height it is held to.
+int foldToLines(QLabel& label, int lines) {
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int height = label.fontMetrics().lineSpacing() * lines;
+    label.setMaximumHeight(height);
+    return height;
+}
+
 } // namespace
 
 LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Proposal proposal,
@@ -121,7 +130,7 @@ void LanguageDraftCard::addFields() {
                 auto* value = new ThemedLabel(draftText(field.value), ColorToken::text, this);
                 value->setWordWrap(true);
                 value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                value->setMaximumHeight(value->fontMetrics().lineSpacing() * 4 + 2); // at most four lines
+                foldToLines(*value, 4);
                 grid->addWidget(value, row, 1, Qt::AlignTop);
             }
             grid->addWidget(new CharMeter(field.count, field.limit, this), row, 2,
@@ -147,8 +156,7 @@ void LanguageDraftCard::addRationale() {
     rationale->setWordWrap(true);
     layout()->addWidget(rationale);
     if (!DraftCardTexts::rationaleFolds(proposal_.rationale)) return;
-    const int threeLines = rationale->fontMetrics().lineSpacing() * 3 + 2;
-    rationale->setMaximumHeight(threeLines);
+    const int threeLines = foldToLines(*rationale, 3);
     more_ = new LinkButton(tr("More"), this);
     connect(more_, &QPushButton::clicked, this, [this, rationale, threeLines] {
         const bool open = rationale->maximumHeight() == threeLines;

@@ -6,6 +6,7 @@
 #include "app/model/ReachTexts.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
@@ -40,11 +41,17 @@ std::optional<std::vector<ListingText>> listingLanguages(const AppModel& model) 
     return model.listing()->languages;
 }
 
+// The five swatches, then the caption and its info tip: one line beside a wide board; on a narrow one
+// the caption and tip go to a second line whole, rather than squeezing the caption into a column.
 QWidget* legendRow(QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    row->setObjectName(QStringLiteral("boardLegend"));
+    auto* flow = new FlowLayout(14, row);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto* swatches = new QWidget(row);
+    auto* swatchRow = new QHBoxLayout(swatches);
+    swatchRow->setContentsMargins(0, 0, 0, 0);
+    swatchRow->setSpacing(14);
     const struct {
         Tone tone;
         const char* text;
@@ -55,14 +62,17 @@ QWidget* legendRow(QWidget* parent) {
                  {Tone::bad, "Not found", true},
                  {Tone::none, "Not tracked yet", false}};
     for (const auto& band : bands)
-        layout->addWidget(new Legend(band.tone, QString::fromUtf8(band.text), band.soft, row));
-    auto* caption = new ThemedLabel(
+        swatchRow->addWidget(new Legend(band.tone, QString::fromUtf8(band.text), band.soft, swatches));
+    flow->addWidget(swatches);
+    auto* explained = new QWidget(row);
+    auto* captionRow = new QHBoxLayout(explained);
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->setSpacing(14);
+    captionRow->addWidget(new ThemedLabel(
         QObject::tr("▲▼ places moved since the last check · 0 same rank · one place reads grey"),
-        ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
-    caption->setWordWrap(true); // so a narrow window wraps the caption instead of widening the screen
-    layout->addWidget(caption, 1);
-    layout->addWidget(new InfoTip(QString::fromStdString(LanguagesTexts::legendHelp()), row));
-    layout->addStretch(1);
+        ColorToken::secondaryText, Theme::font(TextStyle::caption), explained));
+    captionRow->addWidget(new InfoTip(QString::fromStdString(LanguagesTexts::legendHelp()), explained));
+    flow->addWidget(explained);
     return row;
 }
 
@@ -108,10 +118,12 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     draftsArea_ = new QVBoxLayout;
     layout->addLayout(draftsArea_);
     reach_ = new ReachCard(this);
+    reach_->setObjectName(QStringLiteral("reachCard"));
     layout->addWidget(reach_);
     ideasArea_ = new QVBoxLayout;
     layout->addLayout(ideasArea_);
     purchases_ = new PurchaseSection(model_, this);
+    purchases_->setObjectName(QStringLiteral("purchaseSection"));
     layout->addWidget(purchases_);
     layout->addStretch(1);
 
@@ -193,6 +205,7 @@ void LanguagesScreen::refreshDrafts() {
         grid->addWidget(new LanguageDraftCard(model_, app_, drafts[index], cards));
     });
     column->addWidget(cards);
+    drafts_->setObjectName(QStringLiteral("languageDrafts"));
     draftsArea_->addWidget(drafts_);
 }
 

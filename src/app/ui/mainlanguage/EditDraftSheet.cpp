@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -149,7 +150,14 @@ private:
         const int lines = std::clamp(wrapped, 1, maxLines_);
         const int margins = static_cast<int>(2 * document()->documentMargin()) + 2 * frameWidth();
         const int height = lines * fontMetrics().lineSpacing() + margins;
-        if (height != this->height()) setFixedHeight(height);
+        if (height == this->height()) return;
+        setFixedHeight(height);
+        // The sheet's height follows its boxes: laid out first at a narrow width, they were taller,
+        // and a sheet that kept that height would spread the difference between its fields.
+        if (isVisible())
+            QTimer::singleShot(0, window(), [sheet = QPointer<QWidget>(window())] {
+                if (sheet) sheet->adjustSize();
+            });
     }
     // Laid out here, since the box lays out only the lines it shows.
     int wrappedLines() const {

@@ -145,6 +145,7 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
         auto* actions = new QHBoxLayout;
         actions->setSpacing(16);
         edit_ = new LinkButton(tr("Edit before approving…"), Theme::font(TextStyle::body), card);
+        edit_->setObjectName(QStringLiteral("mainLanguageEdit"));
         connect(edit_, &QPushButton::clicked, this, &MainLanguageScreen::openEditor);
         actions->addWidget(edit_);
         reject_ = new LinkButton(tr("Reject draft"), Theme::font(TextStyle::body), card);
@@ -166,6 +167,7 @@ EditDraftSheet* MainLanguageScreen::editSheet() const {
 void MainLanguageScreen::openEditor() {
     if (!shown_ || sheet_) return;
     sheet_ = new EditDraftSheet(model_, *shown_, model_.homeCountry(), *this);
+    sheet_->setObjectName(QStringLiteral("editDraftSheet"));
     sheet_->present();
 }
 

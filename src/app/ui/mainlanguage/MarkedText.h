@@ -4,6 +4,7 @@
 #include "app/model/WordDiff.h"
 
 #include <QTextEdit>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fill();
+
+    std::vector<WordDiff::Token> tokens_;
+    std::optional<Tone> markTone_;
+    bool strike_;
+    ColorToken color_;
     QStringList marked_;
+    mutable std::map<int, int> heights_; // width to height, for the text as filled
 };
 
 } // namespace lumo
