@@ -2,11 +2,10 @@
 // the live listing, its words marked, with its reasons and the ranks of its words. The live listing
 // comes from App Store Connect, so it is filled in process: no account, no network.
 #include "SampleStore.h"
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
-#include "platform/InMemorySecretStore.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -14,18 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 namespace {
-
-void settleMainLanguageModel(lumo::AppModel& model) {
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (model.workers().inFlight() > 0);
-    // A few more turns: refreshes run once per turn, and widgets they add show on the next.
-    for (int turn = 0; turn < 4; ++turn)
-        QCoreApplication::processEvents();
-}
 
 lumo::ASCListing mainLanguageStatesListing(const lumo::TrackedApp& app) {
     lumo::ASCListing listing;
@@ -54,18 +43,10 @@ int main(int argc, char** argv) {
     const std::string database = scratch.filePath("Lumo.sqlite").toStdString();
     lumo::sample::writeSampleStore(database, static_cast<double>(std::time(nullptr) / 3600 * 3600));
     QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
-    services.databasePath = database;
-    services.secrets = std::make_shared<lumo::InMemorySecretStore>();
-    services.environment = [](const std::string& name) -> std::optional<std::string> {
-        if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
-        if (name == "LUMO_VANTOR_TOKEN") return "sample-member";
-        return std::nullopt;
-    };
-    lumo::AppModel model(std::move(services));
+    lumo::AppModel model(lumo::statepictures::offlineServices(settings, database));
     model.reloadApps();
     model.setSelectedAppID(lumo::sample::busiestApp);
-    settleMainLanguageModel(model);
+    lumo::statepictures::settle(model);
     const auto& apps = model.apps();
     const auto selected = std::find_if(apps.begin(), apps.end(), [](const lumo::TrackedApp& app) {
         return app.id == lumo::sample::busiestApp;
@@ -79,26 +60,15 @@ int main(int argc, char** argv) {
     // What App Store Connect would have answered, in place of the failed read.
     model.setListing(mainLanguageStatesListing(app));
     model.setListingError(std::nullopt);
-    settleMainLanguageModel(model);
+    lumo::statepictures::settle(model);
 
     lumo::MainLanguageScreen screen(model, app);
     screen.resize(1020, 900);
     screen.show();
-    settleMainLanguageModel(model);
+    lumo::statepictures::settle(model);
     // Pictured whole, taller than a window: the comparison, the reasons and the word ranks.
     const int height = screen.hasHeightForWidth() ? screen.heightForWidth(1020) : screen.sizeHint().height();
     screen.resize(1020, std::max(height, screen.minimumSizeHint().height()));
-    settleMainLanguageModel(model);
-    for (const bool dark : {false, true}) {
-        lumo::Appearance::shared().setOverride(dark);
-        settleMainLanguageModel(model);
-        if (auto* focused = QApplication::focusWidget()) focused->clearFocus();
-        const QString path = out + "/english-draft" + (dark ? "-dark.png" : "-light.png");
-        if (!screen.grab().save(path, "PNG")) {
-            std::fprintf(stderr, "Couldn't write %s.\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
-    }
-    return 0;
+    lumo::statepictures::settle(model);
+    return lumo::statepictures::writeLightAndDark(screen, model, out, "english-draft") ? 0 : 1;
 }

@@ -2,11 +2,10 @@
 // with no approved draft), ship-reading (App Store Connect being read) and ship-uploading (a run
 // halfway through the plan). The model is filled in process from a scratch store: no account, no
 // network; the run is the model's progress set by hand.
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/ShipScreen.h"
-#include "platform/InMemorySecretStore.h"
 #include "publish/UploadProgress.h"
 #include "store/LumoStore.h"
 
@@ -15,18 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
 namespace {
-
-void settleShipModel(lumo::AppModel& model) {
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (model.workers().inFlight() > 0);
-    // A few more turns: refreshes run once per turn, and widgets they add show on the next.
-    for (int turn = 0; turn < 4; ++turn)
-        QCoreApplication::processEvents();
-}
 
 lumo::ListingText shipStatesText(const std::string& locale, const std::string& subtitle) {
     lumo::ListingText text;
@@ -83,15 +72,7 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    lumo::AppModel::Services services = lumo::AppModel::Services::production(settings);
-    services.databasePath = scratch.filePath("Lumo.sqlite").toStdString();
-    services.secrets = std::make_shared<lumo::InMemorySecretStore>();
-    services.environment = [](const std::string& name) -> std::optional<std::string> {
-        if (name == "LUMO_VANTOR_URL") return "http://127.0.0.1:9";
-        if (name == "LUMO_VANTOR_TOKEN") return "sample-member";
-        return std::nullopt;
-    };
-    lumo::AppModel model(std::move(services));
+    lumo::AppModel model(lumo::statepictures::offlineServices(settings, scratch.filePath("Lumo.sqlite").toStdString()));
     lumo::TrackedApp app;
     app.id = "trail";
     app.name = "Trail Journal";
@@ -100,9 +81,9 @@ int main(int argc, char** argv) {
     model.store().saveApp(app);
     model.reloadApps();
     model.setSelectedAppID(app.id);
-    settleShipModel(model);
+    lumo::statepictures::settle(model);
     model.setListing(shipStatesListing());
-    settleShipModel(model);
+    lumo::statepictures::settle(model);
 
     QScrollArea window;
     window.setWidgetResizable(true);
@@ -112,25 +93,14 @@ int main(int argc, char** argv) {
     window.show();
 
     const auto picture = [&](const char* name) {
-        for (const bool dark : {false, true}) {
-            lumo::Appearance::shared().setOverride(dark);
-            settleShipModel(model);
-            // No ring on whichever button the window's focus fell to.
-            if (auto* focused = QApplication::focusWidget()) focused->clearFocus();
-            const QString path = out + "/" + name + (dark ? "-dark.png" : "-light.png");
-            if (!window.grab().save(path, "PNG")) {
-                std::fprintf(stderr, "Couldn't write %s.\n", qPrintable(path));
-                std::exit(1);
-            }
-            std::printf("%s\n", qPrintable(path));
-        }
+        if (!lumo::statepictures::writeLightAndDark(window, model, out, name)) std::exit(1);
     };
     picture("ship-nothing-approved");
     model.setProposals(shipStatesDrafts());
     model.setListingLoading(true);
     picture("ship-reading");
     model.setListingLoading(false);
-    settleShipModel(model);
+    lumo::statepictures::settle(model);
     const auto& plans = model.uploadPlans();
     const size_t steps = plans && plans->text ? plans->text->steps.size() : 0;
     model.setBusy("Uploading to App Store Connect…");
