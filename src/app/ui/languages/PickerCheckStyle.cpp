@@ -17,8 +17,8 @@ void PickerCheckStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
     }
     const bool ticked = option->state & State_On;
     const int side = std::min(option->rect.width(), option->rect.height()) - 2;
-    const QRectF box(option->rect.center().x() - side / 2.0 + 0.5, option->rect.center().y() - side / 2.0 + 0.5,
-                     side, side);
+    const QRectF box(option->rect.center().x() - side / 2.0 + 0.5,
+                     option->rect.center().y() - side / 2.0 + 0.5, side, side);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (ticked) {
