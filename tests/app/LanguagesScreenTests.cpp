@@ -36,9 +36,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -417,6 +419,41 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
               CountryChoice::inCatalogOrder(Catalog::storefronts(), {"de", "fr"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(open);
+}
+
+// The box and the language text are drawn in the theme's colours, and follow a switch made while
+// the picker is open.
+TEST_F(LanguagesStep, PickerColoursFollowALightDarkSwitch) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    QTreeWidget& list = picker->list();
+    const auto boxPixels = [&list](bool ticked) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Theme::color(ColorToken::surface));
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = ticked ? QStyle::State_On : QStyle::State_Off;
+        QPainter painter(&image);
+        list.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, &list);
+        painter.end();
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    for (const bool dark : {true, false}) {
+        Appearance::shared().setOverride(dark);
+        const QColor secondary = Theme::color(ColorToken::secondaryText, dark);
+        EXPECT_EQ(list.topLevelItem(0)->foreground(1).color(), secondary) << dark;
+        EXPECT_TRUE(boxPixels(false).count(Theme::color(ColorToken::faintText, dark).rgb())) << dark;
+        EXPECT_TRUE(boxPixels(true).count(Theme::color(ColorToken::accentStrong, dark).rgb())) << dark;
+    }
+    Appearance::shared().setOverride(false);
+    picker->close();
 }
 
 TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt) {

@@ -1,6 +1,7 @@
 // The top apps sheet: its headers fit their columns and "Reset" sits beside the "App" header.
 #include "app/model/TableSort.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/TopAppsSheet.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -59,6 +60,28 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     EXPECT_FALSE(reset->isVisible());
     sheet->close();
     TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+}
+
+TEST(TopAppsSheet, CheckedDateSitsOnTheTitlesLineAtItsEnd) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    KeywordStatus status = topAppsStatus();
+    status.keyword.meaning = "a timer for races";
+    auto* sheet = new TopAppsSheet(status, std::nullopt, window);
+    sheet->present();
+    QCoreApplication::processEvents();
+    ThemedLabel* checked = sheet->checkedLabel();
+    ASSERT_NE(checked, nullptr);
+    const QRect title = sheet->titleLabel().geometry();
+    EXPECT_LT(checked->geometry().top(), title.bottom()) << "on the title's line, not below it";
+    EXPECT_GT(checked->geometry().left(), title.right());
+    EXPECT_GE(checked->geometry().right(), sheet->table().geometry().right() - 2) << "at the trailing end";
+    sheet->close();
+
+    auto* unchecked = new TopAppsSheet(KeywordStatus{}, std::nullopt, window);
+    EXPECT_EQ(unchecked->checkedLabel(), nullptr);
+    unchecked->close();
 }
 
 } // namespace

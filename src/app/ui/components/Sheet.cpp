@@ -35,6 +35,10 @@ void Sheet::addBesideTitle(QWidget* widget) {
     titleRow_->insertWidget(titleRow_->count() - 1, widget, 0, Qt::AlignVCenter);
 }
 
+void Sheet::addAtTitleEnd(QWidget* widget) {
+    titleRow_->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
 ActionButton& Sheet::addCancelButton(const QString& text) {
     auto* button = new ActionButton(text, ActionButton::Style::bordered, this);
     button->setAutoDefault(false);

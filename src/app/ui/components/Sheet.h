@@ -23,6 +23,8 @@ public:
     ThemedLabel& titleLabel() { return *title_; }
     // A widget after the title on its line, vertically centred.
     void addBesideTitle(QWidget* widget);
+    // A widget at the trailing end of the title's line, vertically centred.
+    void addAtTitleEnd(QWidget* widget);
     // A bordered button that cancels.
     ActionButton& addCancelButton(const QString& text);
     // The prominent default button: Return presses it; it accepts the sheet.

@@ -4,6 +4,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/PickerCheckStyle.h"
 #include "store/Catalog.h"
 
 #include <QHeaderView>
@@ -39,13 +40,14 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(pickerNameColumn, QHeaderView::Stretch);
     list_->header()->setSectionResizeMode(pickerLanguagesColumn, QHeaderView::ResizeToContents);
-    const QColor secondary = Theme::color(ColorToken::secondaryText);
+    auto* checkStyle = new PickerCheckStyle;
+    checkStyle->setParent(list_);
+    list_->setStyle(checkStyle);
     for (const CountryChoice::PickerRow& row : rows_) {
         auto* item = new QTreeWidgetItem(list_);
         item->setText(pickerNameColumn, QString::fromStdString(row.name));
         item->setText(pickerLanguagesColumn, QString::fromStdString(row.languages));
         item->setToolTip(pickerLanguagesColumn, QString::fromStdString(row.tooltip));
-        item->setForeground(pickerLanguagesColumn, secondary);
         item->setFont(pickerLanguagesColumn, Theme::font(TextStyle::caption));
         item->setData(pickerNameColumn, Qt::UserRole, QString::fromStdString(row.country));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -61,6 +63,8 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
         countChanged();
     });
     content().addWidget(list_, 1);
+    colourLanguages();
+    connect(&Appearance::shared(), &Appearance::changed, this, &CountryPicker::colourLanguages);
 
     count_ = new ThemedLabel(QString(), ColorToken::secondaryText, Theme::font(TextStyle::body), this);
     content().addWidget(count_);
@@ -78,6 +82,12 @@ void CountryPicker::setTicked(const std::string& country, bool ticked) {
         if (item->data(pickerNameColumn, Qt::UserRole).toString().toStdString() == country)
             item->setCheckState(pickerNameColumn, ticked ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+void CountryPicker::colourLanguages() {
+    const QColor secondary = Theme::color(ColorToken::secondaryText);
+    for (int index = 0; index < list_->topLevelItemCount(); ++index)
+        list_->topLevelItem(index)->setForeground(pickerLanguagesColumn, secondary);
 }
 
 void CountryPicker::filter() {

@@ -32,6 +32,8 @@ public:
     void setTicked(const std::string& country, bool ticked);
 
 private:
+    // Item colours are fixed values, so they are set again when the appearance changes.
+    void colourLanguages();
     void filter();
     void countChanged();
     void save();

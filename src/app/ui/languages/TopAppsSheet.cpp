@@ -11,7 +11,6 @@
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCellDelegate.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -84,21 +83,19 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
                         .arg(topAppsText(status.keyword.term),
                              topAppsText(PlaceNames::countryName(status.keyword.country)))) {
     setFixedWidth(640);
-    auto* header = new QHBoxLayout;
     if (status.keyword.meaning) {
         auto* meaning =
             new ThemedLabel(topAppsText(*status.keyword.meaning), ColorToken::secondaryText, this);
         meaning->setWordWrap(true);
-        header->addWidget(meaning, 1);
-    } else {
-        header->addStretch(1);
+        content().addWidget(meaning);
     }
     const KeywordCheck* latest = status.latest();
-    if (latest != nullptr)
-        header->addWidget(
+    if (latest != nullptr) {
+        checked_ =
             new ThemedLabel(tr("Checked %1").arg(topAppsText(ValueTexts::shortDate(latest->checkedAt))),
-                            ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
-    content().addLayout(header);
+                            ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+        addAtTitleEnd(checked_);
+    }
 
     auto* rows = new TopAppsModel(ownID, this);
     const auto list = TopAppsRow::rows(latest);

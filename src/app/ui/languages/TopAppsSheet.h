@@ -9,6 +9,7 @@
 namespace lumo {
 
 class SortableTable;
+class ThemedLabel;
 
 // Every app the latest check saved for one search, as a sortable table with the owner's own app
 // picked out.
@@ -17,12 +18,15 @@ class TopAppsSheet : public Sheet {
 public:
     TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> ownID, QWidget& window);
     SortableTable& table() { return *table_; }
+    // "Checked <date>", on the title's line; null without a check.
+    ThemedLabel* checkedLabel() const { return checked_; }
 
 private:
     // "Reset" right after the "App" title, in the header row.
     void placeResetBesideApp();
 
     SortableTable* table_;
+    ThemedLabel* checked_ = nullptr;
 };
 
 } // namespace lumo
