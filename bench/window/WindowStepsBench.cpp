@@ -273,4 +273,9 @@ void SwitchIntoTheScreenshotsStep(benchmark::State& state) {
 }
 BENCHMARK(SwitchIntoTheScreenshotsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
+void SwitchIntoTheMainLanguageStep(benchmark::State& state) {
+    switchIntoStep(state, lumo::Step::english);
+}
+BENCHMARK(SwitchIntoTheMainLanguageStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/languages/CardsInTurns.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
@@ -26,9 +27,10 @@ QString mainLanguageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The sections' places in the screen's column; the review banner and the word plan refresh
-// themselves and stay put.
-enum MainSection { errorSection = 2, diffSection, whySection, wordPlanSection, chipsSection, taskSection };
+// The sections' places in the screen's column; the review banner refreshes itself and stays put.
+// The word plan, the word ranks and the agent task sit below the fold in a holder of their own.
+enum MainSection { errorSection = 2, diffSection, whySection };
+enum MainBelowSection { wordPlanSection, chipsSection, taskSection };
 
 } // namespace
 
@@ -47,14 +49,15 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         (*section)->hide();
         column_->addWidget(*section);
     }
-    plan_ = new WordPlanBoard(model_, model_.homeCountry(), this);
-    column_->addWidget(plan_);
-    for (QWidget** section : {&chips_, &task_}) {
-        *section = new QWidget(this);
-        (*section)->hide();
-        column_->addWidget(*section);
-    }
+    below_ = new QWidget(this);
+    belowColumn_ = new QVBoxLayout(below_);
+    belowColumn_->setContentsMargins(0, 0, 0, 0);
+    belowColumn_->setSpacing(18);
+    column_->addWidget(below_);
     column_->addStretch(1);
+    // The parts below the fold come on the turn after the first frame, so the switch into the step
+    // shows the listing without waiting for the word plan and the word ranks.
+    CardsInTurns::make(*below_, 1, [this](std::size_t) { makeBelowTheFold(); });
     auto* refresh = new ModelRefresh(
         model_,
         {AppModel::Field::listing, AppModel::Field::listingError, AppModel::Field::listingLoading,
@@ -64,12 +67,27 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
     refresh->now();
 }
 
+void MainLanguageScreen::makeBelowTheFold() {
+    plan_ = new WordPlanBoard(model_, model_.homeCountry(), below_);
+    belowColumn_->addWidget(plan_);
+    for (QWidget** section : {&chips_, &task_}) {
+        *section = new QWidget(below_);
+        (*section)->hide();
+        belowColumn_->addWidget(*section);
+    }
+    refresh();
+}
+
 void MainLanguageScreen::replaceSection(QWidget*& section, QWidget* made, int index) {
-    column_->removeWidget(section);
+    replaceSectionIn(*column_, section, made, index);
+}
+
+void MainLanguageScreen::replaceSectionIn(QVBoxLayout& column, QWidget*& section, QWidget* made, int index) {
+    column.removeWidget(section);
     section->hide();
     section->deleteLater(); // a link of the old section may be the one being clicked
     section = made;
-    column_->insertWidget(index, section);
+    column.insertWidget(index, section);
 }
 
 void MainLanguageScreen::refresh() {
@@ -77,8 +95,6 @@ void MainLanguageScreen::refresh() {
         MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
     const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
     header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr)));
-    // The home country follows the app's countries as they are saved.
-    plan_->setCountry(model_.homeCountry());
 
     // Each section is made again only when what it shows changed.
     if (!errorShown_ || *errorShown_ != model_.listingError()) {
@@ -111,18 +127,29 @@ void MainLanguageScreen::refresh() {
         QWidget* why = proposal ? makeWhyCard(*proposal) : new QWidget(this);
         if (!proposal) why->hide();
         replaceSection(why_, why, whySection);
+    }
+    refreshBelowTheFold(proposal, current);
+}
+
+void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal, const std::optional<ListingText>& current) {
+    if (!plan_) return;
+    // The home country follows the app's countries as they are saved.
+    plan_->setCountry(model_.homeCountry());
+    if (taskShown_ != (proposal == nullptr)) {
+        taskShown_ = proposal == nullptr;
         QWidget* task = proposal
-                            ? new QWidget(this)
+                            ? new QWidget(below_)
                             : new AgentPrompt(model_,
                                               MainLanguageTexts::agentTask(
                                                   PlaceNames::languageName(app_.primaryLocale), app_.name),
-                                              this);
+                                              below_);
         if (proposal) task->hide();
-        replaceSection(task_, task, taskSection);
+        replaceSectionIn(*belowColumn_, task_, task, taskSection);
     }
     const std::optional<ListingText> chipsListing =
         proposal ? std::optional(proposal->listing.overlaid(current)) : current;
-    replaceSection(chips_, new KeywordChips(model_, model_.homeCountry(), chipsListing, this), chipsSection);
+    replaceSectionIn(*belowColumn_, chips_, new KeywordChips(model_, model_.homeCountry(), chipsListing, below_),
+                     chipsSection);
 }
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {

@@ -36,7 +36,10 @@ public:
 
 private:
     void refresh();
+    void makeBelowTheFold();
+    void refreshBelowTheFold(const Proposal* proposal, const std::optional<ListingText>& current);
     void replaceSection(QWidget*& section, QWidget* made, int index);
+    static void replaceSectionIn(QVBoxLayout& column, QWidget*& section, QWidget* made, int index);
     QWidget* makeWhyCard(const Proposal& proposal);
 
     AppModel& model_;
@@ -46,9 +49,12 @@ private:
     QWidget* error_ = nullptr;
     QWidget* diff_ = nullptr;
     QWidget* why_ = nullptr;
-    WordPlanBoard* plan_;
+    QWidget* below_;
+    QVBoxLayout* belowColumn_;
+    WordPlanBoard* plan_ = nullptr; // null until the parts below the fold are made
     QWidget* chips_ = nullptr;
     QWidget* task_ = nullptr;
+    std::optional<bool> taskShown_;
     LinkButton* edit_ = nullptr;
     LinkButton* reject_ = nullptr;
     std::optional<Proposal> shown_;
