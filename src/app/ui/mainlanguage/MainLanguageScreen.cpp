@@ -5,11 +5,11 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AgentPrompt.h"
-#include "app/ui/languages/CardsInTurns.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
@@ -131,7 +131,8 @@ void MainLanguageScreen::refresh() {
     refreshBelowTheFold(proposal, current);
 }
 
-void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal, const std::optional<ListingText>& current) {
+void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal,
+                                             const std::optional<ListingText>& current) {
     if (!plan_) return;
     // The home country follows the app's countries as they are saved.
     plan_->setCountry(model_.homeCountry());
@@ -148,8 +149,8 @@ void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal, const std
     }
     const std::optional<ListingText> chipsListing =
         proposal ? std::optional(proposal->listing.overlaid(current)) : current;
-    replaceSectionIn(*belowColumn_, chips_, new KeywordChips(model_, model_.homeCountry(), chipsListing, below_),
-                     chipsSection);
+    replaceSectionIn(*belowColumn_, chips_,
+                     new KeywordChips(model_, model_.homeCountry(), chipsListing, below_), chipsSection);
 }
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {

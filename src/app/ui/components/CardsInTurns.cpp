@@ -1,4 +1,4 @@
-#include "app/ui/languages/CardsInTurns.h"
+#include "app/ui/components/CardsInTurns.h"
 
 #include <QCoreApplication>
 #include <QPointer>
