@@ -95,8 +95,7 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     auto pressed = std::make_shared<bool>(!request.press);
     auto scrolled = std::make_shared<bool>(!request.show);
     QObject::connect(
-        timer, &QTimer::timeout, qApp,
-        [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
+        timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
             *elapsed += 100;
             const bool quiet = app.model().workers().inFlight() == 0 && lumo::ImageLoader::shared().idle() &&
                                request.ready(app.model());
@@ -146,7 +145,8 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
             } else if (request.open) {
                 // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
                 const QRect frame = shown->geometry();
-                saved = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                saved = shown->screen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                             .save(path, "PNG");
             } else {
                 saved = shown->screen()->grabWindow(shown->winId()).save(path, "PNG");

@@ -354,7 +354,8 @@ TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
 }
 
 TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
-    const QString words = QStringLiteral("Plan your day (planifier) · agenda · calendrier · rappels ").repeated(4);
+    const QString words =
+        QStringLiteral("Plan your day (planifier) · agenda · calendrier · rappels ").repeated(4);
     ThemedLabel capped(words);
     capped.setLineLimit(2);
     ThemedLabel full(words);

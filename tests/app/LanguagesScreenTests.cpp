@@ -506,7 +506,8 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
             EXPECT_GE(label->width(), label->minimumSizeHint().width())
                 << label->text().toStdString() << " is cut at " << width;
         for (const Pill* pill : pills) {
-            EXPECT_GE(pill->width(), pill->sizeHint().width()) << pill->text().toStdString() << " at " << width;
+            EXPECT_GE(pill->width(), pill->sizeHint().width())
+                << pill->text().toStdString() << " at " << width;
             EXPECT_LE(pill->mapTo(&side, QPoint(pill->width(), 0)).x(), side.width() - 14)
                 << pill->text().toStdString() << " runs past the card at " << width;
         }

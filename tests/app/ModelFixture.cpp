@@ -10,8 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <sqlite3.h>
+#include <thread>
 
 namespace lumo::testing {
 

@@ -106,9 +106,9 @@ TEST(SnapshotRequestParse, TakesAWindowWidthInWholePixelsWithinTheWindowsLimits)
     const struct {
         std::string text;
         std::optional<int> width; // none: refused
-    } cases[] = {{"1100", 1100}, {"1530", 1530}, {"4000", 4000}, {"1099", std::nullopt},
-                 {"4001", std::nullopt}, {"900px", std::nullopt}, {"-1200", std::nullopt},
-                 {"1200.5", std::nullopt}, {"99999999999", std::nullopt}};
+    } cases[] = {{"1100", 1100},          {"1530", 1530},           {"4000", 4000},
+                 {"1099", std::nullopt},  {"4001", std::nullopt},   {"900px", std::nullopt},
+                 {"-1200", std::nullopt}, {"1200.5", std::nullopt}, {"99999999999", std::nullopt}};
     for (const auto& c : cases) {
         const auto parsed = SnapshotRequest::fromEnvironment(
             environmentOf({{"LUMO_SNAPSHOT", "/tmp/a.png"}, {"LUMO_SNAPSHOT_WIDTH", c.text}}));

@@ -110,30 +110,49 @@ struct LocalizedDraft {
 };
 
 const std::array<LocalizedDraft, 8> localizedDrafts{{
-    {"de-DE", "Schachuhr Pro", "Blitz- und Turnier-Schachuhr",
+    {"de-DE",
+     "Schachuhr Pro",
+     "Blitz- und Turnier-Schachuhr",
      "schachuhr,blitzschach,bedenkzeit,turnier,fischer,bronstein,zeitkontrolle,brettspiel,uhr,timer",
      {{{"schachuhr", "chess clock"}, {"bedenkzeit", "thinking time"}, {"blitzschach", "blitz chess"}}},
      "Germans search \"Schachuhr\" far more than \"Chess Clock\", so it leads the name. \"Bedenkzeit\" is "
      "how club players name the time each side has, and \"Blitzschach\" is the word for the fast games the "
      "app is mostly used for. \"Zeitkontrolle\" and \"Brettspiel\" fill the rest of the field with words "
      "German players type; English words such as timer stay only where Germans use them too."},
-    {"fr-FR", "Pendule d'échecs Pro", "Blitz, rapide et tournois",
+    {"fr-FR",
+     "Pendule d'échecs Pro",
+     "Blitz, rapide et tournois",
      "pendule,echecs,blitz,rapide,tournoi,fischer,bronstein,chronometre,minuteur,jeu",
      {{{"pendule d'échecs", "chess clock"}, {"partie rapide", "rapid game"}, {"minuteur", "timer"}}}},
-    {"ko", "체스 시계 Pro", "블리츠와 토너먼트 타이머", "체스시계,체스,타이머,블리츠,토너먼트,대국,시간제한",
+    {"ko",
+     "체스 시계 Pro",
+     "블리츠와 토너먼트 타이머",
+     "체스시계,체스,타이머,블리츠,토너먼트,대국,시간제한",
      {{{"체스 시계", "chess clock"}, {"대국", "match"}, {"시간제한", "time limit"}}}},
-    {"nl-NL", "Schaakklok Pro", "Snelschaak- en toernooiklok",
+    {"nl-NL",
+     "Schaakklok Pro",
+     "Snelschaak- en toernooiklok",
      "schaakklok,schaken,snelschaak,toernooi,timer,bedenktijd,fischer,bordspel",
      {{{"schaakklok", "chess clock"}, {"snelschaak", "speed chess"}, {"bedenktijd", "thinking time"}}}},
-    {"fi", "Shakkikello Pro", "Pikashakki ja turnausajastin",
+    {"fi",
+     "Shakkikello Pro",
+     "Pikashakki ja turnausajastin",
      "shakkikello,shakki,pikashakki,ajastin,turnaus,kello,fischer,lautapeli",
      {{{"shakkikello", "chess clock"}, {"pikashakki", "speed chess"}, {"ajastin", "timer"}}}},
-    {"no", "Sjakkur Pro", "Lynsjakk og turneringsur",
+    {"no",
+     "Sjakkur Pro",
+     "Lynsjakk og turneringsur",
      "sjakkur,sjakk,lynsjakk,turnering,tidtaker,klokke,fischer,brettspill",
      {{{"sjakkur", "chess clock"}, {"lynsjakk", "blitz chess"}, {"tidtaker", "timer"}}}},
-    {"zh-Hans", "国际象棋棋钟 Pro", "快棋与比赛计时器", "棋钟,国际象棋,计时器,快棋,比赛,围棋,象棋",
+    {"zh-Hans",
+     "国际象棋棋钟 Pro",
+     "快棋与比赛计时器",
+     "棋钟,国际象棋,计时器,快棋,比赛,围棋,象棋",
      {{{"棋钟", "chess clock"}, {"快棋", "rapid chess"}, {"计时器", "timer"}}}},
-    {"zh-Hant", "西洋棋棋鐘 Pro", "快棋與比賽計時器", "棋鐘,西洋棋,計時器,快棋,比賽,圍棋,象棋",
+    {"zh-Hant",
+     "西洋棋棋鐘 Pro",
+     "快棋與比賽計時器",
+     "棋鐘,西洋棋,計時器,快棋,比賽,圍棋,象棋",
      {{{"棋鐘", "chess clock"}, {"快棋", "rapid chess"}, {"計時器", "timer"}}}},
 }};
 
@@ -366,7 +385,8 @@ struct Writer {
         ListingText text = live;
         text.name = "Chess Clock Pro: Game Timer";
         text.subtitle = "Blitz and bullet chess timer";
-        text.keywords = "speed clock,game stopwatch,match timer,club clock,tournament,rapid,fischer,bronstein,delay";
+        text.keywords =
+            "speed clock,game stopwatch,match timer,club clock,tournament,rapid,fischer,bronstein,delay";
         text.promotionalText = "New themes for club nights, and a timer for every time control.";
         text.description =
             "The chess clock for blitz, bullet and tournament games. Tap to switch sides, with Fischer "

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    lumo::AppModel model(lumo::statepictures::offlineServices(settings, scratch.filePath("Lumo.sqlite").toStdString()));
+    lumo::AppModel model(
+        lumo::statepictures::offlineServices(settings, scratch.filePath("Lumo.sqlite").toStdString()));
     lumo::TrackedApp app;
     app.id = "trail";
     app.name = "Trail Journal";

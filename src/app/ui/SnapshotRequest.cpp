@@ -56,7 +56,8 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
         request.width = snapshotWidth(*width);
         if (!request.width)
             return "LUMO_SNAPSHOT_WIDTH \"" + *width + "\" is not a window width. Use whole pixels from " +
-                   std::to_string(snapshotMinimumWidth) + " to " + std::to_string(snapshotMaximumWidth) + ", such as 1100.";
+                   std::to_string(snapshotMinimumWidth) + " to " + std::to_string(snapshotMaximumWidth) +
+                   ", such as 1100.";
     }
     request.open = nonEmpty("LUMO_SNAPSHOT_OPEN");
     if (request.open && !SnapshotStates::known(*request.open))

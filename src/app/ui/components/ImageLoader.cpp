@@ -126,15 +126,17 @@ void ImageLoader::load(const Request& request, QObject* context, std::function<v
     // The newest request first: it is for what was painted last, what is in view now, while tiles
     // scrolled past or a language left behind wait.
     const int priority = static_cast<int>(++requests_ & 0x3fff'ffff);
-    workers_.start([this, request, cacheKey, fetch = fetch_, watch = decodeWatch_, disk = disk_] {
-        Loaded loaded = read(request, fetch, watch, disk);
-        QMetaObject::invokeMethod(
-            this,
-            [this, cacheKey, source = request.source, loaded = std::move(loaded)] {
-                finish(cacheKey, source, loaded, loaded.readable() || isLocal(source));
-            },
-            Qt::QueuedConnection);
-    }, priority);
+    workers_.start(
+        [this, request, cacheKey, fetch = fetch_, watch = decodeWatch_, disk = disk_] {
+            Loaded loaded = read(request, fetch, watch, disk);
+            QMetaObject::invokeMethod(
+                this,
+                [this, cacheKey, source = request.source, loaded = std::move(loaded)] {
+                    finish(cacheKey, source, loaded, loaded.readable() || isLocal(source));
+                },
+                Qt::QueuedConnection);
+        },
+        priority);
 }
 
 ImageLoader::Loaded ImageLoader::read(const Request& request, const Fetch& fetch,

@@ -102,7 +102,8 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
 
     const auto& advice = model_.advice();
     if (auto found = advice.find(keyword.id); found != advice.end()) {
-        auto* trend = new ThemedLabel(detailText(found->second.trend.text()), ColorToken::secondaryText, this);
+        auto* trend =
+            new ThemedLabel(detailText(found->second.trend.text()), ColorToken::secondaryText, this);
         trend->setWordWrap(true);
         addLabelledRow(tr("Trend"), trend);
         adviceLine_ = new QWidget(this);
@@ -176,8 +177,8 @@ void KeywordDetail::addTopApps() {
         row->addWidget(uses, 0, Qt::AlignTop);
         column_->addLayout(row);
     }
-    auto* summary =
-        new ThemedLabel(detailText(top.summary), ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    auto* summary = new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,
+                                    Theme::font(TextStyle::caption), this);
     summary->setWordWrap(true);
     column_->addWidget(summary);
     if (top.allLink.empty()) return;
