@@ -4,8 +4,8 @@
 // switch repainted, opening a country's keyword plan, and sorting the visibility card's country
 // table of 175 countries shown whole, its new-language rows sized to their cells.
 #include "BenchApplication.h"
-#include "BenchServices.h"
 #include "SampleStore.h"
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/ImpactSummary.h"
 #include "app/model/ReviewData.h"
@@ -49,7 +49,7 @@ struct ReviewBenchModel {
     ReviewBenchModel() {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
-        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
+        lumo::AppModel::Services services = lumo::statepictures::offlineServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
         model->start();
         settle();

@@ -3,8 +3,8 @@
 // thumbnail kept on disk and with them kept from an earlier run, a repaint once they are kept in
 // memory (with the files it reads), scrolling the strips, and moving to another language.
 #include "BenchApplication.h"
-#include "BenchServices.h"
 #include "SampleStore.h"
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/model/WorkerPool.h"
@@ -82,7 +82,7 @@ struct HeavyGallery {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         const double now = static_cast<double>(std::time(nullptr) / 3600 * 3600);
         lumo::sample::writeSampleStore(path, now);
-        model = std::make_unique<lumo::AppModel>(lumo::bench::signedInServices(settings, path));
+        model = std::make_unique<lumo::AppModel>(lumo::statepictures::offlineServices(settings, path));
         model->store().setAppSetting(lumo::sample::busiestApp, "screenshotFolder", shots.string(), now);
         model->store().setAppSetting(lumo::sample::busiestApp, "screenshotDevices", joined, now);
         model->start();

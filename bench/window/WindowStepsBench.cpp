@@ -3,8 +3,8 @@
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
 #include "BenchApplication.h"
-#include "BenchServices.h"
 #include "SampleStore.h"
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
@@ -88,7 +88,7 @@ struct StepsWindow {
     StepsWindow() {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
-        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
+        lumo::AppModel::Services services = lumo::statepictures::offlineServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
         lumo::LumoUpdater::Services updates;
         updates.environment = [](const std::string&) { return std::optional<std::string>(); };

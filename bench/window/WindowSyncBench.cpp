@@ -2,7 +2,7 @@
 // the count is in the controller, with the longest stall of the GUI thread meanwhile; and the
 // Settings window's account tab, timed from its making until it is painted.
 #include "BenchApplication.h"
-#include "BenchServices.h"
+#include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
@@ -58,7 +58,7 @@ struct SyncWindow {
         const std::string path = home.filePath("Lumo.sqlite").toStdString();
         { lumo::LumoStore(lumo::bench::checkStore(syncedRecords)).backup(path); }
         markEverythingSynced(path);
-        lumo::AppModel::Services services = lumo::bench::signedInServices(settings, path);
+        lumo::AppModel::Services services = lumo::statepictures::offlineServices(settings, path);
         model = std::make_unique<lumo::AppModel>(std::move(services));
     }
 

@@ -8,8 +8,8 @@
 class QSettings;
 class QWidget;
 
-// What the tools that picture states the sample store can't show share: a model that reaches no
-// account and no network, waiting for it, and writing a widget in light and dark.
+// What the tools that picture states the sample store can't show, and the window's benches, share: a
+// model that reaches no account and no network, waiting for it, and writing a widget in light and dark.
 namespace lumo::statepictures {
 
 // Services over the store at `databasePath`, with secrets in memory and signed in to a workspace
