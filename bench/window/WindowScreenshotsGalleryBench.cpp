@@ -1,8 +1,10 @@
 // The screenshots step's gallery over a heavy folder (40 languages, 6 devices, 10 phone-sized images
-// each: 2,400 images): showing a language's strips until their thumbnails are painted, with no
+// each: 2,400 images, drawn like the sample app's finished screenshots: a gradient, a headline, a
+// device frame): showing a language's strips until their thumbnails are painted, with no
 // thumbnail kept on disk and with them kept from an earlier run, a repaint once they are kept in
 // memory (with the files it reads), scrolling the strips, and moving to another language.
 #include "BenchApplication.h"
+#include "SampleScreenshots.h"
 #include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
@@ -65,17 +67,14 @@ struct HeavyGallery {
             devices.push_back(device.id);
             joined += (joined.empty() ? "" : ",") + device.id;
         }
-        const std::string sample = folder.file("sample.png");
-        QImage image(1290, 2796, QImage::Format_RGB32);
-        image.fill(QColor(40, 120, 200));
-        image.save(QString::fromStdString(sample));
+        const std::vector<std::filesystem::path> samples = drawSamples();
         const std::filesystem::path shots = folder.file("shots");
         for (const auto& locale : locales)
             for (const auto& device : devices) {
                 const std::filesystem::path dir = shots / locale / device;
                 std::filesystem::create_directories(dir);
                 for (int at = 1; at <= 10; ++at)
-                    std::filesystem::copy_file(sample,
+                    std::filesystem::copy_file(samples[static_cast<std::size_t>(at) % samples.size()],
                                                dir / ((at < 10 ? "0" : "") + std::to_string(at) + ".png"));
             }
 
@@ -99,6 +98,20 @@ struct HeavyGallery {
         settle();
         lumo::ImageLoader::shared().setDiskCache(QString::fromStdString(folder.file("thumbnails")));
         lumo::ImageLoader::shared().setDecodeWatch([] { ++galleryDecodes; });
+    }
+
+    // The sample app's three English iPhone screenshots at the largest iPhone's size (1290×2796).
+    std::vector<std::filesystem::path> drawSamples() {
+        const std::filesystem::path drawn = folder.file("drawn");
+        lumo::sample::writeSampleScreenshots(drawn);
+        std::vector<std::filesystem::path> samples;
+        for (const char* name : {"01.png", "02.png", "03.png"}) {
+            const QImage image(QString::fromStdString((drawn / "en-US" / "iphone" / name).string()));
+            samples.push_back(folder.file(std::string("sample-") + name));
+            image.scaled(1290, 2796, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(QString::fromStdString(samples.back().string()));
+        }
+        return samples;
     }
 
     // As on a first run: nothing kept in memory or on disk.
@@ -221,7 +234,7 @@ BENCHMARK(GalleryScrollsItsStrips)->UseManualTime()->Unit(benchmark::kMillisecon
 // One phone screenshot (1290×2796 PNG) decoded to a gallery thumbnail on one thread: the ordinary
 // reader, which decodes the whole image and then scales it, against the row-by-row shrink.
 QString gallerySamplePath() {
-    return QString::fromStdString(heavyGallery().folder.file("sample.png"));
+    return QString::fromStdString(heavyGallery().folder.file("sample-01.png"));
 }
 constexpr QSize galleryThumbnailSize(120, 260);
 
