@@ -1,5 +1,7 @@
 #include "app/ui/components/PNGFile.h"
 
+#include "base/PNGHeader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -35,16 +37,16 @@ int pngChannels(int colorType, int bitDepth) {
     }
 }
 
-PNGFile::Read pngReadHeader(const std::uint8_t* data, PNGFile& image) {
-    image.width = pngBigEndian(data);
-    image.height = pngBigEndian(data + 4);
-    image.bitDepth = data[8];
-    image.colorType = data[9];
+PNGFile::Read pngReadHeader(const PNGHeader& header, PNGFile& image) {
+    image.width = header.width;
+    image.height = header.height;
+    image.bitDepth = header.bitDepth;
+    image.colorType = header.colourType;
     image.channels = pngChannels(image.colorType, image.bitDepth);
-    const int compression = data[10], filter = data[11], interlace = data[12];
+    const int interlace = header.interlace;
     if (image.width == 0 || image.height == 0 || image.width > pngMaxChunkLength ||
-        image.height > pngMaxChunkLength || image.channels == 0 || compression != 0 || filter != 0 ||
-        interlace > 1)
+        image.height > pngMaxChunkLength || image.channels == 0 || header.compression != 0 ||
+        header.filter != 0 || interlace > 1)
         return PNGFile::Read::damaged;
     // Interlaced and packed-pixel images are rare among screenshots: Qt decodes them.
     const bool packed = image.bitDepth < 8;
@@ -77,7 +79,8 @@ void pngReadPaletteAlpha(const std::uint8_t* data, std::uint32_t length, PNGFile
 } // namespace
 
 PNGFile::Read PNGFile::read(const std::uint8_t* data, std::size_t size, PNGFile& image) {
-    if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0) return Read::forQt;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!PNGHeader::hasSignature(bytes)) return Read::forQt;
     std::size_t at = 8;
     bool seenHeader = false, seenPalette = false, inImageData = false;
     while (true) {
@@ -90,11 +93,12 @@ PNGFile::Read PNGFile::read(const std::uint8_t* data, std::size_t size, PNGFile&
         if (length > pngMaxChunkLength || size - at - 12 < length) return PNGFile::Read::damaged;
         const auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
         const bool used = is("IHDR") || is("PLTE") || is("tRNS") || is("IDAT");
-        if (used && crc32(0, type, length + 4) != pngBigEndian(body + length))
-            return PNGFile::Read::damaged;
+        if (used && crc32(0, type, length + 4) != pngBigEndian(body + length)) return PNGFile::Read::damaged;
         if (!seenHeader) {
             if (!is("IHDR") || length != 13) return PNGFile::Read::damaged;
-            if (const PNGFile::Read verdict = pngReadHeader(body, image); verdict != PNGFile::Read::ok)
+            // The signature and a whole header chunk are there, so the header reads.
+            if (const PNGFile::Read verdict = pngReadHeader(*PNGHeader::read(bytes), image);
+                verdict != PNGFile::Read::ok)
                 return verdict;
             seenHeader = true;
         } else if (is("IDAT")) {

@@ -3,6 +3,7 @@
 #include "app/ui/components/PNGFile.h"
 #include "app/ui/components/PNGUnfilter.h"
 #include "app/ui/components/WholeInflate.h"
+#include "base/PNGHeader.h"
 
 #include <QIODevice>
 #include <array>
@@ -163,8 +164,7 @@ std::optional<QImage> pngShrink(const PNGFile& image, const QSize& shown) {
 
 std::optional<QImage> decodePNGThumbnail(QIODevice& device, const QSize& shown) {
     if (!shown.isValid() || shown.isEmpty()) return std::nullopt;
-    static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
-    if (device.peek(8) != QByteArray::fromRawData(signature, 8)) return std::nullopt;
+    if (!PNGHeader::hasSignature(device.peek(8).toStdString())) return std::nullopt;
     if (device.isSequential() || device.size() - device.pos() > pngMaxFileBytes) return std::nullopt;
     const QByteArray file = device.readAll();
     PNGFile image;
