@@ -11,6 +11,7 @@
 
 #include "ServerMode.h"
 #include "base/HeapTuning.h"
+#include "base/OpenMPThreadLimit.h"
 #include "base/ProgramModule.h"
 
 namespace {
@@ -43,6 +44,7 @@ int runWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumo::limitOpenMPThreads();
     lumo::keepFreedMemoryForReuse();
     if (wantsServer(argc, argv)) {
         const int status = lumo::runServerMode();

@@ -1,6 +1,7 @@
 // Test entry of the window: an offscreen Qt application (unless a display is chosen), the time
-// zone and ICU default locale pinned as in the core's tests.
+// zone and ICU default locale pinned and OpenMP's threads limited as in the core's tests.
 #include "app/ui/components/Theme.h"
+#include "base/OpenMPThreadLimit.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <unicode/locid.h>
 
 int main(int argc, char** argv) {
+    lumo::limitOpenMPThreads();
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

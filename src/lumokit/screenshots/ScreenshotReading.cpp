@@ -2,7 +2,6 @@
 
 #include "base/ProgramModule.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace lumo {
@@ -10,9 +9,7 @@ namespace lumo {
 namespace {
 
 ScreenshotReading* openReadingModule() {
-    // Tesseract's engines would each start a team of OpenMP threads; the review pool runs one
-    // engine per thread, so they are held to one. Read once, when the module's libraries load.
-    ::setenv("OMP_THREAD_LIMIT", "1", 0);
+    // Its OpenMP runtime reads the thread limit that the program set at its start (limitOpenMPThreads).
     std::string error;
     using Create = ScreenshotReading* (*)();
     const auto create = reinterpret_cast<Create>(
