@@ -1,27 +1,60 @@
-// The core library's floors: an area may include the areas below it, never those above.
-#include <gtest/gtest.h>
-
+// The core library's floors: an area may include the areas below it, never those above; and the
+// libraries, like the areas, never stand on one another in a circle.
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The areas of src/lumokit/ that one area's files include, each with the files that include it.
+const std::filesystem::path project = LUMO_SOURCE_DIR;
+const std::filesystem::path sources = project / "src";
+
+// What stands directly on what: areas on areas, libraries on libraries.
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// Everything the node stands on, directly or through others.
+std::set<std::string> reachableFrom(const Graph& graph, const std::string& node) {
+    std::set<std::string> reached;
+    std::vector<std::string> open{node};
+    while (!open.empty()) {
+        const std::string next = open.back();
+        open.pop_back();
+        for (const auto& lower : graph.at(next))
+            if (reached.insert(lower).second) open.push_back(lower);
+    }
+    return reached;
+}
+
+// The folders of the project's own headers: the core's areas and the layers beside and above it.
+const std::set<std::string>& projectFolders() {
+    static const std::set<std::string> folders = [] {
+        std::set<std::string> found;
+        for (const auto& root : {sources, sources / "lumokit"})
+            for (const auto& entry : std::filesystem::directory_iterator(root))
+                if (entry.is_directory()) found.insert(entry.path().filename().string());
+        found.erase("lumokit");
+        return found;
+    }();
+    return folders;
+}
+
+// The project's folders that one area's files include, each with the files that include it.
 std::map<std::string, std::set<std::string>> includedAreas(const std::string& area) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^/"]+)/)");
+    static const std::regex include(R"(^\s*#\s*include\s*["<]([^/">]+)/)");
     std::map<std::string, std::set<std::string>> found;
-    const std::filesystem::path folder = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit" / area;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources / "lumokit" / area)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path());
         std::smatch match;
         for (std::string line; std::getline(file, line);)
-            if (std::regex_search(line, match, include)) found[match[1].str()].insert(entry.path().filename().string());
+            if (std::regex_search(line, match, include) && projectFolders().contains(match[1].str()))
+                found[match[1].str()].insert(entry.path().filename().string());
     }
     return found;
 }
@@ -64,11 +97,11 @@ TEST(Layering, ScreenshotsStandOnTheStoreAndAppText) {
 namespace {
 
 // Each area of the core with the areas directly beneath it; an area stands on everything below those
-// too. The sign-in library is its own library beneath the core.
-const std::map<std::string, std::set<std::string>>& floors() {
-    static const std::map<std::string, std::set<std::string>> beneath{
+// too.
+const Graph& floors() {
+    static const Graph beneath{
         {"base", {}},
-        {"signin", {}},
+        {"signin", {"base"}},
         {"store", {"base"}},
         {"apptext", {"store"}},
         {"account", {"store", "signin"}},
@@ -87,22 +120,13 @@ const std::map<std::string, std::set<std::string>>& floors() {
 }
 
 std::set<std::string> standsOn(const std::string& area) {
-    std::set<std::string> below;
-    std::vector<std::string> open{area};
-    while (!open.empty()) {
-        const std::string next = open.back();
-        open.pop_back();
-        for (const auto& lower : floors().at(next))
-            if (below.insert(lower).second) open.push_back(lower);
-    }
-    return below;
+    return reachableFrom(floors(), area);
 }
 
 } // namespace
 
 TEST(Layering, EveryAreaOfTheCoreHasItsFloor) {
-    const std::filesystem::path core = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit";
-    for (const auto& entry : std::filesystem::directory_iterator(core)) {
+    for (const auto& entry : std::filesystem::directory_iterator(sources / "lumokit")) {
         if (!entry.is_directory()) continue;
         EXPECT_TRUE(floors().contains(entry.path().filename().string())) << entry.path().filename() << " has no floor";
     }
@@ -112,29 +136,69 @@ TEST(Layering, EveryAreaOfTheCoreHasItsFloor) {
 
 TEST(Layering, EveryAreaIncludesOnlyItselfAndTheAreasItStandsOn) {
     for (const auto& [area, beneath] : floors()) {
-        if (area == "signin") continue;
         const std::set<std::string> below = standsOn(area);
         for (const auto& [included, files] : includedAreas(area)) {
-            if (included == area || below.contains(included) || included == "platform") continue;
+            // What stands above the core is TheCoreIncludesNothingAboveIt's to report.
+            if (included == area || below.contains(included) || !floors().contains(included)) continue;
             for (const auto& file : files) ADD_FAILURE() << area << "/" << file << " includes " << included << "/";
         }
     }
 }
 
-// The platform layers stand on the core; the core takes from them only the secret store's interface,
-// which the sign-in library beneath the core shares.
-TEST(Layering, TheCoreTakesOnlyTheSecretStoreFromThePlatformLayers) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"platform/([^"]+)")re");
-    const std::filesystem::path core = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / "lumokit";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(core)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream file(entry.path());
-        std::smatch match;
-        for (std::string line; std::getline(file, line);)
-            if (std::regex_search(line, match, include)) {
-                EXPECT_EQ(match[1].str(), "SecretStore.h") << entry.path().filename() << " includes platform/" << match[1];
-            }
+// The platform's layers, the window and the program stand on the core: no area of it includes them.
+TEST(Layering, TheCoreIncludesNothingAboveIt) {
+    for (const auto& [area, beneath] : floors())
+        for (const auto& [included, files] : includedAreas(area))
+            if (!floors().contains(included))
+                for (const auto& file : files)
+                    ADD_FAILURE() << area << "/" << file << " includes " << included << "/";
+}
+
+namespace {
+
+// The project's CMake files' text without comments, all of it one string.
+std::string cmakeText() {
+    std::string text;
+    for (const char* folder : {"src", "tests", "bench", "tools", "fuzz"}) {
+        if (!std::filesystem::is_directory(project / folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(project / folder)) {
+            if (entry.path().filename() != "CMakeLists.txt") continue;
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);)
+                text += line.substr(0, line.find('#')) + "\n";
+        }
     }
+    return text;
+}
+
+// Each of the project's libraries with the project's libraries it links.
+Graph libraryLinks() {
+    static const std::regex library(R"(add_library\s*\(\s*([\w-]+))");
+    static const std::regex links(R"(target_link_libraries\s*\(([^)]*)\))");
+    const std::string text = cmakeText();
+    Graph linked;
+    for (std::sregex_iterator it(text.begin(), text.end(), library), end; it != end; ++it)
+        linked[(*it)[1].str()];
+    for (std::sregex_iterator it(text.begin(), text.end(), links), end; it != end; ++it) {
+        std::istringstream words((*it)[1].str());
+        std::string target, word;
+        words >> target;
+        if (!linked.contains(target)) continue;
+        while (words >> word)
+            if (linked.contains(word)) linked[target].insert(word);
+    }
+    return linked;
+}
+
+} // namespace
+
+TEST(Layering, NoLibraryLinksALibraryThatLinksIt) {
+    const auto linked = libraryLinks();
+    ASSERT_TRUE(linked.contains("lumokit") && linked.contains("lumo_platform"))
+        << "the CMake files were not read";
+    for (const auto& [library, direct] : linked)
+        EXPECT_FALSE(reachableFrom(linked, library).contains(library))
+            << library << " links a library that links it";
 }
 
 namespace {
@@ -143,8 +207,7 @@ namespace {
 std::map<std::string, std::set<std::string>> includedWindowHeaders(const std::string& folder) {
     static const std::regex include(R"(^\s*#\s*include\s*"(app/[^"]+)\")");
     std::map<std::string, std::set<std::string>> found;
-    const std::filesystem::path path = std::filesystem::path(LUMO_SOURCE_DIR) / "src" / folder;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(sources / folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path());
         std::smatch match;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserOpener.h"
+#include "base/BrowserOpener.h"
 
 namespace lumo {
 

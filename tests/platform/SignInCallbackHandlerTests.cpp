@@ -1,5 +1,5 @@
 #include "fakes/TempFolder.h"
-#include "platform/SignInCallbackListener.h"
+#include "platform/SocketSignInCallbackListener.h"
 
 #include <fcntl.h>
 #include <future>
@@ -34,7 +34,7 @@ TEST(SignInCallbackHandler, HandsTheLinkToTheWaitingSignInOnly) {
     lumo::testing::TempFolder folder;
     EXPECT_EQ(runHandler(folder.path().string(), "vantor-lumo://auth?code=C&state=S"), 1);
 
-    lumo::SignInCallbackListener listener((folder.path() / "vantor-lumo" / "sign-in.sock").string());
+    lumo::SocketSignInCallbackListener listener((folder.path() / "vantor-lumo" / "sign-in.sock").string());
     auto handler = std::async(std::launch::async, [&] {
         return runHandler(folder.path().string(), "vantor-lumo://auth?code=C&state=S");
     });

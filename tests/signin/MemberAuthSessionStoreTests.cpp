@@ -1,6 +1,6 @@
+#include "base/SecretStore.h"
 #include "fakes/ManualClock.h"
 #include "platform/InMemorySecretStore.h"
-#include "platform/SecretStore.h"
 #include "signin/InMemoryMemberAuthSessionStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthError.h"

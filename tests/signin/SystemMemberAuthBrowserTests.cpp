@@ -1,7 +1,7 @@
+#include "base/BrowserOpener.h"
 #include "fakes/TempFolder.h"
-#include "platform/BrowserOpener.h"
-#include "platform/SignInCallbackListener.h"
 #include "platform/SignInCallbackSender.h"
+#include "platform/SocketSignInCallbackListener.h"
 #include "signin/MemberAuthError.h"
 #include "signin/SystemMemberAuthBrowser.h"
 
@@ -90,7 +90,7 @@ TEST_F(SystemMemberAuthBrowserTest, ReturnsTheFirstCallbackOfTheSchemeExactlyAsD
     auto opener = std::make_shared<FakeBrowserOpener>(
         socketPath,
         std::vector<std::string>{"https://phish.example.com/?code=1", "VANTOR-LUMO://auth?code=C&state=S"});
-    SystemMemberAuthBrowser browser(opener, socketPath);
+    SystemMemberAuthBrowser browser(opener, SocketSignInCallbackListener::listeningOn(socketPath));
     EXPECT_EQ(browser.authenticate("https://login.example.com/sign-in", "vantor-lumo", {}),
               "VANTOR-LUMO://auth?code=C&state=S");
     opener->join();
@@ -104,14 +104,14 @@ TEST_F(SystemMemberAuthBrowserTest, ReturnsTheFirstCallbackOfTheSchemeExactlyAsD
 
 TEST_F(SystemMemberAuthBrowserTest, BrowserThatDoesNotStartIsUnavailable) {
     auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{}, false);
-    SystemMemberAuthBrowser browser(opener, socketPath);
+    SystemMemberAuthBrowser browser(opener, SocketSignInCallbackListener::listeningOn(socketPath));
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
     EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://login.example.com/sign-in"});
 }
 
 TEST_F(SystemMemberAuthBrowserTest, StopEndsTheWaitAsCancelledAndAStoppedSignInNeverOpens) {
     auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{});
-    SystemMemberAuthBrowser browser(opener, socketPath);
+    SystemMemberAuthBrowser browser(opener, SocketSignInCallbackListener::listeningOn(socketPath));
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_EQ(failureOf(browser, stopped.get_token()), MemberAuthError::browserCancelled());
@@ -141,14 +141,19 @@ TEST_F(SystemMemberAuthBrowserTest, StopEndsTheWaitAsCancelledAndAStoppedSignInN
 TEST_F(SystemMemberAuthBrowserTest, ASharedSocketFolderIsRefused) {
     ASSERT_EQ(::mkdir((folder.path() / "run").c_str(), 0755), 0);
     auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{});
-    SystemMemberAuthBrowser browser(opener, socketPath);
+    SystemMemberAuthBrowser browser(opener, SocketSignInCallbackListener::listeningOn(socketPath));
     EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
     EXPECT_TRUE(opener->opened().empty());
 }
 
-TEST_F(SystemMemberAuthBrowserTest, NoRuntimeFolderMeansNoBrowser) {
-    SystemMemberAuthBrowser browser(
-        std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{}),
-        (folder.path() / "missing" / "deeper" / "sign-in.sock").string());
-    EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable());
+TEST_F(SystemMemberAuthBrowserTest, NoPlaceToListenMeansNoBrowser) {
+    const std::optional<std::string> socketPaths[] = {
+        std::nullopt, (folder.path() / "missing" / "deeper" / "sign-in.sock").string()};
+    for (const auto& path : socketPaths) {
+        auto opener = std::make_shared<FakeBrowserOpener>(socketPath, std::vector<std::string>{});
+        SystemMemberAuthBrowser browser(opener, SocketSignInCallbackListener::listeningOn(path));
+        EXPECT_EQ(failureOf(browser), MemberAuthError::browserUnavailable())
+            << path.value_or("no runtime folder");
+        EXPECT_TRUE(opener->opened().empty());
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/model/Schedule.h"
 #include "app/model/SyncStatusTexts.h"
 #include "app/model/WorkerPool.h"
+#include "platform/SocketSignInCallbackListener.h"
 #include "platform/XdgBrowserOpener.h"
 #include "signin/MemberAuthClient.h"
 #include "signin/SystemMemberAuthBrowser.h"
@@ -31,7 +32,10 @@ VantorSync::VantorSync(LumoStore& store, const VantorAccount& account, WorkerPoo
                        Sleeper& sleeper, QObject* parent)
     : QObject(parent), store_(store), account_(account), workers_(workers), schedule_(schedule),
       sleeper_(sleeper) {
-    browser = [] { return std::make_shared<SystemMemberAuthBrowser>(std::make_shared<XdgBrowserOpener>()); };
+    browser = [] {
+        return std::make_shared<SystemMemberAuthBrowser>(std::make_shared<XdgBrowserOpener>(),
+                                                         SocketSignInCallbackListener::listeningOn());
+    };
 }
 
 VantorSync::~VantorSync() {

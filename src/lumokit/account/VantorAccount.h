@@ -2,7 +2,7 @@
 
 #include "account/VantorSyncClient.h"
 #include "base/Clock.h"
-#include "platform/SecretStore.h"
+#include "base/SecretStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
 #include "signin/MemberAuthClient.h"
 

@@ -6,9 +6,9 @@
 #include "base/AppFolders.h"
 #include "base/Clock.h"
 #include "base/LumoError.h"
+#include "base/SecretStore.h"
 #include "base/SmallFile.h"
 #include "base/Text.h"
-#include "platform/SecretStore.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>

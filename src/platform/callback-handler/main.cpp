@@ -1,7 +1,7 @@
 // vantor-lumo-callback: the desktop's handler for "vantor-lumo:" links. It only hands the link to
 // the Vantor Lumo sign-in that is waiting for it; it opens nothing and stores nothing.
-#include "platform/SignInCallbackListener.h"
 #include "platform/SignInCallbackSender.h"
+#include "platform/SocketSignInCallbackListener.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         std::fputs("Usage: vantor-lumo-callback URL\n", stderr);
         return 2;
     }
-    const auto path = lumo::SignInCallbackListener::defaultSocketPath();
+    const auto path = lumo::SocketSignInCallbackListener::defaultSocketPath();
     const auto result =
         path ? lumo::deliverSignInCallback(*path, argv[1]) : lumo::SignInCallbackDelivery::nobodyWaiting;
     switch (result) {

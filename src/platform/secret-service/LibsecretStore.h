@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretStore.h"
+#include "base/SecretStore.h"
 
 #include <mutex>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SignInCallbackListener.h"
+
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,22 +13,22 @@ namespace lumo {
 // the desktop for "vantor-lumo:" links) over a Unix socket that exists only while a sign-in waits:
 // in a folder only this user can enter, readable and writable by this user only, and accepting
 // messages only from processes of this user.
-class SignInCallbackListener {
+class SocketSignInCallbackListener final : public SignInCallbackListener {
 public:
     // "$XDG_RUNTIME_DIR/vantor-lumo/sign-in.sock"; none without XDG_RUNTIME_DIR.
     static std::optional<std::string> defaultSocketPath();
+    // Starts a listener on the socket path for each sign-in; throws when there is no path.
+    static ListenForSignInCallback listeningOn(std::optional<std::string> socketPath = defaultSocketPath());
 
     // Creates the folder (0700) and the socket (0600). A socket left behind by a process that
     // ended is replaced. Throws std::runtime_error when another sign-in is waiting on it, or the
     // folder is not this user's own.
-    explicit SignInCallbackListener(std::string socketPath);
-    ~SignInCallbackListener(); // closes and removes the socket
-    SignInCallbackListener(const SignInCallbackListener&) = delete;
-    SignInCallbackListener& operator=(const SignInCallbackListener&) = delete;
+    explicit SocketSignInCallbackListener(std::string socketPath);
+    ~SocketSignInCallbackListener() override; // closes and removes the socket
+    SocketSignInCallbackListener(const SocketSignInCallbackListener&) = delete;
+    SocketSignInCallbackListener& operator=(const SocketSignInCallbackListener&) = delete;
 
-    // The first URL of the given scheme that arrives; other messages are refused and the wait
-    // goes on. None when a stop is requested. After one URL was taken, no other is accepted.
-    std::optional<std::string> waitForCallback(std::string_view scheme, std::stop_token stop);
+    std::optional<std::string> waitForCallback(std::string_view scheme, std::stop_token stop) override;
 
     // Longest callback URL taken.
     static constexpr size_t maximumLength = 8192;

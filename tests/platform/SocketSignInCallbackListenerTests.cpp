@@ -1,5 +1,5 @@
 #include "fakes/TempFolder.h"
-#include "platform/SignInCallbackListener.h"
+#include "platform/SocketSignInCallbackListener.h"
 
 #include <atomic>
 #include <fstream>
@@ -21,7 +21,7 @@ std::string umaskNow() {
 
 } // namespace
 
-TEST(SignInCallbackListener, NeverChangesTheProcessUmaskAndNarrowsTheSocketItself) {
+TEST(SocketSignInCallbackListener, NeverChangesTheProcessUmaskAndNarrowsTheSocketItself) {
     if (umaskNow().empty()) GTEST_SKIP() << "this kernel does not report the umask";
     lumo::testing::TempFolder folder;
     const std::string socketPath = (folder.path() / "run" / "sign-in.sock").string();
@@ -41,7 +41,7 @@ TEST(SignInCallbackListener, NeverChangesTheProcessUmaskAndNarrowsTheSocketItsel
             }
         });
         for (int made = 0; (made < 300 || looks < 3000) && made < 100'000; ++made) {
-            lumo::SignInCallbackListener listener(socketPath);
+            lumo::SocketSignInCallbackListener listener(socketPath);
             struct stat info {};
             socketModes.insert(::stat(socketPath.c_str(), &info) == 0 ? info.st_mode & 0777 : 0);
         }

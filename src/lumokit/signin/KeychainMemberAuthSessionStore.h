@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "platform/SecretStore.h"
+#include "base/SecretStore.h"
 #include "signin/MemberAuthSessionStore.h"
 
 #include <string>

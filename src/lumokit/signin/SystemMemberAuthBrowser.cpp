@@ -1,14 +1,12 @@
 #include "signin/SystemMemberAuthBrowser.h"
 
-#include "platform/SignInCallbackListener.h"
 #include "signin/MemberAuthError.h"
 
 namespace lumo {
 
 SystemMemberAuthBrowser::SystemMemberAuthBrowser(std::shared_ptr<BrowserOpener> opener,
-                                                 std::optional<std::string> socketPath)
-    : opener_(std::move(opener)),
-      socketPath_(socketPath ? std::move(socketPath) : SignInCallbackListener::defaultSocketPath()) {}
+                                                 ListenForSignInCallback listen)
+    : opener_(std::move(opener)), listen_(std::move(listen)) {}
 
 std::string SystemMemberAuthBrowser::authenticate(const std::string& url, const std::string& callbackScheme,
                                                   std::stop_token stop) {
@@ -27,13 +25,14 @@ std::string SystemMemberAuthBrowser::authenticate(const std::string& url, const 
 
     // A sign-in cancelled before it began does not open the browser.
     if (stop.stop_requested()) throw MemberAuthError::browserCancelled();
-    if (!socketPath_ || !opener_) throw MemberAuthError::browserUnavailable();
-    std::optional<SignInCallbackListener> listener;
+    if (!listen_ || !opener_) throw MemberAuthError::browserUnavailable();
+    std::unique_ptr<SignInCallbackListener> listener;
     try {
-        listener.emplace(*socketPath_);
+        listener = listen_();
     } catch (const std::exception&) {
         throw MemberAuthError::browserUnavailable();
     }
+    if (!listener) throw MemberAuthError::browserUnavailable();
     if (!opener_->open(url)) throw MemberAuthError::browserUnavailable();
     auto callback = listener->waitForCallback(callbackScheme, stop);
     if (!callback) throw MemberAuthError::browserCancelled();

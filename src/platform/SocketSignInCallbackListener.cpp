@@ -1,4 +1,4 @@
-#include "platform/SignInCallbackListener.h"
+#include "platform/SocketSignInCallbackListener.h"
 
 #include <cctype>
 #include <cerrno>
@@ -81,13 +81,21 @@ void reply(int connection, std::string_view answer) {
 
 } // namespace
 
-std::optional<std::string> SignInCallbackListener::defaultSocketPath() {
+std::optional<std::string> SocketSignInCallbackListener::defaultSocketPath() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime != '/') return std::nullopt;
     return (std::filesystem::path(runtime) / "vantor-lumo" / "sign-in.sock").string();
 }
 
-SignInCallbackListener::SignInCallbackListener(std::string socketPath) : socketPath_(std::move(socketPath)) {
+ListenForSignInCallback SocketSignInCallbackListener::listeningOn(std::optional<std::string> socketPath) {
+    return [socketPath = std::move(socketPath)]() -> std::unique_ptr<SignInCallbackListener> {
+        if (!socketPath) throw std::runtime_error("There is no runtime folder for the sign-in socket.");
+        return std::make_unique<SocketSignInCallbackListener>(*socketPath);
+    };
+}
+
+SocketSignInCallbackListener::SocketSignInCallbackListener(std::string socketPath)
+    : socketPath_(std::move(socketPath)) {
     prepareFolder(std::filesystem::path(socketPath_).parent_path());
     const sockaddr_un address = addressOf(socketPath_);
     socket_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -106,13 +114,13 @@ SignInCallbackListener::SignInCallbackListener(std::string socketPath) : socketP
     }
 }
 
-SignInCallbackListener::~SignInCallbackListener() {
+SocketSignInCallbackListener::~SocketSignInCallbackListener() {
     ::close(socket_);
     ::unlink(socketPath_.c_str());
 }
 
-std::optional<std::string> SignInCallbackListener::waitForCallback(std::string_view scheme,
-                                                                   std::stop_token stop) {
+std::optional<std::string> SocketSignInCallbackListener::waitForCallback(std::string_view scheme,
+                                                                         std::stop_token stop) {
     if (delivered_) return std::nullopt;
     FileDescriptor stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     const std::stop_callback onStop(stop, [&stopEvent] {
@@ -137,8 +145,8 @@ std::optional<std::string> SignInCallbackListener::waitForCallback(std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string> SignInCallbackListener::receive(int connection, std::string_view scheme,
-                                                           int stopEvent) {
+std::optional<std::string> SocketSignInCallbackListener::receive(int connection, std::string_view scheme,
+                                                                 int stopEvent) {
     pollfd watched[] = {{connection, POLLIN, 0}, {stopEvent, POLLIN, 0}};
     if (::poll(watched, 2, messageTimeoutMilliseconds) <= 0 || watched[1].revents != 0) return std::nullopt;
     std::string message(maximumLength + 1, '\0');

@@ -10,7 +10,7 @@
 
 namespace lumo {
 
-// The one function every request of the sign-in library goes through, and the one rule by which
+// The one function every request of sign-in goes through, and the one rule by which
 // every answer is read.
 struct MemberAuthTransport {
     using Handler = std::function<HTTPResponse(const HTTPRequest&, std::stop_token)>;
