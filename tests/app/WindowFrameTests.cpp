@@ -267,6 +267,15 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     model().setMessage("Done.");
     model().setBusy(std::nullopt);
     EXPECT_EQ(workspace->footer().status().text(), "Done.");
+    // A text with a long unbroken name is cut inside the footer, the action button stays in view,
+    // and the whole text shows on hover.
+    const std::string longName = "Version " + std::string(400, '7') + " is live.";
+    model().setMessage(longName);
+    workspace->footer().layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_LE(workspace->footer().action().geometry().right(), workspace->footer().width());
+    EXPECT_TRUE(workspace->footer().action().isVisible());
+    EXPECT_EQ(workspace->footer().status().toolTip().toStdString(), longName);
     QTest::mouseClick(&workspace->footer().dismiss(), Qt::LeftButton);
     EXPECT_EQ(workspace->footer().status().text(), "Screenshots are optional for each update.");
     workspace->stepBar().resize(workspace->width(), 44);
@@ -427,6 +436,18 @@ TEST(AppIcons, HttpsOnlyCachedOnceFailuresRetried) {
     EXPECT_FALSE(IconCache::decode(""));
     cache.setFetch([](const std::string&) { return std::nullopt; });
     cache.clear();
+}
+
+TEST(AppIcons, TheInitialIsTheFirstLetterTheFontsCanDraw) {
+    const struct {
+        const char* name;
+        const char* initial;
+    } cases[] = {
+        {"chess clock", "C"}, {"🎯 Darts", "D"}, {"🎯🎲", "•"},    {"  élan", "É"},
+        {"象棋", "象"},        {"1Password", "1"}, {"★ – ★", "•"}, {"𝔸lpha", "𝔸"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppIcon::initial(QString::fromUtf8(c.name)), QString::fromUtf8(c.initial)) << c.name;
 }
 
 TEST(SharedComponents, LiveDotInfoTipAndTemplateThumbnails) {

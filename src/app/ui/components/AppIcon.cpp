@@ -101,6 +101,13 @@ void AppIcon::setApp(std::optional<std::string> url, QString name) {
     });
 }
 
+QString AppIcon::initial(const QString& name) {
+    // An emoji or a symbol has no glyph in the interface's fonts and would draw as an empty box.
+    for (const char32_t point : name.toUcs4())
+        if (QChar::isLetterOrNumber(point)) return QString::fromUcs4(&point, 1).toUpper();
+    return QStringLiteral("•");
+}
+
 void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
                     const QString& name) {
     painter.save();
@@ -117,8 +124,7 @@ void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<Ic
         if (!name.isEmpty()) {
             painter.setFont(Theme::font(box.width() * 0.45, QFont::DemiBold));
             painter.setPen(Theme::color(ColorToken::secondaryText));
-            const QString first = name.left(name.front().isHighSurrogate() ? 2 : 1).toUpper();
-            painter.drawText(box, Qt::AlignCenter, first);
+            painter.drawText(box, Qt::AlignCenter, initial(name));
         }
     }
     painter.restore();
