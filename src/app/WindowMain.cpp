@@ -103,14 +103,17 @@ bool saveSnapshot(lumo::LumoApp& app, lumo::MainWindow& window, const lumo::Snap
         // Rendered rather than grabbed from the screen, so a part taller than the screen is whole.
         auto* part = window.findChild<QWidget*>(QString::fromStdString(*request.whole));
         if (!part || !part->isVisible()) {
-            progress.problems.push_back("Nothing named \"" + *request.whole + "\" on screen to picture whole.");
+            progress.problems.push_back("Nothing named \"" + *request.whole +
+                                        "\" on screen to picture whole.");
             return false;
         }
         saved = part->grab().save(path, "PNG");
     } else if (request.open) {
         // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
         const QRect frame = shown->geometry();
-        saved = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path, "PNG");
+        saved = shown->screen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(path, "PNG");
     } else {
         saved = shown->screen()->grabWindow(shown->winId()).save(path, "PNG");
     }

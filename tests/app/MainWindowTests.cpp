@@ -48,11 +48,11 @@ TEST(WindowFrame, TheLeastSizeFitsTheScreen) {
         QMargins frame;
         QSize expected;
     } cases[] = {
-        {{0, 25, 1440, 875}, {}, {1100, 720}},              // room to spare: the usual least size
-        {{0, 0, 1024, 740}, {}, {1024, 720}},               // a 1024-wide screen under a panel
-        {{0, 0, 1024, 740}, {1, 30, 1, 1}, {1022, 709}},    // with the frame's edges
-        {{1280, 0, 800, 600}, {}, {800, 600}},              // a small second screen
-        {{0, 0, 10, 10}, {20, 20, 20, 20}, {1, 1}},         // nonsense stays a size
+        {{0, 25, 1440, 875}, {}, {1100, 720}},           // room to spare: the usual least size
+        {{0, 0, 1024, 740}, {}, {1024, 720}},            // a 1024-wide screen under a panel
+        {{0, 0, 1024, 740}, {1, 30, 1, 1}, {1022, 709}}, // with the frame's edges
+        {{1280, 0, 800, 600}, {}, {800, 600}},           // a small second screen
+        {{0, 0, 10, 10}, {20, 20, 20, 20}, {1, 1}},      // nonsense stays a size
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::minimumSize(c.visible, c.frame), c.expected) << c.visible.width();

@@ -126,8 +126,14 @@ TEST(SnapshotRequestParse, TakesATimeToSettleInWholeSeconds) {
     const struct {
         std::optional<std::string> text;
         std::optional<int> seconds; // none: refused
-    } cases[] = {{std::nullopt, 20}, {"1", 1},          {"90", 90},         {"600", 600},
-                 {"0", std::nullopt}, {"601", std::nullopt}, {"1.5", std::nullopt}, {"soon", std::nullopt}};
+    } cases[] = {{std::nullopt, 20},
+                 {"1", 1},
+                 {"90", 90},
+                 {"600", 600},
+                 {"0", std::nullopt},
+                 {"601", std::nullopt},
+                 {"1.5", std::nullopt},
+                 {"soon", std::nullopt}};
     for (const auto& c : cases) {
         std::map<std::string, std::string> variables{{"LUMO_SNAPSHOT", "/tmp/a.png"}};
         if (c.text) variables["LUMO_SNAPSHOT_SETTLE"] = *c.text;

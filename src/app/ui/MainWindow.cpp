@@ -52,8 +52,7 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
             this, tr("Update ready"),
             plainText(tr("Vantor Lumo %1 is downloaded and its signature verified:\n%2").arg(version, path)),
             QMessageBox::Open | QMessageBox::Close);
-        if (answer == QMessageBox::Open)
-            DesktopActions::revealFile(path);
+        if (answer == QMessageBox::Open) DesktopActions::revealFile(path);
     });
     showUpdater();
 }

@@ -64,7 +64,8 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
     if (const auto settle = nonEmpty("LUMO_SNAPSHOT_SETTLE")) {
         const auto seconds = wholeNumberWithin(*settle, 1, snapshotMaximumSettle);
         if (!seconds)
-            return "LUMO_SNAPSHOT_SETTLE \"" + *settle + "\" is not a time to wait. Use whole seconds from 1 to " +
+            return "LUMO_SNAPSHOT_SETTLE \"" + *settle +
+                   "\" is not a time to wait. Use whole seconds from 1 to " +
                    std::to_string(snapshotMaximumSettle) + ", such as 60.";
         request.settleSeconds = *seconds;
     }

@@ -30,8 +30,8 @@ void WindowFrame::fitMinimumSize(QWidget& window, const QScreen* screen) {
     }
     const QRect outer = window.frameGeometry();
     const QRect inner = window.geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     window.setMinimumSize(minimumSize(screen->availableGeometry(), frame));
 }
 

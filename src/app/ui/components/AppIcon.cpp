@@ -79,7 +79,8 @@ void IconCache::icon(const std::optional<std::string>& url, QObject* context,
                  [done = std::move(done)](const ImageLoader::Loaded& loaded) { done(iconOf(loaded)); });
 }
 
-AppIcon::AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent) : QWidget(parent) {
+AppIcon::AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent)
+    : QWidget(parent) {
     const int side = static_cast<int>(size + 0.5);
     setFixedSize(side, side);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));

@@ -34,7 +34,8 @@ public:
 
     // The icon for the address: at once from the cache, else after a download (on the GUI
     // thread, while `context` lives). Without a usable address, `done` gets none at once.
-    void icon(const std::optional<std::string>& url, QObject* context, std::function<void(std::optional<Icon>)> done);
+    void icon(const std::optional<std::string>& url, QObject* context,
+              std::function<void(std::optional<Icon>)> done);
     std::optional<Icon> cached(const std::string& url) const;
     // An https address that parses.
     static bool fetchable(const std::optional<std::string>& url);
