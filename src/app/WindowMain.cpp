@@ -144,15 +144,19 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
         const bool quiet = inFlight == 0 && lumo::ImageLoader::shared().idle() && request.ready(app.model());
         at.quietTicks = quiet ? at.quietTicks + 1 : 0;
         const bool late = at.clock.elapsed() >= request.settleSeconds * 1000LL;
-        if (at.quietTicks < 5 && !late) return;
-        if (at.quietTicks < 5) {
+        if (late && !quiet) {
             timer->stop();
-            std::fprintf(stderr, "The window didn't settle in %d s (%d tasks still running%s).\n",
-                         request.settleSeconds, inFlight,
-                         lumo::ImageLoader::shared().idle() ? "" : ", images still loading");
+            // Idle and still not ready: the app asked for never appeared.
+            if (inFlight == 0 && lumo::ImageLoader::shared().idle())
+                std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());
+            else
+                std::fprintf(stderr, "The window didn't settle in %d s (%d tasks still running%s).\n",
+                             request.settleSeconds, inFlight,
+                             lumo::ImageLoader::shared().idle() ? "" : ", images still loading");
             QApplication::exit(1);
             return;
         }
+        if (at.quietTicks < 5) return;
         // Settled: open the state, press the button, then bring the part up, letting each change
         // settle and paint before the grab.
         if (!at.opened) {
@@ -177,8 +181,6 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
             return;
         }
         timer->stop();
-        if (!request.ready(app.model()))
-            at.problems.push_back("No app \"" + *request.appID + "\" in the store to picture.");
         saveSnapshot(app, window, request, at);
         for (const std::string& problem : at.problems)
             std::fprintf(stderr, "%s\n", problem.c_str());

@@ -114,6 +114,7 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon) {
 
 TEST_F(MainWindowTest, TheWindowFitsItsScreenAndTheStatusLineShowsOnlyOutsideTheWorkspace) {
     addApp("a", "Alpha");
+    addApp("b", "Beta");
     environment["LUMO_VANTOR_TOKEN"] = "member-token";
     window().show();
     model().start();
@@ -121,10 +122,11 @@ TEST_F(MainWindowTest, TheWindowFitsItsScreenAndTheStatusLineShowsOnlyOutsideThe
     const QRect visible = window().screen()->availableGeometry();
     EXPECT_LE(window().minimumWidth(), std::min(WindowFrame::leastWidth, visible.width()));
     EXPECT_LE(window().minimumHeight(), std::min(WindowFrame::leastHeight, visible.height()));
-    EXPECT_TRUE(visible.contains(window().geometry())) << "every button stays on the screen";
+    EXPECT_TRUE(visible.contains(window().frameGeometry())) << "every button stays on the screen";
 
     EXPECT_FALSE(window().statusBar()->isVisible()) << "no empty strip";
     model().setMessage("Checked 3 keywords.");
+    ASSERT_EQ(model().selectedAppID(), AppModel::allApps);
     EXPECT_TRUE(window().statusBar()->isVisible()) << "all apps has no footer to say it";
     model().setSelectedAppID("a");
     settle();

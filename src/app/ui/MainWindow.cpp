@@ -106,10 +106,10 @@ bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Show && !followsScreen_ && windowHandle()) {
         followsScreen_ = true;
-        // A window moved to a smaller screen must still fit it.
+        // A window moved to a smaller screen must still fit it, frame and all.
         connect(windowHandle(), &QWindow::screenChanged, this,
-                [this](QScreen* screen) { WindowFrame::fitMinimumSize(*this, screen); });
-        WindowFrame::fitMinimumSize(*this);
+                [this](QScreen* screen) { WindowFrame::fitToScreen(*this, screen); });
+        WindowFrame::fitToScreen(*this);
     }
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;

@@ -22,7 +22,7 @@ QSize WindowFrame::minimumSize(const QRect& visible, const QMargins& frame) {
     return {std::max(1, std::min(leastWidth, width)), std::max(1, std::min(leastHeight, height))};
 }
 
-void WindowFrame::fitMinimumSize(QWidget& window, const QScreen* screen) {
+void WindowFrame::fitToScreen(QWidget& window, const QScreen* screen) {
     if (screen == nullptr) screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         window.setMinimumSize(leastWidth, leastHeight);
@@ -32,7 +32,12 @@ void WindowFrame::fitMinimumSize(QWidget& window, const QScreen* screen) {
     const QRect inner = window.geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    window.setMinimumSize(minimumSize(screen->availableGeometry(), frame));
+    const QRect visible = screen->availableGeometry();
+    window.setMinimumSize(minimumSize(visible, frame));
+    if (!window.isVisible() || window.isMaximized() || window.isFullScreen()) return;
+    // The frame's edges are known only once the window is shown: the whole frame goes inside.
+    const QRect fitted = clamped(outer, visible);
+    if (fitted != outer) window.setGeometry(fitted.marginsRemoved(frame));
 }
 
 void WindowFrame::restore(QWidget& window, QSettings& settings) {
@@ -46,7 +51,7 @@ void WindowFrame::restore(QWidget& window, QSettings& settings) {
         if (screen) frame.moveCenter(screen->availableGeometry().center());
     }
     // Before the size: a least size larger than the screen would grow the frame past it again.
-    fitMinimumSize(window, screen);
+    fitToScreen(window, screen);
     if (screen) frame = clamped(frame, screen->availableGeometry());
     window.setGeometry(frame);
 }

@@ -25,8 +25,9 @@ struct WindowFrame {
     static QRect clamped(const QRect& frame, const QRect& visible);
     // The window's least size, capped so that the window with its frame's edges fits the visible area.
     static QSize minimumSize(const QRect& visible, const QMargins& frame);
-    // Sets the window's least size for the screen it is on, or the one given.
-    static void fitMinimumSize(QWidget& window, const QScreen* screen = nullptr);
+    // Sets the window's least size for the screen it is on, or the one given, and moves a shown
+    // window's whole frame inside that screen's visible area.
+    static void fitToScreen(QWidget& window, const QScreen* screen = nullptr);
     // Places the window at its saved frame (or centred at the default size), clamped to its screen.
     static void restore(QWidget& window, QSettings& settings);
     static void save(const QWidget& window, QSettings& settings);
