@@ -219,15 +219,18 @@ struct Writer {
     static constexpr RankBand middling{4, 10};
     static constexpr RankBand weak{25, 160};
 
-    // Weekly checks for a year, the newest a day old; each rank wanders from the last within its band.
+    // Weekly checks for a year, the newest a day old; each rank wanders from the last, within a band
+    // that was wider further back, so the app climbed into where it stands today.
     void weeklyChecks(int64_t keywordID, const std::string& term, const std::string& country, int weeks,
                       RankBand band) {
-        int rank = uniform(band.best, band.worst);
+        const auto worstAt = [&](int w) { return std::min(160, band.worst + std::max(0, w - 8) * 2); };
+        int rank = uniform(band.best, worstAt(weeks - 1));
         const int popularity = uniform(5, 70);
-        const int step = std::max(1, (band.worst - band.best) / 12);
         std::vector<KeywordCheck> checks;
         for (int w = weeks - 1; w >= 0; --w) {
-            rank = std::clamp(rank + uniform(-step, step), band.best, band.worst);
+            const int worst = worstAt(w);
+            const int step = std::max(1, (worst - band.best) / 12);
+            rank = std::clamp(rank + uniform(-step, step), band.best, worst);
             KeywordCheck check;
             check.term = term;
             check.country = country;
