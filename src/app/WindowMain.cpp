@@ -157,29 +157,22 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
             return;
         }
         if (at.quietTicks < 5) return;
-        // Settled: open the state, press the button, then bring the part up, letting each change
-        // settle and paint before the grab.
-        if (!at.opened) {
-            at.opened = true;
-            if (!lumo::SnapshotStates::open(window, app.model(), *request.open))
-                at.problems.push_back("The step shown has no \"" + *request.open + "\" to open.");
+        // Settled: open the state, press the button, then bring the part up, each once, letting each
+        // change settle and paint before the grab.
+        const auto once = [&at](bool& done, bool succeeded, const std::string& problem) {
+            done = true;
+            if (!succeeded) at.problems.push_back(problem);
             at.quietTicks = 0;
-            return;
-        }
-        if (!at.pressed) {
-            at.pressed = true;
-            if (!pressSnapshotButton(window, *request.press))
-                at.problems.push_back("No button named \"" + *request.press + "\" on screen to press.");
-            at.quietTicks = 0;
-            return;
-        }
-        if (!at.scrolled) {
-            at.scrolled = true;
-            if (!scrollSnapshotPartIntoView(window, *request.show))
-                at.problems.push_back("Nothing named \"" + *request.show + "\" on screen to picture.");
-            at.quietTicks = 0;
-            return;
-        }
+        };
+        if (!at.opened)
+            return once(at.opened, lumo::SnapshotStates::open(window, app.model(), *request.open),
+                        "The step shown has no \"" + *request.open + "\" to open.");
+        if (!at.pressed)
+            return once(at.pressed, pressSnapshotButton(window, *request.press),
+                        "No button named \"" + *request.press + "\" on screen to press.");
+        if (!at.scrolled)
+            return once(at.scrolled, scrollSnapshotPartIntoView(window, *request.show),
+                        "Nothing named \"" + *request.show + "\" on screen to picture.");
         timer->stop();
         saveSnapshot(app, window, request, at);
         for (const std::string& problem : at.problems)
