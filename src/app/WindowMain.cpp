@@ -5,7 +5,7 @@
 // LUMO_SNAPSHOT=<png> saves the window as the screen shows it once the start routine's work is
 // done, then quits; LUMO_SNAPSHOT_APP, LUMO_SNAPSHOT_STEP, LUMO_SNAPSHOT_SETTINGS, LUMO_SNAPSHOT_OPEN,
 // LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS, LUMO_SNAPSHOT_WHOLE and LUMO_SNAPSHOT_WIDTH choose what it
-// shows (SnapshotRequest).
+// shows and LUMO_SNAPSHOT_SETTLE how long its work may take (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -34,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -78,7 +80,49 @@ bool pressSnapshotButton(QWidget& window, const std::string& name) {
     return true;
 }
 
-// Polls until the model's work has settled, then grabs the window asked for from the screen.
+// Where a picture stands while the window's work settles.
+struct SnapshotProgress {
+    QElapsedTimer clock;
+    int quietTicks = 0;
+    bool opened = false;
+    bool pressed = false;
+    bool scrolled = false;
+    // What kept the picture from showing what was asked; any of them fails the run.
+    std::vector<std::string> problems;
+};
+
+// Saves the picture asked for: a part rendered whole, an opened sheet with the window under it, or
+// the window as the screen shows it. False, with the reason noted, when nothing was written.
+bool saveSnapshot(lumo::LumoApp& app, lumo::MainWindow& window, const lumo::SnapshotRequest& request,
+                  SnapshotProgress& progress) {
+    QWidget* shown = request.settings && app.settingsWindow() ? static_cast<QWidget*>(app.settingsWindow())
+                                                              : static_cast<QWidget*>(&window);
+    const QString path = QString::fromStdString(request.path);
+    bool saved = false;
+    if (request.whole) {
+        // Rendered rather than grabbed from the screen, so a part taller than the screen is whole.
+        auto* part = window.findChild<QWidget*>(QString::fromStdString(*request.whole));
+        if (!part || !part->isVisible()) {
+            progress.problems.push_back("Nothing named \"" + *request.whole +
+                                        "\" on screen to picture whole.");
+            return false;
+        }
+        saved = part->grab().save(path, "PNG");
+    } else if (request.open) {
+        // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
+        const QRect frame = shown->geometry();
+        saved = shown->screen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(path, "PNG");
+    } else {
+        saved = shown->screen()->grabWindow(shown->winId()).save(path, "PNG");
+    }
+    if (!saved) progress.problems.push_back("Couldn't write the picture to " + request.path + ".");
+    return saved;
+}
+
+// Polls until the model's work has settled, then grabs the window asked for from the screen. Exits
+// 1, having said why, when the work didn't settle in time or the picture isn't what was asked.
 void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::SnapshotRequest request) {
     request.apply(app.model());
     if (request.width) {
@@ -89,70 +133,52 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
         window.move(std::clamp(window.x(), screen.left(), rightmost), window.y());
     }
     auto* timer = new QTimer(qApp);
-    auto quietTicks = std::make_shared<int>(0);
-    auto elapsed = std::make_shared<int>(0);
-    auto opened = std::make_shared<bool>(!request.open);
-    auto pressed = std::make_shared<bool>(!request.press);
-    auto scrolled = std::make_shared<bool>(!request.show);
-    QObject::connect(
-        timer, &QTimer::timeout, qApp, [&, request, timer, quietTicks, elapsed, opened, pressed, scrolled] {
-            *elapsed += 100;
-            const bool quiet = app.model().workers().inFlight() == 0 && lumo::ImageLoader::shared().idle() &&
-                               request.ready(app.model());
-            *quietTicks = quiet ? *quietTicks + 1 : 0;
-            if (*quietTicks < 5 && *elapsed < 20'000) return;
-            // Settled: open the state, press the button, then bring the part up, letting each change
-            // settle and paint before the grab.
-            if (!*opened) {
-                *opened = true;
-                if (!lumo::SnapshotStates::open(window, app.model(), *request.open))
-                    std::fprintf(stderr, "The step shown has no \"%s\" to open.\n", request.open->c_str());
-                *quietTicks = 0;
-                return;
-            }
-            if (!*pressed) {
-                *pressed = true;
-                if (!pressSnapshotButton(window, *request.press))
-                    std::fprintf(stderr, "No button named \"%s\" on screen to press.\n",
-                                 request.press->c_str());
-                *quietTicks = 0;
-                return;
-            }
-            if (!*scrolled) {
-                *scrolled = true;
-                if (!scrollSnapshotPartIntoView(window, *request.show))
-                    std::fprintf(stderr, "Nothing named \"%s\" on screen to picture.\n",
-                                 request.show->c_str());
-                *quietTicks = 0;
-                return;
-            }
+    auto progress = std::make_shared<SnapshotProgress>();
+    progress->opened = !request.open;
+    progress->pressed = !request.press;
+    progress->scrolled = !request.show;
+    progress->clock.start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [&, request, timer, progress] {
+        SnapshotProgress& at = *progress;
+        const int inFlight = app.model().workers().inFlight();
+        const bool quiet = inFlight == 0 && lumo::ImageLoader::shared().idle() && request.ready(app.model());
+        at.quietTicks = quiet ? at.quietTicks + 1 : 0;
+        const bool late = at.clock.elapsed() >= request.settleSeconds * 1000LL;
+        if (late && !quiet) {
             timer->stop();
-            if (!request.ready(app.model()))
+            // Idle and still not ready: the app asked for never appeared.
+            if (inFlight == 0 && lumo::ImageLoader::shared().idle())
                 std::fprintf(stderr, "No app \"%s\" in the store to picture.\n", request.appID->c_str());
-            QWidget* shown = request.settings && app.settingsWindow()
-                                 ? static_cast<QWidget*>(app.settingsWindow())
-                                 : static_cast<QWidget*>(&window);
-            const QString path = QString::fromStdString(request.path);
-            bool saved = false;
-            if (request.whole) {
-                // Rendered rather than grabbed from the screen, so a part taller than the screen is whole.
-                auto* part = window.findChild<QWidget*>(QString::fromStdString(*request.whole));
-                if (part && part->isVisible())
-                    saved = part->grab().save(path, "PNG");
-                else
-                    std::fprintf(stderr, "Nothing named \"%s\" on screen to picture whole.\n",
-                                 request.whole->c_str());
-            } else if (request.open) {
-                // An opened sheet is a window of its own over the main one: the screen's pixels hold both.
-                const QRect frame = shown->geometry();
-                saved = shown->screen()
-                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                            .save(path, "PNG");
-            } else {
-                saved = shown->screen()->grabWindow(shown->winId()).save(path, "PNG");
-            }
-            QApplication::exit(saved && *quietTicks >= 5 ? 0 : 1);
-        });
+            else
+                std::fprintf(stderr, "The window didn't settle in %d s (%d tasks still running%s).\n",
+                             request.settleSeconds, inFlight,
+                             lumo::ImageLoader::shared().idle() ? "" : ", images still loading");
+            QApplication::exit(1);
+            return;
+        }
+        if (at.quietTicks < 5) return;
+        // Settled: open the state, press the button, then bring the part up, each once, letting each
+        // change settle and paint before the grab.
+        const auto once = [&at](bool& done, bool succeeded, const std::string& problem) {
+            done = true;
+            if (!succeeded) at.problems.push_back(problem);
+            at.quietTicks = 0;
+        };
+        if (!at.opened)
+            return once(at.opened, lumo::SnapshotStates::open(window, app.model(), *request.open),
+                        "The step shown has no \"" + *request.open + "\" to open.");
+        if (!at.pressed)
+            return once(at.pressed, pressSnapshotButton(window, *request.press),
+                        "No button named \"" + *request.press + "\" on screen to press.");
+        if (!at.scrolled)
+            return once(at.scrolled, scrollSnapshotPartIntoView(window, *request.show),
+                        "Nothing named \"" + *request.show + "\" on screen to picture.");
+        timer->stop();
+        saveSnapshot(app, window, request, at);
+        for (const std::string& problem : at.problems)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        QApplication::exit(at.problems.empty() ? 0 : 1);
+    });
     timer->start(100);
 }
 

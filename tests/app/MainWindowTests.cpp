@@ -6,6 +6,7 @@
 #include "app/ui/RootView.h"
 #include "app/ui/SidebarListModel.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/WorkspaceFooter.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
@@ -18,6 +19,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -37,6 +40,22 @@ TEST(WindowFrame, ClampsIntoTheVisibleArea) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::clamped(c.frame, visible), c.expected);
+}
+
+TEST(WindowFrame, TheLeastSizeFitsTheScreen) {
+    const struct {
+        QRect visible;
+        QMargins frame;
+        QSize expected;
+    } cases[] = {
+        {{0, 25, 1440, 875}, {}, {1100, 720}},           // room to spare: the usual least size
+        {{0, 0, 1024, 740}, {}, {1024, 720}},            // a 1024-wide screen under a panel
+        {{0, 0, 1024, 740}, {1, 30, 1, 1}, {1022, 709}}, // with the frame's edges
+        {{1280, 0, 800, 600}, {}, {800, 600}},           // a small second screen
+        {{0, 0, 10, 10}, {20, 20, 20, 20}, {1, 1}},      // nonsense stays a size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowFrame::minimumSize(c.visible, c.frame), c.expected) << c.visible.width();
 }
 
 class MainWindowTest : public ModelFixture {
@@ -91,6 +110,29 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon) {
     const QImage shown = window().windowIcon().pixmap(64, 64).toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(32, 24).name(), QStringLiteral("#ffd43b"));
+}
+
+TEST_F(MainWindowTest, TheWindowFitsItsScreenAndTheStatusLineShowsOnlyOutsideTheWorkspace) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    environment["LUMO_VANTOR_TOKEN"] = "member-token";
+    window().show();
+    model().start();
+    settle();
+    const QRect visible = window().screen()->availableGeometry();
+    EXPECT_LE(window().minimumWidth(), std::min(WindowFrame::leastWidth, visible.width()));
+    EXPECT_LE(window().minimumHeight(), std::min(WindowFrame::leastHeight, visible.height()));
+    EXPECT_TRUE(visible.contains(window().frameGeometry())) << "every button stays on the screen";
+
+    EXPECT_FALSE(window().statusBar()->isVisible()) << "no empty strip";
+    model().setMessage("Checked 3 keywords.");
+    ASSERT_EQ(model().selectedAppID(), AppModel::allApps);
+    EXPECT_TRUE(window().statusBar()->isVisible()) << "all apps has no footer to say it";
+    model().setSelectedAppID("a");
+    settle();
+    ASSERT_NE(window().rootView().workspace(), nullptr);
+    EXPECT_FALSE(window().statusBar()->isVisible()) << "the workspace's footer says it";
+    EXPECT_EQ(window().rootView().workspace()->footer().status().text(), "Checked 3 keywords.");
 }
 
 TEST_F(MainWindowTest, UpdatesStayOffWithTheReasonAsHelp) {

@@ -122,6 +122,33 @@ TEST(SnapshotRequestParse, TakesAWindowWidthInWholePixelsWithinTheWindowsLimits)
     }
 }
 
+TEST(SnapshotRequestParse, TakesATimeToSettleInWholeSeconds) {
+    const struct {
+        std::optional<std::string> text;
+        std::optional<int> seconds; // none: refused
+    } cases[] = {{std::nullopt, 20},
+                 {"1", 1},
+                 {"90", 90},
+                 {"600", 600},
+                 {"0", std::nullopt},
+                 {"601", std::nullopt},
+                 {"1.5", std::nullopt},
+                 {"soon", std::nullopt}};
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> variables{{"LUMO_SNAPSHOT", "/tmp/a.png"}};
+        if (c.text) variables["LUMO_SNAPSHOT_SETTLE"] = *c.text;
+        const auto parsed = SnapshotRequest::fromEnvironment(environmentOf(variables));
+        const std::string shown = c.text.value_or("(unset)");
+        if (!c.seconds) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << shown;
+            EXPECT_TRUE(std::get<std::string>(parsed).starts_with("LUMO_SNAPSHOT_SETTLE \"" + shown + "\""));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SnapshotRequest>(parsed)) << shown;
+        EXPECT_EQ(std::get<SnapshotRequest>(parsed).settleSeconds, *c.seconds);
+    }
+}
+
 class SnapshotRequestApply : public ModelFixture {};
 
 TEST_F(SnapshotRequestApply, TheStartRoutineShowsTheChosenAppStepAndTab) {

@@ -17,8 +17,8 @@
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
-#include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Layouts.h"
+#include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Popover.h"
@@ -40,11 +40,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPainter>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -78,7 +78,8 @@ void finishAnimations(QObject& root) {
 
 nlohmann::json workspaceProduct(const std::string& id, const std::string& name, bool starred,
                                 std::optional<std::string> trackID = std::nullopt) {
-    nlohmann::json product = {{"id", id}, {"slug", id + "-slug"}, {"name", name}, {"type", "app"}, {"isStarred", starred}};
+    nlohmann::json product = {
+        {"id", id}, {"slug", id + "-slug"}, {"name", name}, {"type", "app"}, {"isStarred", starred}};
     if (trackID) product["appStore"] = {{"trackId", *trackID}};
     return product;
 }
@@ -152,7 +153,8 @@ TEST_F(WindowFrameView, RootShowsBlankThenGateThenSplit) {
     QTest::mouseClick(&root().gate().signIn(), Qt::LeftButton);
     settle();
     EXPECT_TRUE(root().gate().failure().isVisible());
-    EXPECT_TRUE(root().gate().failure().text().startsWith("Sign-in didn't finish: ")) << root().gate().failure().text().toStdString();
+    EXPECT_TRUE(root().gate().failure().text().startsWith("Sign-in didn't finish: "))
+        << root().gate().failure().text().toStdString();
     EXPECT_TRUE(root().gate().signIn().isEnabled());
     snapshot(root(), "window-gate");
 }
@@ -160,13 +162,15 @@ TEST_F(WindowFrameView, RootShowsBlankThenGateThenSplit) {
 TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     addApp("chess", "Chess Clock Pro: Timer", {"us", "de"});
     addApp("notes", "Field Notes", {"us"});
-    signInTo({workspaceProduct("p1", "Chess Clock Pro", true, "chess"), workspaceProduct("p2", "Photo Frame", false)});
+    signInTo({workspaceProduct("p1", "Chess Clock Pro", true, "chess"),
+              workspaceProduct("p2", "Photo Frame", false)});
     workspace.on("PATCH", "/v1/products/p2-slug", FakeResponse{403, {}, "{\"error\":\"forbidden\"}"});
     start();
     ASSERT_EQ(root().state(), RootView::State::split);
     SidebarListModel& rows = root().sidebar().rows();
     std::vector<QString> shown;
-    for (int row = 0; row < rows.rowCount(); ++row) shown.push_back(rows.index(row).data().toString());
+    for (int row = 0; row < rows.rowCount(); ++row)
+        shown.push_back(rows.index(row).data().toString());
     EXPECT_EQ(shown, (std::vector<QString>{"All apps", "Starred", "Chess Clock Pro", "In Lumo", "Field Notes",
                                            "Other apps", "Photo Frame"}));
 
@@ -230,8 +234,10 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     // The agent bar appears with a call and follows the newest one.
     AgentActivityBar& bar = workspace->activityBar();
     EXPECT_FALSE(bar.isVisible());
-    AgentActivity::record(*server, "claude", "add_keywords", "a", "Added 3 keywords", true, "languages", schedule.now());
-    AgentActivity::record(*server, "codex", "submit_review", "a", "Reviewed fr-FR", false, "appText", schedule.now());
+    AgentActivity::record(*server, "claude", "add_keywords", "a", "Added 3 keywords", true, "languages",
+                          schedule.now());
+    AgentActivity::record(*server, "codex", "submit_review", "a", "Reviewed fr-FR", false, "appText",
+                          schedule.now());
     advance(2);
     bar.refresh();
     EXPECT_TRUE(bar.isVisible());
@@ -267,6 +273,15 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     model().setMessage("Done.");
     model().setBusy(std::nullopt);
     EXPECT_EQ(workspace->footer().status().text(), "Done.");
+    // A text with a long unbroken name is cut inside the footer, the action button stays in view,
+    // and the whole text shows on hover.
+    const std::string longName = "Version " + std::string(400, '7') + " is live.";
+    model().setMessage(longName);
+    workspace->footer().layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_LE(workspace->footer().action().geometry().right(), workspace->footer().width());
+    EXPECT_TRUE(workspace->footer().action().isVisible());
+    EXPECT_EQ(workspace->footer().status().toolTip().toStdString(), longName);
     QTest::mouseClick(&workspace->footer().dismiss(), Qt::LeftButton);
     EXPECT_EQ(workspace->footer().status().text(), "Screenshots are optional for each update.");
     workspace->stepBar().resize(workspace->width(), 44);
@@ -331,7 +346,8 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     EXPECT_EQ(hover->hoveredRow(), 2);
     finishAnimations(table);
     EXPECT_EQ(hover->strength(2), 1);
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 0)).center());
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                      table.visualRect(table.model()->index(2, 0)).center());
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
     EXPECT_EQ(model().step(), Step::overview);
@@ -429,6 +445,18 @@ TEST(AppIcons, HttpsOnlyCachedOnceFailuresRetried) {
     cache.clear();
 }
 
+TEST(AppIcons, TheInitialIsTheFirstLetterTheFontsCanDraw) {
+    const struct {
+        const char* name;
+        const char* initial;
+    } cases[] = {
+        {"chess clock", "C"}, {"🎯 Darts", "D"},   {"🎯🎲", "•"},    {"  élan", "É"},
+        {"象棋", "象"},       {"1Password", "1"}, {"★ – ★", "•"}, {"𝔸lpha", "𝔸"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppIcon::initial(QString::fromUtf8(c.name)), QString::fromUtf8(c.initial)) << c.name;
+}
+
 TEST(SharedComponents, LiveDotInfoTipAndTemplateThumbnails) {
     QWidget row;
     LiveDot idle(7, false, ColorToken::accent, &row);
@@ -519,7 +547,8 @@ TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
         ASSERT_NE(bar.slide(), nullptr);
         const QList<CrossFade*> screenFades = workspace->findChildren<CrossFade*>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(screenFades.size(), 1) << "the old screen fades out over the new one";
-        EXPECT_EQ(workspace->footer().findChildren<CrossFade*>().size(), 1) << "the footer's guide cross-fades";
+        EXPECT_EQ(workspace->footer().findChildren<CrossFade*>().size(), 1)
+            << "the footer's guide cross-fades";
 
         runAnimationsTo(root(), 0.3);
         const double middle = bar.underline().center().x();
@@ -534,8 +563,10 @@ TEST_F(WindowFrameView, StepChangeSlidesFadesAndTheAgentBarRisesIn) {
         }
         // Halfway through, the screen area shows a blend of the two screens, never a black box.
         const QImage halfway = root().grab().toImage();
-        const QPoint inScreen = workspace->screen().mapTo(&root(), QPoint(workspace->screen().width() / 2, 200));
-        EXPECT_NEAR(halfway.pixelColor(inScreen).lightness(), Theme::color(ColorToken::background).lightness(), 8);
+        const QPoint inScreen =
+            workspace->screen().mapTo(&root(), QPoint(workspace->screen().width() / 2, 200));
+        EXPECT_NEAR(halfway.pixelColor(inScreen).lightness(),
+                    Theme::color(ColorToken::background).lightness(), 8);
         shoot(root(), std::string("window-motion-step") + (dark ? "-dark" : ""));
 
         finishAnimations(root());
@@ -597,7 +628,8 @@ TEST(SharedMotion, SpringsSettleAndEaseOutLeadsEarly) {
         EXPECT_DOUBLE_EQ(easing.valueForProgress(1), 1) << spring.name;
         EXPECT_NEAR(easing.valueForProgress(0.999), 1, 0.002) << spring.name << ": no jump on the last frame";
         double highest = 0;
-        for (int step = 0; step <= 200; ++step) highest = std::max(highest, easing.valueForProgress(step / 200.0));
+        for (int step = 0; step <= 200; ++step)
+            highest = std::max(highest, easing.valueForProgress(step / 200.0));
         EXPECT_EQ(highest > 1, spring.overshoots) << spring.name;
         EXPECT_LT(highest, 1.01) << spring.name;
     }
@@ -651,9 +683,11 @@ TEST(SharedComponents, CardContentIsClippedToItsRoundedCorners) {
         back.show();
         QCoreApplication::processEvents();
         const QImage image = back.grab().toImage();
-        EXPECT_EQ(image.pixelColor(10, 10).rgb(), Theme::color(ColorToken::background).rgb()) << "dark " << dark;
+        EXPECT_EQ(image.pixelColor(10, 10).rgb(), Theme::color(ColorToken::background).rgb())
+            << "dark " << dark;
         EXPECT_EQ(image.pixelColor(110, 70).rgb(), QColor(Qt::red).rgb());
-        EXPECT_EQ(image.pixelColor(10, 70).rgb(), Theme::color(ColorToken::border).rgb()) << "the border lies on top";
+        EXPECT_EQ(image.pixelColor(10, 70).rgb(), Theme::color(ColorToken::border).rgb())
+            << "the border lies on top";
     }
     Appearance::shared().setOverride(false);
     CardSurface window;

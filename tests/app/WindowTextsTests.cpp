@@ -425,7 +425,7 @@ TEST(Footer, GuidesAndNextActions) {
     EXPECT_TRUE(footer.uploadDisabled(false, false));
     footer.sendsScreenshots = true;
     footer.screenshotImages = 12;
-    EXPECT_EQ(footer.guide(), "0 changes ready. Nothing leaves your Mac until you upload.");
+    EXPECT_EQ(footer.guide(), "0 changes ready. Nothing leaves this computer until you upload.");
     EXPECT_FALSE(footer.uploadDisabled(false, false));
     EXPECT_EQ(footer.uploadQuestion(), "Send 12 screenshots to App Store Connect?");
     footer.sendsScreenshots = false;

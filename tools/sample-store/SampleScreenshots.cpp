@@ -22,30 +22,20 @@ namespace lumo::sample {
 
 namespace {
 
-constexpr int sampleSceneCount = 3;
-
 struct SampleDeviceShape {
     const char* id;
     int width;
     int height;
-    double frameWidth;  // of the image's width
-    double frameAspect; // the frame's height over its width
+    double frameWidth;   // of the image's width
+    double frameAspect;  // the frame's height over its width
+    double frameTop;     // of the image's height
+    double cornerRadius; // of the frame's width
+    bool tablet;         // a slim even bezel and a front camera dot instead of a phone's island
 };
 
 constexpr std::array<SampleDeviceShape, 2> sampleDeviceShapes{{
-    {"iphone", 1206, 2622, 0.74, 2.08},
-    {"ipad", 2064, 2752, 0.80, 1.36},
-}};
-
-struct SampleLocaleHeadlines {
-    const char* locale;
-    std::array<const char*, sampleSceneCount> headlines;
-};
-
-const std::array<SampleLocaleHeadlines, 3> sampleHeadlines{{
-    {"en-US", {"Every time control", "Tap, play, win", "Club night themes"}},
-    {"de-DE", {"Jede Bedenkzeit", "Tippen, spielen, gewinnen", "Themen für den Clubabend"}},
-    {"fr-FR", {"Toutes les cadences", "Touchez, jouez, gagnez", "Thèmes pour le club"}},
+    {"iphone", 1206, 2622, 0.74, 2.08, 0.25, 0.11, false},
+    {"ipad", 2064, 2752, 0.72, 1.36, 0.22, 0.045, true},
 }};
 
 QColor sampleBackdrop(int scene) {
@@ -170,18 +160,19 @@ void sampleDrawFinished(QPainter& painter, const SampleScreenshot& shot, const S
     painter.fillRect(QRect(0, 0, shot.width, shot.height), gradient);
     const double margin = shot.width * 0.08;
     painter.setPen(Qt::white);
-    painter.setFont(sampleFont(shot.width * (shape.frameAspect > 1.8 ? 0.092 : 0.068), QFont::Bold));
-    const QRectF headline(margin, shot.height * 0.05, shot.width - 2 * margin, shot.height * 0.16);
+    painter.setFont(sampleFont(shot.width * (shape.tablet ? 0.06 : 0.092), QFont::Bold));
+    const QRectF headline(margin, shot.height * 0.05, shot.width - 2 * margin,
+                          shot.height * (shape.frameTop - 0.09));
     painter.drawText(headline, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(shot.headline));
 
     const double frameWidth = shot.width * shape.frameWidth;
-    const QRectF frame((shot.width - frameWidth) / 2, shot.height * 0.25, frameWidth,
+    const QRectF frame((shot.width - frameWidth) / 2, shot.height * shape.frameTop, frameWidth,
                        frameWidth * shape.frameAspect);
-    const double radius = frameWidth * 0.11;
+    const double radius = frameWidth * shape.cornerRadius;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x0E, 0x0F, 0x12));
     painter.drawRoundedRect(frame, radius, radius);
-    const double bezel = frameWidth * 0.035;
+    const double bezel = frameWidth * (shape.tablet ? 0.028 : 0.035);
     const QRectF screen = frame.adjusted(bezel, bezel, -bezel, -bezel);
     QPainterPath clip;
     clip.addRoundedRect(screen, radius - bezel, radius - bezel);
@@ -189,7 +180,11 @@ void sampleDrawFinished(QPainter& painter, const SampleScreenshot& shot, const S
     painter.setClipPath(clip);
     sampleDrawScene(painter, screen, shot.scene);
     painter.restore();
-    if (shape.frameAspect > 1.8) { // a phone's camera island
+    if (shape.tablet) { // the front camera in the top bezel
+        painter.setBrush(QColor(0x2A, 0x2D, 0x33));
+        const double camera = bezel * 0.35;
+        painter.drawEllipse(QPointF(frame.center().x(), frame.top() + bezel / 2), camera, camera);
+    } else { // a phone's camera island
         painter.setBrush(QColor(0x0E, 0x0F, 0x12));
         const QRectF island(frame.center().x() - frameWidth * 0.15, screen.top() + bezel * 0.8,
                             frameWidth * 0.3, frameWidth * 0.085);
@@ -211,15 +206,39 @@ QImage sampleDraw(const SampleScreenshot& shot, const SampleDeviceShape& shape) 
 
 } // namespace
 
+const std::array<SampleLocaleWords, 4>& sampleWords() {
+    static const std::array<SampleLocaleWords, 4> words{{
+        {"en-US",
+         {"Every time control", "Tap, play, win", "Club night themes"},
+         "Blitz, rapid and classical",
+         true},
+        {"de-DE",
+         {"Jede Bedenkzeit", "Tippen, spielen, gewinnen", "Themen für den Clubabend"},
+         "Blitz, Schnellschach und klassisch",
+         true},
+        {"fr-FR",
+         {"Toutes les cadences", "Touchez, jouez, gagnez", "Thèmes pour le club"},
+         "Blitz, rapide et classique",
+         true},
+        {"ja",
+         {"あらゆる持ち時間に", "タップして対局", "クラブの夜のテーマ"},
+         "ブリッツ、早指し、長考戦",
+         false},
+    }};
+    return words;
+}
+
 std::vector<SampleScreenshot> sampleScreenshots() {
     std::vector<SampleScreenshot> shots;
-    for (const SampleLocaleHeadlines& locale : sampleHeadlines)
+    for (const SampleLocaleWords& locale : sampleWords()) {
+        if (!locale.pictured) continue;
         for (const SampleDeviceShape& shape : sampleDeviceShapes)
             for (int scene = 0; scene < sampleSceneCount; ++scene)
                 shots.push_back({std::filesystem::path(locale.locale) / shape.id /
                                      sampleFileName(scene + 1).toStdString(),
                                  shape.width, shape.height, locale.headlines[static_cast<std::size_t>(scene)],
                                  scene});
+    }
     const SampleDeviceShape& phone = sampleDeviceShapes.front();
     for (int scene = 0; scene < sampleSceneCount; ++scene)
         shots.push_back({std::filesystem::path("captures") / "en-US" / phone.id /

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lumo::sample {
+
+constexpr int sampleSceneCount = 3;
+
+// The words over the screenshots in one language: a headline for each scene and the line under them.
+struct SampleLocaleWords {
+    const char* locale;
+    std::array<const char*, sampleSceneCount> headlines;
+    const char* subheadline;
+    bool pictured; // its finished screenshots are in the folder
+};
+
+// English first, the language the others were written from.
+const std::array<SampleLocaleWords, 4>& sampleWords();
 
 // One finished screenshot or capture of the sample's screenshot folder.
 struct SampleScreenshot {

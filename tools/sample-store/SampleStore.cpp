@@ -4,6 +4,7 @@
 #include "SampleStore.h"
 
 #include "SampleScreenshots.h"
+#include "base/LocaleData.h"
 #include "base/UTCDays.h"
 #include "pricing/SavedPricePlan.h"
 #include "research/Rival.h"
@@ -43,6 +44,9 @@ constexpr unsigned seed = 45;
 constexpr const char* vendor = "85012345";
 constexpr const char* chessSKU = "CHESSCLOCKPRO";
 constexpr int64_t chessStoreID = 1'450'000'001;
+// As the agent runner names the agents it starts.
+constexpr const char* claudeAgent = "Lumo Claude Code";
+constexpr const char* codexAgent = "Lumo Codex";
 
 class FixedClock : public Clock {
 public:
@@ -205,13 +209,28 @@ struct Writer {
         return KeywordCheck::TopApps(std::move(apps));
     }
 
-    // Weekly checks for a year, the newest a day old; each rank wanders from the last.
-    void weeklyChecks(int64_t keywordID, const std::string& term, const std::string& country, int weeks) {
-        int rank = uniform(1, 120);
+    // Where an app stands in a country: its ranks stay within the band, so the country's listing
+    // score lands in one band too (strong: good, middling: okay, weak: bad).
+    struct RankBand {
+        int best;
+        int worst;
+    };
+    static constexpr RankBand strong{1, 3};
+    static constexpr RankBand middling{4, 10};
+    static constexpr RankBand weak{25, 160};
+
+    // Weekly checks for a year, the newest a day old; each rank wanders from the last, within a band
+    // that was wider further back, so the app climbed into where it stands today.
+    void weeklyChecks(int64_t keywordID, const std::string& term, const std::string& country, int weeks,
+                      RankBand band) {
+        const auto worstAt = [&](int w) { return std::min(160, band.worst + std::max(0, w - 8) * 2); };
+        int rank = uniform(band.best, worstAt(weeks - 1));
         const int popularity = uniform(5, 70);
         std::vector<KeywordCheck> checks;
         for (int w = weeks - 1; w >= 0; --w) {
-            rank = std::clamp(rank + uniform(-6, 5), 1, 160);
+            const int worst = worstAt(w);
+            const int step = std::max(1, (worst - band.best) / 12);
+            rank = std::clamp(rank + uniform(-step, step), band.best, worst);
             KeywordCheck check;
             check.term = term;
             check.country = country;
@@ -227,23 +246,26 @@ struct Writer {
     }
 
     void chessKeywords() {
-        for (const char* country : countries)
+        for (size_t c = 0; c < countries.size(); ++c) {
+            // Strongest at home and in the big European markets, weakest where it has no language.
+            const RankBand band = c < 6 ? strong : c < 20 ? middling : weak;
             for (const char* first : firstWords)
                 for (const char* last : lastWords) {
                     const std::string term = std::string(first) + " " + last;
-                    const TrackedKeyword keyword = store.addKeyword(busiestApp, country, term, term,
+                    const TrackedKeyword keyword = store.addKeyword(busiestApp, countries[c], term, term,
                                                                     std::nullopt, std::nullopt, "owner");
-                    weeklyChecks(keyword.id, term, country, 52);
+                    weeklyChecks(keyword.id, term, countries[c], 52, band);
                 }
+        }
     }
 
     void smallKeywords(const std::string& appID, const std::vector<std::string>& appCountries,
-                       const std::vector<std::string>& terms, int weeks) {
+                       const std::vector<std::string>& terms, int weeks, RankBand band) {
         for (const std::string& country : appCountries)
             for (const std::string& term : terms) {
                 const TrackedKeyword keyword =
                     store.addKeyword(appID, country, term, term, std::nullopt, std::nullopt, "owner");
-                weeklyChecks(keyword.id, term, country, weeks);
+                weeklyChecks(keyword.id, term, country, weeks, band);
             }
     }
 
@@ -375,7 +397,9 @@ struct Writer {
     std::string rationaleFor(const std::string& locale) {
         if (const LocalizedDraft* localized = localizedDraft(locale); localized && localized->rationale)
             return localized->rationale;
-        return "Leads with the words people search for in " + locale + ".";
+        const std::string language = LocaleData::languageName(locale).value_or("this language");
+        return "Leads with the words people search for in " + language +
+               ", keeping the name short enough to read in full under the icon.";
     }
 
     // The main language's open draft: a new name and subtitle, keyword phrases that rank, and a
@@ -402,7 +426,7 @@ struct Writer {
             "misses today. The keyword field swaps single words for the phrases that rank in the top 20 "
             "(speed clock, game stopwatch, club clock) and drops chess, clock and timer, which the name "
             "and subtitle already count. The description leads with the same words.",
-            keywords, "claude");
+            keywords, claudeAgent);
     }
 
     // Twenty languages at every status, with second opinions on some of the open ones.
@@ -412,14 +436,14 @@ struct Writer {
             const std::string locale = draftLocales[i];
             const Proposal proposal =
                 store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)), rationaleFor(locale),
-                                  keywordsFor(locale), i % 3 ? "claude" : "codex");
+                                  keywordsFor(locale), i % 3 ? claudeAgent : codexAgent);
             const std::string status = statuses[i % statuses.size()];
             if (status != "draft") store.decideProposal(proposal.id, status);
             if (status == "draft" || status == "approved") {
                 Review review;
                 review.appID = busiestApp;
                 review.subject = Review::proposalSubject(proposal.id);
-                review.reviewer = i % 3 ? "codex" : "claude";
+                review.reviewer = i % 3 ? codexAgent : claudeAgent;
                 review.verdict = i % 4 == 0 ? "flag" : "ok";
                 review.backTranslation = "Chess Clock Pro: blitz and tournament timer";
                 review.note = i % 4 == 0
@@ -450,7 +474,7 @@ struct Writer {
             draft.name = name;
             draft.description = description;
             draft.backTranslation = "Pro forever: every clock, theme and tournament mode.";
-            draft.createdBy = "claude";
+            draft.createdBy = claudeAgent;
             const PurchaseDraft stored = store.savePurchaseDraft(draft);
             if (i == 1) store.setPurchaseDraftStatus(stored.id, "approved");
             if (i == 3) store.setPurchaseDraftStatus(stored.id, "rejected");
@@ -459,17 +483,22 @@ struct Writer {
 
     void screenshotWords() {
         ScreenshotCopy copy;
-        for (const char* locale : {"en-US", "de-DE", "fr-FR", "ja"}) {
+        const SampleLocaleWords& english = sampleWords().front();
+        for (const SampleLocaleWords& words : sampleWords()) {
+            const std::string locale = words.locale;
+            const bool source = &words == &english;
             ScreenshotCopy::LocaleSet set;
             set.locale = locale;
-            set.author = std::string(locale) == "en-US" ? "Owner" : "claude";
+            set.author = source ? "Owner" : claudeAgent;
             set.createdAt = std::floor(now - 2 * day);
             set.version = 1;
-            if (std::string(locale) != "en-US") set.sourceVersion = 1;
-            for (const char* headline : {"Every time control", "Tap, play, win", "Club night themes"})
-                set.items.push_back(
-                    ScreenshotCopy::Item{headline, "Blitz, rapid and classical", std::nullopt, std::nullopt});
-            if (std::string(locale) == "en-US" || std::string(locale) == "de-DE") {
+            if (!source) set.sourceVersion = 1;
+            for (size_t scene = 0; scene < words.headlines.size(); ++scene)
+                set.items.push_back(ScreenshotCopy::Item{
+                    words.headlines[scene], words.subheadline,
+                    source ? std::nullopt : std::optional<std::string>(english.headlines[scene]),
+                    std::nullopt});
+            if (locale == "en-US" || locale == "de-DE") {
                 set.approvedVersion = 1;
                 set.approvedAt = std::floor(now - day);
                 set.approvedBy = "Owner";
@@ -480,22 +509,29 @@ struct Writer {
     }
 
     void stringDrafts() {
-        const std::array<const char*, 4> languages{"de", "fr", "ja", "es"};
-        const std::array<std::pair<const char*, const char*>, 5> strings{{{"Start", "Start"},
-                                                                          {"Pause", "Pause"},
-                                                                          {"Settings", "Einstellungen"},
-                                                                          {"Increment", "Inkrement"},
-                                                                          {"New game", "Neues Spiel"}}};
+        // Each language's drafts of the same five interface texts, in its own words.
+        struct LanguageTexts {
+            const char* language;
+            std::array<const char*, 5> values;
+        };
+        const std::array<const char*, 5> keys{"Start", "Pause", "Settings", "Increment", "New game"};
+        const std::array<LanguageTexts, 4> languages{{
+            {"de", {"Start", "Pause", "Einstellungen", "Inkrement", "Neues Spiel"}},
+            {"fr", {"Démarrer", "Pause", "Réglages", "Incrément", "Nouvelle partie"}},
+            {"ja", {"開始", "一時停止", "設定", "加算時間", "新しい対局"}},
+            {"es", {"Iniciar", "Pausa", "Ajustes", "Incremento", "Nueva partida"}},
+        }};
         for (size_t l = 0; l < languages.size(); ++l) {
+            const LanguageTexts& texts = languages[l];
             std::vector<StringDraft> drafts;
-            for (const auto& [key, value] : strings)
-                drafts.push_back(StringDraft{languages[l], key, value, key, "claude"});
-            store.saveStringDrafts(busiestApp, languages[l], drafts);
-            for (size_t k = 0; k < strings.size(); k += 2) {
+            for (size_t k = 0; k < keys.size(); ++k)
+                drafts.push_back(StringDraft{texts.language, keys[k], texts.values[k], keys[k], claudeAgent});
+            store.saveStringDrafts(busiestApp, texts.language, drafts);
+            for (size_t k = 0; k < keys.size(); k += 2) {
                 Review review;
                 review.appID = busiestApp;
-                review.subject = Review::stringSubject(languages[l], strings[k].first);
-                review.reviewer = "codex";
+                review.subject = Review::stringSubject(texts.language, keys[k]);
+                review.reviewer = codexAgent;
                 review.verdict = (l + k) % 3 ? "ok" : "flag";
                 review.createdAt = now - 3600;
                 store.saveReview(review);
@@ -514,19 +550,34 @@ struct Writer {
 
     void stringCatalog() {
         nlohmann::json strings = nlohmann::json::object();
-        const std::array<const char*, 12> labels{"Start",      "Pause",        "Settings",     "Increment",
-                                                 "New game",   "Time control", "Sound",        "Vibration",
-                                                 "Flip board", "Resume",       "Reset clocks", "Moves"};
+        // English, German, Japanese.
+        const std::array<std::array<const char*, 3>, 12> labels{
+            {{"Start", "Start", "開始"},
+             {"Pause", "Pause", "一時停止"},
+             {"Settings", "Einstellungen", "設定"},
+             {"Increment", "Inkrement", "加算時間"},
+             {"New game", "Neues Spiel", "新しい対局"},
+             {"Time control", "Bedenkzeit", "持ち時間"},
+             {"Sound", "Ton", "サウンド"},
+             {"Vibration", "Vibration", "バイブレーション"},
+             {"Flip board", "Brett drehen", "盤を反転"},
+             {"Resume", "Fortsetzen", "再開"},
+             {"Reset clocks", "Uhren zurücksetzen", "時計をリセット"},
+             {"Moves", "Züge", "手数"}}};
         for (int i = 0; i < 60; ++i) {
-            const std::string key = i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)]
-                                                                        : "Tip " + std::to_string(i);
+            const bool labelled = i < static_cast<int>(labels.size());
+            const std::string number = std::to_string(i);
+            const auto& label = labels[static_cast<size_t>(labelled ? i : 0)];
+            const std::string key = labelled ? label[0] : "Tip " + number;
             nlohmann::json localizations = nlohmann::json::object();
             if (i < 54)
-                localizations["de"] = {{"stringUnit", {{"state", "translated"}, {"value", key + " (de)"}}}};
-            if (i < 30)
-                localizations["ja"] = {
+                localizations["de"] = {
                     {"stringUnit",
-                     {{"state", i < 20 ? "translated" : "needs_review"}, {"value", key + " (ja)"}}}};
+                     {{"state", "translated"}, {"value", labelled ? label[1] : "Tipp " + number}}}};
+            if (i < 30)
+                localizations["ja"] = {{"stringUnit",
+                                        {{"state", i < 20 ? "translated" : "needs_review"},
+                                         {"value", labelled ? label[2] : "ヒント " + number}}}};
             strings[key] = localizations.empty() ? nlohmann::json::object()
                                                  : nlohmann::json{{"localizations", localizations}};
         }
@@ -569,32 +620,39 @@ struct Writer {
     }
 
     void agentActivity() {
-        const std::array<std::pair<const char*, const char*>, 6> calls{
-            {{"add_keywords", "languages"},
-             {"propose_listing", "languages"},
-             {"submit_review", "review"},
-             {"save_screenshot_copy", "screenshots"},
-             {"save_string_drafts", "appText"},
-             {"suggest_prices", "pricing"}}};
+        struct Call {
+            const char* tool;
+            const char* step;
+            const char* summary;
+        };
+        const std::array<Call, 6> calls{{
+            {"add_keywords", "languages", "Added 4 keywords in Germany"},
+            {"propose_listing", "languages", "Drafted the French listing"},
+            {"submit_review", "review", "Reviewed the Japanese listing"},
+            {"save_screenshot_copy", "screenshots", "Wrote the German screenshot words"},
+            {"save_string_drafts", "appText", "Translated 12 interface texts into Spanish"},
+            {"suggest_prices", "pricing", "Suggested prices for India and Turkey"},
+        }};
         for (int i = 0; i < 36; ++i) {
-            const auto& [tool, step] = calls[i % calls.size()];
-            AgentActivity::record(store, i % 2 ? "claude" : "codex", tool,
+            const Call& call = calls[i % calls.size()];
+            AgentActivity::record(store, i % 2 ? claudeAgent : codexAgent, call.tool,
                                   i % 5 == 4 ? std::optional<std::string>("notes")
                                              : std::optional<std::string>(busiestApp),
-                                  std::string("Ran ") + tool, i % 11 != 10, step, now - (36 - i) * 1800);
+                                  call.summary, i % 11 != 10, call.step, now - (36 - i) * 1800);
         }
     }
 
     void otherApps() {
         app("notes", "Field Notes", 1'450'000'002, "6440000002", {"us", "gb", "de"}, now - 200 * day);
         smallKeywords("notes", {"us", "gb", "de"}, {"field notes", "notebook", "journal app", "quick notes"},
-                      12);
+                      12, strong);
         app("budget", "Budget Buddy", 1'450'000'003, std::nullopt, {"us", "jp"}, now - 120 * day);
-        smallKeywords("budget", {"us", "jp"}, {"budget", "expense tracker", "money planner"}, 8);
+        smallKeywords("budget", {"us", "jp"}, {"budget", "expense tracker", "money planner"}, 8, weak);
         app("sleep", "Sleep Sounds", std::nullopt, std::nullopt, {"us"}, now - 10 * day);
-        smallKeywords("sleep", {"us"}, {"white noise", "sleep sounds"}, 1);
+        smallKeywords("sleep", {"us"}, {"white noise", "sleep sounds"}, 1, weak);
         app("recipes", "Recipe Box", 1'450'000'005, "6440000005", {"us", "fr", "it"}, now - 300 * day);
-        smallKeywords("recipes", {"us", "fr", "it"}, {"recipe box", "meal planner", "cookbook"}, 20);
+        smallKeywords("recipes", {"us", "fr", "it"}, {"recipe box", "meal planner", "cookbook"}, 20,
+                      middling);
         // Added yesterday: no keywords, checks, releases or sales yet.
         app("plants", "Plant Pal", 1'450'000'006, "6440000006", {"us", "de"}, now - day);
     }
@@ -634,7 +692,7 @@ void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
         text.name = "Chess Clock Pro";
         text.keywords = "chess,clock,timer,blitz";
         const Proposal proposal =
-            store.addProposal(busiestApp, text, "Adds the language for its storefront.", {}, "claude");
+            store.addProposal(busiestApp, text, "Adds the language for its storefront.", {}, claudeAgent);
         store.decideProposal(proposal.id, "uploaded");
     }
 }

@@ -66,7 +66,7 @@ std::string FooterText::shipSummary() const {
     if (!plan) return "";
     if (plan->blockers > 0) return "Fix " + footerCount(plan->blockers, "problem") + " before uploading.";
     if (plan->steps == 0 && !sendsScreenshots) return "Nothing to upload yet.";
-    return footerCount(plan->steps, "change") + " ready. Nothing leaves your Mac until you upload.";
+    return footerCount(plan->steps, "change") + " ready. Nothing leaves this computer until you upload.";
 }
 
 std::string FooterText::guide() const {

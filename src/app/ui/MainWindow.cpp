@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace lumo {
 
@@ -27,13 +28,14 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vantor Lumo"));
     setWindowIcon(ProgramIcon::icon());
-    setMinimumSize(1100, 720);
     setCentralWidget(root_);
     statusBar()->addWidget(status_, 1);
+    statusBar()->hide();
     buildMenus();
     connect(root_, &RootView::settingsRequested, this, &MainWindow::preferencesRequested);
     connect(root_, &RootView::titleChanged, this, [this](const QString& title) {
         setWindowTitle(title.isEmpty() ? QStringLiteral("Vantor Lumo") : title);
+        showStatus();
     });
     WindowFrame::restore(*this, settings_);
     framePlaced_ = true;
@@ -50,8 +52,7 @@ MainWindow::MainWindow(AppModel& model, LumoUpdater& updater, QSettings& setting
             this, tr("Update ready"),
             plainText(tr("Vantor Lumo %1 is downloaded and its signature verified:\n%2").arg(version, path)),
             QMessageBox::Open | QMessageBox::Close);
-        if (answer == QMessageBox::Open)
-            DesktopActions::revealFile(path);
+        if (answer == QMessageBox::Open) DesktopActions::revealFile(path);
     });
     showUpdater();
 }
@@ -96,10 +97,20 @@ void MainWindow::showStatus() {
                        : model_.checking() ? model_.checking()
                                            : model_.message();
     status_->setText(text ? QString::fromStdString(*text) : QString());
+    // An app's workspace says it in its footer; elsewhere the line shows only while it has something
+    // to say.
+    statusBar()->setVisible(text && root_->workspace() == nullptr);
 }
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show && !followsScreen_ && windowHandle()) {
+        followsScreen_ = true;
+        // A window moved to a smaller screen must still fit it, frame and all.
+        connect(windowHandle(), &QWindow::screenChanged, this,
+                [this](QScreen* screen) { WindowFrame::fitToScreen(*this, screen); });
+        WindowFrame::fitToScreen(*this);
+    }
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         // After this turn the backing store holds the whole first frame.

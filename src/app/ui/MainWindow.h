@@ -12,8 +12,8 @@ class AppModel;
 class LumoUpdater;
 class RootView;
 
-// The one main window: menus after the desktop's conventions, the root view, the status line, and
-// its frame kept across launches.
+// The one main window: menus after the desktop's conventions, the root view, a status line outside
+// an app's workspace, and its frame kept across launches, within its screen.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,6 +49,7 @@ private:
     QAction* preferences_ = nullptr;
     bool framePlaced_ = false;
     bool painted_ = false;
+    bool followsScreen_ = false;
 };
 
 } // namespace lumo

@@ -13,12 +13,14 @@ namespace {
 constexpr int snapshotMinimumWidth = 1100; // the main window's own minimum
 constexpr int snapshotMaximumWidth = 4000;
 
-std::optional<int> snapshotWidth(const std::string& text) {
-    int width = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+constexpr int snapshotMaximumSettle = 600;
+
+std::optional<int> wholeNumberWithin(const std::string& text, int least, int most) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (width < snapshotMinimumWidth || width > snapshotMaximumWidth) return std::nullopt;
-    return width;
+    if (number < least || number > most) return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -53,11 +55,19 @@ SnapshotRequest::fromEnvironment(const Environment& environment) {
                    "\" is not a Settings tab. Use account, agents or appleAds.";
     }
     if (const auto width = nonEmpty("LUMO_SNAPSHOT_WIDTH")) {
-        request.width = snapshotWidth(*width);
+        request.width = wholeNumberWithin(*width, snapshotMinimumWidth, snapshotMaximumWidth);
         if (!request.width)
             return "LUMO_SNAPSHOT_WIDTH \"" + *width + "\" is not a window width. Use whole pixels from " +
                    std::to_string(snapshotMinimumWidth) + " to " + std::to_string(snapshotMaximumWidth) +
                    ", such as 1100.";
+    }
+    if (const auto settle = nonEmpty("LUMO_SNAPSHOT_SETTLE")) {
+        const auto seconds = wholeNumberWithin(*settle, 1, snapshotMaximumSettle);
+        if (!seconds)
+            return "LUMO_SNAPSHOT_SETTLE \"" + *settle +
+                   "\" is not a time to wait. Use whole seconds from 1 to " +
+                   std::to_string(snapshotMaximumSettle) + ", such as 60.";
+        request.settleSeconds = *seconds;
     }
     request.open = nonEmpty("LUMO_SNAPSHOT_OPEN");
     if (request.open && !SnapshotStates::known(*request.open))

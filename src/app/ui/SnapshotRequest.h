@@ -19,7 +19,8 @@ class AppModel;
 // "LUMO_SNAPSHOT_PRESS" (the object name of a button, or another part to click, to press once, first)
 // and "LUMO_SNAPSHOT_WHOLE" (the object name of a part pictured whole, alone, in place of the window);
 // "LUMO_SNAPSHOT_OPEN" opens a state of the step first (SnapshotStates); "LUMO_SNAPSHOT_WIDTH" is the
-// main window's width in pixels, to picture a narrow window.
+// main window's width in pixels, to picture a narrow window; "LUMO_SNAPSHOT_SETTLE" is how many seconds
+// the window's work may take to settle before the picture is given up (20 unless told).
 struct SnapshotRequest {
     std::string path;
     std::optional<std::string> appID;
@@ -30,6 +31,7 @@ struct SnapshotRequest {
     std::optional<std::string> whole;
     std::optional<std::string> open;
     std::optional<int> width;
+    int settleSeconds = 20;
 
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     // None without "LUMO_SNAPSHOT"; an error sentence for a value that names nothing.

@@ -28,6 +28,10 @@ WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* paren
     progress_->setFixedHeight(6);
     status_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::body), this);
     status_->setWordWrap(true);
+    // A long version name or message is cut with "…" on its second line instead of pushing the
+    // action button out of the window; the whole text shows on hover.
+    status_->setLineLimit(2);
+    status_->setMinimumWidth(80);
     status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
     dismiss_ = new ActionButton(tr("Dismiss"), ActionButton::Style::bordered, this);
     dismiss_->setFlat(true);
@@ -94,6 +98,7 @@ void WorkspaceFooter::refresh() {
     else
         showGuide(QString::fromStdString(footer.guide()));
     if (working || model_.message()) guideShown_.reset();
+    status_->setToolTip(status_->text());
     const FooterText::NextAction next = footer.nextAction();
     action_->setText(QString::fromStdString(next.label));
     action_->setToolTip({});

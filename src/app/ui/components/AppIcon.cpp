@@ -79,7 +79,8 @@ void IconCache::icon(const std::optional<std::string>& url, QObject* context,
                  [done = std::move(done)](const ImageLoader::Loaded& loaded) { done(iconOf(loaded)); });
 }
 
-AppIcon::AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent) : QWidget(parent) {
+AppIcon::AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent)
+    : QWidget(parent) {
     const int side = static_cast<int>(size + 0.5);
     setFixedSize(side, side);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
@@ -101,6 +102,13 @@ void AppIcon::setApp(std::optional<std::string> url, QString name) {
     });
 }
 
+QString AppIcon::initial(const QString& name) {
+    // An emoji or a symbol has no glyph in the interface's fonts and would draw as an empty box.
+    for (const char32_t point : name.toUcs4())
+        if (QChar::isLetterOrNumber(point)) return QString::fromUcs4(&point, 1).toUpper();
+    return QStringLiteral("•");
+}
+
 void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
                     const QString& name) {
     painter.save();
@@ -117,8 +125,7 @@ void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<Ic
         if (!name.isEmpty()) {
             painter.setFont(Theme::font(box.width() * 0.45, QFont::DemiBold));
             painter.setPen(Theme::color(ColorToken::secondaryText));
-            const QString first = name.left(name.front().isHighSurrogate() ? 2 : 1).toUpper();
-            painter.drawText(box, Qt::AlignCenter, first);
+            painter.drawText(box, Qt::AlignCenter, initial(name));
         }
     }
     painter.restore();

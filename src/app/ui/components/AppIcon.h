@@ -34,7 +34,8 @@ public:
 
     // The icon for the address: at once from the cache, else after a download (on the GUI
     // thread, while `context` lives). Without a usable address, `done` gets none at once.
-    void icon(const std::optional<std::string>& url, QObject* context, std::function<void(std::optional<Icon>)> done);
+    void icon(const std::optional<std::string>& url, QObject* context,
+              std::function<void(std::optional<Icon>)> done);
     std::optional<Icon> cached(const std::string& url) const;
     // An https address that parses.
     static bool fetchable(const std::optional<std::string>& url);
@@ -56,7 +57,7 @@ private:
 };
 
 // An app's icon at a square size: the image with app-icon corners (radius 0.225 × size, none for
-// shaped icons), else a subtle square with the name's first character.
+// shaped icons), else a subtle square with the name's initial.
 class AppIcon : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +65,8 @@ public:
     void setApp(std::optional<std::string> url, QString name);
     bool hasIcon() const { return icon_.has_value(); }
 
+    // The name's first letter or digit in capitals, else a neutral dot.
+    static QString initial(const QString& name);
     static void paint(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
                       const QString& name);
 
