@@ -185,8 +185,12 @@ TEST_F(ReleaseAgentRun, StopEndsTheProgramsGroupAndStartsNoFurtherPass) {
 TEST_F(ReleaseAgentRun, APassEndsAtItsTimeLimit) {
     starter->passes = {hanging()};
     start();
+    // The limit runs on the steady clock: setting the wall clock forward ends no healthy pass, and
+    // setting it back keeps no pass from its end.
+    schedule.stepWallClock(2 * 3600);
     advance(1199.75);
     EXPECT_TRUE(starter->processes[0]->signals.empty());
+    schedule.stepWallClock(-86'400);
     advance(0.25);
     EXPECT_EQ(starter->processes[0]->signals, std::vector<int>{SIGTERM});
     advance(0.25);

@@ -175,14 +175,14 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     QPointer<ReleaseAgent> self(this);
     Schedule& schedule = schedule_;
     const std::stop_token closing = closing_.get_token();
-    const double deadline = schedule.now() + passLimit;
+    const double deadline = schedule.steadyNow() + passLimit;
     bool timedOut = false;
     std::optional<int> status;
     while (!(status = child->exitStatus())) {
         co_await schedule.sleep(pollInterval, closing);
         // The window closed: its runner ended the program; the folder goes with this frame.
         if (!self || closing.stop_requested()) co_return std::string();
-        if (!timedOut && schedule.now() >= deadline) {
+        if (!timedOut && schedule.steadyNow() >= deadline) {
             timedOut = true;
             killLater(child);
         }

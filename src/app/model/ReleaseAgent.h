@@ -60,7 +60,8 @@ public:
     std::optional<std::string> locateProgram(Provider provider) const;
 
     // One pass: starts the program in a private folder and waits for it, at most `passLimit`
-    // seconds. The agent's answer, empty when the pass was stopped. Throws the failure's error.
+    // seconds on the steady clock. The agent's answer, empty when the pass was stopped. Throws the
+    // failure's error.
     QCoro::Task<std::string> runPass(Provider provider, std::string appID, std::string prompt,
                                      bool performanceOnly);
     // SIGTERM to the program's group now and SIGKILL `killGrace` seconds later if it still runs.
