@@ -4,6 +4,7 @@
 #include "app/model/ReleaseAgent.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
+#include "fakes/ProcessEnded.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 #include "support/BenchScratch.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/types.h>
 
 namespace agent_run_bench {
@@ -94,23 +94,6 @@ Harness& harness() {
     return made;
 }
 
-// Whether a process of the group is still alive (zombies waiting for a parent count as gone).
-bool groupAlive(pid_t group) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        char state = 0;
-        long parent = 0, processGroup = 0;
-        fields >> state >> parent >> processGroup;
-        if (processGroup == group && state != 'Z') return true;
-    }
-    return false;
-}
-
 void StopEndsTheAgentsWholeGroup(benchmark::State& state) {
     Harness& bench = harness();
     for (auto _ : state) {
@@ -132,7 +115,7 @@ void StopEndsTheAgentsWholeGroup(benchmark::State& state) {
         }
         const auto begin = std::chrono::steady_clock::now();
         agent->stop();
-        while (groupAlive(leader))
+        while (lumo::testing::groupAlive(leader))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());

@@ -10,32 +10,38 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace lumo::testing {
 
-// An agent program that a test ends by hand: it records the signals it gets and ends on SIGKILL,
-// and on SIGTERM unless told to ignore it.
+// An agent program that a test ends by hand: it records the signals its group gets until it is
+// reaped, and ends on SIGKILL, and on SIGTERM unless told to ignore it.
 class FakeAgentProcess final : public AgentProcess {
 public:
     explicit FakeAgentProcess(std::optional<int> status, bool ignoresTerm)
         : status_(status), ignoresTerm_(ignoresTerm) {}
     std::optional<int> exitStatus() override { return status_; }
     void signalGroup(int signal) override {
-        if (status_) return;
+        if (reaped) return;
         signals.push_back(signal);
-        if (signal == SIGKILL || (signal == SIGTERM && !ignoresTerm_)) status_ = 128 + signal;
+        if (!status_ && (signal == SIGKILL || (signal == SIGTERM && !ignoresTerm_))) status_ = 128 + signal;
     }
+    bool reap() override { return reaped = status_.has_value(); }
     void end(double grace) override {
         endedWithGrace = grace;
+        endedOn = std::this_thread::get_id();
         signalGroup(SIGTERM);
         signalGroup(SIGKILL);
+        reap();
     }
     void exit(int status) { status_ = status; }
 
     std::vector<int> signals;
+    bool reaped = false;
     std::optional<double> endedWithGrace;
+    std::thread::id endedOn;
 
 private:
     std::optional<int> status_;

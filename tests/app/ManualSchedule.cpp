@@ -43,7 +43,7 @@ struct ManualSchedule::Wait {
 
 QCoro::Task<> ManualSchedule::sleep(double seconds, const std::stop_token& stop) {
     waits_.push_back(seconds);
-    Wait wait(*this, now_ + seconds, stop);
+    Wait wait(*this, steady_ + seconds, stop);
     co_await Wait::Done{wait};
 }
 

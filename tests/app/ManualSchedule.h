@@ -10,24 +10,28 @@ namespace lumo::testing {
 // A schedule whose time moves only when the test says so. A sleep waits until `advance` passes its
 // deadline; sleepers resume in deadline order, each with the clock set to its deadline. A stop
 // requested on the GUI thread resumes its sleeper at once, as the real schedule's does; one
-// requested elsewhere resumes it at the next `advance`.
+// requested elsewhere resumes it at the next `advance`. The wall clock can also be set apart, as a
+// person or a time service sets it: that moves neither the steady clock nor any sleeper.
 class ManualSchedule final : public Schedule {
 public:
-    explicit ManualSchedule(double start = 1'750'000'000.0) : now_(start) {}
+    explicit ManualSchedule(double start = 1'750'000'000.0) : steady_(start) {}
 
-    double now() const override { return now_; }
+    double now() const override { return steady_ + wallStep_; }
+    double steadyNow() const override { return steady_; }
     QCoro::Task<> sleep(double seconds, const std::stop_token& stop) override;
+    // Sets the wall clock forward (or back, when negative) by the seconds.
+    void stepWallClock(double seconds) { wallStep_ += seconds; }
 
     // Moves the time forward, resuming every sleeper that falls due on the way; `between` runs
     // after each resumption (to let the resumed work settle).
     template <typename Settle> void advance(double seconds, Settle between) {
-        const double target = now_ + seconds;
+        const double target = steady_ + seconds;
         while (Sleeper* next = nextDue(target)) {
-            now_ = std::max(now_, next->deadline);
+            steady_ = std::max(steady_, next->deadline);
             resume(next);
             between();
         }
-        now_ = target;
+        steady_ = target;
     }
     void advance(double seconds) {
         advance(seconds, [] {});
@@ -49,7 +53,8 @@ private:
     void resume(Sleeper* sleeper);
     void wake(std::coroutine_handle<> handle);
 
-    double now_;
+    double steady_;
+    double wallStep_ = 0;
     uint64_t order_ = 0;
     std::vector<Sleeper> sleepers_;
     std::vector<double> waits_;

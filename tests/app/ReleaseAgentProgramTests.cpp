@@ -1,13 +1,13 @@
 #include "ModelFixture.h"
 #include "app/model/AgentCommand.h"
+#include "app/model/AgentEndings.h"
 #include "app/model/ChildProcessStarter.h"
 #include "app/model/ReleaseAgent.h"
+#include "fakes/ProcessEnded.h"
 #include "store/AgentActivity.h"
 
 #include <QTest>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // A stand-in for both agent programs: it reads the server's command and variables from its
 // arguments as the real programs do, makes one tool call through the real MCP server (unless
 // FAKE_AGENT_CALLS is "none"), and answers where the program it plays answers. With
-// FAKE_AGENT_SLEEP set it starts a long sleep, notes its id there, and waits for it.
+// FAKE_AGENT_HELPER set it first starts a helper that ignores SIGTERM and, once it does, notes the
+// agent's id (its group's) there; with FAKE_AGENT_WAITS set as well the agent then waits for it.
 constexpr const char* fakeAgentScript = R"SH(#!/bin/sh
 me=$(basename "$0")
 while [ $# -gt 0 ]; do
@@ -39,10 +40,9 @@ if [ "$me" = claude ]; then
 fi
 unquote() { printf '%s' "$1" | sed 's/^"//; s/"$//'; }
 server=$(unquote "$server"); name=$(unquote "$name"); app=$(unquote "$app")
-if [ -n "$FAKE_AGENT_SLEEP" ]; then
-  sleep 600 &
-  echo $! > "$FAKE_AGENT_SLEEP"
-  wait
+if [ -n "$FAKE_AGENT_HELPER" ]; then
+  (trap '' TERM; echo $$ > "$FAKE_AGENT_HELPER"; exec sleep 600) &
+  if [ -n "$FAKE_AGENT_WAITS" ]; then wait; fi
 fi
 if [ "$FAKE_AGENT_CALLS" != none ]; then
   printf '%s\n' \
@@ -52,6 +52,21 @@ if [ "$FAKE_AGENT_CALLS" != none ]; then
 fi
 if [ "$me" = codex ]; then printf '%b' "$FAKE_CODEX_ANSWER" > "$answer_file"; else printf '%b' "$FAKE_CLAUDE_ANSWER"; fi
 )SH";
+
+// The real starter, noting when on the schedule it last started a program.
+class NotingStarter final : public AgentStarter {
+public:
+    explicit NotingStarter(const Schedule& schedule) : schedule_(schedule) {}
+    std::shared_ptr<AgentProcess> start(const Launch& launch) override {
+        startedAt = schedule_.steadyNow();
+        return real_.start(launch);
+    }
+    double startedAt = 0;
+
+private:
+    const Schedule& schedule_;
+    ChildProcessStarter real_;
+};
 
 class ReleaseAgentPrograms : public ModelFixture {
 protected:
@@ -63,7 +78,7 @@ protected:
             std::ofstream(path) << fakeAgentScript;
             fs::permissions(path, fs::perms::owner_all);
         }
-        agentPrograms.starter = std::make_shared<ChildProcessStarter>();
+        agentPrograms.starter = starter;
         agentPrograms.home = folder.file("home");
         agentPrograms.temporaryFolder = folder.file("tmp");
         agentPrograms.ownExecutable = LUMO_BINARY;
@@ -102,6 +117,7 @@ protected:
     bool passFoldersGone() const { return fs::is_empty(folder.file("tmp")); }
 
     TrackedApp app;
+    std::shared_ptr<NotingStarter> starter = std::make_shared<NotingStarter>(schedule);
 };
 
 TEST_F(ReleaseAgentPrograms, AHandoffRunsTheReviewerThroughTheRealServer) {
@@ -127,50 +143,67 @@ TEST_F(ReleaseAgentPrograms, NoSuccessfulCallNeedsAttention) {
     EXPECT_TRUE(passFoldersGone());
 }
 
-// Whether the process is gone (a zombie left for its new parent to reap counts as gone).
-bool processGone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return errno == ESRCH;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
-class ReleaseAgentSleeping : public ReleaseAgentPrograms {
+// Runs whose agent starts a helper that ignores SIGTERM.
+class ReleaseAgentHelper : public ReleaseAgentPrograms {
 protected:
-    pid_t startSleeping() {
-        environment({"FAKE_AGENT_SLEEP=" + folder.file("sleeper")});
+    // The agent's group, once its helper runs.
+    pid_t startWithHelper(bool agentWaits, std::vector<std::string> extra = {}) {
+        extra.push_back("FAKE_AGENT_HELPER=" + folder.file("helper"));
+        if (agentWaits) extra.push_back("FAKE_AGENT_WAITS=1");
+        environment(extra);
         agent().run(app, std::nullopt, false, model().store());
-        pid_t pid = 0;
+        pid_t group = 0;
         runUntil([&] {
-            std::ifstream noted(folder.file("sleeper"));
-            return static_cast<bool>(noted >> pid);
+            std::ifstream noted(folder.file("helper"));
+            return static_cast<bool>(noted >> group);
         });
-        return pid;
+        return group;
+    }
+    bool groupEnds(pid_t group) {
+        return runUntil([&] { return !groupAlive(group); });
     }
 };
 
-TEST_F(ReleaseAgentSleeping, StopEndsTheSleepingGrandchild) {
-    const pid_t sleeper = startSleeping();
-    ASSERT_GT(sleeper, 0);
+TEST_F(ReleaseAgentHelper, StopEndsTheWholeGroup) {
+    const pid_t group = startWithHelper(true);
+    ASSERT_GT(group, 0);
     agent().stop();
+    // The program ends on SIGTERM before the runner looks again, as it would during the grace.
+    ASSERT_TRUE(processEnded(group));
     ASSERT_TRUE(finished());
     EXPECT_EQ(agent().status(), "Stopped");
-    EXPECT_TRUE(runUntil([&] { return processGone(sleeper); }));
+    EXPECT_TRUE(groupEnds(group));
     EXPECT_TRUE(passFoldersGone());
 }
 
-TEST_F(ReleaseAgentSleeping, TheTimeLimitEndsThePass) {
-    const pid_t sleeper = startSleeping();
-    ASSERT_GT(sleeper, 0);
-    advance(ReleaseAgent::passLimit);
+TEST_F(ReleaseAgentHelper, TheTimeLimitEndsTheWholeGroup) {
+    const pid_t group = startWithHelper(true);
+    ASSERT_GT(group, 0);
+    advance(starter->startedAt + ReleaseAgent::passLimit - schedule.steadyNow());
+    ASSERT_TRUE(processEnded(group));
     ASSERT_TRUE(finished());
     EXPECT_EQ(agent().status(), "Agent needs attention");
     EXPECT_EQ(
         agent().result(),
         "Unexpected data: This pass reached its 20-minute limit. Saved drafts are available to resume.");
-    EXPECT_TRUE(runUntil([&] { return processGone(sleeper); }));
+    EXPECT_TRUE(groupEnds(group));
+    EXPECT_TRUE(passFoldersGone());
+}
+
+TEST_F(ReleaseAgentHelper, ANormalEndLeavesNothingOfTheGroup) {
+    const pid_t group = startWithHelper(false, {"FAKE_CODEX_ANSWER=Done."});
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Agent finished");
+    EXPECT_TRUE(groupEnds(group));
+}
+
+TEST_F(ReleaseAgentHelper, ClosingTheWindowEndsTheWholeGroup) {
+    const pid_t group = startWithHelper(true);
+    ASSERT_GT(group, 0);
+    closeModel();
+    AgentEndings::shared().waitForAll();
+    EXPECT_TRUE(groupEnds(group));
     EXPECT_TRUE(passFoldersGone());
 }
 

@@ -1,10 +1,12 @@
 #include "FakeAgentStarter.h"
 #include "ModelFixture.h"
+#include "app/model/AgentEndings.h"
 #include "app/model/ReleaseAgent.h"
 #include "store/AgentActivity.h"
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace lumo::testing {
 namespace {
@@ -182,11 +184,41 @@ TEST_F(ReleaseAgentRun, StopEndsTheProgramsGroupAndStartsNoFurtherPass) {
     EXPECT_EQ(passFolders(), 0u);
 }
 
+TEST_F(ReleaseAgentRun, WhatAProgramLeavesInItsGroupIsKilledAfterTheGraceThenItIsReaped) {
+    // The program ends on SIGTERM or by itself, but helpers it started may live on.
+    struct Case {
+        std::string name;
+        std::function<void(FakeAgentProcess&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"stop", [this](FakeAgentProcess&) { agent().stop(); }},
+        {"time limit", [this](FakeAgentProcess&) { advance(ReleaseAgent::passLimit); }},
+        {"its own end", [](FakeAgentProcess& program) { program.exit(0); }},
+    };
+    for (const Case& c : cases) {
+        starter->passes = {hanging()};
+        start();
+        const std::shared_ptr<FakeAgentProcess> program = starter->processes.back();
+        c.end(*program);
+        advance(ReleaseAgent::pollInterval);
+        EXPECT_FALSE(agent().running()) << c.name;
+        EXPECT_EQ(program->signals, std::vector<int>{SIGTERM}) << c.name;
+        EXPECT_FALSE(program->reaped) << c.name;
+        advance(ReleaseAgent::killGrace);
+        EXPECT_EQ(program->signals, (std::vector<int>{SIGTERM, SIGKILL})) << c.name;
+        EXPECT_TRUE(program->reaped) << c.name;
+    }
+}
+
 TEST_F(ReleaseAgentRun, APassEndsAtItsTimeLimit) {
     starter->passes = {hanging()};
     start();
+    // The limit runs on the steady clock: setting the wall clock forward ends no healthy pass, and
+    // setting it back keeps no pass from its end.
+    schedule.stepWallClock(2 * 3600);
     advance(1199.75);
     EXPECT_TRUE(starter->processes[0]->signals.empty());
+    schedule.stepWallClock(-86'400);
     advance(0.25);
     EXPECT_EQ(starter->processes[0]->signals, std::vector<int>{SIGTERM});
     advance(0.25);
@@ -265,6 +297,9 @@ TEST_F(ReleaseAgentRun, ClosingTheWindowEndsTheProgramAndRemovesItsFolder) {
     ASSERT_EQ(passFolders(), 1u);
     const std::shared_ptr<FakeAgentProcess> program = starter->processes[0];
     closeModel();
+    AgentEndings::shared().waitForAll();
+    // Ended off the GUI thread, so the grace before SIGKILL doesn't hold up the close.
+    EXPECT_NE(program->endedOn, std::this_thread::get_id());
     EXPECT_EQ(program->endedWithGrace, ReleaseAgent::killGrace);
     EXPECT_EQ(program->signals, (std::vector<int>{SIGTERM, SIGKILL}));
     EXPECT_EQ(passFolders(), 0u);
@@ -276,6 +311,8 @@ TEST_F(ReleaseAgentRun, ClosingDuringAStopsGraceEndsTheProgramAndLeavesNothingWa
     const std::shared_ptr<FakeAgentProcess> program = starter->processes[0];
     agent().stop();
     closeModel();
+    AgentEndings::shared().waitForAll();
+    EXPECT_NE(program->endedOn, std::this_thread::get_id());
     EXPECT_EQ(program->endedWithGrace, ReleaseAgent::killGrace);
     EXPECT_EQ(program->signals, (std::vector<int>{SIGTERM, SIGTERM, SIGKILL}));
     // Neither the pass's polling nor the grace before SIGKILL is left asleep on the schedule.

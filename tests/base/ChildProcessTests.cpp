@@ -3,11 +3,16 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <stop_token>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <thread>
@@ -167,4 +172,82 @@ TEST(ChildProcess, StopsWaitingWhenAStopIsRequested) {
     std::jthread requester([&stop] { stop.request_stop(); });
     EXPECT_FALSE(child.wait(std::nullopt, stop.get_token()));
     // Going out of scope kills and reaps it.
+}
+
+TEST(ChildProcess, PeekingLeavesAnEndedChildsGroupReachable) {
+    // The child starts a helper that ignores SIGTERM, says its id, and exits.
+    Pipe output;
+    ChildProcess child(
+        options({"/bin/sh", "-c", "(trap '' TERM; exec sleep 300) & echo $!; exit 3"}, output.write));
+    output.closeWrite();
+    const pid_t helper = std::stoi(output.line());
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.id()), &info, WEXITED | WNOWAIT), 0);
+    const auto peeked = child.peek();
+    ASSERT_TRUE(peeked);
+    EXPECT_EQ(peeked->exitCode, 3);
+    child.signalGroup(SIGKILL);
+    EXPECT_TRUE(waitsForEnd(helper));
+    EXPECT_EQ(child.wait(std::nullopt)->exitCode, 3);
+}
+
+namespace {
+
+// Refuses pidfds to the calling thread alone, as a restrictive container's filter does to all.
+bool refusePidfdsOnThisThread() {
+    sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(rules)), rules};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
+
+TEST(ChildProcess, NeverBlocksPastItsLimitWithoutAPidfd) {
+    std::promise<pid_t> started;
+    std::future<pid_t> startedID = started.get_future();
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    bool refused = false;
+    bool runningAtOnce = false;
+    bool stopHeard = false;
+    std::optional<ChildProcess::Ending> ending;
+    std::stop_source stop;
+    // Seccomp filters hold for the thread that sets them, so the rest of the tests keep their pidfds.
+    std::jthread restricted([&] {
+        const long probe = refusePidfdsOnThisThread() ? ::syscall(SYS_pidfd_open, ::getpid(), 0) : 0;
+        refused = probe < 0;
+        if (probe > 0) ::close(static_cast<int>(probe));
+        if (!refused) {
+            started.set_value(-1);
+            done.set_value();
+            return;
+        }
+        ChildProcess child(options({"/usr/bin/sleep", "300"}));
+        started.set_value(child.id());
+        runningAtOnce = !child.wait(0) && !child.wait(0.001) && !child.peek();
+        {
+            std::jthread requester([&stop] { stop.request_stop(); });
+            stopHeard = !child.wait(std::nullopt, stop.get_token());
+        }
+        child.signalGroup(SIGKILL);
+        ending = child.wait(std::nullopt);
+        done.set_value();
+    });
+    const pid_t child = startedID.get();
+    if (finished.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ::kill(child, SIGKILL); // frees the blocked wait, so the test ends
+        ADD_FAILURE() << "a wait blocked past its limit";
+    }
+    restricted.join();
+    if (!refused) GTEST_SKIP() << "this system can't refuse pidfds to a thread";
+    EXPECT_TRUE(runningAtOnce);
+    EXPECT_TRUE(stopHeard);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->signal, SIGKILL);
 }

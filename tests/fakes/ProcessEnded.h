@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -17,6 +19,23 @@ inline bool processEnded(pid_t pid) {
         const auto state = line.find(") ");
         if (state != std::string::npos && line[state + 2] == 'Z') return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the kill is already sent
+    }
+    return false;
+}
+
+// Whether a process of the group is still alive (zombies waiting for a parent count as gone).
+inline bool groupAlive(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        long parent = 0, processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == group && state != 'Z') return true;
     }
     return false;
 }

@@ -13,11 +13,15 @@ class AgentProcess {
 public:
     virtual ~AgentProcess() = default;
     // None while the program runs; once it has ended, its exit status (128 plus the signal when a
-    // signal ended it). Never blocks.
+    // signal ended it). Never blocks, and leaves the program unreaped: until `reap` its id stays
+    // taken, so what it started is still reachable through its group.
     virtual std::optional<int> exitStatus() = 0;
-    // Sends the signal to the program's whole group; nothing once the program has ended.
+    // Sends the signal to every process left in the program's group; nothing once it is reaped.
     virtual void signalGroup(int signal) = 0;
-    // Ends the whole group at once: SIGTERM, up to `grace` seconds, then SIGKILL. Blocks.
+    // Collects the ended program; false while it still runs. Never blocks.
+    virtual bool reap() = 0;
+    // Ends the whole group at once: SIGTERM, up to `grace` seconds for the program, SIGKILL to
+    // whatever is left, then the reap. Blocks.
     virtual void end(double grace) = 0;
 };
 

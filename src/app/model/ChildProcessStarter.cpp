@@ -10,11 +10,12 @@ class AgentChildProcess final : public AgentProcess {
 public:
     explicit AgentChildProcess(const ChildProcess::Options& options) : child_(options) {}
     std::optional<int> exitStatus() override {
-        const std::optional<ChildProcess::Ending> ending = child_.wait(0.0);
+        const std::optional<ChildProcess::Ending> ending = child_.peek();
         if (!ending) return std::nullopt;
         return ending->exitCode ? *ending->exitCode : 128 + ending->signal.value_or(0);
     }
     void signalGroup(int signal) override { child_.signalGroup(signal); }
+    bool reap() override { return child_.wait(0.0).has_value(); }
     void end(double grace) override { child_.end(grace); }
 
 private:

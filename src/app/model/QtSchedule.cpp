@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <coroutine>
 #include <limits>
@@ -76,6 +77,10 @@ private:
 
 double QtSchedule::now() const {
     return SystemClock::shared().now();
+}
+
+double QtSchedule::steadyNow() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QCoro::Task<> QtSchedule::sleep(double seconds, const std::stop_token& stop) {

@@ -2,6 +2,7 @@
 
 #include "app/model/AgentAnswer.h"
 #include "app/model/AgentCommand.h"
+#include "app/model/AgentEndings.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "base/LumoError.h"
@@ -89,14 +90,6 @@ WorkerPool::Call<std::vector<AgentActivity>> newestActivity(WorkerPool& workers,
     return workers.run([&store, appID, limit] { return store.agentActivity(appID, limit); });
 }
 
-QCoro::Task<> killAfterGrace(Schedule& schedule, std::shared_ptr<AgentProcess> process,
-                             std::stop_token closing) {
-    co_await schedule.sleep(ReleaseAgent::killGrace, closing);
-    // On close the runner's destructor ends its program, grace and all.
-    if (closing.stop_requested()) co_return;
-    if (!process->exitStatus()) process->signalGroup(SIGKILL);
-}
-
 } // namespace
 
 ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& workers,
@@ -109,7 +102,11 @@ ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& 
 }
 
 ReleaseAgent::~ReleaseAgent() {
-    if (process_ && !process_->exitStatus()) process_->end(killGrace);
+    // Off the GUI thread, so a program that ignores SIGTERM can't hold up the window's close.
+    if (process_ && !processEnding_) ending_.push_back(process_);
+    for (std::shared_ptr<AgentProcess>& process : ending_)
+        AgentEndings::shared().end(std::move(process), killGrace);
+    ending_.clear();
     // Wakes the run's waits: it sees the close and ends here, not in a later turn that never comes.
     closing_.request_stop();
     if (!passFolder_.empty()) {
@@ -170,23 +167,27 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     launch.error = diagnostics.descriptor();
     const std::shared_ptr<AgentProcess> child = programs_.starter->start(launch);
     process_ = child;
+    processEnding_ = false;
     passFolder_ = folder.path();
 
     QPointer<ReleaseAgent> self(this);
     Schedule& schedule = schedule_;
     const std::stop_token closing = closing_.get_token();
-    const double deadline = schedule.now() + passLimit;
+    const double deadline = schedule.steadyNow() + passLimit;
     bool timedOut = false;
     std::optional<int> status;
     while (!(status = child->exitStatus())) {
         co_await schedule.sleep(pollInterval, closing);
-        // The window closed: its runner ended the program; the folder goes with this frame.
+        // The window closed: its runner has handed the program on to be ended; the folder goes with
+        // this frame.
         if (!self || closing.stop_requested()) co_return std::string();
-        if (!timedOut && schedule.now() >= deadline) {
+        if (!timedOut && schedule.steadyNow() >= deadline) {
             timedOut = true;
-            killLater(child);
+            endPassProcess();
         }
     }
+    // The program is gone, but helpers it started may live on in its group.
+    endPassProcess();
     answer.close();
     diagnostics.close();
     const std::string answerText = AgentAnswer::readTail(folder.file("answer"));
@@ -202,9 +203,31 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
 }
 
 void ReleaseAgent::killLater(std::shared_ptr<AgentProcess> process) {
-    if (!process || process->exitStatus()) return;
+    if (!process) return;
     process->signalGroup(SIGTERM);
-    killAfterGrace(schedule_, std::move(process), closing_.get_token());
+    ending_.push_back(process);
+    killAfterGrace(std::move(process));
+}
+
+QCoro::Task<> ReleaseAgent::killAfterGrace(std::shared_ptr<AgentProcess> process) {
+    Schedule& schedule = schedule_;
+    const std::stop_token closing = closing_.get_token();
+    co_await schedule.sleep(killGrace, closing);
+    // On close the runner hands the group to a thread of its own; nothing here may touch it then.
+    if (closing.stop_requested()) co_return;
+    // The program stays unreaped until now, so its group's id can't have passed to anyone else.
+    process->signalGroup(SIGKILL);
+    while (!process->reap()) {
+        co_await schedule.sleep(pollInterval, closing);
+        if (closing.stop_requested()) co_return;
+    }
+    std::erase(ending_, process);
+}
+
+void ReleaseAgent::endPassProcess() {
+    if (!process_ || processEnding_) return;
+    processEnding_ = true;
+    killLater(process_);
 }
 
 QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> prompt, bool performanceOnly,
@@ -269,7 +292,7 @@ QCoro::Task<> ReleaseAgent::run(TrackedApp app, std::optional<std::string> promp
 void ReleaseAgent::stop() {
     cancelled_ = true;
     setStatus("Stopping…");
-    killLater(process_);
+    endPassProcess();
 }
 
 void ReleaseAgent::finish() {

@@ -40,7 +40,7 @@ public:
     // The writer and the two models come from the user defaults.
     ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& workers, AgentPrograms programs,
                  QObject* parent = nullptr);
-    // Ends a running program's whole group (blocking up to the kill grace) and removes its folder.
+    // Hands every program group still to end to a thread of its own and removes the pass's folder.
     ~ReleaseAgent() override;
 
     Provider provider() const { return provider_; }
@@ -60,10 +60,12 @@ public:
     std::optional<std::string> locateProgram(Provider provider) const;
 
     // One pass: starts the program in a private folder and waits for it, at most `passLimit`
-    // seconds. The agent's answer, empty when the pass was stopped. Throws the failure's error.
+    // seconds on the steady clock. The agent's answer, empty when the pass was stopped. Throws the
+    // failure's error. However it ends, what is left of the program's group is ended after it.
     QCoro::Task<std::string> runPass(Provider provider, std::string appID, std::string prompt,
                                      bool performanceOnly);
-    // SIGTERM to the program's group now and SIGKILL `killGrace` seconds later if it still runs.
+    // SIGTERM to the program's group now and SIGKILL to whatever is left of it `killGrace` seconds
+    // later, whether the program itself has ended or not; then the program is reaped.
     void killLater(std::shared_ptr<AgentProcess> process);
 
     // A run of writer and reviewer passes for the app; returns when it has ended, never throws.
@@ -93,6 +95,9 @@ private:
     void setResult(std::string value) { assign(result_, std::move(value), Field::result); }
     // The common end of every run.
     void finish();
+    // Ends the current pass's program group through `killLater`, once.
+    void endPassProcess();
+    QCoro::Task<> killAfterGrace(std::shared_ptr<AgentProcess> process);
     void fail(const std::string& description);
 
     QSettings& defaults_;
@@ -107,6 +112,9 @@ private:
     std::string status_;
     std::string result_;
     std::shared_ptr<AgentProcess> process_;
+    bool processEnding_ = false; // `process_`'s group is being ended
+    // Programs whose group gets its SIGKILL after the grace, until they are reaped.
+    std::vector<std::shared_ptr<AgentProcess>> ending_;
     bool cancelled_ = false;
     std::string passFolder_; // the running pass's private folder
     std::stop_source closing_;

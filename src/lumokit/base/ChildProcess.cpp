@@ -130,26 +130,47 @@ std::optional<ChildProcess::Ending> ChildProcess::wait(std::optional<double> sec
     return reap();
 }
 
-bool ChildProcess::endsWithin(std::optional<double> seconds, std::stop_token stop) const {
-    // Without a pidfd there is no way to wait with a limit: wait for the end itself, unreaped.
-    if (handle_ < 0) {
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0)
-            if (errno != EINTR) break;
-        return true;
+std::optional<ChildProcess::Ending> ChildProcess::peek() {
+    if (ending_) return ending_;
+    siginfo_t info{};
+    int result = 0;
+    while ((result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
+           errno == EINTR) {
     }
+    // Not ours to observe any more (reaped behind our back): gone, and its id no longer ours to signal.
+    if (result < 0) return ending_ = Ending{};
+    if (info.si_pid == 0) return std::nullopt;
+    Ending ending;
+    if (info.si_code == CLD_EXITED)
+        ending.exitCode = info.si_status;
+    else
+        ending.signal = info.si_status;
+    return ending;
+}
+
+bool ChildProcess::endsWithin(std::optional<double> seconds, std::stop_token stop) {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (seconds)
         deadline = std::chrono::steady_clock::now() +
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(std::max(0.0, *seconds)));
     const ChildStopSignal stopped(stop);
-    for (;;) {
+    // Without a pidfd (a restrictive container refuses it) nothing wakes on the child's end: look
+    // again at growing intervals, never blocking past the limit.
+    constexpr int longestLook = 50;
+    for (int look = 1;; look = std::min(look * 2, longestLook)) {
         if (stop.stop_requested()) return false;
+        int milliseconds = childPollMilliseconds(deadline);
+        if (handle_ < 0) {
+            if (peek()) return true;
+            if (milliseconds == 0) return false;
+            milliseconds = milliseconds < 0 ? look : std::min(milliseconds, look);
+        }
         pollfd watches[2] = {{handle_, POLLIN, 0}, {stopped.descriptor(), POLLIN, 0}};
-        const int ready = ::poll(watches, stopped.descriptor() >= 0 ? 2 : 1, childPollMilliseconds(deadline));
+        const int ready = ::poll(watches, 2, milliseconds);
         if (ready < 0 && errno == EINTR) continue;
-        return ready > 0 && (watches[0].revents & POLLIN) != 0;
+        if (ready < 0) return false;
+        if (handle_ >= 0) return ready > 0 && (watches[0].revents & POLLIN) != 0;
     }
 }
 

@@ -43,8 +43,11 @@ public:
     static std::vector<std::string> inheritedEnvironment();
 
     pid_t id() const { return pid_; }
-    // Waits for the child to end, at most the given seconds (none: no limit) and no longer than
-    // until a stop is requested. None when it still runs.
+    // How the child ended, if it has, without waiting and without reaping it: until `wait` or `end`
+    // reaps it, its id stays taken, so its group can still be signalled.
+    std::optional<Ending> peek();
+    // Waits for the child to end, at most the given seconds (none: no limit; 0 never blocks) and no
+    // longer than until a stop is requested, and reaps it. None when it still runs.
     std::optional<Ending> wait(std::optional<double> seconds, std::stop_token stop = {});
     // Sends the signal to every process of the child's group; nothing once the child is reaped.
     void signalGroup(int signal);
@@ -53,11 +56,11 @@ public:
 
 private:
     // Whether the child ends within the time, left unreaped; false on a stop request.
-    bool endsWithin(std::optional<double> seconds, std::stop_token stop) const;
+    bool endsWithin(std::optional<double> seconds, std::stop_token stop);
     Ending reap();
 
     pid_t pid_ = -1;
-    int handle_ = -1; // a pidfd of the child, readable once it has ended
+    int handle_ = -1; // a pidfd of the child, readable once it has ended; -1 where refused
     std::optional<Ending> ending_;
 };
 
