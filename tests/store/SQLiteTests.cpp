@@ -149,9 +149,10 @@ TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
     };
     {
         SQLite db(path);
-        db.exec("CREATE TABLE t(v TEXT); CREATE TABLE child(id INTEGER REFERENCES t(rowid))");
+        db.exec("CREATE TABLE t(v TEXT); CREATE TABLE parent(id INTEGER PRIMARY KEY); "
+                "CREATE TABLE child(id INTEGER REFERENCES parent(id))");
         db.exec("PRAGMA max_page_count=" +
-                db.query("PRAGMA page_count").front().textValue("page_count").value_or(""));
+                std::to_string(db.query("PRAGMA page_count").front().intValue("page_count").value_or(0)));
         const std::string large(100000, 'x');
         const std::string full =
             "The disk holding " + path + " is full. Free some space on it, then try again.";
