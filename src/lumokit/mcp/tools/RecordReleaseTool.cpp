@@ -25,12 +25,12 @@ std::string recordReleaseTool(MCPServer& server, const nlohmann::json& arguments
     const auto liveDate = args::requiredString("live_date", arguments);
     const auto day = UTCDays::parse(liveDate);
     if (!day) throw LumoError::badData("live_date must be YYYY-MM-DD");
+    const auto app = requireKnownApp(server, arguments);
+    const auto version = args::requiredString("version", arguments, args::termLength);
     // As report days are: a day far ahead would stretch every chart and comparison up to it.
     if (liveDate > UTCDays::format(server.clock().now() + oneDay))
         throw LumoError::badData("live_date " + liveDate +
                                  " lies in the future. Give the day the version went live.");
-    const auto app = requireKnownApp(server, arguments);
-    const auto version = args::requiredString("version", arguments, args::termLength);
     server.store().saveRelease(app.id, version, *day + recordedReleaseHour, "owner", std::nullopt);
     return "Recorded.";
 }
