@@ -31,8 +31,9 @@ bench: build
 # still fails its test.
 SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-third-party.supp UBSAN_OPTIONS=print_stacktrace=1
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -Wno-dev -DLUMO_SANITIZE=ON -DLUMO_BUILD_BENCH=OFF >/dev/null
-# The tests of the parsers of outside input: catalogs, XLIFF, JSON, reports, URLs, MCP messages.
-PARSER_TESTS = OrderedJSON*:CanonicalJSON*:SyncJSON*:Catalog*:ShippedCatalog*:StringCatalog*:RealCatalogs*:CatalogWrites*:XLIFF*:SalesReport*:Gzip*:ParsedURL*:URLBuilder*:MCPServerTest*:Appcast*
+# The tests of the parsers of outside input: catalogs, XLIFF, JSON, reports, URLs, MCP messages,
+# property lists.
+PARSER_TESTS = OrderedJSON*:CanonicalJSON*:SyncJSON*:Catalog*:ShippedCatalog*:StringCatalog*:RealCatalogs*:CatalogWrites*:XLIFF*:SalesReport*:Gzip*:ParsedURL*:URLBuilder*:MCPServerTest*:Appcast*:PublicStoreReadHints*
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder. Any
 # finding fails its test.

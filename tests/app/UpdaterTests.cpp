@@ -156,9 +156,10 @@ TEST_F(UpdateCheckTest, ADownloadOfAnotherLengthThanAnnouncedIsDiscarded) {
             UpdateCheck::run(http, request());
             ADD_FAILURE() << served;
         } catch (const LumoError& error) {
-            EXPECT_TRUE(std::string(error.what())
-                            .ends_with("The download of Vantor Lumo 0.2.0 does not carry this build's signature, "
-                                       "so Lumo discarded it."))
+            EXPECT_TRUE(
+                std::string(error.what())
+                    .ends_with("The download of Vantor Lumo 0.2.0 does not carry this build's signature, "
+                               "so Lumo discarded it."))
                 << error.what();
         }
         EXPECT_TRUE(keptFiles().empty()) << served;
@@ -228,9 +229,8 @@ TEST_F(UpdateCheckTest, AFeedThatCannotBeReachedIsOneNetworkProblem) {
         ADD_FAILURE() << "an unreachable feed was read";
     } catch (const LumoError& error) {
         EXPECT_EQ(error.kind(), LumoError::Kind::network);
-        EXPECT_TRUE(error.description().starts_with(
-            "Network problem: Lumo couldn't reach the update feed: Failed to connect to 127.0.0.1 port "))
-            << error.description();
+        EXPECT_EQ(error.description(),
+                  "Network problem: Lumo couldn't reach the update feed: Couldn't connect to the server.");
     }
 }
 

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -145,6 +147,60 @@ TEST_F(CatalogWrites, ReplacesTheFileWholeKeepingItsMode) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Localizable.xcstrings", "cache"})); // no temporary file left
+}
+
+// The hidden files beside the catalog, by name.
+std::vector<std::string> hiddenNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("."))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CatalogWrites, AWriteRemovesWhatAKilledWriteLeftButNotAWriteInProgress) {
+    const std::string path = write("Localizable.xcstrings", catalogText);
+    write(".Localizable.xcstrings.lumo-notes", "kept: not a write's name");
+    write(".Other.xcstrings.lumo-abc123", "kept: another catalog's");
+    // A writer killed between its first bytes and its rename.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const CatalogFile file = CatalogFile::forWriting(path);
+        const CatalogFile::Lock lock(file);
+        CatalogFile::Replacement replacement(file, catalogText);
+        replacement.write(std::string(1 << 20, 'x'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> others{".Localizable.xcstrings.lumo-notes",
+                                          ".Other.xcstrings.lumo-abc123"};
+    const auto newOnes = [&](std::vector<std::string> names) {
+        for (const auto& other : others)
+            std::erase(names, other);
+        return names;
+    };
+    const auto killed = newOnes(hiddenNames(temp.path()));
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_TRUE(killed[0].starts_with(".Localizable.xcstrings.lumo-")) << killed[0];
+
+    // A write that is still going, as one whose lock another process holds.
+    const CatalogFile file = CatalogFile::forWriting(path);
+    CatalogFile::Replacement inProgress(file, catalogText);
+    inProgress.write("{}");
+    const auto live = newOnes(hiddenNames(temp.path()));
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NE(live, killed) << "the killed write's file is gone";
+
+    EXPECT_EQ(writeError(*StringCatalog::open(path)), "written");
+    EXPECT_EQ(newOnes(hiddenNames(temp.path())), live) << "the write in progress keeps its file";
+    for (const auto& other : others)
+        EXPECT_TRUE(std::filesystem::exists(temp.path() / other)) << other;
+    EXPECT_TRUE(inProgress.commit());
+    EXPECT_EQ(contents(path), "{}");
 }
 
 TEST_F(CatalogWrites, LeavesAFileThatWouldNotChangeUntouched) {

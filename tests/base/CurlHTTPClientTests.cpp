@@ -195,30 +195,34 @@ TEST_F(CurlHTTPClientTest, AStopRequestedBeforehandSendsNothing) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(CurlHTTPClientTest, FailuresWithoutAnAnswerCarryTheTransportsDescription) {
+// A person reads one short sentence per kind of failure; the library's own words stay in the detail.
+TEST_F(CurlHTTPClientTest, FailuresWithoutAnAnswerSayWhatKindOfFailureAndKeepTheLibrarysWords) {
     const std::string closedPort = [] {
         FakeHTTPServer gone;
         return gone.baseURL();
     }();
     const struct {
         std::string url;
-        std::string expected;
+        std::string sentence;
+        std::string detail;
     } cases[] = {
-        {closedPort + "/x", "Failed to connect"},
-        {"file:///etc/hostname", "Protocol \"file\" not supported"},
-        {"https://exa mple.com/", "URL"},
+        {closedPort + "/x", "Couldn't connect to the server.", "Failed to connect"},
+        {"http://lumo-test.invalid/x", "The server couldn't be found.", "lumo-test.invalid"},
+        {"file:///etc/hostname", "The request failed.", "Protocol \"file\" not supported"},
+        {"https://exa mple.com/", "The request failed.", "URL"},
     };
     for (const auto& c : cases) {
         HTTPRequest outgoing;
         outgoing.url = c.url;
         const auto error = failure(outgoing);
-        EXPECT_NE(error.message().find(c.expected), std::string::npos) << c.url << ": " << error.what();
+        EXPECT_EQ(error.message(), c.sentence) << c.url << ": " << error.detail();
+        EXPECT_NE(error.detail().find(c.detail), std::string::npos) << c.url << ": " << error.detail();
         EXPECT_FALSE(error.cancelled());
         EXPECT_FALSE(error.timedOut());
         // Whoever shows it reads the core library's network error.
         const LumoError& shown = error;
         EXPECT_EQ(shown.kind(), LumoError::Kind::network);
-        EXPECT_EQ(shown.description(), "Network problem: " + error.message());
+        EXPECT_EQ(shown.description(), "Network problem: " + c.sentence);
     }
 }
 

@@ -158,6 +158,18 @@ TEST_F(FileCapturesTool, ARefusedCallStoresAndMovesNothing) {
          "Unexpected data: / is a system folder; screenshots can't go there. Pass a folder of your own, such "
          "as one "
          "beside the app's Xcode project."},
+        {{{"source", temp.file("none")}},
+         "Unexpected data: There is no folder at " + temp.file("none") +
+             ". Pass the folder you saved the captures in."},
+        {{{"source", raw.string() + "/en-US/iphone/a.png"}},
+         "Unexpected data: There is no folder at " + raw.string() +
+             "/en-US/iphone/a.png. Pass the folder you saved the captures in."},
+        {{{"source", "raw"}},
+         "Unexpected data: source \"raw\" is a relative path. Pass the folder's full path, starting with / "
+         "or ~."},
+        {{{"folder", "shots"}},
+         "Unexpected data: folder \"shots\" is a relative path. Pass the folder's full path, starting with / "
+         "or ~."},
     };
     for (const auto& [arguments, text] : cases) {
         json extra = {{"devices", {"iphone"}}, {"source", raw.string()}};

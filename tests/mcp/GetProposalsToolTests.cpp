@@ -1,4 +1,5 @@
 #include "mcp/DraftToolFixture.h"
+#include "store/SQLite.h"
 
 using lumo::ListingText;
 using lumo::Review;
@@ -99,4 +100,27 @@ TEST_F(GetProposalsTool, EachDraftCarriesOnlyItsOwnReviews) {
 TEST_F(GetProposalsTool, TheAppIdIsRequired) {
     EXPECT_EQ(call(serverFor("claude"), "get_proposals", json::object()),
               error("Unexpected data: Missing app_id"));
+}
+
+TEST_F(GetProposalsTool, ADraftWhoseStoredDatesCantBeReadIsNamedAndTheRestListed) {
+    const auto good = add("de-DE");
+    const auto damaged = add("fr-FR");
+    const auto badReview = add("it-IT");
+    review(Review::proposalSubject(badReview), "codex");
+    {
+        lumo::SQLite db(temp.file("Lumo.sqlite"));
+        db.run("UPDATE proposals SET created_at=1e15 WHERE id=?", {damaged});
+        db.run("UPDATE reviews SET created_at=-1e300");
+    }
+    const auto answer = list();
+    ASSERT_FALSE(answer.isError) << answer.text;
+    const auto lines = answer.text.substr(0, answer.text.find('['));
+    EXPECT_NE(lines.find("Left out draft " + std::to_string(damaged) + " (fr-FR), which can't be read: "),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("Left out draft " + std::to_string(badReview) + " (it-IT)"), std::string::npos)
+        << lines;
+    const auto items = json::parse(answer.text.substr(lines.size()));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["proposal"]["id"], good);
 }

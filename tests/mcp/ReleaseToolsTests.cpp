@@ -83,14 +83,14 @@ TEST_F(ReleaseToolsTest, RecordReleaseStoresTheOwnersDayAtNoonUTCOverEveryOtherS
     EXPECT_EQ(call("record_release", {{"app_id", "a"}, {"version", "2.0"}, {"live_date", "2024-03-05"}}).text,
               "Recorded.");
     EXPECT_EQ(
-        call("record_release", {{"app_id", "a"}, {"version", " 3.0 "}, {"live_date", "2031-12-31"}}).text,
+        call("record_release", {{"app_id", "a"}, {"version", " 3.0 "}, {"live_date", "2024-06-14"}}).text,
         "Recorded.");
     store.saveRelease("a", "2.0", noonOf("2024-04-01"), "store", std::nullopt);
 
     const auto releases = store.releases("a");
     ASSERT_EQ(releases.size(), 2u);
-    EXPECT_EQ(releases[0].version, " 3.0 ") << "stored as given, a day in the future too";
-    EXPECT_EQ(releases[0].liveAt, noonOf("2031-12-31"));
+    EXPECT_EQ(releases[0].version, " 3.0 ") << "stored as given, tomorrow too (a day ahead in UTC)";
+    EXPECT_EQ(releases[0].liveAt, noonOf("2024-06-14"));
     EXPECT_EQ(releases[1].version, "2.0");
     EXPECT_EQ(releases[1].liveAt, noonOf("2024-03-05")) << "the later call wins; the store's date does not";
     EXPECT_EQ(releases[1].source, "owner");
@@ -104,16 +104,17 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
          "Unexpected data: Missing version"},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "01/03/2024"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
+        {{{"app_id", "a"}, {"version", "1"}, {"live_date", "2024-06-15"}},
+         "Unexpected data: live_date 2024-06-15 lies in the future. Give the day the version went live."},
+        {{{"app_id", "a"}, {"version", "1"}, {"live_date", "9999-12-31"}},
+         "Unexpected data: live_date 9999-12-31 lies in the future. Give the day the version went live."},
+        {{{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}}, "Unknown app_id"},
         {{{"app_id", "a"}, {"version", 2}, {"live_date", "2024-03-01"}},
          "Unexpected data: version must be a string, not 2."},
     };
     for (const auto& [arguments, text] : cases)
         EXPECT_EQ(call("record_release", arguments), (ToolAnswer{text, true})) << arguments;
 
-    const auto unknown =
-        call("record_release", {{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}});
-    EXPECT_EQ(unknown, (ToolAnswer{"Unexpected data: FOREIGN KEY constraint failed", true}))
-        << "the store refuses a release of no tracked app";
     const auto tooLong = call(
         "record_release", {{"app_id", "a"}, {"version", std::string(101, '1')}, {"live_date", "2024-03-01"}});
     EXPECT_TRUE(tooLong.isError) << tooLong.text;

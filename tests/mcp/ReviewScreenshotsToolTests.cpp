@@ -27,8 +27,9 @@ protected:
     void approveWords() {
         ScreenshotCopy copy;
         const auto set = [&](const std::string& locale, std::vector<ScreenshotCopy::Item> items) {
-            ScreenshotCopy::LocaleSet made{locale, std::move(items), "claude", now, 1, std::nullopt, std::nullopt,
-                                           std::nullopt, 1, std::nullopt, "codex"};
+            ScreenshotCopy::LocaleSet made{locale, std::move(items), "claude",     now,
+                                           1,      std::nullopt,     std::nullopt, std::nullopt,
+                                           1,      std::nullopt,     "codex"};
             if (locale != "en-US") made.sourceVersion = 1;
             copy.sets[locale] = made;
         };
@@ -47,9 +48,11 @@ protected:
 
     // A finished iPhone screenshot drawn by the renderer around a capture of coloured bands.
     void render(const std::string& relative, const std::string& headline, const std::string& subheadline) {
-        if (!fs::exists(temp.file("capture.png"))) testing::writeCapturePNG(temp.file("capture.png"), 1206, 2622);
+        if (!fs::exists(temp.file("capture.png")))
+            testing::writeCapturePNG(temp.file("capture.png"), 1206, 2622);
         const ScreenshotShot shot{temp.file("capture.png"), headline, subheadline, "framed", std::nullopt};
-        const auto drawn = ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("iphone"), ScreenshotStyle{}, "en-US");
+        const auto drawn =
+            ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("iphone"), ScreenshotStyle{}, "en-US");
         std::ofstream(image(relative), std::ios::binary) << drawn.png;
     }
 
@@ -91,7 +94,8 @@ TEST_F(ReviewScreenshotsTool, ACleanRenderPassesAndTheWorkflowSeesItReviewed) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->problems.empty());
     EXPECT_FALSE(entry->language);
-    EXPECT_EQ(finishedImageIssues({"en-US"}, {"iphone"}, shots, {{"en-US/iphone", 1}}, record), FinishedImageIssues{});
+    EXPECT_EQ(finishedImageIssues({"en-US"}, {"iphone"}, shots, {{"en-US/iphone", 1}}, record),
+              FinishedImageIssues{});
     std::ofstream(file, std::ios::app) << "changed";
     EXPECT_EQ(finishedImageIssues({"en-US"}, {"iphone"}, shots, {{"en-US/iphone", 1}}, record).imageIssues,
               std::vector<std::string>{"en-US/iphone/01.png: not reviewed since it last changed"});
@@ -113,12 +117,14 @@ TEST_F(ReviewScreenshotsTool, RepeatedScreensAndUnreadableFilesNeedFixesAndAreRe
     EXPECT_EQ(out[1]["problems"], json{"Shows the same app screen as 01.png. Use a different screen."});
     EXPECT_GE(out[1]["headlineFound"].get<double>(), 0.9); // the second item of the iPhone's words
     const std::string broken = shots + "/en-US/iphone/03.png";
-    EXPECT_EQ(out[2], (json{{"file", broken},
-                            {"ok", false},
-                            {"problems",
-                             {"Lumo couldn't read this image (Unexpected data: Can't read the image at " + broken +
-                              ".). Check it's a valid PNG or JPEG; if every image fails, restart Lumo's MCP server."}},
-                            {"text", json::array()}}));
+    EXPECT_EQ(
+        out[2],
+        (json{{"file", broken},
+              {"ok", false},
+              {"problems",
+               {"Lumo couldn't read this image (Unexpected data: Can't read the image at " + broken +
+                ".). Check it's a valid PNG or JPEG; if every image fails, restart Lumo's MCP server."}},
+              {"text", json::array()}}));
     // A device folder outside the catalog: no size check, and the same screen in another folder is fine.
     EXPECT_EQ(out[3]["file"], shots + "/en-US/iphone-6.5/01.png");
     EXPECT_EQ(out[3]["ok"], true) << out[3].dump();
@@ -146,11 +152,13 @@ TEST_F(ReviewScreenshotsTool, TheAgentsTextsWinAndTheirItemsFollowTheImagesInNam
     testing::writeBarsPNG(image("de/iphone-6.5/03.png"), 60, 120, {{0.3, 1}});
     testing::writeBarsPNG(image("de/iphone-6.5/04.png"), 60, 120, {{0.3, 0.65}});
     testing::writeBarsPNG(image("de-DE/iphone-6.5/01.png"), 60, 120, {{0.5, 0.6}});
-    const json texts = {{"de", {{{"headline", ""}, {"subheadline", "Alles"}}, {{"headline", "Zzz"}, {"subheadline", nullptr}}}},
-                        {"de-DE", json::array()}};
+    const json texts = {
+        {"de",
+         {{{"headline", ""}, {"subheadline", "Alles"}}, {{"headline", "Zzz"}, {"subheadline", nullptr}}}},
+        {"de-DE", json::array()}};
     const auto answer = review({{"texts", texts}});
-    const std::string differs =
-        "de-DE: differs from the approved words. Use them exactly (line breaks may differ), or propose new words.\n";
+    const std::string differs = "de-DE: differs from the approved words. Use them exactly (line breaks may "
+                                "differ), or propose new words.\n";
     ASSERT_TRUE(answer.text.starts_with(differs + differs + "2 of 4 images need fixes.\n[")) << answer.text;
     const auto out = records(answer);
     ASSERT_EQ(out.size(), 4u);
@@ -171,14 +179,17 @@ TEST_F(ReviewScreenshotsTool, TheAgentsTextsWinAndTheirItemsFollowTheImagesInNam
 }
 
 TEST_F(ReviewScreenshotsTool, EveryImageExtensionInAnyCaseIsReviewedAndAnEmptyFolderPasses) {
+    fs::create_directories(shots);
     EXPECT_EQ(review(), (testing::ToolAnswer{"All 0 images pass.\n[]", false}));
     for (const char* name : {"01.PNG", "02.jpeg", "04.gif", "05.heic", "notes"})
         testing::writePNGHeader(image(std::string("en-US/iphone/") + name), 1206, 2622);
     testing::writeJPEGHeader(image("en-US/iphone/03.Jpg"), 1206, 2622);
     std::vector<std::string> files;
-    for (const auto& record : records(review())) files.push_back(record["file"]);
-    EXPECT_EQ(files, (std::vector<std::string>{shots + "/en-US/iphone/01.PNG", shots + "/en-US/iphone/02.jpeg",
-                                               shots + "/en-US/iphone/03.Jpg"}));
+    for (const auto& record : records(review()))
+        files.push_back(record["file"]);
+    EXPECT_EQ(files,
+              (std::vector<std::string>{shots + "/en-US/iphone/01.PNG", shots + "/en-US/iphone/02.jpeg",
+                                        shots + "/en-US/iphone/03.Jpg"}));
 }
 
 TEST_F(ReviewScreenshotsTool, AReviewThatFailsIsReportedAndNeverRecordedAsPassing) {
@@ -188,7 +199,9 @@ TEST_F(ReviewScreenshotsTool, AReviewThatFailsIsReportedAndNeverRecordedAsPassin
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]["ok"], false);
     const auto problem = out[0]["problems"][0].get<std::string>();
-    EXPECT_TRUE(problem.starts_with("Lumo couldn't read this image (Text recognition has no language pack deu")) << problem;
+    EXPECT_TRUE(
+        problem.starts_with("Lumo couldn't read this image (Text recognition has no language pack deu"))
+        << problem;
     const auto record = reviewRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->entries.at(0).problems, std::vector<std::string>{problem});
@@ -204,19 +217,30 @@ TEST_F(ReviewScreenshotsTool, RefusedCallsStoreNothing) {
         {{{"texts", json::array()}},
          "Unexpected data: texts must be an object, not an array. Give texts as locale \u2192 [{headline, "
          "subheadline}] in screenshot order."},
-        {{{"texts", {{"de", {{"headline", "h"}}}}}}, "Unexpected data: texts.de must be an array of objects, not an object."},
-        {{{"texts", {{"de", {{{"headline", 5}}}}}}}, "Unexpected data: texts.de[0].headline must be a string, not 5."},
+        {{{"texts", {{"de", {{"headline", "h"}}}}}},
+         "Unexpected data: texts.de must be an array of objects, not an object."},
+        {{{"texts", {{"de", {{{"headline", 5}}}}}}},
+         "Unexpected data: texts.de[0].headline must be a string, not 5."},
         {{{"devices", {"iphone", "../x"}}},
-         "Unexpected data: devices[1] \"../x\" isn't a canvas id. Use one like iphone or ipad; a name can't hold "
+         "Unexpected data: devices[1] \"../x\" isn't a canvas id. Use one like iphone or ipad; a name can't "
+         "hold "
          "\"/\" or begin with \".\"."},
         {{{"locales", "de-DE"}}, "Unexpected data: locales must be an array of strings, not a string."},
         {{{"folder", 5}}, "Unexpected data: folder must be a string, not 5."},
         {{{"folder", "/etc/shots"}},
-         "Unexpected data: /etc/shots is a system folder; screenshots can't go there. Pass a folder of your own, "
+         "Unexpected data: /etc/shots is a system folder; screenshots can't go there. Pass a folder of your "
+         "own, "
          "such as one beside the app's Xcode project."},
+        {{{"folder", "shots"}},
+         "Unexpected data: folder \"shots\" is a relative path. Pass the folder's full path, starting with / "
+         "or ~."},
+        {{{"folder", shots + "/none"}},
+         "Unexpected data: The screenshot folder " + shots +
+             "/none doesn't exist. Render the screenshots there first, or pass the folder that holds them."},
     };
     for (const auto& refusal : refusals)
-        EXPECT_EQ(review(refusal.arguments), (testing::ToolAnswer{refusal.text, true})) << refusal.arguments.dump();
+        EXPECT_EQ(review(refusal.arguments), (testing::ToolAnswer{refusal.text, true}))
+            << refusal.arguments.dump();
     EXPECT_FALSE(setting("screenshotFolder"));
     EXPECT_FALSE(reviewRecord());
 }

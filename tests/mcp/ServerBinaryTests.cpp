@@ -123,8 +123,8 @@ TEST_F(ServerBinary, ThePromptListHasEightPromptsWithThreeRequiredArguments) {
 }
 
 // The loader's own report of every library it opens (glibc's LD_DEBUG=files) shows which ones a
-// session needed: the handshake needs none of the secret, network and crypto layers, nor ICU's
-// shared libraries (the program carries what it uses of ICU).
+// session needed: the handshake needs none of the secret, network, crypto and property-list
+// layers, nor ICU's shared libraries (the program carries what it uses of ICU).
 TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsThem) {
     const std::string handshake =
         R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
@@ -136,7 +136,7 @@ TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsTh
     EXPECT_NE(listed.errors.find("libc.so"), std::string::npos) << "no loader report";
     for (const char* library :
          {"libvantor-lumo-secrets", "libsecret", "libglib", "libgio", "libvantor-lumo-http", "libcurl",
-          "libvantor-lumo-crypto", "libcrypto", "libicu"})
+          "libvantor-lumo-crypto", "libcrypto", "libicu", "libvantor-lumo-plist", "libplist"})
         EXPECT_EQ(listed.errors.find(library), std::string::npos) << library;
 
     // Without a session bus the Apple Ads key cannot be read: the tool says so as it always has.

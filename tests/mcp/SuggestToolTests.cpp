@@ -55,8 +55,7 @@ TEST_F(SuggestToolTests, AStoreThatCannotBeReachedIsANetworkProblem) {
     server();
     const auto answer = call("suggest", {{"country", "de"}, {"prefix", "budget"}});
     EXPECT_TRUE(answer.isError);
-    EXPECT_TRUE(answer.text.starts_with("Network problem: Failed to connect to 127.0.0.1 port "))
-        << answer.text;
+    EXPECT_EQ(answer.text, "Network problem: Couldn't connect to the server.");
 }
 
 } // namespace

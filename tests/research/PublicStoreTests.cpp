@@ -4,7 +4,9 @@
 #include "fakes/RecordingHTTPClient.h"
 #include "research/PublicStore.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using lumo::LumoError;
 using lumo::PublicStore;
@@ -191,6 +193,70 @@ TEST(PublicStoreReadHints, ReadsTermsOfTheHintsListAndRefusesWhatIsNoPropertyLis
     }
     for (const std::string body : {"", "{\"hints\":[]}", "<plist><dict>", "<html><dict/></html>"})
         EXPECT_THROW(PublicStore::readHints(body), std::runtime_error) << body;
+}
+
+// Arrays nested `depth` deep as a binary property list, each holding the next once, or twice.
+std::string nestedBinaryList(std::size_t depth, bool twice) {
+    std::string bytes = "bplist00";
+    const auto put = [&](uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < depth; ++i) {
+        offsets.push_back(bytes.size());
+        if (i + 1 == depth) {
+            bytes.push_back('\xa0');
+            continue;
+        }
+        bytes.push_back(twice ? '\xa2' : '\xa1');
+        for (int copy = 0; copy < (twice ? 2 : 1); ++copy)
+            put(i + 1, 4);
+    }
+    const std::size_t table = bytes.size();
+    for (const auto offset : offsets)
+        put(offset, 4);
+    bytes.append(6, '\0');
+    put(4, 1);
+    put(4, 1);
+    put(depth, 8);
+    put(0, 8);
+    put(table, 8);
+    return bytes;
+}
+
+// The same dictionary in both property-list forms.
+TEST(PublicStoreReadHints, ReadsBinaryPropertyListsAsItReadsXMLOnes) {
+    const auto fixture = [](const char* name) {
+        std::ifstream file(std::string(LUMO_SOURCE_DIR "/tests/fixtures/hints/") + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::vector<std::string> terms{"photo & video", "fotos <früh>", "写真"};
+    EXPECT_EQ(PublicStore::readHints(fixture("hints.plist")), terms);
+    const std::string binary = fixture("hints.bplist");
+    ASSERT_TRUE(binary.starts_with("bplist00"));
+    EXPECT_EQ(PublicStore::readHints(binary), terms);
+
+    const std::string binaryArray("bplist00\xa1\x01\x51\x61\x08\x0a\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x02"
+                                  "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0c",
+                                  46);
+    try {
+        PublicStore::readHints(binaryArray);
+        ADD_FAILURE() << "an array is no hints answer";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error, LumoError::badData("hints"));
+    }
+    try {
+        PublicStore::readHints(nestedBinaryList(3, false));
+        ADD_FAILURE() << "nested arrays are no hints answer";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error, LumoError::badData("hints"));
+    }
+    // Damaged, nested deeper than the reader's stack allows, or exponentially large once read out.
+    for (const std::string& refused : {binary.substr(0, binary.size() - 9), std::string("bplist00"),
+                                       std::string("bplist00") + std::string(40, '\xff'),
+                                       nestedBinaryList(50'000, false), nestedBinaryList(60, true)})
+        EXPECT_THROW(PublicStore::readHints(refused), std::runtime_error) << refused.size();
 }
 
 TEST(PublicStoreReadHints, IgnoresDoctypesAndExpandsNoEntitiesOfItsOwn) {

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include "base/LumoError.h"
 #include "fakes/TempFolder.h"
 #include "store/PreparedWrite.h"
 #include "store/SQLite.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using lumo::LumoError;
 using lumo::PreparedWrite;
@@ -56,7 +57,8 @@ TEST(SQLite, RunGivesTheLastInsertedRowID) {
     db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)");
     EXPECT_EQ(db.run("INSERT INTO t(v) VALUES(?)", {"a"}), 1);
     EXPECT_EQ(db.run("INSERT INTO t(v) VALUES(?)", {"b"}), 2);
-    EXPECT_EQ(db.run("UPDATE t SET v='c' WHERE id=99"), 2) << "an update that matches nothing keeps the last id";
+    EXPECT_EQ(db.run("UPDATE t SET v='c' WHERE id=99"), 2)
+        << "an update that matches nothing keeps the last id";
     EXPECT_TRUE(db.query("SELECT * FROM t WHERE id=99").empty());
 }
 
@@ -117,7 +119,8 @@ TEST(SQLite, OpeningCreatesPrivateFoldersAndFile) {
     lumo::testing::TempFolder temp;
     const std::string path = temp.file("a/b/Lumo.sqlite");
     { SQLite db(path); }
-    struct stat folder {}, file {};
+    struct stat folder {
+    }, file{};
     ASSERT_EQ(stat(temp.file("a/b").c_str(), &folder), 0);
     ASSERT_EQ(stat(path.c_str(), &file), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -131,12 +134,60 @@ TEST(SQLite, OpensWithWriteAheadLoggingAndForeignKeys) {
     EXPECT_EQ(db.query("PRAGMA foreign_keys").front().intValue("foreign_keys"), 1);
 }
 
-TEST(SQLite, AnUnopenableFileFailsWithItsPath) {
+// Failures a person can mend say what happened to which file and what to do, whatever the call;
+// the others keep the engine's words as a data fault.
+TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
     lumo::testing::TempFolder temp;
-    try {
-        SQLite db(temp.path().string()); // a folder, not a database file
-        FAIL() << "expected a failure";
-    } catch (const LumoError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unexpected data: Can't open database at " + temp.path().string());
+    const std::string path = temp.file("Lumo.sqlite");
+    const auto failure = [](const std::function<void()>& call) -> std::pair<LumoError::Kind, std::string> {
+        try {
+            call();
+        } catch (const LumoError& error) {
+            return {error.kind(), error.description()};
+        }
+        return {LumoError::Kind::network, "no failure"};
+    };
+    {
+        SQLite db(path);
+        db.exec("CREATE TABLE t(v TEXT); CREATE TABLE parent(id INTEGER PRIMARY KEY); "
+                "CREATE TABLE child(id INTEGER REFERENCES parent(id))");
+        db.exec("PRAGMA max_page_count=" +
+                std::to_string(db.query("PRAGMA page_count").front().intValue("page_count").value_or(0)));
+        const std::string large(100000, 'x');
+        const std::string full =
+            "The disk holding " + path + " is full. Free some space on it, then try again.";
+        EXPECT_EQ(failure([&] { db.run("INSERT INTO t VALUES(?)", {large}); }),
+                  std::pair(LumoError::Kind::badData, full));
+        EXPECT_EQ(failure([&] { db.transaction([&] { db.run("INSERT INTO t VALUES(?)", {large}); }); }),
+                  std::pair(LumoError::Kind::badData, full));
+        EXPECT_EQ(failure([&] { PreparedWrite(db, "INSERT INTO t VALUES(?)").run({large}); }),
+                  std::pair(LumoError::Kind::badData, full));
+
+        db.exec("PRAGMA query_only=1");
+        const std::string readOnly = "Lumo's database at " + path +
+                                     " is read-only. Make the file and its folder writable for you, then "
+                                     "try again.";
+        EXPECT_EQ(failure([&] { db.run("DELETE FROM t"); }), std::pair(LumoError::Kind::badData, readOnly));
+        EXPECT_EQ(failure([&] { db.exec("DELETE FROM t"); }), std::pair(LumoError::Kind::badData, readOnly));
+        db.exec("PRAGMA query_only=0");
+        EXPECT_EQ(failure([&] { db.run("INSERT INTO child VALUES(7)"); }),
+                  std::pair(LumoError::Kind::badData,
+                            std::string("Unexpected data: FOREIGN KEY constraint failed")))
+            << "a data fault keeps the engine's words";
     }
+
+    const std::string notADatabase = temp.file("notes.sqlite");
+    std::ofstream(notADatabase) << std::string(4096, 'n');
+    EXPECT_EQ(
+        failure([&] { SQLite db(notADatabase); }),
+        std::pair(LumoError::Kind::badData,
+                  "Lumo's database at " + notADatabase +
+                      " is damaged or isn't a Lumo database. Restore a backup of it, or move it aside so "
+                      "Lumo starts a new one."));
+    for (const std::string& unopenable : {temp.path().string(), temp.file("notes.sqlite/inner.sqlite")})
+        EXPECT_EQ(
+            failure([&] { SQLite db(unopenable); }),
+            std::pair(LumoError::Kind::badData,
+                      "Lumo can't open its database at " + unopenable +
+                          ". Check that its folder exists and that you may write to it, then try again."));
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +22,9 @@ namespace lumo {
 namespace {
 
 constexpr std::string_view catalogExtension = ".xcstrings";
+// A write's temporary file beside the catalog: "." + the catalog's name + this + six random characters.
+constexpr const char* temporarySuffix = ".lumo-";
+constexpr std::size_t temporaryNameLength = 6;
 
 bool hasCatalogExtension(std::string_view path) {
     return path.size() > catalogExtension.size() && path.ends_with(catalogExtension);
@@ -171,7 +175,34 @@ CatalogFile::Lock::~Lock() {
 }
 
 CatalogFile::Replacement::Replacement(const CatalogFile& file, std::string_view current)
-    : file_(file), current_(current) {}
+    : file_(file), current_(current) {
+    removeLeftovers();
+}
+
+// A write killed part-way leaves its temporary file behind, as large as the catalog. Every write of
+// this catalog holds its lock, so under that lock one can only belong to a write that died; a live
+// writer still holds the file's own lock (taken when it was made), and such a file is left alone.
+void CatalogFile::Replacement::removeLeftovers() const {
+    const std::string& real = file_.realPath();
+    const auto slash = real.find_last_of('/');
+    const std::string folder = real.substr(0, slash + 1);
+    const std::string prefix = "." + real.substr(slash + 1) + temporarySuffix;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + temporaryNameLength || !name.starts_with(prefix)) continue;
+        const std::string path = folder + std::string(name);
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(descriptor);
+    }
+    ::closedir(listing);
+}
 
 CatalogFile::Replacement::~Replacement() {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -192,10 +223,13 @@ void CatalogFile::Replacement::write(std::string_view piece) {
 void CatalogFile::Replacement::diverge() {
     const std::string& real = file_.realPath();
     const auto slash = real.find_last_of('/');
-    std::string pattern = real.substr(0, slash + 1) + "." + real.substr(slash + 1) + ".lumo-XXXXXX";
+    std::string pattern = real.substr(0, slash + 1) + "." + real.substr(slash + 1) + temporarySuffix +
+                          std::string(temporaryNameLength, 'X');
     descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ < 0) fail("Couldn't write");
     temporaryPath_ = pattern;
+    // Held while the file lives, so another writer's clean-up can tell it from a dead write's.
+    ::flock(descriptor_, LOCK_EX | LOCK_NB);
     writeOut(current_.substr(0, matched_));
 }
 

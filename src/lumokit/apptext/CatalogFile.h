@@ -68,6 +68,7 @@ public:
     // The new content of the file, written piece by piece. Bytes equal to the file's current ones
     // are only compared; the first difference starts a temporary file beside it. `commit` renames
     // it over the file (keeping the file's mode), or does nothing at all when nothing differed.
+    // Made under the file's lock, it first removes what writes killed part-way left beside it.
     class Replacement {
     public:
         Replacement(const CatalogFile& file, std::string_view current);
@@ -80,6 +81,7 @@ public:
         bool commit();
 
     private:
+        void removeLeftovers() const;
         void diverge();
         void writeOut(std::string_view bytes);
         [[noreturn]] void fail(const char* action) const;

@@ -42,7 +42,8 @@ std::string withNote(const std::string& message, const std::string& note) {
     try {
         throw;
     } catch (const TransportError& error) {
-        throw TransportError(withNote(error.message(), note), error.cancelled(), error.timedOut());
+        throw TransportError(withNote(error.message(), note), error.cancelled(), error.timedOut(),
+                             error.detail());
     } catch (const LumoError& error) {
         switch (error.kind()) {
         case LumoError::Kind::network:

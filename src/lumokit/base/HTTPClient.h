@@ -59,19 +59,22 @@ struct HTTPResponse {
 };
 
 // A transfer that ended without an HTTP answer (no route, TLS failure, timeout, cancelled). It is
-// the core library's network error, so whoever shows it reads "Network problem: " and the
-// transport's own description (message()).
+// the core library's network error, so whoever shows it reads "Network problem: " and one short
+// sentence for the kind of failure (message()); the network library's own words, which name
+// addresses, ports and internals, are kept apart in detail() for a log.
 class TransportError : public LumoError {
 public:
-    TransportError(std::string message, bool cancelled, bool timedOut)
+    TransportError(std::string message, bool cancelled, bool timedOut, std::string detail = {})
         : LumoError(Kind::network, 0, message, "Network problem: " + message), cancelled_(cancelled),
-          timedOut_(timedOut) {}
+          timedOut_(timedOut), detail_(std::move(detail)) {}
     bool cancelled() const noexcept { return cancelled_; }
     bool timedOut() const noexcept { return timedOut_; }
+    const std::string& detail() const noexcept { return detail_; }
 
 private:
     bool cancelled_;
     bool timedOut_;
+    std::string detail_;
 };
 
 // The one seam through which every web client sends a request. Every status code comes back as

@@ -139,16 +139,19 @@ public:
     // The canvas ids of a screenshot call: the requested ids as given (order, repeats and unknown ids
     // kept), else the app's stored, project or default canvases. The first request naming a catalog
     // canvas is remembered for the app (catalog order) while it has none stored.
-    std::vector<std::string> screenshotDevices(const std::vector<std::string>& requested, const TrackedApp& app);
+    std::vector<std::string> screenshotDevices(const std::vector<std::string>& requested,
+                                               const TrackedApp& app);
     // The app's screenshot folder as an absolute path. A "folder" argument is remembered for the app
-    // first; one that is a system location or is reached through a symbolic link is refused
+    // first; one that is relative, a system location or reached through a symbolic link is refused
     // (LumoError::badData) before anything is stored.
     std::string screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
+    // The folder screenshotFolder would give, checked the same way, with nothing stored.
+    std::string chosenScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
     // Refuses a "folder" argument that screenshotFolder would refuse, so a tool can check it before it
     // writes anything else.
     static void checkScreenshotFolderArgument(const nlohmann::json& arguments);
-    // The "source" folder of file_captures as an absolute, normalised path ("~" expanded, relative to
-    // the working folder), refused like a "folder" argument.
+    // The "source" folder of file_captures as an absolute, normalised path ("~" expanded), refused like
+    // a "folder" argument, and refused when it is relative or names no folder.
     static std::string captureSourceArgument(const nlohmann::json& arguments);
     // Every locale of the listing and of its open or approved drafts, once each.
     std::vector<std::string> listingLocales(const TrackedApp& app);

@@ -2,6 +2,7 @@
 #include "apptext/AppStringsSource.h"
 #include "apptext/StringCatalog.h"
 #include "asc/AppStoreConnect.h"
+#include "base/AppFolders.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "mcp/MCPServer.h"
@@ -79,7 +80,8 @@ namespace {
 // A folder an agent names must be its own: not one of the system's folders, and not reached through
 // a symbolic link, which could lead the files anywhere.
 void checkNamedFolder(const std::string& absolute, std::string_view systemRefusal) {
-    if (ScreenshotPaths::isSystemLocation(absolute)) throw LumoError::badData(absolute + std::string(systemRefusal));
+    if (ScreenshotPaths::isSystemLocation(absolute))
+        throw LumoError::badData(absolute + std::string(systemRefusal));
     if (const auto link = ScreenshotPaths::symbolicLinkOn(absolute)) {
         std::error_code error;
         const auto real = std::filesystem::weakly_canonical(absolute, error);
@@ -89,9 +91,18 @@ void checkNamedFolder(const std::string& absolute, std::string_view systemRefusa
     }
 }
 
+// The server's working folder is wherever its agent started it, so a relative path would lead files
+// somewhere no one chose.
+void refuseRelativePath(const std::string& path, std::string_view argument) {
+    if (AppFolders::expandingTilde(path).starts_with('/')) return;
+    throw LumoError::badData(std::string(argument) + " \"" + path +
+                             "\" is a relative path. Pass the folder's full path, starting with / or ~.");
+}
+
 void checkNamedScreenshotFolder(const std::string& absolute) {
-    checkNamedFolder(absolute, " is a system folder; screenshots can't go there. Pass a folder of your own, such "
-                               "as one beside the app's Xcode project.");
+    checkNamedFolder(absolute,
+                     " is a system folder; screenshots can't go there. Pass a folder of your own, such "
+                     "as one beside the app's Xcode project.");
 }
 
 } // namespace
@@ -104,35 +115,52 @@ std::vector<std::string> MCPServer::screenshotDevices(const std::vector<std::str
                                           store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
     std::vector<std::string> known;
     for (const auto& device : ScreenshotDevice::all())
-        if (std::find(requested.begin(), requested.end(), device.id) != requested.end()) known.push_back(device.id);
+        if (std::find(requested.begin(), requested.end(), device.id) != requested.end())
+            known.push_back(device.id);
     if ((!stored || stored->empty()) && !known.empty())
         store_.setAppSetting(app.id, ScreenshotPlanner::devicesKey, Text::joined(known, ","), clock_.now());
     return requested;
 }
 
 void MCPServer::checkScreenshotFolderArgument(const nlohmann::json& arguments) {
-    if (const auto folder = args::optionalString("folder", arguments))
+    if (const auto folder = args::optionalString("folder", arguments)) {
+        refuseRelativePath(*folder, "folder");
         checkNamedScreenshotFolder(ScreenshotPlanner::storedFolder(*folder, std::nullopt));
+    }
 }
 
 std::string MCPServer::captureSourceArgument(const nlohmann::json& arguments) {
-    auto source = ScreenshotPlanner::storedFolder(args::requiredString("source", arguments), std::nullopt);
-    checkNamedFolder(source, " is a system folder; Lumo doesn't take captures from there. Pass the folder you "
-                             "saved them in.");
+    const auto given = args::requiredString("source", arguments);
+    refuseRelativePath(given, "source");
+    auto source = ScreenshotPlanner::storedFolder(given, std::nullopt);
+    checkNamedFolder(source,
+                     " is a system folder; Lumo doesn't take captures from there. Pass the folder you "
+                     "saved them in.");
+    std::error_code error;
+    if (!std::filesystem::is_directory(source, error))
+        throw LumoError::badData("There is no folder at " + source +
+                                 ". Pass the folder you saved the captures in.");
     return source;
 }
 
 std::string MCPServer::screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
     checkScreenshotFolderArgument(arguments);
     if (const auto folder = args::optionalString("folder", arguments)) {
-        const auto value =
-            ScreenshotPlanner::storedFolder(*folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
+        const auto value = ScreenshotPlanner::storedFolder(
+            *folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
         if (store_.appSetting(app.id, ScreenshotPlanner::folderKey) != value)
             store_.setAppSetting(app.id, ScreenshotPlanner::folderKey, value, clock_.now());
     }
-    const auto stored = store_.appSetting(app.id, ScreenshotPlanner::folderKey);
-    return ScreenshotPlanner::resolveFolder(app.id, stored,
-                                            store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
+    return chosenScreenshotFolder(arguments, app);
+}
+
+std::string MCPServer::chosenScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
+    checkScreenshotFolderArgument(arguments);
+    const auto project = store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey);
+    const auto folder = args::optionalString("folder", arguments);
+    const auto stored = folder ? ScreenshotPlanner::storedFolder(*folder, project)
+                               : store_.appSetting(app.id, ScreenshotPlanner::folderKey);
+    return ScreenshotPlanner::resolveFolder(app.id, stored, project);
 }
 
 std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {

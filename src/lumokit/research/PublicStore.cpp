@@ -1,5 +1,6 @@
 #include "research/PublicStore.h"
 
+#include "base/BinaryPropertyList.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
 #include "base/URLBuilder.h"
@@ -267,9 +268,12 @@ std::vector<int64_t> PublicStore::readSearch(std::string_view body) {
 }
 
 std::vector<std::string> PublicStore::readHints(std::string_view body) {
+    // A binary list is read as the same list in XML, so both forms meet one reader.
+    const std::string converted = BinaryPropertyList::isBinary(body) ? BinaryPropertyList::asXML(body) : "";
+    const std::string_view xml = converted.empty() ? body : std::string_view(converted);
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_auto);
+        document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
     const pugi::xml_node root = propertyListRoot(document, parsed);
     if (std::string_view(root.name()) != "dict") throw LumoError::badData("hints");
     const pugi::xml_node list = dictionaryValue(root, "hints");

@@ -22,8 +22,8 @@ namespace lumo {
 //
 // Failures: LumoError for a refused country, a status the call does not accept, or an answer of the
 // wrong shape; the HTTPClient's TransportError unchanged; an answer that is not JSON throws the JSON
-// parser's own nlohmann::json::parse_error, and hints that are not an XML property list a
-// std::runtime_error with the XML parser's description.
+// parser's own nlohmann::json::parse_error, and hints that are not a property list (XML or binary)
+// a std::runtime_error with the parser's description.
 class PublicStore {
 public:
     // Where each endpoint lives (scheme and host, no trailing slash). Tests point these at a fake.

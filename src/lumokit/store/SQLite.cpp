@@ -1,21 +1,21 @@
 #include "store/SQLite.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
-#include <filesystem>
-#include <limits>
-#include <system_error>
-
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
 #include "store/ReadAheadVFS.h"
 #include "store/SQLiteBind.h"
+#include "store/StoreError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace lumo {
 
@@ -36,7 +36,11 @@ int createPrivateFile(const std::string& path) {
 
 // Creates the folders above the database (0700 for new ones) and the file itself as 0600.
 void prepareFile(const std::string& path) {
-    createPrivateFolders(std::filesystem::path(path).parent_path());
+    try {
+        createPrivateFolders(std::filesystem::path(path).parent_path());
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw StoreError(*StoreError::sentence(SQLITE_CANTOPEN, error.code().value(), path));
+    }
     createPrivateFile(path); // an existing database is opened as it is
 }
 
@@ -53,6 +57,15 @@ void configureSQLiteOnce() {
         return true;
     }();
     (void)configured;
+}
+
+// Why the database at the path couldn't be opened, with what to do about it; every failure to open
+// names the file.
+StoreError openFailure(sqlite3* db, int result, const std::string& path) {
+    const int code = db != nullptr ? sqlite3_extended_errcode(db) : result;
+    const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    return StoreError(StoreError::sentence(code, system, path)
+                          .value_or(*StoreError::sentence(SQLITE_CANTOPEN, system, path)));
 }
 
 } // namespace
@@ -108,9 +121,10 @@ SQLite::SQLite(const std::string& path) {
     sqlite3* db = nullptr;
     // The owner serializes every use, so the engine's own lock on each call would only cost time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); opened != SQLITE_OK) {
+        const LumoError error = openFailure(db, opened, path);
         sqlite3_close_v2(db);
-        throw LumoError::badData("Can't open database at " + path);
+        throw error;
     }
     db_ = db;
     try {
@@ -128,17 +142,24 @@ SQLite::SQLite(const std::string& path, ReadOnly options) {
     configureSQLiteOnce();
     sqlite3* db = nullptr;
     const char* vfs = options.readsAhead ? ReadAheadVFS::name() : nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
+    if (const int opened =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs);
+        opened != SQLITE_OK) {
+        const LumoError error = openFailure(db, opened, path);
         sqlite3_close_v2(db);
-        throw LumoError::badData("Can't open database at " + path);
+        throw error;
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 5000);
 }
 
-SQLite::~SQLite() { sqlite3_close_v2(db_); }
+SQLite::~SQLite() {
+    sqlite3_close_v2(db_);
+}
 
-void SQLite::fail() const { throw LumoError::badData(sqlite3_errmsg(db_)); }
+void SQLite::fail() const {
+    throw StoreError::of(db_);
+}
 
 sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
     sqlite3_stmt* statement = nullptr;
@@ -156,13 +177,17 @@ void bindSQLiteValues(sqlite3_stmt* statement, const SQLite::Values& values) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) sqlite3_bind_null(statement, index);
-                else if constexpr (std::is_same_v<T, int64_t>) sqlite3_bind_int64(statement, index, v);
-                else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(statement, index, v);
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    sqlite3_bind_null(statement, index);
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    sqlite3_bind_int64(statement, index, v);
+                else if constexpr (std::is_same_v<T, double>)
+                    sqlite3_bind_double(statement, index, v);
                 else if constexpr (std::is_same_v<T, SQLite::Blob>)
                     sqlite3_bind_blob64(statement, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
                 // Bound by byte length so a text with an embedded NUL is kept whole.
-                else sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                else
+                    sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             },
             value.raw());
         ++index;
@@ -173,9 +198,9 @@ int64_t SQLite::run(std::string_view sql, const Values& values) {
     sqlite3_stmt* statement = prepare(sql, values);
     const int result = sqlite3_step(statement);
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(db_);
+        const LumoError error = StoreError::of(db_);
         sqlite3_finalize(statement);
-        throw LumoError::badData(message);
+        throw error;
     }
     sqlite3_finalize(statement);
     return sqlite3_last_insert_rowid(db_);
@@ -183,17 +208,23 @@ int64_t SQLite::run(std::string_view sql, const Values& values) {
 
 std::optional<int64_t> SQLite::RowView::intValue(int column) const {
     switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(statement_, column));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_, column)).intValue();
-    default: return std::nullopt;
+    case SQLITE_INTEGER:
+        return static_cast<int64_t>(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(statement_, column)).intValue();
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<double> SQLite::RowView::doubleValue(int column) const {
     switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(statement_, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement_, column);
-    default: return std::nullopt;
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -209,7 +240,8 @@ std::optional<std::string_view> SQLite::RowView::rawBlob(int column) const {
     return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
-void SQLite::scan(std::string_view sql, const Values& values, const std::function<void(const RowView&)>& body) {
+void SQLite::scan(std::string_view sql, const Values& values,
+                  const std::function<void(const RowView&)>& body) {
     sqlite3_stmt* statement = prepare(sql, values);
     const RowView view(statement);
     int result;
@@ -221,14 +253,15 @@ void SQLite::scan(std::string_view sql, const Values& values, const std::functio
         throw;
     }
     if (result != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(db_);
+        const LumoError error = StoreError::of(db_);
         sqlite3_finalize(statement);
-        throw LumoError::badData(message);
+        throw error;
     }
     sqlite3_finalize(statement);
 }
 
-void SQLite::forEach(std::string_view sql, const Values& values, const std::function<void(const Row&)>& body) {
+void SQLite::forEach(std::string_view sql, const Values& values,
+                     const std::function<void(const Row&)>& body) {
     // One row object is refilled for every result row, so long results cost no allocation per row.
     Row row;
     std::vector<size_t> slots;
@@ -236,22 +269,32 @@ void SQLite::forEach(std::string_view sql, const Values& values, const std::func
         sqlite3_stmt* statement = view.statement_;
         const int columns = sqlite3_column_count(statement);
         if (slots.empty())
-            for (int i = 0; i < columns; ++i) slots.push_back(row.slot(sqlite3_column_name(statement, i)));
+            for (int i = 0; i < columns; ++i)
+                slots.push_back(row.slot(sqlite3_column_name(statement, i)));
         for (int i = 0; i < columns; ++i) {
             auto& value = row.columns_[slots[static_cast<size_t>(i)]].second.v_;
             switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER: value = static_cast<int64_t>(sqlite3_column_int64(statement, i)); break;
-            case SQLITE_FLOAT: value = sqlite3_column_double(statement, i); break;
+            case SQLITE_INTEGER:
+                value = static_cast<int64_t>(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                value = sqlite3_column_double(statement, i);
+                break;
             case SQLITE_TEXT: {
                 const std::string_view text = *view.rawText(i);
                 // Bytes that are not UTF-8 read as U+FFFD, so every text handed out can be written
                 // into JSON.
-                if (!Text::isValidUTF8(text)) value = Text::repairedUTF8(text);
-                else if (auto* reused = std::get_if<std::string>(&value)) reused->assign(text);
-                else value.emplace<std::string>(text);
+                if (!Text::isValidUTF8(text))
+                    value = Text::repairedUTF8(text);
+                else if (auto* reused = std::get_if<std::string>(&value))
+                    reused->assign(text);
+                else
+                    value.emplace<std::string>(text);
                 break;
             }
-            default: value = std::monostate{}; break;
+            default:
+                value = std::monostate{};
+                break;
             }
         }
         body(row);
@@ -268,9 +311,9 @@ void SQLite::exec(std::string_view sql) {
     const std::string script(sql);
     char* message = nullptr;
     if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errmsg(db_);
+        const std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw LumoError::badData(text);
+        throw StoreError::of(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_), path(), text);
     }
 }
 
@@ -280,9 +323,13 @@ bool SQLite::hasColumn(const std::string& table, const std::string& column) {
     return false;
 }
 
-int64_t SQLite::changes() const { return sqlite3_changes64(db_); }
+int64_t SQLite::changes() const {
+    return sqlite3_changes64(db_);
+}
 
-bool SQLite::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool SQLite::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 std::string SQLite::path() const {
     const char* file = sqlite3_db_filename(db_, "main");
@@ -291,13 +338,15 @@ std::string SQLite::path() const {
 
 void SQLite::commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const LumoError error = LumoError::badData(sqlite3_errmsg(db_));
+        const LumoError error = StoreError::of(db_);
         rollbackQuietly();
         throw error;
     }
 }
 
-void SQLite::rollbackQuietly() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+void SQLite::rollbackQuietly() noexcept {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 void SQLite::backup(const std::string& path) {
     // A copy of the database is as private as the database: 0600 in 0700 folders.
@@ -326,8 +375,9 @@ void SQLite::backup(const std::string& path) {
     const int result = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (result != SQLITE_DONE) {
-        const LumoError error = LumoError::badData("Backup failed (" + std::to_string(result) +
-                                                   "): " + sqlite3_errmsg(copy));
+        const LumoError error =
+            StoreError::of(result, sqlite3_system_errno(copy), path,
+                           "Backup failed (" + std::to_string(result) + "): " + sqlite3_errmsg(copy));
         discardCopy();
         throw error;
     }

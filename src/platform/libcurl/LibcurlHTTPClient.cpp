@@ -14,9 +14,49 @@ using std::chrono::steady_clock;
 // Finished transfers kept for reuse; enough for the few clients that run side by side.
 constexpr std::size_t maxIdleTransfers = 8;
 
+constexpr const char* requestFailed = "The request failed.";
+
+// One short sentence per kind of failure, as a person can act on it.
+std::string failureSentence(CURLcode result) {
+    switch (result) {
+    case CURLE_COULDNT_CONNECT:
+        return "Couldn't connect to the server.";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "The server couldn't be found.";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "The request timed out.";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return "A secure connection to the server couldn't be made.";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+        return "The network connection was lost.";
+    default:
+        return requestFailed;
+    }
+}
+
 void initializeCurlOnce() {
     static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (status != CURLE_OK) throw TransportError(curl_easy_strerror(status), false, false);
+    if (status != CURLE_OK) throw TransportError(requestFailed, false, false, curl_easy_strerror(status));
 }
 
 // The answer body as it arrives, up to an optional limit: kept in the response, or handed on.
@@ -205,7 +245,7 @@ private:
         for (;;) {
             int running = 0;
             if (const CURLMcode code = curl_multi_perform(multi_, &running); code != CURLM_OK)
-                throw TransportError(curl_multi_strerror(code), false, false);
+                throw TransportError(requestFailed, false, false, curl_multi_strerror(code));
             if (running == 0) return finishedResult();
             if (stop.stop_requested()) throw cancelled();
             const auto now = steady_clock::now();
@@ -241,8 +281,9 @@ private:
     }
 
     TransportError failure(CURLcode result) const {
-        std::string text = errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result);
-        return TransportError(std::move(text), false, result == CURLE_OPERATION_TIMEDOUT);
+        std::string detail = errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result);
+        return TransportError(failureSentence(result), false, result == CURLE_OPERATION_TIMEDOUT,
+                              std::move(detail));
     }
 
     // Headers of the final answer only: those of redirects that were followed and of interim

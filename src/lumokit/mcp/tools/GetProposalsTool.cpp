@@ -49,15 +49,22 @@ std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments)
     if (proposals.empty()) return "No drafts.";
 
     const bool whole = id || locale;
-    std::vector<ProposalItem> items;
+    auto items = nlohmann::json::array();
+    std::string leftOut;
     for (const auto& proposal : proposals) {
         ProposalItem item{proposal, {}};
         if (!whole) item.proposal.listing = proposal.listing.clipped(listedTextLength);
         if (const auto group = reviews.find(Review::proposalSubject(proposal.id)); group != reviews.end())
             item.reviews = group->second;
-        items.push_back(std::move(item));
+        // One damaged row must not hide every other draft.
+        try {
+            items.push_back(item.toJSON());
+        } catch (const std::exception& error) {
+            leftOut += "Left out draft " + std::to_string(proposal.id) + " (" + proposal.locale +
+                       "), which can't be read: " + error.what() + "\n";
+        }
     }
-    return jsonText(jsonArray(items));
+    return leftOut + jsonText(items);
 }
 
 } // namespace lumo

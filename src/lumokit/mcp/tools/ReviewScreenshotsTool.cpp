@@ -21,6 +21,7 @@
 #include "store/LumoStore.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -49,7 +50,8 @@ struct ReviewWalk {
 };
 
 [[noreturn]] void refuseReviewTexts(const std::string& what) {
-    throw LumoError::badData(what + " Give texts as locale \u2192 [{headline, subheadline}] in screenshot order.");
+    throw LumoError::badData(what +
+                             " Give texts as locale \u2192 [{headline, subheadline}] in screenshot order.");
 }
 
 // "texts", every list and item checked, so a malformed argument is refused rather than taken for
@@ -60,11 +62,13 @@ nlohmann::json reviewTextsArgument(const nlohmann::json& arguments) {
     if (given == nullptr) return texts;
     if (!given->is_object())
         refuseReviewTexts("texts must be an object, not " +
-                          std::string(given->is_array() ? "an array" : args::shownInput(given->dump())) + ".");
+                          std::string(given->is_array() ? "an array" : args::shownInput(given->dump())) +
+                          ".");
     const args::Object members(*given, "texts");
     std::size_t count = 0;
     for (const auto& [locale, value] : given->items()) {
-        if (locale.size() > args::termLength) refuseReviewTexts("texts has a key too long for a locale code.");
+        if (locale.size() > args::termLength)
+            refuseReviewTexts("texts has a key too long for a locale code.");
         auto items = nlohmann::json::array();
         for (const auto& item : args::requiredObjectArray(locale, members)) {
             auto entry = nlohmann::json::object();
@@ -83,8 +87,8 @@ nlohmann::json reviewTextsArgument(const nlohmann::json& arguments) {
     return texts;
 }
 
-std::optional<std::string> expectedItemText(const std::optional<nlohmann::json>& expected, std::size_t position,
-                                        const char* key) {
+std::optional<std::string> expectedItemText(const std::optional<nlohmann::json>& expected,
+                                            std::size_t position, const char* key) {
     if (!expected || position >= expected->size()) return std::nullopt;
     const auto text = (*expected)[position].find(key);
     if (text == (*expected)[position].end() || !text->is_string()) return std::nullopt;
@@ -98,7 +102,8 @@ ScreenshotReview reviewOneImage(const ReviewWalk& walk, const std::string& path,
     if (canvas != nullptr) sizes = canvas->sizes;
     try {
         return ScreenshotReview::review(path, locale, expectedItemText(expected, position, "headline"),
-                                        expectedItemText(expected, position, "subheadline"), sizes, walk.ellipses);
+                                        expectedItemText(expected, position, "subheadline"), sizes,
+                                        walk.ellipses);
     } catch (const LumoError& error) {
         return ScreenshotReview::unreadable(path, error.description());
     } catch (const std::exception& error) {
@@ -127,8 +132,9 @@ void reviewDeviceFolder(ReviewWalk& walk, const std::string& locale, const std::
                 return ScreenshotReview::sameScreen(screen.second, *fingerprint);
             });
             if (earlier != seen.end())
-                review = ScreenshotReview::adding(std::move(review), {"Shows the same app screen as " + earlier->first +
-                                                                      ". Use a different screen."});
+                review = ScreenshotReview::adding(
+                    std::move(review),
+                    {"Shows the same app screen as " + earlier->first + ". Use a different screen."});
             seen.emplace_back(name, *fingerprint);
         }
         walk.images.push_back({std::move(review), stamp});
@@ -141,8 +147,8 @@ void recordReviews(const ReviewWalk& walk) {
     std::vector<CaptureCheck::Entry> fresh;
     for (const auto& image : walk.images)
         if (image.stamp)
-            fresh.push_back({image.review.file, image.stamp->modified, image.stamp->size, image.review.problems,
-                             std::nullopt});
+            fresh.push_back({image.review.file, image.stamp->modified, image.stamp->size,
+                             image.review.problems, std::nullopt});
     try {
         CaptureCheck::replaceEntries(walk.folder, CaptureCheck::reviewFile, fresh);
     } catch (const std::exception&) {
@@ -150,19 +156,32 @@ void recordReviews(const ReviewWalk& walk) {
     }
 }
 
+// Reviewing a folder that isn't there would pass for a review of zero images.
+void refuseMissingFolder(const std::string& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return;
+    throw LumoError::badData(
+        "The screenshot folder " + folder +
+        " doesn't exist. Render the screenshots there first, or pass the folder that holds "
+        "them.");
+}
+
 ScreenshotReviewBrief imageBrief(const ScreenshotReview& review) {
-    ScreenshotReviewBrief brief{review.file, review.problems.empty(), review.headlineFound, review.subheadlineFound,
-                                review.problems, {}};
+    ScreenshotReviewBrief brief{review.file,          review.problems.empty(),
+                                review.headlineFound, review.subheadlineFound,
+                                review.problems,      {}};
     for (const auto& line : review.lines)
         if (line.y < reviewHeadlineArea) brief.text.push_back(line.text);
     return brief;
 }
 
-std::string reviewAnswer(const std::vector<std::string>& approvalProblems, const std::vector<ReviewedImage>& images) {
+std::string reviewAnswer(const std::vector<std::string>& approvalProblems,
+                         const std::vector<ReviewedImage>& images) {
     std::vector<ScreenshotReviewBrief> briefs;
     for (const auto& image : images)
         briefs.push_back(imageBrief(image.review));
-    const auto failing = std::count_if(briefs.begin(), briefs.end(), [](const auto& brief) { return !brief.ok; });
+    const auto failing =
+        std::count_if(briefs.begin(), briefs.end(), [](const auto& brief) { return !brief.ok; });
     const std::string count = NumberText::integer(static_cast<int64_t>(briefs.size()));
     std::string text = approvalProblems.empty() ? "" : answer::lines(approvalProblems) + "\n";
     text += failing == 0 ? "All " + count + " images pass.\n"
@@ -178,17 +197,26 @@ std::string reviewScreenshotsTool(MCPServer& server, const nlohmann::json& argum
     const auto locales = screenshotLocalesArgument(arguments);
     auto texts = reviewTextsArgument(arguments);
     // Every argument is checked before the folder step may remember a "folder".
+    refuseMissingFolder(server.chosenScreenshotFolder(arguments, app));
     const auto folder = ScreenshotPaths::standardized(server.screenshotFolder(arguments, app));
     auto& store = server.store();
-    ReviewWalk walk{server, folder, std::move(texts), ScreenshotCopy::load(app.id, store), app.primaryLocale,
-                    AppTextEllipses::scan(app.id, store.appSetting(app.id, ScreenshotPlanner::stringCatalogKey)), {}};
+    ReviewWalk walk{
+        server,
+        folder,
+        std::move(texts),
+        ScreenshotCopy::load(app.id, store),
+        app.primaryLocale,
+        AppTextEllipses::scan(app.id, store.appSetting(app.id, ScreenshotPlanner::stringCatalogKey)),
+        {}};
     std::vector<std::string> approvalProblems;
     if (!walk.texts.empty())
-        approvalProblems = ScreenshotCopy::approvalProblems(
-            walk.texts, walk.copy, app.primaryLocale, devices.size() == 1 ? std::optional(devices[0]) : std::nullopt);
+        approvalProblems =
+            ScreenshotCopy::approvalProblems(walk.texts, walk.copy, app.primaryLocale,
+                                             devices.size() == 1 ? std::optional(devices[0]) : std::nullopt);
 
     for (const auto& locale : locales.empty() ? ScreenshotFiles::visibleNames(folder) : locales)
-        for (const auto& device : devices.empty() ? ScreenshotFiles::visibleNames(folder + "/" + locale) : devices)
+        for (const auto& device :
+             devices.empty() ? ScreenshotFiles::visibleNames(folder + "/" + locale) : devices)
             reviewDeviceFolder(walk, locale, device);
     recordReviews(walk);
     return reviewAnswer(approvalProblems, walk.images);

@@ -1,0 +1,66 @@
+#include "store/StoreError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace lumo {
+
+namespace {
+
+std::string databaseAt(const std::string& path) {
+    return path.empty() ? "Lumo's database" : "Lumo's database at " + path;
+}
+
+std::string diskHolding(const std::string& path) {
+    return path.empty() ? "The disk holding Lumo's database" : "The disk holding " + path;
+}
+
+} // namespace
+
+LumoError StoreError::of(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    return of(sqlite3_extended_errcode(db), sqlite3_system_errno(db), file ? file : "", sqlite3_errmsg(db));
+}
+
+LumoError StoreError::of(int resultCode, int systemError, const std::string& path,
+                         const std::string& message) {
+    if (const auto text = sentence(resultCode, systemError, path)) return StoreError(*text);
+    return LumoError::badData(message);
+}
+
+std::optional<std::string> StoreError::sentence(int resultCode, int systemError, const std::string& path) {
+    // The system's error number is only the cause of an I/O failure; after others it may be stale.
+    const bool io = (resultCode & 0xff) == SQLITE_IOERR;
+    if (io && (systemError == ENOSPC || systemError == EDQUOT)) resultCode = SQLITE_FULL;
+    switch (resultCode & 0xff) {
+    case SQLITE_FULL:
+        return diskHolding(path) + " is full. Free some space on it, then try again.";
+    case SQLITE_READONLY:
+        return databaseAt(path) +
+               " is read-only. Make the file and its folder writable for you, then try again.";
+    case SQLITE_CANTOPEN:
+        return "Lumo can't open its database" + (path.empty() ? "" : " at " + path) +
+               ". Check that its folder exists and that you may write to it, then try again.";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return databaseAt(path) + " may not be used by Lumo. Check the file's permissions, then try again.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return databaseAt(path) +
+               " is busy: another Lumo window or agent's server is writing to it. Try again in a moment.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return databaseAt(path) +
+               " is damaged or isn't a Lumo database. Restore a backup of it, or move it aside so Lumo "
+               "starts a new one.";
+    case SQLITE_IOERR:
+        return "Lumo couldn't read or write its database" + (path.empty() ? "" : " at " + path) +
+               (systemError != 0 ? " (" + std::string(std::strerror(systemError)) + ")" : "") +
+               ". Check the disk, then try again.";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace lumo

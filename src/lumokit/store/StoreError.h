@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/LumoError.h"
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace lumo {
+
+// A store failure a person can act on (a full disk, a read-only or damaged file, a busy database):
+// still LumoError::badData to callers, but its text is the whole sentence, naming the file and what
+// to do, without the "Unexpected data: " of a data fault.
+class StoreError : public LumoError {
+public:
+    explicit StoreError(const std::string& sentence) : LumoError(Kind::badData, 0, sentence, sentence) {}
+
+    // The error of the connection's last failed call: a StoreError for what a person can mend, else
+    // LumoError::badData with the engine's own message, as every other engine failure.
+    static LumoError of(sqlite3* db);
+    // The same for an engine result code, the system's error number, the database's path (empty:
+    // none) and the engine's message.
+    static LumoError of(int resultCode, int systemError, const std::string& path, const std::string& message);
+    // The sentence for a failure a person can mend; none for the others.
+    static std::optional<std::string> sentence(int resultCode, int systemError, const std::string& path);
+};
+
+} // namespace lumo
