@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ImpactSummary.h"
+#include "app/model/VisibilityHeaderTexts.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/InfoTip.h"
@@ -18,11 +19,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const heroSourceExplanation =
-    "Lumo compares reported days before and after release and identifies shorter baselines. The go-live day "
-    "itself "
-    "is left out, because only part of it had the update. Numbers are per day.";
 
 QWidget* heroPadded(QWidget* inner) {
     auto* box = new QWidget;
@@ -88,7 +84,7 @@ QWidget* ImpactHero::titleRow() {
     source_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
     source_->setElided(true);
     layout->addWidget(source_, 0, Qt::AlignVCenter);
-    sourceTip_ = new InfoTip(heroSourceExplanation, row);
+    sourceTip_ = new InfoTip(VisibilityHeaderTexts::windowExplanation, row);
     layout->addWidget(sourceTip_, 0, Qt::AlignVCenter);
     spinner_ = new Spinner(12, row);
     layout->addWidget(spinner_, 0, Qt::AlignVCenter);
