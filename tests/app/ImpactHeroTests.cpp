@@ -91,6 +91,34 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     EXPECT_NE(textsIn(*tiles.front()), seenBefore) << "the seen tile shows the newer number";
 }
 
+TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
+    addApp("a", "Alpha");
+    TrackedApp app = addApp("b", "Beta");
+    app.storeID = 42;
+    server->saveApp(app);
+    release.version = "2.4";
+    release.liveAt = schedule.now() - 10 * 86400;
+    server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    holdWorkers();
+    model().setSelectedAppID(app.id);
+    QWidget overview;
+    auto* hero = new ImpactHero(model(), app, release, &overview);
+    overview.resize(1200, 500);
+    overview.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hero->isVisible());
+
+    ModelFixture::release();
+    settle();
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_EQ(hero->tileLabels().size(), 3);
+}
+
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
     auto hero = showHero();
     int changes = 0;

@@ -99,9 +99,17 @@ QWidget* ImpactHero::titleRow() {
 
 void ImpactHero::refresh() {
     spinner_->setVisible(model_.visibilityLoading());
-    // The model works the summary out on a worker; until it has, the card keeps what it shows.
+    // The model works the summary out on a worker; until it has, the card keeps what it shows,
+    // and shows nothing before its first summary.
     auto kept = model_.impactSummary();
-    if (!kept || kept == shown_ || kept->version != release_.version) return;
+    if (kept && kept != shown_ && kept->version == release_.version) showSummary(std::move(kept));
+    if (!shown_)
+        hide();
+    else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
+}
+
+void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
     const std::shared_ptr<const ImpactSummary> before = std::exchange(shown_, std::move(kept));
     const ImpactSummary& summary = *shown_;
     title_->setText(QString::fromStdString(summary.title));
