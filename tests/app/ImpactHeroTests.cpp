@@ -14,14 +14,18 @@ namespace {
 
 class ImpactHeroTest : public ModelFixture {
 protected:
-    std::unique_ptr<ImpactHero> showHero() {
-        // On the App Store, so that its release counts as the cycle's last one.
-        TrackedApp app = addApp("a", "Alpha: Budget");
+    // On the App Store, so that its release counts as the cycle's last one.
+    TrackedApp addReleasedApp(const std::string& id, const std::string& name) {
+        TrackedApp app = addApp(id, name);
         app.storeID = 42;
         server->saveApp(app);
         release.version = "2.4";
         release.liveAt = schedule.now() - 10 * 86400;
         server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
+        return app;
+    }
+    std::unique_ptr<ImpactHero> showHero() {
+        const TrackedApp app = addReleasedApp("a", "Alpha: Budget");
         makeModel();
         model().start();
         settle();
@@ -93,12 +97,7 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
 
 TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     addApp("a", "Alpha");
-    TrackedApp app = addApp("b", "Beta");
-    app.storeID = 42;
-    server->saveApp(app);
-    release.version = "2.4";
-    release.liveAt = schedule.now() - 10 * 86400;
-    server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
+    const TrackedApp app = addReleasedApp("b", "Beta");
     makeModel();
     model().start();
     settle();
