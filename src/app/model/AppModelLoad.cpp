@@ -32,6 +32,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     const std::vector<std::string> open{"draft", "approved"};
 
     setVisibility(std::nullopt);
+    setVisibilityStatus(std::nullopt);
     setVisibilityError(std::nullopt);
     setVisibilityVantorNote(std::nullopt);
 
