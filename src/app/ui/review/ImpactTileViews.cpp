@@ -149,11 +149,16 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
         counts->setSpacing(12);
         counts->addWidget(rankCount("▲", face.higher, ColorToken::goodText, this), 0, Qt::AlignBaseline);
         counts->addWidget(rankCount("▼", face.lower, ColorToken::badText, this), 0, Qt::AlignBaseline);
-        auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
-                                          Theme::font(TextStyle::caption), this);
-        secondary->setElided(true);
-        counts->addWidget(secondary, 1, Qt::AlignBaseline);
+        counts->addStretch(1);
         column->addLayout(counts);
+        // A line of its own, wrapping in a narrow tile, so every count is read whole.
+        if (!face.secondaryCounts.empty()) {
+            auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
+                                              Theme::font(TextStyle::caption), this);
+            secondary->setWordWrap(true);
+            secondary->setObjectName(QStringLiteral("secondaryCounts"));
+            column->addWidget(secondary);
+        }
 
         auto* top10 = new QHBoxLayout;
         top10->setSpacing(6);
