@@ -14,7 +14,6 @@
 #include "app/ui/StepBar.h"
 #include "app/ui/VantorAppDetail.h"
 #include "app/ui/WorkspaceFooter.h"
-#include "app/ui/overview/OverviewScreen.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
@@ -30,8 +29,9 @@
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/TemplateMock.h"
-#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/OverviewScreen.h"
 #include "fakes/FakeHTTPServer.h"
 #include "store/AgentActivity.h"
 

@@ -93,7 +93,9 @@ void chartGrid(QPainter& painter, const ChartMapping& map, const QRectF& box) {
 QRectF chartBandBox(const ChartMapping& map, const ChartBand& band) {
     const double top = band.y1 ? map.y(*band.y1) : map.plot.top();
     const double bottom = band.y0 ? map.y(*band.y0) : map.plot.bottom();
-    return QRectF(QPointF(map.x(band.x0), top), QPointF(map.x(band.x1), bottom)).normalized().intersected(map.plot);
+    return QRectF(QPointF(map.x(band.x0), top), QPointF(map.x(band.x1), bottom))
+        .normalized()
+        .intersected(map.plot);
 }
 
 // Centred in the band when it fits there; otherwise on one line above the plot, ending with the
