@@ -1,5 +1,6 @@
 #include "app/ui/review/ImpactTileViews.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/ImpactTiles.h"
 #include "app/model/ReviewTexts.h"
 #include "app/ui/components/BeforeAfterBars.h"
@@ -13,11 +14,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const ranksTileExplanation = "Each tracked keyword's rank at its last weekly check before the "
-                                         "update went live, against its newest check "
-                                         "since, in the same country. Higher means closer to #1. A move of "
-                                         "one place is normal noise and isn't counted.";
 
 QString tileText(const std::string& text) {
     return QString::fromStdString(text);
@@ -134,7 +130,7 @@ void MetricTileView::showFace(const MetricTileFace& face) {
 RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints* spark, QWidget* parent)
     : QWidget(parent) {
     auto* column = tileColumn(this);
-    column->addLayout(tileLabelRow(tr("Keyword ranks"), ranksTileExplanation, this));
+    column->addLayout(tileLabelRow(tr("Keyword ranks"), FigureExplanations::rankMoves, this));
     if (face.body != RanksTileFace::Body::counts) {
         const bool none = face.body == RanksTileFace::Body::noMoves;
         column->addWidget(new ThemedLabel(tileText(face.headline),
