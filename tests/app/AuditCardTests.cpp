@@ -7,6 +7,7 @@
 #include "app/ui/overview/CountryScoreGrid.h"
 #include "app/ui/overview/OverviewScreen.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,38 @@ TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
     card.refresh();
     EXPECT_EQ(card.detail(), nullptr);
     EXPECT_TRUE(card.grid().tiles().empty());
+}
+
+TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
+    startModel();
+    fillAudit(3);
+    AuditCard card(model());
+    card.resize(800, 1200);
+    card.refresh();
+    card.show();
+    card.activateWindow();
+    QCoreApplication::processEvents();
+    CountryScoreGrid& grid = card.grid();
+    ASSERT_EQ(grid.focusPolicy(), Qt::TabFocus);
+    grid.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid.focusedAction(), 0);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_EQ(grid.focusedAction(), 1) << "Tab steps through the tiles before leaving";
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(card.detail()->country().code, "ab");
+    EXPECT_EQ(grid.selected(), "ab");
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* tile = list->child(2);
+    EXPECT_EQ(tile->role(), QAccessible::Button);
+    EXPECT_TRUE(tile->text(QAccessible::Name).startsWith("AC "))
+        << tile->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(tile->text(QAccessible::Name).endsWith(", score 12"))
+        << tile->text(QAccessible::Name).toStdString();
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(card.detail()->country().code, "ac");
 }
 
 TEST_F(AuditCardTest, OverviewShowsTheAuditOnceAKeywordIsCheckedAndAdviceMovesToLanguages) {

@@ -1,6 +1,8 @@
 // The keyword plan sheet over the real model: the evidence it reads on a worker, a language change
 // while a read is held, and the copied brief.
 #include "ModelFixture.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/review/CountryPlanSheet.h"
 
 #include <QClipboard>
@@ -77,6 +79,37 @@ TEST_F(CountryPlanSheetTest, CopySaysSoOnlyOnceTheClipboardHoldsTheBrief) {
     sheet->chooseLocale("en-GB");
     waitForEvidence(*sheet);
     EXPECT_EQ(sheet->copyLabel(), "Copy brief for your agent");
+}
+
+// A draft an agent writes while the sheet is open shows at once: the languages step's own card for
+// another language, a way to the main listing for the main one.
+TEST_F(CountryPlanSheetTest, ADraftWrittenWhileOpenShowsItsCardOrTheWayToTheMainListing) {
+    auto sheet = openPlan();
+    waitForEvidence(*sheet);
+    ASSERT_EQ(sheet->findChild<LanguageDraftCard*>(), nullptr);
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Schlaf besser";
+    const Proposal draft = server->addProposal("a", german, "Germans search this.", {}, "writer");
+    model().reloadFromStore();
+    settle();
+    QCoreApplication::processEvents();
+    auto* card = sheet->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->proposal().id, draft.id);
+
+    ListingText english;
+    english.locale = app.primaryLocale;
+    server->addProposal("a", english, "Clearer words.", {}, "writer");
+    model().reloadFromStore();
+    settle();
+    sheet->chooseLocale(app.primaryLocale);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet->findChild<LanguageDraftCard*>(), nullptr);
+    QStringList buttons;
+    for (auto* button : sheet->findChildren<ActionButton*>())
+        buttons << button->text();
+    EXPECT_TRUE(buttons.contains("Open main listing")) << buttons.join("|").toStdString();
 }
 
 } // namespace

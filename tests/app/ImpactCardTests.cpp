@@ -93,6 +93,14 @@ TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {
     model().setImpact(impactCardRelease(11));
     card.refresh();
     EXPECT_EQ(card.everyCountry().rowCount(), 11u);
+
+    // A reload empties the impact before the card's queued refresh: a press in between is kept.
+    model().setImpact(std::nullopt);
+    card.showAllButton().click();
+    model().setImpact(impactCardRelease(11));
+    card.refresh();
+    EXPECT_EQ(card.everyCountry().rowCount(), 8u);
+    EXPECT_EQ(card.showAllButton().text(), "All 11 countries");
 }
 
 TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {

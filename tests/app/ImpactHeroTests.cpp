@@ -14,14 +14,18 @@ namespace {
 
 class ImpactHeroTest : public ModelFixture {
 protected:
-    std::unique_ptr<ImpactHero> showHero() {
-        // On the App Store, so that its release counts as the cycle's last one.
-        TrackedApp app = addApp("a", "Alpha: Budget");
+    // On the App Store, so that its release counts as the cycle's last one.
+    TrackedApp addReleasedApp(const std::string& id, const std::string& name) {
+        TrackedApp app = addApp(id, name);
         app.storeID = 42;
         server->saveApp(app);
         release.version = "2.4";
         release.liveAt = schedule.now() - 10 * 86400;
         server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
+        return app;
+    }
+    std::unique_ptr<ImpactHero> showHero() {
+        const TrackedApp app = addReleasedApp("a", "Alpha: Budget");
         makeModel();
         model().start();
         settle();
@@ -89,6 +93,29 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     EXPECT_EQ(hero->findChild<RanksTileView*>(), ranks);
     EXPECT_EQ(hero->findChild<MoversBlock*>(), movers);
     EXPECT_NE(textsIn(*tiles.front()), seenBefore) << "the seen tile shows the newer number";
+}
+
+TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
+    addApp("a", "Alpha");
+    const TrackedApp app = addReleasedApp("b", "Beta");
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    holdWorkers();
+    model().setSelectedAppID(app.id);
+    QWidget overview;
+    auto* hero = new ImpactHero(model(), app, release, &overview);
+    overview.resize(1200, 500);
+    overview.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hero->isVisible());
+
+    ModelFixture::release();
+    settle();
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_EQ(hero->tileLabels().size(), 3);
 }
 
 TEST(RanksTile, TheSecondaryCountsAreReadWhole) {

@@ -109,7 +109,7 @@ TEST(TimeTexts, RelativeTimesUseNamedFormsAndWholeUnits) {
     EXPECT_EQ(TimeTexts::relative(now - day, now), "hier") << "the locale changed since the last call";
 }
 
-TEST(TimeTexts, DayRangesNameTheMonthOnceAndTheYearWhenItChanges) {
+TEST(TimeTexts, DayRangesNameTheMonthOnceAndTheYearsOnlyAYearOrMoreApart) {
     InLocale locale("en_US");
     const struct {
         const char* first;
@@ -119,8 +119,10 @@ TEST(TimeTexts, DayRangesNameTheMonthOnceAndTheYearWhenItChanges) {
         {"2024-03-05", "2024-03-05", "Mar 5"},
         {"2024-03-03", "2024-03-09", "Mar 3–9"},
         {"2024-03-28", "2024-04-03", "Mar 28–Apr 3"},
-        {"2024-12-28", "2025-01-03", "Dec 28, 2024–Jan 3, 2025"},
+        {"2024-12-28", "2025-01-03", "Dec 28–Jan 3"},            // a new year, days apart
         {"2023-03-03", "2024-03-09", "Mar 3, 2023–Mar 9, 2024"}, // one month number, a year apart
+        {"2023-03-03", "2024-03-03", "Mar 3, 2023–Mar 3, 2024"}, // a year to the day
+        {"2023-03-04", "2024-03-03", "Mar 4–Mar 3"},             // a day short of a year
         {"not a day", "not a day", "not a day"},
     };
     for (const auto& c : cases)

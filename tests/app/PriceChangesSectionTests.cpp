@@ -1,7 +1,9 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/overview/PriceChangesSection.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +54,54 @@ TEST(PriceChangesSection, OneRowOpenAtATimeKeptAcrossReloads) {
     section.show({impacts[2]}, true);
     EXPECT_FALSE(section.openID());
     EXPECT_TRUE(section.findChildren<Divider*>().empty());
+}
+
+TEST(PriceChangesSection, RowsAreButtonsForTheKeyboardAndScreenReaders) {
+    PriceChangesSection section;
+    const std::vector impacts{impactNamed("Coins"), impactNamed("Gems")};
+    section.show(impacts, true);
+    section.QWidget::show();
+    section.activateWindow();
+    QApplication::processEvents();
+    section.rows()[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), section.rows()[1]) << "Tab steps from row to row";
+
+    QTest::keyClick(section.rows()[1], Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(section.openID(), impacts[1].event.id());
+    ASSERT_EQ(QApplication::focusWidget(), section.rows()[1]) << "the focus stays on the row it opened";
+    QTest::keyClick(section.rows()[1], Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(section.openID());
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(section.rows()[0]);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->childCount(), 1);
+    EXPECT_EQ(row->child(0)->role(), QAccessible::Button);
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name), QString::fromStdString(impacts[0].event.title()));
+    row->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(section.openID(), impacts[0].event.id());
+}
+
+TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {
+    PriceChangesSection section;
+    const PriceChangeImpact impact = impactNamed("Coins");
+    section.show({impact}, true);
+    section.toggle(impact.event.id());
+    ASSERT_TRUE(section.detail());
+    std::vector<FilledArea*> swatches;
+    for (FilledArea* area : section.findChildren<FilledArea*>())
+        if (area->size() == QSize(12, 5)) swatches.push_back(area);
+    ASSERT_EQ(swatches.size(), 2u) << "before and after";
+    for (const bool dark : {!Appearance::shared().isDark(), Appearance::shared().isDark()}) {
+        Appearance::shared().setOverride(dark);
+        QCoreApplication::processEvents();
+        for (FilledArea* swatch : swatches)
+            EXPECT_EQ(swatch->grab().toImage().pixelColor(6, 2), Theme::color(swatch->fill(), dark)) << dark;
+    }
+    Appearance::shared().setOverride(std::nullopt);
 }
 
 TEST(PriceChangesSection, QuietTerritoriesShowOnRequest) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -54,6 +55,53 @@ TEST_F(ReviewScreenTest, BeforeAnyReleaseOnlyThePlaceholderShows) {
     auto screen = showReview(app);
     EXPECT_TRUE(screen->showsPlaceholder());
     EXPECT_FALSE(screen->summary().isVisibleTo(screen.get()));
+}
+
+TEST_F(ReviewScreenTest, TheLockedDescriptionIsWholeAtEveryWidth) {
+    const TrackedApp app = addApp("a", "Alpha");
+    auto screen = showReview(app);
+    ASSERT_TRUE(screen->showsPlaceholder());
+    QLabel* description = nullptr;
+    for (QLabel* label : screen->findChildren<QLabel*>())
+        if (label->text().startsWith("Prepare an update")) description = label;
+    ASSERT_NE(description, nullptr);
+    for (const int width : {480, 900, 1400}) {
+        screen->resize(width, 900);
+        QCoreApplication::processEvents();
+        EXPECT_GE(description->height(), description->heightForWidth(description->width())) << width;
+        EXPECT_GE(description->height(), 2 * description->fontMetrics().lineSpacing()) << width;
+    }
+}
+
+TEST_F(ReviewScreenTest, NothingOfTheReviewShowsBeforeItsFirstResult) {
+    addLiveApp({"us"});
+    TrackedApp other = addApp("b", "Beta", {"us", "de", "fr"});
+    other.storeID = 43;
+    server->saveApp(other);
+    addKeyword("b", "fr", "timer", {3, 60});
+    addKeyword("b", "de", "timer", {4, 30});
+    addKeyword("b", "us", "timer", {5, std::nullopt});
+    server->saveRelease("b", "2.4", schedule.now() - 10 * 86400, "owner", std::nullopt);
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID("a");
+    settle();
+    // The owner switches apps on the review step: the screen is made before the model's result.
+    holdWorkers();
+    model().setSelectedAppID("b");
+    ReviewScreen screen(model(), other);
+    screen.resize(1300, 1600);
+    screen.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen.headline().isVisibleTo(&screen));
+    EXPECT_FALSE(screen.biggestDropButton().isVisibleTo(&screen));
+
+    release();
+    settle();
+    ASSERT_FALSE(screen.showsPlaceholder());
+    EXPECT_TRUE(screen.headline().isVisibleTo(&screen));
+    EXPECT_TRUE(screen.biggestDropButton().isVisibleTo(&screen)) << "the shared fall shows with its result";
 }
 
 TEST_F(ReviewScreenTest, WithoutNumbersTheHeadlineWaitsAndRanksAloneFillTheGrid) {

@@ -439,6 +439,10 @@ TEST(Footer, GuidesAndNextActions) {
     footer.step = Step::review;
     EXPECT_EQ(footer.guide(), "Unlocks when an update goes live.");
     EXPECT_EQ(footer.nextAction().target, Step::english);
+    footer.cycle = Cycle{};
+    footer.cycle->lastRelease = Release{};
+    footer.cycle->lastRelease->version = "2.4";
+    EXPECT_EQ(footer.guide(), "What 2.4 did in every country. Pick a figure to colour the country tiles.");
 }
 
 TEST(Components, ScoreChangeMeterBarAndReviews) {

@@ -96,7 +96,8 @@ std::string FooterText::guide() const {
         return "Connect App Store Connect in Settings to upload.";
     case Step::review:
         if (cycle && cycle->lastRelease)
-            return "What " + cycle->lastRelease->version + " did in every country. Pick a figure to colour the map.";
+            return "What " + cycle->lastRelease->version +
+                   " did in every country. Pick a figure to colour the country tiles.";
         return "Unlocks when an update goes live.";
     }
     return "";

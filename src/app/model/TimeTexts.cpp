@@ -46,6 +46,16 @@ icu::RelativeDateTimeFormatter* relativeFormatter() {
     return formatter.get();
 }
 
+// Both texts are read days ("yyyy-MM-dd"), so text order is day order. Within a year the month
+// and day name each end unmistakably; a year or more apart, "Mar 3–9" could hide a whole year.
+bool yearOrMoreApart(std::string_view first, std::string_view last) {
+    const std::string_view earlier = std::min(first, last);
+    const std::string_view later = std::max(first, last);
+    const int years =
+        std::stoi(std::string(later.substr(0, 4))) - std::stoi(std::string(earlier.substr(0, 4)));
+    return years > 1 || (years == 1 && later.substr(5) >= earlier.substr(5));
+}
+
 } // namespace
 
 std::string TimeTexts::relative(double date, double now) {
@@ -74,7 +84,7 @@ std::string TimeTexts::dayRange(std::string_view first, std::string_view last) {
     const auto from = UTCDays::parse(first);
     const auto to = UTCDays::parse(last);
     if (!from || !to) return shortDay(first) + "–" + shortDay(last);
-    if (first.substr(0, 4) != last.substr(0, 4))
+    if (yearOrMoreApart(first, last))
         return LocalCalendar::utcYearMonthDayText(*from) + "–" + LocalCalendar::utcYearMonthDayText(*to);
     if (first.substr(0, 7) == last.substr(0, 7))
         return shortDay(first) + "–" + std::to_string(std::stoi(std::string(last.substr(8, 2))));

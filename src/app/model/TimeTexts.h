@@ -17,7 +17,8 @@ struct TimeTexts {
     // that is no day comes back unchanged.
     static std::string shortDay(std::string_view day);
     // The days from the first to the last: "Mar 5" for one day, "Mar 3–9" within a month,
-    // "Mar 28–Apr 3" within a year, and each end with its year when the years differ.
+    // "Mar 28–Apr 3" or "Dec 30–Jan 2" less than a year apart, and each end with its year when
+    // the days are a year or more apart.
     static std::string dayRange(std::string_view first, std::string_view last);
     // The range from the earliest to the latest of the days; texts that are no day are left out.
     static std::string dayRangeOf(const std::vector<std::string>& days);

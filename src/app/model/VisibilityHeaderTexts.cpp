@@ -65,6 +65,10 @@ std::optional<std::string> VisibilityHeaderTexts::spikeNoteOf(const VisibilityIm
            "update look like a drop.";
 }
 
+const char* const VisibilityHeaderTexts::windowExplanation =
+    "Lumo compares reported days before and after release and identifies shorter baselines. The go-live day "
+    "itself is left out, because only part of it had the update. Numbers are per day.";
+
 VisibilityHeaderTexts::Verdict VisibilityHeaderTexts::verdictOf(const VisibilityImpact& analysis) {
     using Kind = VisibilityImpact::Verdict::Kind;
     const auto verdict = analysis.verdict();
@@ -78,7 +82,8 @@ VisibilityHeaderTexts::Verdict VisibilityHeaderTexts::verdictOf(const Visibility
                 changeColorOf(verdict.change),
                 true,
                 {"seen in the App Store, a day",
-                 ReviewTexts::perDayText(before) + " → " + ReviewTexts::perDayText(after)}};
+                 ReviewTexts::perDayText(before) + " → " + ReviewTexts::perDayText(after)},
+                true};
     case Kind::tooEarly: {
         Verdict early{"Too early",
                       ColorToken::faintText,

@@ -18,6 +18,8 @@ struct VisibilityHeaderTexts {
         ColorToken figureColor = ColorToken::faintText;
         bool large = true; // 26 points; "Too early" is 22
         std::vector<std::string> lines;
+        // The last line is the impressions a day, before → after, larger than the captions above.
+        bool endsWithPerDay = false;
 
         bool operator==(const Verdict&) const = default;
     };
@@ -28,6 +30,9 @@ struct VisibilityHeaderTexts {
     std::optional<std::string> jointRelease;
     std::optional<std::string> spikeNote;
     Verdict verdict;
+
+    // What the window line's days are, wherever the days before and after a release are compared.
+    static const char* const windowExplanation;
 
     static VisibilityHeaderTexts of(const VisibilityImpact& analysis, const std::string& appName);
     static std::string windowLine(const VisibilityImpact& analysis);

@@ -1,5 +1,6 @@
 #include "app/model/WordPlan.h"
 
+#include "app/model/KeywordPopularityOrder.h"
 #include "app/model/PlaceNames.h"
 
 #include <algorithm>
@@ -28,23 +29,13 @@ WordPlan::WordPlan(const std::vector<KeywordStatus>& statuses, const std::map<in
             break;
         }
     }
-    const auto byPopularity = [](bool mostFirst) {
-        return [mostFirst](const Entry& a, const Entry& b) {
-            const int64_t left = popularity(*a.status);
-            const int64_t right = popularity(*b.status);
-            return mostFirst ? left > right : left < right;
-        };
-    };
     std::ranges::stable_sort(
         keep, [](const Entry& a, const Entry& b) { return rankKey(*a.status) < rankKey(*b.status); });
-    std::ranges::stable_sort(replace, byPopularity(false));
-    std::ranges::stable_sort(watch, byPopularity(true));
-    std::ranges::stable_sort(tryWords, byPopularity(true));
-}
-
-int64_t WordPlan::popularity(const KeywordStatus& status) {
-    if (status.apple && status.apple->popularity) return *status.apple->popularity;
-    return status.latest() ? status.latest()->popularity : 0;
+    using Order = KeywordPopularityOrder;
+    const auto statusOf = [](const Entry& entry) -> const KeywordStatus& { return *entry.status; };
+    Order::sort(replace, Order::Direction::leastSearchedFirst, statusOf);
+    Order::sort(watch, Order::Direction::mostSearchedFirst, statusOf);
+    Order::sort(tryWords, Order::Direction::mostSearchedFirst, statusOf);
 }
 
 int64_t WordPlan::rankKey(const KeywordStatus& status) {

@@ -35,8 +35,6 @@ struct WordPlan {
     // Columns stand side by side from this width of their area.
     static constexpr double sideBySideWidth = 860;
 
-    // Apple Ads popularity, else the latest check's, else 0.
-    static int64_t popularity(const KeywordStatus& status);
     // The latest rank, else 999.
     static int64_t rankKey(const KeywordStatus& status);
     // "#12", or "—" without a rank at the latest check.

@@ -18,8 +18,12 @@ Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
     column->setSpacing(14);
     titleRow_ = new QHBoxLayout();
     titleRow_->setSpacing(8);
+    titleStack_ = new QVBoxLayout();
+    titleStack_->setSpacing(3);
     title_ = new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::headline), this);
-    titleRow_->addWidget(title_, 0, Qt::AlignVCenter);
+    titleStack_->addWidget(title_);
+    titleRow_->addLayout(titleStack_);
+    titleRow_->setAlignment(titleStack_, Qt::AlignVCenter);
     titleRow_->addStretch(1);
     column->addLayout(titleRow_);
     content_ = new QVBoxLayout();
@@ -33,6 +37,10 @@ Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
 
 void Sheet::addBesideTitle(QWidget* widget) {
     titleRow_->insertWidget(titleRow_->count() - 1, widget, 0, Qt::AlignVCenter);
+}
+
+void Sheet::addBelowTitle(QWidget* widget) {
+    titleStack_->addWidget(widget);
 }
 
 void Sheet::addAtTitleEnd(QWidget* widget) {

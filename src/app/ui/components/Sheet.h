@@ -23,6 +23,8 @@ public:
     ThemedLabel& titleLabel() { return *title_; }
     // A widget after the title on its line, vertically centred.
     void addBesideTitle(QWidget* widget);
+    // A line under the title, at its leading edge.
+    void addBelowTitle(QWidget* widget);
     // A widget at the trailing end of the title's line, vertically centred.
     void addAtTitleEnd(QWidget* widget);
     // A bordered button that cancels.
@@ -35,6 +37,7 @@ public:
 private:
     ThemedLabel* title_;
     QHBoxLayout* titleRow_;
+    QVBoxLayout* titleStack_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;
 };

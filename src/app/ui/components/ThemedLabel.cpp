@@ -60,8 +60,9 @@ int ThemedLabel::limitedHeight() const {
            margins.bottom() + 2 * margin();
 }
 
+// A layout offers its whole width, but a label held narrower by its maximum width wraps there.
 int ThemedLabel::heightForWidth(int width) const {
-    const int height = wrappedHeight(width);
+    const int height = wrappedHeight(std::min(width, maximumWidth()));
     return lineLimit_ > 0 ? std::min(height, limitedHeight()) : height;
 }
 
@@ -75,6 +76,8 @@ QSize ThemedLabel::sizeHint() const {
         return {width, heightForWidth(width)};
     }
     QSize size = QLabel::sizeHint();
+    // QLabel measures a wrapped text at a width of its own choosing, which may be wider.
+    if (wordWrap() && size.width() > maximumWidth()) size = {maximumWidth(), wrappedHeight(maximumWidth())};
     if (lineLimit_ > 0) size.setHeight(std::min(size.height(), limitedHeight()));
     return size;
 }

@@ -7,7 +7,6 @@
 #include "app/ui/components/Theme.h"
 
 #include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -42,9 +41,8 @@ QString scoreTileSubScoreTip() {
 } // namespace
 
 CountryScoreGrid::CountryScoreGrid(QWidget* parent)
-    : QWidget(parent),
+    : PaintedActionList(parent),
       columns_(std::make_unique<AdaptiveGrid>(150, 240, scoreTileSpacing, scoreTileSpacing)) {
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -55,7 +53,7 @@ void CountryScoreGrid::setTiles(std::vector<AuditCardFigures::Country> tiles,
     const bool resized = tiles.size() != tiles_.size();
     tiles_ = std::move(tiles);
     selected_ = std::move(selected);
-    if (hovered_ && *hovered_ >= tiles_.size()) hovered_.reset();
+    actionsChanged();
     if (resized) updateGeometry();
     update();
 }
@@ -127,24 +125,19 @@ bool CountryScoreGrid::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void CountryScoreGrid::mouseMoveEvent(QMouseEvent* event) {
-    const auto index = tileAt(event->position().toPoint());
-    if (index == hovered_) return;
-    hovered_ = index;
-    setCursor(index ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
+QString CountryScoreGrid::actionName(int action) const {
+    const auto& tile = tiles_.at(static_cast<std::size_t>(action));
+    QString name = QString::fromStdString(tile.tag + " " + tile.name) + tr(", score %1").arg(tile.score);
+    if (tile.withDrafts) name += QStringLiteral(" ") + QString::fromStdString(tile.withDrafts->text);
+    return name;
 }
 
-void CountryScoreGrid::leaveEvent(QEvent*) {
-    if (!hovered_) return;
-    hovered_.reset();
-    update();
+QString CountryScoreGrid::actionDescription(int action) const {
+    return QString::fromStdString(tiles_.at(static_cast<std::size_t>(action)).tooltip);
 }
 
-void CountryScoreGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    if (const auto index = tileAt(event->position().toPoint()))
-        Q_EMIT clicked(QString::fromStdString(tiles_[*index].code));
+void CountryScoreGrid::triggerAction(int action) {
+    Q_EMIT clicked(QString::fromStdString(tiles_.at(static_cast<std::size_t>(action)).code));
 }
 
 void CountryScoreGrid::paintEvent(QPaintEvent* event) {
@@ -154,13 +147,14 @@ void CountryScoreGrid::paintEvent(QPaintEvent* event) {
         const QRect box = tileRect(i);
         if (!box.intersects(event->rect())) continue;
         const bool selected = selected_ && *selected_ == tiles_[i].code;
-        if (selected || hovered_ == i) {
+        if (selected || hoveredAction() == static_cast<int>(i)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill));
             painter.drawRoundedRect(QRectF(box), 8, 8);
         }
         paintTile(painter, tiles_[i], box);
     }
+    paintFocusedAction(painter);
 }
 
 void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Country& tile,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/AuditCardFigures.h"
+#include "app/ui/components/PaintedActionList.h"
 
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +14,9 @@ class AdaptiveGrid;
 
 // The audit's country tiles in adaptive columns (150 to 240 px, 8 apart), painted in one widget so
 // that a long list of countries costs one widget: each tile's name, score with its draft change,
-// and the Rank, Covered and Beatable bars. A click on a tile hands over its country code.
-class CountryScoreGrid : public QWidget {
+// and the Rank, Covered and Beatable bars. Each tile is a button: a click, or Space or Enter on the
+// focused tile, hands over its country code.
+class CountryScoreGrid : public PaintedActionList {
     Q_OBJECT
 public:
     explicit CountryScoreGrid(QWidget* parent = nullptr);
@@ -32,15 +33,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    int actionCount() const override { return static_cast<int>(tiles_.size()); }
+    QRect actionRect(int action) const override { return tileRect(static_cast<std::size_t>(action)); }
+    QString actionName(int action) const override;
+    QString actionDescription(int action) const override;
+    void triggerAction(int action) override;
+
 Q_SIGNALS:
     void clicked(const QString& country);
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     int tileHeight() const;
@@ -51,7 +55,6 @@ private:
     std::unique_ptr<AdaptiveGrid> columns_;
     std::vector<AuditCardFigures::Country> tiles_;
     std::optional<std::string> selected_;
-    std::optional<std::size_t> hovered_;
 };
 
 } // namespace lumo

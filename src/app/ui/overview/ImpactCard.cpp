@@ -234,6 +234,9 @@ void ImpactCard::refreshHeadline() {
 }
 
 void ImpactCard::refreshCountries() {
+    // A reload empties the impact before the card's queued refresh hides these rows; "Show all"
+    // can be pressed in between, and the refresh that follows shows the choice.
+    if (!model_.impact()) return;
     const ReleaseImpact& impact = *model_.impact();
     const auto reasons =
         ImpactLists::reasons(impact, ImpactLists::newLanguages(impact, model_.releaseListings()));

@@ -3,15 +3,17 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/PriceChangeTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/PaintedActionList.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "base/LocalCalendar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -116,12 +118,8 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* swatch = new QWidget(item);
+    auto* swatch = new FilledArea(color, item);
     swatch->setFixedSize(12, 5);
-    swatch->setAutoFillBackground(true);
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, Theme::color(color));
-    swatch->setPalette(palette);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
     row->addWidget(new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
     return item;
@@ -129,15 +127,16 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
 
 } // namespace
 
-// One change: the product and when, what it changed, and units before and after. A click opens
-// or closes its territories.
-class PriceChangesSection::Row : public QWidget {
+// One change: the product and when, what it changed, and units before and after. One button: a
+// click, or Space or Enter while it has the focus, opens or closes its territories.
+class PriceChangesSection::Row : public PaintedActionList {
 public:
     Row(PriceChangesSection& section, const PriceChangeImpact& impact, bool open, QWidget* parent)
-        : QWidget(parent), section_(section), id_(impact.event.id()) {
-        setCursor(Qt::PointingHandCursor);
+        : PaintedActionList(parent), section_(section), id_(impact.event.id()),
+          name_(QString::fromStdString(impact.event.title())),
+          description_(QString::fromStdString(LocalCalendar::dateTimeText(impact.event.changedAt) + ", " +
+                                              PriceChangeTexts::countsText(impact.event))) {
         setAttribute(Qt::WA_Hover);
-        setAccessibleName(QString::fromStdString(impact.event.title()));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
@@ -162,22 +161,38 @@ public:
         row->addWidget(counts, 1, Qt::AlignTop);
         row->addSpacing(8);
         row->addWidget(salesFigure(impact), 0, Qt::AlignTop);
+        actionsChanged();
+        // The texts on it are labels: the pointer over them still points at the row.
+        setCursor(Qt::PointingHandCursor);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    const std::string& id() const { return id_; }
+
+    int actionCount() const override { return 1; }
+    QRect actionRect(int) const override { return rect(); }
+    QString actionName(int) const override { return name_; }
+    QString actionDescription(int) const override { return description_; }
+    void triggerAction(int) override {
         // Queued: the toggle lays the rows out afresh, this one included.
         QMetaObject::invokeMethod(
             &section_, [section = &section_, id = id_] { section->toggle(id); }, Qt::QueuedConnection);
     }
+
+protected:
+    void leaveEvent(QEvent* event) override {
+        PaintedActionList::leaveEvent(event);
+        setCursor(Qt::PointingHandCursor);
+    }
     void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(ColorToken::accentFill));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(-6, 2, 6, -2), 8, 8);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::color(ColorToken::accentFill));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(-6, 2, 6, -2), 8, 8);
+        }
+        // Inside the row: the card clips anything outside it.
+        if (focusedAction() == 0) paintFocusRing(painter, QRectF(rect()).adjusted(3, 3, -3, -3), 8);
     }
     bool event(QEvent* event) override {
         if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
@@ -211,6 +226,8 @@ private:
 
     PriceChangesSection& section_;
     std::string id_;
+    QString name_;
+    QString description_;
 };
 
 // The open change's territories: those that sold first, the quiet ones on request.
@@ -334,6 +351,10 @@ QList<QWidget*> PriceChangesSection::rows() const {
 }
 
 void PriceChangesSection::rebuild() {
+    // The row pressed from the keyboard keeps the focus through the rebuild.
+    const auto* focused = dynamic_cast<const Row*>(QApplication::focusWidget());
+    const std::optional<std::string> focusedID =
+        focused && focused->parentWidget() == card_ ? std::optional(focused->id()) : std::nullopt;
     // A handful of rows, one open: laid out afresh, the section and its open row stay.
     for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->layout() || dynamic_cast<Divider*>(child)) delete child;
@@ -341,7 +362,13 @@ void PriceChangesSection::rebuild() {
     for (size_t i = 0; i < impacts_.size(); ++i) {
         const PriceChangeImpact& impact = impacts_[i];
         const bool open = openID_ == impact.event.id();
-        cardLayout_->addWidget(new Row(*this, impact, open, card_));
+        auto* row = new Row(*this, impact, open, card_);
+        cardLayout_->addWidget(row);
+        if (focusedID == impact.event.id()) {
+            // Shown now: a hidden widget takes no focus.
+            row->show();
+            row->setFocus(Qt::OtherFocusReason);
+        }
         if (open) {
             detail_ = new Detail(impact, card_);
             cardLayout_->addWidget(detail_);

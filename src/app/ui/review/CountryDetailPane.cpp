@@ -105,6 +105,7 @@ CountryDetailPane::CountryDetailPane(const CountryReview& row, const VisibilityI
                                           ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
     auto* plan = new ActionButton(QString::fromStdString("Plan for " + texts.title),
                                   ActionButton::Style::prominent, this);
+    plan->setObjectName(QStringLiteral("countryPlanOpen"));
     connect(plan, &QPushButton::clicked, this,
             [this, code = QString::fromStdString(row.code)] { Q_EMIT planRequested(code); });
     layout->addWidget(plan, 0, Qt::AlignLeft);

@@ -4,11 +4,13 @@
 #include "app/model/CountryPlan.h"
 #include "app/model/ReviewTexts.h"
 #include "app/model/WorkerPool.h"
+#include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/LanguageDraftCard.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -38,8 +40,17 @@ CountryPlanSheet::CountryPlanSheet(QWidget& window, AppModel& model, const Track
                                    const std::optional<VisibilityImpact>& visibility)
     : Sheet(window, QString::fromStdString(ReviewTexts::countryDisplayName(row.code))), model_(model),
       app_(app), row_(row), visibility_(visibility) {
+    setObjectName(QStringLiteral("countryPlanSheet"));
     setFixedSize(570, 530);
-    content().addWidget(planLabel(app_.name, ColorToken::secondaryText, Theme::font(TextStyle::body)));
+    layout()->setContentsMargins(22, 22, 22, 22);
+    layout()->setSpacing(16);
+    titleLabel().setFont(Theme::font(17, QFont::Bold));
+    addBelowTitle(planLabel(app_.name, ColorToken::secondaryText, Theme::font(TextStyle::body)));
+    auto* done = new ActionButton(tr("Done"), ActionButton::Style::bordered, this);
+    done->setAutoDefault(false);
+    connect(done, &QPushButton::clicked, this, &QDialog::reject);
+    addAtTitleEnd(done);
+    content().setSpacing(16);
     content().addWidget(new Divider(Qt::Horizontal, this));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -50,7 +61,10 @@ CountryPlanSheet::CountryPlanSheet(QWidget& window, AppModel& model, const Track
     bodyArea_->setContentsMargins(0, 0, 8, 0);
     scroll->setWidget(holder);
     content().addWidget(scroll, 1);
-    addCancelButton(tr("Done"));
+    // An agent's work changes these while the sheet is open; the evidence read stays as it is.
+    using Field = AppModel::Field;
+    new ModelRefresh(
+        model_, {Field::statuses, Field::proposals, Field::listing}, [this] { rebuild(); }, this);
     startRead();
 }
 
@@ -164,14 +178,14 @@ void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
         column.addWidget(planLabel(draft->status == "approved" ? "Approved for the next upload"
                                                                : "Awaiting independent review",
                                    ColorToken::text, Theme::font(TextStyle::headline)));
-        // The draft card comes with the languages step; until then the draft is read there.
-        const bool main = *locale == app_.primaryLocale;
-        auto* open = new ActionButton(main ? tr("Open main listing") : tr("Open the languages step"),
-                                      ActionButton::Style::bordered);
-        connect(open, &QPushButton::clicked, this, [this, main] {
-            const Step target = main ? Step::english : Step::languages;
+        if (*locale != app_.primaryLocale) {
+            column.addWidget(new LanguageDraftCard(model_, app_, *draft));
+            return;
+        }
+        auto* open = new ActionButton(tr("Open main listing"), ActionButton::Style::bordered);
+        connect(open, &QPushButton::clicked, this, [this] {
             close();
-            if (model_.step() != target) model_.setStep(target);
+            if (model_.step() != Step::english) model_.setStep(Step::english);
         });
         column.addWidget(open, 0, Qt::AlignLeft);
         return;
@@ -207,6 +221,7 @@ void CountryPlanSheet::addPlan(QVBoxLayout& column, const std::string& locale) {
 
     brief_ = planText(CountryPlan::brief(app_, row_.code, locale, swap.suggestion));
     auto* copy = new ActionButton(copyLabel(), ActionButton::Style::prominent);
+    copy->setSymbol(briefCopied() ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
     copy->setAutoDefault(false);
     connect(copy, &QPushButton::clicked, this, &CountryPlanSheet::copyBrief);
     column.addWidget(copy, 0, Qt::AlignLeft);
@@ -224,9 +239,12 @@ QString CountryPlanSheet::briefText() const {
     return brief_;
 }
 
+bool CountryPlanSheet::briefCopied() const {
+    return copiedBrief_ == brief_ && !brief_.isEmpty();
+}
+
 QString CountryPlanSheet::copyLabel() const {
-    return copiedBrief_ == brief_ && !brief_.isEmpty() ? tr("Copied agent brief")
-                                                       : tr("Copy brief for your agent");
+    return briefCopied() ? tr("Copied agent brief") : tr("Copy brief for your agent");
 }
 
 // Says "Copied" only once the clipboard really holds the brief.

@@ -43,6 +43,7 @@ private:
     void addDownloads(QVBoxLayout& column);
     void addLocalePart(QVBoxLayout& column);
     void addPlan(QVBoxLayout& column, const std::string& locale);
+    bool briefCopied() const;
 
     AppModel& model_;
     TrackedApp app_;

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ImpactSummary.h"
+#include "app/model/VisibilityHeaderTexts.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/InfoTip.h"
@@ -18,11 +19,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const heroSourceExplanation =
-    "Lumo compares reported days before and after release and identifies shorter baselines. The go-live day "
-    "itself "
-    "is left out, because only part of it had the update. Numbers are per day.";
 
 QWidget* heroPadded(QWidget* inner) {
     auto* box = new QWidget;
@@ -88,7 +84,7 @@ QWidget* ImpactHero::titleRow() {
     source_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
     source_->setElided(true);
     layout->addWidget(source_, 0, Qt::AlignVCenter);
-    sourceTip_ = new InfoTip(heroSourceExplanation, row);
+    sourceTip_ = new InfoTip(VisibilityHeaderTexts::windowExplanation, row);
     layout->addWidget(sourceTip_, 0, Qt::AlignVCenter);
     spinner_ = new Spinner(12, row);
     layout->addWidget(spinner_, 0, Qt::AlignVCenter);
@@ -103,9 +99,17 @@ QWidget* ImpactHero::titleRow() {
 
 void ImpactHero::refresh() {
     spinner_->setVisible(model_.visibilityLoading());
-    // The model works the summary out on a worker; until it has, the card keeps what it shows.
+    // The model works the summary out on a worker; until it has, the card keeps what it shows,
+    // and shows nothing before its first summary.
     auto kept = model_.impactSummary();
-    if (!kept || kept == shown_ || kept->version != release_.version) return;
+    if (kept && kept != shown_ && kept->version == release_.version) showSummary(std::move(kept));
+    if (!shown_)
+        hide();
+    else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
+}
+
+void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
     const std::shared_ptr<const ImpactSummary> before = std::exchange(shown_, std::move(kept));
     const ImpactSummary& summary = *shown_;
     title_->setText(QString::fromStdString(summary.title));

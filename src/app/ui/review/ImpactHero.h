@@ -36,6 +36,7 @@ public:
 private:
     QWidget* titleRow();
     void refresh();
+    void showSummary(std::shared_ptr<const ImpactSummary> kept);
     void showNumbers(const ImpactSummary& summary, const ImpactSummary* before);
     void remakeNumbers(const ImpactSummary& summary);
     void showMovers(const ImpactSummary& summary, const ImpactSummary* before);

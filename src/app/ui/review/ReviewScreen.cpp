@@ -45,9 +45,11 @@ ReviewScreen::ReviewScreen(AppModel& model, const TrackedApp& app, QWidget* pare
 QWidget* ReviewScreen::placeholder() {
     placeholder_ = new QWidget(this);
     placeholder_->setMinimumHeight(360);
+    // Centred by stretches, not by the layout's alignment, which would size the column by its
+    // size hint and cut the wrapped description to the height of that hint.
     auto* column = new QVBoxLayout(placeholder_);
-    column->setAlignment(Qt::AlignCenter);
     column->setSpacing(8);
+    column->addStretch(1);
     column->addWidget(new SymbolView(QStringLiteral("lock"), ColorToken::faintText, 44, placeholder_), 0,
                       Qt::AlignHCenter);
     column->addWidget(new ThemedLabel(tr("Review unlocks when an update goes live"), ColorToken::text,
@@ -60,7 +62,14 @@ QWidget* ReviewScreen::placeholder() {
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(420);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // Centred between spacers that take only what the text leaves, so it is measured at the width
+    // it is given.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(0);
+    centred->addWidget(text, 1);
+    centred->addStretch(0);
+    column->addLayout(centred);
+    column->addStretch(1);
     return placeholder_;
 }
 
@@ -135,15 +144,17 @@ void ReviewScreen::refresh() {
     const auto cycle = model_.selectedCycle();
     const bool released = cycle && cycle->lastRelease;
     placeholder_->setVisible(!released);
-    content_->setVisible(released);
-    if (!released) {
-        data_.reset();
-        return;
-    }
+    if (!released) data_.reset();
+    // The model works the review out on a worker; until it has, the screen keeps what it shows,
+    // and shows nothing of the review before its first result.
+    auto kept = released ? model_.reviewData() : nullptr;
+    if (kept && kept != data_ && kept->release.version == cycle->lastRelease->version)
+        showData(std::move(kept));
+    content_->setVisible(data_ != nullptr);
     spinner_->setVisible(model_.visibilityLoading());
-    // The model works the review out on a worker; until it has, the screen keeps what it shows.
-    auto kept = model_.reviewData();
-    if (!kept || kept == data_ || kept->release.version != cycle->lastRelease->version) return;
+}
+
+void ReviewScreen::showData(std::shared_ptr<const ReviewData> kept) {
     data_ = std::move(kept);
     const ReviewData& data = *data_;
     header_->title().setText(QString::fromStdString(data.title()));

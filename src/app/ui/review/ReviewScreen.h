@@ -42,6 +42,7 @@ private:
     QWidget* content();
     QWidget* sharedFall();
     void refresh();
+    void showData(std::shared_ptr<const ReviewData> kept);
     void showState();
     void reviewBiggestDrop();
     void openPlan(const QString& code);

@@ -7,8 +7,10 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace lumo {
 namespace {
@@ -24,7 +26,7 @@ ThemedLabel* wrappingHeaderLabel(ColorToken color, const QFont& font, QWidget* p
 VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(18);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
@@ -35,21 +37,33 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     questionRow->addWidget(new InfoTip(tr(FigureExplanations::impressions), this));
     questionRow->addStretch(1);
     left->addLayout(questionRow);
-    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(TextStyle::body, QFont::Medium), this);
-    window_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);
-    jointRelease_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(15, QFont::Medium), this);
     left->addWidget(headline_);
-    left->addWidget(window_);
+    auto* windowRow = new QHBoxLayout;
+    windowRow->setSpacing(4);
+    window_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    // The line grows to its one-line width and wraps only when narrower; its tip follows its text.
+    windowRow->addWidget(window_, 1, Qt::AlignVCenter);
+    windowRow->addWidget(new InfoTip(VisibilityHeaderTexts::windowExplanation, this), 0, Qt::AlignVCenter);
+    windowRow->addStretch(0);
+    left->addLayout(windowRow);
+    jointRelease_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
     left->addWidget(jointRelease_);
     spikeRow_ = new QWidget(this);
     auto* spike = new QHBoxLayout(spikeRow_);
     spike->setContentsMargins(0, 0, 0, 0);
     spike->setSpacing(8);
-    spike->addWidget(new StatusDot(Tone::okay, std::nullopt, spikeRow_), 0, Qt::AlignTop);
+    // The dot drops to the middle of the note's first line.
+    auto* dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, 5, 0, 0);
+    dotColumn->addWidget(new StatusDot(Tone::okay, std::nullopt, spikeRow_));
+    dotColumn->addStretch(1);
+    spike->addLayout(dotColumn);
     spikeNote_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), spikeRow_);
     spike->addWidget(spikeNote_, 1);
     left->addWidget(spikeRow_);
     row->addLayout(left, 1);
+    row->addSpacing(12);
 
     auto* verdict = new QVBoxLayout;
     verdict->setSpacing(3);
@@ -67,6 +81,8 @@ void VisibilityHeader::show(const VisibilityHeaderTexts& texts) {
     question_->setText(QString::fromStdString(texts.question));
     headline_->setText(QString::fromStdString(texts.headline));
     window_->setText(QString::fromStdString(texts.window));
+    window_->setMaximumWidth(
+        static_cast<int>(std::ceil(QFontMetricsF(window_->font()).horizontalAdvance(window_->text()))) + 1);
     jointRelease_->setText(QString::fromStdString(texts.jointRelease.value_or("")));
     jointRelease_->setVisible(texts.jointRelease.has_value());
     spikeNote_->setText(QString::fromStdString(texts.spikeNote.value_or("")));
@@ -76,6 +92,8 @@ void VisibilityHeader::show(const VisibilityHeaderTexts& texts) {
     figure_->setFont(Theme::tabularFont(texts.verdict.large ? 26 : 22, QFont::Bold));
     const auto& lines = texts.verdict.lines;
     for (std::size_t i = 0; i < std::size(verdictLines_); ++i) {
+        const bool perDay = texts.verdict.endsWithPerDay && i + 1 == lines.size();
+        verdictLines_[i]->setFont(Theme::tabularFont(perDay ? TextStyle::callout : TextStyle::caption));
         verdictLines_[i]->setText(i < lines.size() ? QString::fromStdString(lines[i]) : QString());
         verdictLines_[i]->setVisible(i < lines.size());
     }
