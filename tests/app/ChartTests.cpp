@@ -135,5 +135,57 @@ TEST(Charts, AnAutomaticValueRangeTakesInZeroAndEveryMark) {
     EXPECT_EQ(chart.xFrom, -0.5);
 }
 
+// A line over the given x and y values, on a day axis.
+PreparedChart dayLine(std::vector<QPointF> points) {
+    ChartDescription chartDescription;
+    chartDescription.x.kind = ChartXAxis::Kind::days;
+    chartDescription.y.visible = true;
+    chartDescription.marks.emplace_back(ChartLine{.points = std::move(points)});
+    return PreparedChart(chartDescription);
+}
+
+TEST(Charts, AxesKeepAFewTicksWhateverTheirRange) {
+    // A check dated in the far future, or at the last day the calendar has.
+    for (const double far : {1e15, 253'402'214'400.0}) {
+        const PreparedChart chart = dayLine({{chartMarch1, 3}, {far, 5}});
+        EXPECT_GE(chart.xTicks.size(), 2U) << far;
+        EXPECT_LE(chart.xTicks.size(), 12U) << far;
+    }
+    // Values so large that a step of a few units no longer moves them.
+    ChartDescription huge;
+    huge.y.visible = true;
+    huge.y.from = 1e17;
+    huge.y.to = 1e17 + 16;
+    huge.marks.emplace_back(ChartLine{.points = {{0, 1e17}, {1, 1e17 + 16}}});
+    EXPECT_LE(PreparedChart(huge).yTicks.size(), 12U);
+    ChartDescription manyWanted;
+    manyWanted.y.visible = true;
+    manyWanted.y.ticks = 1'000'000;
+    manyWanted.marks.emplace_back(ChartLine{.points = {{0, 0}, {1, 1e9}}});
+    EXPECT_LE(PreparedChart(manyWanted).yTicks.size(), 13U);
+}
+
+TEST(Charts, ValueLabelsCarryTheDecimalsTheirStepNeeds) {
+    const struct {
+        double top;
+        QStringList labels;
+    } cases[] = {
+        {10, {"0", "2.5", "5", "7.5", "10"}},     {8, {"0", "2", "4", "6", "8"}},
+        {100, {"0", "25", "50", "75", "100"}},    {1, {"0", "0.25", "0.5", "0.75", "1"}},
+        {0.4, {"0", "0.1", "0.2", "0.3", "0.4"}}, {4000, {"0", "1000", "2000", "3000", "4000"}},
+    };
+    for (const auto& [top, labels] : cases) {
+        ChartDescription chartDescription;
+        chartDescription.y.visible = true;
+        chartDescription.y.from = 0;
+        chartDescription.y.to = top;
+        chartDescription.marks.emplace_back(ChartLine{.points = {{0, 0}, {1, top}}});
+        QStringList shown;
+        for (const PreparedChart::Tick& tick : PreparedChart(chartDescription).yTicks)
+            shown << tick.label;
+        EXPECT_EQ(shown, labels) << top;
+    }
+}
+
 } // namespace
 } // namespace lumo::testing

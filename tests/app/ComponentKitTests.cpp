@@ -380,6 +380,21 @@ TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
     EXPECT_EQ(name.heightForWidth(80), line);
 }
 
+TEST(StatTiles, ALabelWithRoomStaysOnOneLine) {
+    StatGroup group({statOf("14", "keywords in the top 10"), statOf("38", "keywords tracked in 2 countries"),
+                     statOf("7", "median rank")});
+    group.resize(1500, 120);
+    group.show();
+    QCoreApplication::processEvents();
+    for (const ThemedLabel* label : group.findChildren<ThemedLabel*>()) {
+        if (label->text() != "keywords tracked in 2 countries") continue;
+        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() + 2) << "wrapped with room to spare";
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        return;
+    }
+    ADD_FAILURE() << "the label is not shown";
+}
+
 TEST(StatTiles, HideZerosAndShowTheChange) {
     struct Zero {
         const char* value;

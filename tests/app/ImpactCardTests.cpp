@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/charts/ChartPainter.h"
+#include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CountryBars.h"
 #include "app/ui/overview/DownloadsChart.h"
@@ -32,6 +34,25 @@ ReleaseImpact impactCardRelease(size_t countries) {
 }
 
 class ImpactCardTest : public ModelFixture {};
+
+TEST(DownloadsChart, TheSettleLabelStandsWhereItFitsWhole) {
+    constexpr double day = 86'400;
+    const double first = 1'740'787'200; // 2025-03-01
+    std::vector<ImpactLists::DayDownloads> days;
+    // 28 days before going live and 25 after: the band of the settle still to come is 3 days wide.
+    for (int i = 0; i < 53; ++i)
+        days.push_back({first + i * day, 40 + i % 7, i >= 28, false});
+    const double liveDay = first + 28 * day;
+    ChartView view;
+    view.resize(560, 180);
+    view.setChart(DownloadsChart::chartDescription(days, "2.1", liveDay, 25));
+    const QRectF box(QPointF(0, 0), QSizeF(view.size()));
+    const QRectF plot = ChartPainter::plotArea(box, view.chart());
+    const std::vector<QRectF> labels = ChartPainter::bandLabelBoxes(box, view.chart());
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_TRUE(box.contains(labels[0])) << "cut at the edge";
+    EXPECT_LE(labels[0].bottom(), plot.top()) << "under the bars";
+}
 
 TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     makeModel();

@@ -118,6 +118,28 @@ TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     EXPECT_EQ(hero->tileLabels().size(), 3);
 }
 
+TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
+    RanksTileFace face;
+    face.body = RanksTileFace::Body::counts;
+    face.higher = 12;
+    face.lower = 31;
+    face.steady = 382;
+    face.unranked = 3;
+    face.secondaryCounts = "382 steady · 3 not in the top 200";
+    face.top10 = "Top 10: 4";
+    RanksTileView tile(face, nullptr);
+    tile.resize(170, 240);
+    tile.show();
+    QCoreApplication::processEvents();
+    const auto* counts = tile.findChild<QLabel*>("secondaryCounts");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->text(), "382 steady · 3 not in the top 200");
+    EXPECT_TRUE(counts->isVisible());
+    EXPECT_LE(counts->geometry().right(), tile.width());
+    EXPECT_GE(counts->height(), counts->heightForWidth(counts->width())) << "every line of it is shown";
+    EXPECT_GT(counts->height(), counts->fontMetrics().lineSpacing()) << "a narrow tile wraps it";
+}
+
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
     auto hero = showHero();
     int changes = 0;

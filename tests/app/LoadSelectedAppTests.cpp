@@ -78,6 +78,19 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     settle();
 }
 
+TEST_F(LoadSelectedApp, TheLoadClearsTheLastAppsVisibility) {
+    model().setSelectedAppID("a");
+    settle();
+    model().setVisibility(VisibilityImpact{});
+    model().setVisibilityStatus(VisibilityStatus::stopped());
+    model().setVisibilityError("The report request failed.");
+    model().setSelectedAppID("b");
+    settle();
+    EXPECT_FALSE(model().visibility());
+    EXPECT_FALSE(model().visibilityStatus()) << "B must not show A's report state";
+    EXPECT_FALSE(model().visibilityError());
+}
+
 TEST_F(LoadSelectedApp, ViewsWithoutPerAppDataLoadNothing) {
     for (const char* id : {AppModel::allApps, "vantor:product-1"}) {
         model().setSelectedAppID(id);

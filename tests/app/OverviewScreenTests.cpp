@@ -179,6 +179,24 @@ TEST_F(OverviewScreenTest, TimelineMarksTheStageAndTheTrendChartFillsInAfterTheF
     EXPECT_TRUE(texts(*screen).contains("Keywords in the top 10, by check"));
 }
 
+TEST_F(OverviewScreenTest, ACheckDatedFarInTheFutureLeavesTheTrendAndTheOverviewOpens) {
+    TrackedApp app = addApp("a", "Alpha");
+    app.storeID = 42;
+    server->saveApp(app);
+    const TrackedKeyword keyword = addKeyword("a", "us", "alpha term", {12, 9});
+    KeywordCheck future;
+    future.checkedAt = 1e15;
+    future.rank = 3;
+    server->saveCheck(future, keyword.id);
+    auto screen = showOverview(app);
+    ASSERT_FALSE(model().trend().empty());
+    EXPECT_LE(model().trend().back().day, schedule.now() + 86'400) << "no day after tomorrow";
+    const PreparedChart& chart = screen->ranksCard().trendChart().view().chart();
+    EXPECT_GE(chart.xTicks.size(), 2U);
+    EXPECT_LE(chart.xTicks.size(), 12U);
+    EXPECT_LE(chart.xTo, schedule.now() + 2 * 86'400);
+}
+
 TEST_F(OverviewScreenTest, PriceChangesOfTheAppAreLoadedAndDottedOnTheTrend) {
     const TrackedApp app = addApp("a", "Alpha");
     addKeyword("a", "us", "alpha term", {12, 9});

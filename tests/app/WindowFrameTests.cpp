@@ -30,6 +30,8 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/overview/OverviewScreen.h"
 #include "fakes/FakeHTTPServer.h"
 #include "store/AgentActivity.h"
 
@@ -292,6 +294,35 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_TRUE(bar.isVisible()) << "the bar sinks away";
     finishAnimations(root());
     EXPECT_FALSE(bar.isVisible()) << "calls two minutes old leave the bar";
+}
+
+TEST_F(WindowFrameView, TheWorkspaceFollowsAChangedAppRecord) {
+    addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    signInTo({});
+    start();
+    model().setSelectedAppID("a");
+    settle();
+    const auto overview = [&] { return root().workspace()->findChild<OverviewScreen*>(); };
+    const auto shows = [&](const QString& text) {
+        for (const ThemedLabel* label : overview()->findChildren<ThemedLabel*>())
+            if (label->text() == text) return true;
+        return false;
+    };
+    ASSERT_NE(overview(), nullptr);
+    EXPECT_TRUE(shows("keywords tracked in 1 country"));
+    EXPECT_FALSE(overview()->checkNowButton().isEnabled()) << "no App Store id yet";
+
+    TrackedApp changed = model().apps().front();
+    changed.countries = {"us", "fr"};
+    changed.storeID = 42;
+    server->saveApp(changed);
+    model().reloadApps();
+    settle();
+    ASSERT_NE(overview(), nullptr);
+    EXPECT_TRUE(shows("keywords tracked in 2 countries"));
+    EXPECT_TRUE(overview()->checkNowButton().isEnabled());
+    EXPECT_EQ(root().workspace()->app(), changed);
 }
 
 TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {

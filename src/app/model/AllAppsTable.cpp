@@ -1,5 +1,6 @@
 #include "app/model/AllAppsTable.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/ValueTexts.h"
 #include "base/ParsedURL.h"
 #include "base/Text.h"
@@ -285,11 +286,11 @@ const char* AllAppsTable::listingScoreText() {
 }
 
 const char* AllAppsTable::downloadsText() {
-    return "How many of your apps' latest updates got more first-time downloads after going live than in the same "
-           "number of days before. First-time downloads from Apple's daily sales reports, in the same number of "
-           "days after the update went live as before it. A one-off burst before the update (at least 10 "
-           "downloads and 4 times a usual day, often from a promotion or listing site) is left out of the before "
-           "side and named on the card. Under 20 downloads in total is too few to judge and reads grey.";
+    static const std::string text = std::string("How many of your apps' latest updates got more first-time "
+                                                "downloads after going live than in the same number of days "
+                                                "before. ") +
+                                    FigureExplanations::firstDownloads;
+    return text.c_str();
 }
 
 const char* AllAppsTable::top10Text() {

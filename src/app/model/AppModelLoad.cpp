@@ -4,6 +4,7 @@
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/TrendChartMarks.h"
 #include "app/model/WorkerPool.h"
 
 namespace lumo {
@@ -32,6 +33,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     const std::vector<std::string> open{"draft", "approved"};
 
     setVisibility(std::nullopt);
+    setVisibilityStatus(std::nullopt);
     setVisibilityError(std::nullopt);
     setVisibilityVantorNote(std::nullopt);
 
@@ -46,7 +48,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto trend = co_await readOrEmpty<std::vector<LumoStore::TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!stillSelected(appID, generation)) co_return;
-    setTrend(std::move(trend));
+    setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
 
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });

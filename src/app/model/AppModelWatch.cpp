@@ -4,6 +4,7 @@
 // data, at most once every 4 seconds and never while an operation is busy.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/TrendChartMarks.h"
 #include "app/model/WorkerPool.h"
 #include "store/AgentActivity.h"
 
@@ -115,7 +116,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t g
     try {
         auto read = co_await workers_->run([store, &appID] { return store->rankTrend(appID); });
         if (!stillSelected(appID, generation)) co_return;
-        setTrend(std::move(read));
+        setTrend(TrendChartMarks::throughTomorrow(std::move(read), schedule_.now()));
     } catch (const std::exception&) {
     }
     try {

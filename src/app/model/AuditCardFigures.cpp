@@ -1,5 +1,6 @@
 #include "app/model/AuditCardFigures.h"
 
+#include "app/model/RankTone.h"
 #include "base/Text.h"
 #include "store/Catalog.h"
 
@@ -98,8 +99,7 @@ std::string AuditCardFigures::rankText(std::optional<int64_t> rank) {
 }
 
 ColorToken AuditCardFigures::rankColor(std::optional<int64_t> rank) {
-    if (!rank || *rank > 50) return ColorToken::badText;
-    return *rank <= 10 ? ColorToken::goodText : ColorToken::okayText;
+    return toneTextColor(toneOfRank(rank), ColorToken::badText);
 }
 
 std::string AuditCardFigures::countryName(const std::string& code) {

@@ -2,6 +2,7 @@
 
 #include "app/model/BoardRow.h"
 #include "app/model/KeywordBoard.h"
+#include "app/model/RankTone.h"
 #include "app/model/ValueTexts.h"
 
 #include <cctype>
@@ -55,9 +56,7 @@ std::string caseFolded(const std::string& text) {
 } // namespace
 
 Tone BoardCellLook::rankTone(const KeywordCheck* latest) {
-    if (latest == nullptr) return Tone::none;
-    if (!latest->rank || *latest->rank > 50) return Tone::bad;
-    return *latest->rank <= 10 ? Tone::good : Tone::okay;
+    return latest ? toneOfRank(latest->rank) : Tone::none;
 }
 
 BoardCellLook BoardCellLook::make(const KeywordStatus* status) {

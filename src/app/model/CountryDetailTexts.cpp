@@ -1,6 +1,7 @@
 #include "app/model/CountryDetailTexts.h"
 
 #include "app/model/ReviewTexts.h"
+#include "app/model/TrendTone.h"
 #include "impact/VisibilityImpact.h"
 
 namespace lumo {
@@ -25,10 +26,7 @@ CountryDetailTexts::Number CountryDetailTexts::number(const char* label,
     if (!change) return {label, "—", Tone::none, false};
     std::string value = std::to_string(change->before) + " → " + std::to_string(change->after);
     if (!change->small) value += "  (" + change->label + ")";
-    const Tone tone = change->trend == CountryReview::Trend::up     ? Tone::good
-                      : change->trend == CountryReview::Trend::down ? Tone::bad
-                                                                    : Tone::none;
-    return {label, value, tone, true};
+    return {label, value, toneOfTrend(change->trend), true};
 }
 
 CountryDetailTexts CountryDetailTexts::of(const CountryReview& row, const VisibilityImpact* analysis) {

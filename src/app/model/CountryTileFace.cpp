@@ -1,19 +1,11 @@
 #include "app/model/CountryTileFace.h"
 
 #include "app/model/ReviewTexts.h"
+#include "app/model/TrendTone.h"
 #include "impact/CountryReview.h"
 
 namespace lumo {
 namespace {
-
-// A net of one keyword either way is noise and stays uncoloured.
-constexpr int64_t clearNet = 2;
-
-Tone trendTone(CountryReview::Trend trend) {
-    return trend == CountryReview::Trend::up     ? Tone::good
-           : trend == CountryReview::Trend::down ? Tone::bad
-                                                 : Tone::none;
-}
 
 const std::optional<CountryReview::Change>& changeFor(const CountryReview& row, ReviewMetric metric) {
     static const std::optional<CountryReview::Change> none;
@@ -32,16 +24,11 @@ const std::optional<CountryReview::Change>& changeFor(const CountryReview& row, 
 
 CountryTileFace::Line changeLine(const char* label, const std::optional<CountryReview::Change>& change) {
     if (!change) return {label, "—", Tone::none, false};
-    return {label, change->label, trendTone(change->trend), false};
+    return {label, change->label, toneOfTrend(change->trend), false};
 }
 
 CountryTileFace::Line ranksLine(const CountryReview& row) {
-    const int64_t net = row.netMoves();
-    const Tone tone = !row.hasRanks      ? Tone::none
-                      : net >= clearNet  ? Tone::good
-                      : net <= -clearNet ? Tone::bad
-                                         : Tone::none;
-    return {"Ranks", CountryTileFace::netRanksText(row), tone, false};
+    return {"Ranks", CountryTileFace::netRanksText(row), toneOfTrend(row.rankTrend()), false};
 }
 
 CountryTileFace::Border borderOf(Tone tone, bool unchanged, bool selected) {
@@ -64,7 +51,7 @@ CountryTileFace CountryTileFace::of(const CountryReview& row, ReviewMetric metri
     face.name = ReviewTexts::countryDisplayName(row.code);
     if (const auto& change = changeFor(row, metric); change && (change->before > 0 || change->after > 0))
         face.bars = Bars{static_cast<double>(change->before), static_cast<double>(change->after),
-                         trendTone(change->trend)};
+                         toneOfTrend(change->trend)};
     face.lines = {changeLine("Seen", row.seen), changeLine("Opened", row.opened),
                   changeLine("Downloads", row.downloads), ranksLine(row)};
     face.lines[static_cast<std::size_t>(metric)].emphasised = true;

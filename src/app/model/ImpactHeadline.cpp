@@ -1,5 +1,6 @@
 #include "app/model/ImpactHeadline.h"
 
+#include "app/model/TrendTone.h"
 #include "app/model/ValueTexts.h"
 #include "impact/VisibilityImpact.h"
 #include "research/RankImpact.h"
@@ -43,15 +44,7 @@ Tone downloadsTone(const VisibilityImpact& analysis) {
     if (!change || window < VisibilityImpact::minimumDays ||
         change->before + change->after < VisibilityImpact::minimumDownloads)
         return Tone::none;
-    switch (change->trend) {
-    case CountryReview::Trend::up:
-        return Tone::good;
-    case CountryReview::Trend::down:
-        return Tone::bad;
-    case CountryReview::Trend::same:
-        return Tone::none;
-    }
-    return Tone::none;
+    return toneOfTrend(change->trend);
 }
 
 std::optional<std::string> countriesSentence(const VisibilityImpact& analysis) {

@@ -1,5 +1,6 @@
 #include "app/model/ImpactSummary.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/ReviewData.h"
 #include "app/model/ValueTexts.h"
 #include "base/LocalCalendar.h"
@@ -9,22 +10,11 @@ namespace lumo {
 namespace {
 
 const char* const seenLabel = "Seen in the App Store";
-const char* const seenInfo =
-    "An impression is one time your app was shown to someone in the App Store: in search results, while "
-    "browsing, "
-    "on Today or in a list. More impressions means more people see your app. Apple counts every showing.";
+const char* const seenInfo = FigureExplanations::impressions;
 const char* const openedLabel = "Opened the page";
-const char* const openedInfo =
-    "A page view is one time someone opened your app's App Store page (the page with your screenshots and "
-    "description).";
+const char* const openedInfo = FigureExplanations::pageViews;
 const char* const downloadsLabel = "First-time downloads";
-const char* const downloadsInfo = "First-time downloads from Apple's daily sales reports, in the same number "
-                                  "of days after the update went live "
-                                  "as before it. A one-off burst before the update (at least 10 downloads "
-                                  "and 4 times a usual day, often from a "
-                                  "promotion or listing site) is left out of the before side and named on "
-                                  "the card. Under 20 downloads in total "
-                                  "is too few to judge and reads grey.";
+const char* const downloadsInfo = FigureExplanations::firstDownloads;
 
 constexpr int64_t fewestDownloadsJudged = 20;
 

@@ -1,6 +1,7 @@
 #include "app/model/MoverRowTexts.h"
 
 #include "app/model/PlaceNames.h"
+#include "app/model/RankTone.h"
 #include "app/model/ValueTexts.h"
 #include "base/Text.h"
 #include "store/Catalog.h"
@@ -15,9 +16,7 @@ std::string MoverRowTexts::secondLine(const TrackedKeyword& keyword) {
 }
 
 ColorToken MoverRowTexts::rankColor(const KeywordCheck* check) {
-    if (!check || !check->rank) return ColorToken::badText;
-    if (*check->rank <= 10) return ColorToken::goodText;
-    return *check->rank <= 50 ? ColorToken::okayText : ColorToken::badText;
+    return toneTextColor(toneOfRank(check ? check->rank : std::nullopt), ColorToken::badText);
 }
 
 std::string MoverRowTexts::popularityTip(const KeywordStatus& status) {

@@ -1,5 +1,6 @@
 #include "app/model/OverviewTexts.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
 #include "impact/VisibilityImpact.h"
@@ -129,10 +130,7 @@ std::optional<Stat> OverviewTexts::visibilityStat(const std::optional<Visibility
     stat.label = "seen in the App Store since " + visibility->version + ", per day";
     if (!settled) stat.label += " (so far " + ValueTexts::percentChangeText(change) + ")";
     if (settled && std::abs(change) > 0.03) stat.tone = change > 0 ? Tone::good : Tone::bad;
-    stat.info =
-        "An impression is one time your app was shown to someone in the App Store: in search results, while "
-        "browsing, on Today or in a list. More impressions means more people see your app. Apple counts "
-        "every showing.";
+    stat.info = FigureExplanations::impressions;
     return stat;
 }
 
@@ -146,11 +144,7 @@ std::optional<Stat> OverviewTexts::downloadsStat(const std::optional<ReleaseImpa
     stat.label =
         "downloads since " + impact->version + ", " + std::to_string(impact->days) + " days before vs after";
     stat.tone = ValueTexts::releaseTone(*impact);
-    stat.info =
-        "First-time downloads from Apple's daily sales reports, in the same number of days after the update "
-        "went live as before it. A one-off burst before the update (at least 10 downloads and 4 times a "
-        "usual day, often from a promotion or listing site) is left out of the before side and named on the "
-        "card. Under 20 downloads in total is too few to judge and reads grey.";
+    stat.info = FigureExplanations::firstDownloads;
     return stat;
 }
 

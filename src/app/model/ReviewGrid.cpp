@@ -5,9 +5,6 @@
 namespace lumo {
 namespace {
 
-// A net of one keyword either way counts as the same.
-constexpr int64_t clearNet = 2;
-
 bool passes(const CountryReview& row, ReviewMetric metric, ReviewFilter filter) {
     switch (filter) {
     case ReviewFilter::all:
@@ -38,18 +35,9 @@ std::optional<CountryReview::Trend> ReviewGrid::metricTrend(const CountryReview&
     case ReviewMetric::downloads:
         return changeTrend(row.downloads);
     case ReviewMetric::ranks:
-        if (!row.hasRanks) return std::nullopt;
-        if (row.netMoves() >= clearNet) return CountryReview::Trend::up;
-        if (row.netMoves() <= -clearNet) return CountryReview::Trend::down;
-        return CountryReview::Trend::same;
+        return row.rankTrend();
     }
     return std::nullopt;
-}
-
-Tone ReviewGrid::trendTone(std::optional<CountryReview::Trend> trend) {
-    if (trend == CountryReview::Trend::up) return Tone::good;
-    if (trend == CountryReview::Trend::down) return Tone::bad;
-    return Tone::none;
 }
 
 ReviewGrid ReviewGrid::of(const std::vector<CountryReview>& rows, ReviewMetric metric, ReviewFilter filter,

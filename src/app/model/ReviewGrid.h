@@ -41,7 +41,6 @@ struct ReviewGrid {
 
     // None when the row has no comparison for the metric. Ranks count from two keywords net.
     static std::optional<CountryReview::Trend> metricTrend(const CountryReview& row, ReviewMetric metric);
-    static Tone trendTone(std::optional<CountryReview::Trend> trend);
     static std::string summarySentence(std::size_t rowCount, const Counts& counts, ReviewMetric metric);
     // "All 40", "Better · 12", "Worse · 3", "Not changed", in filter order.
     static std::array<std::string, 4> filterLabels(std::size_t rowCount, const Counts& counts);

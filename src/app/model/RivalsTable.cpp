@@ -1,6 +1,6 @@
 #include "app/model/RivalsTable.h"
 
-#include "store/RankBand.h"
+#include "app/model/RankTone.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,21 +52,8 @@ RivalsTable::RankCell RivalsTable::ownCell(std::optional<int64_t> rank) {
     RankCell cell;
     cell.strong = true;
     cell.text = rank ? "#" + std::to_string(*rank) : "—";
-    switch (rankBandOf(rank)) {
-    case RankBand::top10:
-        cell.color = ColorToken::goodText;
-        break;
-    case RankBand::top50:
-        cell.color = ColorToken::okayText;
-        break;
-    case RankBand::low:
-        cell.color = ColorToken::badText;
-        break;
-    case RankBand::none:
-        cell.color = ColorToken::secondaryText;
-        cell.toolTip = "Checked, not in the results";
-        break;
-    }
+    cell.color = rank ? toneTextColor(toneOfRank(rank), ColorToken::badText) : ColorToken::secondaryText;
+    if (!rank) cell.toolTip = "Checked, not in the results";
     return cell;
 }
 

@@ -5,6 +5,13 @@
 
 namespace lumo {
 
+std::vector<LumoStore::TrendPoint> TrendChartMarks::throughTomorrow(std::vector<LumoStore::TrendPoint> points,
+                                                                    double now) {
+    // A point's day starts at most a day after now exactly when it is today's or tomorrow's.
+    std::erase_if(points, [now](const LumoStore::TrendPoint& point) { return !(point.day <= now + day); });
+    return points;
+}
+
 TrendChartMarks::Range TrendChartMarks::dayRange(const std::vector<LumoStore::TrendPoint>& points,
                                                  const std::optional<Release>& release,
                                                  const std::vector<PriceChangeEvent>& priceChanges,

@@ -27,6 +27,10 @@ struct TrendChartMarks {
         bool operator==(const PriceMarker&) const = default;
     };
 
+    // The points of days up to tomorrow: a check dated later (a clock or a sync gone wrong) is no
+    // part of any chart or trend.
+    static std::vector<LumoStore::TrendPoint> throughTomorrow(std::vector<LumoStore::TrendPoint> points,
+                                                              double now);
     // The days shown: at least 14, ending a day after now (or after the last point, when later),
     // and reaching back to a recent release or price change so its mark is on the chart.
     static Range dayRange(const std::vector<LumoStore::TrendPoint>& points,

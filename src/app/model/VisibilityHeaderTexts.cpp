@@ -1,5 +1,6 @@
 #include "app/model/VisibilityHeaderTexts.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/ReviewTexts.h"
 #include "app/model/ValueTexts.h"
 #include "impact/VisibilityImpact.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr double steadyBand = 0.03;
 constexpr std::size_t spikeCountriesNamed = 3;
-
-const char* const impressionInfo =
-    "An impression is one time your app was shown to someone in the App Store: in search results, while "
-    "browsing, "
-    "on Today or in a list. More impressions means more people see your app. Apple counts every showing.";
 
 ColorToken changeColorOf(double change) {
     if (!(std::fabs(change) > steadyBand)) return ColorToken::secondaryText;
@@ -148,7 +144,8 @@ FunnelTexts FunnelTexts::of(const VisibilityImpact& analysis) {
     const auto& b = analysis.before;
     const auto& a = analysis.after;
     funnel.stages.push_back(
-        {"Saw it in the App Store", "Impressions", impressionInfo, b.impressions, a.impressions,
+        {"Saw it in the App Store", "Impressions", FigureExplanations::impressions, b.impressions,
+         a.impressions,
          ReviewTexts::perDayText(b.searchImpressions) + " → " + ReviewTexts::perDayText(a.searchImpressions) +
              " from search",
          "From search: impressions in App Store search results. These are the ones your keywords "
@@ -158,25 +155,15 @@ FunnelTexts FunnelTexts::of(const VisibilityImpact& analysis) {
          "Opened the page: page views ÷ impressions. Of the people who saw your app, how many "
          "tapped to open its page. Your icon, name, subtitle and first screenshots decide this.",
          funnelShare(b.pageViews, b.impressions), funnelShare(a.pageViews, a.impressions)});
-    funnel.stages.push_back(
-        {"Opened its page", "Page views",
-         "A page view is one time someone opened your app's App Store page (the page with your "
-         "screenshots and description).",
-         b.pageViews, a.pageViews, std::nullopt, std::nullopt});
+    funnel.stages.push_back({"Opened its page", "Page views", FigureExplanations::pageViews, b.pageViews,
+                             a.pageViews, std::nullopt, std::nullopt});
     if (!analysis.downloadsChange()) return funnel;
     funnel.links.push_back(
         {"downloaded",
          "Downloaded: first downloads ÷ page views. This ratio compares totals. People can also "
          "download directly from search results.",
          funnelShare(b.firstDownloads, b.pageViews), funnelShare(a.firstDownloads, a.pageViews)});
-    funnel.stages.push_back({"Downloaded it", "First downloads",
-                             "First-time downloads from Apple's daily sales reports, in the same number of "
-                             "days after the update went "
-                             "live as before it. A one-off burst before the update (at least 10 downloads "
-                             "and 4 times a usual day, often "
-                             "from a promotion or listing site) is left out of the before side and named on "
-                             "the card. Under 20 downloads "
-                             "in total is too few to judge and reads grey.",
+    funnel.stages.push_back({"Downloaded it", "First downloads", FigureExplanations::firstDownloads,
                              b.firstDownloads, a.firstDownloads, std::nullopt, std::nullopt});
     return funnel;
 }

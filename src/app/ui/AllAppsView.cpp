@@ -1,6 +1,7 @@
 #include "app/ui/AllAppsView.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/FigureExplanations.h"
 #include "app/ui/AllAppsListModel.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/PlainText.h"
@@ -186,7 +187,6 @@ QWidget* AllAppsView::makeHeaderRow() {
     appHeader->setMinimumWidth(AllAppsWidths::appMinimum);
     row->addWidget(appHeader, 1);
     const bool rankColumns = rows_->table().showsRankColumns();
-    const std::string downloadsHelp = AllAppsTable::downloadsText();
     const struct {
         const char* title;
         const char* key;
@@ -200,8 +200,7 @@ QWidget* AllAppsView::makeHeaderRow() {
         {"Score", "score", true, AllAppsColumn::score, AllAppsTable::listingScoreText()},
         {"Top 10", "top10", true, AllAppsColumn::top10, AllAppsTable::top10Text()},
         {"Moves", "moves", true, AllAppsColumn::moves, ""},
-        {"Downloads", "downloads", true, AllAppsColumn::downloads,
-         downloadsHelp.substr(downloadsHelp.find("First-time downloads"))},
+        {"Downloads", "downloads", true, AllAppsColumn::downloads, FigureExplanations::firstDownloads},
         {"Next check", "next", true, AllAppsColumn::next,
          "Lumo re-checks every keyword about once a week while the app is open. Checks are spaced out to respect "
          "Apple's limits."},

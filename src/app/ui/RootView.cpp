@@ -19,6 +19,17 @@ namespace {
 
 enum RootPage { rootBlankPage, rootGatePage, rootSplitPage };
 
+// The workspace's screens are made with the app's record, so a change to any of it that they read
+// (all but the icon and the day it was added) makes the workspace again.
+std::string workspaceKey(const TrackedApp& app) {
+    std::string key = app.id + '\n' + app.name + '\n' + app.primaryLocale + '\n' + app.bundleID.value_or("") +
+                      '\n' + app.ascID.value_or("") + '\n' +
+                      (app.storeID ? std::to_string(*app.storeID) : std::string()) + '\n';
+    for (const std::string& country : app.countries)
+        key += country + ',';
+    return key;
+}
+
 } // namespace
 
 RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -87,7 +98,7 @@ void RootView::showDetail() {
         if (found != apps.end()) {
             kind = Detail::workspace;
             app = *found;
-            key = found->id + "\n" + found->name + "\n" + found->primaryLocale;
+            key = workspaceKey(*found);
         } else if ((product = model_.selectedProduct())) {
             kind = Detail::vantorApp;
             key = product->id;

@@ -1,5 +1,6 @@
 #include "base/LocalCalendar.h"
 
+#include <map>
 #include <stdexcept>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
@@ -18,6 +19,34 @@ std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+// This thread's format for the skeleton in the default locale; none when ICU has none.
+icu::SimpleDateFormat* skeletonFormat(const char* skeleton, bool utc) {
+    // Finding a skeleton's pattern takes milliseconds, so each thread keeps one format per locale,
+    // skeleton and zone; formats are not safe to share between threads.
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    const icu::Locale locale = icu::Locale::getDefault();
+    const std::string key = std::string(locale.getName()) + '|' + skeleton + (utc ? "|utc" : "");
+    auto found = formats.find(key);
+    if (found == formats.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status)) return nullptr;
+        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status)) return nullptr;
+        if (utc) format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        found = formats.emplace(key, std::move(format)).first;
+    }
+    icu::SimpleDateFormat& format = *found->second;
+    // The machine's zone may have changed since the format was made.
+    if (!utc) {
+        const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+        if (format.getTimeZone() != *zone) format.setTimeZone(*zone);
+    }
+    return &format;
 }
 
 } // namespace
@@ -95,17 +124,10 @@ std::string LocalCalendar::dateTimeText(double seconds) {
 }
 
 std::string LocalCalendar::skeletonText(double seconds, const char* skeleton, bool utc) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::getDefault();
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
-    if (utc) format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    icu::SimpleDateFormat* format = skeletonFormat(skeleton, utc);
+    if (!format) return {};
     icu::UnicodeString text;
-    format.format(seconds * millisecondsPerSecond, text);
+    format->format(seconds * millisecondsPerSecond, text);
     return utf8(text);
 }
 

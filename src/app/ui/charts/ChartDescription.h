@@ -86,7 +86,7 @@ struct ChartBand {
     std::optional<double> y0{};
     std::optional<double> y1{};
     ChartColor fill{};
-    // Centred in the band.
+    // Centred in the band, or above the plot at the band's trailing end when it does not fit.
     std::optional<ChartText> label{};
 };
 

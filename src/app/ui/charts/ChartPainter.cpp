@@ -90,12 +90,33 @@ void chartGrid(QPainter& painter, const ChartMapping& map, const QRectF& box) {
     }
 }
 
-void chartBand(QPainter& painter, const ChartMapping& map, const ChartBand& band) {
+QRectF chartBandBox(const ChartMapping& map, const ChartBand& band) {
     const double top = band.y1 ? map.y(*band.y1) : map.plot.top();
     const double bottom = band.y0 ? map.y(*band.y0) : map.plot.bottom();
-    const QRectF box = QRectF(QPointF(map.x(band.x0), top), QPointF(map.x(band.x1), bottom)).normalized();
-    painter.fillRect(box.intersected(map.plot), chartColor(band.fill));
-    if (band.label) chartText(painter, *band.label, box.intersected(map.plot), Qt::AlignCenter);
+    return QRectF(QPointF(map.x(band.x0), top), QPointF(map.x(band.x1), bottom))
+        .normalized()
+        .intersected(map.plot);
+}
+
+// Centred in the band when it fits there; otherwise on one line above the plot, ending with the
+// band's trailing edge but never past the box, so neither marks nor the edge cut it.
+QRectF chartBandLabelBox(const ChartMapping& map, const ChartBand& band, const QRectF& box) {
+    const QRectF area = chartBandBox(map, band);
+    const QFontMetricsF metrics(Theme::font(band.label->style, band.label->weight));
+    const QSizeF text(metrics.horizontalAdvance(band.label->text) + 1, metrics.height());
+    if (text.width() <= area.width() && text.height() <= area.height())
+        return QRectF(area.center() - QPointF(text.width() / 2, text.height() / 2), text);
+    const double right = std::min(area.right(), box.right());
+    const double left = std::max(box.left(), right - text.width());
+    return QRectF(QPointF(left, std::max(box.top(), map.plot.top() - text.height())), text);
+}
+
+void chartBand(QPainter& painter, const ChartMapping& map, const ChartBand& band, const QRectF& box) {
+    painter.save();
+    painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));
+    painter.fillRect(chartBandBox(map, band), chartColor(band.fill));
+    painter.restore();
+    if (band.label) chartText(painter, *band.label, chartBandLabelBox(map, band, box), Qt::AlignCenter);
 }
 
 void chartBars(QPainter& painter, const ChartMapping& map, const ChartBars& bars, bool centred) {
@@ -252,6 +273,15 @@ QRectF ChartPainter::plotArea(const QRectF& box, const PreparedChart& chart) {
                         -bottom - chart.chartDescription.bottomInset);
 }
 
+std::vector<QRectF> ChartPainter::bandLabelBoxes(const QRectF& box, const PreparedChart& chart) {
+    const ChartMapping map{chart, plotArea(box, chart)};
+    std::vector<QRectF> boxes;
+    for (const ChartMark& mark : chart.chartDescription.marks)
+        if (const auto* band = std::get_if<ChartBand>(&mark); band && band->label)
+            boxes.push_back(chartBandLabelBox(map, *band, box));
+    return boxes;
+}
+
 void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedChart& chart) {
     const ChartMapping map{chart, plotArea(box, chart)};
     if (map.plot.width() <= 0 || map.plot.height() <= 0) return;
@@ -262,10 +292,11 @@ void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedCha
     for (size_t i = 0; i < chart.chartDescription.marks.size(); ++i) {
         const ChartMark& mark = chart.chartDescription.marks[i];
         painter.save();
-        if (!std::holds_alternative<ChartRule>(mark) && !std::holds_alternative<ChartNote>(mark))
+        // Rules, notes and band labels may stand outside the plot; bands clip their own fill.
+        if (std::holds_alternative<ChartBars>(mark) || std::holds_alternative<ChartLine>(mark))
             painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));
         if (const auto* band = std::get_if<ChartBand>(&mark))
-            chartBand(painter, map, *band);
+            chartBand(painter, map, *band, box);
         else if (const auto* bars = std::get_if<ChartBars>(&mark))
             chartBars(painter, map, *bars, centred);
         else if (const auto* line = std::get_if<ChartLine>(&mark))

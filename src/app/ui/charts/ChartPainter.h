@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <vector>
 
 class QPainter;
 
@@ -15,6 +16,8 @@ struct ChartPainter {
     static void paint(QPainter& painter, const QRectF& box, const PreparedChart& chart);
     // Where the marks go inside the box, after the axis labels and the insets.
     static QRectF plotArea(const QRectF& box, const PreparedChart& chart);
+    // Where the labels of the chart's bands go, in the order of the bands.
+    static std::vector<QRectF> bandLabelBoxes(const QRectF& box, const PreparedChart& chart);
 };
 
 } // namespace lumo

@@ -11,6 +11,8 @@ namespace lumo {
 namespace {
 
 constexpr double chartDay = 86'400;
+// However wide a range, an axis gets no more ticks than fit beside each other.
+constexpr int chartMostTicks = 12;
 
 // The span of the marks along one axis, grown by every value handed to `take`.
 struct ChartSpan {
@@ -84,20 +86,52 @@ double chartNiceStep(double raw) {
     return 10 * power;
 }
 
-// The label of a value tick: its whole part (towards zero) and the axis's suffix; steps under one
-// keep their decimals.
+// The decimals a nice step needs so that neighbouring ticks read apart: 2.5 needs one, 0.25 two.
+int chartStepDecimals(double step) {
+    for (int decimals = 0; decimals < 15; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-9 * scaled) return decimals;
+    }
+    return 15;
+}
+
+// The label of a value tick: the value with the decimals its step needs, no trailing zeros, and the
+// axis's suffix.
 QString chartYLabel(double value, double step, const QString& suffix) {
-    const QString number =
-        step >= 1 ? QString::number(static_cast<long long>(value)) : QString::number(value, 'g', 3);
+    if (std::abs(value) < step * 1e-9) value = 0; // no "-0" from the sum of steps
+    QString number = QString::number(value, 'f', chartStepDecimals(step));
+    if (number.contains('.')) {
+        while (number.endsWith('0'))
+            number.chop(1);
+        if (number.endsWith('.')) number.chop(1);
+    }
     return number + suffix;
 }
 
-// Whole days per x tick, so that about `count` ticks fall in the span.
+int chartTickCount(int wanted) {
+    return std::clamp(wanted, 1, chartMostTicks);
+}
+
+// Whole days per x tick, so that about `count` ticks fall in the span; past a year, whole years of
+// 364 days, as many as keep the count.
 double chartDayStep(double span, int count) {
-    const double days = span / chartDay / std::max(1, count);
-    for (const double step : {1.0, 2.0, 3.0, 7.0, 14.0, 28.0, 56.0, 91.0, 182.0})
+    const double days = span / chartDay / chartTickCount(count);
+    for (const double step : {1.0, 2.0, 3.0, 7.0, 14.0, 28.0, 56.0, 91.0, 182.0, 364.0})
         if (step >= days) return step * chartDay;
-    return 364 * chartDay;
+    return std::ceil(days / 364) * 364 * chartDay;
+}
+
+// The multiples of `step` from `from` to `to`, at most `chartMostTicks` of them: a step too small for
+// the magnitude of its values can no longer move them.
+std::vector<double> chartTickValues(double from, double to, double step) {
+    std::vector<double> values;
+    const double first = std::ceil(from / step) * step;
+    for (int i = 0; i < chartMostTicks; ++i) {
+        const double value = first + i * step;
+        if (!(value <= to + step * 1e-9)) break;
+        values.push_back(value);
+    }
+    return values;
 }
 
 // Slopes that keep the curve within each pair of neighbours (Fritsch and Carlson).
@@ -153,18 +187,18 @@ PreparedChart::PreparedChart(ChartDescription chart) : chartDescription(std::mov
     if (!(xTo > xFrom)) xTo = xFrom + (chartDescription.x.kind == ChartXAxis::Kind::days ? chartDay : 1);
     if (chartDescription.x.kind == ChartXAxis::Kind::days) {
         const double step = chartDayStep(xTo - xFrom, chartDescription.x.ticks);
-        for (double day = std::ceil(xFrom / step) * step; day <= xTo; day += step)
-            xTicks.push_back({day, QString::fromStdString(ValueTexts::shortDate(day))});
+        for (const double day : chartTickValues(xFrom, xTo, step))
+            if (day <= xTo) xTicks.push_back({day, QString::fromStdString(ValueTexts::shortDate(day))});
     }
 
     const ChartSpan span = chartYSpan(chartDescription);
     const double low = chartDescription.y.from.value_or(span.low);
     const double high = chartDescription.y.to.value_or(span.high);
-    const double step = chartNiceStep((high - low) / std::max(1, chartDescription.y.ticks));
+    const double step = chartNiceStep((high - low) / chartTickCount(chartDescription.y.ticks));
     yFrom = chartDescription.y.from.value_or(std::floor(low / step) * step);
     yTo = chartDescription.y.to.value_or(std::ceil(high / step) * step);
     if (!(yTo > yFrom)) yTo = yFrom + 1;
-    for (double value = std::ceil(yFrom / step) * step; value <= yTo + step * 1e-9; value += step)
+    for (const double value : chartTickValues(yFrom, yTo, step))
         yTicks.push_back({value, chartYLabel(value, step, chartDescription.y.suffix)});
 
     for (const ChartMark& mark : chartDescription.marks) {

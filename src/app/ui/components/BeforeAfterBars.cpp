@@ -21,6 +21,23 @@ std::pair<double, double> beforeAfterShares(double before, double after) {
     return {std::max(0.0, before / scale), std::max(0.0, after / scale)};
 }
 
+// The before bar in faint text, the after bar in the tone's colour (the text colour, faded, for none).
+std::pair<QColor, QColor> beforeAfterFills(Tone tone) {
+    QColor before = Theme::color(ColorToken::faintText);
+    before.setAlphaF(0.55f);
+    QColor after = Theme::color(toneColor(tone, ColorToken::text));
+    if (tone == Tone::none) after.setAlphaF(0.55f);
+    return {before, after};
+}
+
+// One bar from the leading edge: its share of the width, never under 3 px.
+void paintBeforeAfterBar(QPainter& painter, const QRectF& box, double share, const QColor& fill) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(box.left(), box.top(), std::max(3.0, box.width() * share), box.height()),
+                            3, 3);
+}
+
 } // namespace
 
 // One bar: from the leading edge, its share of the width (never under 3 px), no track behind it.
@@ -55,9 +72,7 @@ private:
         bar_.fill(Qt::transparent);
         QPainter painter(&bar_);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(QRectF(0, 0, length, height()), 3, 3);
+        paintBeforeAfterBar(painter, QRectF(0, 0, width(), height()), share_, fill_);
         barLength_ = length;
         barHeight_ = height();
         barFill_ = fill_;
@@ -117,11 +132,16 @@ void BeforeAfterBars::set(double before, double after, Tone tone) {
     applyTexts();
 }
 
+void BeforeAfterBars::paintCompact(QPainter& painter, const QRectF& box, double before, double after,
+                                   Tone tone) {
+    const auto [beforeShare, afterShare] = beforeAfterShares(before, after);
+    const auto [beforeFill, afterFill] = beforeAfterFills(tone);
+    paintBeforeAfterBar(painter, QRectF(box.left(), box.top(), box.width(), 6), beforeShare, beforeFill);
+    paintBeforeAfterBar(painter, QRectF(box.left(), box.top() + 10, box.width(), 6), afterShare, afterFill);
+}
+
 void BeforeAfterBars::applyTexts() {
-    QColor beforeFill = Theme::color(ColorToken::faintText);
-    beforeFill.setAlphaF(0.55f);
-    QColor afterFill = Theme::color(toneColor(tone_, ColorToken::text));
-    if (tone_ == Tone::none) afterFill.setAlphaF(0.55f);
+    const auto [beforeFill, afterFill] = beforeAfterFills(tone_);
     tracks_[0]->set(shares_[0], beforeFill);
     tracks_[1]->set(shares_[1], afterFill);
     const QString beforeText = format_(before_);

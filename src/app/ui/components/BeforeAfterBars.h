@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace lumo {
@@ -23,6 +24,9 @@ public:
     BeforeAfterBars(double before, double after, Tone tone, Format format, bool compact,
                     QWidget* parent = nullptr);
     void set(double before, double after, Tone tone);
+    // The compact pair as one picture, for a view that paints many (a grid of country tiles): the
+    // same scale and colours, 6 px bars 4 px apart from the top of the box.
+    static void paintCompact(QPainter& painter, const QRectF& box, double before, double after, Tone tone);
     // Each bar's share of the width, 0 to 1, as drawn now.
     double beforeShare() const { return shares_[0]; }
     double afterShare() const { return shares_[1]; }

@@ -46,7 +46,7 @@ StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
         second->addWidget(new StatusDot(stat.tone, std::nullopt, this), 0, Qt::AlignVCenter);
     auto* label = new ThemedLabel(QString::fromStdString(stat.label), ColorToken::secondaryText,
                                   Theme::font(TextStyle::caption), this);
-    label->setWordWrap(true);
+    label->setWrapsOnlyWhenNarrow();
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
     second->addWidget(label, 0, Qt::AlignVCenter);
     if (stat.info)

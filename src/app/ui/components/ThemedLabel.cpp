@@ -48,6 +48,12 @@ void ThemedLabel::setLineLimit(int lines) {
     update();
 }
 
+void ThemedLabel::setWrapsOnlyWhenNarrow() {
+    wrapsOnlyWhenNarrow_ = true;
+    setWordWrap(true);
+    updateGeometry();
+}
+
 int ThemedLabel::limitedHeight() const {
     const QMargins margins = contentsMargins();
     return lineLimit_ * static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing())) + margins.top() +
@@ -61,6 +67,14 @@ int ThemedLabel::heightForWidth(int width) const {
 }
 
 QSize ThemedLabel::sizeHint() const {
+    if (wrapsOnlyWhenNarrow_) {
+        // QLabel's own hint for wrapped text is a narrower, squarer box that wraps even with room.
+        const QMargins margins = contentsMargins();
+        const int oneLine = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) +
+                            margins.left() + margins.right() + 2 * margin() + std::max(indent(), 0) + 1;
+        const int width = std::min(oneLine, maximumWidth());
+        return {width, heightForWidth(width)};
+    }
     QSize size = QLabel::sizeHint();
     // QLabel measures a wrapped text at a width of its own choosing, which may be wider.
     if (wordWrap() && size.width() > maximumWidth()) size = {maximumWidth(), wrappedHeight(maximumWidth())};

@@ -24,6 +24,9 @@ public:
     void setElided(bool elided, Qt::TextElideMode mode = Qt::ElideRight);
     // Wraps to at most `lines` lines, the last shown one ending in "…" when the text goes on.
     void setLineLimit(int lines);
+    // Wraps, but asks for the width of its text on one line, so a layout with room keeps it whole
+    // on one line and only a narrow place makes it wrap.
+    void setWrapsOnlyWhenNarrow();
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
@@ -43,6 +46,7 @@ private:
     bool elided_ = false;
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
     int lineLimit_ = 0; // none
+    bool wrapsOnlyWhenNarrow_ = false;
     // A wrapped label's heights by width, for what they were measured with: every layout pass asks
     // again, and the text layout behind each answer is the costliest part of laying out a screen.
     struct Measured {

@@ -46,6 +46,7 @@ ChartRule downloadsAverageRule(double from, double to, double at, ChartStroke st
 } // namespace
 
 DownloadsChart::DownloadsChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("downloadsChart"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

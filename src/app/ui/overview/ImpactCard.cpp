@@ -1,6 +1,7 @@
 #include "app/ui/overview/ImpactCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/FigureExplanations.h"
 #include "app/model/ImpactCardTexts.h"
 #include "app/model/ImpactLists.h"
 #include "app/model/PlaceNames.h"
@@ -105,13 +106,7 @@ QWidget* ImpactCard::makeHeadline() {
     title->setSpacing(6);
     title->addWidget(
         new ThemedLabel(impactCardTitleText(), ColorToken::text, Theme::font(TextStyle::headline), headline));
-    title->addWidget(new InfoTip(
-        tr("First-time downloads from Apple's daily sales reports, in the same number of days after the "
-           "update went live as before it. A one-off burst before the update (at least 10 downloads "
-           "and 4 times a usual day, often from a promotion or listing site) is left out of the before "
-           "side and named on the card. Under 20 downloads in total is too few to judge and reads "
-           "grey."),
-        headline));
+    title->addWidget(new InfoTip(tr(FigureExplanations::firstDownloads), headline));
     title->addStretch(1);
     left->addLayout(title);
     summary_ = impactCardLabel(headline);

@@ -9,6 +9,7 @@
 namespace lumo {
 
 TrendChart::TrendChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("trendChart"));
     setFixedHeight(170);
     auto* stack = new QStackedLayout(this);
     view_ = new ChartView(this);

@@ -1,5 +1,7 @@
 #include "app/ui/review/CountryGridView.h"
 
+#include "app/model/TrendTone.h"
+#include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/review/CountryGridAccessible.h"
 
@@ -37,21 +39,6 @@ QColor gridWithOpacity(ColorToken token, double opacity) {
     return color;
 }
 
-void paintCompactBars(QPainter& painter, const CountryTileFace::Bars& bars, const QRectF& box) {
-    const double most = std::max({bars.before, bars.after, 0.0});
-    const auto share = [most](double value) { return most > 0 ? std::max(0.0, value) / most : 0.0; };
-    QColor beforeFill = gridWithOpacity(ColorToken::faintText, 0.55);
-    QColor afterFill = Theme::color(toneColor(bars.tone, ColorToken::text));
-    if (bars.tone == Tone::none) afterFill.setAlphaF(0.55f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(beforeFill);
-    painter.drawRoundedRect(QRectF(box.left(), box.top(), std::max(3.0, box.width() * share(bars.before)), 6),
-                            3, 3);
-    painter.setBrush(afterFill);
-    painter.drawRoundedRect(
-        QRectF(box.left(), box.top() + 10, std::max(3.0, box.width() * share(bars.after)), 6), 3, 3);
-}
-
 } // namespace
 
 CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
@@ -71,7 +58,7 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
         for (const std::size_t index : region.rows) {
             const CountryReview& row = rows[index];
             const bool selected = grid.detail && rows[*grid.detail].code == row.code;
-            const Tone tone = ReviewGrid::trendTone(ReviewGrid::metricTrend(row, metric));
+            const Tone tone = toneOfTrend(ReviewGrid::metricTrend(row, metric));
             section.faces.push_back({{}, CountryTileFace::of(row, metric, tone, selected), tone, selected});
         }
         sections_.push_back(std::move(section));
@@ -182,7 +169,8 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
                          nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;
     if (face.bars) {
-        paintCompactBars(painter, *face.bars, QRectF(left, y, width, tileBarsHeight));
+        BeforeAfterBars::paintCompact(painter, QRectF(left, y, width, tileBarsHeight), face.bars->before,
+                                      face.bars->after, face.bars->tone);
         y += tileBarsHeight + 2 + tileStackGap;
     }
     const QFont labelFonts[2] = {Theme::font(TextStyle::caption),

@@ -1,5 +1,6 @@
 #include "app/ui/review/ImpactTileViews.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/ImpactTiles.h"
 #include "app/model/ReviewTexts.h"
 #include "app/ui/components/BeforeAfterBars.h"
@@ -13,11 +14,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const ranksTileExplanation = "Each tracked keyword's rank at its last weekly check before the "
-                                         "update went live, against its newest check "
-                                         "since, in the same country. Higher means closer to #1. A move of "
-                                         "one place is normal noise and isn't counted.";
 
 QString tileText(const std::string& text) {
     return QString::fromStdString(text);
@@ -134,7 +130,7 @@ void MetricTileView::showFace(const MetricTileFace& face) {
 RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints* spark, QWidget* parent)
     : QWidget(parent) {
     auto* column = tileColumn(this);
-    column->addLayout(tileLabelRow(tr("Keyword ranks"), ranksTileExplanation, this));
+    column->addLayout(tileLabelRow(tr("Keyword ranks"), FigureExplanations::rankMoves, this));
     if (face.body != RanksTileFace::Body::counts) {
         const bool none = face.body == RanksTileFace::Body::noMoves;
         column->addWidget(new ThemedLabel(tileText(face.headline),
@@ -149,11 +145,16 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
         counts->setSpacing(12);
         counts->addWidget(rankCount("▲", face.higher, ColorToken::goodText, this), 0, Qt::AlignBaseline);
         counts->addWidget(rankCount("▼", face.lower, ColorToken::badText, this), 0, Qt::AlignBaseline);
-        auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
-                                          Theme::font(TextStyle::caption), this);
-        secondary->setElided(true);
-        counts->addWidget(secondary, 1, Qt::AlignBaseline);
+        counts->addStretch(1);
         column->addLayout(counts);
+        // A line of its own, wrapping in a narrow tile, so every count is read whole.
+        if (!face.secondaryCounts.empty()) {
+            auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
+                                              Theme::font(TextStyle::caption), this);
+            secondary->setWordWrap(true);
+            secondary->setObjectName(QStringLiteral("secondaryCounts"));
+            column->addWidget(secondary);
+        }
 
         auto* top10 = new QHBoxLayout;
         top10->setSpacing(6);

@@ -1,5 +1,6 @@
 #include "app/ui/review/MoversBlock.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/KeywordMovers.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
@@ -11,11 +12,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const explanation =
-    "Each tracked keyword's rank at its last weekly check before the update went live, against its newest "
-    "check since, in the same country. Higher means closer to #1. A move of one place is normal noise and "
-    "isn't counted.";
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -87,7 +83,7 @@ MoversBlock::MoversBlock(const KeywordMovers& movers, QWidget* parent) : QWidget
     titleRow->setSpacing(4);
     titleRow->addWidget(
         new ThemedLabel(fromStd(movers.title), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold)));
-    titleRow->addWidget(new InfoTip(explanation));
+    titleRow->addWidget(new InfoTip(FigureExplanations::rankMoves));
     titleRow->addStretch(1);
     layout->addLayout(titleRow);
 

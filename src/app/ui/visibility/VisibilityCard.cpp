@@ -1,6 +1,7 @@
 #include "app/ui/visibility/VisibilityCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/FigureExplanations.h"
 #include "app/model/ReviewTexts.h"
 #include "app/model/Schedule.h"
 #include "app/model/VisibilityCardTexts.h"
@@ -19,11 +20,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const placeholderImpressionInfo =
-    "An impression is one time your app was shown to someone in the App Store: in search results, while "
-    "browsing, "
-    "on Today or in a list. More impressions means more people see your app. Apple counts every showing.";
 
 } // namespace
 
@@ -54,7 +50,7 @@ QWidget* VisibilityCard::placeholderView() {
     questionRow->setSpacing(6);
     question_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), view);
     questionRow->addWidget(question_);
-    questionRow->addWidget(new InfoTip(tr(placeholderImpressionInfo), view));
+    questionRow->addWidget(new InfoTip(tr(FigureExplanations::impressions), view));
     questionRow->addStretch(1);
     column->addLayout(questionRow);
 

@@ -1,5 +1,6 @@
 #include "app/ui/visibility/VisibilityHeader.h"
 
+#include "app/model/FigureExplanations.h"
 #include "app/model/VisibilityHeaderTexts.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
@@ -13,11 +14,6 @@
 
 namespace lumo {
 namespace {
-
-const char* const headerImpressionInfo =
-    "An impression is one time your app was shown to someone in the App Store: in search results, while "
-    "browsing, "
-    "on Today or in a list. More impressions means more people see your app. Apple counts every showing.";
 
 ThemedLabel* wrappingHeaderLabel(ColorToken color, const QFont& font, QWidget* parent) {
     auto* label = new ThemedLabel({}, color, font, parent);
@@ -38,7 +34,7 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     questionRow->setSpacing(6);
     question_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
     questionRow->addWidget(question_);
-    questionRow->addWidget(new InfoTip(tr(headerImpressionInfo), this));
+    questionRow->addWidget(new InfoTip(tr(FigureExplanations::impressions), this));
     questionRow->addStretch(1);
     left->addLayout(questionRow);
     headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(15, QFont::Medium), this);
