@@ -121,6 +121,8 @@ TrackedKeyword ModelFixture::addKeyword(const std::string& appID, const std::str
 void ModelFixture::exec(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(folder.file("Lumo.sqlite").c_str(), &db), SQLITE_OK);
+    // The model's own connection may be writing at that moment; wait as every connection does.
+    sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
     const int status = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     EXPECT_EQ(status, SQLITE_OK) << (error ? error : "");
