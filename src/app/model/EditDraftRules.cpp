@@ -111,7 +111,8 @@ std::string EditDraftRules::chipRank(const KeywordStatus& status) {
 }
 
 bool EditDraftRules::mayApprove(const ListingText& edited, const ListingText& draft) {
-    return !(edited == draft) && ListingRules::problems(edited).empty();
+    // The editors start from the folded draft: a line break folded to a space is not an edit.
+    return !(edited == foldedForEditing(draft)) && ListingRules::problems(edited).empty();
 }
 
 } // namespace lumo

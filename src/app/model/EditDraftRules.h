@@ -47,7 +47,7 @@ struct EditDraftRules {
     static void toggle(ListingText& text, const std::string& term);
     // "new" before the first check, else the rank text.
     static std::string chipRank(const KeywordStatus& status);
-    // Changed, and within every limit.
+    // Changed from the draft as the editors show it (line breaks folded), and within every limit.
     static bool mayApprove(const ListingText& edited, const ListingText& draft);
 };
 

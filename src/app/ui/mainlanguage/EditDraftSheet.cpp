@@ -287,7 +287,8 @@ void EditDraftSheet::addTrackedWords() {
         connect(chip, &QPushButton::clicked, this, [this, term = status.keyword.term] {
             EditDraftRules::toggle(text_, term);
             // The keyword editor shows the rewritten field; its own change signal refreshes the rest.
-            boxEditor(tr("Keywords"))->setPlainText(sheetText(text_.keywords.value_or("")));
+            if (QPlainTextEdit* keywords = keywordEditor())
+                keywords->setPlainText(sheetText(text_.keywords.value_or("")));
         });
         flow->addWidget(chip);
         chips_.emplace_back(status.keyword.term, chip);
@@ -341,6 +342,12 @@ void EditDraftSheet::approve() {
 const EditDraftSheet::Field* EditDraftSheet::field(const QString& label) const {
     for (const Field& field : fields_)
         if (sheetText(field.rule.label) == label) return &field;
+    return nullptr;
+}
+
+QPlainTextEdit* EditDraftSheet::keywordEditor() const {
+    for (const Field& field : fields_)
+        if (field.rule.member == &ListingText::keywords) return field.box;
     return nullptr;
 }
 
