@@ -191,8 +191,10 @@ void ShipScreen::refresh() {
 
     showLockedPurchases();
     const bool needsVersion = !loading && listing && !editable(listing);
+    const bool versionCardAppears = needsVersion && !versionCardShown_;
+    versionCardShown_ = needsVersion;
     newVersion_->setVisible(needsVersion);
-    if (needsVersion) newVersion_->showListing(*listing);
+    if (needsVersion) newVersion_->showListing(*listing, versionCardAppears);
     const bool hasVersion = !loading && editable(listing);
     build_->setVisible(hasVersion);
     if (hasVersion) build_->showVersion(listing->version->versionString);
