@@ -2,6 +2,7 @@
 
 #include "app/model/BoardRow.h"
 #include "app/model/KeywordBoard.h"
+#include "app/model/RankText.h"
 #include "app/model/ValueTexts.h"
 
 #include <cctype>
@@ -56,8 +57,9 @@ std::string caseFolded(const std::string& text) {
 
 Tone BoardCellLook::rankTone(const KeywordCheck* latest) {
     if (latest == nullptr) return Tone::none;
-    if (!latest->rank || *latest->rank > 50) return Tone::bad;
-    return *latest->rank <= 10 ? Tone::good : Tone::okay;
+    const auto rank = RankText::plausible(latest->rank);
+    if (!rank || *rank > 50) return Tone::bad;
+    return *rank <= 10 ? Tone::good : Tone::okay;
 }
 
 BoardCellLook BoardCellLook::make(const KeywordStatus* status) {
@@ -65,9 +67,9 @@ BoardCellLook BoardCellLook::make(const KeywordStatus* status) {
     if (status == nullptr) return look;
     look.enabled = true;
     const KeywordCheck* latest = status->latest();
-    const bool unranked = latest != nullptr && !latest->rank;
+    const bool unranked = latest != nullptr && !RankText::plausible(latest->rank);
     if (latest != nullptr) {
-        look.rankText = unranked ? "—" : "#" + std::to_string(*latest->rank);
+        look.rankText = RankText::of(latest->rank);
         look.tone = rankTone(latest);
         look.fill = unranked ? Fill::surface : Fill::tone;
         look.badEdge = unranked;

@@ -1,20 +1,17 @@
 #include "app/model/CountryDetailTexts.h"
 
+#include "app/model/RankText.h"
 #include "app/model/ReviewTexts.h"
 #include "impact/VisibilityImpact.h"
 
 namespace lumo {
 namespace {
 
-std::string detailRankText(const std::optional<int64_t>& rank) {
-    return rank ? "#" + std::to_string(*rank) : "—";
-}
-
 std::vector<CountryDetailTexts::MoveLine> detailMoveLines(const std::vector<RankImpact::Move>& moves) {
     std::vector<CountryDetailTexts::MoveLine> lines;
     for (std::size_t i = 0; i < moves.size() && i < CountryDetailTexts::movesShown; ++i)
         lines.push_back({moves[i].keywordID, moves[i].term,
-                         detailRankText(moves[i].before) + " → " + detailRankText(moves[i].after)});
+                         RankText::of(moves[i].before) + " → " + RankText::of(moves[i].after)});
     return lines;
 }
 

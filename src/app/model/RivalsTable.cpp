@@ -1,5 +1,6 @@
 #include "app/model/RivalsTable.h"
 
+#include "app/model/RankText.h"
 #include "store/RankBand.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::optional<SortValue> RivalsTable::sortValue(const Rivals::Row& row, const st
 RivalsTable::RankCell RivalsTable::ownCell(std::optional<int64_t> rank) {
     RankCell cell;
     cell.strong = true;
-    cell.text = rank ? "#" + std::to_string(*rank) : "—";
+    cell.text = RankText::of(rank);
     switch (rankBandOf(rank)) {
     case RankBand::top10:
         cell.color = ColorToken::goodText;
@@ -84,7 +85,7 @@ RivalsTable::RankCell RivalsTable::rivalCell(const Rivals::Row& row, int64_t riv
         return cell;
     }
     const int64_t rank = *found->second;
-    cell.text = "#" + std::to_string(rank);
+    cell.text = RankText::of(rank);
     if (!row.mine || rank < *row.mine) {
         cell.strong = true;
         cell.color = ColorToken::bad;

@@ -1,5 +1,6 @@
 #include "app/model/ValueTexts.h"
 
+#include "app/model/RankText.h"
 #include "base/LocalCalendar.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/KeywordCheck.h"
@@ -11,8 +12,7 @@ namespace lumo {
 
 std::string ValueTexts::rankText(const KeywordCheck* check) {
     if (!check) return "…";
-    if (!check->rank) return "—";
-    return "#" + std::to_string(*check->rank);
+    return RankText::of(check->rank);
 }
 
 std::string ValueTexts::badge(const KeywordStatus::Movement& movement) {
