@@ -68,7 +68,7 @@ std::vector<AppTextDraftRow> AppTextDraftRows::rows(const std::vector<StringDraf
 }
 
 std::string AppTextDraftRows::discardQuestion(size_t count, const std::string& languageName) {
-    return "Discard " + std::to_string(count) + " " + languageName + " drafts?";
+    return "Discard " + std::to_string(count) + " " + languageName + (count == 1 ? " draft?" : " drafts?");
 }
 
 } // namespace lumo
