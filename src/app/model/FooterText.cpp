@@ -1,6 +1,7 @@
 #include "app/model/FooterText.h"
 
 #include "app/model/PlaceNames.h"
+#include "app/model/ValueTexts.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
 
@@ -9,10 +10,6 @@
 namespace lumo {
 
 namespace {
-
-std::string footerCount(int64_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 // Counts for the owner, with the locale's digit grouping.
 std::string footerGrouped(int64_t count) {
@@ -64,9 +61,10 @@ std::string FooterText::translationCounts() const {
 
 std::string FooterText::shipSummary() const {
     if (!plan) return "";
-    if (plan->blockers > 0) return "Fix " + footerCount(plan->blockers, "problem") + " before uploading.";
+    if (plan->blockers > 0)
+        return "Fix " + ValueTexts::counted(plan->blockers, "problem") + " before uploading.";
     if (plan->steps == 0 && !sendsScreenshots) return "Nothing to upload yet.";
-    return footerCount(plan->steps, "change") + " ready. Nothing leaves your Mac until you upload.";
+    return ValueTexts::counted(plan->steps, "change") + " ready. Nothing leaves your Mac until you upload.";
 }
 
 std::string FooterText::guide() const {
@@ -79,7 +77,9 @@ std::string FooterText::guide() const {
         return "No draft yet. Ask your agent to optimize the main language.";
     case Step::languages: {
         const size_t n = languageDrafts().size();
-        if (n > 0) return footerCount(static_cast<int64_t>(n), "language draft") + " awaiting independent review.";
+        if (n > 0)
+            return ValueTexts::counted(static_cast<int64_t>(n), "language draft") +
+                   " awaiting independent review.";
         return std::to_string(app.countries.size()) + " countries tracked.";
     }
     case Step::screenshots:
@@ -137,8 +137,9 @@ bool FooterText::uploadDisabled(bool busy, bool shotPlanBlocked) const {
 
 std::string FooterText::uploadQuestion() const {
     std::vector<std::string> parts;
-    if (plan && plan->steps > 0) parts.push_back(footerCount(plan->steps, "change"));
-    if (sendsScreenshots && screenshotImages) parts.push_back(footerCount(*screenshotImages, "screenshot"));
+    if (plan && plan->steps > 0) parts.push_back(ValueTexts::counted(plan->steps, "change"));
+    if (sendsScreenshots && screenshotImages)
+        parts.push_back(ValueTexts::counted(*screenshotImages, "screenshot"));
     return "Send " + Text::joined(parts, " and ") + " to App Store Connect?";
 }
 

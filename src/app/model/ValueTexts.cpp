@@ -15,6 +15,14 @@ std::string ValueTexts::rankText(const KeywordCheck* check) {
     return RankText::of(check->rank);
 }
 
+std::string ValueTexts::counted(int64_t count, const std::string& noun) {
+    return counted(count, noun, noun + "s");
+}
+
+std::string ValueTexts::counted(int64_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string ValueTexts::badge(const KeywordStatus::Movement& movement) {
     using Kind = KeywordStatus::Movement::Kind;
     switch (movement.kind) {

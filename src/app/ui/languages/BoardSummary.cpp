@@ -2,13 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardSummaryTexts.h"
+#include "app/ui/components/AdviceList.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AdviceList.h"
 #include "app/ui/languages/SummaryCountryRows.h"
 
 #include <QHBoxLayout>

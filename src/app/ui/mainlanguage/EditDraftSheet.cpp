@@ -6,6 +6,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -316,10 +317,7 @@ void EditDraftSheet::refresh() {
         static_cast<TrackedWordChip*>(button)->setInField(inField);
         button->setEnabled(inField || EditDraftRules::fits(text_, term));
     }
-    while (QLayoutItem* item = messages_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*messages_);
     for (const std::string& problem : ListingRules::problems(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem),
                                                  ColorToken::bad, this));

@@ -2,6 +2,7 @@
 
 #include "app/model/UploadPreview.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/RequestRows.h"
 #include "publish/UploadStep.h"
@@ -107,10 +108,7 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
     shownGroups_ = std::move(wanted);
     auto* layout = priceGroups_->layout();
     groupCounts_.clear();
-    while (auto* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*layout);
     for (const auto& group : shownGroups_) {
         auto* disclosure = new Disclosure(QString::fromStdString(group.title),
                                           new PriceGroupCountries(group.codes), priceGroups_);

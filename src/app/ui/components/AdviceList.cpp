@@ -1,4 +1,4 @@
-#include "app/ui/languages/AdviceList.h"
+#include "app/ui/components/AdviceList.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardCellLook.h"
