@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -23,9 +24,10 @@ TEST(AgentClientSetupText, ShowsThePathForEachClient) {
               "claude mcp add vantor-lumo -- '/opt/Vantor Lumo/vantor-lumo' --mcp");
     EXPECT_EQ(AgentClients::setupText(AgentClient::codex, path),
               "codex mcp add vantor-lumo -- '/opt/Vantor Lumo/vantor-lumo' --mcp");
-    EXPECT_EQ(AgentClients::setupText(AgentClient::opencode, path),
-              "{\n  \"mcp\": {\n    \"servers\": {\n      \"vantor-lumo\": { \"type\": \"local\", \"command\": "
-              "[\"/opt/Vantor Lumo/vantor-lumo\", \"--mcp\"] }\n    }\n  }\n}");
+    EXPECT_EQ(
+        AgentClients::setupText(AgentClient::opencode, path),
+        "{\n  \"mcp\": {\n    \"servers\": {\n      \"vantor-lumo\": { \"type\": \"local\", \"command\": "
+        "[\"/opt/Vantor Lumo/vantor-lumo\", \"--mcp\"] }\n    }\n  }\n}");
     EXPECT_EQ(AgentClients::setupText(AgentClient::other, path),
               "{\n  \"mcpServers\": {\n    \"vantor-lumo\": { \"command\": \"/opt/Vantor Lumo/vantor-lumo\", "
               "\"args\": [\"--mcp\"] }\n  }\n}");
@@ -35,13 +37,14 @@ TEST(AgentClientSetupText, ShowsThePathForEachClient) {
 // unchanged, and JSON parsers read back the same path.
 TEST(AgentClientSetupText, KeepsAHostilePathOneWord) {
     const std::vector<std::string> paths = {
-        "/tmp/it's/lumo", "/tmp/$(touch x)/lumo", "/tmp/`id`/lumo", "/tmp/a\\b/lumo", "/tmp/\"q\"/lumo",
-        "/tmp/'; rm -rf ~; '/lumo",
+        "/tmp/it's/lumo", "/tmp/$(touch x)/lumo", "/tmp/`id`/lumo",
+        "/tmp/a\\b/lumo", "/tmp/\"q\"/lumo",      "/tmp/'; rm -rf ~; '/lumo",
     };
     for (const std::string& path : paths) {
         const std::string command = AgentClients::setupText(AgentClient::claude, path);
         QProcess shell;
-        shell.start("/bin/sh", {"-c", QString::fromStdString("printf '%s\\n' " + AgentClients::shellWord(path))});
+        shell.start("/bin/sh",
+                    {"-c", QString::fromStdString("printf '%s\\n' " + AgentClients::shellWord(path))});
         ASSERT_TRUE(shell.waitForFinished(5000)) << path;
         EXPECT_EQ(shell.readAllStandardOutput().toStdString(), path + "\n") << command;
 
@@ -74,6 +77,21 @@ TEST_F(AgentsTab, CopyMarksOnlyTheClientCopied) {
     AgentsSettingsTab fresh(model());
     EXPECT_EQ(fresh.clientPicker().currentIndex(), 0);
     EXPECT_EQ(fresh.copyButton().text(), "Copy");
+}
+
+TEST_F(AgentsTab, TheProgramAndItsArgumentShareOneRowForm) {
+    AgentsSettingsTab tab(model());
+    tab.resize(720, 900);
+    tab.show();
+    QCoreApplication::processEvents();
+    auto* program = tab.findChild<QLabel*>("agentsProgram");
+    auto* argument = tab.findChild<QLabel*>("agentsArgument");
+    ASSERT_TRUE(program && argument);
+    const auto rightEdge = [&](QLabel* value) { return value->mapTo(&tab, value->rect().topRight()).x(); };
+    EXPECT_EQ(rightEdge(program), rightEdge(argument));
+    for (QLabel* value : {program, argument})
+        EXPECT_EQ(value->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+            << value->text().toStdString();
 }
 
 TEST_F(AgentsTab, WriterAndModelsAreStoredAtOnceAndComeBackAfterARestart) {

@@ -3,6 +3,7 @@
 // and keeps the tile height.
 #include "ModelFixture.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/CompareShotsRow.h"
@@ -10,6 +11,7 @@
 #include "app/ui/screenshots/ShotStrip.h"
 #include "fakes/FakeAppStore.h"
 #include "fakes/FakeHTTPServer.h"
+#include "store/KeywordCheck.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -126,6 +128,52 @@ TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCount
     settle();
     EXPECT_EQ(model().rivalShotsKey(), "a|de");
     EXPECT_FALSE(card->view().sections.empty());
+}
+
+// The keyword checks name a competitor, so an empty list would be a failure shown as "none".
+TEST_F(CompareShotsCard, AFailedReadSaysSoAndIsTriedAgain) {
+    const TrackedKeyword keyword = addKeyword("a", "us", "chess clock", {});
+    KeywordCheck check;
+    check.checkedAt = schedule.now();
+    check.rank = 12;
+    check.topApps = KeywordCheck::TopApps{{77, "Rival", 10, true, std::nullopt, std::nullopt}};
+    server->saveCheck(check, keyword.id);
+    const auto failureShown = [](CompareShots& card) {
+        for (QLabel* label : card.findChildren<QLabel*>())
+            if (label->isVisibleTo(&card) &&
+                label->text().startsWith("Couldn't read the competitors from the App Store: "))
+                return true;
+        return false;
+    };
+    const std::string noneYet =
+        "No competitors yet: track keywords in United States and Lumo finds the apps that beat you there.";
+
+    appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse::empty(503));
+    auto card = open();
+    settle();
+    EXPECT_TRUE(failureShown(*card));
+    EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
+    EXPECT_FALSE(showsLabel(*card, QString::fromStdString(noneYet)));
+
+    // Answered, but without the competitor the checks name.
+    auto own = FakeAppStore::app(123, "Alpha", 2400);
+    own["screenshotUrls"] = nlohmann::json::array({images.baseURL() + "/shot.png"});
+    appStore.server().on("GET", FakeAppStore::lookupPath,
+                         FakeResponse::json({{"resultCount", 1}, {"results", {own}}}));
+    card->retryButton().click();
+    settle();
+    EXPECT_TRUE(failureShown(*card));
+    EXPECT_FALSE(showsLabel(*card, QString::fromStdString(noneYet)));
+
+    auto rival = FakeAppStore::app(77, "Rival", 50);
+    rival["screenshotUrls"] = nlohmann::json::array({images.baseURL() + "/shot.png"});
+    appStore.server().on("GET", FakeAppStore::lookupPath,
+                         FakeResponse::json({{"resultCount", 2}, {"results", {own, rival}}}));
+    card->retryButton().click();
+    settle();
+    EXPECT_FALSE(failureShown(*card));
+    EXPECT_FALSE(card->retryButton().isVisibleTo(card.get()));
+    EXPECT_TRUE(showsLabel(*card, "1 of 1 competitors too"));
 }
 
 TEST_F(CompareShotsCard, TheTileHeightIsKeptWithinItsRange) {

@@ -227,5 +227,24 @@ TEST(CompareShotsView, NoCompetitorsOnceTheLoadEndedEmpty) {
         "No competitors yet: track keywords in United States and Lumo finds the apps that beat you there.");
     EXPECT_FALSE(view.rivalsToggle);
     EXPECT_EQ(view.sections.size(), 1u) << "the app's own shots still show";
-    EXPECT_EQ(view.sections[0].count, "0 of 0 competitors too");
+    EXPECT_EQ(view.sections[0].count, "") << "no count of competitors there are none of";
+}
+
+TEST(CompareShotsView, AFailedReadIsShownInsteadOfNoCompetitors) {
+    auto input = compareInput({});
+    input.error = "Couldn't read the competitors from the App Store: the service is busy.";
+    auto view = CompareShotsView::make(input, {});
+    EXPECT_EQ(view.failure, input.error);
+    EXPECT_FALSE(view.noRivals);
+
+    input.loading = true; // tried again
+    view = CompareShotsView::make(input, {});
+    EXPECT_FALSE(view.failure);
+    EXPECT_TRUE(view.loadingRow);
+
+    input.loading = false;
+    State germany;
+    germany.country = "de"; // the failure was of the US list
+    view = CompareShotsView::make(input, germany);
+    EXPECT_FALSE(view.failure);
 }

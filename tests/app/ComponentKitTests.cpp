@@ -26,12 +26,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -292,6 +294,35 @@ TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
     const QColor otherFill = bars.grab().toImage().pixelColor(10 * ratio, beforeRow * ratio);
     Appearance::shared().setOverride(std::nullopt);
     EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
+}
+
+// How far the colours at a field's leading edge, drawn on a card, stray from the card's own.
+int fieldEdgeContrast(QWidget& field, const QColor& card) {
+    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(card);
+    field.render(&image, {}, {}, QWidget::DrawChildren);
+    int contrast = 0;
+    for (int x = 0; x < 4; ++x)
+        contrast = std::max(contrast,
+                            std::abs(image.pixelColor(x, image.height() / 2).lightness() - card.lightness()));
+    return contrast;
+}
+
+TEST(FieldOutlines, StandOutFromTheCardInEitherAppearance) {
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QLineEdit line(QStringLiteral("photo editor"));
+        QComboBox popUp;
+        popUp.addItem(QStringLiteral("Claude Code"));
+        QPlainTextEdit box(QStringLiteral("Plan your day"));
+        const QColor card = Theme::color(ColorToken::surface);
+        for (QWidget* field : std::initializer_list<QWidget*>{&line, &popUp, &box}) {
+            field->resize(220, 60);
+            EXPECT_GE(fieldEdgeContrast(*field, card), 45)
+                << field->metaObject()->className() << (dark ? " in dark" : " in light");
+        }
+    }
+    Appearance::shared().setOverride(false);
 }
 
 TEST(Disclosure, ItsHeaderIsAButtonForTheKeyboardAndScreenReaders) {

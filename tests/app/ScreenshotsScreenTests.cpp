@@ -17,15 +17,18 @@
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
 #include "screenshots/ScreenshotCopy.h"
+#include "store/Proposal.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -97,6 +100,79 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     EXPECT_EQ(screen->setupCard().findChildren<ThemedLabel*>().size(), labels);
 }
 
+// Languages reach the screen through the listing and through drafts; either way the folder check
+// and the workflow cover them.
+TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgain) {
+    for (const char* kind : {"", "captures"}) {
+        const std::filesystem::path dir = shots.path() / kind / "en-US" / "iphone";
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / "01.png").string(), 1206, 2622);
+    }
+    server->setAppSetting("a", "screenshotDevices", "iphone", schedule.now());
+    ASCListing listing;
+    listing.languages.emplace_back().locale = "en-US";
+    model().setSelectedAppID("a");
+    settle();
+    model().setListing(listing);
+    std::unique_ptr<ScreenshotsScreen> screen(
+        static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+    settle();
+    auto* pill = screen->setupCard().findChild<Pill*>();
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), "All sets pass");
+    const auto flowMentions = [&](const std::string& line) {
+        if (!screen->screenModel().flow()) return false;
+        for (const auto& step : screen->screenModel().flow()->steps)
+            if (std::find(step.details.begin(), step.details.end(), line) != step.details.end()) return true;
+        return false;
+    };
+    ASSERT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
+
+    Proposal draft;
+    draft.id = 1;
+    draft.appID = "a";
+    draft.locale = "fr-FR";
+    draft.status = "draft";
+    model().setProposals({draft});
+    settle();
+    EXPECT_EQ(pill->text(), "1 still to make");
+    EXPECT_TRUE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
+
+    model().setProposals({});
+    settle();
+    EXPECT_EQ(pill->text(), "All sets pass") << "the draft went, and its language with it";
+    EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
+}
+
+TEST_F(ScreenshotsView, TheMoreMenuTicksTheLastDeviceAgainWhenItsUntickIsRefused) {
+    server->setAppSetting("a", "screenshotDevices", "mac", schedule.now());
+    auto screen = open();
+    screen->setupCard().disclosure().setExpanded(true, false);
+    settle();
+    auto* menu = screen->setupCard().findChild<QMenu*>("screenshotsMoreDevices");
+    ASSERT_TRUE(menu);
+    const auto item = [&](const char* id) {
+        for (QAction* action : menu->actions())
+            if (action->property("deviceID").toString() == id) return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_TRUE(item("mac") && item("iphone-large"));
+    EXPECT_TRUE(item("mac")->isChecked());
+    EXPECT_FALSE(item("iphone-large")->isChecked());
+
+    item("mac")->trigger(); // the only chosen device
+    EXPECT_TRUE(screen->screenModel().hasDevice("mac"));
+    EXPECT_TRUE(item("mac")->isChecked()) << "ticked again without reopening the menu";
+
+    item("iphone-large")->trigger();
+    item("mac")->trigger();
+    EXPECT_FALSE(screen->screenModel().hasDevice("mac"));
+    EXPECT_FALSE(item("mac")->isChecked());
+    // A choice made elsewhere (a pill) shows in the menu too.
+    screen->screenModel().setDevice("mac", true);
+    EXPECT_TRUE(item("mac")->isChecked());
+}
+
 TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     saveWords();
     auto screen = open();
@@ -109,13 +185,15 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
             if (button->property("wordsLocale").toString() == locale) return button;
         return static_cast<QAbstractButton*>(nullptr);
     };
-    ASSERT_TRUE(chip("fr-FR"));
+    const QPointer<QAbstractButton> french = chip("fr-FR");
+    ASSERT_TRUE(french);
     const auto press = [&](const char* locale) {
         QTest::mouseClick(chip(locale), Qt::LeftButton);
         settle(); // the new block's widgets show on the next turn
     };
     press("fr-FR");
     EXPECT_EQ(words.openLocale(), "fr-FR");
+    EXPECT_EQ(chip("fr-FR"), french) << "the pressed chip stays, updated in place";
     EXPECT_TRUE(showsLabel(words, "Plan your day")) << "the back-translation is the bold line";
     press("de-DE");
     EXPECT_EQ(words.openLocale(), "de-DE");

@@ -143,6 +143,24 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
 }
 
+// A new language's version page goes up even before it has texts (its links and screenshots need
+// it); the row says so, while agents keep the step's own title.
+TEST(ShipRequestRows, NameAnAddedLanguageWithNoTextsYet) {
+    UploadStep bare;
+    bare.locale = "fr-FR";
+    bare.kind = UploadStep::Kind::addLanguageVersionText;
+    bare.method = "POST";
+    bare.path = "/v1/appStoreVersionLocalizations";
+    bare.fields = {{"locale", "fr-FR"}};
+    UploadStep texts = bare;
+    texts.fields["description"] = "Plans.";
+    RequestRows rows;
+    rows.setSteps({&bare, &texts}, {0, 1});
+    EXPECT_EQ(rows.title(0), "Add language: version page, no texts yet");
+    EXPECT_EQ(rows.title(1), "Add language: description");
+    EXPECT_EQ(bare.title(), "Add language: ");
+}
+
 // Pixels of a strip of the widget, to tell whether something was painted there.
 QImage shipStrip(QWidget& widget, const QRect& strip) {
     return widget.grab(strip).toImage();

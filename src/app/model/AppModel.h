@@ -166,6 +166,7 @@ public:
         rivalShots,
         rivalShotsKey,
         rivalShotsLoading,
+        rivalShotsError,
         showUploadConfirm,
         shipScreenshots,
         shotPlan,
@@ -490,6 +491,11 @@ public:
     }
     bool rivalShotsLoading() const { return rivalShotsLoading_; }
     void setRivalShotsLoading(bool value) { assign(rivalShotsLoading_, value, Field::rivalShotsLoading); }
+    // Why the list of `rivalShotsKey` couldn't be read; none once a read succeeds.
+    const std::optional<std::string>& rivalShotsError() const { return rivalShotsError_; }
+    void setRivalShotsError(std::optional<std::string> value) {
+        assign(rivalShotsError_, std::move(value), Field::rivalShotsError);
+    }
 
     // --- Screenshots and upload ---
     bool showUploadConfirm() const { return showUploadConfirm_; }
@@ -650,6 +656,7 @@ public:
     // True when the app is watched now (added, or already watched).
     QCoro::Task<bool> watchRival(int64_t storeID);
     QCoro::Task<> unwatchRival(int64_t storeID);
+    // Reads the list of one country unless it is kept already; a list that failed is read again.
     QCoro::Task<> loadRivalShots(std::string country);
 
     // --- Listing, saved price plans, screenshots and visibility of the selected app
@@ -979,6 +986,7 @@ private:
     std::vector<StoreApp> rivalShots_;
     std::optional<std::string> rivalShotsKey_;
     bool rivalShotsLoading_ = false;
+    std::optional<std::string> rivalShotsError_;
 
     bool showUploadConfirm_ = false;
     bool shipScreenshots_ = false;

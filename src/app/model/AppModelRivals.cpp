@@ -7,6 +7,7 @@
 #include "app/model/ValueTexts.h"
 #include "app/model/WorkerPool.h"
 #include "research/Competitors.h"
+#include "research/PublicStore.h"
 #include "research/Rivals.h"
 
 #include <algorithm>
@@ -27,6 +28,37 @@ bool watches(const std::vector<Rival>& rivals, int64_t id) {
     return std::any_of(rivals.begin(), rivals.end(), [id](const Rival& rival) { return rival.id == id; });
 }
 
+constexpr std::size_t rivalShotsLimit = 5;
+
+struct RivalShotsRead {
+    std::vector<StoreApp> shots;
+    std::optional<std::string> error;
+};
+
+// The app's own record and its competitors'. A failed lookup, or one that finds none of the
+// competitors the checks name, is a failure to say: the card would otherwise claim there are none.
+RivalShotsRead readRivalShots(PublicStore& publicStore, const TrackedApp& app,
+                              const std::vector<int64_t>& competitors, const std::string& country) {
+    static const std::string failed = "Couldn't read the competitors from the App Store: ";
+    std::vector<int64_t> ids;
+    if (app.storeID) ids.push_back(*app.storeID);
+    ids.insert(ids.end(), competitors.begin(), competitors.end());
+    RivalShotsRead read;
+    try {
+        read.shots = publicStore.lookup(ids, country);
+    } catch (const std::exception& error) {
+        read.error = failed + error.what();
+        return read;
+    }
+    const bool anyCompetitor = std::any_of(read.shots.begin(), read.shots.end(), [&](const StoreApp& entry) {
+        return !app.storeID || entry.id != *app.storeID;
+    });
+    if (!competitors.empty() && !anyCompetitor)
+        read.error = failed + "it lists none of the " + std::to_string(competitors.size()) +
+                     " apps your keyword checks name.";
+    return read;
+}
+
 std::string rivalLimitText() {
     return "Watching " + std::to_string(Rivals::limit) + " already. Remove one first.";
 }
@@ -41,7 +73,8 @@ QCoro::Task<> AppModel::loadRivals() {
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
-    std::vector<Rival> rivals = co_await workers_->run([store, &appID] { return storedRivals(*store, appID); });
+    std::vector<Rival> rivals =
+        co_await workers_->run([store, &appID] { return storedRivals(*store, appID); });
     if (stillSelected(appID, generation)) setRivals(std::move(rivals));
 }
 
@@ -64,7 +97,8 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     std::shared_ptr<ModelTracker> pass = tracker();
     std::vector<StoreApp> found;
     try {
-        found = co_await workers_->run([&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
+        found = co_await workers_->run(
+            [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     } catch (const std::exception&) {
     }
     if (found.empty()) {
@@ -121,7 +155,8 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         kept.push_back(rival);
         setRivals(std::move(kept));
     }
-    setMessage("Watching " + rival.name + ". Its ranks are recorded from the next check (Check now to start).");
+    setMessage("Watching " + rival.name +
+               ". Its ranks are recorded from the next check (Check now to start).");
     co_return true;
 }
 
@@ -136,8 +171,8 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     const double now = schedule_.now();
     std::atomic<uint64_t>* writes = &rivalListWrites_;
     uint64_t write = 0;
-    const std::optional<std::vector<Rival>> stored =
-        co_await workers_->run([store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
+    const std::optional<std::vector<Rival>> stored = co_await workers_->run(
+        [store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
             try {
                 return store->transaction([&] {
                     std::vector<Rival> list = storedRivals(*store, appID);
@@ -166,27 +201,22 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
     const TrackedApp app = *selected;
     const uint64_t generation = selectionGeneration_;
     const std::string key = app.id + "|" + country;
-    if (rivalShotsKey_ == key) co_return;
+    if (rivalShotsKey_ == key && !rivalShotsError_) co_return;
     setRivalShotsLoading(true);
     LumoStore* store = store_.get();
     std::shared_ptr<ModelTracker> pass = tracker();
-    std::vector<StoreApp> shots = co_await workers_->run([store, &pass, &app, &country] {
+    RivalShotsRead read = co_await workers_->run([store, &pass, &app, &country] {
         std::vector<KeywordStatus> statuses;
         try {
             statuses = store->keywordStatuses(app.id, country);
         } catch (const std::exception&) {
         }
-        std::vector<int64_t> ids;
-        if (app.storeID) ids.push_back(*app.storeID);
-        for (const int64_t id : Competitors::frequent(statuses, app.storeID, 5)) ids.push_back(id);
-        try {
-            return pass->publicStore->lookup(ids, country);
-        } catch (const std::exception&) {
-            return std::vector<StoreApp>{};
-        }
+        return readRivalShots(*pass->publicStore, app,
+                              Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });
     if (stillSelected(app.id, generation)) {
-        setRivalShots(std::move(shots));
+        setRivalShots(std::move(read.shots));
+        setRivalShotsError(std::move(read.error));
         setRivalShotsKey(key);
     }
     setRivalShotsLoading(false);

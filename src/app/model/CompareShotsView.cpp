@@ -159,8 +159,10 @@ CompareShotsView CompareShotsView::make(const Input& input, const State& state) 
         section.hasOwn = newSetHere || liveHere;
         section.open = state.touched ? state.expanded.contains(name) : device == preferred;
         const std::string counts = std::to_string(withShots) + " of " + std::to_string(rivals.size());
-        section.count = section.hasOwn ? counts + " competitors too"
-                                       : counts + " competitors have " + name + " screenshots · you don't";
+        if (!section.hasOwn)
+            section.count = counts + " competitors have " + name + " screenshots · you don't";
+        else if (!rivals.empty())
+            section.count = counts + " competitors too";
         if (section.hasOwn) {
             Row row;
             row.name = input.app.name;
@@ -192,7 +194,10 @@ CompareShotsView CompareShotsView::make(const Input& input, const State& state) 
             state.allRivals ? "Show the top 3 competitors only"
                             : "Show " + std::to_string(more) + " more competitor" + (more == 1 ? "" : "s");
     }
-    if (rivals.empty() && !loading)
+    // The failure belongs to the list of this key only; a reload under way shows its progress.
+    const bool failed = input.error && !loading;
+    if (failed) view.failure = *input.error;
+    if (rivals.empty() && !loading && !failed)
         view.noRivals = "No competitors yet: track keywords in " + view.countryName +
                         " and Lumo finds the apps that beat you there.";
     return view;

@@ -41,6 +41,7 @@ struct CompareShotsView {
         std::vector<StoreApp> shots;
         std::optional<std::string> shotsKey;
         bool loading = false;
+        std::optional<std::string> error; // why the list of `shotsKey` couldn't be read
     };
 
     struct Tile {
@@ -68,7 +69,9 @@ struct CompareShotsView {
         Device device = Device::iPhone;
         bool open = false;
         bool hasOwn = false;
-        std::string count; // "2 of 3 competitors too", or the pill's text when the app has none here
+        // "2 of 3 competitors too" (empty with no competitors), or the pill's text when the app has
+        // none here.
+        std::string count;
         std::optional<Row> own;
         std::string noOwn; // what stands in the own row's place
         std::vector<Row> competitors;
@@ -83,6 +86,7 @@ struct CompareShotsView {
     std::vector<Section> sections; // only those with something to show
     std::optional<std::string> rivalsToggle;
     std::optional<std::string> noRivals;
+    std::optional<std::string> failure; // the failed read, offered again with "Try again"
 
     static CompareShotsView make(const Input& input, const State& state);
 

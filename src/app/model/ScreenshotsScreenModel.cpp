@@ -355,8 +355,12 @@ void ScreenshotsScreenModel::openFolder() {
 }
 
 std::string ScreenshotsScreenModel::checkKey() const {
-    const auto& listing = model_.listing();
-    std::string key = std::to_string(listing ? listing->languages.size() : 0);
+    // The languages shown come from the listing and the drafts: a draft of a new language adds one
+    // as surely as the listing does.
+    std::string key;
+    for (const std::string& locale : shotsLocalesOf(brief()))
+        key += locale + ",";
+    key += "|";
     for (const std::string& id : devices_)
         key += " " + id; // a set: sorted already
     return key;
@@ -373,6 +377,7 @@ void ScreenshotsScreenModel::checkIfKeyChanged() {
 void ScreenshotsScreenModel::noteModelField(int field) {
     switch (static_cast<AppModel::Field>(field)) {
     case AppModel::Field::listing:
+    case AppModel::Field::proposals:
         checkIfKeyChanged();
         break;
     case AppModel::Field::revision:

@@ -87,7 +87,7 @@ private:
     void noteModelField(int field);
     // Keeps a listing unless a later-begun one is shown; emits a gallery change only when it differs.
     void putGallery(ScreenshotGallery gallery, uint64_t listing);
-    // The folder check and workflow follow the number of listing languages and the chosen devices.
+    // The folder check and workflow follow the languages the screen shows and the chosen devices.
     std::string checkKey() const;
     void checkIfKeyChanged();
     void saveChoices();

@@ -32,11 +32,12 @@ enum class ColorToken {
     goodText,
     okayText,
     badText,
+    fieldOutline, // text fields' and pop-ups' edges, visible on a card in either appearance
 };
 
 // Tone colours of dots and fills; `none` takes the view's own neutral colour.
 constexpr ColorToken toneColor(Tone tone, ColorToken none) {
-    return tone == Tone::good ? ColorToken::good
+    return tone == Tone::good   ? ColorToken::good
            : tone == Tone::okay ? ColorToken::okay
            : tone == Tone::bad  ? ColorToken::bad
                                 : none;
@@ -44,7 +45,7 @@ constexpr ColorToken toneColor(Tone tone, ColorToken none) {
 
 // Tone colours of text; `none` takes the view's own neutral colour.
 constexpr ColorToken toneTextColor(Tone tone, ColorToken none) {
-    return tone == Tone::good ? ColorToken::goodText
+    return tone == Tone::good   ? ColorToken::goodText
            : tone == Tone::okay ? ColorToken::okayText
            : tone == Tone::bad  ? ColorToken::badText
                                 : none;

@@ -35,6 +35,14 @@ std::string UploadPreview::requestText(const UploadStep& step) {
     return step.method + " " + shownPath(step.path);
 }
 
+std::string UploadPreview::requestTitle(const UploadStep& step) {
+    const bool noTexts = std::all_of(step.fields.begin(), step.fields.end(),
+                                     [](const auto& field) { return field.first == "locale"; });
+    if (step.kind == UploadStep::Kind::addLanguageVersionText && noTexts)
+        return "Add language: version page, no texts yet";
+    return step.title();
+}
+
 std::string UploadPreview::nothingText(bool blocked) {
     return blocked ? "Nothing until the problems above are fixed."
                    : "Nothing: App Store Connect already matches what you approved.";

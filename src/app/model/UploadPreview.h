@@ -19,6 +19,9 @@ struct UploadPreview {
     // "appInfoLocalizations/7" for "/v1/appInfoLocalizations/7": only a leading version segment goes.
     static std::string shownPath(const std::string& path);
     static std::string requestText(const UploadStep& step);
+    // The step's title as the window shows it: an added language with no texts yet says so rather
+    // than ending in "Add language:".
+    static std::string requestTitle(const UploadStep& step);
     static std::string nothingText(bool blocked);
     // The steps sent one by one, in plan order: every step but the per-country price steps.
     static std::vector<const UploadStep*> requestSteps(const std::vector<UploadStep>& steps);

@@ -1,5 +1,7 @@
 #include "app/model/UploadRun.h"
 
+#include "app/model/UploadPreview.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -43,7 +45,8 @@ std::vector<int64_t> UploadRun::sentPurchaseDrafts(const std::vector<PurchaseDra
         if (step.product) keys.insert(*step.product + "|" + step.locale);
     std::vector<int64_t> ids;
     for (const PurchaseDraft& draft : drafts)
-        if (draft.status == "approved" && keys.contains(draft.productID + "|" + draft.locale)) ids.push_back(draft.id);
+        if (draft.status == "approved" && keys.contains(draft.productID + "|" + draft.locale))
+            ids.push_back(draft.id);
     return ids;
 }
 
@@ -60,16 +63,18 @@ std::optional<SavedPricePlan> UploadRun::unsentPart(const SavedPricePlan& plan, 
     for (const auto& [territory, point] : plan.chosen)
         if (planned.contains(territory)) rest.chosen.emplace(territory, point);
     if (rest.chosen.empty()) return std::nullopt;
-    std::erase_if(rest.current, [&rest](const CurrentPrice& price) { return !rest.chosen.contains(price.territory); });
+    std::erase_if(rest.current,
+                  [&rest](const CurrentPrice& price) { return !rest.chosen.contains(price.territory); });
     rest.live.reset();
     return rest;
 }
 
-std::string UploadRun::outcome(const UploadPlan& plan, const UploadResult& result, const std::string& screenshotNote) {
+std::string UploadRun::outcome(const UploadPlan& plan, const UploadResult& result,
+                               const std::string& screenshotNote) {
     if (result.failed)
         return "Sent " + std::to_string(result.done.size()) + " of " + std::to_string(plan.steps.size()) +
-               ". Stopped at " + result.failed->step.locale + " (" + result.failed->step.title() +
-               "): " + result.failed->error;
+               ". Stopped at " + result.failed->step.locale + " (" +
+               UploadPreview::requestTitle(result.failed->step) + "): " + result.failed->error;
     const bool needsReview = std::any_of(result.done.begin(), result.done.end(), [](const UploadStep& step) {
         return step.kind != UploadStep::Kind::setPrices;
     });

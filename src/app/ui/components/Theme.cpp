@@ -1,5 +1,7 @@
 #include "app/ui/components/Theme.h"
 
+#include "app/ui/components/FieldStyle.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
@@ -18,7 +20,7 @@ struct TokenPair {
 };
 
 // In the order of ColorToken.
-constexpr std::array<TokenPair, 17> themeTokens{{
+constexpr std::array<TokenPair, 18> themeTokens{{
     {"#F7F8FA", "#0E131B"}, // background
     {"#FFFFFF", "#151B25"}, // surface
     {"#F1F3F6", "#0B1017"}, // subtleFill
@@ -36,12 +38,13 @@ constexpr std::array<TokenPair, 17> themeTokens{{
     {"#137F52", "#34D399"}, // goodText
     {"#946300", "#FBBF24"}, // okayText
     {"#C23A4B", "#F87171"}, // badText
+    {"#B0B1B2", "#465468"}, // fieldOutline (light: as the platform style draws it on the background)
 }};
 
 // Each token is read once; the statics are thread-safe to initialise.
-const std::array<std::array<QColor, 2>, 17>& themeColors() {
+const std::array<std::array<QColor, 2>, 18>& themeColors() {
     static const auto colors = [] {
-        std::array<std::array<QColor, 2>, 17> made;
+        std::array<std::array<QColor, 2>, 18> made;
         for (size_t i = 0; i < themeTokens.size(); ++i)
             made[i] = {Theme::hex(themeTokens[i].light), Theme::hex(themeTokens[i].dark)};
         return made;
@@ -68,6 +71,8 @@ void Appearance::install() {
     if (!qApp) return;
     if (!installed_) {
         systemDark_ = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        // Read the system's appearance first: a new style brings a palette of its own.
+        QApplication::setStyle(new FieldStyle);
         qApp->installEventFilter(this);
         installed_ = true;
     }
@@ -108,7 +113,8 @@ QColor Theme::hex(std::string_view text) {
         const bool negative = digits.front() == '-';
         if (negative) digits.remove_prefix(1);
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || (negative && value != 0))
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+            (negative && value != 0))
             value = 0;
     }
     return QColor::fromRgbF(static_cast<float>((value >> 16) & 0xFF) / 255.0f,

@@ -106,11 +106,25 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     noRivals_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
     noRivals_->setWordWrap(true);
     content().addWidget(noRivals_);
+    failure_ = new QWidget(this);
+    auto* failureLine = new QHBoxLayout(failure_);
+    failureLine->setContentsMargins(0, 0, 0, 0);
+    failureLine->setSpacing(10);
+    failureText_ = new ThemedLabel({}, ColorToken::badText, Theme::font(TextStyle::callout), failure_);
+    failureText_->setWordWrap(true);
+    failureLine->addWidget(failureText_, 1);
+    retry_ = new ActionButton(tr("Try again"), ActionButton::Style::bordered, failure_);
+    retry_->setObjectName(QStringLiteral("compareShotsRetry"));
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        model_.loadRivalShots(CompareShotsView::effectiveCountry(state_, model_.homeCountry()));
+    });
+    failureLine->addWidget(retry_, 0, Qt::AlignTop);
+    content().addWidget(failure_);
 
     auto* refresher = new ModelRefresh(
         model_,
         {AppModel::Field::rivalShots, AppModel::Field::rivalShotsKey, AppModel::Field::rivalShotsLoading,
-         AppModel::Field::apps},
+         AppModel::Field::rivalShotsError, AppModel::Field::apps},
         [this] { refresh(); }, this);
     connect(&screen_, &ScreenshotsScreenModel::changed, this, [this](ScreenshotsScreenModel::Part part) {
         if (part == ScreenshotsScreenModel::Part::gallery || part == ScreenshotsScreenModel::Part::choices)
@@ -132,6 +146,7 @@ CompareShotsView::Input CompareShots::input() const {
     input.shots = model_.rivalShots();
     input.shotsKey = model_.rivalShotsKey();
     input.loading = model_.rivalShotsLoading();
+    input.error = model_.rivalShotsError();
     return input;
 }
 
@@ -158,6 +173,8 @@ void CompareShots::showView(const CompareShotsView& view) {
     toggle_->setText(QString::fromStdString(view.rivalsToggle.value_or("")));
     noRivals_->setVisible(view.noRivals.has_value());
     noRivals_->setText(QString::fromStdString(view.noRivals.value_or("")));
+    failure_->setVisible(view.failure.has_value());
+    failureText_->setText(QString::fromStdString(view.failure.value_or("")));
     view_ = view;
 }
 

@@ -37,6 +37,7 @@ public:
     CompareShotsSection& section(CompareShotsView::Device device);
     QComboBox& countryMenu() { return *countries_; }
     ActionButton& rivalsToggle() { return *toggle_; }
+    ActionButton& retryButton() { return *retry_; }
 
 private:
     CompareShotsView::Input input() const;
@@ -54,6 +55,9 @@ private:
     std::array<CompareShotsSection*, 2> sections_{};
     ActionButton* toggle_;
     ThemedLabel* noRivals_;
+    QWidget* failure_;
+    ThemedLabel* failureText_;
+    ActionButton* retry_;
 };
 
 } // namespace lumo

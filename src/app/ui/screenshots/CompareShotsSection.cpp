@@ -92,7 +92,7 @@ CompareShotsRow* CompareShotsSection::addRow() {
 }
 
 void CompareShotsSection::setSection(const CompareShotsView::Section& section, bool showNew) {
-    count_->setVisible(section.hasOwn);
+    count_->setVisible(section.hasOwn && !section.count.empty());
     missing_->setVisible(!section.hasOwn);
     if (section.hasOwn)
         count_->setText(QString::fromStdString(section.count));

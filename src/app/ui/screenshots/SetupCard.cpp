@@ -158,6 +158,7 @@ QWidget* SetupCard::deviceRow(QWidget* parent) {
     label->setContentsMargins(0, 5, 4, 0);
     flow->addWidget(label);
     auto* more = new QMenu(row);
+    more->setObjectName(QStringLiteral("screenshotsMoreDevices"));
     for (const ScreenshotDevice& device : ScreenshotDevice::all()) {
         const std::string id = device.id;
         if (setupIsCore(id)) {
@@ -172,13 +173,11 @@ QWidget* SetupCard::deviceRow(QWidget* parent) {
             QAction* action = more->addAction(setupText(device.label));
             action->setCheckable(true);
             action->setToolTip(setupText(device.requirement));
+            action->setProperty("deviceID", setupText(id));
             connect(action, &QAction::toggled, this, [this, id](bool on) {
                 if (on != screen_.hasDevice(id)) screen_.setDevice(id, on);
             });
-            connect(more, &QMenu::aboutToShow, action, [this, action, id] {
-                const QSignalBlocker quiet(action);
-                action->setChecked(screen_.hasDevice(id));
-            });
+            deviceActions_.push_back(action);
         }
     }
     auto* moreButton = new QToolButton(row);
@@ -256,6 +255,11 @@ void SetupCard::refreshBody() {
     if (!sizes_) return; // not opened yet
     for (PresetPill* pill : devicePills_)
         pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()));
+    // A refused untick (the last chosen device) ticks the item again at once.
+    for (QAction* action : deviceActions_) {
+        const QSignalBlocker quiet(action);
+        action->setChecked(screen_.hasDevice(action->property("deviceID").toString().toStdString()));
+    }
     styleDescription_->setText(setupText(ScreenshotSetTexts::templateDescription(screen_.templateID())));
     for (QWidget* button : templateButtons_) {
         auto* choice = static_cast<TemplateChoice*>(button);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QAction;
 class QVBoxLayout;
 
 namespace lumo {
@@ -42,6 +43,7 @@ private:
     Pill* pill_;
     // The open part's, null until it is made.
     std::vector<PresetPill*> devicePills_;
+    std::vector<QAction*> deviceActions_; // the "More" menu's devices
     ThemedLabel* styleDescription_ = nullptr;
     std::vector<QWidget*> templateButtons_;
     ThemedLabel* setsHeader_ = nullptr;

@@ -8,9 +8,9 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
-#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/screenshots/WordsChip.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -86,41 +86,6 @@ void fillWordGrid(AdaptiveGrid& grid, const ScreenshotCopy::LocaleSet* set, bool
         grid.addWidget(wordCard(set->items[i], numbers[i], backTranslations, grid.parentWidget()));
 }
 
-// A language's chip: its state's dot, its name and a chevron, filled while open.
-class WordsChip : public QAbstractButton {
-public:
-    WordsChip(const ScreenshotCopy::Status& status, bool open, QWidget* parent)
-        : QAbstractButton(parent), open_(open) {
-        setCursor(Qt::PointingHandCursor);
-        const PillText label = ScreenshotWordsTexts::stateLabel(status.state);
-        setToolTip(wordsText(label.text + (status.detail ? ": " + *status.detail : "")));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(9, 4, 9, 4);
-        row->setSpacing(5);
-        for (QWidget* part : std::initializer_list<QWidget*>{
-                 new StatusDot(label.tone, std::nullopt, this),
-                 new ThemedLabel(wordsText(PlaceNames::languageName(status.locale)), ColorToken::text,
-                                 Theme::font(TextStyle::callout), this),
-                 new SymbolView(open ? "chevron.up" : "chevron.down", ColorToken::faintText, 8, this)}) {
-            part->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->addWidget(part, 0, Qt::AlignVCenter);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!open_) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(ColorToken::accentFill));
-        painter.drawRoundedRect(rect(), 6, 6);
-    }
-
-private:
-    bool open_;
-};
-
 QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status,
                    const std::optional<std::string>& kept, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -194,9 +159,13 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     othersColumn->setContentsMargins(0, 0, 0, 0);
     othersColumn->setSpacing(10);
     othersColumn->addWidget(new Divider(Qt::Horizontal, others_));
-    chips_ = new QWidget(others_);
-    new FlowLayout(6, chips_);
-    othersColumn->addWidget(chips_);
+    chipRow_ = new QWidget(others_);
+    auto* chipsFlow = new FlowLayout(6, chipRow_);
+    auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,
+                                  Theme::font(12, QFont::DemiBold), chipRow_);
+    label->setContentsMargins(0, 5, 4, 0);
+    chipsFlow->addWidget(label);
+    othersColumn->addWidget(chipRow_);
     openBlock_ = new QWidget(others_);
     auto* openColumn = new QVBoxLayout(openBlock_);
     openColumn->setContentsMargins(0, 0, 0, 0);
@@ -244,29 +213,38 @@ void WordsCard::refreshOthers() {
     const std::string& main = screen_.app().primaryLocale;
     const auto statuses =
         words->statuses(ScreenshotWordsTexts::locales(screen_.brief(), *words), main, screen_.wordReviews());
-    auto& chips = *chips_->layout();
-    wordsClear(chips);
-    auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,
-                                  Theme::font(12, QFont::DemiBold), chips_);
-    label->setContentsMargins(0, 5, 4, 0);
-    chips.addWidget(label);
+    std::vector<const ScreenshotCopy::Status*> others;
+    for (const ScreenshotCopy::Status& status : statuses)
+        if (status.locale != main) others.push_back(&status);
+    showChips(others);
     const ScreenshotCopy::Status* open = nullptr;
-    bool anyOther = false;
-    for (const ScreenshotCopy::Status& status : statuses) {
-        if (status.locale == main) continue;
-        anyOther = true;
-        const bool isOpen = open_ == status.locale;
-        if (isOpen) open = &status;
-        auto* chip = new WordsChip(status, isOpen, chips_);
-        chip->setProperty("wordsLocale", wordsText(status.locale));
-        chip->setObjectName(QStringLiteral("screenshotsWordsChip-") + wordsText(status.locale));
-        connect(chip, &QAbstractButton::clicked, this,
-                [this, locale = status.locale] { toggleLocale(locale); });
-        chips.addWidget(chip);
-    }
-    others_->setVisible(anyOther);
-
+    for (const ScreenshotCopy::Status* status : others)
+        if (open_ == status->locale) open = status;
+    others_->setVisible(!others.empty());
     showOpenBlock(open);
+}
+
+// The same languages keep their chips, updated in place: a toggle runs inside a chip's own press.
+void WordsCard::showChips(const std::vector<const ScreenshotCopy::Status*>& others) {
+    std::vector<std::string> locales;
+    for (const ScreenshotCopy::Status* status : others)
+        locales.push_back(status->locale);
+    if (locales == chipLocales_) {
+        for (size_t index = 0; index < others.size(); ++index)
+            chips_[index]->setStatus(*others[index], open_ == locales[index]);
+        return;
+    }
+    for (WordsChip* chip : chips_)
+        delete chip;
+    chips_.clear();
+    chipLocales_ = std::move(locales);
+    for (const ScreenshotCopy::Status* status : others) {
+        auto* chip = new WordsChip(*status, open_ == status->locale, chipRow_);
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, locale = status->locale] { toggleLocale(locale); });
+        chipRow_->layout()->addWidget(chip);
+        chips_.push_back(chip);
+    }
 }
 
 // The open language's block rises in when a language opens and fades out when it closes; it keeps

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -14,6 +15,7 @@ class AdaptiveGrid;
 class Pill;
 class ScreenshotsScreenModel;
 class ThemedLabel;
+class WordsChip;
 
 // The agreed words of every screenshot: the main language's in full, every other language as a
 // chip with its state, one of them open at a time. Agents approve the words; the owner reads.
@@ -29,6 +31,7 @@ public:
 private:
     // The chips and the open language's block.
     void refreshOthers();
+    void showChips(const std::vector<const ScreenshotCopy::Status*>& others);
     void showOpenBlock(const ScreenshotCopy::Status* open);
     void fillOpenBlock(const ScreenshotCopy::Status& open);
 
@@ -41,7 +44,9 @@ private:
     QWidget* mainRow_;
     AdaptiveGrid* mainGrid_;
     QWidget* others_;
-    QWidget* chips_;
+    QWidget* chipRow_;
+    std::vector<WordsChip*> chips_;
+    std::vector<std::string> chipLocales_; // the languages the chips stand for, in order
     QWidget* openBlock_;
     bool blockOpen_ = false;
 };

@@ -37,7 +37,8 @@ ThemedLabel* agentsNote(const QString& text, ColorToken color, QWidget* parent) 
 // The set-up text on the page background, selectable.
 class SetupTextBox : public ThemedLabel {
 public:
-    explicit SetupTextBox(QWidget* parent) : ThemedLabel({}, ColorToken::text, agentsMonospaceCaption(), parent) {
+    explicit SetupTextBox(QWidget* parent)
+        : ThemedLabel({}, ColorToken::text, agentsMonospaceCaption(), parent) {
         setContentsMargins(10, 10, 10, 10);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -78,7 +79,8 @@ private:
 
 QComboBox* agentsPicker(const std::vector<std::string>& titles, QWidget* parent) {
     auto* picker = new QComboBox(parent);
-    for (const std::string& title : titles) picker->addItem(QString::fromStdString(title));
+    for (const std::string& title : titles)
+        picker->addItem(QString::fromStdString(title));
     return picker;
 }
 
@@ -127,9 +129,10 @@ QWidget* AgentsSettingsTab::introSection() {
     auto* section = new FormSection({}, this);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(agentsNote(tr("Agents research words, write drafts and check them through Lumo's tools. "
-                                    "Any agent that speaks MCP works."),
-                                 ColorToken::text, section));
+    column->addWidget(
+        agentsNote(tr("Agents research words, write drafts and check them through Lumo's tools. "
+                      "Any agent that speaks MCP works."),
+                   ColorToken::text, section));
     column->addWidget(agentsNote(tr("Only you upload, change prices or submit, from the buttons in Lumo."),
                                  ColorToken::secondaryText, section));
     section->addRow(column);
@@ -139,7 +142,8 @@ QWidget* AgentsSettingsTab::introSection() {
 QWidget* AgentsSettingsTab::runSection() {
     auto* section = new FormSection(tr("Run from Lumo"), this);
     std::vector<std::string> writers;
-    for (const AgentProvider provider : allAgentProviders) writers.push_back(providerTitle(provider));
+    for (const AgentProvider provider : allAgentProviders)
+        writers.push_back(providerTitle(provider));
     writer_ = agentsPicker(writers, section);
     connect(writer_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(allAgentProviders.size()))
@@ -164,7 +168,8 @@ QWidget* AgentsSettingsTab::runSection() {
 QWidget* AgentsSettingsTab::clientSection() {
     auto* section = new FormSection(tr("Connect an external MCP client"), this);
     std::vector<std::string> clients;
-    for (const AgentClient client : AgentClients::all) clients.push_back(AgentClients::title(client));
+    for (const AgentClient client : AgentClients::all)
+        clients.push_back(AgentClients::title(client));
     client_ = agentsPicker(clients, section);
     connect(client_, &QComboBox::currentIndexChanged, this, [this] { showClient(); });
     section->addLabeledRow(tr("Agent"), client_);
@@ -183,15 +188,13 @@ QWidget* AgentsSettingsTab::clientSection() {
     column->addLayout(buttons);
     section->addRow(column);
 
-    const QString path = QString::fromStdString(programPath_);
-    auto* program = new MiddleElidedPath(path, section);
-    auto* programRow = new QHBoxLayout;
-    programRow->setSpacing(12);
-    programRow->addWidget(new ThemedLabel(tr("Program"), ColorToken::text, Theme::font(TextStyle::body)));
-    programRow->addWidget(program, 1);
-    section->addRow(programRow);
-    section->addLabeledRow(tr("Argument"), new ThemedLabel(QStringLiteral("--mcp"), ColorToken::text,
-                                                           agentsMonospaceCaption(), section));
+    auto* program = new MiddleElidedPath(QString::fromStdString(programPath_), section);
+    program->setObjectName(QStringLiteral("agentsProgram"));
+    section->addValueRow(tr("Program"), program);
+    auto* argument =
+        new ThemedLabel(QStringLiteral("--mcp"), ColorToken::text, agentsMonospaceCaption(), section);
+    argument->setObjectName(QStringLiteral("agentsArgument"));
+    section->addValueRow(tr("Argument"), argument);
     return section;
 }
 

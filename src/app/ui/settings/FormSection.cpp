@@ -14,7 +14,8 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     if (!header.isEmpty())
-        column->addWidget(new ThemedLabel(header, ColorToken::text, Theme::font(TextStyle::body, QFont::DemiBold), this));
+        column->addWidget(
+            new ThemedLabel(header, ColorToken::text, Theme::font(TextStyle::body, QFont::DemiBold), this));
     card_ = new CardSurface(this);
     rows_ = new QVBoxLayout(card_);
     rows_->setContentsMargins(12, 4, 12, 4);
@@ -40,9 +41,20 @@ QWidget* FormSection::addRow(QLayout* layout) {
 QWidget* FormSection::addLabeledRow(const QString& label, QWidget* control) {
     auto* layout = new QHBoxLayout;
     layout->setSpacing(12);
-    layout->addWidget(new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body)), 0, Qt::AlignVCenter);
+    layout->addWidget(new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body)), 0,
+                      Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
+    return addRow(layout);
+}
+
+QWidget* FormSection::addValueRow(const QString& label, QLabel* value) {
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(12);
+    layout->addWidget(new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body)), 0,
+                      Qt::AlignVCenter);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value, 1);
     return addRow(layout);
 }
 

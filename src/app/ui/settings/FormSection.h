@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLayout;
 class QVBoxLayout;
 
@@ -21,6 +22,9 @@ public:
     QWidget* addRow(QLayout* row);
     // A row with a label at the leading edge and the control after it.
     QWidget* addLabeledRow(const QString& label, QWidget* control);
+    // A row with a label at the leading edge and a text that takes the rest of the row, flush with
+    // its trailing edge as the controls of labeled rows are.
+    QWidget* addValueRow(const QString& label, QLabel* value);
 
 private:
     CardSurface* card_;

@@ -34,9 +34,10 @@ void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
     rows_.clear();
     rows_.reserve(steps.size());
     for (size_t index = 0; index < steps.size(); ++index)
-        rows_.push_back(
-            {QString::fromStdString(steps[index]->locale), QString::fromStdString(steps[index]->title()),
-             QString::fromStdString(UploadPreview::requestText(*steps[index])), planIndexes.at(index)});
+        rows_.push_back({QString::fromStdString(steps[index]->locale),
+                         QString::fromStdString(UploadPreview::requestTitle(*steps[index])),
+                         QString::fromStdString(UploadPreview::requestText(*steps[index])),
+                         planIndexes.at(index)});
     setFixedHeight(rowCount() * rowHeight);
     updateGeometry();
     update();

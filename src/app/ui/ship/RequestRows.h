@@ -28,6 +28,7 @@ public:
     void setSentSteps(std::optional<size_t> sent);
     Progress progress(int row) const;
     int rowCount() const { return static_cast<int>(rows_.size()); }
+    QString title(int row) const { return rows_.at(static_cast<size_t>(row)).title; }
     QString request(int row) const { return rows_.at(static_cast<size_t>(row)).request; }
     QSize sizeHint() const override;
 

@@ -1,0 +1,52 @@
+#include "app/ui/screenshots/WordsChip.h"
+
+#include "app/model/PlaceNames.h"
+#include "app/model/ScreenshotWordsTexts.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace lumo {
+
+WordsChip::WordsChip(const ScreenshotCopy::Status& status, bool open, QWidget* parent)
+    : QAbstractButton(parent), dot_(new StatusDot(Tone::none, std::nullopt, this)),
+      name_(new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this)),
+      chevron_(new SymbolView(QStringLiteral("chevron.down"), ColorToken::faintText, 8, this)) {
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(9, 4, 9, 4);
+    row->setSpacing(5);
+    for (QWidget* part : std::initializer_list<QWidget*>{dot_, name_, chevron_}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(part, 0, Qt::AlignVCenter);
+    }
+    setStatus(status, open);
+}
+
+void WordsChip::setStatus(const ScreenshotCopy::Status& status, bool open) {
+    const PillText label = ScreenshotWordsTexts::stateLabel(status.state);
+    setProperty("wordsLocale", QString::fromStdString(status.locale));
+    setObjectName(QStringLiteral("screenshotsWordsChip-") + QString::fromStdString(status.locale));
+    setToolTip(QString::fromStdString(label.text + (status.detail ? ": " + *status.detail : "")));
+    dot_->setTone(label.tone);
+    name_->setText(QString::fromStdString(PlaceNames::languageName(status.locale)));
+    chevron_->setName(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
+    if (open_ == open) return;
+    open_ = open;
+    update();
+}
+
+void WordsChip::paintEvent(QPaintEvent*) {
+    if (!open_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(ColorToken::accentFill));
+    painter.drawRoundedRect(rect(), 6, 6);
+}
+
+} // namespace lumo
