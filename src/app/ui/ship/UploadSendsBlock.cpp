@@ -35,13 +35,6 @@ private:
     std::vector<std::string> codes_;
 };
 
-QFont monospacedCaption() {
-    QFont font = Theme::font(TextStyle::caption);
-    font.setFamily("monospace");
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 } // namespace
 
 UploadSendsBlock::UploadSendsBlock(QWidget* parent) : QWidget(parent) {
@@ -120,7 +113,7 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
         kind->setFixedWidth(44);
         header->insertWidget(1, kind);
         groupCounts_.push_back(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
-                                               monospacedCaption(), disclosure));
+                                               Theme::monospacedFont(TextStyle::caption), disclosure));
         header->addWidget(groupCounts_.back());
         layout->addWidget(disclosure);
     }
