@@ -67,6 +67,20 @@ protected:
         return screen->board();
     }
 
+    // A purchase draft as an agent stores it.
+    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
+                                   const std::string& locale, const std::string& name) {
+        PurchaseDraft draft;
+        draft.appID = "a";
+        draft.purchaseID = purchaseID;
+        draft.productID = productID;
+        draft.kind = "CONSUMABLE";
+        draft.locale = locale;
+        draft.name = name;
+        draft.createdBy = "writer";
+        return server->savePurchaseDraft(draft);
+    }
+
     std::unique_ptr<LanguagesScreen> screen;
 };
 
@@ -390,15 +404,7 @@ TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
 // request text makes the card anew.
 TEST_F(LanguagesStep, TheRequestKeepsItsCopiedUntilItsTextChanges) {
     TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    PurchaseDraft coins;
-    coins.appID = "a";
-    coins.purchaseID = "p1";
-    coins.productID = "coins";
-    coins.kind = "CONSUMABLE";
-    coins.locale = "de-DE";
-    coins.name = "Münzen";
-    coins.createdBy = "writer";
-    coins = server->savePurchaseDraft(coins);
+    const PurchaseDraft coins = addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
     showBoard(app);
     QPointer<AgentPrompt> prompt = screen->findChild<AgentPrompt*>();
     ASSERT_TRUE(prompt);
@@ -637,22 +643,9 @@ TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
 }
 
-// Purchase drafts as an agent stores them; the card is found by the product it names.
+// The card of a purchase draft, found by the product it names.
 class PurchaseDecisions : public LanguagesStep {
 protected:
-    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
-                                   const std::string& locale, const std::string& name) {
-        PurchaseDraft draft;
-        draft.appID = "a";
-        draft.purchaseID = purchaseID;
-        draft.productID = productID;
-        draft.kind = "CONSUMABLE";
-        draft.locale = locale;
-        draft.name = name;
-        draft.createdBy = "writer";
-        return server->savePurchaseDraft(draft);
-    }
-
     PurchaseDraftCard* cardFor(const std::string& productID) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // cards of earlier refreshes
         for (auto* card : screen->findChildren<PurchaseDraftCard*>())
