@@ -67,8 +67,8 @@ void BoardSummary::addNoteAndAdvice(const TrackedApp& app, QWidget* holder) {
     body->addSpacing(2);
     body->addWidget(new Divider(Qt::Horizontal, holder));
     body->addSpacing(2);
-    auto* advice = new AdviceList(model_, BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
-                                  summaryAdviceLimit, holder);
+    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
+                                  model_.advice(), summaryAdviceLimit, holder);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
 }

@@ -105,7 +105,7 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
         if (status.keyword.country == country) inCountry.push_back(&status);
     column->addSpacing(6);
     auto* adviceCard = new Card(this);
-    adviceCard->content().addWidget(new AdviceList(model, inCountry, chipsAdviceLimit, adviceCard));
+    adviceCard->content().addWidget(new AdviceList(inCountry, model.advice(), chipsAdviceLimit, adviceCard));
     column->addWidget(adviceCard);
 }
 

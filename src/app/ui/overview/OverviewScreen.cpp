@@ -335,7 +335,7 @@ void OverviewScreen::refreshAdvice(bool statusesChanged) {
     std::vector<const KeywordStatus*> statuses;
     for (const KeywordStatus& status : model_.statuses())
         statuses.push_back(&status);
-    auto* list = new AdviceList(model_, statuses, 3, adviceCard_);
+    auto* list = new AdviceList(statuses, model_.advice(), 3, adviceCard_);
     connect(list, &AdviceList::selected, this, &OverviewScreen::chooseAdvice);
     adviceList_ = list;
     adviceCard_->content().addWidget(adviceList_);
