@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QStyleOption>
 #include <QTextEdit>
+#include <algorithm>
+#include <vector>
 
 namespace lumo {
 
@@ -13,11 +15,32 @@ namespace {
 // Fusion strokes a field's edge in the window colour darkened by this factor.
 constexpr int fieldStyleDarkening = 140;
 
-// The option with a window colour that the base style darkens into the field outline.
+// The palette with a window colour that the base style darkens into the field outline. The same
+// palette comes back for the same source, so the base style's cache of drawn fields, keyed by the
+// palette, keeps working.
+QPalette fieldStyleOutlinedPalette(const QPalette& source) {
+    struct Made {
+        qint64 source;
+        bool dark;
+        QPalette outlined;
+    };
+    static std::vector<Made> made;
+    const bool dark = Appearance::shared().isDark();
+    const auto found = std::find_if(made.begin(), made.end(), [&](const Made& entry) {
+        return entry.source == source.cacheKey() && entry.dark == dark;
+    });
+    if (found != made.end()) return found->outlined;
+    // Palettes change only with the appearance or a widget of its own colours: a handful in all.
+    if (made.size() >= 16) made.clear();
+    QPalette outlined(source);
+    outlined.setColor(QPalette::Window, Theme::color(ColorToken::fieldOutline).lighter(fieldStyleDarkening));
+    made.push_back({source.cacheKey(), dark, outlined});
+    return outlined;
+}
+
 template <typename Option> Option fieldStyleOutlined(const Option& option) {
     Option outlined(option);
-    outlined.palette.setColor(QPalette::Window,
-                              Theme::color(ColorToken::fieldOutline).lighter(fieldStyleDarkening));
+    outlined.palette = fieldStyleOutlinedPalette(option.palette);
     return outlined;
 }
 
