@@ -38,7 +38,8 @@ TEST(AppTextDraftRows, BackTranslationIsFaithfulFromHalfTheSourceWords) {
         EXPECT_EQ(AppTextDraftRows::faithful(c.back, c.source), c.faithful) << c.back.value_or("none");
 }
 
-TEST(AppTextDraftRows, AskBeforeDiscarding) {
+TEST(AppTextDraftRows, TheDiscardQuestionCountsTheDraftsThatGo) {
+    EXPECT_EQ(AppTextDraftRows::discardQuestion(1, "German"), "Discard 1 German draft?");
     EXPECT_EQ(AppTextDraftRows::discardQuestion(3, "German"), "Discard 3 German drafts?");
 }
 

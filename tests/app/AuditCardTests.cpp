@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/components/AdviceList.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AdviceList.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/AuditDetail.h"
 #include "app/ui/overview/CountryScoreGrid.h"

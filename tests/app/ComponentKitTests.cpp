@@ -8,6 +8,7 @@
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -636,6 +638,32 @@ TEST(ComponentGallery, PaintsEveryComponentInLightAndDark) {
     }
     Appearance::shared().setOverride(false);
     Motion::setHeld(false);
+}
+
+// Rows made of nested layouts go with their widgets; "later" hides them now and deletes them on
+// the next turn, as the one being clicked may be among them.
+TEST(ComponentKit, ClearingALayoutTakesNestedRowsWidgetsAndAll) {
+    for (const WidgetRemoval removal : {WidgetRemoval::now, WidgetRemoval::later}) {
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        QPointer<QLabel> line = new QLabel("line", &holder);
+        column->addWidget(line);
+        auto* row = new QHBoxLayout;
+        QPointer<QLabel> inRow = new QLabel("in a row", &holder);
+        row->addWidget(inRow);
+        column->addLayout(row);
+        holder.show();
+        clearLayout(*column, removal);
+        EXPECT_EQ(column->count(), 0);
+        if (removal == WidgetRemoval::later) {
+            ASSERT_TRUE(line && inRow);
+            EXPECT_FALSE(line->isVisible());
+            EXPECT_FALSE(inRow->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(line);
+        EXPECT_FALSE(inRow);
+    }
 }
 
 } // namespace

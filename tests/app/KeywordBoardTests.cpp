@@ -174,6 +174,10 @@ TEST(BoardCellLook, RankBandsFillsAndBadges) {
         {{unranked, 4}, "—", Tone::bad, Fill::surface, "lost", ColorToken::bad},
         {{unranked, unranked}, "—", Tone::bad, Fill::surface, "", ColorToken::secondaryText},
         {{}, "", Tone::none, Fill::clear, "", ColorToken::secondaryText},
+        // Bad data reads as not ranked, never as "#-5" or a run of digits past the square.
+        {{-5}, "—", Tone::bad, Fill::surface, "", ColorToken::secondaryText},
+        {{0}, "—", Tone::bad, Fill::surface, "", ColorToken::secondaryText},
+        {{INT64_MAX}, "—", Tone::bad, Fill::surface, "", ColorToken::secondaryText},
     };
     for (const Case& c : cases) {
         const KeywordStatus s = status(1, "us", c.ranks);

@@ -67,6 +67,20 @@ protected:
         return screen->board();
     }
 
+    // A purchase draft as an agent stores it.
+    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
+                                   const std::string& locale, const std::string& name) {
+        PurchaseDraft draft;
+        draft.appID = "a";
+        draft.purchaseID = purchaseID;
+        draft.productID = productID;
+        draft.kind = "CONSUMABLE";
+        draft.locale = locale;
+        draft.name = name;
+        draft.createdBy = "writer";
+        return server->savePurchaseDraft(draft);
+    }
+
     std::unique_ptr<LanguagesScreen> screen;
 };
 
@@ -215,6 +229,22 @@ TEST_F(LanguagesStep, NarrowBoardScrollsItsCountries) {
     EXPECT_EQ(board.layout().blocks, 1u);
 }
 
+// Without keywords the note gets a line of its own under the country codes, wide or scrolling.
+TEST_F(LanguagesStep, EmptyBoardGivesItsNoteRoomBelowTheHeaders) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr", "it", "es", "jp", "kr", "br"});
+    for (int width : {1200, 600}) {
+        KeywordBoardView& board = showBoard(app, width);
+        ASSERT_TRUE(board.board().shown.empty());
+        const QRect note = board.emptyNoteRect();
+        ASSERT_FALSE(note.isEmpty()) << width;
+        EXPECT_TRUE(board.rect().contains(note)) << width;
+        EXPECT_GE(note.height(), QFontMetrics(Theme::font(TextStyle::body)).height()) << width;
+        const QRect header = board.actionRect(1); // the first country header, after the search header
+        EXPECT_EQ(board.hitAt(header.center()).kind, KeywordBoardView::Hit::Kind::countryHeader);
+        EXPECT_GE(note.top(), header.bottom()) << width;
+    }
+}
+
 // The status behind a square, as the board shows it.
 KeywordStatus boardSquare(AppModel& model, const KeywordBoardView& board, std::size_t row,
                           std::size_t column) {
@@ -360,12 +390,41 @@ TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
     auto* prompt = screen->findChild<AgentPrompt*>();
     ASSERT_NE(prompt, nullptr);
     prompt->copyButton().click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              LanguagesTexts::agentRequest(app, model().homeCountry()));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "Use Vantor Lumo to localize Alpha's App Store listing for Germany. For each country, research "
+              "what people there actually search in their own language, then propose a listing with English "
+              "meanings for every keyword.");
     EXPECT_EQ(prompt->copyButton().text(), "Copied");
     ASSERT_NE(prompt->runButton(), nullptr);
     EXPECT_TRUE(prompt->runButton()->isEnabled());
     EXPECT_FALSE(prompt->viewButton()->isVisibleTo(prompt));
+}
+
+// An agent's review of a purchase draft leaves the request as it is, "Copied" and all; a new
+// request text makes the card anew.
+TEST_F(LanguagesStep, TheRequestKeepsItsCopiedUntilItsTextChanges) {
+    TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    const PurchaseDraft coins = addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    QPointer<AgentPrompt> prompt = screen->findChild<AgentPrompt*>();
+    ASSERT_TRUE(prompt);
+    prompt->copyButton().click();
+
+    server->saveReview({"a", coins.reviewSubject(), "checker", "ok", std::nullopt, std::nullopt, 1});
+    model().loadSelectedApp();
+    settle();
+    ASSERT_EQ(model().reviews().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(screen->findChild<AgentPrompt*>(), prompt);
+    EXPECT_EQ(prompt->copyButton().text(), "Copied");
+
+    app.countries = {"us", "de", "fr"};
+    server->saveApp(app);
+    model().reloadApps();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(prompt) << "a new request text is a new card";
 }
 
 TEST_F(LanguagesStep, PresetStoresItsGroupAndKeepsAnAgentsRenameMadeMeanwhile) {
@@ -584,22 +643,9 @@ TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
 }
 
-// Purchase drafts as an agent stores them; the card is found by the product it names.
+// The card of a purchase draft, found by the product it names.
 class PurchaseDecisions : public LanguagesStep {
 protected:
-    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
-                                   const std::string& locale, const std::string& name) {
-        PurchaseDraft draft;
-        draft.appID = "a";
-        draft.purchaseID = purchaseID;
-        draft.productID = productID;
-        draft.kind = "CONSUMABLE";
-        draft.locale = locale;
-        draft.name = name;
-        draft.createdBy = "writer";
-        return server->savePurchaseDraft(draft);
-    }
-
     PurchaseDraftCard* cardFor(const std::string& productID) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // cards of earlier refreshes
         for (auto* card : screen->findChildren<PurchaseDraftCard*>())

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -158,6 +159,58 @@ TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnAppr
     EXPECT_EQ(stored->listing.keywords, "dogcat puppy");
 }
 
+// Shows every text of the edit sheet in another language while it lives.
+class SheetInAnotherLanguage : public QTranslator {
+public:
+    SheetInAnotherLanguage() { QCoreApplication::installTranslator(this); }
+    ~SheetInAnotherLanguage() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (!QByteArray(context).contains("EditDraftSheet")) return {};
+        return QStringLiteral("«%1»").arg(QString::fromUtf8(source));
+    }
+};
+
+TEST_F(MainLanguageStep, EditSheetWaitsForARealEditAndItsChipsWorkInAnyLanguage) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "puppy", {});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.name = "Dog\nTrainer";
+    listing.subtitle = "Sit\r\nstay";
+    listing.keywords = "dog,\ncat";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    const SheetInAnotherLanguage translated;
+    show(app);
+    screen->editLink()->click();
+    EditDraftSheet* sheet = screen->editSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->lineEditor("Name")->text(), "Dog Trainer");
+    EXPECT_FALSE(sheet->approveButton().isEnabled()) << "folding the line breaks is no edit";
+
+    ASSERT_NE(sheet->chip("puppy"), nullptr);
+    sheet->chip("puppy")->click();
+    EXPECT_EQ(sheet->boxEditor("Keywords")->toPlainText(), "dog,cat,puppy");
+    EXPECT_TRUE(sheet->approveButton().isEnabled());
+}
+
+TEST_F(MainLanguageStep, OfflineTheDraftWaitsToBeCompared) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.keywords = "dog,puppy";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    ASSERT_FALSE(model().listing());
+    EXPECT_TRUE(showsLabel(
+        *screen, "The live listing wasn't read from App Store Connect, so the draft can't be compared yet."));
+    auto* diff = screen->findChild<ListingFieldsDiff*>();
+    ASSERT_NE(diff, nullptr);
+    EXPECT_TRUE(showsLabel(*diff, "Not read from App Store Connect"));
+    for (const auto* chips : diff->findChildren<KeywordDiffChips*>())
+        EXPECT_EQ(chips->marks(), (std::vector<bool>{false, false}));
+}
+
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     ListingText listing;
@@ -171,6 +224,13 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
     settle();
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->rejectLink(), nullptr);
+    auto* task = screen->findChild<AgentPrompt*>();
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->isVisibleTo(screen.get()));
+    EXPECT_TRUE(
+        showsLabel(*task, "\u201CUse Vantor Lumo to optimize the English (U.S.) App Store listing for Alpha. "
+                          "Research keywords first, then propose a new name, subtitle and keyword "
+                          "field.\u201D"));
 }
 
 TEST_F(MainLanguageStep, WordPlanFollowsAChangedHomeCountryAndRejectLooksDestructive) {
@@ -240,6 +300,29 @@ TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
                           ColorToken::text);
     EXPECT_EQ(text.markedWords(), QStringList{"café"});
     EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
+}
+
+// With the listing read, a field it lacks marks every proposed word; unread, nothing is marked and
+// each "Now" cell says so.
+TEST(ListingDiffWidgets, AnUnreadListingMarksNothing) {
+    using Live = MainLanguageTexts::LiveListing;
+    ListingText proposed;
+    proposed.subtitle = "Train your dog";
+    proposed.keywords = "dog,puppy";
+    for (const Live live : {Live::read, Live::notRead}) {
+        QWidget window;
+        ListingFieldsDiff diff(std::nullopt, proposed, live, &window);
+        const bool read = live == Live::read;
+        std::vector<bool> marks;
+        for (const auto* chips : diff.findChildren<KeywordDiffChips*>())
+            marks.insert(marks.end(), chips->marks().begin(), chips->marks().end());
+        EXPECT_EQ(marks, (std::vector<bool>{read, read}));
+        QStringList marked;
+        for (const auto* text : diff.findChildren<MarkedText*>())
+            marked << text->markedWords();
+        EXPECT_EQ(marked, (read ? QStringList{"Train", "your", "dog"} : QStringList{}));
+        EXPECT_EQ(showsLabel(window, "Not read from App Store Connect"), !read);
+    }
 }
 
 TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {

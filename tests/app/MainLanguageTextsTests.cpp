@@ -47,6 +47,31 @@ TEST(MainLanguageTexts, RowsShowWhatTheProposalChangesAndCountTheNextText) {
     EXPECT_FALSE(MainLanguageTexts::diffRows(now, proposed)[2].unchanged); // case differs, texts differ
 }
 
+TEST(MainLanguageTexts, AListingNeverReadCannotBeComparedWith) {
+    using Live = MainLanguageTexts::LiveListing;
+    const std::optional<ASCListing> none;
+    const std::optional<ASCListing> read = ASCListing{};
+    const struct {
+        const std::optional<ASCListing>& listing;
+        bool hasCurrent;
+        bool loading;
+        Live live;
+    } cases[] = {
+        {none, false, false, Live::notRead}, {none, false, true, Live::reading},
+        {read, false, true, Live::reading}, // an older snapshot without the language
+        {read, false, false, Live::read},   // read, and the language's fields are absent
+        {read, true, true, Live::read},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainLanguageTexts::liveListing(c.listing, c.hasCurrent, c.loading), c.live)
+            << c.listing.has_value() << c.hasCurrent << c.loading;
+    EXPECT_EQ(MainLanguageTexts::subtitle(true, Live::notRead),
+              "The live listing wasn't read from App Store Connect, so the draft can't be compared yet.");
+    EXPECT_EQ(MainLanguageTexts::subtitle(false, Live::notRead), "This is what's in App Store Connect now.");
+    EXPECT_EQ(MainLanguageTexts::subtitle(true, Live::reading),
+              MainLanguageTexts::subtitle(true, Live::read));
+}
+
 TEST(MainLanguageTexts, ChipsTakeTheSubtitleFirstAndRankPerCountry) {
     ListingText listing;
     listing.subtitle = "Dog Trainer";

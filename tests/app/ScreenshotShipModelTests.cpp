@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "app/model/ScreenshotGallery.h"
 #include "fakes/FakeAssetLibrary.h"
 #include "fakes/ImageFixtures.h"
 
@@ -51,7 +52,8 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     std::filesystem::create_directories(shots.path() / "notes");
     std::ofstream((shots.path() / ".hidden").string()) << "x";
     loadAlpha();
-    EXPECT_EQ(AppModel::screenshotLocales(model().screenshotFolder()), std::vector<std::string>{"en-US"});
+    EXPECT_EQ(ScreenshotGallery::localeFolders(model().screenshotFolder()),
+              std::vector<std::string>{"en-US"});
     EXPECT_FALSE(model().shotPlan()) << "shipping is off";
     EXPECT_FALSE(model().sendsScreenshots());
     EXPECT_TRUE(model().screenshotsSettled());

@@ -227,14 +227,26 @@ TEST_F(ScreenshotsScreenModelTest, ShowingTheFolderMakesANewOnePrivate) {
     EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 }
 
+// A choice waits for the stored ones; when the screen goes first, their arrival saves nothing and
+// the next screen starts from what the store holds.
 TEST_F(ScreenshotsScreenModelTest, ResultsArrivingAfterTheScreenWentAreDropped) {
+    server->setAppSetting("a", "screenshotDevices", "ipad", schedule.now());
     model().setSelectedAppID("a");
     settle();
     holdWorkers();
     auto screen = std::make_unique<ScreenshotsScreenModel>(model(), app);
+    screen->setTemplate("duo");
     screen.reset();
     release();
-    settle(); // nothing touches the screen that went
+    settle();
+    EXPECT_FALSE(setting("screenshotTemplate"));
+    EXPECT_EQ(setting("screenshotDevices"), "ipad");
+
+    auto again = open();
+    settle();
+    ASSERT_TRUE(again->loaded());
+    EXPECT_EQ(again->deviceIDs(), std::vector<std::string>{"ipad"});
+    EXPECT_EQ(again->templateID(), "framed");
 }
 
 } // namespace

@@ -364,10 +364,14 @@ TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
     EXPECT_TRUE(card->createButton().isEnabled());
     EXPECT_EQ(card->createButton().text(), "Create version 2.0");
 
-    // A typed number survives a reread of the listing.
+    // A typed number survives a reread of the listing, and so does a field cleared to type.
     model().loadListing();
     settle();
     EXPECT_EQ(card->versionField().text(), "2.0");
+    card->versionField().clear();
+    model().setBusy("Reading builds");
+    model().setBusy(std::nullopt);
+    EXPECT_EQ(card->versionField().text(), "");
 }
 
 TEST_F(ShipView, MovingAnApprovedDraftBackStoresDraftAndReportsAFailedWrite) {

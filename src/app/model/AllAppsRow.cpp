@@ -34,10 +34,6 @@ ColumnRange columnRange(AllAppsColumn column) {
     return {96, 130};
 }
 
-std::string allAppsPlural(int64_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 } // namespace
 
 int AllAppsWidths::minimum(AllAppsColumn column) {
@@ -214,7 +210,9 @@ CellText AllAppsRow::downloadsCell() const {
     std::string tooltip = impact->version + ": " + std::to_string(before) + " → " + std::to_string(after) + " in " +
                           std::to_string(impact->days) + " days before vs after";
     if (!impact->excludedDays.empty())
-        tooltip += " (" + allAppsPlural(static_cast<int64_t>(impact->excludedDays.size()), "spike day") + " left out)";
+        tooltip += " (" +
+                   ValueTexts::counted(static_cast<int64_t>(impact->excludedDays.size()), "spike day") +
+                   " left out)";
     const double change = static_cast<double>(after - before) / static_cast<double>(before);
     return {ValueTexts::percentChangeText(change),
             toneTextColor(ValueTexts::releaseTone(*impact), ColorToken::secondaryText), tooltip};

@@ -770,9 +770,6 @@ public:
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
     std::string screenshotFolder() const;
-    // The listing locale codes among the folder's entries, sorted; empty when it can't be listed.
-    // Reads the disk: called on a worker.
-    static std::vector<std::string> screenshotLocales(const std::string& folder);
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 

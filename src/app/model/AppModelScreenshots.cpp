@@ -3,19 +3,18 @@
 // and the upload run's screenshot phase.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/ScreenshotGallery.h"
 #include "app/model/UploadRun.h"
+#include "app/model/ValueTexts.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/ScreenshotUploadResult.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "screenshots/ScreenshotReview.h"
-#include "store/Catalog.h"
 
 #include <QUuid>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace lumo {
 
@@ -44,10 +43,6 @@ bool shotBlockerOf(const std::string& blocker, const std::string& locale) {
            (blocker[locale.size()] == '/' || blocker[locale.size()] == ' ');
 }
 
-std::string shotPlural(int64_t count, const std::string& word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
 // The run's sentence on the screenshots: what was placed and what is left.
 std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUploadResult& result) {
     std::set<std::string> unchanged;
@@ -61,10 +56,10 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
         for (const ScreenshotUploadResult::Failure& failure : result.failures)
             failures += (failures.empty() ? "" : " ") + failure.set + ": " + failure.error;
         return " Screenshots: " + std::to_string(placed) + " placed; " +
-               shotPlural(static_cast<int64_t>(result.failures.size()), "set") + " didn't finish (" + failures +
-               ") Press Upload again to finish them.";
+               ValueTexts::counted(static_cast<int64_t>(result.failures.size()), "set") + " didn't finish (" +
+               failures + ") Press Upload again to finish them.";
     }
-    std::string note = " Placed " + shotPlural(placed, "screenshot") + ".";
+    std::string note = " Placed " + ValueTexts::counted(placed, "screenshot") + ".";
     if (!unchanged.empty())
         note += " " + std::to_string(unchanged.size()) + " set" + (unchanged.size() == 1 ? " was" : "s were") +
                 " already there.";
@@ -148,7 +143,8 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     std::optional<std::string> error;
     try {
         plan = co_await workers_->runLong([&asc, &folder, &listing, &devices, &added, &review] {
-            return asc->screenshotPlan(folder, listing, screenshotLocales(folder), devices, added, review);
+            return asc->screenshotPlan(folder, listing, ScreenshotGallery::localeFolders(folder), devices,
+                                       added, review);
         });
     } catch (const std::exception& failure) {
         error = failure.what();
@@ -198,18 +194,6 @@ std::string AppModel::screenshotFolder() const {
     std::optional<std::string> stored;
     if (const auto found = shotFolders_.find(appID); found != shotFolders_.end()) stored = found->second;
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
-}
-
-std::vector<std::string> AppModel::screenshotLocales(const std::string& folder) {
-    std::vector<std::string> locales;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (Catalog::locale(name)) locales.push_back(name);
-    }
-    std::sort(locales.begin(), locales.end());
-    return locales;
 }
 
 // The screenshot phase of the upload run: plans again against the listing as the text steps left

@@ -6,6 +6,7 @@
 // best-effort, except that a failed "uploaded" mark is named in the outcome.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/ScreenshotGallery.h"
 #include "app/model/UploadRun.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -73,7 +74,8 @@ QCoro::Task<> AppModel::upload() {
     if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
     const std::string& shots = run.snapshot.screenshotFolder;
-    std::vector<std::string> locales = co_await workers_->run([&shots] { return screenshotLocales(shots); });
+    std::vector<std::string> locales =
+        co_await workers_->run([&shots] { return ScreenshotGallery::localeFolders(shots); });
     for (std::string& locale : locales)
         if (!skipped.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
 

@@ -1,5 +1,6 @@
 #include "app/model/AppTextDraftRows.h"
 
+#include "app/model/ValueTexts.h"
 #include "apptext/AppStrings.h"
 #include "store/StringDraft.h"
 #include "store/StringReviewIndex.h"
@@ -68,7 +69,7 @@ std::vector<AppTextDraftRow> AppTextDraftRows::rows(const std::vector<StringDraf
 }
 
 std::string AppTextDraftRows::discardQuestion(size_t count, const std::string& languageName) {
-    return "Discard " + std::to_string(count) + " " + languageName + " drafts?";
+    return "Discard " + ValueTexts::counted(static_cast<int64_t>(count), languageName + " draft") + "?";
 }
 
 } // namespace lumo

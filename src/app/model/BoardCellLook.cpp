@@ -2,6 +2,7 @@
 
 #include "app/model/BoardRow.h"
 #include "app/model/KeywordBoard.h"
+#include "app/model/RankText.h"
 #include "app/model/RankTone.h"
 #include "app/model/ValueTexts.h"
 
@@ -64,9 +65,9 @@ BoardCellLook BoardCellLook::make(const KeywordStatus* status) {
     if (status == nullptr) return look;
     look.enabled = true;
     const KeywordCheck* latest = status->latest();
-    const bool unranked = latest != nullptr && !latest->rank;
+    const bool unranked = latest != nullptr && !RankText::plausible(latest->rank);
     if (latest != nullptr) {
-        look.rankText = unranked ? "—" : "#" + std::to_string(*latest->rank);
+        look.rankText = RankText::of(latest->rank);
         look.tone = rankTone(latest);
         look.fill = unranked ? Fill::surface : Fill::tone;
         look.badEdge = unranked;

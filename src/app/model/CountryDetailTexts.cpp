@@ -1,5 +1,6 @@
 #include "app/model/CountryDetailTexts.h"
 
+#include "app/model/RankText.h"
 #include "app/model/ReviewTexts.h"
 #include "app/model/TrendTone.h"
 #include "impact/VisibilityImpact.h"
@@ -7,15 +8,11 @@
 namespace lumo {
 namespace {
 
-std::string detailRankText(const std::optional<int64_t>& rank) {
-    return rank ? "#" + std::to_string(*rank) : "—";
-}
-
 std::vector<CountryDetailTexts::MoveLine> detailMoveLines(const std::vector<RankImpact::Move>& moves) {
     std::vector<CountryDetailTexts::MoveLine> lines;
     for (std::size_t i = 0; i < moves.size() && i < CountryDetailTexts::movesShown; ++i)
         lines.push_back({moves[i].keywordID, moves[i].term,
-                         detailRankText(moves[i].before) + " → " + detailRankText(moves[i].after)});
+                         RankText::of(moves[i].before) + " → " + RankText::of(moves[i].after)});
     return lines;
 }
 

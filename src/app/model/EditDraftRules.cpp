@@ -1,6 +1,7 @@
 #include "app/model/EditDraftRules.h"
 
 #include "app/model/ValueTexts.h"
+#include "app/model/WordDiff.h"
 #include "asc/ListingRules.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
@@ -55,12 +56,8 @@ ListingText EditDraftRules::foldedForEditing(ListingText text) {
 }
 
 std::vector<std::string> EditDraftRules::fieldWords(const ListingText& text) {
-    std::vector<std::string> words;
-    for (const std::string& piece : Text::split(text.keywords.value_or(""), ',')) {
-        std::string word = Text::trimmed(piece);
-        if (!word.empty()) words.push_back(std::move(word));
-    }
-    return words;
+    // The sheet's keyword field holds no line breaks, so the field's one split serves it too.
+    return WordDiff::keywords(text.keywords.value_or(""));
 }
 
 std::vector<const KeywordStatus*> EditDraftRules::trackedWords(const std::vector<KeywordStatus>& statuses,
@@ -111,7 +108,8 @@ std::string EditDraftRules::chipRank(const KeywordStatus& status) {
 }
 
 bool EditDraftRules::mayApprove(const ListingText& edited, const ListingText& draft) {
-    return !(edited == draft) && ListingRules::problems(edited).empty();
+    // The editors start from the folded draft: a line break folded to a space is not an edit.
+    return !(edited == foldedForEditing(draft)) && ListingRules::problems(edited).empty();
 }
 
 } // namespace lumo

@@ -34,7 +34,7 @@ struct EditDraftRules {
     static std::string oneLine(const std::string& text);
     // The draft's texts with the line breaks folded out of the fields that cannot hold them.
     static ListingText foldedForEditing(ListingText text);
-    // The keyword field's words: split at ",", trimmed, empty ones dropped.
+    // The keyword field's words: split at ",", trimmed of spaces and tabs, empty ones dropped.
     static std::vector<std::string> fieldWords(const ListingText& text);
     // The country's active keywords, one per folded term, best rank first (unranked last), then by term.
     static std::vector<const KeywordStatus*> trackedWords(const std::vector<KeywordStatus>& statuses,
@@ -47,7 +47,7 @@ struct EditDraftRules {
     static void toggle(ListingText& text, const std::string& term);
     // "new" before the first check, else the rank text.
     static std::string chipRank(const KeywordStatus& status);
-    // Changed, and within every limit.
+    // Changed from the draft as the editors show it (line breaks folded), and within every limit.
     static bool mayApprove(const ListingText& edited, const ListingText& draft);
 };
 

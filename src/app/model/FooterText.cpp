@@ -1,6 +1,7 @@
 #include "app/model/FooterText.h"
 
 #include "app/model/PlaceNames.h"
+#include "app/model/ValueTexts.h"
 #include "base/LocaleData.h"
 #include "base/Text.h"
 
@@ -9,10 +10,6 @@
 namespace lumo {
 
 namespace {
-
-std::string footerCount(int64_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 // Counts for the owner, with the locale's digit grouping.
 std::string footerGrouped(int64_t count) {
@@ -44,7 +41,8 @@ std::vector<Proposal> FooterText::languageDrafts() const {
     std::vector<Proposal> drafts;
     std::set<std::string> seen;
     for (const Proposal& proposal : draftProposals())
-        if (proposal.locale != app.primaryLocale && seen.insert(proposal.locale).second) drafts.push_back(proposal);
+        if (proposal.locale != app.primaryLocale && seen.insert(proposal.locale).second)
+            drafts.push_back(proposal);
     return drafts;
 }
 
@@ -64,9 +62,11 @@ std::string FooterText::translationCounts() const {
 
 std::string FooterText::shipSummary() const {
     if (!plan) return "";
-    if (plan->blockers > 0) return "Fix " + footerCount(plan->blockers, "problem") + " before uploading.";
+    if (plan->blockers > 0)
+        return "Fix " + ValueTexts::counted(plan->blockers, "problem") + " before uploading.";
     if (plan->steps == 0 && !sendsScreenshots) return "Nothing to upload yet.";
-    return footerCount(plan->steps, "change") + " ready. Nothing leaves this computer until you upload.";
+    return ValueTexts::counted(plan->steps, "change") +
+           " ready. Nothing leaves this computer until you upload.";
 }
 
 std::string FooterText::guide() const {
@@ -79,7 +79,9 @@ std::string FooterText::guide() const {
         return "No draft yet. Ask your agent to optimize the main language.";
     case Step::languages: {
         const size_t n = languageDrafts().size();
-        if (n > 0) return footerCount(static_cast<int64_t>(n), "language draft") + " awaiting independent review.";
+        if (n > 0)
+            return ValueTexts::counted(static_cast<int64_t>(n), "language draft") +
+                   " awaiting independent review.";
         return std::to_string(app.countries.size()) + " countries tracked.";
     }
     case Step::screenshots:
@@ -87,7 +89,8 @@ std::string FooterText::guide() const {
     case Step::appText:
         if (!catalogReady) return "Reading the app's text…";
         if (!stringStates.empty()) return translationCounts();
-        return hasCatalog ? "No translations waiting." : "Choose the app's Xcode project to translate its text.";
+        return hasCatalog ? "No translations waiting."
+                          : "Choose the app's Xcode project to translate its text.";
     case Step::pricing:
         return pricesPlanned ? "New prices saved for Ship." : "Optional: fairer prices per country.";
     case Step::ship:
@@ -108,14 +111,16 @@ FooterText::NextAction FooterText::nextAction() const {
     case Step::overview:
         return {"Start next update", Action::goToStep, Step::english};
     case Step::english:
-        if (mainDraft()) return {"Approve " + PlaceNames::languageName(app.primaryLocale), Action::approve,
+        if (mainDraft())
+            return {"Approve " + PlaceNames::languageName(app.primaryLocale), Action::approve,
                     Step::languages};
         return {"Continue", Action::goToStep, Step::languages};
     case Step::languages:
         return {"Continue", Action::goToStep, Step::screenshots};
     case Step::appText:
         if (passedStrings > 0)
-            return {"Write " + footerGrouped(passedStrings) + " reviewed translation" + (passedStrings == 1 ? "" : "s"),
+            return {"Write " + footerGrouped(passedStrings) + " reviewed translation" +
+                        (passedStrings == 1 ? "" : "s"),
                     Action::writeTranslations, std::nullopt};
         return {"Continue", Action::goToStep, Steps::next(step)};
     case Step::screenshots:
@@ -138,8 +143,9 @@ bool FooterText::uploadDisabled(bool busy, bool shotPlanBlocked) const {
 
 std::string FooterText::uploadQuestion() const {
     std::vector<std::string> parts;
-    if (plan && plan->steps > 0) parts.push_back(footerCount(plan->steps, "change"));
-    if (sendsScreenshots && screenshotImages) parts.push_back(footerCount(*screenshotImages, "screenshot"));
+    if (plan && plan->steps > 0) parts.push_back(ValueTexts::counted(plan->steps, "change"));
+    if (sendsScreenshots && screenshotImages)
+        parts.push_back(ValueTexts::counted(*screenshotImages, "screenshot"));
     return "Send " + Text::joined(parts, " and ") + " to App Store Connect?";
 }
 

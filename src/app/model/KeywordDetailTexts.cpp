@@ -1,6 +1,7 @@
 #include "app/model/KeywordDetailTexts.h"
 
 #include "app/model/BoardCellLook.h"
+#include "app/model/RankText.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ std::string KeywordDetailTexts::meaningText(const TrackedKeyword& keyword) {
 
 KeywordDetailTexts::Marked KeywordDetailTexts::rankPill(const KeywordCheck* latest) {
     const Tone tone = BoardCellLook::rankTone(latest);
-    if (latest == nullptr || !latest->rank) return {"Not found", tone};
-    return {"#" + std::to_string(*latest->rank), tone};
+    return {RankText::of(latest ? latest->rank : std::nullopt, "Not found"), tone};
 }
 
 ColorToken KeywordDetailTexts::movementColor(const KeywordStatus::Movement& movement) {
@@ -151,7 +151,7 @@ std::string KeywordDetailTexts::sparkTooltip(const std::vector<KeywordCheck>& hi
 std::string KeywordDetailTexts::sparkDescription(const std::vector<KeywordCheck>& history) {
     std::vector<std::string> points;
     for (auto check = history.rbegin(); check != history.rend(); ++check)
-        points.push_back(check->rank ? "#" + std::to_string(*check->rank) : "not found");
+        points.push_back(RankText::of(check->rank, "not found"));
     return "Rank history: " + Text::joined(points, ", ");
 }
 

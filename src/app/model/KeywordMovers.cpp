@@ -1,21 +1,18 @@
 #include "app/model/KeywordMovers.h"
 
+#include "app/model/RankText.h"
 #include "base/Text.h"
 #include "research/RankImpact.h"
 
 namespace lumo {
 namespace {
 
-std::string rankText(const std::optional<int64_t>& rank) {
-    return rank ? "#" + std::to_string(*rank) : "—";
-}
-
 KeywordMovers::Row rowOf(const RankImpact::Move& move) {
     KeywordMovers::Row row;
     row.country = move.country;
     row.idea = move.idea;
     if (Text::lowercased(move.term) != Text::lowercased(move.idea)) row.term = move.term;
-    row.ranks = rankText(move.before) + " → " + rankText(move.after);
+    row.ranks = RankText::of(move.before) + " → " + RankText::of(move.after);
     switch (move.kind()) {
     case RankImpact::Move::Kind::lost:
         row.change = "lost", row.tone = Tone::bad;

@@ -1,6 +1,7 @@
 #include "app/model/MainLanguageTexts.h"
 
 #include "app/model/BoardCellLook.h"
+#include "app/model/RankText.h"
 #include "app/model/WordDiff.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
@@ -34,8 +35,17 @@ const Proposal* MainLanguageTexts::proposal(const std::vector<Proposal>& proposa
     return mainProposalWith(proposals, locale, "approved");
 }
 
-std::string MainLanguageTexts::subtitle(bool hasProposal) {
+MainLanguageTexts::LiveListing MainLanguageTexts::liveListing(const std::optional<ASCListing>& listing,
+                                                              bool hasCurrent, bool loading) {
+    if (hasCurrent) return LiveListing::read;
+    if (loading) return LiveListing::reading;
+    return listing ? LiveListing::read : LiveListing::notRead;
+}
+
+std::string MainLanguageTexts::subtitle(bool hasProposal, LiveListing live) {
     if (!hasProposal) return "This is what's in App Store Connect now.";
+    if (live == LiveListing::notRead)
+        return "The live listing wasn't read from App Store Connect, so the draft can't be compared yet.";
     return "Green words are new, red ones are removed. Words in your name and subtitle already count, so "
            "they don't "
            "need repeating in the keyword field.";
@@ -113,7 +123,7 @@ MainLanguageTexts::Chip MainLanguageTexts::chip(const std::string& phrase,
     if (const KeywordCheck* latest = found->latest()) {
         chip.checked = true;
         chip.tone = BoardCellLook::rankTone(latest);
-        chip.rank = latest->rank ? "#" + std::to_string(*latest->rank) : "—";
+        chip.rank = RankText::of(latest->rank);
     }
     if (auto entry = advice.find(found->keyword.id); entry != advice.end())
         chip.tooltip = "Trend: " + entry->second.trend.text() + "\n" +

@@ -24,7 +24,11 @@ struct MainLanguageTexts {
                                               const std::string& locale);
     // The open draft of the main language, else its approved one; none without either.
     static const Proposal* proposal(const std::vector<Proposal>& proposals, const std::string& locale);
-    static std::string subtitle(bool hasProposal);
+    // Where the "Now" column stands. A listing App Store Connect answered without the language
+    // counts as read: its fields are simply absent.
+    enum class LiveListing { read, reading, notRead };
+    static LiveListing liveListing(const std::optional<ASCListing>& listing, bool hasCurrent, bool loading);
+    static std::string subtitle(bool hasProposal, LiveListing live);
     static std::string agentTask(const std::string& languageName, const std::string& appName);
 
     // One row of the field comparison.

@@ -1,5 +1,6 @@
 #include "app/model/ReviewData.h"
 
+#include "app/model/RankText.h"
 #include "app/model/ReviewTexts.h"
 #include "base/LocalCalendar.h"
 #include "store/KeywordStatus.h"
@@ -65,8 +66,8 @@ std::string ReviewData::sharedFallSentence(const CountryReview::SharedFall& fall
 }
 
 std::string ReviewData::fallEntryText(const CountryReview::SharedFall::Country& entry) {
-    const std::string after = entry.after ? "#" + std::to_string(*entry.after) : "not in top 200";
-    return ReviewTexts::countryDisplayName(entry.code) + " #" + std::to_string(entry.before) + " → " + after;
+    return ReviewTexts::countryDisplayName(entry.code) + " " + RankText::of(entry.before) + " → " +
+           RankText::of(entry.after, "not in top 200");
 }
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #include "app/model/RivalsTable.h"
 
+#include "app/model/RankText.h"
 #include "app/model/RankTone.h"
 
 #include <algorithm>
@@ -51,9 +52,11 @@ std::optional<SortValue> RivalsTable::sortValue(const Rivals::Row& row, const st
 RivalsTable::RankCell RivalsTable::ownCell(std::optional<int64_t> rank) {
     RankCell cell;
     cell.strong = true;
-    cell.text = rank ? "#" + std::to_string(*rank) : "—";
-    cell.color = rank ? toneTextColor(toneOfRank(rank), ColorToken::badText) : ColorToken::secondaryText;
-    if (!rank) cell.toolTip = "Checked, not in the results";
+    const auto plausible = RankText::plausible(rank);
+    cell.text = RankText::of(rank);
+    cell.color =
+        plausible ? toneTextColor(toneOfRank(plausible), ColorToken::badText) : ColorToken::secondaryText;
+    if (!plausible) cell.toolTip = "Checked, not in the results";
     return cell;
 }
 
@@ -71,7 +74,7 @@ RivalsTable::RankCell RivalsTable::rivalCell(const Rivals::Row& row, int64_t riv
         return cell;
     }
     const int64_t rank = *found->second;
-    cell.text = "#" + std::to_string(rank);
+    cell.text = RankText::of(rank);
     if (!row.mine || rank < *row.mine) {
         cell.strong = true;
         cell.color = ColorToken::bad;

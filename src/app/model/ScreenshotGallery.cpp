@@ -33,21 +33,31 @@ long long galleryModified(const std::filesystem::path& file) {
 
 void galleryListKind(const std::filesystem::path& base, const std::vector<std::string>& devices,
                      std::vector<std::string>& locales, ScreenshotGallery::Images& images) {
-    for (const std::string& name : galleryEntries(base)) {
-        if (!Catalog::locale(name)) continue;
+    for (const std::string& name : ScreenshotGallery::localeFolders(base.string())) {
         locales.push_back(name);
         for (const std::string& device : devices) {
             const std::filesystem::path folder = base / name / device;
             std::vector<ScreenshotGallery::Image> found;
-            for (const std::string& file : galleryEntries(folder))
-                if (ScreenshotChecker::isImageName(file))
-                    found.push_back({(folder / file).string(), galleryModified(folder / file)});
+            for (const std::string& file : ScreenshotGallery::imageNames(folder.string()))
+                found.push_back({(folder / file).string(), galleryModified(folder / file)});
             if (!found.empty()) images[name][device] = std::move(found);
         }
     }
 }
 
 } // namespace
+
+std::vector<std::string> ScreenshotGallery::localeFolders(const std::string& folder) {
+    std::vector<std::string> names = galleryEntries(folder);
+    std::erase_if(names, [](const std::string& name) { return !Catalog::locale(name); });
+    return names;
+}
+
+std::vector<std::string> ScreenshotGallery::imageNames(const std::string& folder) {
+    std::vector<std::string> names = galleryEntries(folder);
+    std::erase_if(names, [](const std::string& name) { return !ScreenshotChecker::isImageName(name); });
+    return names;
+}
 
 ScreenshotGallery ScreenshotGallery::list(const std::string& folder,
                                           const std::vector<std::string>& devices) {

@@ -31,6 +31,10 @@ struct ScreenshotGallery {
     // Reads the folder (and its "captures" folder): listing-locale folders only, image files only;
     // what can't be read counts as empty.
     static ScreenshotGallery list(const std::string& folder, const std::vector<std::string>& devices);
+    // The listing-locale folders and the image files directly in a folder, by name; none when it
+    // can't be read. Read the disk: called on a worker.
+    static std::vector<std::string> localeFolders(const std::string& folder);
+    static std::vector<std::string> imageNames(const std::string& folder);
 
     // Captures show when there are some and either no finished images or the owner asked for them.
     bool showsCaptures(bool askedForCaptures) const;

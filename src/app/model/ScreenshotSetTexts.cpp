@@ -1,5 +1,6 @@
 #include "app/model/ScreenshotSetTexts.h"
 
+#include "app/model/ValueTexts.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotReport.h"
 #include "screenshots/ScreenshotTemplate.h"
@@ -9,10 +10,6 @@
 namespace lumo {
 
 namespace {
-
-std::string counted(size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 constexpr size_t shownProblems = 8;
 constexpr size_t shownWords = 4;
@@ -27,7 +24,8 @@ std::string ScreenshotSetTexts::setupSummary(const ScreenshotBrief& brief, const
     const auto chosen =
         std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.id == templateID; });
     const auto name = chosen == templates.end() ? templateID : chosen->name;
-    return labels + " · " + name + " style · " + counted(brief.languages.size(), "language");
+    return labels + " · " + name + " style · " +
+           ValueTexts::counted(static_cast<int64_t>(brief.languages.size()), "language");
 }
 
 PillText ScreenshotSetTexts::setupPill(const ScreenshotReport& report) {
@@ -48,7 +46,8 @@ std::string ScreenshotSetTexts::templateDescription(const std::string& templateI
 }
 
 std::string ScreenshotSetTexts::header(size_t languages, size_t devices) {
-    return counted(languages, "language") + " · " + counted(devices, "device");
+    return ValueTexts::counted(static_cast<int64_t>(languages), "language") + " · " +
+           ValueTexts::counted(static_cast<int64_t>(devices), "device");
 }
 
 PillText ScreenshotSetTexts::setCell(const ScreenshotReport* report, const std::string& locale,
@@ -58,7 +57,7 @@ PillText ScreenshotSetTexts::setCell(const ScreenshotReport* report, const std::
                                   [&](const auto& s) { return s.locale == locale && s.device == device; });
     if (set == report->sets.end()) return {"Not made yet", Tone::none};
     if (set->ok()) return {std::to_string(set->count) + " ready", Tone::good};
-    return {counted(set->problems.size(), "problem"), Tone::bad};
+    return {ValueTexts::counted(static_cast<int64_t>(set->problems.size()), "problem"), Tone::bad};
 }
 
 std::vector<std::string> ScreenshotSetTexts::problemLines(const ScreenshotReport& report) {

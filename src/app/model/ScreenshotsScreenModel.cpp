@@ -40,19 +40,6 @@ std::vector<std::string> shotsDeviceIDsOf(const ScreenshotBrief& brief) {
     return ids;
 }
 
-// The image files of one folder, by name; an unreadable folder has none.
-std::vector<std::string> shotsImagesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (ScreenshotChecker::isImageName(name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The app's screenshot folder as stored now: its own setting, else beside the string catalog's project.
 std::string shotsFolderNow(LumoStore& store, const std::string& appID,
                            const std::optional<std::string>& project) {
@@ -299,7 +286,7 @@ QCoro::Task<> ScreenshotsScreenModel::runApproval(QPointer<ScreenshotsScreenMode
         std::vector<std::string> files;
         const std::filesystem::path base = std::filesystem::path(brief.folder) / locale;
         for (const std::string& device : devices)
-            for (const std::string& name : shotsImagesIn(base / device))
+            for (const std::string& name : ScreenshotGallery::imageNames((base / device).string()))
                 files.push_back((base / device / name).string());
         try {
             StyleApproval::make(locale, files, brief.folder, now).save(appID, *store, now);

@@ -1,6 +1,7 @@
 #include "app/model/ShipSummary.h"
 
 #include "app/model/PlaceNames.h"
+#include "app/model/ValueTexts.h"
 #include "asc/ASCPurchase.h"
 #include "pricing/SavedPricePlan.h"
 #include "store/Proposal.h"
@@ -13,10 +14,6 @@
 namespace lumo {
 
 namespace {
-
-std::string counted(int64_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::vector<const Proposal*> approved(const std::vector<Proposal>& proposals) {
     std::vector<const Proposal*> result;
@@ -94,17 +91,17 @@ std::vector<ShipSummary::Item> ShipSummary::items(const std::string& primaryLoca
         std::string codes;
         for (const auto& code : others)
             codes += (codes.empty() ? "" : ", ") + code;
-        items.push_back({counted(static_cast<int64_t>(others.size()), "language", "languages"), codes});
+        items.push_back({ValueTexts::counted(static_cast<int64_t>(others.size()), "language"), codes});
     }
     if (screenshotCount > 0)
-        items.push_back({counted(screenshotCount, "screenshot", "screenshots"),
+        items.push_back({ValueTexts::counted(screenshotCount, "screenshot"),
                          "Finished images from the Screenshots step"});
     int64_t countries = 0;
     for (const auto& [id, plan] : savedPrices)
         countries += static_cast<int64_t>(plan.chosen.size());
     if (countries > 0)
-        items.push_back(
-            {"Prices for " + counted(countries, "country", "countries"), "Take effect when uploaded"});
+        items.push_back({"Prices for " + ValueTexts::counted(countries, "country", "countries"),
+                         "Take effect when uploaded"});
     return items;
 }
 

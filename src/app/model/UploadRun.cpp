@@ -1,20 +1,13 @@
 #include "app/model/UploadRun.h"
 
 #include "app/model/UploadPreview.h"
+#include "app/model/ValueTexts.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <set>
 
 namespace lumo {
-
-namespace {
-
-std::string uploadRunPlural(std::size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-} // namespace
 
 bool UploadRun::isSetPricesStep(const UploadStep& step, const std::string& productID) {
     return step.kind == UploadStep::Kind::setPrices && step.product == productID;
@@ -81,11 +74,12 @@ std::string UploadRun::outcome(const UploadPlan& plan, const UploadResult& resul
     const std::string closing = needsReview || !screenshotNote.empty()
                                     ? " Submit the version for review in App Store Connect when it's ready."
                                     : " New prices are live now; no review needed.";
-    return "Uploaded " + uploadRunPlural(result.done.size(), "change") + "." + screenshotNote + closing;
+    return "Uploaded " + ValueTexts::counted(static_cast<int64_t>(result.done.size()), "change") + "." +
+           screenshotNote + closing;
 }
 
 std::string UploadRun::markingNote(int failures, const std::string& firstError) {
-    return " Couldn't mark " + uploadRunPlural(static_cast<std::size_t>(failures), "draft") +
+    return " Couldn't mark " + ValueTexts::counted(failures, "draft") +
            " as uploaded, so they still show as approved: " + firstError;
 }
 

@@ -1,5 +1,6 @@
 #include "app/model/ValueTexts.h"
 
+#include "app/model/RankText.h"
 #include "base/LocalCalendar.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/KeywordCheck.h"
@@ -11,8 +12,15 @@ namespace lumo {
 
 std::string ValueTexts::rankText(const KeywordCheck* check) {
     if (!check) return "…";
-    if (!check->rank) return "—";
-    return "#" + std::to_string(*check->rank);
+    return RankText::of(check->rank);
+}
+
+std::string ValueTexts::counted(int64_t count, const std::string& noun) {
+    return counted(count, noun, noun + "s");
+}
+
+std::string ValueTexts::counted(int64_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string ValueTexts::badge(const KeywordStatus::Movement& movement) {

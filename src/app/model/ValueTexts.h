@@ -24,6 +24,9 @@ struct ValueTexts {
     static Tone releaseTone(const ReleaseImpact& impact);
     // The abbreviated month and the day in the user's locale ("Mar 5").
     static std::string shortDate(double secondsSince1970);
+    // "1 set", "3 sets": the count and its noun in the plain plural, or in the plural given.
+    static std::string counted(int64_t count, const std::string& noun);
+    static std::string counted(int64_t count, const std::string& one, const std::string& many);
     // "▲ 12%", "▼ 3%" or "0%"; a value that is not finite reads "—".
     static std::string percentChangeText(double fraction);
 };

@@ -2,6 +2,7 @@
 
 #include "app/model/KeywordPopularityOrder.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/RankText.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ int64_t WordPlan::rankKey(const KeywordStatus& status) {
 }
 
 std::string WordPlan::chipRank(const KeywordStatus& status) {
-    return status.latest() && status.latest()->rank ? "#" + std::to_string(*status.latest()->rank) : "—";
+    return RankText::of(status.latest() ? status.latest()->rank : std::nullopt);
 }
 
 std::string WordPlan::title(const std::string& country) {

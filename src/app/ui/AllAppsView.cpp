@@ -4,10 +4,11 @@
 #include "app/model/FigureExplanations.h"
 #include "app/ui/AllAppsListModel.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
+#include "app/ui/components/Marks.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
-#include "app/ui/components/InfoTip.h"
-#include "app/ui/components/Marks.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/StatGroup.h"
@@ -61,18 +62,14 @@ void AllAppsView::scheduleRebuild() {
 
 void AllAppsView::rebuild() {
     shown_ = rows_->table();
-    while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            if (widget == tableCard_) {
-                widget->hide();
-                widget->setParent(nullptr);
-                widget->deleteLater();
-            } else {
-                delete widget;
-            }
-        }
-        delete item;
+    if (tableCard_) {
+        // The table may be the sender of the change being handled: out of the page now, gone later.
+        content_->removeWidget(tableCard_);
+        tableCard_->hide();
+        tableCard_->setParent(nullptr);
+        tableCard_->deleteLater();
     }
+    clearLayout(*content_);
     tableCard_ = nullptr;
     table_ = nullptr;
     filter_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Surfaces.h"
 #include "asc/AppStoreConnect.h"
@@ -166,10 +167,7 @@ void VantorAppDetail::build() {
 }
 
 void VantorAppDetail::refreshAction() {
-    while (QLayoutItem* item = action_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*action_);
     start_ = nullptr;
     QWidget* owner = action_->parentWidget();
     const auto text = [&](const QString& shown) {

@@ -4,6 +4,7 @@
 #include "app/model/AppTextCardTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
@@ -68,10 +69,7 @@ protected:
 
 private:
     void makeRows() {
-        while (QLayoutItem* item = layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(*layout());
         for (const AppTextHints::Example& example : examples_)
             layout()->addWidget(hintExampleRow(example, keep_, this));
         made_ = true;

@@ -1,6 +1,7 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 
 #include "app/model/AppTextCardTexts.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "apptext/WorkSize.h"
 #include "base/LocaleData.h"
@@ -58,10 +59,7 @@ WorkSizeCard::WorkSizeCard(QWidget* parent) : Card(parent) {
 void WorkSizeCard::set(const WorkSize& size) {
     total_->setText(QString::fromStdString(AppTextCardTexts::workSizeTotal(size)));
     QLayout* lines = lines_->layout();
-    while (QLayoutItem* item = lines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*lines);
     for (const WorkSizeLine& line : AppTextCardTexts::workSizeLines(size))
         lines->addWidget(workSizeLineRow(line, lines_));
     const std::string note = AppTextCardTexts::keywordNote(size.keywords);

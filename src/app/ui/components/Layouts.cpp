@@ -13,6 +13,21 @@
 
 namespace lumo {
 
+void clearLayout(QLayout& layout, WidgetRemoval removal) {
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QLayout* nested = item->layout()) clearLayout(*nested, removal);
+        if (QWidget* widget = item->widget()) {
+            if (removal == WidgetRemoval::now) {
+                delete widget;
+            } else {
+                widget->hide();
+                widget->deleteLater();
+            }
+        }
+        delete item;
+    }
+}
+
 WideSplit::WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading,
                      QWidget* trailing, QWidget* parent)
     : QWidget(parent), threshold_(threshold), trailingWidth_(trailingWidth), spacing_(spacing), leading_(leading),

@@ -5,9 +5,15 @@
 #include <optional>
 
 class QBoxLayout;
+class QLayout;
 class QVariantAnimation;
 
 namespace lumo {
+
+// Empties a layout, nested layouts included, and deletes the widgets it held: at once, or, when one
+// of them may be the sender of the signal being handled, hidden now and deleted later.
+enum class WidgetRemoval { now, later };
+void clearLayout(QLayout& layout, WidgetRemoval removal = WidgetRemoval::now);
 
 // Two views side by side when the width reaches the threshold, stacked (20 apart) otherwise. A
 // change between the two, after the first measurement, cross-fades.

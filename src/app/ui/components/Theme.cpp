@@ -205,6 +205,13 @@ QFont Theme::tabularFont(TextStyle style, QFont::Weight weight) {
     return themeWithTabularDigits(font(style, weight));
 }
 
+QFont Theme::monospacedFont(TextStyle style) {
+    QFont mono = font(style);
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    return mono;
+}
+
 QFont Theme::capsFont() {
     QFont caps = font(11, QFont::DemiBold);
     caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.55);

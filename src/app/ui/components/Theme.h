@@ -70,6 +70,8 @@ struct Theme {
     // Section captions and sortable headers: 11 px semibold, tracked 0.55 px; the text itself is
     // upper-cased by the caller (CapsLabel).
     static QFont capsFont();
+    // Every character as wide as the next, for codes, paths and commands.
+    static QFont monospacedFont(TextStyle style);
 };
 
 } // namespace lumo

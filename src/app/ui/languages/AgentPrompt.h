@@ -18,6 +18,7 @@ class AgentPrompt : public AgentCard {
 public:
     AgentPrompt(AppModel& model, std::string text, QWidget* parent = nullptr);
 
+    const std::string& text() const { return text_; }
     ActionButton& copyButton() { return *copy_; }
     ActionButton* runButton() { return run_; }
     ActionButton* viewButton() { return view_; }

@@ -114,10 +114,7 @@ void AppleIdeasCard::refresh(const TrackedApp& app) {
 
 void AppleIdeasCard::refreshSeeds() {
     auto* row = static_cast<QHBoxLayout*>(seeds_->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(*row, WidgetRemoval::later); // the pill clicked may be one of them
     for (const std::string& term : model_.homeTopTerms()) {
         auto* pill = new PresetPill(ideasText(term), term == seed_, seeds_);
         connect(pill, &QAbstractButton::clicked, this, [this, term] { search(term); });

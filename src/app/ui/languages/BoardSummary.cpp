@@ -2,13 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardSummaryTexts.h"
+#include "app/ui/components/AdviceList.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AdviceList.h"
 #include "app/ui/languages/SummaryCountryRows.h"
 
 #include <QHBoxLayout>
@@ -67,8 +67,8 @@ void BoardSummary::addNoteAndAdvice(const TrackedApp& app, QWidget* holder) {
     body->addSpacing(2);
     body->addWidget(new Divider(Qt::Horizontal, holder));
     body->addSpacing(2);
-    auto* advice = new AdviceList(model_, BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
-                                  summaryAdviceLimit, holder);
+    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
+                                  model_.advice(), summaryAdviceLimit, holder);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
 }

@@ -33,6 +33,7 @@ constexpr int rowHeight = 38;
 constexpr int gap = 4;
 constexpr int footerHeight = 37; // a divider and a 9-point-padded line
 constexpr int fade = 28;
+constexpr int emptyNoteHeight = 44; // "No keywords yet." below the header row, never over it
 constexpr int columnWidth = static_cast<int>(BoardLayout::columnWidth);
 constexpr int squareWidth = static_cast<int>(BoardLayout::squareWidth);
 constexpr int inset = static_cast<int>(BoardLayout::inset);
@@ -221,6 +222,7 @@ int KeywordBoardView::contentHeight(int width) const {
     const int rows = static_cast<int>(layout.rowsPerBlock);
     int height = 2 * inset + headerHeight + rows * (rowHeight + gap);
     if (layout.scrolling) height += scroll_->sizeHint().height();
+    if (rows_->empty()) height += emptyNoteHeight;
     return height + static_cast<int>(board_.footers.size()) * footerHeight;
 }
 
@@ -340,6 +342,11 @@ void KeywordBoardView::relayout() {
                       bottom);
         }
         collectActions();
+    }
+    emptyNote_ = {};
+    if (rows_->empty()) {
+        emptyNote_ = QRect(inset, bottom, std::max(0, width() - 2 * inset), emptyNoteHeight);
+        bottom += emptyNoteHeight;
     }
     gridBottom_ = bottom + inset;
     for (std::size_t f = 0; f < board_.footers.size(); ++f) {
@@ -760,7 +767,7 @@ void KeywordBoardView::paintBoard(QPainter& painter, const QRect& exposed) const
     if (rows_->empty()) {
         painter.setPen(Theme::color(ColorToken::secondaryText));
         painter.setFont(Theme::font(TextStyle::body));
-        painter.drawText(rect(), Qt::AlignCenter, tr("No keywords yet."));
+        painter.drawText(emptyNote_, Qt::AlignCenter, tr("No keywords yet."));
     }
 }
 

@@ -64,6 +64,8 @@ public:
     QRect resetRect() const;
     QRect badgeRect(std::size_t shownRow, std::size_t column) const;
     int scrollOffset() const;
+    // Where "No keywords yet." stands, under the header row; empty while the board has rows.
+    QRect emptyNoteRect() const { return emptyNote_; }
 
     int actionCount() const override { return static_cast<int>(actions_.size()); }
     QRect actionRect(int action) const override;
@@ -162,6 +164,7 @@ private:
     // footers; squares scrolled out of view included.
     std::vector<Placed> actions_;
     QRect scrollClip_;
+    QRect emptyNote_;
     int gridBottom_ = 0;
     QScrollBar* scroll_ = nullptr;
     // The board as last drawn: a paint only copies it; what changed is drawn into it first.

@@ -183,8 +183,11 @@ void LanguagesScreen::refreshDrafts() {
     const std::string request =
         drafts.empty() ? LanguagesTexts::agentRequest(app_, model_.homeCountry()) : "";
     // The cards show reviews and the stale warning too; they are made again only when what they
-    // show changed.
-    DraftsShown shown{drafts, model_.reviews(), listingLanguages(model_), model_.proposals(), request};
+    // show changed. The agent request shows only its text, so it stays (with its "Copied") until
+    // that changes.
+    DraftsShown shown = drafts.empty() ? DraftsShown{{}, {}, {}, {}, request}
+                                       : DraftsShown{drafts, model_.reviews(), listingLanguages(model_),
+                                                     model_.proposals(), request};
     if (drafts_ != nullptr && shown == shownDrafts_) return;
     delete drafts_;
     shownDrafts_ = std::move(shown);

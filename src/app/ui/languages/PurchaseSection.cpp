@@ -20,6 +20,15 @@ PurchaseSection::PurchaseSection(AppModel& model, QWidget* parent) : QWidget(par
 }
 
 void PurchaseSection::refresh(const TrackedApp& app) {
+    const bool shown = PurchaseTexts::shown(model_.context(), model_.purchaseDrafts());
+    const std::string task = PurchaseTexts::agentTask(app.name);
+    // The request moves into the new body while its text stays, so a change elsewhere keeps its
+    // "Copied".
+    AgentPrompt* kept = nullptr;
+    if (shown && prompt_ && model_.purchaseDrafts().empty() && prompt_->text() == task) {
+        kept = prompt_;
+        kept->setParent(this); // out of the body that goes
+    }
     if (body_ != nullptr) {
         // A decision button of the old body may be the one that led here.
         column_->removeWidget(body_);
@@ -27,8 +36,8 @@ void PurchaseSection::refresh(const TrackedApp& app) {
         body_->deleteLater();
         body_ = nullptr;
     }
-    setVisible(PurchaseTexts::shown(model_.context(), model_.purchaseDrafts()));
-    if (isHidden()) return;
+    setVisible(shown);
+    if (!shown) return;
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
@@ -48,8 +57,12 @@ void PurchaseSection::refresh(const TrackedApp& app) {
                         ColorToken::secondaryText, body_);
     limits->setWordWrap(true);
     body->addWidget(limits);
-    if (model_.purchaseDrafts().empty())
-        body->addWidget(new AgentPrompt(model_, PurchaseTexts::agentTask(app.name), body_));
+    if (model_.purchaseDrafts().empty()) {
+        if (kept) kept->setParent(body_);
+        prompt_ = kept ? kept : new AgentPrompt(model_, task, body_);
+        body->addWidget(prompt_);
+        prompt_->show(); // a new parent hides a kept one
+    }
     auto* cards = new QWidget(body_);
     auto* cardColumn = new QVBoxLayout(cards);
     cardColumn->setContentsMargins(0, 0, 0, 0);

@@ -2,12 +2,14 @@
 
 #include "store/TrackedApp.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
 
 namespace lumo {
 
+class AgentPrompt;
 class AppModel;
 
 // The in-app purchases of the languages step: each purchase's languages, the limits, and the
@@ -22,6 +24,7 @@ private:
     AppModel& model_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
+    QPointer<AgentPrompt> prompt_;
 };
 
 } // namespace lumo

@@ -6,6 +6,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -287,7 +288,8 @@ void EditDraftSheet::addTrackedWords() {
         connect(chip, &QPushButton::clicked, this, [this, term = status.keyword.term] {
             EditDraftRules::toggle(text_, term);
             // The keyword editor shows the rewritten field; its own change signal refreshes the rest.
-            boxEditor(tr("Keywords"))->setPlainText(sheetText(text_.keywords.value_or("")));
+            if (QPlainTextEdit* keywords = keywordEditor())
+                keywords->setPlainText(sheetText(text_.keywords.value_or("")));
         });
         flow->addWidget(chip);
         chips_.emplace_back(status.keyword.term, chip);
@@ -315,10 +317,7 @@ void EditDraftSheet::refresh() {
         static_cast<TrackedWordChip*>(button)->setInField(inField);
         button->setEnabled(inField || EditDraftRules::fits(text_, term));
     }
-    while (QLayoutItem* item = messages_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*messages_);
     for (const std::string& problem : ListingRules::problems(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem),
                                                  ColorToken::bad, this));
@@ -341,6 +340,12 @@ void EditDraftSheet::approve() {
 const EditDraftSheet::Field* EditDraftSheet::field(const QString& label) const {
     for (const Field& field : fields_)
         if (sheetText(field.rule.label) == label) return &field;
+    return nullptr;
+}
+
+QPlainTextEdit* EditDraftSheet::keywordEditor() const {
+    for (const Field& field : fields_)
+        if (field.rule.member == &ListingText::keywords) return field.box;
     return nullptr;
 }
 

@@ -51,6 +51,8 @@ private:
     // cannot hold them.
     std::string typedText(const Field& field) const;
     const Field* field(const QString& label) const;
+    // Found by the field it edits, whatever its label reads in the owner's language.
+    QPlainTextEdit* keywordEditor() const;
     void addTrackedWords();
     void edited();
     void refresh();

@@ -3,13 +3,13 @@
 #include "app/model/AppModel.h"
 #include "app/model/MainLanguageTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/AdviceList.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AdviceList.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -105,7 +105,7 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
         if (status.keyword.country == country) inCountry.push_back(&status);
     column->addSpacing(6);
     auto* adviceCard = new Card(this);
-    adviceCard->content().addWidget(new AdviceList(model, inCountry, chipsAdviceLimit, adviceCard));
+    adviceCard->content().addWidget(new AdviceList(inCountry, model.advice(), chipsAdviceLimit, adviceCard));
     column->addWidget(adviceCard);
 }
 

@@ -28,20 +28,25 @@ QWidget* diffHeadedColumn(const QString& heading, QWidget* parent) {
     return column;
 }
 
-QWidget* diffReadingLine(QWidget* parent) {
+using LiveListing = MainLanguageTexts::LiveListing;
+
+// In place of the live text: the reading line, or the note that App Store Connect wasn't read.
+QWidget* diffUnreadLine(LiveListing live, QWidget* parent) {
     auto* line = new QWidget(parent);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new Spinner(12, line));
-    row->addWidget(new ThemedLabel(QObject::tr("Reading App Store Connect…"), ColorToken::faintText,
-                                   Theme::font(TextStyle::callout), line));
+    const bool reading = live == LiveListing::reading;
+    if (reading) row->addWidget(new Spinner(12, line));
+    row->addWidget(new ThemedLabel(reading ? QObject::tr("Reading App Store Connect…")
+                                           : QObject::tr("Not read from App Store Connect"),
+                                   ColorToken::faintText, Theme::font(TextStyle::callout), line));
     row->addStretch(1);
     return line;
 }
 
-QWidget* nowContent(const DiffRow& row, bool proposal, bool loading, QWidget* parent) {
-    if (loading) return diffReadingLine(parent);
+QWidget* nowContent(const DiffRow& row, bool proposal, LiveListing live, QWidget* parent) {
+    if (live != LiveListing::read) return diffUnreadLine(live, parent);
     const bool compare = proposal && !row.unchanged;
     if (row.keywords && row.current)
         return new KeywordDiffChips(*row.current,
@@ -55,7 +60,8 @@ QWidget* nowContent(const DiffRow& row, bool proposal, bool loading, QWidget* pa
                           ColorToken::secondaryText, parent);
 }
 
-QWidget* proposedContent(const DiffRow& row, bool loading, QWidget* parent) {
+QWidget* proposedContent(const DiffRow& row, LiveListing live, QWidget* parent) {
+    const bool unmarked = live != LiveListing::read;
     if (row.unchanged) {
         auto* same = new QWidget(parent);
         auto* line = new QHBoxLayout(same);
@@ -69,9 +75,9 @@ QWidget* proposedContent(const DiffRow& row, bool loading, QWidget* parent) {
     }
     const std::string next = row.next.value_or("");
     if (row.keywords)
-        return new KeywordDiffChips(next, loading ? std::nullopt : std::optional(row.current.value_or("")),
+        return new KeywordDiffChips(next, unmarked ? std::nullopt : std::optional(row.current.value_or("")),
                                     KeywordDiffChips::Mark::added, parent);
-    if (loading) return new MarkedText({{next, true, false}}, std::nullopt, false, ColorToken::text, parent);
+    if (unmarked) return new MarkedText({{next, true, false}}, std::nullopt, false, ColorToken::text, parent);
     return new MarkedText(WordDiff::marked(next, row.current.value_or("")), Tone::good, false,
                           ColorToken::text, parent);
 }
@@ -79,7 +85,7 @@ QWidget* proposedContent(const DiffRow& row, bool loading, QWidget* parent) {
 } // namespace
 
 ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
-                                     const std::optional<ListingText>& proposed, bool loading,
+                                     const std::optional<ListingText>& proposed, LiveListing live,
                                      QWidget* parent)
     : CardSurface(parent) {
     auto* rows = new QVBoxLayout(this);
@@ -103,11 +109,11 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
         labelBox->setFixedWidth(110);
         line->addWidget(labelBox, 0, Qt::AlignTop);
         QWidget* nowColumn = diffHeadedColumn(tr("Now"), this);
-        nowColumn->layout()->addWidget(nowContent(row, proposed.has_value(), loading, nowColumn));
+        nowColumn->layout()->addWidget(nowContent(row, proposed.has_value(), live, nowColumn));
         line->addWidget(nowColumn, 1, Qt::AlignTop);
         if (proposed) {
             QWidget* proposedColumn = diffHeadedColumn(tr("Proposed"), this);
-            proposedColumn->layout()->addWidget(proposedContent(row, loading, proposedColumn));
+            proposedColumn->layout()->addWidget(proposedContent(row, live, proposedColumn));
             line->addWidget(proposedColumn, 1, Qt::AlignTop);
         }
         rows->addLayout(line);

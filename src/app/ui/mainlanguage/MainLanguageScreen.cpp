@@ -40,8 +40,10 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
     column_->setContentsMargins(24, 24, 24, 24);
     column_->setSpacing(18);
     const std::string language = PlaceNames::languageName(app_.primaryLocale);
-    header_ = new ScreenHeader(tr("Your %1 listing").arg(mainLanguageText(language)),
-                               mainLanguageText(MainLanguageTexts::subtitle(false)), nullptr, this);
+    header_ = new ScreenHeader(
+        tr("Your %1 listing").arg(mainLanguageText(language)),
+        mainLanguageText(MainLanguageTexts::subtitle(false, MainLanguageTexts::LiveListing::read)), nullptr,
+        this);
     column_->addWidget(header_);
     column_->addWidget(new LastReviewBanner(model_, this));
     for (QWidget** section : {&error_, &diff_, &why_}) {
@@ -94,7 +96,9 @@ void MainLanguageScreen::refresh() {
     const std::optional<ListingText> current =
         MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
     const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
-    header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr)));
+    const auto live =
+        MainLanguageTexts::liveListing(model_.listing(), current.has_value(), model_.listingLoading());
+    header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr, live)));
 
     // Each section is made again only when what it shows changed.
     if (!errorShown_ || *errorShown_ != model_.listingError()) {
@@ -110,11 +114,10 @@ void MainLanguageScreen::refresh() {
         replaceSection(error_, error, errorSection);
     }
     const std::optional<ListingText> proposed = proposal ? std::optional(proposal->listing) : std::nullopt;
-    const bool loading = model_.listingLoading() && !current;
-    DiffShown diff{current, proposed, loading};
+    DiffShown diff{current, proposed, live};
     if (!diffShown_ || !(*diffShown_ == diff)) {
         diffShown_ = diff;
-        replaceSection(diff_, new ListingFieldsDiff(current, proposed, loading, this), diffSection);
+        replaceSection(diff_, new ListingFieldsDiff(current, proposed, live, this), diffSection);
     }
     std::vector<Review> reviews;
     if (proposal) reviews = model_.reviewsForSubject(Review::proposalSubject(proposal->id));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/MainLanguageTexts.h"
 #include "app/ui/components/Surfaces.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"
@@ -61,7 +62,7 @@ private:
     struct DiffShown {
         std::optional<ListingText> now;
         std::optional<ListingText> proposed;
-        bool loading = false;
+        MainLanguageTexts::LiveListing live = MainLanguageTexts::LiveListing::read;
         bool operator==(const DiffShown&) const = default;
     };
     std::optional<DiffShown> diffShown_;

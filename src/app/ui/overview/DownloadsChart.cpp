@@ -3,6 +3,7 @@
 #include "app/model/ImpactCardTexts.h"
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Surfaces.h"
@@ -90,10 +91,7 @@ void DownloadsChart::show(const std::vector<ImpactLists::DayDownloads>& days, co
 }
 
 void DownloadsChart::showLegend(const std::string& version, bool hasExcluded) {
-    while (QLayoutItem* item = legend_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*legend_);
     // The daily average's key is a thin dash.
     const auto add = [this](ChartColor color, const QString& label, bool line = false) {
         legend_->addWidget(

@@ -8,6 +8,7 @@
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/AdviceList.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
@@ -16,7 +17,6 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AdviceList.h"
 #include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/CycleTimeline.h"
@@ -335,7 +335,7 @@ void OverviewScreen::refreshAdvice(bool statusesChanged) {
     std::vector<const KeywordStatus*> statuses;
     for (const KeywordStatus& status : model_.statuses())
         statuses.push_back(&status);
-    auto* list = new AdviceList(model_, statuses, 3, adviceCard_);
+    auto* list = new AdviceList(statuses, model_.advice(), 3, adviceCard_);
     connect(list, &AdviceList::selected, this, &OverviewScreen::chooseAdvice);
     adviceList_ = list;
     adviceCard_->content().addWidget(adviceList_);

@@ -4,6 +4,7 @@
 #include "app/model/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/RivalChip.h"
@@ -151,10 +152,7 @@ void RivalsCard::refreshSuggestions() {
     // New ranks leave the chips and their icons as they are.
     if (shown == suggestionsShown_) return;
     suggestionsShown_ = shown;
-    while (QLayoutItem* item = suggestionChips_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*suggestionChips_);
     for (const StoreApp& app : shown) {
         auto* chip = new RivalChip(app, suggestionChips_->parentWidget());
         connect(chip, &QAbstractButton::clicked, this,
@@ -164,10 +162,7 @@ void RivalsCard::refreshSuggestions() {
 }
 
 void RivalsCard::refreshWatched() {
-    while (QLayoutItem* item = watchedChips_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*watchedChips_);
     for (const Rival& rival : model_.rivals()) {
         auto* chip = new CardSurface(watched_);
         auto* row = new QHBoxLayout(chip);

@@ -4,6 +4,7 @@
 #include "app/model/PriceMoves.h"
 #include "app/model/Stat.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -170,10 +171,7 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
 }
 
 void PriceOverview::showMoves(const PriceMoves::Figures& figures) {
-    while (auto* item = moveRows_->layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*moveRows_->layout());
     for (const auto* move : figures.shown) {
         auto* row = new QWidget(moveRows_);
         auto* line = new QHBoxLayout(row);

@@ -28,13 +28,6 @@ QWidget* heroPadded(QWidget* inner) {
     return box;
 }
 
-void clearHeroLayout(QLayout& layout) {
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 } // namespace
 
 ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& release, QWidget* parent)
@@ -140,7 +133,7 @@ void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* 
 }
 
 void ImpactHero::remakeNumbers(const ImpactSummary& summary) {
-    clearHeroLayout(*numbers_);
+    clearLayout(*numbers_);
     tiles_.clear();
     tileLabels_.clear();
     auto* row = numbers_->parentWidget();
@@ -157,7 +150,7 @@ void ImpactHero::remakeNumbers(const ImpactSummary& summary) {
 
 void ImpactHero::showMovers(const ImpactSummary& summary, const ImpactSummary* before) {
     if (before && summary.movers == before->movers) return;
-    clearHeroLayout(*moversArea_->layout());
+    clearLayout(*moversArea_->layout());
     moversArea_->layout()->addWidget(new MoversBlock(summary.movers, moversArea_));
 }
 

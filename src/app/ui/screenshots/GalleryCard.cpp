@@ -4,6 +4,7 @@
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/Theme.h"
@@ -30,13 +31,6 @@ constexpr int galleryModifiedRole = Qt::UserRole + 1;
 
 QString galleryText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-void galleryClear(QLayout& layout) {
-    while (auto* item = layout.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 // One device's images in a row, each fitted to the device's shape at the strip's height.
@@ -157,7 +151,7 @@ void GalleryCard::showLocales(const std::vector<std::string>& locales, const std
                 pill->setOn(pill->property("galleryLocale").toString().toStdString() == shown, true);
         return;
     }
-    galleryClear(pills);
+    clearLayout(pills);
     pillLocales_.clear();
     if (control != ScreenshotGallery::LocaleControl::pills) return;
     pillLocales_ = locales;
@@ -178,7 +172,7 @@ void GalleryCard::showStrips(bool captures, const std::string& locale) {
     // A refresh that changes nothing here keeps the strips, their scroll positions and their tiles.
     if (shown == shownStrips_) return;
     shownStrips_ = shown;
-    galleryClear(*strips_);
+    clearLayout(*strips_);
     QWidget* holder = strips_->parentWidget();
     for (const ScreenshotDevice& device : screen_.brief().devices) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);

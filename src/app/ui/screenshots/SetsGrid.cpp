@@ -1,6 +1,7 @@
 #include "app/ui/screenshots/SetsGrid.h"
 
 #include "app/model/ScreenshotSetTexts.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -93,10 +94,7 @@ void SetsGrid::showSets(const ScreenshotBrief& brief, const ScreenshotReport* re
 }
 
 void SetsGrid::layOut(const Shape& shape) {
-    while (QLayoutItem* item = grid_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*grid_);
     shape_ = shape;
     laidOut_ = true;
     pills_.assign(shape.languages.size(), {});

@@ -5,6 +5,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/TemplateMock.h"
@@ -29,13 +30,6 @@ namespace {
 bool setupIsCore(const std::string& id) {
     const auto& core = ScreenshotDevice::coreIDs();
     return std::find(core.begin(), core.end(), id) != core.end();
-}
-
-void setupClear(QLayout& layout) {
-    while (auto* item = layout.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 QString setupText(const std::string& text) {
@@ -272,7 +266,7 @@ void SetupCard::refreshBody() {
     check_->setEnabled(!screen_.checking());
     check_->setText(screen_.checking() ? tr("Checking…") : tr("Check now"));
     setsGrid_->showSets(brief, report ? &*report : nullptr);
-    setupClear(*problems_);
+    clearLayout(*problems_);
     if (report)
         for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {
             auto* label = new ThemedLabel(setupText(line), ColorToken::badText,
@@ -281,7 +275,7 @@ void SetupCard::refreshBody() {
             problems_->addWidget(label);
         }
     problems_->parentWidget()->setVisible(problems_->count() > 0);
-    setupClear(*sizes_);
+    clearLayout(*sizes_);
     for (const ScreenshotDevice& device : brief.devices) {
         auto* line =
             new ThemedLabel(setupText(ScreenshotSetTexts::sizeLine(device)), ColorToken::secondaryText,

@@ -4,6 +4,7 @@
 #include "app/model/StepsPanelRows.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
@@ -150,10 +151,7 @@ void StepsPanel::refresh() {
     toggle_->setVisible(hasSteps && toggle.has_value());
     if (toggle) toggle_->setText(QString::fromStdString(*toggle));
     // The rows follow a new workflow; there are at most a few of them.
-    while (auto* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*rows_);
     for (size_t index : StepsPanelRows::visible(states, showAll_))
         rows_->addWidget(row(index));
     rows_->parentWidget()->setVisible(rows_->count() > 0);

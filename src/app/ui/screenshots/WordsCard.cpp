@@ -5,6 +5,7 @@
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
@@ -24,13 +25,6 @@ namespace {
 
 QString wordsText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-void wordsClear(QLayout& layout) {
-    while (auto* item = layout.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 // A word card's frame: an outline only, so the card it sits in shows through.
@@ -79,7 +73,7 @@ QWidget* wordCard(const ScreenshotCopy::Item& item, int number, bool backTransla
 }
 
 void fillWordGrid(AdaptiveGrid& grid, const ScreenshotCopy::LocaleSet* set, bool backTranslations) {
-    wordsClear(grid);
+    clearLayout(grid);
     if (!set) return;
     const std::vector<int> numbers = ScreenshotWordsTexts::placeNumbers(set->items);
     for (size_t i = 0; i < set->items.size(); ++i)
@@ -265,7 +259,7 @@ void WordsCard::showOpenBlock(const ScreenshotCopy::Status* open) {
 void WordsCard::fillOpenBlock(const ScreenshotCopy::Status& open) {
     const ScreenshotCopy::LocaleSet* set = screen_.words()->set(open.locale);
     auto& block = *openBlock_->layout();
-    wordsClear(block);
+    clearLayout(block);
     block.addWidget(statusRow(PlaceNames::languageName(open.locale), open, set ? set->keptAsIs : std::nullopt,
                               openBlock_));
     auto* holder = new QWidget(openBlock_);

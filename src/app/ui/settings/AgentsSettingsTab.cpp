@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,12 +20,6 @@
 namespace lumo {
 
 namespace {
-
-QFont agentsMonospaceCaption() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(Theme::font(TextStyle::caption).pixelSize());
-    return font;
-}
 
 ThemedLabel* agentsNote(const QString& text, ColorToken color, QWidget* parent) {
     auto* label = new ThemedLabel(text, color, Theme::font(TextStyle::callout), parent);
@@ -38,7 +31,7 @@ ThemedLabel* agentsNote(const QString& text, ColorToken color, QWidget* parent) 
 class SetupTextBox : public ThemedLabel {
 public:
     explicit SetupTextBox(QWidget* parent)
-        : ThemedLabel({}, ColorToken::text, agentsMonospaceCaption(), parent) {
+        : ThemedLabel({}, ColorToken::text, Theme::monospacedFont(TextStyle::caption), parent) {
         setContentsMargins(10, 10, 10, 10);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -61,7 +54,8 @@ protected:
 class MiddleElidedPath : public ThemedLabel {
 public:
     MiddleElidedPath(const QString& path, QWidget* parent)
-        : ThemedLabel(path, ColorToken::text, agentsMonospaceCaption(), parent), path_(path) {
+        : ThemedLabel(path, ColorToken::text, Theme::monospacedFont(TextStyle::caption), parent),
+          path_(path) {
         setToolTip(path);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -191,8 +185,8 @@ QWidget* AgentsSettingsTab::clientSection() {
     auto* program = new MiddleElidedPath(QString::fromStdString(programPath_), section);
     program->setObjectName(QStringLiteral("agentsProgram"));
     section->addValueRow(tr("Program"), program);
-    auto* argument =
-        new ThemedLabel(QStringLiteral("--mcp"), ColorToken::text, agentsMonospaceCaption(), section);
+    auto* argument = new ThemedLabel(QStringLiteral("--mcp"), ColorToken::text,
+                                     Theme::monospacedFont(TextStyle::caption), section);
     argument->setObjectName(QStringLiteral("agentsArgument"));
     section->addValueRow(tr("Argument"), argument);
     return section;

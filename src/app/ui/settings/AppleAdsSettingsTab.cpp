@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,12 +73,6 @@ ThemedLabel* adsCallout(const QString& text, ColorToken color, QWidget* parent) 
     auto* label = new ThemedLabel(text, color, Theme::font(TextStyle::callout), parent);
     label->setWordWrap(true);
     return label;
-}
-
-QFont adsMonospaceCaption() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(Theme::font(TextStyle::caption).pixelSize());
-    return font;
 }
 
 } // namespace
@@ -168,7 +161,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     rows->addWidget(guideStep(2, tr("Make a key and paste it into Apple Ads"),
                               tr("Account Settings → API → paste → Generate API Client."), keyButton_));
     ids_ = new QPlainTextEdit(page);
-    ids_->setFont(adsMonospaceCaption());
+    ids_->setFont(Theme::monospacedFont(TextStyle::caption));
     ids_->setPlaceholderText(tr("clientId …  teamId …  keyId …"));
     ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fitIDsField();

@@ -4,6 +4,7 @@
 #include "app/model/Schedule.h"
 #include "app/model/ShipCards.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -38,7 +39,7 @@ void BuildCard::showVersion(const std::string& versionString) {
     delete header_->replaceWidget(pill_, pill);
     delete pill_;
     pill_ = pill;
-    clearMiddle();
+    clearLayout(*middle_);
     const QFont callout = Theme::font(TextStyle::callout);
     if (card.missing) {
         auto* text =
@@ -63,13 +64,6 @@ void BuildCard::showVersion(const std::string& versionString) {
     const auto build = std::find_if(builds.begin(), builds.end(),
                                     [&](const ASCBuild& b) { return b.id == card.newest->buildID; });
     connect(button, &QPushButton::clicked, this, [this, chosen = *build] { model_.attachBuild(chosen); });
-}
-
-void BuildCard::clearMiddle() {
-    while (auto* item = middle_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace lumo

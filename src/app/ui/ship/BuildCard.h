@@ -20,8 +20,6 @@ public:
     void showVersion(const std::string& versionString);
 
 private:
-    void clearMiddle();
-
     AppModel& model_;
     Pill* pill_;
     QHBoxLayout* header_;

@@ -38,7 +38,7 @@ NewVersionCard::NewVersionCard(AppModel& model, QWidget* parent) : Card(parent),
     connect(create_, &QPushButton::clicked, this, &NewVersionCard::confirm);
 }
 
-void NewVersionCard::showListing(const ASCListing& listing) {
+void NewVersionCard::showListing(const ASCListing& listing, bool appearing) {
     if (listing.pending) {
         label_->text().setText(QString::fromStdString(ShipCards::pendingTitle(*listing.pending)));
         text_->setText(QString::fromStdString(ShipCards::pendingText(*listing.pending)));
@@ -47,7 +47,8 @@ void NewVersionCard::showListing(const ASCListing& listing) {
         text_->setText(QString::fromStdString(ShipCards::noVersionText(listing)));
     }
     createRow_->setVisible(!listing.pending);
-    if (field_->text().isEmpty())
+    // Filled only as the card comes on screen: a field the owner cleared to type stays clear.
+    if (appearing && field_->text().isEmpty())
         field_->setText(QString::fromStdString(VersionNumber::next(listing.versionStrings)));
     follow();
 }

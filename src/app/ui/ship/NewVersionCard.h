@@ -18,8 +18,9 @@ class NewVersionCard : public Card {
     Q_OBJECT
 public:
     explicit NewVersionCard(AppModel& model, QWidget* parent = nullptr);
-    // Shows the listing as last read; a version number the owner typed is kept.
-    void showListing(const ASCListing& listing);
+    // Shows the listing as last read. An empty field is filled with the next version only when the
+    // card is `appearing`; a version number the owner typed is kept.
+    void showListing(const ASCListing& listing, bool appearing);
     QLineEdit& versionField() { return *field_; }
     ActionButton& createButton() { return *create_; }
 

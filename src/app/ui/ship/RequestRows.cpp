@@ -16,13 +16,6 @@ constexpr int requestLocaleWidth = 52;
 constexpr int requestGap = 8;
 constexpr int requestProgressWidth = 72;
 
-QFont requestFont() {
-    QFont font = Theme::font(TextStyle::caption);
-    font.setFamily("monospace");
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 } // namespace
 
 RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
@@ -63,7 +56,7 @@ void RequestRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QFont localeFont = Theme::font(TextStyle::caption);
     const QFont titleFont = Theme::font(TextStyle::callout);
-    const QFont monoFont = requestFont();
+    const QFont monoFont = Theme::monospacedFont(TextStyle::caption);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics monoMetrics(monoFont);
     const int first = std::max(0, event->rect().top() / rowHeight);

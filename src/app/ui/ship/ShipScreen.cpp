@@ -4,6 +4,7 @@
 #include "app/model/ShipSummary.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ApprovedDraftRows.h"
@@ -28,13 +29,6 @@
 namespace lumo {
 
 namespace {
-
-void clearShipSlot(QVBoxLayout& slot) {
-    while (auto* item = slot.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 ThemedLabel* calloutLine(const std::string& text, QWidget* parent) {
     auto* label = new ThemedLabel(QString::fromStdString(text), ColorToken::text,
@@ -177,7 +171,7 @@ void ShipScreen::refresh() {
     const bool loading = model_.listingLoading();
     export_->setEnabled(listing.has_value());
 
-    clearShipSlot(*summary_);
+    clearLayout(*summary_);
     const auto& plans = model_.uploadPlans();
     const int64_t shots =
         plans && plans->sendsScreenshots(model_.shipScreenshots()) ? plans->shots->imageCount() : 0;
@@ -185,14 +179,16 @@ void ShipScreen::refresh() {
         ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
 
-    clearShipSlot(*stopped_);
+    clearLayout(*stopped_);
     if (model_.stoppedUpload() && !model_.busy())
         stopped_->addWidget(new StoppedUploadCard(model_.stoppedUpload(), this));
 
     showLockedPurchases();
     const bool needsVersion = !loading && listing && !editable(listing);
+    const bool versionCardAppears = needsVersion && !versionCardShown_;
+    versionCardShown_ = needsVersion;
     newVersion_->setVisible(needsVersion);
-    if (needsVersion) newVersion_->showListing(*listing);
+    if (needsVersion) newVersion_->showListing(*listing, versionCardAppears);
     const bool hasVersion = !loading && editable(listing);
     build_->setVisible(hasVersion);
     if (hasVersion) build_->showVersion(listing->version->versionString);
@@ -237,7 +233,7 @@ void ShipScreen::showDrafts() {
 }
 
 void ShipScreen::showLockedPurchases() {
-    clearShipSlot(*locked_);
+    clearLayout(*locked_);
     if (!model_.context()) return;
     for (const auto* purchase :
          ShipSummary::lockedPurchases(model_.context()->purchases, model_.purchaseDrafts())) {

@@ -47,6 +47,8 @@ private:
     QVBoxLayout* stopped_;
     QVBoxLayout* locked_;
     NewVersionCard* newVersion_;
+    // Whether the last refresh showed it: the version field is filled only as it comes on screen.
+    bool versionCardShown_ = false;
     BuildCard* build_;
     QWidget* planLoading_;
     Card* blockers_;

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ShotSetRows.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Switch.h"
@@ -69,10 +70,7 @@ ThemedLabel* ShotsSection::addLine(const QString& text, ColorToken color) {
 
 void ShotsSection::rebuildPlan() {
     rows_.clear();
-    while (auto* item = planLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*planLayout_);
     if (const auto& plan = model_.shotPlan()) {
         if (plan->sets.empty())
             addLine(tr("No finished screenshots in the Screenshots step yet."), ColorToken::secondaryText);

@@ -2,6 +2,7 @@
 
 #include "app/model/UploadPreview.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/RequestRows.h"
 #include "publish/UploadStep.h"
@@ -33,13 +34,6 @@ protected:
 private:
     std::vector<std::string> codes_;
 };
-
-QFont monospacedCaption() {
-    QFont font = Theme::font(TextStyle::caption);
-    font.setFamily("monospace");
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
 
 } // namespace
 
@@ -107,10 +101,7 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
     shownGroups_ = std::move(wanted);
     auto* layout = priceGroups_->layout();
     groupCounts_.clear();
-    while (auto* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*layout);
     for (const auto& group : shownGroups_) {
         auto* disclosure = new Disclosure(QString::fromStdString(group.title),
                                           new PriceGroupCountries(group.codes), priceGroups_);
@@ -122,7 +113,7 @@ void UploadSendsBlock::showPriceGroups(const std::vector<UploadStep>& steps) {
         kind->setFixedWidth(44);
         header->insertWidget(1, kind);
         groupCounts_.push_back(new ThemedLabel(QString::fromStdString(group.requests), ColorToken::faintText,
-                                               monospacedCaption(), disclosure));
+                                               Theme::monospacedFont(TextStyle::caption), disclosure));
         header->addWidget(groupCounts_.back());
         layout->addWidget(disclosure);
     }

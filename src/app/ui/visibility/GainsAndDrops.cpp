@@ -1,6 +1,7 @@
 #include "app/ui/visibility/GainsAndDrops.h"
 
 #include "app/model/ReviewTexts.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
@@ -75,10 +76,7 @@ QVBoxLayout* moveListCard(const QString& title, const QString& subtitle, QHBoxLa
 void fillMoveList(QVBoxLayout* list, const std::vector<CountryVisibility>& countries,
                   const QString& emptyText) {
     QWidget* card = list->parentWidget();
-    while (QLayoutItem* item = list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*list);
     if (countries.empty()) {
         auto* empty =
             new ThemedLabel(emptyText, ColorToken::secondaryText, Theme::font(TextStyle::callout), card);

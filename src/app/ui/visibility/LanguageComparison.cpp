@@ -3,6 +3,7 @@
 #include "app/model/LanguageGroups.h"
 #include "app/model/ReviewTexts.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -92,10 +93,7 @@ LanguageComparison::LanguageComparison(QWidget* parent) : QWidget(parent) {
 }
 
 void LanguageComparison::show(const VisibilityImpact& analysis) {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*rows_);
     const auto groups = LanguageGroups::of(analysis);
     for (const auto& group : groups)
         rows_->addWidget(groupRowOf(groups, group, this));

@@ -5,6 +5,7 @@
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Layouts.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -244,10 +245,7 @@ void VisibilityChart::redraw() {
 }
 
 void VisibilityChart::showLegend(const VisibilityChartData& data) {
-    while (QLayoutItem* item = legendRow_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(*legendRow_);
     const auto has = [&](DayKind kind) {
         return std::any_of(data.analysis.daily.begin(), data.analysis.daily.end(),
                            [kind](const auto& day) { return day.kind == kind; });

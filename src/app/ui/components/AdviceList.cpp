@@ -1,6 +1,5 @@
-#include "app/ui/languages/AdviceList.h"
+#include "app/ui/components/AdviceList.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/BoardCellLook.h"
 #include "app/model/BoardSummaryTexts.h"
 #include "app/ui/components/ActionButton.h"
@@ -13,13 +12,13 @@
 
 namespace lumo {
 
-AdviceList::AdviceList(AppModel& model, const std::vector<const KeywordStatus*>& statuses, std::size_t limit,
-                       QWidget* parent)
+AdviceList::AdviceList(const std::vector<const KeywordStatus*>& statuses,
+                       const std::map<int64_t, KeywordAdvice>& advice, std::size_t limit, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    for (const auto& group : BoardSummaryTexts::adviceGroups(statuses, model.advice(), limit)) {
+    for (const auto& group : BoardSummaryTexts::adviceGroups(statuses, advice, limit)) {
         column->addWidget(new CapsLabel(QString::fromStdString(BoardCellLook::verdictWord(group.verdict)),
                                         ColorToken::secondaryText, this));
         auto* words = new QWidget(this);
