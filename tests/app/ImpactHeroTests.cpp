@@ -98,13 +98,7 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
 TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     addApp("a", "Alpha");
     const TrackedApp app = addReleasedApp("b", "Beta");
-    makeModel();
-    model().start();
-    settle();
-    model().setSelectedAppID("a");
-    settle();
-    holdWorkers();
-    model().setSelectedAppID(app.id);
+    switchAppsBeforeResults("a", app.id);
     QWidget overview;
     auto* hero = new ImpactHero(model(), app, release, &overview);
     overview.resize(1200, 500);

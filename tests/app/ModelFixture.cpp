@@ -130,6 +130,16 @@ void ModelFixture::exec(const std::string& sql) {
     sqlite3_close(db);
 }
 
+void ModelFixture::switchAppsBeforeResults(const std::string& from, const std::string& to) {
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(from);
+    settle();
+    holdWorkers();
+    model().setSelectedAppID(to);
+}
+
 void ModelFixture::holdWorkers(int count) {
     QThreadPool& threads = model().workers().threads();
     hold(threads, count < 0 ? threads.maxThreadCount() : count);

@@ -53,6 +53,9 @@ protected:
     // Holds every thread of the model's lane for long jobs until `release` is called.
     void holdLongWorkers();
     void release();
+    // Starts the model on app `from`, then selects `to` with every quick worker held: an owner who
+    // switches apps before the new app's results arrive. `release` lets them come.
+    void switchAppsBeforeResults(const std::string& from, const std::string& to);
 
     // What the model reads from the environment ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", ...).
     std::map<std::string, std::string> environment;

@@ -82,14 +82,8 @@ TEST_F(ReviewScreenTest, NothingOfTheReviewShowsBeforeItsFirstResult) {
     addKeyword("b", "de", "timer", {4, 30});
     addKeyword("b", "us", "timer", {5, std::nullopt});
     server->saveRelease("b", "2.4", schedule.now() - 10 * 86400, "owner", std::nullopt);
-    makeModel();
-    model().start();
-    settle();
-    model().setSelectedAppID("a");
-    settle();
     // The owner switches apps on the review step: the screen is made before the model's result.
-    holdWorkers();
-    model().setSelectedAppID("b");
+    switchAppsBeforeResults("a", "b");
     ReviewScreen screen(model(), other);
     screen.resize(1300, 1600);
     screen.show();
