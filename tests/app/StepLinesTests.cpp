@@ -47,6 +47,9 @@ TEST(StepLines, ShowsAtMostThreePlainLinesNamingNoTool) {
     // A word with an underscore only counts as a tool when it is lower-case.
     EXPECT_EQ(StepLines::shownPlainLines({"Use MAX_SIZE", "see a_b", "set_up_"}),
               (std::vector<std::string>{"Use MAX_SIZE"}));
+    // The whole word counts: a trailing underscore or a digit makes it no tool name.
+    EXPECT_EQ(StepLines::shownPlainLines({"ends ab_", "has x_9", "then get_proposals."}),
+              (std::vector<std::string>{"ends ab_", "has x_9"}));
     EXPECT_TRUE(StepLines::shownPlainLines({}).empty());
 }
 

@@ -3,7 +3,6 @@
 #include "app/model/PlaceNames.h"
 
 #include <algorithm>
-#include <regex>
 #include <string_view>
 
 namespace lumo {
@@ -24,14 +23,54 @@ std::string trimmedWhiteSpace(std::string_view text) {
     return trimmed(text, " \t\n\r\f\v");
 }
 
+bool isLowerLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+bool isLetter(char c) {
+    return isLowerLetter(c) || (c >= 'A' && c <= 'Z');
+}
+
+bool isWordCharacter(char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
+}
+
+// "de", "pt-BR", "zh-Hant": two or three lower-case letters, then a dash and two to four letters.
 bool isLocaleCode(const std::string& code) {
-    static const std::regex pattern("^[a-z]{2,3}(-[A-Za-z]{2,4})?$");
-    return code.size() <= 7 && std::regex_match(code, pattern);
+    if (code.size() > 7) return false;
+    const std::string_view text = code;
+    const auto dash = text.find('-');
+    const std::string_view language = text.substr(0, dash);
+    if (language.size() < 2 || language.size() > 3 || !std::ranges::all_of(language, isLowerLetter))
+        return false;
+    if (dash == std::string_view::npos) return true;
+    const std::string_view region = text.substr(dash + 1);
+    return region.size() >= 2 && region.size() <= 4 && std::ranges::all_of(region, isLetter);
+}
+
+// A whole word such as "get_proposals": lower-case letters, an underscore, then more of either.
+bool isToolName(std::string_view word) {
+    if (word.empty() || !isLowerLetter(word.front())) return false;
+    if (!std::ranges::all_of(word, [](char c) { return isLowerLetter(c) || c == '_'; })) return false;
+    const auto underscore = word.find('_');
+    return underscore != std::string_view::npos && underscore + 1 < word.size();
 }
 
 bool namesTool(const std::string& line) {
-    static const std::regex tool(R"(\b[a-z]+_[a-z_]+\b)");
-    return std::regex_search(line, tool);
+    const std::string_view text = line;
+    size_t start = 0;
+    while (start < text.size()) {
+        if (!isWordCharacter(text[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+        if (isToolName(text.substr(start, end - start))) return true;
+        start = end;
+    }
+    return false;
 }
 
 // The first non-empty piece of `text` cut at every em and en dash.
