@@ -17,6 +17,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "base/AppFolders.h"
+#include "store/StoreError.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -182,6 +183,13 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     timer->start(100);
 }
 
+// Says why the window can't open, on the terminal and in a dialog; the process's exit status.
+int refuseToStart(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
+    return 1;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc, char** argv) {
@@ -207,11 +215,11 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     lumo::MainWindow* window = nullptr;
     try {
         window = &app.showMainWindow();
+    } catch (const lumo::StoreError& error) {
+        // Already a whole sentence naming the file and what to do.
+        return refuseToStart(error.description());
     } catch (const std::exception& error) {
-        const std::string text = std::string("Can't open Lumo's database: ") + error.what();
-        std::fprintf(stderr, "%s\n", text.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
-        return 1;
+        return refuseToStart(std::string("Can't open Lumo's database: ") + error.what());
     }
     if (std::getenv("LUMO_REPORT_FIRST_FRAME")) reportFirstFrame(*window);
     if (const auto* request = std::get_if<lumo::SnapshotRequest>(&snapshot))

@@ -2,6 +2,7 @@
 #include "fakes/TempFolder.h"
 #include "store/PreparedWrite.h"
 #include "store/SQLite.h"
+#include "store/StoreError.h"
 
 #include <fstream>
 #include <functional>
@@ -139,9 +140,12 @@ TEST(SQLite, OpensWithWriteAheadLoggingAndForeignKeys) {
 TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
     lumo::testing::TempFolder temp;
     const std::string path = temp.file("Lumo.sqlite");
+    // A sentence arrives as a StoreError, whatever path threw it, so the window can show it as it is.
     const auto failure = [](const std::function<void()>& call) -> std::pair<LumoError::Kind, std::string> {
         try {
             call();
+        } catch (const lumo::StoreError& error) {
+            return {error.kind(), "sentence: " + error.description()};
         } catch (const LumoError& error) {
             return {error.kind(), error.description()};
         }
@@ -155,7 +159,7 @@ TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
                 std::to_string(db.query("PRAGMA page_count").front().intValue("page_count").value_or(0)));
         const std::string large(100000, 'x');
         const std::string full =
-            "The disk holding " + path + " is full. Free some space on it, then try again.";
+            "sentence: The disk holding " + path + " is full. Free some space on it, then try again.";
         EXPECT_EQ(failure([&] { db.run("INSERT INTO t VALUES(?)", {large}); }),
                   std::pair(LumoError::Kind::badData, full));
         EXPECT_EQ(failure([&] { db.transaction([&] { db.run("INSERT INTO t VALUES(?)", {large}); }); }),
@@ -164,7 +168,7 @@ TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
                   std::pair(LumoError::Kind::badData, full));
 
         db.exec("PRAGMA query_only=1");
-        const std::string readOnly = "Lumo's database at " + path +
+        const std::string readOnly = "sentence: Lumo's database at " + path +
                                      " is read-only. Make the file and its folder writable for you, then "
                                      "try again.";
         EXPECT_EQ(failure([&] { db.run("DELETE FROM t"); }), std::pair(LumoError::Kind::badData, readOnly));
@@ -181,13 +185,13 @@ TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
     EXPECT_EQ(
         failure([&] { SQLite db(notADatabase); }),
         std::pair(LumoError::Kind::badData,
-                  "Lumo's database at " + notADatabase +
+                  "sentence: Lumo's database at " + notADatabase +
                       " is damaged or isn't a Lumo database. Restore a backup of it, or move it aside so "
                       "Lumo starts a new one."));
     for (const std::string& unopenable : {temp.path().string(), temp.file("notes.sqlite/inner.sqlite")})
         EXPECT_EQ(
             failure([&] { SQLite db(unopenable); }),
             std::pair(LumoError::Kind::badData,
-                      "Lumo can't open its database at " + unopenable +
+                      "sentence: Lumo can't open its database at " + unopenable +
                           ". Check that its folder exists and that you may write to it, then try again."));
 }

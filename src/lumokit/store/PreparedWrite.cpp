@@ -11,7 +11,7 @@ PreparedWrite::PreparedWrite(SQLite& db, std::string_view sql) : db_(db.handle()
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
         SQLITE_OK) {
         sqlite3_finalize(statement_);
-        throw StoreError::of(db_);
+        std::rethrow_exception(StoreError::of(db_));
     }
 }
 
@@ -24,7 +24,7 @@ void PreparedWrite::run(const SQLite::Values& values) {
     sqlite3_clear_bindings(statement_);
     bindSQLiteValues(statement_, values);
     const int result = sqlite3_step(statement_);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) throw StoreError::of(db_);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) std::rethrow_exception(StoreError::of(db_));
 }
 
 } // namespace lumo

@@ -122,7 +122,7 @@ SQLite::SQLite(const std::string& path) {
     // The owner serializes every use, so the engine's own lock on each call would only cost time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); opened != SQLITE_OK) {
-        const LumoError error = openFailure(db, opened, path);
+        const StoreError error = openFailure(db, opened, path);
         sqlite3_close_v2(db);
         throw error;
     }
@@ -145,7 +145,7 @@ SQLite::SQLite(const std::string& path, ReadOnly options) {
     if (const int opened =
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs);
         opened != SQLITE_OK) {
-        const LumoError error = openFailure(db, opened, path);
+        const StoreError error = openFailure(db, opened, path);
         sqlite3_close_v2(db);
         throw error;
     }
@@ -158,7 +158,7 @@ SQLite::~SQLite() {
 }
 
 void SQLite::fail() const {
-    throw StoreError::of(db_);
+    std::rethrow_exception(StoreError::of(db_));
 }
 
 sqlite3_stmt* SQLite::prepare(std::string_view sql, const Values& values) {
@@ -198,9 +198,9 @@ int64_t SQLite::run(std::string_view sql, const Values& values) {
     sqlite3_stmt* statement = prepare(sql, values);
     const int result = sqlite3_step(statement);
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        const LumoError error = StoreError::of(db_);
+        const std::exception_ptr error = StoreError::of(db_);
         sqlite3_finalize(statement);
-        throw error;
+        std::rethrow_exception(error);
     }
     sqlite3_finalize(statement);
     return sqlite3_last_insert_rowid(db_);
@@ -253,9 +253,9 @@ void SQLite::scan(std::string_view sql, const Values& values,
         throw;
     }
     if (result != SQLITE_DONE) {
-        const LumoError error = StoreError::of(db_);
+        const std::exception_ptr error = StoreError::of(db_);
         sqlite3_finalize(statement);
-        throw error;
+        std::rethrow_exception(error);
     }
     sqlite3_finalize(statement);
 }
@@ -313,7 +313,8 @@ void SQLite::exec(std::string_view sql) {
     if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw StoreError::of(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_), path(), text);
+        std::rethrow_exception(
+            StoreError::of(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_), path(), text));
     }
 }
 
@@ -338,9 +339,9 @@ std::string SQLite::path() const {
 
 void SQLite::commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const LumoError error = StoreError::of(db_);
+        const std::exception_ptr error = StoreError::of(db_);
         rollbackQuietly();
-        throw error;
+        std::rethrow_exception(error);
     }
 }
 
@@ -375,11 +376,11 @@ void SQLite::backup(const std::string& path) {
     const int result = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (result != SQLITE_DONE) {
-        const LumoError error =
+        const std::exception_ptr error =
             StoreError::of(result, sqlite3_system_errno(copy), path,
                            "Backup failed (" + std::to_string(result) + "): " + sqlite3_errmsg(copy));
         discardCopy();
-        throw error;
+        std::rethrow_exception(error);
     }
     sqlite3_close_v2(copy);
 }

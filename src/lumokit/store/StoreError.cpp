@@ -18,15 +18,16 @@ std::string diskHolding(const std::string& path) {
 
 } // namespace
 
-LumoError StoreError::of(sqlite3* db) {
+std::exception_ptr StoreError::of(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
     return of(sqlite3_extended_errcode(db), sqlite3_system_errno(db), file ? file : "", sqlite3_errmsg(db));
 }
 
-LumoError StoreError::of(int resultCode, int systemError, const std::string& path,
-                         const std::string& message) {
-    if (const auto text = sentence(resultCode, systemError, path)) return StoreError(*text);
-    return LumoError::badData(message);
+std::exception_ptr StoreError::of(int resultCode, int systemError, const std::string& path,
+                                  const std::string& message) {
+    if (const auto text = sentence(resultCode, systemError, path))
+        return std::make_exception_ptr(StoreError(*text));
+    return std::make_exception_ptr(LumoError::badData(message));
 }
 
 std::optional<std::string> StoreError::sentence(int resultCode, int systemError, const std::string& path) {

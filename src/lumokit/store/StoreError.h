@@ -2,6 +2,7 @@
 
 #include "base/LumoError.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,13 @@ public:
     explicit StoreError(const std::string& sentence) : LumoError(Kind::badData, 0, sentence, sentence) {}
 
     // The error of the connection's last failed call: a StoreError for what a person can mend, else
-    // LumoError::badData with the engine's own message, as every other engine failure.
-    static LumoError of(sqlite3* db);
+    // LumoError::badData with the engine's own message, as every other engine failure. Held as an
+    // exception so that rethrowing keeps its type: callers tell a sentence from the engine's words.
+    static std::exception_ptr of(sqlite3* db);
     // The same for an engine result code, the system's error number, the database's path (empty:
     // none) and the engine's message.
-    static LumoError of(int resultCode, int systemError, const std::string& path, const std::string& message);
+    static std::exception_ptr of(int resultCode, int systemError, const std::string& path,
+                                 const std::string& message);
     // The sentence for a failure a person can mend; none for the others.
     static std::optional<std::string> sentence(int resultCode, int systemError, const std::string& path);
 };
