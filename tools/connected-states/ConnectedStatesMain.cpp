@@ -11,6 +11,7 @@
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/components/AppIcon.h"
@@ -25,6 +26,7 @@
 #include "base/CurlHTTPClient.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
@@ -35,20 +37,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int settleSeconds = 120;
 
-// Runs the event loop until the model's work and every image download have been idle for half a
-// second (refreshes wait for a turn or a timer of their own); false when they weren't within the time.
+// Runs the event loop until the model's work and every image download have been idle for a quarter
+// of a second (a refresh may take a few turns to start the next load); false when they weren't
+// within the time.
 bool settled(lumo::AppModel& model) {
     QElapsedTimer clock;
     clock.start();
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < 500) {
+    while (quiet.elapsed() < 250) {
         if (clock.elapsed() > settleSeconds * 1000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -85,12 +89,16 @@ struct Pictures {
         failed = true;
     }
 
-    // The window on the step, scrolled to the part when one is named.
-    void step(lumo::Step step, const char* name, const char* part = nullptr) {
+    // The window on the step, scrolled to the part when one is named. `connected` says whether the
+    // model holds what the step reads from the fakes; a picture of an error instead fails the run.
+    void step(lumo::Step step, const char* name, const std::function<bool()>& connected,
+              const char* part = nullptr) {
         model.setStep(step);
         if (!settled(model))
             return fail(std::string("The window didn't settle in ") + std::to_string(settleSeconds) +
                         " s for " + name + ".");
+        if (!connected())
+            fail(std::string("The window isn't connected for ") + name + ": " + problem() + ".");
         if (part && !scrolledTo(window, part))
             return fail(std::string("Nothing named \"") + part + "\" on screen for " + name + ".");
         write(window, name);
@@ -112,6 +120,14 @@ struct Pictures {
             }
         }
         write(*part, name);
+    }
+
+    // What the window says went wrong, if anything.
+    std::string problem() const {
+        for (const auto* error : {&model.message(), &model.listingError(), &model.visibilityError(),
+                                  &model.rivalShotsError(), &model.appleProblem()})
+            if (*error) return **error;
+        return "nothing read";
     }
 
     void write(QWidget& widget, const char* name) {
@@ -170,15 +186,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Pictures pictures{model, window, QString::fromLocal8Bit(argv[1])};
-    pictures.step(lumo::Step::pricing, "pricing-connected");
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "Couldn't make the folder %s.\n", qPrintable(out));
+        return 1;
+    }
+    Pictures pictures{model, window, out};
+    pictures.step(lumo::Step::pricing, "pricing-connected",
+                  [&] { return model.priceSuggestions().contains(lumo::sample::lifetimePurchase.id); });
     // The whole step, taller than a window: the overview, the change bar and every country's row.
     pictures.whole<lumo::PricingScreen>("pricing-whole-connected");
-    pictures.step(lumo::Step::english, "english-connected");
+    pictures.step(lumo::Step::english, "english-connected",
+                  [&] { return model.listing() && !model.listingError(); });
     // The comparison, the reasons and the ranks of its words.
     pictures.whole<lumo::MainLanguageScreen>("english-draft");
-    pictures.step(lumo::Step::overview, "visibility-connected", "visibilityCard");
-    pictures.step(lumo::Step::screenshots, "screenshots-competitors-connected", "screenshotsCompetitors");
+    pictures.step(
+        lumo::Step::overview, "visibility-connected",
+        [&] { return model.visibility() && !model.visibilityError(); }, "visibilityCard");
+    pictures.step(
+        lumo::Step::screenshots, "screenshots-competitors-connected",
+        [&] { return model.rivalShots().size() > 1 && !model.rivalShotsError(); }, "screenshotsCompetitors");
     // Every competitor the card shows, with their screenshots.
     pictures.whole<lumo::CompareShots>("screenshots-competitors-whole-connected");
 
@@ -186,6 +213,8 @@ int main(int argc, char** argv) {
     settingsWindow.showTab(lumo::SettingsTab::account);
     settingsWindow.show();
     if (!settled(model)) pictures.fail("Settings didn't settle.");
+    if (!model.vantor().session() || !model.asc() || model.appleProblem())
+        pictures.fail("Settings' account tab isn't signed in and connected: " + pictures.problem() + ".");
     pictures.write(settingsWindow, "settings-account-connected");
     return pictures.failed ? 1 : 0;
 }
