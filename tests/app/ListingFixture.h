@@ -5,6 +5,7 @@
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppStoreConnect.h"
+#include "fakes/ScriptedApp.h"
 #include "fakes/TestKeys.h"
 #include "pricing/SavedPricePlan.h"
 
@@ -33,34 +34,25 @@ protected:
     }
     // Alpha's listing: an editable version with English and French texts.
     void scriptAlphaListing() {
-        api.document("/v1/apps/9001/appInfos",
-                     {{"data", {FakeAppStoreConnect::resource("appInfos", "info1", {{"state", "PREPARE_FOR_SUBMISSION"}})}}});
-        api.document("/v1/apps/9001/appStoreVersions",
-                     {{"data",
-                       {FakeAppStoreConnect::resource(
-                           "appStoreVersions", "v1",
-                           {{"versionString", "2.0"}, {"appStoreState", "PREPARE_FOR_SUBMISSION"}, {"platform", "IOS"}})}}});
-        api.list("/v1/appInfos/info1/appInfoLocalizations",
-                 {FakeAppStoreConnect::resource("appInfoLocalizations", "ai-en",
-                                                {{"locale", "en-US"}, {"name", "Alpha"}, {"subtitle", "Plan"}}),
-                  FakeAppStoreConnect::resource("appInfoLocalizations", "ai-fr",
-                                                {{"locale", "fr-FR"}, {"name", "Alpha FR"}})},
-                 50);
-        api.list("/v1/appStoreVersions/v1/appStoreVersionLocalizations",
-                 {FakeAppStoreConnect::resource("appStoreVersionLocalizations", "vl-en",
-                                                {{"locale", "en-US"}, {"keywords", "plan,budget"}, {"description", "Long"}})},
-                 50);
+        ListingText english;
+        english.locale = "en-US";
+        english.name = "Alpha";
+        english.subtitle = "Plan";
+        english.keywords = "plan,budget";
+        english.description = "Long";
+        ListingText french;
+        french.locale = "fr-FR";
+        french.name = "Alpha FR";
+        ScriptedApp::listing(api, "9001", "2.0", {english, french});
     }
 
     // Alpha's purchases: one in-app purchase and no subscriptions.
     void scriptAlphaPurchases() {
-        api.list("/v1/apps/9001/inAppPurchasesV2",
-                 {FakeAppStoreConnect::resource("inAppPurchases", "p1", {{"productId", "coins"}, {"state", "APPROVED"}}),
-                  FakeAppStoreConnect::resource("inAppPurchases", "p2", {{"productId", "gems"}, {"state", "APPROVED"}})},
-                 50);
-        api.list("/v2/inAppPurchases/p1/versions", {}, 50);
-        api.list("/v2/inAppPurchases/p2/versions", {}, 50);
-        api.document("/v1/apps/9001/subscriptionGroups", {{"data", nlohmann::json::array()}});
+        ScriptedApp::purchases(api, "9001",
+                               {FakeAppStoreConnect::resource(
+                                    "inAppPurchases", "p1", {{"productId", "coins"}, {"state", "APPROVED"}}),
+                                FakeAppStoreConnect::resource(
+                                    "inAppPurchases", "p2", {{"productId", "gems"}, {"state", "APPROVED"}})});
     }
     void savePlan(const std::string& appID, const std::string& purchaseID, const std::string& text) {
         server->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, text, schedule.now());

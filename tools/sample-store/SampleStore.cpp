@@ -41,9 +41,7 @@ namespace {
 constexpr double day = 86'400;
 constexpr double week = 7 * day;
 constexpr unsigned seed = 45;
-constexpr const char* vendor = "85012345";
 constexpr const char* chessSKU = "CHESSCLOCKPRO";
-constexpr int64_t chessStoreID = 1'450'000'001;
 // As the agent runner names the agents it starts.
 constexpr const char* claudeAgent = "Lumo Claude Code";
 constexpr const char* codexAgent = "Lumo Codex";
@@ -83,6 +81,23 @@ std::string upper(std::string text) {
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// A price set by hand, at a point named after its territory and amount.
+CurrentPrice price(const std::string& territory, const std::string& currency, double amount) {
+    CurrentPrice current;
+    current.territory = territory;
+    current.currency = currency;
+    current.point.id = "point-" + territory + "-" + std::to_string(std::lround(amount * 100));
+    current.point.territory = territory;
+    current.point.customerPrice = amount;
+    current.point.proceeds = std::round(amount * 70) / 100;
+    current.manual = true;
+    return current;
+}
+
+int64_t competitorID(size_t index) {
+    return 1'500'000'000 + static_cast<int64_t>(index);
 }
 
 // The open and approved drafts of other languages in their own words, with English meanings, as
@@ -198,7 +213,7 @@ struct Writer {
         for (int i = 0; i < 10; ++i) {
             const int pick = (first + i) % 12;
             KeywordCheck::TopApp top;
-            top.id = 1'500'000'000 + pick;
+            top.id = competitorID(pick);
             top.name = rivalNames[pick];
             top.ratings = uniform(20, 40'000);
             top.usesTerm = lower(top.name).find(term.substr(0, term.find(' '))) != std::string::npos;
@@ -294,7 +309,7 @@ struct Writer {
             store.saveRelease(busiestApp, version, now - ago * day + 15 * 3600, "store",
                               version == "2.5" ? std::optional<std::string>("Faster setup, new themes")
                                                : std::nullopt);
-        store.setSetting("vendorNumber", vendor);
+        store.setSetting("vendorNumber", vendorNumber);
         store.setAppSetting(busiestApp, "sku", chessSKU, now);
         store.setAppSetting(busiestApp, "uploadedVersion", "2.5", now);
         for (int ago = 365; ago >= 2; --ago) {
@@ -308,7 +323,7 @@ struct Writer {
                     upper(countries[c]),
                     chessSKU,
                     std::nullopt,
-                    std::to_string(chessStoreID),
+                    std::to_string(busiestStoreID),
                     "1F",
                     std::max<int64_t>(0, std::lround(base * weekday * releaseLift(ago) + uniform(-2, 2))),
                     0,
@@ -329,7 +344,7 @@ struct Writer {
                 rows.push_back(std::move(update));
                 if (purchase.units > 0) rows.push_back(std::move(purchase));
             }
-            store.saveSalesDay(vendor, dayText(ago), rows);
+            store.saveSalesDay(vendorNumber, dayText(ago), rows);
         }
     }
 
@@ -372,7 +387,7 @@ struct Writer {
     void rivals() {
         std::vector<Rival> watched;
         for (int i = 0; i < 4; ++i)
-            watched.push_back(Rival{1'500'000'000 + i, rivalNames[i]});
+            watched.push_back(Rival{competitorID(i), rivalNames[i]});
         store.setAppSetting(busiestApp, Rivals::settingKey, Rivals::encode(watched), now);
     }
 
@@ -467,9 +482,9 @@ struct Writer {
             const auto& [locale, name, description] = texts[i];
             PurchaseDraft draft;
             draft.appID = busiestApp;
-            draft.purchaseID = "6450000101";
-            draft.productID = "chesspro.lifetime";
-            draft.kind = "NON_CONSUMABLE";
+            draft.purchaseID = lifetimePurchase.id;
+            draft.productID = lifetimePurchase.productID;
+            draft.kind = lifetimePurchase.kind;
             draft.locale = locale;
             draft.name = name;
             draft.description = description;
@@ -589,33 +604,20 @@ struct Writer {
         store.setAppSetting(busiestApp, "stringCatalog", file.string(), now);
     }
 
-    CurrentPrice price(const std::string& territory, const std::string& currency, double amount) {
-        CurrentPrice current;
-        current.territory = territory;
-        current.currency = currency;
-        current.point.id = "point-" + territory + "-" + std::to_string(std::lround(amount * 100));
-        current.point.territory = territory;
-        current.point.customerPrice = amount;
-        current.point.proceeds = std::round(amount * 70) / 100;
-        current.manual = true;
-        return current;
-    }
-
     void prices() {
         const std::vector<CurrentPrice> before{price("USA", "USD", 4.99), price("DEU", "EUR", 5.49),
                                                price("JPN", "JPY", 800), price("BRA", "BRL", 24.90)};
         const std::vector<CurrentPrice> after{price("USA", "USD", 4.99), price("DEU", "EUR", 4.99),
                                               price("JPN", "JPY", 600), price("BRA", "BRL", 14.90)};
-        store.recordPriceChanges(PriceChange::changes(busiestApp, "6450000101", "CHESSPRO_LIFETIME",
-                                                      "Pro Lifetime", before, after, now - 60 * day));
-        const std::vector<CurrentPrice> later{price("USA", "USD", 5.99), price("DEU", "EUR", 4.99),
-                                              price("JPN", "JPY", 600), price("BRA", "BRL", 14.90)};
-        store.recordPriceChanges(PriceChange::changes(busiestApp, "6450000101", "CHESSPRO_LIFETIME",
-                                                      "Pro Lifetime", after, later, now - 20 * day));
+        store.recordPriceChanges(PriceChange::changes(busiestApp, lifetimePurchase.id, "CHESSPRO_LIFETIME",
+                                                      lifetimePurchase.name, before, after, now - 60 * day));
+        const std::vector<CurrentPrice> later = lifetimePrices();
+        store.recordPriceChanges(PriceChange::changes(busiestApp, lifetimePurchase.id, "CHESSPRO_LIFETIME",
+                                                      lifetimePurchase.name, after, later, now - 20 * day));
         const SavedPricePlan plan = SavedPricePlan::make(
-            "chesspro.lifetime", {{"IND", "point-IND-29900"}, {"TUR", "point-TUR-9999"}}, later,
+            lifetimePurchase.productID, {{"IND", "point-IND-29900"}, {"TUR", "point-TUR-9999"}}, later,
             now - 2 * day, false, std::map<std::string, double>{{"IND", 299}, {"TUR", 99.99}});
-        store.setAppSetting(busiestApp, std::string(SavedPricePlan::settingPrefix) + "6450000101",
+        store.setAppSetting(busiestApp, std::string(SavedPricePlan::settingPrefix) + lifetimePurchase.id,
                             plan.toJSON().dump(), now);
     }
 
@@ -659,7 +661,7 @@ struct Writer {
 
     void write() {
         std::vector<std::string> chessCountries(countries.begin(), countries.end());
-        app(busiestApp, "Chess Clock Pro", chessStoreID, "6440000001", chessCountries, now - 400 * day);
+        app(busiestApp, "Chess Clock Pro", busiestStoreID, busiestASCID, chessCountries, now - 400 * day);
         chessKeywords();
         releasesAndSales();
         visibility();
@@ -698,6 +700,18 @@ void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
 }
 
 } // namespace
+
+std::vector<CurrentPrice> lifetimePrices() {
+    return {price("USA", "USD", 5.99), price("DEU", "EUR", 4.99), price("JPN", "JPY", 600),
+            price("BRA", "BRL", 14.90)};
+}
+
+std::vector<Rival> competitors() {
+    std::vector<Rival> all;
+    for (size_t i = 0; i < rivalNames.size(); ++i)
+        all.push_back(Rival{competitorID(i), rivalNames[i]});
+    return all;
+}
 
 ListingText liveMainListing() {
     ListingText text;

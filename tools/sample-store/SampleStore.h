@@ -1,17 +1,42 @@
 #pragma once
 
+#include "research/Rival.h"
+#include "store/CurrentPrice.h"
 #include "store/ListingText.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumo::sample {
 
 // The busiest app of the sample store, the one with a year of data.
 constexpr const char* busiestApp = "chess";
 
+// Where the busiest app is known outside the store: its App Store id, its App Store Connect id and
+// the sales reports' vendor number.
+constexpr int64_t busiestStoreID = 1'450'000'001;
+constexpr const char* busiestASCID = "6440000001";
+constexpr const char* vendorNumber = "85012345";
+
+// The busiest app's one in-app purchase, whose price changes and saved plan the store holds.
+struct Purchase {
+    const char* id;
+    const char* productID;
+    const char* name;
+    const char* kind;
+};
+constexpr Purchase lifetimePurchase{"6450000101", "chesspro.lifetime", "Pro Lifetime", "NON_CONSUMABLE"};
+
+// That purchase's prices set by hand, as its last recorded change left them.
+std::vector<CurrentPrice> lifetimePrices();
+
+// The apps the busiest app's keyword checks list above it.
+std::vector<Rival> competitors();
+
 // The busiest app's main-language texts as App Store Connect holds them: what its main-language
-// draft was written against. They live in App Store Connect, not in the store, so a picture that
-// sets the draft against them fills them in itself.
+// draft was written against. They live in App Store Connect, not in the store, so the pictures that
+// set the draft against them serve them from a fake App Store Connect.
 ListingText liveMainListing();
 
 // Writes a realistic store at the path (which must not exist yet): several apps, one of them with a

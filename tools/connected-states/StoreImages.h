@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace lumo::sample {
+
+// Drawn stand-ins for apps' App Store icons and phone screenshots, as PNG bytes: an icon with the
+// app's initial, and a timer app's screens named after it, each in the app's own colour (by its place
+// in a list). Drawing needs a QGuiApplication.
+struct StoreImages {
+    StoreImages() = delete;
+
+    static constexpr int screens = 4;
+
+    static std::string icon(const std::string& name, std::size_t index);
+    static std::string screenshot(const std::string& name, std::size_t index, int screen);
+};
+
+} // namespace lumo::sample
