@@ -339,7 +339,7 @@ struct Writer {
                 purchase.productType = "IA1";
                 purchase.units = std::max<int64_t>(0, download.units / 12);
                 purchase.proceeds = 3.49;
-                purchase.version.reset();
+                purchase.version = ""; // a purchase's report line leaves its Version empty
                 rows.push_back(std::move(download));
                 rows.push_back(std::move(update));
                 if (purchase.units > 0) rows.push_back(std::move(purchase));
