@@ -37,9 +37,10 @@ struct SummaryInputs {
     bool loading = false;
     std::optional<std::string> error;
     Release release = summaryRelease();
+    double now = summaryRelease().liveAt + 30 * 86400;
 
     ImpactSummary summary() const {
-        return ImpactSummary::of({release, statuses, trend, visibility, sales, loading, error},
+        return ImpactSummary::of({release, statuses, now, trend, visibility, sales, loading, error},
                                  "Focus: Deep");
     }
 };
