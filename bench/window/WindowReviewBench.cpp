@@ -70,8 +70,9 @@ struct ReviewBenchModel {
     }
 
     lumo::ReviewData reviewData() const {
-        return lumo::ReviewData::of({release, model->statuses(), model->visibility(), false, false, false},
-                                    app.name);
+        return lumo::ReviewData::of(
+            {release, model->statuses(), model->schedule().now(), model->visibility(), false, false, false},
+            app.name);
     }
 };
 
@@ -124,8 +125,8 @@ void WorkOutTheImpactSummary(benchmark::State& state) {
     ReviewBenchModel& bench = reviewBenchModel();
     for (auto _ : state) {
         const auto summary = lumo::ImpactSummary::of(
-            {bench.release, bench.model->statuses(), bench.model->trend(), bench.model->visibility(),
-             bench.model->impact(), false, bench.model->visibilityError()},
+            {bench.release, bench.model->statuses(), bench.model->schedule().now(), bench.model->trend(),
+             bench.model->visibility(), bench.model->impact(), false, bench.model->visibilityError()},
             bench.app.name);
         benchmark::DoNotOptimize(summary.tiles.size());
     }

@@ -1,6 +1,6 @@
 // The kit's chart layer: a chart is prepared once from the series handed in (ranges, ticks and
-// curves), and painting reads nothing else; a sparkline's scale and label; smooth lines that never
-// overshoot the values they pass through.
+// curves), and painting reads nothing else; smooth lines that never overshoot the values they pass
+// through.
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Theme.h"
 
@@ -75,25 +75,6 @@ TEST(Charts, StackedBarsStackInTheOrderGiven) {
     const QImage image = view.grab().toImage();
     EXPECT_EQ(QColor(image.pixel(50, 90)), Theme::color(ColorToken::bad));
     EXPECT_EQ(QColor(image.pixel(50, 20)), Theme::color(ColorToken::good));
-}
-
-TEST(Charts, SparklineScaleAndLabel) {
-    const struct {
-        std::vector<int64_t> values;
-        double top;
-        const char* label;
-    } cases[] = {
-        {{3, 5, 4}, 5, "Trend: 3, 5, 4"},
-        {{0, 0, 0}, 1, "Trend: 0, 0, 0"},
-        {{}, 1, "Trend: "},
-    };
-    for (const auto& [values, top, label] : cases) {
-        const PreparedChart chart(ChartDescription::sparkline(values));
-        EXPECT_EQ(chart.yFrom, 0);
-        EXPECT_EQ(chart.yTo, top);
-        EXPECT_EQ(chart.chartDescription.accessibleName, label);
-        EXPECT_EQ(chart.chartDescription.x.kind, ChartXAxis::Kind::hidden);
-    }
 }
 
 TEST(Charts, SmoothLinesNeverOvershootTheirPoints) {

@@ -95,6 +95,29 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     EXPECT_NE(textsIn(*tiles.front()), seenBefore) << "the seen tile shows the newer number";
 }
 
+TEST_F(ImpactHeroTest, TheRanksTileCountsItsDaysFromTheNewestCheckUpToTomorrow) {
+    const TrackedApp app = addReleasedApp("a", "Alpha: Budget");
+    // Checked 14 and 7 days ago, around the release 10 days ago, and once more dated far ahead.
+    const TrackedKeyword keyword = addKeyword("a", "us", "budget", {30, 5});
+    KeywordCheck future;
+    future.checkedAt = 1e15;
+    future.rank = 1;
+    server->saveCheck(future, keyword.id);
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    ImpactHero hero(model(), app, release);
+    hero.resize(1200, 500);
+    hero.show();
+    const auto* ranks = hero.findChild<RanksTileView*>();
+    ASSERT_NE(ranks, nullptr);
+    const QStringList texts = textsIn(*ranks);
+    EXPECT_TRUE(texts.contains("Top 10: 1")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("was 0 · 3 days in")) << texts.join(" | ").toStdString();
+}
+
 TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     addApp("a", "Alpha");
     const TrackedApp app = addReleasedApp("b", "Beta");

@@ -1,6 +1,7 @@
 // The update-impact summary's texts and tiles: from the release's analysis, from the daily sales
 // reports without one, the keyword-ranks tile and its sparkline.
 #include "app/model/ImpactSummary.h"
+#include "app/ui/review/ImpactSpark.h"
 #include "store/KeywordStatus.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,10 @@ struct SummaryInputs {
     bool loading = false;
     std::optional<std::string> error;
     Release release = summaryRelease();
+    double now = summaryRelease().liveAt + 30 * 86400;
 
     ImpactSummary summary() const {
-        return ImpactSummary::of({release, statuses, trend, visibility, sales, loading, error},
+        return ImpactSummary::of({release, statuses, now, trend, visibility, sales, loading, error},
                                  "Focus: Deep");
     }
 };
@@ -150,11 +152,11 @@ TEST(ImpactSummary, SparkSplitsLocalCheckDaysAtTheLiveDayAndNeedsATop10Day) {
     EXPECT_EQ(spark->liveIndex, 2u);
     EXPECT_EQ(spark->mean(ImpactSparkPoints::Kind::before), 3.0);
     EXPECT_EQ(spark->span(ImpactSparkPoints::Kind::after), (std::pair<std::size_t, std::size_t>{2, 3}));
-    EXPECT_DOUBLE_EQ(spark->top(), 1.08 * 9);
+    EXPECT_DOUBLE_EQ(ImpactSpark::figure(*spark).top(), 1.08 * 9) << "the highest day 8 % below the top";
     const auto single = ImpactSparkPoints::of({{live - 1, 0, 3}, {live, 1, 3}}, live);
     ASSERT_TRUE(single);
     EXPECT_EQ(single->span(ImpactSparkPoints::Kind::before), std::nullopt);
-    EXPECT_DOUBLE_EQ(single->top(), 1.08);
+    EXPECT_DOUBLE_EQ(ImpactSpark::figure(*single).top(), 1.08);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Pictures of the kit's table, symbols and charts in light and dark, written to LUMO_GALLERY_DIR
 // when it is set, for a person to look at.
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Sparkline.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/review/ImpactSpark.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableSortProxy.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -282,26 +285,21 @@ ChartDescription galleryEarlierUpdates() {
     return chartDescription;
 }
 
-ChartDescription galleryImpactSpark() {
-    ChartDescription chartDescription;
-    chartDescription.y.from = 0;
-    chartDescription.y.to = 1.08 * 14;
-    ChartLine line;
-    line.color = {ColorToken::accent};
-    line.areaOpacity = 0.12;
-    line.smooth = true;
-    line.endDot = 4.5;
+ImpactSparkPoints galleryImpactSpark() {
+    ImpactSparkPoints spark;
     const int values[] = {6, 7, 6, 8, 7, 9, 12, 13, 11, 14};
     for (int i = 0; i < 10; ++i)
-        line.points.emplace_back(i, values[i]);
-    chartDescription.marks.emplace_back(line);
-    chartDescription.marks.emplace_back(
-        ChartRule{.vertical = true, .at = 5, .stroke = {.color = {ColorToken::text, 0.55}}});
-    chartDescription.marks.emplace_back(ChartRule{
-        .at = 6.8, .from = 0, .to = 4, .stroke = {.color = {ColorToken::text, 0.45}, .dashes = {3, 3}}});
-    chartDescription.marks.emplace_back(ChartRule{
-        .at = 12.6, .from = 5, .to = 9, .stroke = {.color = {ColorToken::text, 0.7}, .dashes = {3, 3}}});
-    return chartDescription;
+        spark.points.push_back({static_cast<double>(values[i]),
+                                i < 5 ? ImpactSparkPoints::Kind::before : ImpactSparkPoints::Kind::after});
+    spark.liveIndex = 5;
+    return spark;
+}
+
+QWidget* galleryChartView(const ChartDescription& chartDescription, QWidget* parent) {
+    auto* view = new ChartView(parent);
+    view->setChart(chartDescription);
+    view->setFixedHeight(170);
+    return view;
 }
 
 QWidget* galleryCharts() {
@@ -309,25 +307,29 @@ QWidget* galleryCharts() {
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setSpacing(16);
-    const std::pair<const char*, ChartDescription> charts[] = {
-        {"Trend: keywords in the top 10", galleryTrend()},
-        {"Downloads around an update", galleryDownloads()},
-        {"Day by day, seen", galleryVisibility()},
-        {"Earlier updates", galleryEarlierUpdates()},
-        {"Sparkline", ChartDescription::sparkline({3, 5, 4, 7, 6, 9, 8})},
-        {"Impact sparkline", galleryImpactSpark()},
+    const std::pair<const char*, std::function<QWidget*(QWidget*)>> charts[] = {
+        {"Trend: keywords in the top 10",
+         [](QWidget* card) { return galleryChartView(galleryTrend(), card); }},
+        {"Downloads around an update",
+         [](QWidget* card) { return galleryChartView(galleryDownloads(), card); }},
+        {"Day by day, seen", [](QWidget* card) { return galleryChartView(galleryVisibility(), card); }},
+        {"Earlier updates", [](QWidget* card) { return galleryChartView(galleryEarlierUpdates(), card); }},
+        {"Sparkline",
+         [](QWidget* card) {
+             auto* spark = new Sparkline({{3, 5, 4, 7, 6, 9, 8}}, card);
+             spark->setFixedHeight(40);
+             return spark;
+         }},
+        {"Impact sparkline", [](QWidget* card) { return new ImpactSpark(galleryImpactSpark(), card); }},
     };
     int i = 0;
-    for (const auto& [title, chartDescription] : charts) {
+    for (const auto& [title, makeView] : charts) {
         auto* card = new CardSurface(page);
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(14, 14, 14, 14);
         inside->addWidget(
             new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), card));
-        auto* view = new ChartView(card);
-        view->setChart(chartDescription);
-        view->setFixedHeight(chartDescription.x.kind == ChartXAxis::Kind::hidden ? 40 : 170);
-        inside->addWidget(view);
+        inside->addWidget(makeView(card));
         grid->addWidget(card, i / 2, i % 2, Qt::AlignTop);
         ++i;
     }

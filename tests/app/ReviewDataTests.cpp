@@ -49,8 +49,8 @@ TEST(ReviewData, HeadlineWaitsOnlyWhileTheReleaseNumbersMayStillCome) {
         {"measured together with this one, while reading", combined, true, false, false, false},
     };
     for (const auto& c : cases) {
-        const auto data =
-            ReviewData::of({release, none, c.visibility, c.loading, c.error, c.note}, "Focus: Deep");
+        const auto data = ReviewData::of(
+            {release, none, release.liveAt, c.visibility, c.loading, c.error, c.note}, "Focus: Deep");
         EXPECT_EQ(data.headline == ReviewData::loadingHeadline("2.4"), c.waiting) << c.name;
         EXPECT_EQ(data.visibility.has_value(), &c.visibility == &combined) << c.name;
     }
@@ -63,12 +63,13 @@ TEST(ReviewData, TitleAndReleaseLineNameTheWindowsOnlyWithTheReleaseAnalysis) {
     const Release release = reviewedRelease("2.4");
     const std::optional<VisibilityImpact> other = reviewAnalysis("2.3");
     const std::optional<VisibilityImpact> own = reviewAnalysis("2.4");
-    const auto waiting = ReviewData::of({release, none, other}, "Focus Timer: Deep Work");
+    const auto waiting = ReviewData::of({release, none, release.liveAt, other}, "Focus Timer: Deep Work");
     EXPECT_EQ(waiting.title(), "Review · 2.4");
     EXPECT_EQ(waiting.releaseLine(), "Live Mar 4 · waiting for Apple's numbers");
     EXPECT_EQ(waiting.shortName, "Focus Timer");
     EXPECT_TRUE(waiting.rows.empty());
-    EXPECT_EQ(ReviewData::of({release, none, own}, "x").releaseLine(), "Live Mar 4 · Mar 12–18 vs Mar 1–7");
+    EXPECT_EQ(ReviewData::of({release, none, release.liveAt, own}, "x").releaseLine(),
+              "Live Mar 4 · Mar 12–18 vs Mar 1–7");
 }
 
 TEST(ReviewData, SharedFallNamesHowManyCountriesAndTheWorstEntries) {

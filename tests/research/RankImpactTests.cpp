@@ -46,6 +46,8 @@ std::vector<int64_t> ids(const std::vector<Move>& moves) {
 }
 
 const Release measuredRelease{1, "app", "2.1", liveDay + 600, "store", std::nullopt};
+// A month after the release: every check of these tests is in the past.
+constexpr double measuredNow = liveDay + 30 * day;
 
 } // namespace
 
@@ -74,7 +76,7 @@ TEST(RankImpact, OnlyChecksOutsideTheLiveDayMeasure) {
         status(6, {checkAt(liveDay - 600, 8), checkAt(liveDay + day + 86'340, 7),
                    checkAt(liveDay + day - 60, 1)}),
     };
-    const RankImpact impact = RankImpact::measure(measuredRelease, statuses);
+    const RankImpact impact = RankImpact::measure(measuredRelease, statuses, measuredNow);
 
     EXPECT_EQ(ids(impact.moves), (std::vector<int64_t>{1, 4, 6}));
     EXPECT_EQ(impact.unmeasured, 2);
@@ -86,11 +88,45 @@ TEST(RankImpact, OnlyChecksOutsideTheLiveDayMeasure) {
     EXPECT_EQ(impact.daysAfter(), 1); // 1 day and 23 hours
 }
 
+TEST(RankImpact, ChecksDatedAfterTomorrowNeitherCountNorMoveTheRanks) {
+    // Noon two days after the live day: tomorrow ends at the start of the fourth day after it.
+    const double now = liveDay + 2.5 * day;
+    const double pastTomorrow = liveDay + 4 * day;
+    const KeywordCheck before = checkAt(liveDay - day, 30);
+    const KeywordCheck after = checkAt(liveDay + 2 * day, 20);
+    const struct {
+        const char* what;
+        std::vector<KeywordCheck> checks;
+        std::optional<int64_t> afterRank; // none: the keyword is not measured
+        std::optional<int64_t> daysAfter;
+    } cases[] = {
+        {"a check at 1e15 beside normal ones", {before, after, checkAt(1e15, 3)}, 20, 1},
+        {"a check on 9999-12-31", {before, checkAt(253'402'214'400, 3), after}, 20, 1},
+        {"only future checks since the release", {before, checkAt(1e15, 3)}, std::nullopt, std::nullopt},
+        {"a check at the last second of tomorrow", {before, after, checkAt(pastTomorrow - 1, 12)}, 12, 3},
+        {"a check at the first second after tomorrow", {before, after, checkAt(pastTomorrow, 12)}, 20, 1},
+    };
+    for (const auto& c : cases) {
+        const RankImpact impact = RankImpact::measure(measuredRelease, {status(1, c.checks)}, now);
+        EXPECT_EQ(impact.daysAfter(), c.daysAfter) << c.what;
+        if (!c.afterRank) {
+            EXPECT_TRUE(impact.moves.empty()) << c.what;
+            EXPECT_EQ(impact.unmeasured, 1) << c.what;
+            continue;
+        }
+        ASSERT_EQ(impact.moves.size(), 1u) << c.what;
+        EXPECT_EQ(impact.moves[0].after, c.afterRank) << c.what;
+        EXPECT_EQ(impact.moves[0].before, 30) << c.what;
+    }
+}
+
 TEST(RankImpact, GainsAndDropsAreOrderedByPlacesThenPopularity) {
-    const RankImpact impact = RankImpact::measure(
-        measuredRelease, {moved(1, std::nullopt, 5, 10), moved(2, 70, 10, 10), moved(3, 20, 10, 10),
-                          moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
-                          moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)});
+    const RankImpact impact =
+        RankImpact::measure(measuredRelease,
+                            {moved(1, std::nullopt, 5, 10), moved(2, 70, 10, 10), moved(3, 20, 10, 10),
+                             moved(4, 20, 10, 80), moved(5, 10, 40, 10), moved(6, 4, std::nullopt, 10),
+                             moved(7, 9, 9, 10), moved(8, std::nullopt, std::nullopt, 10)},
+                            measuredNow);
 
     EXPECT_EQ(ids(impact.topGains(4)), (std::vector<int64_t>{2, 1, 4, 3}));
     EXPECT_EQ(ids(impact.topGains(1)), (std::vector<int64_t>{2}));
@@ -101,15 +137,16 @@ TEST(RankImpact, GainsAndDropsAreOrderedByPlacesThenPopularity) {
 }
 
 TEST(RankImpact, SummarySentences) {
-    EXPECT_EQ(RankImpact::measure(measuredRelease, {}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {}, measuredNow).summary(),
               "None of the 0 keywords Lumo tracks reached the top 200 search results, before or since 2.1.");
-    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, std::nullopt, std::nullopt)}).summary(),
-              "None of the 1 keywords Lumo tracks reached the top 200 search results, before or since 2.1.");
-    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 41)}).summary(),
+    EXPECT_EQ(
+        RankImpact::measure(measuredRelease, {moved(1, std::nullopt, std::nullopt)}, measuredNow).summary(),
+        "None of the 1 keywords Lumo tracks reached the top 200 search results, before or since 2.1.");
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 41)}, measuredNow).summary(),
               "Keyword ranks held steady since 2.1.");
-    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 30)}).summary(),
+    EXPECT_EQ(RankImpact::measure(measuredRelease, {moved(1, 40, 30)}, measuredNow).summary(),
               "Since 2.1, 1 keyword rank higher and 0 lower.");
-    const RankImpact none = RankImpact::measure(measuredRelease, {});
+    const RankImpact none = RankImpact::measure(measuredRelease, {}, measuredNow);
     EXPECT_EQ(none.beforeChecked, std::nullopt);
     EXPECT_EQ(none.daysAfter(), std::nullopt);
 }

@@ -56,6 +56,7 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
         bool loading = false;
         std::optional<std::string> error;
         bool hasVantorNote = false;
+        double now = 0;
     };
     struct Worked {
         std::shared_ptr<const ReviewData> review;
@@ -78,16 +79,17 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
                         impact_,
                         visibilityLoading_,
                         visibilityError_,
-                        visibilityVantorNote_.has_value()};
+                        visibilityVantorNote_.has_value(),
+                        schedule_.now()};
     Worked worked = co_await workers_->run([&inputs] {
         Worked out;
         out.review = std::make_shared<const ReviewData>(
-            ReviewData::of({inputs.release, inputs.statuses, inputs.visibility, inputs.loading,
+            ReviewData::of({inputs.release, inputs.statuses, inputs.now, inputs.visibility, inputs.loading,
                             inputs.error.has_value(), inputs.hasVantorNote},
                            inputs.appName));
         out.summary = std::make_shared<const ImpactSummary>(
-            ImpactSummary::of({inputs.release, inputs.statuses, inputs.trend, inputs.visibility, inputs.sales,
-                               inputs.loading, inputs.error},
+            ImpactSummary::of({inputs.release, inputs.statuses, inputs.now, inputs.trend, inputs.visibility,
+                               inputs.sales, inputs.loading, inputs.error},
                               inputs.appName));
         return out;
     });

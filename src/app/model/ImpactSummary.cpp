@@ -99,7 +99,7 @@ ImpactSummary ImpactSummary::of(const Inputs& inputs, const std::string& appName
     if (const VisibilityImpact* matching = ReviewTexts::matchingVisibility(inputs.visibility, release))
         summary.visibility = *matching;
     const VisibilityImpact* analysis = summary.visibility ? &*summary.visibility : nullptr;
-    const RankImpact ranks = RankImpact::measure(release, inputs.statuses);
+    const RankImpact ranks = RankImpact::measure(release, inputs.statuses, inputs.now);
     summary.version = release.version;
     summary.title = "What " + release.version + " did";
     summary.live = "live " + LocalCalendar::monthDayText(release.liveAt);

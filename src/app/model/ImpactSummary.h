@@ -24,6 +24,7 @@ struct ImpactSummary {
     struct Inputs {
         const Release& release;
         const std::vector<KeywordStatus>& statuses;
+        double now; // checks dated after tomorrow are left out
         const std::vector<LumoStore::TrendPoint>& trend;
         const std::optional<VisibilityImpact>& visibility;
         const std::optional<ReleaseImpact>& sales;

@@ -66,13 +66,6 @@ std::optional<std::pair<std::size_t, std::size_t>> ImpactSparkPoints::span(Kind 
     return std::pair{*first, *last};
 }
 
-double ImpactSparkPoints::top() const {
-    double largest = 1;
-    for (const auto& point : points)
-        largest = std::max(largest, point.value);
-    return 1.08 * largest;
-}
-
 RanksTileFace RanksTileFace::of(const RankImpact& ranks, const std::string& version) {
     RanksTileFace face;
     if (ranks.moves.empty()) {

@@ -69,8 +69,6 @@ struct ImpactSparkPoints {
     std::optional<double> mean(Kind kind) const;
     // The first and last index of a kind, only when they differ.
     std::optional<std::pair<std::size_t, std::size_t>> span(Kind kind) const;
-    // The scale's top: 8 % above the largest value, never under 1.08.
-    double top() const;
 };
 
 // What the keyword-ranks tile shows of a release's rank moves.

@@ -23,7 +23,7 @@ ReviewData ReviewData::of(const Inputs& inputs, const std::string& appName) {
     data.release = inputs.release;
     if (const VisibilityImpact* matching = ReviewTexts::matchingVisibility(inputs.visibility, inputs.release))
         data.visibility = *matching;
-    data.ranks = RankImpact::measure(inputs.release, inputs.statuses);
+    data.ranks = RankImpact::measure(inputs.release, inputs.statuses, inputs.now);
     data.rows = CountryReview::rows(data.visibility, data.ranks);
     data.sharedFall = CountryReview::sharedFalls(data.ranks);
     data.shortName = ReviewTexts::shortAppName(appName);

@@ -22,6 +22,7 @@ struct ReviewData {
     struct Inputs {
         const Release& release;
         const std::vector<KeywordStatus>& statuses;
+        double now; // checks dated after tomorrow are left out
         const std::optional<VisibilityImpact>& visibility;
         bool loading = false;
         bool hasError = false;      // the model holds a report error

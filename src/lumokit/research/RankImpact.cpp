@@ -62,15 +62,17 @@ int64_t Move::gain() const {
     return *before - *after;
 }
 
-RankImpact RankImpact::measure(const Release& release, const std::vector<KeywordStatus>& statuses) {
+RankImpact RankImpact::measure(const Release& release, const std::vector<KeywordStatus>& statuses,
+                               double now) {
     const LocalCalendar calendar;
     const double liveDay = calendar.startOfDay(release.liveAt);
     const double dayAfter = calendar.startOfNextDay(release.liveAt);
+    const double pastTomorrow = calendar.startOfNextDay(calendar.startOfNextDay(now));
     RankImpact impact{release.version, release.liveAt, std::nullopt, std::nullopt, {}, 0};
     for (const KeywordStatus& status : statuses) {
         if (!status.keyword.active) continue;
-        const KeywordCheck* before = newestBetween(status.recent, -INFINITY, liveDay);
-        const KeywordCheck* after = newestBetween(status.recent, dayAfter, INFINITY);
+        const KeywordCheck* before = newestBetween(status.recent, -INFINITY, std::min(liveDay, pastTomorrow));
+        const KeywordCheck* after = newestBetween(status.recent, dayAfter, pastTomorrow);
         if (!before || !after) {
             ++impact.unmeasured;
             continue;

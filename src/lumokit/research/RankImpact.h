@@ -43,9 +43,10 @@ struct RankImpact {
 
     bool operator==(const RankImpact&) const = default;
 
-    // Checks during the live day itself count neither as before nor as after. Days are those of the
-    // machine's time zone.
-    static RankImpact measure(const Release& release, const std::vector<KeywordStatus>& statuses);
+    // Checks during the live day itself count neither as before nor as after, and neither do checks
+    // dated after tomorrow (a clock or a sync gone wrong), which would otherwise stand as the newest.
+    // Days are those of the machine's time zone; `now` is the current time.
+    static RankImpact measure(const Release& release, const std::vector<KeywordStatus>& statuses, double now);
 
     std::vector<Move> ups() const;
     std::vector<Move> downs() const;

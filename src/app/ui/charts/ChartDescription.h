@@ -5,7 +5,6 @@
 
 #include <QPointF>
 #include <QString>
-#include <cstdint>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -130,10 +129,6 @@ struct ChartDescription {
     double bottomInset = 0;
     std::vector<ChartMark> marks{};
     QString accessibleName{};
-
-    // The small trend line of a tile or a table cell: a soft area and a line from the oldest value,
-    // a dot on the newest, a scale from 0 to the largest value but at least 1, no axes.
-    static ChartDescription sparkline(const std::vector<int64_t>& values);
 };
 
 } // namespace lumo

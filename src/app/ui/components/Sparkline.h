@@ -1,24 +1,24 @@
 #pragma once
 
+#include "app/ui/components/SparklineFigure.h"
+
 #include <QWidget>
-#include <cstdint>
-#include <vector>
 
 namespace lumo {
 
-// A small trend without axes: a soft area under a line through the values (oldest first), and a
-// dot on the newest. The scale runs from 0 to the largest value, never less than 1.
+// A sparkline on its own: the figure over the whole widget, following the appearance. Named
+// "Trend: 3, 5, 4" for screen readers unless told otherwise.
 class Sparkline : public QWidget {
     Q_OBJECT
 public:
-    explicit Sparkline(std::vector<int64_t> values, QWidget* parent = nullptr);
-    const std::vector<int64_t>& values() const { return values_; }
+    explicit Sparkline(SparklineFigure figure, QWidget* parent = nullptr);
+    const SparklineFigure& figure() const { return figure_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::vector<int64_t> values_;
+    SparklineFigure figure_;
 };
 
 } // namespace lumo

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace lumo {
 
@@ -31,10 +30,7 @@ StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
                              Theme::tabularFont(26, QFont::Bold), this);
     top->addWidget(value_, 0, Qt::AlignVCenter);
     if (stat.spark.size() >= 2) {
-        std::vector<int64_t> values;
-        for (const double point : stat.spark)
-            values.push_back(static_cast<int64_t>(std::llround(point)));
-        auto* spark = new Sparkline(std::move(values), this);
+        auto* spark = new Sparkline({stat.spark}, this);
         spark->setFixedSize(70, 24);
         top->addWidget(spark, 0, Qt::AlignVCenter);
     }

@@ -50,7 +50,8 @@ void LastReviewBanner::refresh() {
         hide();
         return;
     }
-    const RankImpact impact = RankImpact::measure(*cycle->lastRelease, model_.statuses());
+    const RankImpact impact =
+        RankImpact::measure(*cycle->lastRelease, model_.statuses(), model_.schedule().now());
     setVisible(!impact.moves.empty());
     if (impact.moves.empty()) return;
     const std::string home = model_.homeCountry();

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "app/model/ImpactTiles.h"
-#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Sparkline.h"
 
 namespace lumo {
 
 // The ranks tile's sparkline of keywords in the top 10: a soft area and a line through the days, a
 // dot on the newest, a mark at the first day since the update and dashed averages before and after.
-class ImpactSpark : public ChartView {
+class ImpactSpark : public Sparkline {
     Q_OBJECT
 public:
-    explicit ImpactSpark(QWidget* parent = nullptr);
-    void set(const ImpactSparkPoints& spark);
+    explicit ImpactSpark(const ImpactSparkPoints& spark, QWidget* parent = nullptr);
 
-    static ChartDescription chartDescription(const ImpactSparkPoints& spark);
+    // The highest day stays 8 % below the top edge.
+    static SparklineFigure figure(const ImpactSparkPoints& spark);
 };
 
 } // namespace lumo

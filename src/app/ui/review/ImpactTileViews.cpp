@@ -178,9 +178,7 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
     }
     if (spark) {
         column->addSpacing(6);
-        auto* chart = new ImpactSpark(this);
-        chart->set(*spark);
-        column->addWidget(chart);
+        column->addWidget(new ImpactSpark(*spark, this));
     }
     column->addStretch(1);
 }

@@ -37,10 +37,11 @@ TableCell TableCell::bar(std::optional<int> percent, ColorToken tint, QString mi
 
 TableCell TableCell::sparkline(const std::vector<int64_t>& values) {
     TableCell cell;
-    cell.kind = Kind::chart;
+    cell.kind = Kind::sparkline;
     // A trend needs two values.
     if (values.size() >= 2)
-        cell.chart = std::make_shared<const PreparedChart>(ChartDescription::sparkline(values));
+        for (const int64_t value : values)
+            cell.spark.values.push_back(static_cast<double>(value));
     return cell;
 }
 

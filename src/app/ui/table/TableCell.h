@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/model/Tone.h"
-#include "app/ui/charts/PreparedChart.h"
+#include "app/ui/components/SparklineFigure.h"
 
 #include <QMetaType>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace lumo {
@@ -22,8 +21,8 @@ struct TableCell {
         countryTag,
         // A 6-px track filled to `percent` in `color`; without a percent, `text` faintly.
         bar,
-        // A small chart, such as a sparkline, prepared once.
-        chart,
+        // `spark`, a small trend.
+        sparkline,
         // The symbol named `text` in `color`.
         symbol,
     };
@@ -34,7 +33,7 @@ struct TableCell {
     Tone tone = Tone::none;
     bool strong = false;
     std::optional<int> percent;
-    std::shared_ptr<const PreparedChart> chart;
+    SparklineFigure spark;
     QString toolTip;
 
     static TableCell plain(QString text, ColorToken color = ColorToken::text);

@@ -1,6 +1,5 @@
 #include "app/ui/table/TableCellDelegate.h"
 
-#include "app/ui/charts/ChartPainter.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -74,8 +73,8 @@ void TableCellDelegate::paintCell(QPainter& painter, const QRect& box, const Tab
     case TableCell::Kind::bar:
         tableBar(painter, box, cell);
         break;
-    case TableCell::Kind::chart:
-        if (cell.chart) ChartPainter::paint(painter, QRectF(box.adjusted(0, 6, 0, -6)), *cell.chart);
+    case TableCell::Kind::sparkline:
+        cell.spark.paint(painter, QRectF(box.adjusted(0, 6, 0, -6)));
         break;
     case TableCell::Kind::symbol: {
         const int side = 12;
@@ -112,7 +111,7 @@ QSize TableCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     const auto cell = index.data(SortableTableModel::cellRole).value<TableCell>();
     const QFont font = Theme::font(TextStyle::callout, cell.strong ? QFont::DemiBold : QFont::Normal);
     const int width =
-        cell.kind == TableCell::Kind::chart ? 70 : QFontMetrics(font).horizontalAdvance(cell.text) + 13;
+        cell.kind == TableCell::Kind::sparkline ? 70 : QFontMetrics(font).horizontalAdvance(cell.text) + 13;
     return {width + 2 * padding, rowHeightFor(index)};
 }
 
