@@ -36,6 +36,14 @@ TEST(TopSearchesTests, ComparingFillsThePreviousRankByTermKey) {
     EXPECT_EQ(texts(week.rising()), (std::vector<std::string>{"sudoku", "Chess"}));
 }
 
+TEST(TopSearchesTests, TermsThatFoldTogetherKeepTheirBestPreviousRank) {
+    for (const auto& previous : {std::vector{term("Chess", 7), term("chess ", 3)},
+                                 std::vector{term("chess", 3), term("CHESS", 7)}}) {
+        const auto week = TopSearches::comparing("us", games, "2024-06-02", {term("chess", 1)}, previous);
+        EXPECT_EQ(week.terms[0].previousRank, 3) << previous[0].term;
+    }
+}
+
 TEST(TopSearchesTests, InTheFirstWeekNoTermIsNewAndNothingRises) {
     const auto week =
         TopSearches::comparing("us", games, "2024-06-02", {term("chess", 1), term("go", 2)}, {});

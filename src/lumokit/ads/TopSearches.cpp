@@ -10,8 +10,11 @@ namespace lumo {
 TopSearches TopSearches::comparing(std::string country, AdsGenre genre, std::string week,
                                    std::vector<AdsTopTerm> terms, const std::vector<AdsTopTerm>& previous) {
     std::unordered_map<std::string, std::int64_t> previousRanks;
-    for (const AdsTopTerm& term : previous)
-        previousRanks.try_emplace(TextMatch::termKey(term.term), term.rank);
+    // Terms that fold to one key count as that key's best (smallest) rank.
+    for (const AdsTopTerm& term : previous) {
+        const auto [found, added] = previousRanks.try_emplace(TextMatch::termKey(term.term), term.rank);
+        if (!added) found->second = std::min(found->second, term.rank);
+    }
     const bool hasPrevious = !previous.empty();
     for (AdsTopTerm& term : terms) {
         const auto found = previousRanks.find(TextMatch::termKey(term.term));
