@@ -93,7 +93,7 @@ TEST_F(VantorAccountTest, TheProgramsConfigurationIsValidAndServersKeepSeparateS
 }
 
 TEST_F(VantorAccountTest, EnvironmentVariablesNeedNoSignIn) {
-    secrets.failWith(SecretStoreError::unavailable); // proves the session store is never read
+    secrets.failWith(SecretStoreError::locked); // proves the session store is never read
     environment["LUMO_VANTOR_URL"] = "https://sync.example.com/base";
     environment["LUMO_VANTOR_TOKEN"] = "";
     const auto client = account().client(Server::production);

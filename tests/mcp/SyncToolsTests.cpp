@@ -96,9 +96,21 @@ TEST_F(SyncToolsTest, SyncAppFailures) {
 
     vantorEnvironment.clear();
     serverWith(false);
-    EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}),
-              (ToolAnswer{"Sign in with Vantor first.", true}));
-    EXPECT_EQ(call("restore_backup", {{"confirm", true}}), (ToolAnswer{"Sign in with Vantor first.", true}));
+    // No session, and no keyring to hold one (a headless machine): the same.
+    for (const auto failure : {std::optional<int32_t>(), std::optional(SecretStoreError::unavailable)}) {
+        secrets.failWith(failure);
+        EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}),
+                  (ToolAnswer{"Sign in with Vantor first.", true}));
+        EXPECT_EQ(call("restore_backup", {{"confirm", true}}),
+                  (ToolAnswer{"Sign in with Vantor first.", true}));
+    }
+    secrets.failWith(SecretStoreError::locked);
+    EXPECT_EQ(
+        call("sync_app", {{"app_id", "a"}}),
+        (ToolAnswer{
+            "The device-only session could not be read: the keyring is locked. Unlock it and try again.",
+            true}));
+    secrets.failWith(std::nullopt);
     EXPECT_EQ(
         call("restore_backup", json::object()),
         (ToolAnswer{"Unexpected data: Confirm the owner wants to restore into this empty database.", true}));

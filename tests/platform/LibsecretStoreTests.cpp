@@ -106,10 +106,15 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
         sessions.save({"token", "https://api.example.com", {"m", "w"}, {}, {}, {}, std::nullopt});
         ADD_FAILURE() << "saving succeeded without a Secret Service";
     } catch (const lumo::MemberAuthError& error) {
-        EXPECT_EQ(error, lumo::MemberAuthError::sessionStoreFailure(lumo::SecretStoreError::unavailable));
-        EXPECT_STREQ(error.what(), "The device-only session could not be stored (Keychain status -25291).");
+        EXPECT_EQ(error,
+                  lumo::MemberAuthError::sessionStoreFailure(lumo::MemberAuthError::SessionAccess::write,
+                                                             lumo::SecretStoreError::unavailable));
+        EXPECT_STREQ(error.what(),
+                     "The device-only session could not be stored: no keyring service can be reached "
+                     "on this computer. Start your desktop's keyring and try again.");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(sessions.load(), std::nullopt) << "no keyring holds no session";
 
     if (previous)
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);

@@ -214,7 +214,8 @@ TEST_F(MemberAuthClientTest, ARefusingStoreKeepsTheEarlierSession) {
     answerCallbackWithCode("C");
     secrets.failWith(SecretStoreError::locked);
     EXPECT_EQ(failureOf([&] { client().signIn(); }),
-              MemberAuthError::sessionStoreFailure(SecretStoreError::locked));
+              MemberAuthError::sessionStoreFailure(MemberAuthError::SessionAccess::write,
+                                                   SecretStoreError::locked));
     secrets.failWith(std::nullopt);
     EXPECT_EQ(store->load(), earlier);
 }

@@ -49,6 +49,6 @@ TEST(MemberAuthPKCEParameters, FailuresOfTheRandomSource) {
         MemberAuthPKCEParameters::generate(failsSecond);
         FAIL() << "generate succeeded";
     } catch (const MemberAuthError& error) {
-        EXPECT_EQ(error, MemberAuthError::sessionStoreFailure(-42));
+        EXPECT_EQ(error, MemberAuthError::randomSourceFailure(-42));
     }
 }

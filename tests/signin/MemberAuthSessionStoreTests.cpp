@@ -77,12 +77,21 @@ TEST_F(KeychainStoreTest, ReportsDamagedItemsAndLeavesThem) {
     }
 }
 
-TEST_F(KeychainStoreTest, SecretStoreFailuresCarryTheirStatus) {
+TEST_F(KeychainStoreTest, SecretStoreFailuresSayWhatFailed) {
+    using Access = MemberAuthError::SessionAccess;
+    secrets.failWith(SecretStoreError::locked);
+    EXPECT_EQ(failureOf([&] { store.save(session(std::nullopt)); }),
+              MemberAuthError::sessionStoreFailure(Access::write, SecretStoreError::locked));
+    EXPECT_EQ(failureOf([&] { store.load(); }),
+              MemberAuthError::sessionStoreFailure(Access::read, SecretStoreError::locked));
+    EXPECT_EQ(failureOf([&] { store.clear(); }),
+              MemberAuthError::sessionStoreFailure(Access::remove, SecretStoreError::locked));
+
+    // A keyring that can't be reached holds no session, and can't take one.
     secrets.failWith(SecretStoreError::unavailable);
-    const auto expected = MemberAuthError::sessionStoreFailure(SecretStoreError::unavailable);
-    EXPECT_EQ(failureOf([&] { store.save(session(std::nullopt)); }), expected);
-    EXPECT_EQ(failureOf([&] { store.load(); }), expected);
-    EXPECT_EQ(failureOf([&] { store.clear(); }), expected);
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(failureOf([&] { store.save(session(std::nullopt)); }),
+              MemberAuthError::sessionStoreFailure(Access::write, SecretStoreError::unavailable));
 }
 
 TEST(InMemoryMemberAuthSessionStore, KeepsWhatWasSavedEvenAfterItExpires) {

@@ -1,3 +1,4 @@
+#include "base/SecretStore.h"
 #include "signin/MemberAuthError.h"
 #include "signin/VantorMemberSession.h"
 
@@ -112,8 +113,15 @@ TEST(MemberAuthError, TextsAreTheFixedSentences) {
                  "Vantor authentication failed (HTTP 502).");
     EXPECT_STREQ(MemberAuthError::httpFailure(502, "Bad gateway").what(), "Bad gateway");
     EXPECT_STREQ(MemberAuthError::httpFailure(400, "").what(), "");
-    EXPECT_STREQ(MemberAuthError::sessionStoreFailure(-25291).what(),
-                 "The device-only session could not be stored (Keychain status -25291).");
+    using Access = MemberAuthError::SessionAccess;
+    EXPECT_STREQ(MemberAuthError::sessionStoreFailure(Access::write, SecretStoreError::unavailable).what(),
+                 "The device-only session could not be stored: no keyring service can be reached on this "
+                 "computer. Start your desktop's keyring and try again.");
+    EXPECT_STREQ(
+        MemberAuthError::sessionStoreFailure(Access::read, SecretStoreError::locked).what(),
+        "The device-only session could not be read: the keyring is locked. Unlock it and try again.");
+    EXPECT_STREQ(MemberAuthError::sessionStoreFailure(Access::remove, SecretStoreError::failed).what(),
+                 "The device-only session could not be removed: the keyring service failed. Try again.");
     EXPECT_STREQ(MemberAuthError::insecureOrigin().what(),
                  "Vantor member sign-in requires a trusted HTTPS origin.");
     EXPECT_EQ(MemberAuthError::httpFailure(400, std::nullopt),

@@ -21,7 +21,9 @@ std::optional<VantorMemberSession> KeychainMemberAuthSessionStore::load() {
     try {
         bytes = secrets_.read(service_, account_);
     } catch (const SecretStoreError& error) {
-        throw MemberAuthError::sessionStoreFailure(error.status());
+        // Without a keyring (a headless machine) nothing can have been stored.
+        if (error.status() == SecretStoreError::unavailable) return std::nullopt;
+        throw MemberAuthError::sessionStoreFailure(MemberAuthError::SessionAccess::read, error.status());
     }
     if (!bytes) return std::nullopt;
 
@@ -50,7 +52,7 @@ void KeychainMemberAuthSessionStore::save(const VantorMemberSession& session) {
     try {
         secrets_.write(service_, account_, "Vantor Lumo member session", bytes);
     } catch (const SecretStoreError& error) {
-        throw MemberAuthError::sessionStoreFailure(error.status());
+        throw MemberAuthError::sessionStoreFailure(MemberAuthError::SessionAccess::write, error.status());
     }
 }
 
@@ -58,7 +60,7 @@ void KeychainMemberAuthSessionStore::clear() {
     try {
         secrets_.remove(service_, account_);
     } catch (const SecretStoreError& error) {
-        throw MemberAuthError::sessionStoreFailure(error.status());
+        throw MemberAuthError::sessionStoreFailure(MemberAuthError::SessionAccess::remove, error.status());
     }
 }
 

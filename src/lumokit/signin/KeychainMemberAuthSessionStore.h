@@ -10,7 +10,7 @@ namespace lumo {
 
 // The session as one item of the system's secret store (the Secret Service here), found by
 // service and account. A damaged item is reported, never handed out; an expired one is forgotten
-// on reading.
+// on reading. A secret store that can't be reached holds no session.
 class KeychainMemberAuthSessionStore final : public MemberAuthSessionStore {
 public:
     static constexpr const char* defaultService = "com.vantor.member-auth.session.v1";

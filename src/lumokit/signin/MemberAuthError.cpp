@@ -1,5 +1,7 @@
 #include "signin/MemberAuthError.h"
 
+#include "base/SecretStore.h"
+
 namespace lumo {
 
 MemberAuthError::MemberAuthError(Kind kind, int status, std::optional<std::string> message,
@@ -22,10 +24,45 @@ MemberAuthError MemberAuthError::httpFailure(int status, std::optional<std::stri
     return MemberAuthError(Kind::httpFailure, status, std::move(message), text);
 }
 
-MemberAuthError MemberAuthError::sessionStoreFailure(std::int32_t status) {
+namespace {
+
+const char* sessionAccessText(MemberAuthError::SessionAccess access) {
+    switch (access) {
+    case MemberAuthError::SessionAccess::read:
+        return "read";
+    case MemberAuthError::SessionAccess::write:
+        return "stored";
+    case MemberAuthError::SessionAccess::remove:
+        return "removed";
+    }
+    return "";
+}
+
+const char* secretStoreProblem(std::int32_t status) {
+    switch (status) {
+    case SecretStoreError::unavailable:
+        return "no keyring service can be reached on this computer. Start your desktop's keyring and try "
+               "again.";
+    case SecretStoreError::locked:
+        return "the keyring is locked. Unlock it and try again.";
+    case SecretStoreError::cancelled:
+        return "the keyring's unlock prompt was dismissed. Try again and unlock it.";
+    default:
+        return "the keyring service failed. Try again.";
+    }
+}
+
+} // namespace
+
+MemberAuthError MemberAuthError::sessionStoreFailure(SessionAccess access, std::int32_t status) {
     return MemberAuthError(Kind::sessionStoreFailure, status, std::nullopt,
-                           "The device-only session could not be stored (Keychain status " +
-                               std::to_string(status) + ").");
+                           std::string("The device-only session could not be ") + sessionAccessText(access) +
+                               ": " + secretStoreProblem(status));
+}
+
+MemberAuthError MemberAuthError::randomSourceFailure(std::int32_t status) {
+    return MemberAuthError(Kind::sessionStoreFailure, status, std::nullopt,
+                           "Sign-in could not start: the system's secure random source failed. Try again.");
 }
 
 MemberAuthError MemberAuthError::insecureOrigin() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lumo {
 
@@ -31,8 +32,14 @@ public:
 
     static MemberAuthError invalidConfiguration(std::string message);
     static MemberAuthError callbackError(std::string message);
+    // Which use of the session store failed.
+    enum class SessionAccess { read, write, remove };
+
     static MemberAuthError httpFailure(int status, std::optional<std::string> message);
-    static MemberAuthError sessionStoreFailure(std::int32_t status);
+    // The secret store's status (SecretStoreError) in words, with what to do about it.
+    static MemberAuthError sessionStoreFailure(SessionAccess access, std::int32_t status);
+    // The system's secure random source failed (its status carried), so no sign-in can start.
+    static MemberAuthError randomSourceFailure(std::int32_t status);
     static MemberAuthError insecureOrigin();
     static MemberAuthError invalidURL();
     static MemberAuthError authNotConfigured();
@@ -52,7 +59,8 @@ public:
     const std::optional<std::string>& message() const noexcept { return message_; }
 
     bool operator==(const MemberAuthError& other) const noexcept {
-        return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_;
+        return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_ &&
+               std::string_view(what()) == other.what();
     }
 
 private:

@@ -23,7 +23,7 @@ std::string MemberAuthPKCEParameters::randomURLSafeString(int count, const Membe
     if (count < 1) throw MemberAuthError::invalidConfiguration("PKCE random material must not be empty.");
     std::vector<unsigned char> bytes(static_cast<size_t>(count), 0);
     if (const std::int32_t status = random(bytes); status != 0)
-        throw MemberAuthError::sessionStoreFailure(status);
+        throw MemberAuthError::randomSourceFailure(status);
     return base64URL(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -25,7 +25,7 @@ struct MemberAuthPKCEParameters {
     static MemberAuthPKCEParameters generate(const MemberAuthRandomSource& random = systemRandom);
 
     // Base64url of `count` random bytes. Throws MemberAuthError::invalidConfiguration for a count
-    // below 1, sessionStoreFailure with the source's status when it fails.
+    // below 1, randomSourceFailure with the source's status when it fails.
     static std::string randomURLSafeString(int count, const MemberAuthRandomSource& random = systemRandom);
     // Base64url of the SHA-256 of the verifier.
     static std::string challenge(std::string_view verifier);
