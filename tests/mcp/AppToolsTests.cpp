@@ -192,14 +192,9 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
     for (const auto& line : french)
         EXPECT_EQ(line.find("United States"), std::string::npos) << "further locales are not searched";
 
-    const auto noMatch = [](const std::string& query) {
-        return ToolAnswer{"No App Store storefront matches \u201c" + query +
-                              "\u201d. Search by country name, two-letter country code or language (de, "
-                              "pt-BR), or leave query out to list them all.",
-                          false};
-    };
-    EXPECT_EQ(call("storefronts", {{"query", "No Such Land"}}), noMatch("No Such Land"));
-    EXPECT_EQ(call("storefronts", {{"query", " jp"}}), noMatch(" jp")) << "the query is not trimmed";
+    const ToolAnswer noMatch{"", false};
+    EXPECT_EQ(call("storefronts", {{"query", "No Such Land"}}), noMatch);
+    EXPECT_EQ(call("storefronts", {{"query", " jp"}}), noMatch) << "the query is not trimmed";
 }
 
 TEST(StorefrontLinesTests, OnlySearchableStorefrontsAreListedOrAccepted) {

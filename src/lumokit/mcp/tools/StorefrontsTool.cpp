@@ -12,10 +12,6 @@ std::string storefrontsTool(MCPServer&, const nlohmann::json& arguments) {
     std::vector<std::string> lines;
     for (const Storefront& storefront : matchingStorefronts(Catalog::storefronts(), query))
         lines.push_back(storefrontLine(storefront));
-    if (lines.empty())
-        return "No App Store storefront matches \u201c" + asked.value_or("") +
-               "\u201d. Search by country name, two-letter country code or language (de, pt-BR), or leave "
-               "query out to list them all.";
     return Text::joined(lines, "\n");
 }
 
