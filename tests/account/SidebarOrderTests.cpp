@@ -78,6 +78,7 @@ TEST(SidebarOrder, ProductWithEmptyTrackIDMatchesByName) {
 TEST(SidebarOrder, NameKeys) {
     EXPECT_EQ(SidebarOrder::nameKey("Acme Notes: Journal"), "acme notes");
     EXPECT_EQ(SidebarOrder::nameKey(": \tAcme\t"), "acme");
+    EXPECT_EQ(SidebarOrder::nameKey("\u00a0Acme\u3000: x"), "acme");
     EXPECT_EQ(SidebarOrder::nameKey("::"), "::");
     EXPECT_EQ(SidebarOrder::nameKey("\u00c9COLE"), "\u00e9cole");
 }
@@ -110,7 +111,7 @@ TEST(SidebarOrder, SearchTrimsAndIgnoresCase) {
     const std::vector<Entry> entries = {{"a", "Acme Notes", {}, true, 1, 0, false, {}, {}},
                                         {"b", "Other", {}, true, 1, 0, false, {}, {}}};
     EXPECT_EQ(SidebarOrder::sections(entries, "   ")[0].second.size(), 2u);
-    const auto found = SidebarOrder::sections(entries, " NOTES\t");
+    const auto found = SidebarOrder::sections(entries, "\u00a0NOTES\t");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(ids(found[0].second), std::vector<std::string>{"a"});
     EXPECT_TRUE(SidebarOrder::sections({}, "").empty());

@@ -103,7 +103,7 @@ TEST_F(ConnectModel, AFailingServiceShowsWhyAndKeepsTheVendorNumber) {
 }
 
 TEST_F(ConnectModel, SavingTrimsBlanksAndReadsTheSettingBack) {
-    model().saveVendorNumber(" \t8123 \t");
+    model().saveVendorNumber("\u00a0\t8123 \u202f"); // no-break spaces come with numbers copied from a page
     settle();
     EXPECT_EQ(server->setting("vendorNumber"), "8123");
     EXPECT_EQ(model().vendorNumber(), "8123");

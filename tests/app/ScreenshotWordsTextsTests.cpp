@@ -59,5 +59,5 @@ TEST(ScreenshotWordsTexts, PlacesCountPerCanvasAndHeadlinesGoOnOneLine) {
     EXPECT_EQ(ScreenshotWordsTexts::placeNumbers(items), (std::vector<int>{1, 1, 2, 1, 1, 2}));
     EXPECT_EQ(ScreenshotWordsTexts::placeLine(items[2], 2), ScreenshotDevice::all().front().label + " · 2");
     EXPECT_EQ(ScreenshotWordsTexts::placeLine(items[4], 1), "1");
-    EXPECT_EQ(ScreenshotWordsTexts::oneLine("Plan\nyour day"), "Plan your day");
+    EXPECT_EQ(ScreenshotWordsTexts::oneLine("Plan\r\nyour\u2028day"), "Plan your day");
 }

@@ -65,6 +65,39 @@ TEST(Text, TrimsWhiteSpaceAndLineBreaksAtBothEnds) {
     EXPECT_EQ(Text::trimmed(""), "");
 }
 
+TEST(Text, TrimsSpacesButNotLineBreaks) {
+    EXPECT_EQ(Text::trimmedSpaces("\t\u3000\u00a0\u202f a b\u2009\n"), "a b\u2009\n");
+    EXPECT_EQ(Text::trimmedSpaces("\u2028a\u0085"), "\u2028a\u0085");
+}
+
+TEST(Text, ListItemsDropEmptyPiecesAndTrimThemAsAsked) {
+    using Trim = Text::PieceTrim;
+    struct Case {
+        const char* text;
+        Trim trim;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"", Trim::spaces, {}},
+        {" habit, goals ,\tplanner,,habit, ", Trim::spaces, {"habit", "goals", "planner", "habit"}},
+        {"\u5bb6\u8a08\u7c3f,\u3000\u4e88\u7b97 ,\u00a0\u7bc0\u7d04",
+         Trim::spaces,
+         {"\u5bb6\u8a08\u7c3f", "\u4e88\u7b97", "\u7bc0\u7d04"}},
+        {"a,\n, \u00a0", Trim::spaces, {"a", "\n"}},
+        {"\u3000a b\u3000", Trim::spaces, {"a b"}},
+        {",de, fr,,", Trim::none, {"de", " fr"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text::listItems(c.text, c.trim), c.items) << c.text;
+    EXPECT_EQ(Text::listItems("a/ b/", Trim::spaces, '/'), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Text, OneLineTurnsEachLineBreakIntoASpace) {
+    EXPECT_EQ(Text::oneLine("Plan\nyour\r\nday\r\rnow\u2028and\u2029then\u0085"),
+              "Plan your day  now and then ");
+    EXPECT_EQ(Text::oneLine("caf\u00e9\tau lait"), "caf\u00e9\tau lait");
+}
+
 TEST(Text, RepairsInvalidUTF8) {
     struct Case {
         std::string bytes, repaired;

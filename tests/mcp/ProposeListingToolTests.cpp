@@ -122,6 +122,13 @@ TEST_F(ProposeListingTool, KeywordAdviceJudgesTheSubmittedField) {
     wide["keywords"] = spaced;
     EXPECT_EQ(propose(draft("en-AU", wide)), ok("Draft #3 saved for en-AU. " + agentsReview))
         << "156 characters as sent, 99 once normalized: within the limit, and full enough for no advice";
+
+    // Ideographic and no-break spaces around terms go as well, and don't count against the limit.
+    const auto japanese =
+        propose(draft("ja", {{"keywords", "\u5bb6\u8a08\u7c3f,\u3000\u4e88\u7b97 ,\u00a0\u7bc0\u7d04"}}));
+    EXPECT_NE(japanese.text.find("The keyword field uses 9 of 100 characters"), std::string::npos)
+        << japanese.text;
+    EXPECT_EQ(store.proposal(4)->listing.keywords, "\u5bb6\u8a08\u7c3f,\u4e88\u7b97,\u7bc0\u7d04");
 }
 
 TEST_F(ProposeListingTool, TheLocalWordRuleRefusesEnglishOutsideEnglish) {
@@ -306,10 +313,12 @@ TEST_F(ProposeListingTool, ANewDraftReplacesOnlyItsAuthorsOpenDraftOfTheLocale) 
 TEST_F(ProposeListingTool, KeywordNotesKeepTheirTextMembers) {
     const json notes = {{{"term", "Gewohnheit"}, {"meaning", "habit"}, {"idea", "habits"}},
                         {{"meaning", "no term, no note"}},
-                        {{"term", ""}}};
+                        {{"term", ""}, {"sounds", ""}}};
     EXPECT_FALSE(propose(draft("en-US", {{"name", "Habit"}, {"keyword_notes", notes}})).isError);
     EXPECT_EQ(stored()[0].keywords,
-              (std::vector<Proposal::ProposedKeyword>{{"Gewohnheit", "habit", std::nullopt, "habits"}}));
+              (std::vector<Proposal::ProposedKeyword>{{"Gewohnheit", "habit", std::nullopt, "habits"},
+                                                      {"", std::nullopt, "", std::nullopt}}))
+        << "empty texts are kept as sent";
     EXPECT_EQ(
         propose(draft("en-US", {{"name", "Habit"}, {"keyword_notes", {{{"term", "a"}, {"sounds", 3}}}}})),
         error("Unexpected data: keyword_notes[0].sounds must be a string, not 3."));

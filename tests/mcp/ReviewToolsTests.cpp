@@ -94,9 +94,15 @@ TEST_F(ReviewTools, AnOkFromAnotherCompanyOrTwoSeparateAgentsApproves) {
                                     clock.now()}}));
 
     const auto french = listingDraft("fr-FR");
-    EXPECT_EQ(submit("helper-one", json::array({{{"proposal_id", french}, {"verdict", "ok"}}})),
-              ok("Saved 1 review as helper-one." + stillNeeds))
+    EXPECT_EQ(
+        submit("helper-one",
+               json::array(
+                   {{{"proposal_id", french}, {"verdict", "ok"}, {"back_translation", ""}, {"note", ""}}})),
+        ok("Saved 1 review as helper-one." + stillNeeds))
         << "an agent without a recorded company is never of another company";
+    const auto emptyTexts = store.reviews(app.id, Review::proposalSubject(french)).at(0);
+    EXPECT_EQ(emptyTexts.backTranslation, "");
+    EXPECT_EQ(emptyTexts.note, "") << "an empty text stays empty";
     EXPECT_EQ(submit("claude-two", json::array({{{"proposal_id", french}, {"verdict", "ok"}}})),
               ok("Saved 1 review as claude-two. Approved by your review: fr-FR listing."))
         << "two separate agents' oks";

@@ -48,7 +48,7 @@ protected:
     }
 
     const json source = {{{"headline", "  Plan your day\u00a0"}, {"subheadline", "All in one place"}},
-                         {{"headline", "Track habits"}}};
+                         {{"headline", "Track habits"}, {"back_translation", ""}}};
     const json german = {{{"headline", "Plane deinen Tag"}, {"back_translation", "Plan your day"}},
                          {{"headline", "Gewohnheiten"}, {"back_translation", "Habits"}}};
 
@@ -64,6 +64,7 @@ TEST_F(ScreenshotCopyTools, TheSourceComesFirstAndIsSavedTrimmedAsTheCallersWord
     const auto& set = saved("en-US");
     EXPECT_EQ(set.author, "claude");
     EXPECT_EQ(set.items[0], (ScreenshotCopy::Item{"Plan your day", "All in one place", std::nullopt, std::nullopt}));
+    EXPECT_EQ(set.items[1].backTranslation, "") << "an empty back-translation is kept as sent";
     EXPECT_FALSE(set.sourceVersion);
     EXPECT_EQ(propose("en-US", source), (testing::ToolAnswer{"No change: en-US already has these words (unreviewed).", false}));
     EXPECT_EQ(saved("en-US").version, 1);
@@ -80,14 +81,26 @@ TEST_F(ScreenshotCopyTools, RefusalsSayWhatToFixAndWriteNothing) {
     } cases[] = {
         {"xx", source, json::object(), "xx isn't an App Store Connect listing locale."},
         {"de-DE", json::array(), json::object(), "Give one item per screenshot."},
-        {"de-DE", {{{"headline", "Plane"}, {"back_translation", "Plan"}}, {{"headline", "Gewohnheiten"}, {"back_translation", " "}}},
-         json::object(), "Item 2 needs back_translation (your words rendered back into English)."},
-        {"de-DE", {{{"headline", "Plane deinen Tag"}, {"back_translation", "Plan your day"}}},
+        {"de-DE",
+         {{{"headline", "Plane"}, {"back_translation", "Plan"}},
+          {{"headline", "Gewohnheiten"}, {"back_translation", " "}}},
+         json::object(),
+         "Item 2 needs back_translation (your words rendered back into English)."},
+        {"de-DE",
+         {{{"headline", "Plane"}, {"back_translation", ""}}, {{"headline", "Ziele"}}},
+         json::object(),
+         "Item 1 needs back_translation (your words rendered back into English)."},
+        {"de-DE",
+         {{{"headline", "Plane deinen Tag"}, {"back_translation", "Plan your day"}}},
          {{"keep_as_is", "style"}},
-         "Not saved. Fix and propose again:\nall canvases: 1 screenshots, but the source language has 2. Give one "
+         "Not saved. Fix and propose again:\nall canvases: 1 screenshots, but the source language has 2. "
+         "Give one "
          "item per screenshot in the same order."},
-        {"de-DE", {{{"headline", "Plane  deinen Tag"}, {"back_translation", "x"}}, {{"headline", "Ziele"}, {"back_translation", "x"}}},
-         json::object(), "Not saved. Fix and propose again:\n1 headline: Double space."},
+        {"de-DE",
+         {{{"headline", "Plane  deinen Tag"}, {"back_translation", "x"}},
+          {{"headline", "Ziele"}, {"back_translation", "x"}}},
+         json::object(),
+         "Not saved. Fix and propose again:\n1 headline: Double space."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(propose(c.locale, c.items, c.extra), (testing::ToolAnswer{"Unexpected data: " + c.text, true}));
@@ -134,7 +147,8 @@ TEST_F(ScreenshotCopyTools, RowsShowEveryLanguagesStateAndWords) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], json::parse(R"({"locale":"en-US","state":"unreviewed",
         "detail":"Needs an independent agent's review (get_review_queue).",
-        "items":[{"headline":"Plan your day","subheadline":"All in one place"},{"headline":"Track habits"}]})"));
+        "items":[{"headline":"Plan your day","subheadline":"All in one place"},
+                 {"headline":"Track habits","backTranslation":""}]})"));
     EXPECT_EQ(all[1], json::parse(R"({"locale":"fr-FR","state":"missing"})"));
     EXPECT_EQ(all[2]["locale"], "ja");
     EXPECT_EQ(all[2]["state"], "flagged");

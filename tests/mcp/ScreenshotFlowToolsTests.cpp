@@ -63,7 +63,7 @@ TEST_F(ScreenshotFlowTool, LocalesAreTakenInAppleFormAndUnknownOnesDropped) {
 TEST_F(ScreenshotFlowTool, AcceptedTextsJoinTheStoredListSorted) {
     setSetting("acceptedTextHints", "b");
     EXPECT_FALSE(call("screenshot_flow", {{"app_id", "a"}, {"accept_texts", {"App/Home.swift:3", "", "b", "a"}}}).isError);
-    EXPECT_EQ(setting("acceptedTextHints"), "App/Home.swift:3\na\nb");
+    EXPECT_EQ(setting("acceptedTextHints"), "\nApp/Home.swift:3\na\nb") << "the empty text is an empty line";
 }
 
 // A refused call stores nothing: not the canvases, the folder or the accepted texts.
@@ -127,7 +127,9 @@ protected:
 
 TEST_F(ImportSourceScreenshotsTool, FilesTheCapturesAndTheirWordsOnceAndAgainUnchanged) {
     const testing::ToolAnswer filed3{"Filed 3 source captures and their titles at " + canvasFolder() + ".", false};
-    EXPECT_EQ(import("iphone", shots({"Track habits", "See streaks", "Stay on time"})), filed3);
+    auto list = shots({"Track habits", "See streaks", "Stay on time"});
+    list[0]["subheadline"] = "";
+    EXPECT_EQ(import("iphone", list), filed3);
     EXPECT_EQ(filed(), (Lines{"01.png", "02.png", "03.png"}));
     const auto words = ScreenshotCopy::load("a", store).sets.at("en-US");
     EXPECT_EQ(words.version, 1);
@@ -135,15 +137,23 @@ TEST_F(ImportSourceScreenshotsTool, FilesTheCapturesAndTheirWordsOnceAndAgainUnc
     ASSERT_EQ(words.items.size(), 3u);
     EXPECT_EQ(words.items[1].headline, "See streaks");
     EXPECT_EQ(words.items[1].canvas, "iphone");
+    EXPECT_EQ(words.items[0].subheadline, "") << "an empty subheadline is kept as sent";
+    EXPECT_EQ(words.items[1].subheadline, std::nullopt);
     EXPECT_NE(setting("screenshotDevices")->find("iphone"), std::string::npos);
 
     clock.advance(60);
-    EXPECT_EQ(import("iphone", shots({"Track habits", "See streaks", "Stay on time"})), filed3);
+    EXPECT_EQ(import("iphone", list), filed3);
     EXPECT_EQ(ScreenshotCopy::load("a", store).sets.at("en-US"), words);
 }
 
 TEST_F(ImportSourceScreenshotsTool, RefusalsLeaveTheWordsAndFilesAsTheyWere) {
     const std::string select = "Unexpected data: Select an app, a supported canvas and one to ten captures.";
+    const std::string third = "Unexpected data: Capture 3 needs a readable PNG or JPEG and a headline.";
+    const auto thirdWith = [&](const char* key, const char* value) {
+        auto list = shots({"A", "B", "C"});
+        list[2][key] = value;
+        return list;
+    };
     const struct {
         std::string device;
         json shots;
@@ -156,8 +166,13 @@ TEST_F(ImportSourceScreenshotsTool, RefusalsLeaveTheWordsAndFilesAsTheyWere) {
         {"iphone",
          {shots({"A"})[0], shots({"A", "B"})[1], {{"path", temp.file("in/shot3.gif")}, {"headline", "C"}}},
          "a",
-         "Unexpected data: Capture 3 needs a readable PNG or JPEG and a headline."},
-        {"iphone", {{{"path", 7}, {"headline", "A"}}}, "a", "Unexpected data: shots[0].path must be a string, not 7."},
+         third},
+        {"iphone", thirdWith("headline", "  "), "a", third},
+        {"iphone", thirdWith("path", "  "), "a", third},
+        {"iphone",
+         {{{"path", 7}, {"headline", "A"}}},
+         "a",
+         "Unexpected data: shots[0].path must be a string, not 7."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(import(c.device, c.shots, c.appID), (testing::ToolAnswer{c.text, true})) << c.device;

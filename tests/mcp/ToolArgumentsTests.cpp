@@ -143,13 +143,6 @@ TEST(ToolArguments, RefusedInputIsShownAsAShortEscapedPrefix) {
     EXPECT_EQ(args::shownInput(std::string(1'000'000, 'x')), shown + "\u2026");
 }
 
-TEST(ToolArguments, ReviewKeywordTermsTrimsAndDropsEmptyTerms) {
-    EXPECT_EQ(lumo::reviewKeywordTerms("habit, goals ,\tplanner,,habit, "),
-              (std::vector<std::string>{"habit", "goals", "planner", "habit"}));
-    EXPECT_TRUE(lumo::reviewKeywordTerms(std::nullopt).empty());
-    EXPECT_EQ(lumo::reviewKeywordTerms("\u3000a b\u3000"), (std::vector<std::string>{"a b"}));
-}
-
 TEST(ToolArguments, MatchCatalogLanguageServesTheLanguageTheAgentMeans) {
     using Languages = std::vector<std::string>;
     const std::vector<std::tuple<std::string, Languages, std::string>> cases = {

@@ -111,7 +111,7 @@ TEST_F(ScreenshotPlannerTest, BriefLayersDraftsOverTheLiveListing) {
     ListingText english;
     english.locale = "en-US";
     english.subtitle = "Plan your day";
-    english.keywords = "a, b ,,c";
+    english.keywords = "a, b\u00a0,,\u3000c";
     ListingText german = english;
     german.locale = "de-DE";
     ListingText unknown = english;

@@ -5,6 +5,7 @@
 #include "app/model/VantorSync.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppleAccess.h"
+#include "base/Text.h"
 
 namespace lumo {
 
@@ -65,10 +66,8 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
 }
 
 QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
-    const size_t first = typed.find_first_not_of(" \t");
-    const std::optional<std::string> value =
-        first == std::string::npos ? std::nullopt
-                                   : std::optional(typed.substr(first, typed.find_last_not_of(" \t") - first + 1));
+    const std::string trimmed = Text::trimmedSpaces(typed);
+    const std::optional<std::string> value = trimmed.empty() ? std::nullopt : std::optional(trimmed);
     LumoStore* store = store_.get();
     co_await workers_->inOrder([store, &value] {
         try {

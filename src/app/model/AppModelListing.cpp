@@ -7,6 +7,7 @@
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
+#include "base/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,12 +41,9 @@ ShipSettings readShipSettings(LumoStore& store, const std::string& appID) {
     } catch (const std::exception&) {
     }
     try {
-        const std::string skipped = store.appSetting(appID, "shipScreenshotsSkipped").value_or("");
-        for (size_t start = 0; start <= skipped.size();) {
-            const size_t comma = std::min(skipped.find(',', start), skipped.size());
-            if (comma > start) settings.skipped.insert(skipped.substr(start, comma - start));
-            start = comma + 1;
-        }
+        for (auto& locale : Text::listItems(store.appSetting(appID, "shipScreenshotsSkipped").value_or(""),
+                                            Text::PieceTrim::none))
+            settings.skipped.insert(std::move(locale));
     } catch (const std::exception&) {
     }
     return settings;

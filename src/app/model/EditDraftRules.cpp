@@ -30,23 +30,7 @@ std::optional<std::string> EditDraftRules::fieldValue(const std::string& typed) 
 }
 
 std::string EditDraftRules::oneLine(const std::string& text) {
-    static constexpr std::string_view lineSeparator = "\u2028";
-    static constexpr std::string_view paragraphSeparator = "\u2029";
-    std::string folded;
-    folded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const std::string_view rest = std::string_view(text).substr(i);
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            folded += ' ';
-        } else if (rest.starts_with(lineSeparator) || rest.starts_with(paragraphSeparator)) {
-            i += lineSeparator.size() - 1;
-            folded += ' ';
-        } else {
-            folded += text[i];
-        }
-    }
-    return folded;
+    return Text::oneLine(text);
 }
 
 ListingText EditDraftRules::foldedForEditing(ListingText text) {

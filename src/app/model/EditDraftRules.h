@@ -30,7 +30,7 @@ struct EditDraftRules {
 
     // An editor writes an empty text as an absent field.
     static std::optional<std::string> fieldValue(const std::string& typed);
-    // Every line break (CR, LF, CRLF, line and paragraph separators) as one space.
+    // Every line break as one space (Text::oneLine).
     static std::string oneLine(const std::string& text);
     // The draft's texts with the line breaks folded out of the fields that cannot hold them.
     static ListingText foldedForEditing(ListingText text);

@@ -1,5 +1,6 @@
 #include "app/model/ScreenshotWordsTexts.h"
 
+#include "base/Text.h"
 #include "screenshots/ScreenshotBrief.h"
 #include "screenshots/ScreenshotDevice.h"
 
@@ -53,9 +54,7 @@ std::string ScreenshotWordsTexts::placeLine(const ScreenshotCopy::Item& item, in
 }
 
 std::string ScreenshotWordsTexts::oneLine(const std::string& headline) {
-    std::string line = headline;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
+    return Text::oneLine(headline);
 }
 
 } // namespace lumo

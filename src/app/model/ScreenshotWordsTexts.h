@@ -24,7 +24,7 @@ struct ScreenshotWordsTexts {
     static std::vector<int> placeNumbers(const std::vector<ScreenshotCopy::Item>& items);
     // "<canvas label> · <n>", or "<n>" without a known canvas.
     static std::string placeLine(const ScreenshotCopy::Item& item, int number);
-    // A headline on one line: its line breaks become blanks.
+    // A headline on one line: its line breaks become blanks (Text::oneLine).
     static std::string oneLine(const std::string& headline);
 };
 

@@ -17,12 +17,6 @@ using Group = SidebarOrder::Group;
 
 constexpr std::array<Group, 4> groupOrder{Group::starred, Group::inLumo, Group::popular, Group::rest};
 
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // An app's App Store id as text: its App Store Connect id, else its store id, else its own id.
 std::string storeKey(const TrackedApp& app) {
     if (app.ascID) return *app.ascID;
@@ -120,20 +114,8 @@ Group SidebarOrder::groupOf(const Entry& entry) {
 }
 
 std::string SidebarOrder::nameKey(std::string_view name) {
-    std::string_view piece = name;
-    size_t position = 0;
-    while (position <= name.size()) {
-        const auto colon = name.find(':', position);
-        const auto candidate = name.substr(position, colon == std::string_view::npos ? std::string_view::npos
-                                                                                     : colon - position);
-        if (!candidate.empty()) {
-            piece = candidate;
-            break;
-        }
-        if (colon == std::string_view::npos) break;
-        position = colon + 1;
-    }
-    return Text::lowercased(trimmedSpacesAndTabs(piece));
+    const auto pieces = Text::listItems(name, Text::PieceTrim::none, ':');
+    return Text::lowercased(Text::trimmedSpaces(pieces.empty() ? name : std::string_view(pieces.front())));
 }
 
 std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps,
@@ -168,7 +150,7 @@ std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps,
 
 std::vector<SidebarOrder::Section> SidebarOrder::sections(const std::vector<Entry>& entries,
                                                           std::string_view search) {
-    const std::string term = Text::lowercased(trimmedSpacesAndTabs(search));
+    const std::string term = Text::lowercased(Text::trimmedSpaces(search));
     std::map<Group, std::vector<Entry>> grouped;
     for (const auto& entry : entries)
         if (term.empty() || Text::lowercased(entry.name).find(term) != std::string::npos)

@@ -446,4 +446,32 @@ std::vector<std::string> Text::split(std::string_view text, char separator) {
     return parts;
 }
 
+std::vector<std::string> Text::listItems(std::string_view text, PieceTrim trim, char separator) {
+    std::vector<std::string> items;
+    for (auto& part : split(text, separator)) {
+        if (trim == PieceTrim::spaces) part = trimmedSpaces(part);
+        if (!part.empty()) items.push_back(std::move(part));
+    }
+    return items;
+}
+
+std::string Text::oneLine(std::string_view text) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string line;
+    line.reserve(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t at = offset;
+        UChar32 c;
+        U8_NEXT(data, offset, length, c);
+        if (c < 0 || !isLineBreak(static_cast<char32_t>(c))) {
+            line.append(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(offset - at)));
+            continue;
+        }
+        if (c == '\r' && offset < length && data[offset] == '\n') ++offset;
+        line += ' ';
+    }
+    return line;
+}
+
 } // namespace lumo

@@ -31,7 +31,8 @@ struct Text {
     static std::string uppercased(std::string_view text);
     // Without white space and line breaks (Unicode White_Space) at both ends.
     static std::string trimmed(std::string_view text);
-    // Without white space other than line breaks at both ends, so a final line break stays.
+    // Without white space other than line breaks at both ends: the tab and every Unicode space
+    // separator (the no-break spaces and the ideographic space included). A final line break stays.
     static std::string trimmedSpaces(std::string_view text);
     // The text without any leading or trailing `character`: "//a/b/" without '/' is "a/b".
     static std::string_view withoutSurrounding(std::string_view text, char character);
@@ -39,6 +40,14 @@ struct Text {
     static std::string joined(const std::vector<std::string>& parts, std::string_view separator);
     // The parts between separators, empty ones included: "a..b" split at '.' is "a", "", "b".
     static std::vector<std::string> split(std::string_view text, char separator);
+    enum class PieceTrim { none, spaces };
+    // The items of a list written with separators: the parts that are not empty, in order with
+    // repeats. With PieceTrim::spaces each part is first trimmed as trimmedSpaces trims, so
+    // " a, ,b\t," gives "a" and "b".
+    static std::vector<std::string> listItems(std::string_view text, PieceTrim trim = PieceTrim::spaces,
+                                              char separator = ',');
+    // The text on one line: each line break (CR LF as one) becomes one space.
+    static std::string oneLine(std::string_view text);
     // U+000A to U+000D, U+0085, U+2028 and U+2029.
     static bool isLineBreak(char32_t scalar);
     // The C0 and C1 control characters and DEL (general category Cc).

@@ -57,12 +57,6 @@ std::string keptCharacters(std::string_view text) {
     return kept;
 }
 
-std::string trimmedSpaces(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 } // namespace
 
 AgentIdentity::AgentIdentity(ServerEnvironment environment) : environment_(std::move(environment)) {
@@ -73,7 +67,8 @@ AgentIdentity::AgentIdentity(ServerEnvironment environment) : environment_(std::
 }
 
 std::string AgentIdentity::filteredName(std::string_view raw) {
-    return trimmedSpaces(Text::graphemePrefix(keptCharacters(Text::repairedUTF8(raw)), maxNameCharacters));
+    return Text::trimmedSpaces(
+        Text::graphemePrefix(keptCharacters(Text::repairedUTF8(raw)), maxNameCharacters));
 }
 
 void AgentIdentity::initialize(const nlohmann::json& params, LumoStore& store) {

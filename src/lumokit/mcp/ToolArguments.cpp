@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace lumo {
 
@@ -21,33 +19,6 @@ using nlohmann::json;
 
 // How many characters of refused input an error text shows.
 constexpr std::size_t shownInputLength = 60;
-
-bool isHorizontalSpace(UChar32 c) {
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
-// The text without tabs and space separators at both ends.
-std::string_view trimmedHorizontalSpace(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (!isHorizontalSpace(c)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, 0, previous, c);
-        if (!isHorizontalSpace(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
 
 // What the agent sent in place of the expected type, as the error names it.
 std::string sentKind(const json& value) {
@@ -187,20 +158,22 @@ const nlohmann::json* Object::member(std::string_view key) const {
     return &*found;
 }
 
-std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength) {
+std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength,
+                           EmptyText empty) {
     const auto name = object.nameOf(key);
     const auto* value = object.member(key);
     if (value == nullptr) refuseMissing(name);
     const auto& text = checkedText(name, *value, maxLength);
-    if (trimmedHorizontalSpace(text).empty()) refuseMissing(name);
+    if (empty == EmptyText::absent && Text::trimmedSpaces(text).empty()) refuseMissing(name);
     return text;
 }
 
-std::optional<std::string> optionalString(std::string_view key, const Object& object, std::size_t maxLength) {
+std::optional<std::string> optionalString(std::string_view key, const Object& object, std::size_t maxLength,
+                                          EmptyText empty) {
     const auto* value = object.member(key);
     if (value == nullptr) return std::nullopt;
     const auto& text = checkedText(object.nameOf(key), *value, maxLength);
-    if (text.empty()) return std::nullopt;
+    if (empty == EmptyText::absent && text.empty()) return std::nullopt;
     return text;
 }
 
@@ -266,19 +239,6 @@ std::string shownInput(std::string_view input) {
 }
 
 } // namespace args
-
-std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& field) {
-    std::vector<std::string> terms;
-    const std::string_view text = field ? std::string_view(*field) : std::string_view();
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        const auto term = trimmedHorizontalSpace(text.substr(start, comma - start));
-        if (!term.empty()) terms.emplace_back(term);
-        start = comma + 1;
-    }
-    return terms;
-}
 
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
                                  const std::string& sourceLanguage) {

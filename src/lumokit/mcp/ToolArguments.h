@@ -51,12 +51,18 @@ private:
     std::string path_;
 };
 
-// The text as sent. Missing, or nothing but tabs and space separators: "Missing <name>". Line
-// breaks count as content.
-std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength = textLength);
-// Text of at least one character, untrimmed; absent when missing or empty.
+// Whether an empty text reads as a text not sent (most arguments), or stays a text where an empty
+// one means something of its own.
+enum class EmptyText { absent, kept };
+
+// The text as sent. Missing: "Missing <name>", and so is a text of nothing but tabs and space
+// separators unless such texts are kept. Line breaks count as content.
+std::string requiredString(std::string_view key, const Object& object, std::size_t maxLength = textLength,
+                           EmptyText empty = EmptyText::absent);
+// The text as sent, untrimmed; absent when missing, and when empty unless empty texts are kept.
 std::optional<std::string> optionalString(std::string_view key, const Object& object,
-                                          std::size_t maxLength = textLength);
+                                          std::size_t maxLength = textLength,
+                                          EmptyText empty = EmptyText::absent);
 std::optional<bool> optionalBool(std::string_view key, const Object& object);
 // A whole number that fits 64 bits (7.0 counts as 7).
 std::optional<int64_t> optionalInteger(std::string_view key, const Object& object);
@@ -84,10 +90,6 @@ std::vector<Object> requiredObjectArray(std::string_view key, const Object& obje
 std::string shownInput(std::string_view input);
 
 } // namespace args
-
-// A keyword field split at commas, each term trimmed of tabs and space separators, empty ones
-// dropped; order and repeats kept.
-std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& field);
 
 // The language of a string source that an agent's code means: the code itself when the source has
 // it or it is the source language; else its catalog form ("de-DE" gives "de") when the source has

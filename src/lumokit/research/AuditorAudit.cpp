@@ -43,17 +43,6 @@ int64_t termPopularity(const KeywordStatus& status) {
     return status.latest()->popularity;
 }
 
-std::vector<std::string> fieldTerms(const std::string& field) {
-    std::vector<std::string> terms;
-    std::size_t start = 0;
-    while (start < field.size()) {
-        const std::size_t comma = std::min(field.find(',', start), field.size());
-        if (comma > start) terms.push_back(field.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return terms;
-}
-
 // The name and subtitle texts, then the keyword fields as words: what a search of the country sees.
 std::string combinedText(const CountryListing& listing) {
     std::string keywords = listing.keywordText;
@@ -108,7 +97,7 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
     const CountryListing listing = Auditor::countryListing(country, listings, primaryLocale);
     const std::string field =
         normalizedKeywordField(listing.listing ? listing.listing->keywords.value_or("") : "");
-    const std::vector<std::string> terms = fieldTerms(field);
+    const std::vector<std::string> terms = Text::listItems(field, Text::PieceTrim::none);
     const int64_t freeCharacters =
         std::max<int64_t>(ListingLimits::keywords - static_cast<int64_t>(Text::graphemeCount(field)), 0);
     const std::string everything = combinedText(listing);

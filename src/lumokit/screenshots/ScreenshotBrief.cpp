@@ -31,11 +31,8 @@ ScreenshotBrief::Language briefLanguageEntry(const std::string& locale) {
 
 std::vector<ScreenshotBrief::Word> keywordFieldWords(const std::optional<std::string>& field) {
     std::vector<ScreenshotBrief::Word> words;
-    for (const auto& piece : Text::split(field.value_or(""), ',')) {
-        const auto first = piece.find_first_not_of(" \t");
-        if (first == std::string::npos) continue;
-        words.push_back({piece.substr(first, piece.find_last_not_of(" \t") - first + 1), std::nullopt});
-    }
+    for (auto& term : Text::listItems(field.value_or("")))
+        words.push_back({std::move(term), std::nullopt});
     return words;
 }
 

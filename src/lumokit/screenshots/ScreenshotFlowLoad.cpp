@@ -32,8 +32,9 @@ std::set<std::string> acceptHints(const std::string& appID, LumoStore& store,
     return store.transaction([&] {
         auto accepted = AppTextHints::acceptedKeys(store.appSetting(appID, AppTextHints::acceptedSetting));
         if (accept.empty()) return accepted;
+        // An empty text is stored as an empty line, which reading skips.
         for (const auto& text : accept)
-            if (!text.empty()) accepted.insert(Text::nfc(text));
+            accepted.insert(Text::nfc(text));
         // A std::set is already in plain ascending order, without duplicates.
         store.setAppSetting(appID, AppTextHints::acceptedSetting,
                             Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"), now);

@@ -52,12 +52,6 @@ std::optional<std::string> readProjectFile(const std::string& path) {
     return bytes;
 }
 
-std::string trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 std::string joinedValues(std::string_view key, std::string_view text) {
     return Text::joined(ScreenshotPlanner::buildSettingValues(key, text), " ");
 }
@@ -123,8 +117,8 @@ std::string ScreenshotPlanner::appFolder(const std::string& appID, LumoStore& st
 std::vector<std::string> ScreenshotPlanner::devices(const std::optional<std::string>& stored,
                                                     const std::optional<std::string>& project) {
     std::vector<std::string> kept;
-    for (const auto& piece : Text::split(stored.value_or(""), ','))
-        if (!piece.empty() && ScreenshotDevice::find(piece) != nullptr) kept.push_back(piece);
+    for (auto& piece : Text::listItems(stored.value_or(""), Text::PieceTrim::none))
+        if (ScreenshotDevice::find(piece) != nullptr) kept.push_back(std::move(piece));
     if (!kept.empty()) return kept;
     if (project)
         if (auto fromProject = projectDevices(*project)) return std::move(*fromProject);
@@ -136,7 +130,7 @@ std::vector<std::string> ScreenshotPlanner::buildSettingValues(std::string_view 
     std::vector<std::string> values;
     const std::string lead = std::string(key) + " = ";
     for (const auto& line : Text::split(projectFile, '\n')) {
-        const std::string trimmed = trimmedSpacesAndTabs(line);
+        const std::string trimmed = Text::trimmedSpaces(line);
         if (!trimmed.starts_with(lead)) continue;
         std::string_view value = std::string_view(trimmed).substr(lead.size());
         while (!value.empty() && (value.front() == '"' || value.front() == ';'))
@@ -157,8 +151,8 @@ std::optional<std::vector<std::string>> ScreenshotPlanner::projectDevices(const 
 
     std::set<std::string> families;
     for (const auto& value : buildSettingValues("TARGETED_DEVICE_FAMILY", *text))
-        for (const auto& piece : Text::split(value, ','))
-            families.insert(trimmedSpacesAndTabs(piece));
+        for (auto& family : Text::listItems(value))
+            families.insert(std::move(family));
     const auto sdkValues = buildSettingValues("SDKROOT", *text);
     const std::set<std::string> sdkRoots(sdkValues.begin(), sdkValues.end());
     const std::string platforms = joinedValues("SUPPORTED_PLATFORMS", *text);

@@ -8,25 +8,17 @@
 #include "tracking/Tracker.h"
 
 #include <set>
-#include <string_view>
 
 namespace lumo {
 
 namespace {
 
-// The subtitle whole, then the keyword field's comma-separated pieces trimmed of spaces and tabs.
+// The subtitle whole, then the keyword field's comma-separated terms.
 std::vector<std::string> seedCandidates(const ListingText& listing) {
     std::vector<std::string> candidates;
     if (listing.subtitle && !listing.subtitle->empty()) candidates.push_back(*listing.subtitle);
-    const std::string_view field =
-        listing.keywords ? std::string_view(*listing.keywords) : std::string_view();
-    std::size_t start = 0;
-    while (start <= field.size()) {
-        const std::size_t comma = std::min(field.find(',', start), field.size());
-        const std::string_view piece = field.substr(start, comma - start);
-        if (!piece.empty()) candidates.push_back(Text::trimmedSpaces(piece));
-        start = comma + 1;
-    }
+    for (auto& term : Text::listItems(listing.keywords.value_or("")))
+        candidates.push_back(std::move(term));
     return candidates;
 }
 

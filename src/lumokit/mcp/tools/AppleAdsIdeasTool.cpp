@@ -28,13 +28,8 @@ std::vector<std::string> countryPieces(const nlohmann::json& arguments) {
     const auto text = args::optionalString("countries", arguments);
     if (!text) return pieces;
     std::set<std::string> seen;
-    std::size_t start = 0;
-    while (start <= text->size()) {
-        const auto end = std::min(text->find(',', start), text->size());
-        auto piece = Text::trimmedSpaces(std::string_view(*text).substr(start, end - start));
-        if (!piece.empty() && seen.insert(piece).second) pieces.push_back(std::move(piece));
-        start = end + 1;
-    }
+    for (auto& piece : Text::listItems(*text))
+        if (seen.insert(piece).second) pieces.push_back(std::move(piece));
     if (pieces.size() > args::listLength)
         throw LumoError::badData(
             "Pass at most " + NumberText::integer(static_cast<int64_t>(args::listLength)) +

@@ -11,14 +11,18 @@ namespace lumo {
 
 namespace {
 
+// Titles are kept exactly as sent; a blank path or headline is left to the import, which names the
+// capture that lacks one.
 std::vector<SourceScreenshot> sourceScreenshotsArgument(const nlohmann::json& arguments) {
     const auto* shots = args::Object(arguments).member("shots");
     if (shots == nullptr || !shots->is_array())
         throw LumoError::badData("Supply an ordered list of source captures and their titles.");
+    constexpr auto kept = args::EmptyText::kept;
     std::vector<SourceScreenshot> decoded;
     for (const auto& shot : args::objectArrayArgument("shots", arguments))
-        decoded.push_back({args::requiredString("path", shot), args::requiredString("headline", shot, args::noteLength),
-                           args::optionalString("subheadline", shot, args::noteLength)});
+        decoded.push_back({args::requiredString("path", shot, args::textLength, kept),
+                           args::requiredString("headline", shot, args::noteLength, kept),
+                           args::optionalString("subheadline", shot, args::noteLength, kept)});
     return decoded;
 }
 

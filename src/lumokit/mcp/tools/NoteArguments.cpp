@@ -9,11 +9,12 @@ namespace lumo {
 std::vector<Proposal::ProposedKeyword> keywordNotesArgument(std::string_view key,
                                                             const nlohmann::json& arguments) {
     std::vector<Proposal::ProposedKeyword> notes;
+    constexpr auto kept = args::EmptyText::kept;
     for (const auto& item : args::objectArrayArgument(key, arguments)) {
-        auto term = args::optionalString("term", item, args::termLength);
-        auto meaning = args::optionalString("meaning", item, args::noteLength);
-        auto sounds = args::optionalString("sounds", item, args::noteLength);
-        auto idea = args::optionalString("idea", item, args::noteLength);
+        auto term = args::optionalString("term", item, args::termLength, kept);
+        auto meaning = args::optionalString("meaning", item, args::noteLength, kept);
+        auto sounds = args::optionalString("sounds", item, args::noteLength, kept);
+        auto idea = args::optionalString("idea", item, args::noteLength, kept);
         if (term) notes.push_back({std::move(*term), std::move(meaning), std::move(sounds), std::move(idea)});
     }
     return notes;

@@ -12,7 +12,8 @@ namespace lumo {
 // The list arguments with which agents annotate the terms they send. Every member of every item
 // is read with the strict argument readers, so a malformed item refuses the call.
 
-// Items {term, meaning, sounds, idea} in order; an item without a term gives no note.
+// Items {term, meaning, sounds, idea} in order, empty texts kept as sent; an item without a term
+// gives no note.
 std::vector<Proposal::ProposedKeyword> keywordNotesArgument(std::string_view key,
                                                             const nlohmann::json& arguments);
 

@@ -60,18 +60,8 @@ ListingText submittedListing(const json& arguments, const std::string& locale) {
     return listing;
 }
 
-// Every piece between commas, empty ones included.
-std::vector<std::string> commaPieces(const std::string& text) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        pieces.push_back(text.substr(start, comma - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 void refuseTemplateLabels(const ListingText& listing, const std::vector<Proposal::ProposedKeyword>& notes) {
-    auto terms = commaPieces(listing.keywords.value_or(""));
+    auto terms = Text::split(listing.keywords.value_or(""), ',');
     for (const auto& note : notes)
         terms.push_back(note.term);
     for (const auto& term : terms)
@@ -93,8 +83,8 @@ std::vector<std::string> localWordCandidates(const ListingText& listing) {
         words.push_back(std::move(subtitle));
     }
     if (listing.keywords)
-        for (auto& piece : commaPieces(*listing.keywords))
-            if (!piece.empty()) words.push_back(std::move(piece));
+        for (auto& term : Text::listItems(*listing.keywords))
+            words.push_back(std::move(term));
     return words;
 }
 

@@ -23,7 +23,8 @@ ScreenshotCopy::Item proposedScreenshotItem(const args::Object& item) {
     ScreenshotCopy::Item made;
     made.headline = Text::trimmedSpaces(args::optionalString("headline", item, proposedWordsLength).value_or(""));
     made.subheadline = args::optionalString("subheadline", item, proposedWordsLength);
-    made.backTranslation = args::optionalString("back_translation", item, proposedWordsLength);
+    made.backTranslation =
+        args::optionalString("back_translation", item, proposedWordsLength, args::EmptyText::kept);
     made.canvas = args::optionalString("canvas", item, args::termLength);
     return made;
 }

@@ -44,12 +44,12 @@ std::optional<std::vector<std::string>> removedLiveKeywords(const ListingText& d
                                                             const std::vector<ListingText>& current) {
     if (!draft.keywords) return std::nullopt;
     std::set<std::string> kept;
-    for (const auto& term : reviewKeywordTerms(draft.keywords))
+    for (const auto& term : Text::listItems(*draft.keywords))
         kept.insert(TextMatch::fold(term));
     const auto live = std::find_if(current.begin(), current.end(),
                                    [&](const ListingText& text) { return text.locale == draft.locale; });
     std::vector<std::string> removed;
-    for (const auto& term : reviewKeywordTerms(live == current.end() ? std::nullopt : live->keywords))
+    for (const auto& term : Text::listItems(live == current.end() ? "" : live->keywords.value_or("")))
         if (!kept.contains(TextMatch::fold(term))) removed.push_back(term);
     if (removed.empty()) return std::nullopt;
     return removed;

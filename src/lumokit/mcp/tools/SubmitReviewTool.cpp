@@ -33,11 +33,13 @@ struct ReviewRequest {
     std::optional<std::string> note;
 
     static ReviewRequest read(const args::Object& item) {
-        return {args::optionalString("verdict", item),           args::optionalInteger("proposal_id", item),
-                args::optionalInteger("purchase_draft_id", item), args::optionalString("screenshot_locale", item),
-                args::optionalInteger("version", item),          args::optionalString("language", item),
-                args::optionalString("key", item),               args::optionalString("back_translation", item),
-                args::optionalString("note", item)};
+        return {args::optionalString("verdict", item), args::optionalInteger("proposal_id", item),
+                args::optionalInteger("purchase_draft_id", item),
+                args::optionalString("screenshot_locale", item), args::optionalInteger("version", item),
+                args::optionalString("language", item), args::optionalString("key", item),
+                // An empty back-translation or note is kept as written.
+                args::optionalString("back_translation", item, args::textLength, args::EmptyText::kept),
+                args::optionalString("note", item, args::textLength, args::EmptyText::kept)};
     }
 };
 
@@ -229,7 +231,7 @@ void handleReviewItem(MCPServer& server, const TrackedApp& app, OpenReviewDrafts
         outcome.notSaved.push_back(draft.subject + ": you wrote this one; another agent has to review it");
         return;
     }
-    if (request.verdict == "flag" && !request.note) {
+    if (request.verdict == "flag" && request.note.value_or("").empty()) {
         outcome.notSaved.push_back(draft.subject + ": a flag needs a note saying what's wrong");
         return;
     }
