@@ -49,6 +49,21 @@ TEST(ScreenshotRendererDrawing, ShotsFillTheirCanvasAndSayWhatTheyLeftOut) {
     EXPECT_TRUE(ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("watch"), ScreenshotStyle{}, "en-US").notes.empty());
 }
 
+// The band above the device is a share of the canvas height, so the headline is sized from the
+// shorter side there too: sized from a Mac canvas's width it would not fit the band.
+TEST(ScreenshotRendererDrawing, ALandscapeCanvasWithALayoutKeepsTheWordsInTheBandAboveTheDevice) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 2880, 1800);
+    ScreenshotStyle style;
+    style.layout = ScreenshotLayout{};
+    EXPECT_EQ(ScreenshotRenderer::framedHeadlineSize(style, 2880, 1800), 0.085 * 1800);
+    const ScreenshotShot shot{folder.file("capture.png"), "Track every habit and goal in one calm place",
+                              "Your week at a glance", "framed", std::nullopt};
+    const auto mac = ScreenshotRenderer::drawShot(shot, *ScreenshotDevice::find("mac"), style, "en-US");
+    for (const auto& note : mac.notes)
+        EXPECT_EQ(note.rfind("Text doesn't fit", 0), std::string::npos) << note;
+}
+
 TEST(ScreenshotRendererDrawing, UnreadableCapturesFailNamingThePath) {
     TempFolder folder;
     lumo::testing::writeCapturePNG(folder.file("capture.png"), 100, 200);

@@ -62,8 +62,10 @@ struct ScreenshotRenderer {
 
     // The headline's base size in the framed arrangement on a W x H canvas: a share of the canvas's
     // shorter side, the layout's headlineSize (else 0.085), or 0.062 for the landscape arrangement
-    // without layout, whose text stands beside the device. The text-space advice sizes its headline
-    // with this same rule, so the room an agent is told of is the room the render gives.
+    // without layout, whose text stands beside the device. Not a share of the width on a landscape
+    // canvas: the text band above the device is a share of the height, and a width-sized headline
+    // would not fit it. The text-space advice sizes its headline with this same rule, so the room an
+    // agent is told of is the room the render gives.
     static double framedHeadlineSize(const ScreenshotStyle& style, double width, double height) {
         const double shorter = std::min(width, height);
         if (!style.layout) return (height < width ? 0.062 : 0.085) * shorter;
