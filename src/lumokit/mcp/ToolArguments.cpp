@@ -265,6 +265,11 @@ std::string shownInput(std::string_view input) {
     return shown;
 }
 
+void refuseUnknownApp(std::string_view appID) {
+    throw LumoError::notFound("Unknown app_id \"" + shownInput(appID) +
+                              "\": no tracked app has it. list_apps gives the tracked apps and their ids.");
+}
+
 } // namespace args
 
 std::vector<std::string> reviewKeywordTerms(const std::optional<std::string>& field) {

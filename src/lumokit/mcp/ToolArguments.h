@@ -83,6 +83,10 @@ std::vector<Object> requiredObjectArray(std::string_view key, const Object& obje
 // Refused input as an error text shows it: its first few characters, control characters escaped.
 std::string shownInput(std::string_view input);
 
+// Throws LumoError::notFound "Unknown app_id" for an id no tracked app has, naming it and where the
+// tracked ones are listed.
+[[noreturn]] void refuseUnknownApp(std::string_view appID);
+
 } // namespace args
 
 // A keyword field split at commas, each term trimmed of tabs and space separators, empty ones
