@@ -52,7 +52,7 @@ BENCHMARK(RankTrend)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LastCheckAt(benchmark::State& state) {
     lumo::LumoStore store(database());
-    timeCalls(state, [&] { return store.lastCheckAt("app-0"); });
+    timeCalls(state, [&] { return store.lastCheckAt("app-0", now); });
 }
 BENCHMARK(LastCheckAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 

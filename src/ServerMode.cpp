@@ -6,6 +6,7 @@
 #include "ads/AppleAdsVault.h"
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"
+#include "base/ErrorLine.h"
 #include "mcp/MCPServer.h"
 #include "platform/SecretServiceStore.h"
 #include "pricing/WorldBank.h"
@@ -106,9 +107,9 @@ int runServerMode() {
     try {
         store = std::make_unique<LumoStore>(LumoStore::defaultPath());
     } catch (const std::exception& error) {
-        const std::string line = std::string("Vantor Lumo MCP failed to start: ") + error.what() + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        return 0;
+        writeErrorLine(std::string("Vantor Lumo MCP failed to start: ") + error.what());
+        // Whatever started the server learns it never ran, as it does from the window.
+        return 1;
     }
     // Buffered streams of their own over standard input and output, as the standard streams get
     // when their stdio sync is switched off, which would allocate buffers for all eight of them.

@@ -1,6 +1,8 @@
 // Test entry: pins the time zone and the ICU default locale so results never depend on the machine,
-// and limits OpenMP's threads as the program does.
+// limits OpenMP's threads as the program does, and marks the process (and the programs it starts)
+// as a test run, which the loopback fakes need.
 #include "base/OpenMPThreadLimit.h"
+#include "base/TestRun.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 int main(int argc, char** argv) {
     lumo::limitOpenMPThreads();
     setenv("TZ", "UTC", 1);
+    setenv(lumo::TestRun::variable, "1", 1);
     tzset();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);

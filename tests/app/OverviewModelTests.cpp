@@ -154,12 +154,13 @@ TEST(OverviewTexts, CheckedPillAndCheckNow) {
     EXPECT_EQ(OverviewTexts::checkedPill(cycle, now), std::nullopt);
     cycle.lastCheck = now - 60;
     EXPECT_EQ(OverviewTexts::checkedPill(cycle, now), (OverviewTexts::PillText{"Checked today", Tone::good}));
+    // A date of this year reads as month and day; one of another year carries its year.
     cycle.lastCheck = now - 5 * 86'400;
-    const auto earlier = OverviewTexts::checkedPill(cycle, now);
-    ASSERT_TRUE(earlier);
-    EXPECT_EQ(earlier->tone, Tone::none);
-    EXPECT_EQ(earlier->text.rfind("Checked ", 0), 0u);
-    EXPECT_NE(earlier->text, "Checked today");
+    EXPECT_EQ(OverviewTexts::checkedPill(cycle, now),
+              (OverviewTexts::PillText{"Checked Jun 10", Tone::none}));
+    cycle.lastCheck = now - 200 * 86'400;
+    EXPECT_EQ(OverviewTexts::checkedPill(cycle, now),
+              (OverviewTexts::PillText{"Checked Nov 27, 2024", Tone::none}));
 
     TrackedApp app;
     EXPECT_FALSE(OverviewTexts::canCheckNow(app, false, true)); // no App Store id

@@ -179,16 +179,20 @@ TEST_F(OverviewScreenTest, TimelineMarksTheStageAndTheTrendChartFillsInAfterTheF
     EXPECT_TRUE(texts(*screen).contains("Keywords in the top 10, by check"));
 }
 
-TEST_F(OverviewScreenTest, ACheckDatedFarInTheFutureLeavesTheTrendAndTheOverviewOpens) {
+TEST_F(OverviewScreenTest, ACheckDatedFarInTheFutureLeavesTheTrendAndTheHeaderAndTheOverviewOpens) {
     TrackedApp app = addApp("a", "Alpha");
     app.storeID = 42;
     server->saveApp(app);
     const TrackedKeyword keyword = addKeyword("a", "us", "alpha term", {12, 9});
     KeywordCheck future;
-    future.checkedAt = 1e15;
     future.rank = 3;
-    server->saveCheck(future, keyword.id);
+    for (const double far : {1e15, 253'402'214'400.0}) { // the second is 9999-12-31
+        future.checkedAt = far;
+        server->saveCheck(future, keyword.id);
+    }
     auto screen = showOverview(app);
+    EXPECT_TRUE(texts(*screen).contains("Checked Jun 8"))
+        << "the newest check that can have happened: " << texts(*screen).join(" | ").toStdString();
     ASSERT_FALSE(model().trend().empty());
     EXPECT_LE(model().trend().back().day, schedule.now() + 86'400) << "no day after tomorrow";
     const PreparedChart& chart = screen->ranksCard().trendChart().view().chart();

@@ -1,7 +1,9 @@
 // Test entry of the window: an offscreen Qt application (unless a display is chosen), the time
-// zone and ICU default locale pinned and OpenMP's threads limited as in the core's tests.
+// zone and ICU default locale pinned, OpenMP's threads limited and the run marked as a test run, as
+// in the core's tests.
 #include "app/ui/components/Theme.h"
 #include "base/OpenMPThreadLimit.h"
+#include "base/TestRun.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 int main(int argc, char** argv) {
     lumo::limitOpenMPThreads();
     setenv("TZ", "UTC", 1);
+    setenv(lumo::TestRun::variable, "1", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     UErrorCode status = U_ZERO_ERROR;

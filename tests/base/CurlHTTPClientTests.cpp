@@ -226,6 +226,24 @@ TEST_F(CurlHTTPClientTest, FailuresWithoutAnAnswerSayWhatKindOfFailureAndKeepThe
     }
 }
 
+// The short sentence tells a person what happened; the library's words, in the log, tell where.
+TEST_F(CurlHTTPClientTest, EachFailureLeavesTheLibrarysWordsOnceOnStandardError) {
+    const std::string closedPort = [] {
+        FakeHTTPServer gone;
+        return gone.baseURL();
+    }();
+    HTTPRequest outgoing;
+    outgoing.url = closedPort + "/v1/apps?filter=secret";
+    ::testing::internal::CaptureStderr();
+    const auto error = failure(outgoing);
+    std::stop_source stopped;
+    stopped.request_stop();
+    failure(request("GET", "/any"), stopped.get_token());
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged, "Lumo: network problem with " + closedPort + ": " + error.detail() + "\n")
+        << "one line, naming the origin only; a cancelled request leaves none";
+}
+
 TEST_F(CurlHTTPClientTest, AHeaderValueWithALineBreakIsRefusedBeforeSending) {
     auto outgoing = request("GET", "/any");
     outgoing.setHeader("Authorization", "Bearer x\r\nX-Injected: 1");

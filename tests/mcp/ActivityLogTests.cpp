@@ -1,6 +1,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolCall.h"
 #include "store/AgentActivity.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"
@@ -58,8 +59,9 @@ TEST_F(ActivityLog, EveryCallLeavesOneRowBeforeItsReply) {
     // An app id no tracked app has is logged as sent, with the step worked out from en-US.
     EXPECT_EQ(logged[1].appID, "app-9");
     EXPECT_EQ(logged[1].step, "languages");
-    EXPECT_TRUE(logged[1].ok);
-    EXPECT_EQ(logged[1].summary, "Read keyword ranks \u00b7 DE \u00b7 2 terms");
+    EXPECT_FALSE(logged[1].ok);
+    EXPECT_EQ(logged[1].summary, "Read keyword ranks \u00b7 DE \u00b7 2 terms \u2014 failed: " +
+                                     lumo::testing::unknownApp("app-9"));
 
     // A tracked app's own main locale decides the step; the agent and the time are the server's.
     EXPECT_EQ(logged[2].agent, "writer");

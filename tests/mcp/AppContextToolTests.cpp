@@ -68,7 +68,7 @@ json competitor(const std::string& country, const std::string& name, int64_t rat
 }
 
 TEST_F(AppContextToolTests, WithNothingConnectedTheBriefStandsOnTheStore) {
-    EXPECT_EQ(call("get_app_context", {{"app_id", "nope"}}).text, "Unknown app_id");
+    EXPECT_EQ(call("get_app_context", {{"app_id", "nope"}}).text, unknownApp("nope"));
     store.setAppSetting(app.id, "glossary", R"([{"term":"Acme"},{"term":"Zigbee","note":"a protocol"}])", 1);
 
     const json brief = callJSON("get_app_context", {{"app_id", "t1"}}, false);
@@ -180,7 +180,7 @@ TEST_F(AppContextToolTests, AppStoreConnectGivesCategoriesAndItsFailureOnlyANote
 
 TEST_F(AppContextToolTests, SetGlossaryReplacesTheListWithTheTermsGiven) {
     EXPECT_EQ(call("set_glossary", {{"app_id", "nope"}, {"terms", {{{"term", "X"}}}}}).text,
-              "Unknown app_id");
+              unknownApp("nope"));
     EXPECT_FALSE(store.appSetting("nope", "glossary"));
 
     struct Case {

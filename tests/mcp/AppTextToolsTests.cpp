@@ -144,18 +144,20 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
         " isn't an Xcode project, workspace or String Catalog. Give the path of the .xcodeproj, .xcworkspace or "
         ".xcstrings.";
     const std::vector<std::pair<json, ToolAnswer>> cases = {
-        {{{"app_id", "nope"}}, error("Unknown app_id")},
+        {{{"app_id", "nope"}}, error(lumo::testing::unknownApp("nope"))},
         {json::object(), error("Unexpected data: Missing path")},
         {{{"path", " \t"}}, error("Unexpected data: Missing path")},
         {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
         {{{"path", temp.file("App/Missing.xcstrings")}},
          error("No String Catalog at " + temp.file("App/Missing.xcstrings"))},
-        {{{"path", temp.file("secret.json")}}, error("Unexpected data: " + temp.file("secret.json") + notASource)},
+        {{{"path", temp.file("secret.json")}},
+         error("Unexpected data: " + temp.file("secret.json") + notASource)},
         {{{"path", temp.file("App/Secret.xcstrings")}},
          error("Unexpected data: " + temp.file("App/Secret.xcstrings") + notASource)},
         {{{"path", temp.file("App/Linked.xcstrings")}},
          error("Unexpected data: " + temp.file("App/Linked.xcstrings") +
-               " leads through a symbolic link out of its folder. Give the path of the project or catalog itself.")},
+               " leads through a symbolic link out of its folder. Give the path of the project or catalog "
+               "itself.")},
         {{{"path", temp.file("App/List.xcstrings")}},
          error("Unexpected data: " + temp.file("App/List.xcstrings") + " isn't a String Catalog")},
         {{{"path", temp.file("App/Pods.xcworkspace")}},
@@ -174,7 +176,7 @@ TEST_F(AppTextToolsTest, AppTextStatusCountsCoverageAndDraftsPerTargetLanguage) 
     EXPECT_EQ(call("app_text_status", json::object()),
               error("No Xcode project or String Catalog set for Budget Buddy. Ask the owner to choose it in the App "
                     "text step, or call set_string_catalog with the .xcodeproj path."));
-    EXPECT_EQ(call("app_text_status", {{"app_id", "nope"}}), error("Unknown app_id"));
+    EXPECT_EQ(call("app_text_status", {{"app_id", "nope"}}), error(lumo::testing::unknownApp("nope")));
     useCatalog();
     const std::string tail = "\nCoverage counts extracted text only; it does not measure every word on screen.\n" +
                              std::string(sourceHintUnavailable);
@@ -377,7 +379,7 @@ TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
                                   "to translate: de 3 words.\nWord counts are estimates: the code check can miss text "
                                   "or list text that never shows.",
                                   false}));
-    EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error("Unknown app_id"));
+    EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error(lumo::testing::unknownApp("nope")));
 }
 
 // A project whose every Swift file is skipped was not scanned, and the answers say which files and why.

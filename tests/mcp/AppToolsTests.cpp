@@ -14,6 +14,7 @@ using nlohmann::json;
 
 const std::string missingCredentials =
     "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).";
+const std::string useCodes = ". Use two-letter App Store country codes that storefronts lists, such as us.";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> split;
@@ -76,7 +77,7 @@ TEST_F(AppToolsTests, TrackAppChecksAccessThenTheBundleThenTheCountries) {
     EXPECT_EQ(unknown.text, "No app with bundle ID com.other in this App Store Connect account.");
 
     EXPECT_EQ(call("track_app", {{"bundle_id", "COM.A"}, {"countries", {"DE", "xx", "de", "zz"}}}).text,
-              "Unexpected data: Unknown or unsearchable countries: xx, zz");
+              "Unexpected data: Unknown or unsearchable countries: \"xx\", \"zz\"" + useCodes);
     EXPECT_TRUE(store.apps().empty()) << "nothing is tracked before the countries pass";
 }
 
@@ -117,7 +118,7 @@ TEST_F(AppToolsTests, TrackAppTracksANewAppInTheCountriesGivenAndKeepsThoseOfATr
 }
 
 TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
-    EXPECT_EQ(call("set_countries", {{"app_id", "nope"}, {"countries", {"xx"}}}).text, "Unknown app_id");
+    EXPECT_EQ(call("set_countries", {{"app_id", "nope"}, {"countries", {"xx"}}}).text, unknownApp("nope"));
     EXPECT_EQ(call("set_countries", {{"countries", {"us"}}}).text, "Unexpected data: Missing app_id");
     saveApp("a1", "Alpha");
 
@@ -129,9 +130,14 @@ TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
     const std::vector<Case> cases = {
         {{"jp", "US"}, "Now tracking JP, US.", {"jp", "us"}},
         {{"us", "xx", "zz", "xx"},
-         "Unexpected data: Unknown or unsearchable countries: xx, zz",
+         "Unexpected data: Unknown or unsearchable countries: \"xx\", \"zz\"" + useCodes,
          {"jp", "us"}},
-        {{"DE", "Q1", "q1"}, "Unexpected data: Unknown or unsearchable countries: q1", {"jp", "us"}},
+        {{"DE", "Q1", "q1"},
+         "Unexpected data: Unknown or unsearchable countries: \"q1\"" + useCodes,
+         {"jp", "us"}},
+        {{"de", "", " "},
+         "Unexpected data: Unknown or unsearchable countries: \"\", \" \"" + useCodes,
+         {"jp", "us"}},
         {{"de", "DE", "at", "de"}, "Now tracking DE, AT.", {"de", "at"}},
         {json::array(), "Now tracking .", {}},
     };
@@ -157,7 +163,7 @@ TEST_F(AppToolsTests, AMalformedSetCountriesCallKeepsTheStoredCountries) {
          "tabs "
          "but no other control characters."},
         {{"de", std::string(10'000, 'x')},
-         "Unknown or unsearchable countries: " + std::string(60, 'x') + "\u2026"},
+         "Unknown or unsearchable countries: \"" + std::string(60, 'x') + "\u2026\"" + useCodes},
     };
     for (const auto& [countries, error] : cases) {
         json arguments = {{"app_id", "a1"}};

@@ -138,19 +138,37 @@ TEST_F(DropKeywordToolTests, HistoryListsTheNewest26ChecksNewestFirst) {
     EXPECT_EQ(lines.back(), "2024-05-18 \u00b7 rank 26 \u00b7 pop 76 \u00b7 diff 26");
 }
 
-TEST_F(DropKeywordToolTests, HistoryOfWhatIsNotTracked) {
+TEST_F(DropKeywordToolTests, HistoryLeavesOutACheckDatedOutsideTheCalendarAndNamesIt) {
+    saveApp("app");
+    const auto keyword = track("app", "fr", "budget");
+    check(keyword, 2, 7);
+    check(keyword, (now - 1e15) / 86400, 3);
+    const auto answer = call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", "budget"}});
+    EXPECT_FALSE(answer.isError) << answer.text;
+    EXPECT_EQ(answer.text,
+              "Left out a check of budget, which can't be read: The moment 1e+15 lies outside the "
+              "calendar years 1 to 9999.\n2024-06-11 \u00b7 rank 7 \u00b7 pop 30 \u00b7 diff 40");
+}
+
+TEST_F(DropKeywordToolTests, HistoryOfWhatIsNotTrackedSaysWhatAndHowToTrackIt) {
     saveApp("app");
     track("app", "fr", "café");
-    const std::vector<json> cases = {
-        {{"app_id", "app"}, {"country", "fr"}, {"term", "cafe"}},
-        {{"app_id", "app"}, {"country", "fr"}},
-        {{"app_id", "app"}, {"country", "de"}, {"term", "café"}},
-        {{"app_id", "nobody"}, {"country", "fr"}, {"term", "café"}},
+    const std::string next =
+        ". get_board lists the tracked keywords; research_keywords with save true starts tracking a term.";
+    const std::vector<std::pair<json, std::string>> cases = {
+        {{{"app_id", "app"}, {"country", "fr"}, {"term", "cafe"}},
+         "Not tracked: \"cafe\" in FR for Budget Buddy" + next},
+        {{{"app_id", "app"}, {"country", "de"}, {"term", "café"}},
+         "Not tracked: \"café\" in DE for Budget Buddy" + next},
+        {{{"app_id", "app"}, {"country", "fr"}},
+         "Not tracked: no term was given. Pass the term whose checks you want; get_board lists the tracked "
+         "keywords."},
+        {{{"app_id", "nobody"}, {"country", "fr"}, {"term", "café"}}, unknownApp("nobody")},
     };
-    for (const auto& arguments : cases) {
+    for (const auto& [arguments, text] : cases) {
         const auto answer = call("keyword_history", arguments);
         EXPECT_TRUE(answer.isError) << arguments;
-        EXPECT_EQ(answer.text, "Not tracked") << arguments;
+        EXPECT_EQ(answer.text, text) << arguments;
     }
     EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"country", "fr"}, {"term", "CAFÉ"}}).text, "");
     EXPECT_EQ(call("keyword_history", {{"app_id", "app"}, {"term", "café"}}).text,

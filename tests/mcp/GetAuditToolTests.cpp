@@ -52,7 +52,7 @@ TEST_F(GetAuditToolTests, NothingCheckedIsAnOrdinaryAnswer) {
 
     const auto unknown = call("get_audit", {{"app_id", "nobody"}});
     EXPECT_TRUE(unknown.isError);
-    EXPECT_EQ(unknown.text, "Unknown app_id");
+    EXPECT_EQ(unknown.text, unknownApp("nobody"));
     EXPECT_EQ(call("get_audit", json::object()).text, "Unexpected data: Missing app_id");
 }
 

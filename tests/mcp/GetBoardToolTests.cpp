@@ -38,7 +38,8 @@ TEST_F(GetBoardToolTests, NothingToShowIsAnOrdinaryAnswer) {
     saveApp("app");
     EXPECT_EQ(board("app").text, "No tracked keywords yet.");
     const auto kept = track("app", "de", "haushaltsbuch");
-    EXPECT_EQ(board("nobody").text, "No tracked keywords yet.");
+    EXPECT_EQ(board("nobody"), (ToolAnswer{unknownApp("nobody"), true}))
+        << "no board for an app that isn't tracked";
     EXPECT_EQ(board("app", "fr").text, "No tracked keywords yet.");
     EXPECT_EQ(board("app", " de ").text, "No tracked keywords yet.");
     store.setKeywordActive(kept.id, false);

@@ -97,20 +97,24 @@ TEST_F(GetProposalsTool, EachDraftCarriesOnlyItsOwnReviews) {
     EXPECT_TRUE(reviews[0]["createdAt"].is_string());
 }
 
-TEST_F(GetProposalsTool, TheAppIdIsRequired) {
+TEST_F(GetProposalsTool, TheAppIdIsRequiredAndMustBeTracked) {
     EXPECT_EQ(call(serverFor("claude"), "get_proposals", json::object()),
               error("Unexpected data: Missing app_id"));
+    EXPECT_EQ(call(serverFor("claude"), "get_proposals", {{"app_id", "nope"}}),
+              error(lumo::testing::unknownApp("nope")))
+        << "no drafts of an app that isn't tracked is no answer";
 }
 
-TEST_F(GetProposalsTool, ADraftWhoseStoredDatesCantBeReadIsNamedAndTheRestListed) {
+TEST_F(GetProposalsTool, ADraftOrReviewWhoseStoredDatesCantBeReadIsNamedAndTheRestListed) {
     const auto good = add("de-DE");
     const auto damaged = add("fr-FR");
     const auto badReview = add("it-IT");
     review(Review::proposalSubject(badReview), "codex");
+    review(Review::proposalSubject(badReview), "gemini");
     {
         lumo::SQLite db(temp.file("Lumo.sqlite"));
         db.run("UPDATE proposals SET created_at=1e15 WHERE id=?", {damaged});
-        db.run("UPDATE reviews SET created_at=-1e300");
+        db.run("UPDATE reviews SET created_at=-1e300 WHERE reviewer='codex'");
     }
     const auto answer = list();
     ASSERT_FALSE(answer.isError) << answer.text;
@@ -118,9 +122,14 @@ TEST_F(GetProposalsTool, ADraftWhoseStoredDatesCantBeReadIsNamedAndTheRestListed
     EXPECT_NE(lines.find("Left out draft " + std::to_string(damaged) + " (fr-FR), which can't be read: "),
               std::string::npos)
         << lines;
-    EXPECT_NE(lines.find("Left out draft " + std::to_string(badReview) + " (it-IT)"), std::string::npos)
+    EXPECT_NE(lines.find("Left out codex's review of draft " + std::to_string(badReview) +
+                         " (it-IT), which can't be read: "),
+              std::string::npos)
         << lines;
     const auto items = json::parse(answer.text.substr(lines.size()));
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0]["proposal"]["id"], good);
+    ASSERT_EQ(items.size(), 2u) << "one unreadable review doesn't hide its draft";
+    EXPECT_EQ(items[0]["proposal"]["id"], badReview);
+    ASSERT_EQ(items[0]["reviews"].size(), 1u);
+    EXPECT_EQ(items[0]["reviews"][0]["reviewer"], "gemini");
+    EXPECT_EQ(items[1]["proposal"]["id"], good);
 }

@@ -235,9 +235,14 @@ TEST_F(MCPServerTest, ToolFailuresAreEnvelopesNeverJSONRPCErrors) {
               "Unknown tool " + std::string(60, 'x') + "\u2026");
     EXPECT_EQ(callResult(on, "account_apps", {{"x", 1}})["content"][0]["text"],
               "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings).");
-    const auto missingName =
-        reply(on, R"({"id":1,"method":"tools/call","params":{"arguments":[]}})")["result"];
-    EXPECT_EQ(missingName["content"][0]["text"], "Unknown tool ");
+    const std::string missing = "Unexpected data: Missing name: tools/call names the tool to run in "
+                                "params.name; tools/list gives the names.";
+    for (const char* params : {R"({"arguments":[]})", R"({"name":""})", R"({"name":7})"}) {
+        const auto result =
+            reply(on, std::string(R"({"id":1,"method":"tools/call","params":)") + params + "}")["result"];
+        EXPECT_EQ(result["content"][0]["text"], missing) << params;
+        EXPECT_EQ(result["isError"], true) << params;
+    }
 }
 
 TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {

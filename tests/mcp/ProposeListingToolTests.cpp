@@ -56,7 +56,7 @@ TEST_F(ProposeListingTool, RefusalsComeInStepOrderAndStoreNothing) {
         Outcome outcome;
     };
     const std::vector<Case> cases = {
-        {{{"app_id", "nope"}}, error("Unknown app_id")},
+        {{{"app_id", "nope"}}, error(lumo::testing::unknownApp("nope"))},
         {{{"app_id", app.id}}, error("Unexpected data: Missing locale")},
         {draft("en-us", {}),
          error("Unexpected data: en-us isn't an App Store Connect listing locale. See storefronts.")},

@@ -79,7 +79,7 @@ TEST_F(ProposePurchaseTextTool, WithoutAppStoreConnectNothingIsRead) {
     EXPECT_EQ(propose(json::object()), error(unconnected));
     EXPECT_TRUE(api.requests().empty());
     EXPECT_EQ(drafts.call(drafts.serverFor("claude"), "propose_purchase_text", {{"app_id", "nope"}}),
-              error("Unknown app_id"));
+              error(lumo::testing::unknownApp("nope")));
 }
 
 TEST_F(ProposePurchaseTextTool, RefusalsNameWhatToFixAndStoreNothing) {

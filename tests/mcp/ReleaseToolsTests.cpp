@@ -108,7 +108,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
          "Unexpected data: live_date 2024-06-15 lies in the future. Give the day the version went live."},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "9999-12-31"}},
          "Unexpected data: live_date 9999-12-31 lies in the future. Give the day the version went live."},
-        {{{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}}, "Unknown app_id"},
+        {{{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}}, unknownApp("nope")},
         {{{"app_id", "a"}, {"version", 2}, {"live_date", "2024-03-01"}},
          "Unexpected data: version must be a string, not 2."},
     };
@@ -170,7 +170,7 @@ TEST_F(ReleaseToolsTest, ReleasePlanOfABareAppAndItsRefusals) {
     EXPECT_EQ(plan["locales"], json::parse(R"([{"listing":"missing","locale":"en-US","words":"missing"}])"));
     EXPECT_FALSE(plan.contains("project"));
     EXPECT_EQ(plan["screenshots"], ScreenshotPlanner::resolveFolder("a", std::nullopt, std::nullopt));
-    EXPECT_EQ(call("release_plan", {{"app_id", "b"}}), (ToolAnswer{"Unknown app_id", true}));
+    EXPECT_EQ(call("release_plan", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
     EXPECT_EQ(call("release_plan", {{"app_id", " "}}), (ToolAnswer{"Unexpected data: Missing app_id", true}));
 }
 
@@ -184,7 +184,7 @@ TEST_F(ReleaseToolsTest, StoreVisibilityWithoutAReleaseAsksNobody) {
               (ToolAnswer{"No release recorded yet, so there's nothing to compare.", false}));
     EXPECT_TRUE(serviceRequests().empty());
     EXPECT_TRUE(api.requests().empty());
-    EXPECT_EQ(call("store_visibility", {{"app_id", "b"}}), (ToolAnswer{"Unknown app_id", true}));
+    EXPECT_EQ(call("store_visibility", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
     EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"refresh", "yes"}}).text,
               "Unexpected data: refresh must be true or false, not a string.");
 }

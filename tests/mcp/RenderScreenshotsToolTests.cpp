@@ -90,5 +90,14 @@ TEST_F(RenderScreenshotsTool, BadSpecsAreRefusedBeforeAnythingIsDrawn) {
     EXPECT_FALSE(fs::exists(temp.file("Screenshots")));
 }
 
+TEST_F(RenderScreenshotsTool, TheFolderIsRememberedOnlyByARenderThatSucceeds) {
+    const auto words = shot({{"en-US", {{"headline", "Plan your day"}}}});
+    EXPECT_EQ(render({{"devices", {"iphone", "pixel"}}, {"shots", {words}}}),
+              (testing::ToolAnswer{"Unknown screenshot device pixel.", true}));
+    EXPECT_FALSE(setting("screenshotFolder"));
+    EXPECT_FALSE(render({{"devices", {"iphone"}}, {"shots", {words}}}).isError);
+    EXPECT_EQ(setting("screenshotFolder"), temp.file("shots"));
+}
+
 } // namespace
 } // namespace lumo

@@ -213,7 +213,7 @@ TEST_F(ReviewScreenshotsTool, RefusedCallsStoreNothing) {
         json arguments;
         std::string text;
     } refusals[] = {
-        {{{"app_id", "b"}}, "Unknown app_id"},
+        {{{"app_id", "b"}}, testing::unknownApp("b")},
         {{{"texts", json::array()}},
          "Unexpected data: texts must be an object, not an array. Give texts as locale \u2192 [{headline, "
          "subheadline}] in screenshot order."},

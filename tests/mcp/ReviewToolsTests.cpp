@@ -174,7 +174,8 @@ TEST_F(ReviewTools, BadCallsChangeNothing) {
     const auto german = listingDraft("de-DE");
     EXPECT_EQ(call(serverFor("codex"), "submit_review", {{"reviews", json::array()}}),
               error("Unexpected data: Missing app_id"));
-    EXPECT_EQ(call(serverFor("codex"), "submit_review", {{"app_id", "nope"}}), error("Unknown app_id"));
+    EXPECT_EQ(call(serverFor("codex"), "submit_review", {{"app_id", "nope"}}),
+              error(lumo::testing::unknownApp("nope")));
     EXPECT_TRUE(submit("codex", json::array({{{"proposal_id", german}, {"verdict", "ok"}},
                                              {{"proposal_id", "7"}, {"verdict", "ok"}}}))
                     .isError);
@@ -227,7 +228,8 @@ TEST_F(ReviewTools, TheQueueShowsOtherAgentsDraftsNotYetReviewed) {
                                  {{"purchase_draft_id", purchase}, {"verdict", "ok"}}}));
     EXPECT_EQ(queue("codex"), ok("Nothing to review for codex: everything is either yours or already reviewed by you."));
     EXPECT_EQ(json::parse(queue("gemini").text)["listings"].size(), 3u) << "other agents still see them";
-    EXPECT_EQ(call(serverFor("codex"), "get_review_queue", {{"app_id", "nope"}}), error("Unknown app_id"));
+    EXPECT_EQ(call(serverFor("codex"), "get_review_queue", {{"app_id", "nope"}}),
+              error(lumo::testing::unknownApp("nope")));
     EXPECT_EQ(call(serverFor("codex"), "get_review_queue", json::object()), error("Unexpected data: Missing app_id"));
 }
 

@@ -104,6 +104,40 @@ TEST_F(ScreenshotBriefTools, SystemFoldersAndFoldersReachedThroughLinksAreRefuse
     EXPECT_FALSE(call("screenshot_brief", {{"app_id", "a"}, {"folder", "/var/tmp/shots"}}).isError);
 }
 
+// A screenshot folder may be missing, since the tools that write make it, but no file can be one.
+TEST_F(ScreenshotBriefTools, AFileOrAFolderInsideOneIsRefusedByEveryScreenshotTool) {
+    std::ofstream(temp.file("notes.txt")) << "notes";
+    fs::create_directories(temp.file("raw"));
+    const std::string next = " Pass the full path of a folder as folder.";
+    const struct {
+        std::string folder;
+        std::string text;
+    } cases[] = {
+        {temp.file("notes.txt"), "Unexpected data: The screenshot folder " + temp.file("notes.txt") +
+                                     " is a file, not a folder." + next},
+        {temp.file("notes.txt/shots"),
+         "Unexpected data: The screenshot folder " + temp.file("notes.txt/shots") +
+             " can't be made: " + temp.file("notes.txt") + " is a file." + next},
+    };
+    for (const auto& c : cases)
+        for (const char* tool :
+             {"screenshot_brief", "screenshot_flow", "check_screenshots", "get_screenshot_copy",
+              "file_captures", "render_screenshots", "review_screenshots"}) {
+            const json arguments = {{"app_id", "a"},
+                                    {"folder", c.folder},
+                                    {"source", temp.file("raw")},
+                                    {"spec", {{"devices", {"iphone"}}, {"shots", json::array()}}}};
+            EXPECT_EQ(call(tool, arguments), (testing::ToolAnswer{c.text, true})) << tool;
+        }
+    EXPECT_FALSE(setting("screenshotFolder"));
+
+    // A folder kept before folders were checked is refused the same way, so the agent passes another.
+    setSetting("screenshotFolder", temp.file("notes.txt"));
+    EXPECT_EQ(call("screenshot_brief", {{"app_id", "a"}}), (testing::ToolAnswer{cases[0].text, true}));
+    EXPECT_EQ(brief({{"app_id", "a"}, {"folder", temp.file("shots")}})["folder"], temp.file("shots"));
+    EXPECT_EQ(setting("screenshotFolder"), temp.file("shots"));
+}
+
 TEST_F(ScreenshotBriefTools, CanvasAndLocaleNamesMustStayOneFolderName) {
     for (const std::string name : {"..", "../x", "a/b", ".hidden"}) {
         EXPECT_EQ(call("screenshot_brief", {{"app_id", "a"}, {"devices", {"iphone", name}}}),
@@ -127,7 +161,8 @@ TEST_F(ScreenshotBriefTools, TheAppMustBeTracked) {
                              "propose_screenshot_copy", "screenshot_flow", "file_captures", "review_screenshots"}) {
         EXPECT_EQ(call(tool, {{"app_id", 42}}).text, "Unexpected data: app_id must be a string, not 42.") << tool;
         EXPECT_EQ(call(tool, {{"app_id", "  "}}).text, "Unexpected data: Missing app_id") << tool;
-        EXPECT_EQ(call(tool, {{"app_id", " a"}}), (testing::ToolAnswer{"Unknown app_id", true})) << tool;
+        EXPECT_EQ(call(tool, {{"app_id", " a"}}), (testing::ToolAnswer{testing::unknownApp(" a"), true}))
+            << tool;
     }
 }
 

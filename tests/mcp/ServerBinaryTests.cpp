@@ -4,6 +4,7 @@
 #include "mcp/ServerProcess.h"
 #include "mcp/tools/AppleAdsNotConnected.h"
 #include "store/LumoStore.h"
+#include "store/SQLite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -154,14 +155,26 @@ TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsTh
     EXPECT_EQ(json::parse(line)["result"]["content"][0]["text"], lumo::appleAdsNotConnected);
 }
 
-TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLine) {
+// Whatever started the server learns that it never ran: one line and a failing status.
+TEST_F(ServerBinary, AStoreThatCannotOpenEndsStartUpWithOneLineAndStatus1) {
     const auto result = runServer({"first", "--mcp", "last"}, {{"LUMO_DB", temp.path().string()}},
                                   "{\"id\":1,\"method\":\"ping\"}\n");
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, "");
     EXPECT_TRUE(result.errors.starts_with("Vantor Lumo MCP failed to start: ")) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
     EXPECT_EQ(result.errors.back(), '\n');
+
+    // A store that lost a table would otherwise take every call and log none of them.
+    const std::string path = temp.file("Lumo.sqlite");
+    { lumo::LumoStore store(path); }
+    lumo::SQLite(path).exec("DROP TABLE agent_activity");
+    const auto damaged = runServer({"--mcp"}, {{"LUMO_DB", path}}, "{\"id\":1,\"method\":\"ping\"}\n");
+    EXPECT_EQ(damaged.exitStatus, 1);
+    EXPECT_EQ(damaged.output, "");
+    EXPECT_EQ(damaged.errors, "Vantor Lumo MCP failed to start: Lumo's database at " + path +
+                                  " is damaged or isn't a Lumo database. Restore a backup of it, or move it "
+                                  "aside so Lumo starts a new one.\n");
 }
 
 TEST_F(ServerBinary, AnOversizedOrDeepLineIsRefusedAndTheLoopGoesOn) {

@@ -91,7 +91,7 @@ TEST_F(SyncToolsTest, SyncAppFailures) {
 
     workspace().failNext(500, std::nullopt, "Down");
     EXPECT_EQ(call("sync_app", {{"app_id", "a"}}), (ToolAnswer{"Vantor returned 500. Down", true}));
-    EXPECT_EQ(call("sync_app", {{"app_id", "b"}}), (ToolAnswer{"Unknown app_id", true}));
+    EXPECT_EQ(call("sync_app", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
     EXPECT_EQ(call("sync_app", {{"push", true}}), (ToolAnswer{"Unexpected data: Missing app_id", true}));
 
     vantorEnvironment.clear();

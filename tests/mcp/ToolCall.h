@@ -20,6 +20,12 @@ struct ToolAnswer {
     }
 };
 
+// What an agent reads for an app_id that no tracked app has.
+inline std::string unknownApp(const std::string& appID) {
+    return "Unknown app_id \"" + appID +
+           "\": no tracked app has it. list_apps gives the tracked apps and their ids.";
+}
+
 // Calls the tool through the server's own dispatch and result envelope, as an agent's call arrives.
 inline ToolAnswer callTool(MCPServer& server, const std::string& tool, const nlohmann::json& arguments) {
     const nlohmann::json request = {{"jsonrpc", "2.0"},

@@ -47,7 +47,9 @@ TEST(ToolRecords, NestedDraftsShowTheirDatesAsISOText) {
     review.verdict = "ok";
     review.createdAt = 1'700'000'060;
     item.reviews.push_back(review);
-    const auto encoded = item.toJSON();
+    std::string leftOut;
+    const auto encoded = item.toJSON(leftOut);
+    EXPECT_EQ(leftOut, "");
     EXPECT_EQ(encoded["proposal"]["createdAt"], "2023-11-14T22:13:20Z");
     EXPECT_FALSE(encoded["proposal"].contains("decidedAt"));
     EXPECT_EQ(encoded["reviews"][0]["createdAt"], "2023-11-14T22:14:20Z");

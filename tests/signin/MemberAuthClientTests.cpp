@@ -1,7 +1,9 @@
 #include "base/CurlHTTPClient.h"
+#include "base/TestRun.h"
 #include "base/URLBuilder.h"
 #include "fakes/FakeVantorService.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ScopedEnvironment.h"
 #include "platform/InMemorySecretStore.h"
 #include "signin/InMemoryMemberAuthSessionStore.h"
 #include "signin/KeychainMemberAuthSessionStore.h"
@@ -119,6 +121,11 @@ TEST_F(MemberAuthClientTest, InsecureConfigurationFailsBeforeAnythingIsDrawnOrSe
     EXPECT_EQ(failureOf([&] { client(insecure).signIn(); }), MemberAuthError::insecureOrigin());
     EXPECT_EQ(failureOf([&] { client(insecure).exchange("c", "s", "v"); }),
               MemberAuthError::insecureOrigin());
+    {
+        // The fake service's loopback http is trusted only while tests run.
+        const lumo::testing::ScopedEnvironment shipped(TestRun::variable, std::nullopt);
+        EXPECT_EQ(failureOf([&] { client().signIn(); }), MemberAuthError::insecureOrigin());
+    }
     EXPECT_EQ(randomDraws, 0);
     EXPECT_TRUE(service.server().requests().empty());
 }

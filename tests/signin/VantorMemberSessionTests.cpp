@@ -1,4 +1,6 @@
 #include "base/SecretStore.h"
+#include "base/TestRun.h"
+#include "fakes/ScopedEnvironment.h"
 #include "signin/MemberAuthError.h"
 #include "signin/VantorMemberSession.h"
 
@@ -32,11 +34,19 @@ TEST(VantorMemberSession, ValidityFollowsTokenIdentityAndBaseURL) {
         {{"   \n", "https://api.example.com", {"m", "w"}, {}, {}, {}, {}}, false},
         {{"token", "https://api.example.com", {" ", "w"}, {}, {}, {}, {}}, false},
         {{"token", "https://api.example.com", {"m", "\u3000"}, {}, {}, {}, {}}, false},
-        // The tests' fake service listens on loopback http.
-        {sessionAt("http://127.0.0.1:8080"), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.session.isValid(), c.valid) << c.session.baseURL;
+}
+
+// Only the tests' fake service listens on loopback http; the shipped program sends tokens over https.
+TEST(VantorMemberSession, LoopbackHTTPIsValidOnlyWhileTestsRun) {
+    for (const char* address : {"http://127.0.0.1:8080", "http://localhost:8080", "http://[::1]:8080"}) {
+        EXPECT_TRUE(sessionAt(address).isValid()) << address;
+        const lumo::testing::ScopedEnvironment shipped(TestRun::variable, std::nullopt);
+        EXPECT_FALSE(sessionAt(address).isValid()) << address;
+        EXPECT_TRUE(sessionAt("https://127.0.0.1:8443").isValid());
+    }
 }
 
 TEST(VantorMemberSession, UsableAndRefreshWindow) {

@@ -201,6 +201,8 @@ TEST_F(StoreChecks, DueKeywordsAreThoseNotCheckedWithinTheDays) {
     addKeyword("a", "de", "Zebra");
     addKeyword("a", "de", "apfel");
     const auto dropped = addKeyword("a", "us", "dropped");
+    const auto tomorrow = addKeyword("a", "us", "tomorrow");
+    const auto future = addKeyword("a", "us", "future");
     raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a','us',?,'x',0)",
              {"Name \u2014 english meaning"});
     store->saveCheck(check(now - 6 * day, 1), fresh.id);
@@ -208,17 +210,25 @@ TEST_F(StoreChecks, DueKeywordsAreThoseNotCheckedWithinTheDays) {
     store->saveCheck(check(now - 30 * day, 1), edge.id);
     store->saveCheck(check(now - 7 * day, 1), edge.id);
     store->setKeywordActive(dropped.id, false);
+    // Dated later than tomorrow (a clock or a sync gone wrong), a check can't have happened yet.
+    store->saveCheck(check(now + day, 1), tomorrow.id);
+    store->saveCheck(check(now - 8 * day, 1), future.id);
+    store->saveCheck(check(1e15, 1), future.id);
+    store->saveCheck(check(now + 2 * day, 1), future.id);
 
     EXPECT_EQ(termsOf(store->dueKeywords("a", 7, now)),
-              (std::vector<std::string>{"de:Zebra", "de:apfel", "us:never", "us:stale"}));
+              (std::vector<std::string>{"de:Zebra", "de:apfel", "us:future", "us:never", "us:stale"}));
 }
 
 TEST_F(StoreChecks, LastCheckAtCountsDroppedKeywords) {
-    EXPECT_EQ(store->lastCheckAt("a"), std::nullopt);
+    EXPECT_EQ(store->lastCheckAt("a", 0), std::nullopt);
     const auto kept = addKeyword("a", "us", "kept");
     const auto dropped = addKeyword("a", "us", "dropped");
     store->saveCheck(check(10, 1), kept.id);
     store->saveCheck(check(20, 1), dropped.id);
     store->setKeywordActive(dropped.id, false);
-    EXPECT_EQ(store->lastCheckAt("a"), 20);
+    EXPECT_EQ(store->lastCheckAt("a", 30), 20);
+    store->saveCheck(check(253'402'214'400, 1), kept.id); // 9999-12-31
+    store->saveCheck(check(30 + day, 1), kept.id);
+    EXPECT_EQ(store->lastCheckAt("a", 30), 30 + day) << "tomorrow's check counts, none later";
 }

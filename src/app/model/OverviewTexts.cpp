@@ -51,7 +51,7 @@ std::optional<OverviewTexts::PillText> OverviewTexts::checkedPill(const std::opt
                                                                   double now) {
     if (!cycle || !cycle->lastCheck) return std::nullopt;
     if (localDay(*cycle->lastCheck) == localDay(now)) return PillText{"Checked today", Tone::good};
-    return PillText{"Checked " + ValueTexts::shortDate(*cycle->lastCheck), Tone::none};
+    return PillText{"Checked " + ValueTexts::shortDate(*cycle->lastCheck, now), Tone::none};
 }
 
 bool OverviewTexts::canCheckNow(const TrackedApp& app, bool checking, bool hasStatuses) {

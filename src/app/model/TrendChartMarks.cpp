@@ -1,5 +1,7 @@
 #include "app/model/TrendChartMarks.h"
 
+#include "base/LocalCalendar.h"
+
 #include <algorithm>
 #include <map>
 
@@ -7,8 +9,8 @@ namespace lumo {
 
 std::vector<LumoStore::TrendPoint> TrendChartMarks::throughTomorrow(std::vector<LumoStore::TrendPoint> points,
                                                                     double now) {
-    // A point's day starts at most a day after now exactly when it is today's or tomorrow's.
-    std::erase_if(points, [now](const LumoStore::TrendPoint& point) { return !(point.day <= now + day); });
+    const double end = LocalCalendar().endOfTomorrow(now);
+    std::erase_if(points, [end](const LumoStore::TrendPoint& point) { return !(point.day < end); });
     return points;
 }
 

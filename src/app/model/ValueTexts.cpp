@@ -76,6 +76,10 @@ std::string ValueTexts::shortDate(double secondsSince1970) {
     return LocalCalendar::monthDayText(secondsSince1970);
 }
 
+std::string ValueTexts::shortDate(double secondsSince1970, double now) {
+    return LocalCalendar::monthDayText(secondsSince1970, now);
+}
+
 std::string ValueTexts::percentChangeText(double fraction) {
     if (!std::isfinite(fraction)) return "—";
     // std::round rounds halves away from zero.

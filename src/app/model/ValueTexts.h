@@ -24,6 +24,8 @@ struct ValueTexts {
     static Tone releaseTone(const ReleaseImpact& impact);
     // The abbreviated month and the day in the user's locale ("Mar 5").
     static std::string shortDate(double secondsSince1970);
+    // The same, with the year for a date in another year than now's ("Dec 18, 2025").
+    static std::string shortDate(double secondsSince1970, double now);
     // "1 set", "3 sets": the count and its noun in the plain plural, or in the plural given.
     static std::string counted(int64_t count, const std::string& noun);
     static std::string counted(int64_t count, const std::string& one, const std::string& many);

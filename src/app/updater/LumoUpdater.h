@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TestRun.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,7 +38,7 @@ public:
     };
 
     // Set in the environment of test runs: the updater stays off.
-    static constexpr const char* testRunVariable = "LUMO_UNDER_TEST";
+    static constexpr const char* testRunVariable = TestRun::variable;
     static constexpr double checkInterval = 86'400;
 
     explicit LumoUpdater(Services services, QObject* parent = nullptr);

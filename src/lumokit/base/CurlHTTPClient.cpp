@@ -1,5 +1,7 @@
 #include "base/CurlHTTPClient.h"
 
+#include "base/ErrorLine.h"
+#include "base/ParsedURL.h"
 #include "base/ProgramModule.h"
 
 namespace lumo {
@@ -17,6 +19,17 @@ CreateHTTPClient httpModuleEntry() {
     return create;
 }
 
+// The person reads the short sentence; the network library's words, which tell a wrong address from
+// a refused connection or a failed certificate, go to the log. Only the origin is named: a path or
+// query may carry ids that are no one's business there.
+void logFailure(const HTTPRequest& request, const TransportError& error) {
+    if (error.detail().empty()) return;
+    const auto url = ParsedURL::parse(request.url);
+    const std::string origin = url ? url->origin() : std::string();
+    writeErrorLine("Lumo: network problem" + (origin.empty() ? std::string() : " with " + origin) + ": " +
+                   error.detail());
+}
+
 } // namespace
 
 CurlHTTPClient::CurlHTTPClient() {
@@ -26,7 +39,12 @@ CurlHTTPClient::CurlHTTPClient() {
 }
 
 HTTPResponse CurlHTTPClient::send(const HTTPRequest& request, std::stop_token stop) {
-    return client_->send(request, stop);
+    try {
+        return client_->send(request, stop);
+    } catch (const TransportError& error) {
+        logFailure(request, error);
+        throw;
+    }
 }
 
 } // namespace lumo

@@ -85,6 +85,10 @@ double LocalCalendar::startOfNextDay(double seconds) const {
     return U_SUCCESS(status) ? next : seconds;
 }
 
+double LocalCalendar::endOfTomorrow(double now) const {
+    return startOfNextDay(startOfNextDay(now));
+}
+
 double LocalCalendar::addingDays(double seconds, int days) const {
     icu::Calendar& calendar = *calendar_->icu;
     UErrorCode status = U_ZERO_ERROR;
@@ -105,6 +109,11 @@ std::optional<int64_t> LocalCalendar::wholeDays(double from, double to) const {
 
 std::string LocalCalendar::monthDayText(double seconds) {
     return skeletonText(seconds, "MMMd");
+}
+
+std::string LocalCalendar::monthDayText(double seconds, double now) {
+    return skeletonText(seconds, "y") == skeletonText(now, "y") ? monthDayText(seconds)
+                                                                : skeletonText(seconds, "yMMMd");
 }
 
 std::string LocalCalendar::utcMonthDayText(double seconds) {

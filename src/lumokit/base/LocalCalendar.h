@@ -21,6 +21,9 @@ public:
     double startOfDay(double seconds) const;
     // The start of the local day after the one holding the time.
     double startOfNextDay(double seconds) const;
+    // The first moment after tomorrow. Something dated at or past it (by a clock or a sync gone wrong)
+    // can't have happened yet: it is no newest check, no point of a chart or trend.
+    double endOfTomorrow(double now) const;
 
     // The same local clock time `days` calendar days later (earlier when negative).
     double addingDays(double seconds, int days) const;
@@ -30,6 +33,8 @@ public:
 
     // The abbreviated month and the day of the month ("Mar 5" in English).
     static std::string monthDayText(double seconds);
+    // The same for a time in the local year of `now`, else with its year ("Mar 5, 2025").
+    static std::string monthDayText(double seconds, double now);
     // The same for the UTC day of the time, whatever the user's time zone (report days).
     static std::string utcMonthDayText(double seconds);
     // The same with the year ("Mar 5, 2026" in English).

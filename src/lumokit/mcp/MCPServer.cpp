@@ -208,6 +208,9 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
     std::string text;
     bool failed = false;
     try {
+        if (name.empty())
+            throw LumoError::badData(
+                "Missing name: tools/call names the tool to run in params.name; tools/list gives the names.");
         RunRestrictions::check(name, arguments, environment_);
         text = callTool(name, arguments);
     } catch (...) {

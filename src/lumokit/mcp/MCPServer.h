@@ -141,12 +141,13 @@ public:
     // canvas is remembered for the app (catalog order) while it has none stored.
     std::vector<std::string> screenshotDevices(const std::vector<std::string>& requested,
                                                const TrackedApp& app);
-    // The app's screenshot folder as an absolute path. A "folder" argument is remembered for the app
-    // first; one that is relative, a system location or reached through a symbolic link is refused
-    // (LumoError::badData) before anything is stored.
+    // The app's screenshot folder as an absolute path: the "folder" argument, else the app's own. A
+    // folder that is relative, a system location, reached through a symbolic link, or a file (or
+    // inside one) is refused (LumoError::badData). Nothing is stored.
     std::string screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
-    // The folder screenshotFolder would give, checked the same way, with nothing stored.
-    std::string chosenScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
+    // Stores a "folder" argument as the app's screenshot folder; called once the call has succeeded,
+    // so a folder that failed it is never kept.
+    void rememberScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
     // Refuses a "folder" argument that screenshotFolder would refuse, so a tool can check it before it
     // writes anything else.
     static void checkScreenshotFolderArgument(const nlohmann::json& arguments);

@@ -105,6 +105,23 @@ void checkNamedScreenshotFolder(const std::string& absolute) {
                      "as one beside the app's Xcode project.");
 }
 
+// A screenshot folder may be missing (the tools that write make it), but it can't be a file, nor lie
+// inside one, where it could never be made.
+void refuseFileAsScreenshotFolder(const std::string& absolute) {
+    std::error_code error;
+    std::filesystem::path existing = absolute;
+    while (!std::filesystem::exists(existing, error)) {
+        if (existing == existing.parent_path()) return;
+        existing = existing.parent_path();
+    }
+    if (std::filesystem::is_directory(existing, error)) return;
+    const std::string next = "Pass the full path of a folder as folder.";
+    if (existing == absolute)
+        throw LumoError::badData("The screenshot folder " + absolute + " is a file, not a folder. " + next);
+    throw LumoError::badData("The screenshot folder " + absolute + " can't be made: " + existing.string() +
+                             " is a file. " + next);
+}
+
 } // namespace
 
 std::vector<std::string> MCPServer::screenshotDevices(const std::vector<std::string>& requested,
@@ -125,7 +142,9 @@ std::vector<std::string> MCPServer::screenshotDevices(const std::vector<std::str
 void MCPServer::checkScreenshotFolderArgument(const nlohmann::json& arguments) {
     if (const auto folder = args::optionalString("folder", arguments)) {
         refuseRelativePath(*folder, "folder");
-        checkNamedScreenshotFolder(ScreenshotPlanner::storedFolder(*folder, std::nullopt));
+        const auto absolute = ScreenshotPlanner::storedFolder(*folder, std::nullopt);
+        checkNamedScreenshotFolder(absolute);
+        refuseFileAsScreenshotFolder(absolute);
     }
 }
 
@@ -145,22 +164,23 @@ std::string MCPServer::captureSourceArgument(const nlohmann::json& arguments) {
 
 std::string MCPServer::screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
     checkScreenshotFolderArgument(arguments);
-    if (const auto folder = args::optionalString("folder", arguments)) {
-        const auto value = ScreenshotPlanner::storedFolder(
-            *folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
-        if (store_.appSetting(app.id, ScreenshotPlanner::folderKey) != value)
-            store_.setAppSetting(app.id, ScreenshotPlanner::folderKey, value, clock_.now());
-    }
-    return chosenScreenshotFolder(arguments, app);
-}
-
-std::string MCPServer::chosenScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
-    checkScreenshotFolderArgument(arguments);
     const auto project = store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey);
     const auto folder = args::optionalString("folder", arguments);
     const auto stored = folder ? ScreenshotPlanner::storedFolder(*folder, project)
                                : store_.appSetting(app.id, ScreenshotPlanner::folderKey);
-    return ScreenshotPlanner::resolveFolder(app.id, stored, project);
+    auto resolved = ScreenshotPlanner::resolveFolder(app.id, stored, project);
+    // The app's own folder may have been kept before folders were checked, or have become a file.
+    refuseFileAsScreenshotFolder(resolved);
+    return resolved;
+}
+
+void MCPServer::rememberScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
+    const auto folder = args::optionalString("folder", arguments);
+    if (!folder) return;
+    const auto value = ScreenshotPlanner::storedFolder(
+        *folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
+    if (store_.appSetting(app.id, ScreenshotPlanner::folderKey) != value)
+        store_.setAppSetting(app.id, ScreenshotPlanner::folderKey, value, clock_.now());
 }
 
 std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {
@@ -178,7 +198,7 @@ std::vector<std::string> MCPServer::listingLocales(const TrackedApp& app) {
 
 StringSource MCPServer::stringSource(const std::string& appID) {
     auto app = store_.app(appID);
-    if (!app) throw LumoError::notFound("Unknown app_id");
+    if (!app) args::refuseUnknownApp(appID);
     const auto path = store_.appSetting(app->id, "stringCatalog");
     if (!path)
         throw LumoError::notFound("No Xcode project or String Catalog set for " + app->name +

@@ -238,6 +238,11 @@ std::string shownInput(std::string_view input) {
     return shown;
 }
 
+void refuseUnknownApp(std::string_view appID) {
+    throw LumoError::notFound("Unknown app_id \"" + shownInput(appID) +
+                              "\": no tracked app has it. list_apps gives the tracked apps and their ids.");
+}
+
 } // namespace args
 
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,

@@ -89,6 +89,10 @@ std::vector<Object> requiredObjectArray(std::string_view key, const Object& obje
 // Refused input as an error text shows it: its first few characters, control characters escaped.
 std::string shownInput(std::string_view input);
 
+// Throws LumoError::notFound "Unknown app_id" for an id no tracked app has, naming it and where the
+// tracked ones are listed.
+[[noreturn]] void refuseUnknownApp(std::string_view appID);
+
 } // namespace args
 
 // The language of a string source that an agent's code means: the code itself when the source has

@@ -28,12 +28,18 @@ nlohmann::json ListingAnswer::toJSON() const {
     return json;
 }
 
-nlohmann::json ProposalItem::toJSON() const {
+nlohmann::json ProposalItem::toJSON(std::string& leftOut) const {
+    auto encoded = withISODates(proposal.toJSON(), {"createdAt", "decidedAt"});
     auto reviewList = nlohmann::json::array();
-    for (const auto& review : reviews)
-        reviewList.push_back(withISODates(review.toJSON(), {"createdAt"}));
-    return {{"proposal", withISODates(proposal.toJSON(), {"createdAt", "decidedAt"})},
-            {"reviews", std::move(reviewList)}};
+    for (const auto& review : reviews) {
+        try {
+            reviewList.push_back(withISODates(review.toJSON(), {"createdAt"}));
+        } catch (const std::exception& error) {
+            leftOut += "Left out " + review.reviewer + "'s review of draft " + std::to_string(proposal.id) +
+                       " (" + proposal.locale + "), which can't be read: " + error.what() + "\n";
+        }
+    }
+    return {{"proposal", std::move(encoded)}, {"reviews", std::move(reviewList)}};
 }
 
 nlohmann::json ListingItem::toJSON() const {

@@ -32,7 +32,9 @@ struct ProposalItem {
     Proposal proposal;
     std::vector<Review> reviews;
 
-    nlohmann::json toJSON() const;
+    // A review that can't be written (a stored date outside the calendar) is left out and named in a
+    // line added to `leftOut`, so that it doesn't hide its draft. A draft that can't be written throws.
+    nlohmann::json toJSON(std::string& leftOut) const;
 };
 
 // One listing draft waiting for a reviewer.

@@ -67,7 +67,7 @@ RankImpact RankImpact::measure(const Release& release, const std::vector<Keyword
     const LocalCalendar calendar;
     const double liveDay = calendar.startOfDay(release.liveAt);
     const double dayAfter = calendar.startOfNextDay(release.liveAt);
-    const double pastTomorrow = calendar.startOfNextDay(calendar.startOfNextDay(now));
+    const double pastTomorrow = calendar.endOfTomorrow(now);
     RankImpact impact{release.version, release.liveAt, std::nullopt, std::nullopt, {}, 0};
     for (const KeywordStatus& status : statuses) {
         if (!status.keyword.active) continue;

@@ -1,10 +1,10 @@
 #include "signin/MemberAuthClient.h"
 
 #include "base/ParsedURL.h"
-#include "base/Text.h"
 #include "base/URLBuilder.h"
 #include "signin/MemberAuthCallback.h"
 #include "signin/MemberAuthExchangePayload.h"
+#include "signin/TrustedOrigin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,9 +90,7 @@ std::optional<std::string> MemberAuthClient::resolvedSignInURL(const std::string
     const auto base = ParsedURL::parse(configuration_.baseURL);
     if (!base) return std::nullopt;
     const auto resolved = ParsedURL::resolve(signInURLString, *base);
-    if (!resolved || !resolved->scheme || !resolved->hasHost()) return std::nullopt;
-    const std::string scheme = Text::lowercased(*resolved->scheme);
-    if (scheme != "https" && !(scheme == "http" && resolved->isLoopback())) return std::nullopt;
+    if (!resolved || !resolved->hasHost() || !isTrustedServiceScheme(*resolved)) return std::nullopt;
     return resolved->text();
 }
 

@@ -1,14 +1,18 @@
 #include "signin/TrustedOrigin.h"
 
+#include "base/TestRun.h"
 #include "base/Text.h"
 
 namespace lumo {
 
-bool isTrustedServiceURL(const ParsedURL& url) {
+bool isTrustedServiceScheme(const ParsedURL& url) {
     if (!url.scheme) return false;
     const std::string scheme = Text::lowercased(*url.scheme);
-    if (scheme != "https" && !(scheme == "http" && url.isLoopback())) return false;
-    if (!url.hasHost()) return false;
+    return scheme == "https" || (scheme == "http" && url.isLoopback() && TestRun::active());
+}
+
+bool isTrustedServiceURL(const ParsedURL& url) {
+    if (!isTrustedServiceScheme(url) || !url.hasHost()) return false;
     return !url.user && !url.password && !url.query && !url.fragment;
 }
 

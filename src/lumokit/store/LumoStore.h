@@ -109,9 +109,11 @@ public:
     // callers that need only the latest) and its newest Apple Ads figure, in keyword order.
     std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country,
                                                int64_t recentCount = 8);
-    // The time of the app's newest check, dropped keywords included.
-    std::optional<double> lastCheckAt(const std::string& appID);
-    // Active keywords never checked or last checked before now minus the days, by country and term.
+    // The time of the app's newest check, dropped keywords included. A check dated after tomorrow
+    // (LocalCalendar::endOfTomorrow) is no newest check.
+    std::optional<double> lastCheckAt(const std::string& appID, double now);
+    // Active keywords never checked or last checked before now minus the days, by country and term; a
+    // check dated after tomorrow leaves its keyword due.
     std::vector<TrackedKeyword> dueKeywords(const std::string& appID, int64_t days, double now);
 
     // --- Apple Ads popularity and top searches (StoreAds.cpp) ---
@@ -330,6 +332,9 @@ private:
     friend struct AgentActivity;
     friend struct AgentFamily;
 
+    // Throws the damaged store's StoreError when a table of the schema is gone from a database marked
+    // as up to date, whose schema statements do not run again.
+    void requireSchemaTables();
     // Runs the schema statements; false when a column could not be added, so the next open tries again.
     bool createSchema();
     // Appends to each app's countries those of its active keywords; never fails the open.

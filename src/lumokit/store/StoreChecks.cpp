@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/LocalCalendar.h"
 #include "base/Text.h"
 #include "base/TextMatch.h"
 #include "store/LocalWordsBasics.h"
@@ -183,24 +184,26 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     return statuses;
 }
 
-std::optional<double> LumoStore::lastCheckAt(const std::string& appID) {
+std::optional<double> LumoStore::lastCheckAt(const std::string& appID, double now) {
+    const double end = LocalCalendar().endOfTomorrow(now);
     std::lock_guard lock(mutex_);
     // Each keyword's newest check through the index, rather than every check of the app.
-    const auto rows = db_->query("SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id)) AS "
-                                 "t FROM keywords k WHERE k.app_id=?",
-                                 {appID});
+    const auto rows = db_->query("SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id AND "
+                                 "checked_at<?)) AS t FROM keywords k WHERE k.app_id=?",
+                                 {end, appID});
     return rows.empty() ? std::nullopt : rows.front().doubleValue("t");
 }
 
 std::vector<TrackedKeyword> LumoStore::dueKeywords(const std::string& appID, int64_t days, double now) {
     const double cutoff = now - static_cast<double>(days) * 86400.0;
+    const double end = LocalCalendar().endOfTomorrow(now);
     std::lock_guard lock(mutex_);
     // The newest check of each of the app's keywords through the index, not a grouping of every check.
     std::vector<TrackedKeyword> due;
     db_->forEach("SELECT k.* FROM keywords k WHERE k.app_id=? AND k.active=1 AND "
-                 "IFNULL((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id) < ?, 1) ORDER BY "
-                 "k.country, k.term",
-                 {appID, cutoff}, [&](const SQLite::Row& row) {
+                 "IFNULL((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id AND checked_at<?) < ?, 1) "
+                 "ORDER BY k.country, k.term",
+                 {appID, end, cutoff}, [&](const SQLite::Row& row) {
                      TrackedKeyword keyword = keywordFromRow(row);
                      if (!LocalWords::isFieldLabel(keyword.term)) due.push_back(std::move(keyword));
                  });

@@ -32,8 +32,8 @@ std::optional<Cycle> LumoStore::cycle(const std::string& appID, double now) {
     const auto snoozeText = appSetting(appID, snoozeKey);
     const auto snoozedUntil = snoozeText ? NumberText::parseDecimal(*snoozeText) : std::nullopt;
     const auto pending = PendingVersion::decode(appSetting(appID, "ascPendingVersion"));
-    return Cycle::build(*tracked, released, lastCheckAt(appID), approved, uploaded, snoozedUntil, pending,
-                        now);
+    return Cycle::build(*tracked, released, lastCheckAt(appID, now), approved, uploaded, snoozedUntil,
+                        pending, now);
 }
 
 // Stored as the decimal text of a double, a whole number keeping its ".0".

@@ -30,6 +30,11 @@ std::exception_ptr StoreError::of(int resultCode, int systemError, const std::st
     return std::make_exception_ptr(LumoError::badData(message));
 }
 
+StoreError StoreError::damaged(const std::string& path) {
+    return StoreError(databaseAt(path) + " is damaged or isn't a Lumo database. Restore a backup of it, or "
+                                         "move it aside so Lumo starts a new one.");
+}
+
 std::optional<std::string> StoreError::sentence(int resultCode, int systemError, const std::string& path) {
     // The system's error number is only the cause of an I/O failure; after others it may be stale.
     const bool io = (resultCode & 0xff) == SQLITE_IOERR;
@@ -52,9 +57,7 @@ std::optional<std::string> StoreError::sentence(int resultCode, int systemError,
                " is busy: another Lumo window or agent's server is writing to it. Try again in a moment.";
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return databaseAt(path) +
-               " is damaged or isn't a Lumo database. Restore a backup of it, or move it aside so Lumo "
-               "starts a new one.";
+        return damaged(path).description();
     case SQLITE_IOERR:
         return "Lumo couldn't read or write its database" + (path.empty() ? "" : " at " + path) +
                (systemError != 0 ? " (" + std::string(std::strerror(systemError)) + ")" : "") +

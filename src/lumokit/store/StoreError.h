@@ -25,6 +25,8 @@ public:
     // none) and the engine's message.
     static std::exception_ptr of(int resultCode, int systemError, const std::string& path,
                                  const std::string& message);
+    // A database that is damaged or isn't Lumo's (the path may be empty).
+    static StoreError damaged(const std::string& path);
     // The sentence for a failure a person can mend; none for the others.
     static std::optional<std::string> sentence(int resultCode, int systemError, const std::string& path);
 };

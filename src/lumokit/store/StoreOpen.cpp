@@ -2,6 +2,7 @@
 
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
+#include "store/StoreError.h"
 #include "store/StoreVisibilityPacks.h"
 #include "store/SyncSchema.h"
 
@@ -271,6 +272,34 @@ consteval int32_t fingerprintOfSchema() {
 
 constexpr int32_t schemaFingerprint = fingerprintOfSchema();
 
+// Every table the schema statements make, by the name after each CREATE TABLE.
+template <typename Visit> void forEachSchemaTable(Visit&& visit) {
+    constexpr std::string_view mark = "CREATE TABLE IF NOT EXISTS ";
+    const auto visitScript = [&](std::string_view script) {
+        for (auto at = script.find(mark); at != std::string_view::npos; at = script.find(mark, at)) {
+            at += mark.size();
+            visit(script.substr(at, script.find('(', at) - at));
+        }
+    };
+    for (const auto script : schemaScripts)
+        visitScript(script);
+    visitScript(SyncSchema::tables);
+}
+
+// A read of how many of the schema's tables the database has, in one look at its catalog.
+struct SchemaTableCount {
+    std::string sql = "SELECT COUNT(*) AS n FROM sqlite_schema WHERE type='table' AND name IN (";
+    int64_t tables = 0;
+
+    SchemaTableCount() {
+        forEachSchemaTable([this](std::string_view table) {
+            sql += (tables++ == 0 ? "'" : ",'");
+            sql.append(table).push_back('\'');
+        });
+        sql += ")";
+    }
+};
+
 } // namespace
 
 std::string LumoStore::defaultPath() {
@@ -290,6 +319,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
     // every open.
     const bool current =
         db_->query("PRAGMA user_version").front().intValue("user_version") == schemaFingerprint;
+    if (current) requireSchemaTables();
     const bool complete = current || createSchema();
     backfillCountries();
     if (prepareForSync(*db_, path, clock_.now(), current) && complete && !current) {
@@ -300,6 +330,12 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
         }
     }
     prepareVisibilityPacks(*db_);
+}
+
+void LumoStore::requireSchemaTables() {
+    static const SchemaTableCount count;
+    // Made again empty, a lost table would show an app with no keywords, or take calls unlogged.
+    if (db_->query(count.sql).front().intValue("n") != count.tables) throw StoreError::damaged(db_->path());
 }
 
 bool LumoStore::createSchema() {

@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
+#include "base/ErrorLine.h"
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 #include "base/Text.h"
@@ -95,9 +95,7 @@ bool LumoStore::prepareForSync(SQLite& db, const std::string& path, double now, 
         db.transaction([&] { prepareSyncSchema(db, now, schemaCurrent); });
         return true;
     } catch (const std::exception& error) {
-        // Through stdio rather than the standard streams, whose set-up the server's start would pay.
-        const std::string line = std::string("Lumo: sync migration skipped: ") + error.what() + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        writeErrorLine(std::string("Lumo: sync migration skipped: ") + error.what());
         return false;
     }
 }

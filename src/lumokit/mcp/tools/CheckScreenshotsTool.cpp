@@ -18,8 +18,11 @@ std::string checkScreenshotsTool(MCPServer& server, const nlohmann::json& argume
     const auto devices = server.screenshotDevices(requested, app);
     const auto folder = server.screenshotFolder(arguments, app);
     const auto report = ScreenshotChecker::check(folder, briefLocales(brief), devices);
-    return std::string(report.ready() ? "Ready: every language has valid screenshots.\n" : "Not ready yet.\n") +
-           jsonText(report.toJSON());
+    auto text =
+        std::string(report.ready() ? "Ready: every language has valid screenshots.\n" : "Not ready yet.\n") +
+        jsonText(report.toJSON());
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

@@ -2,17 +2,9 @@
 
 #include "base/LumoError.h"
 #include "base/Text.h"
-#include "mcp/ToolArguments.h"
-#include "store/LumoStore.h"
 #include "store/TrackedApp.h"
 
 namespace lumo::drafts {
-
-TrackedApp trackedApp(MCPServer& server, const nlohmann::json& arguments) {
-    auto app = server.store().app(args::requiredString("app_id", arguments));
-    if (!app) throw LumoError::notFound("Unknown app_id");
-    return *app;
-}
 
 std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app) {
     std::vector<std::string> names{app.name};

@@ -19,8 +19,6 @@ std::string proposePurchaseTextTool(MCPServer& server, const nlohmann::json& arg
 // What the draft tools share.
 namespace drafts {
 
-// The tracked app of "app_id"; LumoError::notFound "Unknown app_id" when there is none.
-TrackedApp trackedApp(MCPServer& server, const nlohmann::json& arguments);
 // The names a text must keep exactly: the app's name, then its glossary terms.
 std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app);
 // The refusal of texts that fail the typography and name checks, one problem a line.

@@ -48,7 +48,9 @@ std::string fileCapturesTool(MCPServer& server, const nlohmann::json& arguments)
     const auto ellipses =
         AppTextEllipses::scan(app.id, server.store().appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
     const auto result = CaptureFiler::file(source, captures, locales, captureCanvases(devices), ellipses);
-    return filingSummary(result) + jsonText(result.toJSON());
+    auto text = filingSummary(result) + jsonText(result.toJSON());
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

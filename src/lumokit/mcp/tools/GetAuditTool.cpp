@@ -132,7 +132,7 @@ std::optional<json> keywordSwap(LumoStore& store, const std::string& appID, cons
 std::string getAuditTool(MCPServer& server, const json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
     const auto app = server.store().app(appID);
-    if (!app) throw LumoError::notFound("Unknown app_id");
+    if (!app) args::refuseUnknownApp(appID);
     const auto ids = args::integerArrayArgument("proposal_ids", arguments);
     auto country = args::optionalString("country", arguments);
     if (country) country = Text::lowercased(*country);

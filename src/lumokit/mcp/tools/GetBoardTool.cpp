@@ -75,6 +75,7 @@ std::string boardLine(const KeywordStatus& status) {
 std::string getBoardTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
     const auto country = args::optionalString("country", arguments);
+    if (!server.store().app(appID)) args::refuseUnknownApp(appID);
     // A board line shows the rank and its move since the check before: two checks per keyword.
     const auto statuses = server.store().keywordStatuses(appID, country, 2);
     if (statuses.empty()) return "No tracked keywords yet.";

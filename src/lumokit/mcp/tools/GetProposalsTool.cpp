@@ -39,6 +39,7 @@ std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments)
     const auto appID = args::requiredString("app_id", arguments);
     const auto id = args::optionalInteger("proposal_id", arguments);
     const auto locale = args::optionalString("locale", arguments);
+    if (!store.app(appID)) args::refuseUnknownApp(appID);
     // A draft asked for by id is shown whatever became of it.
     const std::vector<std::string> statuses =
         id ? std::vector<std::string>{"draft", "approved", "replaced", "rejected", "uploaded"}
@@ -58,7 +59,9 @@ std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments)
             item.reviews = group->second;
         // One damaged row must not hide every other draft.
         try {
-            items.push_back(item.toJSON());
+            std::string reviewsLeftOut;
+            items.push_back(item.toJSON(reviewsLeftOut));
+            leftOut += reviewsLeftOut;
         } catch (const std::exception& error) {
             leftOut += "Left out draft " + std::to_string(proposal.id) + " (" + proposal.locale +
                        "), which can't be read: " + error.what() + "\n";

@@ -49,7 +49,9 @@ std::string getScreenshotCopyTool(MCPServer& server, const nlohmann::json& argum
     const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, {}, "framed");
     const auto locales = screenshotCopyLocales(requested, brief, copy);
     const auto statuses = copy.statuses(locales, app.primaryLocale, server.store().reviews(app.id));
-    return jsonText(jsonArray(screenshotCopyRows(statuses, copy)));
+    auto text = jsonText(jsonArray(screenshotCopyRows(statuses, copy)));
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

@@ -1,14 +1,14 @@
 #include "mcp/tools/KnownAppArgument.h"
 
-#include "base/LumoError.h"
 #include "mcp/ToolArguments.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
 
 TrackedApp requireKnownApp(MCPServer& server, const nlohmann::json& arguments) {
-    auto app = server.store().app(args::requiredString("app_id", arguments));
-    if (!app) throw LumoError::notFound("Unknown app_id");
+    const auto appID = args::requiredString("app_id", arguments);
+    auto app = server.store().app(appID);
+    if (!app) args::refuseUnknownApp(appID);
     return std::move(*app);
 }
 

@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
+#include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/NoteArguments.h"
 #include "mcp/tools/TemplateLabel.h"
 #include "research/KeywordField.h"
@@ -187,7 +188,7 @@ std::string reply(const Proposal& saved, const TrackedApp& app, const std::strin
 
 std::string proposeListingTool(MCPServer& server, const json& arguments) {
     auto& store = server.store();
-    const TrackedApp app = drafts::trackedApp(server, arguments);
+    const TrackedApp app = requireKnownApp(server, arguments);
     const auto submitted = submittedListing(arguments, listingLocale(arguments));
     const auto notes = keywordNotesArgument("keyword_notes", arguments);
     const auto language = LocalWords::languageCode(submitted.locale);

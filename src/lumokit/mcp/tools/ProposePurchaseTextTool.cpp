@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
+#include "mcp/tools/KnownAppArgument.h"
 #include "pricing/PurchaseRules.h"
 #include "store/Catalog.h"
 #include "store/LumoStore.h"
@@ -69,7 +70,7 @@ void refuseTypography(MCPServer& server, const TrackedApp& app, const PurchaseDr
 } // namespace
 
 std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
-    const TrackedApp app = drafts::trackedApp(server, arguments);
+    const TrackedApp app = requireKnownApp(server, arguments);
     const auto purchase = namedPurchase(appPurchases(server, app), arguments);
     const auto locale = purchaseLocale(arguments);
 

@@ -87,8 +87,11 @@ std::string renderScreenshotsTool(MCPServer& server, const nlohmann::json& argum
     for (const auto& note : out.notes)
         if (isRenderProblem(note)) out.report.renderProblems.push_back(note);
     const bool ready = out.report.ready() && out.report.renderProblems.empty();
-    return std::string(ready ? "Rendered and ready.\n" : "Rendered, not ready: see renderProblems and problems.\n") +
-           jsonText(out.toJSON());
+    auto text = std::string(ready ? "Rendered and ready.\n"
+                                  : "Rendered, not ready: see renderProblems and problems.\n") +
+                jsonText(out.toJSON());
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

@@ -47,6 +47,11 @@ std::vector<std::string> requestedTerms(const json& arguments) {
     auto terms = args::stringArrayArgument("terms", arguments, args::listLength, args::termLength);
     if (terms.size() > maxTerms) terms.resize(maxTerms);
     if (terms.empty()) throw LumoError::badData("terms is empty");
+    // A blank term would be searched for as it is, before the rest.
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        if (TextMatch::fold(terms[i]).empty())
+            throw LumoError::badData("terms[" + std::to_string(i) +
+                                     "] is blank. Give a search term there, or leave it out.");
     const auto label =
         std::find_if(terms.begin(), terms.end(), [](const auto& term) { return templateLabelCheck(term); });
     if (label != terms.end())

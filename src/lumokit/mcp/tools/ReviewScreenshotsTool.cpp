@@ -196,9 +196,8 @@ std::string reviewScreenshotsTool(MCPServer& server, const nlohmann::json& argum
     const auto devices = screenshotDevicesArgument(arguments);
     const auto locales = screenshotLocalesArgument(arguments);
     auto texts = reviewTextsArgument(arguments);
-    // Every argument is checked before the folder step may remember a "folder".
-    refuseMissingFolder(server.chosenScreenshotFolder(arguments, app));
     const auto folder = ScreenshotPaths::standardized(server.screenshotFolder(arguments, app));
+    refuseMissingFolder(folder);
     auto& store = server.store();
     ReviewWalk walk{
         server,
@@ -219,7 +218,9 @@ std::string reviewScreenshotsTool(MCPServer& server, const nlohmann::json& argum
              devices.empty() ? ScreenshotFiles::visibleNames(folder + "/" + locale) : devices)
             reviewDeviceFolder(walk, locale, device);
     recordReviews(walk);
-    return reviewAnswer(approvalProblems, walk.images);
+    auto text = reviewAnswer(approvalProblems, walk.images);
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

@@ -17,7 +17,9 @@ std::string screenshotBriefTool(MCPServer& server, const nlohmann::json& argumen
     const auto templateID = server.store().appSetting(app.id, ScreenshotPlanner::templateKey).value_or("framed");
     const auto brief =
         screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, templateID);
-    return jsonText(brief.toJSON());
+    auto text = jsonText(brief.toJSON());
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

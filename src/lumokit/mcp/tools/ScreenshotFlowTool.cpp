@@ -46,7 +46,9 @@ std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& argument
     const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
     const auto flow = ScreenshotFlow::load(app, server.store(), screenshotToolLocales(requestedLocales, brief), devices,
                                            brief.folder, accept, server.clock().now());
-    return readyLine(flow) + jsonText(flow.toJSON());
+    auto text = readyLine(flow) + jsonText(flow.toJSON());
+    server.rememberScreenshotFolder(arguments, app);
+    return text;
 }
 
 } // namespace lumo

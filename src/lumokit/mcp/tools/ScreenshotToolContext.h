@@ -23,7 +23,7 @@ std::vector<std::string> screenshotToolLocales(const std::vector<std::string>& r
                                                const ScreenshotBrief& brief);
 
 // The app's brief from its current listing, its drafts of the given statuses and its screenshot
-// folder (a "folder" argument is remembered first).
+// folder (a "folder" argument first; the tool remembers it once the call has succeeded).
 ScreenshotBrief screenshotToolBrief(MCPServer& server, const TrackedApp& app, const nlohmann::json& arguments,
                                     const std::vector<std::string>& draftStatuses,
                                     const std::vector<std::string>& devices, const std::string& templateID);

@@ -52,10 +52,12 @@ std::vector<std::string> unsearchableCountries(const std::vector<std::string>& c
 void requireSearchableCountries(const std::vector<std::string>& codes) {
     const auto rejected = unsearchableCountries(codes);
     if (rejected.empty()) return;
+    // Quoted, so that an empty code, or one with a space, shows as what it is.
     std::vector<std::string> shown;
     for (const auto& code : rejected)
-        shown.push_back(args::shownInput(code));
-    throw LumoError::badData("Unknown or unsearchable countries: " + Text::joined(shown, ", "));
+        shown.push_back("\"" + args::shownInput(code) + "\"");
+    throw LumoError::badData("Unknown or unsearchable countries: " + Text::joined(shown, ", ") +
+                             ". Use two-letter App Store country codes that storefronts lists, such as us.");
 }
 
 std::vector<std::string> uniqueLowercasedCodes(const std::vector<std::string>& codes) {

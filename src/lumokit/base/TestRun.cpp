@@ -1,0 +1,11 @@
+#include "base/TestRun.h"
+
+#include <cstdlib>
+
+namespace lumo {
+
+bool TestRun::active() {
+    return std::getenv(variable) != nullptr;
+}
+
+} // namespace lumo
