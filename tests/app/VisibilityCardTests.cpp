@@ -28,6 +28,26 @@ protected:
         return std::make_unique<VisibilityCard>(model(), app);
     }
 
+    // A card for an app linked to App Store Connect.
+    std::unique_ptr<VisibilityCard> showLinkedCard() {
+        TrackedApp app = addApp("a", "Focus");
+        app.ascID = "123";
+        server->saveApp(app);
+        return showCard(app);
+    }
+
+    // A week before and after, with the impressions a day on each side.
+    static VisibilityImpact weekAnalysis(double before, double after) {
+        VisibilityImpact analysis;
+        analysis.days = 7;
+        analysis.beforeDays = {"2025-03-01"};
+        analysis.afterDays = {"2025-03-09"};
+        analysis.reportedThrough = "2025-03-09";
+        analysis.before.impressions = before;
+        analysis.after.impressions = after;
+        return analysis;
+    }
+
     static QStringList shownTexts(const QWidget& card) {
         QStringList out;
         for (const ThemedLabel* label : card.findChildren<ThemedLabel*>())
@@ -62,18 +82,9 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
 }
 
 TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWidget) {
-    TrackedApp app = addApp("a", "Focus");
-    app.ascID = "123";
-    server->saveApp(app);
-    auto card = showCard(app);
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    analysis.beforeDays = {"2025-03-01"};
-    analysis.afterDays = {"2025-03-09"};
-    analysis.reportedThrough = "2025-03-09";
-    analysis.before.impressions = 100;
+    auto card = showLinkedCard();
+    VisibilityImpact analysis = weekAnalysis(100, 80);
     analysis.before.pageViews = 10;
-    analysis.after.impressions = 80;
     analysis.after.pageViews = 10;
     model().setVisibility(analysis);
     QCoreApplication::processEvents();
@@ -123,17 +134,8 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
 }
 
 TEST_F(VisibilityCardTest, AnAnalysisShownAgainAfterThePlaceholderStartsAtTheDefaults) {
-    TrackedApp app = addApp("a", "Focus");
-    app.ascID = "123";
-    server->saveApp(app);
-    auto card = showCard(app);
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    analysis.beforeDays = {"2025-03-01"};
-    analysis.afterDays = {"2025-03-09"};
-    analysis.reportedThrough = "2025-03-09";
-    analysis.before.impressions = 100;
-    analysis.after.impressions = 120;
+    auto card = showLinkedCard();
+    VisibilityImpact analysis = weekAnalysis(100, 120);
     for (const char* territory : {"at", "be", "ch", "de", "dk", "es", "fi", "fr", "gb", "ie", "it"}) {
         CountryVisibility country;
         country.territory = territory;
