@@ -35,18 +35,25 @@ KeywordMovesCard::KeywordMovesCard(QWidget* parent) : Card(parent) {
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(0, 0, 0, 6);
     title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
-    heading->addWidget(title_);
+    // The title with its tip, at the top when the note beside them takes two lines.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(title_);
     movesInfo_ = new InfoTip(QString::fromUtf8(movesInfoText), this);
     bestInfo_ = new InfoTip(QString::fromUtf8(bestInfoText), this);
-    heading->addWidget(movesInfo_);
-    heading->addWidget(bestInfo_);
+    titleRow->addWidget(movesInfo_);
+    titleRow->addWidget(bestInfo_);
+    heading->addLayout(titleRow);
+    heading->setAlignment(titleRow, Qt::AlignTop);
     heading->addStretch(1);
-    // Beside "Your best ranks" the note has less room than its text: it wraps there, whole.
+    // Beside "Your best ranks" the note has less room than its text: it wraps there, whole, its
+    // first line on the title's baseline.
     waitNote_ = new ThemedLabel(tr("Moves show after the 2nd weekly check"), ColorToken::secondaryText,
                                 Theme::font(TextStyle::caption), this);
     waitNote_->setWrapsOnlyWhenNarrow();
     waitNote_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    heading->addWidget(waitNote_);
+    const int toTitleBaseline = title_->fontMetrics().ascent() - waitNote_->fontMetrics().ascent();
+    waitNote_->setContentsMargins(0, toTitleBaseline, 0, 0);
+    heading->addWidget(waitNote_, 0, Qt::AlignTop);
     content().addLayout(heading);
 
     noneRow_ = new QWidget(this);
