@@ -197,6 +197,31 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     EXPECT_FALSE(screen->screenModel().openLanguage());
 }
 
+TEST_F(AppTextView, TheTileOfALanguageWithoutDraftsDoesNothing) {
+    useCatalog();
+    draft("fr", {"Save"});
+    ListingText german; // a German listing draft gives German a tile of its own
+    german.locale = "de-DE";
+    german.subtitle = "Alpha";
+    server->addProposal("a", german, "For Germany.", {}, "writer");
+    auto screen = open();
+    LanguageCoverageTile* germanTile = tile(*screen, "de");
+    ASSERT_TRUE(germanTile);
+    QTest::mouseClick(germanTile, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(screen->screenModel().openLanguage());
+    EXPECT_FALSE(germanTile->isOpen());
+
+    QTest::mouseClick(tile(*screen, "fr"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(germanTile, Qt::LeftButton);
+    settle();
+    finishMotions(*screen);
+    EXPECT_EQ(screen->screenModel().openLanguage(), "fr") << "the open drafts stay open";
+    EXPECT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(germanTile->isOpen());
+}
+
 TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     useCatalog();
     draft("fr", {"Save", "Delete"});
@@ -206,6 +231,7 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     settle();
     ASSERT_TRUE(screen->draftList());
     DraftList& list = *screen->draftList();
+    EXPECT_TRUE(list.discardButton().isDestructive());
     QTest::mouseClick(&list.discardButton(), Qt::LeftButton);
     ASSERT_TRUE(list.discardQuestion());
     EXPECT_EQ(list.discardQuestion()->text(), "Discard 2 French drafts?");

@@ -296,6 +296,17 @@ TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
     EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
 }
 
+TEST(BeforeAfterBars, AScreenReaderReadsOneElementWithBothValues) {
+    for (const bool compact : {false, true}) {
+        BeforeAfterBars bars(
+            12, 30, Tone::good, [](double v) { return QString::number(v); }, compact);
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&bars);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(QAccessible::Name), "Before 12, after 30") << compact;
+        EXPECT_EQ(shown->childCount(), 0) << "the labels aren't read apart";
+    }
+}
+
 // How far the colours at a field's leading edge, drawn on a card, stray from the card's own.
 int fieldEdgeContrast(QWidget& field, const QColor& card) {
     QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);

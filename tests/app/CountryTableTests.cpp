@@ -7,11 +7,15 @@
 #include "app/ui/table/TableSortProxy.h"
 #include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/VisibilityCountryDelegate.h"
+#include "app/ui/visibility/VisibilityCountryRows.h"
 #include "impact/VisibilityImpact.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -109,6 +113,29 @@ TEST_F(CountryTableTest, ANewLanguageRowIsTallEnoughForItsMarkAndThePaddingAroun
     EXPECT_EQ(rows.model()->index(4, 0).data(Qt::AccessibleTextRole).toString(), "Germany, new language");
     EXPECT_EQ(rows.rowHeight(4), marked);
     EXPECT_EQ(rows.rowHeight(1), plain);
+}
+
+TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTheName) {
+    auto analysis = countryTableAnalysis(2);
+    analysis.countries[1].newLanguage = true; // DE, second by people seen
+    CountryTable table;
+    table.resize(800, 300);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    SortableTable& rows = table.table();
+    const QRect cell = rows.visualRect(rows.model()->index(1, VisibilityCountryRows::countryColumn));
+    const auto tipAt = [&rows](QPoint point) {
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, point, rows.viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(rows.viewport(), &event);
+        return QToolTip::text();
+    };
+    const int text = cell.left() + TableCellDelegate::padding + 26 + 8 + 20;
+    EXPECT_EQ(tipAt({text, cell.center().y() + 8}),
+              "This update added the language most people in this country see the App Store in.");
+    EXPECT_EQ(tipAt({text, cell.center().y() - 7}), "Germany");
+    QToolTip::hideText();
 }
 
 } // namespace

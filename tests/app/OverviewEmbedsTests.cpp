@@ -3,8 +3,10 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/LastReviewBanner.h"
 #include "app/ui/overview/WordPlanBoard.h"
+#include "asc/ASCListing.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace lumo::testing {
 namespace {
@@ -53,6 +55,28 @@ TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWid
     EXPECT_TRUE(WordPlanBoard(model(), "fr").isHidden()) << "no keyword there";
 }
 
+TEST_F(OverviewEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
+    const TrackedApp app = addApp("a", "Alpha", {"de"});
+    addKeyword("a", "de", "stoppuhr", {40, 40, 40}, 60);
+    selectApp(app);
+    ListingText german; // a listing without the word: worth trying
+    german.locale = "de-DE";
+    german.name = "Alpha";
+    ASCListing listing;
+    listing.languages = {german};
+    model().setListing(listing);
+    settle();
+
+    WordPlanBoard board(model(), "de");
+    const auto columns = board.columns();
+    ASSERT_EQ(columns.size(), 4);
+    EXPECT_EQ(columns[3]->accessibleName(), "Worth trying");
+    QStringList accented;
+    for (const ThemedLabel* label : columns[3]->findChildren<ThemedLabel*>())
+        if (label->colorToken() == ColorToken::accentStrong) accented << label->text();
+    EXPECT_EQ(accented, (QStringList{"Worth trying", "#40"})) << "the title and the chip's rank";
+}
+
 TEST_F(OverviewEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "stopwatch", {20, 5, 4});
@@ -67,6 +91,12 @@ TEST_F(OverviewEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
     LastReviewBanner banner(model());
     ASSERT_FALSE(banner.isHidden());
     EXPECT_EQ(banner.headline().text(), "Keep the 1 keyword ranking in the top 50 in United States.");
+    const auto labels = banner.findChildren<ThemedLabel*>();
+    const auto caption = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text() == "From the 2.1 review";
+    });
+    ASSERT_NE(caption, labels.end());
+    EXPECT_EQ((*caption)->colorToken(), ColorToken::accentStrong);
     banner.seeReviewButton().click();
     EXPECT_EQ(model().step(), Step::review);
 }

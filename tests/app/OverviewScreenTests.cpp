@@ -2,9 +2,12 @@
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/HowItWorks.h"
+#include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
+#include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
@@ -45,6 +48,7 @@ TEST_F(OverviewScreenTest, CheckNowNeedsAStoreIDKeywordsAndNoRunningCheck) {
     addKeyword("a", "us", "alpha term", {9});
     auto screen = showOverview(withID);
     EXPECT_TRUE(screen->checkNowButton().isEnabled());
+    EXPECT_EQ(screen->checkNowButton().symbol(), "arrow.clockwise");
 
     model().setChecking("Checking Alpha");
     QCoreApplication::processEvents();
@@ -115,6 +119,37 @@ TEST_F(OverviewScreenTest, FirstChecksListTheBestRanksWithTheTiles) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(texts(*rows[0]).contains("#1"));
     EXPECT_TRUE(texts(*rows[1]).contains("#4"));
+}
+
+TEST_F(OverviewScreenTest, BeforeTheSecondCheckTheBestRanksCardShowsItsNoteWhole) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "outside", {std::nullopt});
+    auto screen = showOverview(app);
+    screen->resize(1200, 2400);
+    screen->show();
+    QCoreApplication::processEvents();
+    auto* card = screen->findChild<KeywordMovesCard*>();
+    ASSERT_TRUE(card);
+    const ThemedLabel* note = nullptr;
+    for (const ThemedLabel* label : card->findChildren<ThemedLabel*>())
+        if (label->text() == "Moves show after the 2nd weekly check") note = label;
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(note->isVisibleTo(card));
+    EXPECT_TRUE(note->wordWrap() || note->width() >= note->fontMetrics().horizontalAdvance(note->text()))
+        << "not cut";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_TRUE(card->rect().contains(note->geometry()));
+    for (const InfoTip* tip : card->findChildren<InfoTip*>()) {
+        if (tip->isVisibleTo(card)) {
+            EXPECT_LT(tip->geometry().right(), note->geometry().left());
+        }
+    }
+
+    // Nothing ranked yet: the empty label carries its symbol.
+    const auto symbols = card->findChildren<SymbolView*>();
+    ASSERT_EQ(symbols.size(), 1);
+    EXPECT_EQ(symbols[0]->name(), "equal.circle");
+    EXPECT_TRUE(symbols[0]->isVisibleTo(card));
 }
 
 // An app on the store without any known release: the cycle asks when it went live.

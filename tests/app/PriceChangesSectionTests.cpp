@@ -114,6 +114,19 @@ TEST(PriceChangesSection, QuietTerritoriesShowOnRequest) {
     EXPECT_EQ(quiet->text(), "1 country with no sales either side");
     quiet->click();
     EXPECT_EQ(quiet->text(), "Hide countries without sales");
+
+    // Any refresh of the pricing step hands the changes in again; the open row keeps the choice.
+    const auto quietShown = [&section] {
+        QCoreApplication::processEvents(); // a shown section shows new rows on the next turn
+        auto* button = section.detail()->findChild<ActionButton*>();
+        return button && button->text() == "Hide countries without sales" &&
+               section.detail()->findChild<QWidget*>("quietTerritories")->isVisibleTo(&section);
+    };
+    section.show({impact}, false);
+    EXPECT_TRUE(quietShown());
+    section.toggle(impact.event.id());
+    section.toggle(impact.event.id());
+    EXPECT_FALSE(quietShown()) << "a row opened anew starts with them hidden";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/SymbolButton.h"
 #include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsCard.h"
 #include "app/ui/table/SortableTable.h"
@@ -47,6 +48,23 @@ TEST_F(RivalsCardTest, WatchNeedsAnIDAndAFailedWatchKeepsTheEntry) {
     card->refresh();
     EXPECT_EQ(card->entry().text(), "https://apps.apple.com/us/app/x/id284882215");
     EXPECT_TRUE(model().rivalError().has_value());
+}
+
+TEST_F(RivalsCardTest, AWatchedRivalsChipStopsWithItsQuietSymbol) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    auto card = showCard(app);
+    model().setRivals({{111, "Rival One"}});
+    settle();
+    card->refresh();
+    const auto stops = card->findChildren<SymbolButton*>();
+    ASSERT_EQ(stops.size(), 1);
+    EXPECT_EQ(stops[0]->symbol(), "xmark.circle.fill");
+    EXPECT_EQ(stops[0]->colorToken(), ColorToken::secondaryText);
+    EXPECT_EQ(stops[0]->toolTip(), "Stop watching");
+    stops[0]->click();
+    settle();
+    EXPECT_TRUE(model().rivals().empty());
 }
 
 TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefreshes) {

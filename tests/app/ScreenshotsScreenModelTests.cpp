@@ -63,21 +63,28 @@ TEST_F(ScreenshotsScreenModelTest, StoredChoicesArriveAndEveryChoiceIsSavedInCat
     EXPECT_EQ(setting("screenshotTemplate"), "panorama");
 }
 
-TEST_F(ScreenshotsScreenModelTest, AChoiceMadeBeforeTheStoredOnesArriveIsKeptAndSaved) {
-    server->setAppSetting("a", "screenshotDevices", "ipad", schedule.now());
+TEST_F(ScreenshotsScreenModelTest, AChoiceMadeBeforeTheStoredOnesArriveIsNotSavedOverThem) {
+    server->setAppSetting("a", "screenshotDevices", "ipad,mac", schedule.now());
+    server->setAppSetting("a", "screenshotTemplate", "duo", schedule.now());
     model().setSelectedAppID("a");
     settle();
     holdWorkers();
     ScreenshotsScreenModel screen(model(), app);
-    screen.setDevice("mac", true);
-    screen.setTemplate("duo");
-    EXPECT_FALSE(setting("screenshotTemplate")) << "nothing is written before the stored choices are read";
+    screen.setDevice("watch", true);
+    screen.setTemplate("panorama");
     release();
     settle();
     EXPECT_TRUE(screen.loaded());
-    EXPECT_EQ(screen.deviceIDs(), (std::vector<std::string>{"iphone", "mac"}));
-    EXPECT_EQ(setting("screenshotDevices"), "iphone,mac");
+    EXPECT_EQ(screen.deviceIDs(), (std::vector<std::string>{"ipad", "mac"}))
+        << "the stored choices replace it";
+    EXPECT_EQ(screen.templateID(), "duo");
+    EXPECT_EQ(setting("screenshotDevices"), "ipad,mac");
     EXPECT_EQ(setting("screenshotTemplate"), "duo");
+
+    // Once they are read, a choice is saved.
+    screen.setDevice("iphone", true);
+    settle();
+    EXPECT_EQ(setting("screenshotDevices"), "iphone,ipad,mac");
 }
 
 TEST_F(ScreenshotsScreenModelTest, ChecksTheFolderAndBuildsTheWorkflowOffTheGuiThread) {

@@ -4,6 +4,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/LanguageComparison.h"
@@ -25,6 +26,26 @@ protected:
         model().setSelectedAppID(app.id);
         settle();
         return std::make_unique<VisibilityCard>(model(), app);
+    }
+
+    // A card for an app linked to App Store Connect.
+    std::unique_ptr<VisibilityCard> showLinkedCard() {
+        TrackedApp app = addApp("a", "Focus");
+        app.ascID = "123";
+        server->saveApp(app);
+        return showCard(app);
+    }
+
+    // A week before and after, with the impressions a day on each side.
+    static VisibilityImpact weekAnalysis(double before, double after) {
+        VisibilityImpact analysis;
+        analysis.days = 7;
+        analysis.beforeDays = {"2025-03-01"};
+        analysis.afterDays = {"2025-03-09"};
+        analysis.reportedThrough = "2025-03-09";
+        analysis.before.impressions = before;
+        analysis.after.impressions = after;
+        return analysis;
     }
 
     static QStringList shownTexts(const QWidget& card) {
@@ -61,18 +82,9 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
 }
 
 TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWidget) {
-    TrackedApp app = addApp("a", "Focus");
-    app.ascID = "123";
-    server->saveApp(app);
-    auto card = showCard(app);
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    analysis.beforeDays = {"2025-03-01"};
-    analysis.afterDays = {"2025-03-09"};
-    analysis.reportedThrough = "2025-03-09";
-    analysis.before.impressions = 100;
+    auto card = showLinkedCard();
+    VisibilityImpact analysis = weekAnalysis(100, 80);
     analysis.before.pageViews = 10;
-    analysis.after.impressions = 80;
     analysis.after.pageViews = 10;
     model().setVisibility(analysis);
     QCoreApplication::processEvents();
@@ -115,10 +127,40 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     model().setVisibility(std::nullopt);
     model().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(content->isVisibleTo(card.get()));
+    EXPECT_EQ(card->content(), nullptr);
     EXPECT_TRUE(shownTexts(*card).contains(
         "Apple is preparing the first reports. They usually arrive within 1\u20132 "
         "days, and Lumo picks them up on its own."));
+}
+
+TEST_F(VisibilityCardTest, AnAnalysisShownAgainAfterThePlaceholderStartsAtTheDefaults) {
+    auto card = showLinkedCard();
+    VisibilityImpact analysis = weekAnalysis(100, 120);
+    for (const char* territory : {"at", "be", "ch", "de", "dk", "es", "fi", "fr", "gb", "ie", "it"}) {
+        CountryVisibility country;
+        country.territory = territory;
+        country.before.impressions = 10;
+        country.after.impressions = 12;
+        country.discoveryComparable = true;
+        analysis.countries.push_back(country);
+    }
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->content());
+    card->content()->chart().setMeasure(VisibilityChartData::Measure::downloads);
+    QPushButton& showAll = card->content()->countryTable().showAllButton();
+    EXPECT_EQ(showAll.text(), "All 11 countries");
+    showAll.click();
+    EXPECT_EQ(showAll.text(), "Show fewer");
+
+    model().setVisibility(std::nullopt);
+    QCoreApplication::processEvents();
+    model().setVisibility(analysis);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->content());
+    EXPECT_TRUE(card->content()->isVisibleTo(card.get()));
+    EXPECT_EQ(card->content()->chart().measure(), VisibilityChartData::Measure::impressions);
+    EXPECT_EQ(card->content()->countryTable().showAllButton().text(), "All 11 countries");
 }
 
 } // namespace

@@ -27,7 +27,9 @@
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/components/StatGroup.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -38,6 +40,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -47,10 +50,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <atomic>
 
 namespace lumo::testing {
@@ -251,6 +258,13 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_EQ(bar.timeText().text(), "2 calls in 2 min · 2 s ago");
     QTest::mouseClick(&bar.follow(), Qt::LeftButton);
     EXPECT_TRUE(model().followAgents());
+    const int symbolSize = bar.history().iconSize().width();
+    EXPECT_EQ(bar.history().icon().pixmap(symbolSize).toImage(),
+              Symbols::icon("clock.arrow.circlepath", Theme::color(ColorToken::text), symbolSize)
+                  .pixmap(symbolSize)
+                  .toImage());
+    EXPECT_EQ(bar.history().toolButtonStyle(),
+              bar.compact() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     QTest::mouseClick(&bar.history(), Qt::LeftButton);
     ASSERT_NE(bar.historyPopover(), nullptr);
     AgentHistory* history = bar.historyList();
@@ -382,6 +396,48 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
     EXPECT_EQ(model().step(), Step::overview);
+}
+
+TEST_F(WindowFrameView, AllAppsFitsANarrowWindowAndOnlyItsTableScrolls) {
+    const std::string longName =
+        "Alpha Planner: the day planner with a name long enough to need two lines and more to be cut";
+    TrackedApp alpha = addApp("a", longName);
+    alpha.storeID = 42; // live without a known release: a question for the owner
+    server->saveApp(alpha);
+    addApp("b", "Beta");
+    addKeyword("b", "us", "beta term", {9, 4});
+    signInTo({});
+    root().resize(1024, 740);
+    start();
+    QCoreApplication::processEvents(); // the table takes its measured width
+    AllAppsView* view = root().allAppsView();
+    ASSERT_NE(view, nullptr);
+    const auto inView = [view](const QWidget* widget) {
+        return view->rect().contains(QRect(widget->mapTo(view, QPoint()), widget->size()));
+    };
+    QAbstractButton* answer = buttonNamed(*view, "Answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(inView(answer));
+    EXPECT_TRUE(inView(view->findChild<StatGroup*>()));
+    EXPECT_GT(view->tableScroll().horizontalScrollBar()->maximum(), 0) << "the table scrolls on its own";
+
+    QListView& table = view->table();
+    EXPECT_EQ(table.verticalScrollBar()->maximum(), 0) << "as tall as its rows";
+    const auto& rows = view->rows().rows();
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const AllAppsRow& row) { return row.app.id == "a"; });
+    ASSERT_NE(first, rows.end());
+    const QRect row = table.visualRect(table.model()->index(static_cast<int>(first - rows.begin()), 0));
+    const int nameLine = QFontMetrics(Theme::font(TextStyle::body, QFont::Medium)).lineSpacing();
+    const int captionLine = QFontMetrics(Theme::font(TextStyle::caption)).lineSpacing();
+    EXPECT_GT(row.height(), AllAppsDelegate::rowHeight) << "the name wraps";
+    EXPECT_LE(row.height(), 2 * 10 + 2 * nameLine + 1 + 2 * captionLine) << "to two lines at most";
+
+    const QPoint onName(row.left() + AllAppsWidths::inset + 38 + 4, row.center().y() - nameLine / 2);
+    QHelpEvent help(QEvent::ToolTip, onName, table.viewport()->mapToGlobal(onName));
+    QCoreApplication::sendEvent(table.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), longName);
+    QToolTip::hideText();
 }
 
 TEST_F(WindowFrameView, TheSignInGateShowsTheProgramsOwnIcon) {
@@ -626,6 +682,8 @@ TEST_F(WindowFrameView, LiveDotsPulseOnlyWhileShownAndLive) {
     PulseClock& clock = PulseClock::shared();
     EXPECT_TRUE(sidebar.rows().hasLiveCalls());
     EXPECT_TRUE(bar.item(Step::languages).showsDot());
+    EXPECT_EQ(bar.item(Step::languages).toolTip(), "Languages\nclaude: Added 3 keywords")
+        << "the step's title stays first";
     EXPECT_TRUE(clock.subscribed(&sidebar)) << "the sidebar's painted rows pulse through the shared beat";
     EXPECT_TRUE(clock.subscribed(&bar));
     finishAnimations(root());
@@ -642,6 +700,7 @@ TEST_F(WindowFrameView, LiveDotsPulseOnlyWhileShownAndLive) {
     bar.refreshDots();
     root().workspace()->activityBar().refresh();
     EXPECT_FALSE(sidebar.rows().hasLiveCalls());
+    EXPECT_EQ(bar.item(Step::languages).toolTip(), "Languages");
     EXPECT_FALSE(clock.running()) << "nothing live, nothing pulses";
 }
 

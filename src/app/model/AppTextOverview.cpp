@@ -45,10 +45,13 @@ AppTextOverview AppTextOverview::make(const AppStrings& strings, const std::vect
         byLanguage[draft.language].push_back(draft);
     AppTextOverview overview;
     std::vector<int64_t> percents;
+    static const std::vector<StringDraft> noDrafts;
     for (const std::string& language : rows) {
         bool needsWork = false;
-        const std::vector<StringDraft>& own = byLanguage[language];
-        overview.tiles.push_back(appTextTileFor(strings, language, own, reviews, needsWork));
+        // Looked up, not inserted: only languages with drafts get draft rows to open.
+        const auto own = byLanguage.find(language);
+        overview.tiles.push_back(appTextTileFor(
+            strings, language, own == byLanguage.end() ? noDrafts : own->second, reviews, needsWork));
         percents.push_back(overview.tiles.back().percent);
         if (needsWork) overview.needingWork.push_back(overview.tiles.back().name);
     }

@@ -87,7 +87,6 @@ void ScreenshotsScreenModel::setDevice(const std::string& id, bool on) {
         devices_.insert(id);
     else if (devices_.size() > 1)
         devices_.erase(id);
-    if (!loaded_) touched_ = true;
     Q_EMIT changed(Part::choices);
     saveChoices();
     checkIfKeyChanged();
@@ -95,13 +94,13 @@ void ScreenshotsScreenModel::setDevice(const std::string& id, bool on) {
 
 void ScreenshotsScreenModel::setTemplate(const std::string& id) {
     template_ = id;
-    if (!loaded_) touched_ = true;
     Q_EMIT changed(Part::choices);
     saveChoices();
 }
 
 // Written in the order the choices were made, so the store keeps the last one. A choice made
-// before the stored ones arrived is written once they have (and wins over them).
+// before the stored ones arrived is not written: it was made over defaults, and would replace the
+// owner's stored choices with them. The stored ones replace it when they arrive.
 void ScreenshotsScreenModel::saveChoices() {
     if (!loaded_) return;
     std::string joined;
@@ -140,12 +139,9 @@ QCoro::Task<> ScreenshotsScreenModel::loadChoices(QPointer<ScreenshotsScreenMode
     });
     if (!self) co_return;
     self->folder_ = std::move(stored.folder);
-    if (!self->touched_) {
-        if (!stored.devices.empty()) self->devices_ = {stored.devices.begin(), stored.devices.end()};
-        self->template_ = stored.templateID.value_or(ScreenshotTemplate::defaultID);
-    }
+    if (!stored.devices.empty()) self->devices_ = {stored.devices.begin(), stored.devices.end()};
+    self->template_ = stored.templateID.value_or(ScreenshotTemplate::defaultID);
     self->loaded_ = true;
-    if (self->touched_) self->saveChoices();
     Q_EMIT self->changed(Part::choices);
     // The check started with the default choices and no folder; the stored ones decide now.
     self->lastCheckKey_ = self->checkKey();
@@ -329,7 +325,7 @@ void ScreenshotsScreenModel::refresh() {
 }
 
 void ScreenshotsScreenModel::reload() {
-    touched_ = false; // the stored choices are the newer ones now
+    loaded_ = false;
     loadChoices(this);
 }
 

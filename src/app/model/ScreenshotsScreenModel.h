@@ -97,7 +97,6 @@ private:
     std::set<std::string> devices_{"iphone"};
     std::string template_ = "framed";
     bool loaded_ = false;
-    bool touched_ = false; // a choice was made before the stored ones arrived
     std::string folder_;
     std::string lastCheckKey_;
     std::optional<ScreenshotReport> report_;

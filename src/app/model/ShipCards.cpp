@@ -2,6 +2,8 @@
 
 #include "app/model/TimeTexts.h"
 #include "asc/ASCListing.h"
+#include "base/LocalCalendar.h"
+#include "pricing/SavedPricePlan.h"
 #include "publish/ASCBuild.h"
 #include "store/ASCVersion.h"
 
@@ -45,6 +47,14 @@ std::string ShipCards::noVersionText(const ASCListing& listing) {
         listing.version ? statusOf(*listing.version) : std::string("App Store Connect has no version yet");
     return status + ". Promotional text can still change on the live version; name, subtitle, keywords, "
                     "description, new languages, screenshots and the next build need a new version.";
+}
+
+std::string ShipCards::stoppedUploadText(double started) {
+    const std::string when =
+        started <= SavedPricePlan::distantPast ? "earlier" : LocalCalendar::dateTimeText(started);
+    return "It started " + when +
+           " and stopped part-way, because Lumo quit or the computer stopped. What's below is only what App "
+           "Store Connect doesn't have yet.";
 }
 
 std::string ShipCards::pendingTitle(const ASCVersion& pending) {

@@ -20,6 +20,9 @@ struct ShipCards {
     static std::string noVersionText(const ASCListing& listing);
     static std::string pendingTitle(const ASCVersion& pending);
     static std::string pendingText(const ASCVersion& pending);
+    // When the stopped upload started, in seconds since 1970: at or before the distant past, which
+    // stands for a start that couldn't be read, it says "earlier".
+    static std::string stoppedUploadText(double started);
 
     // What the build card offers of the newest build uploaded for the editable version.
     enum class Offer { use, checkAgain, none };

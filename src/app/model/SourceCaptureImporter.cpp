@@ -23,9 +23,8 @@ QCoro::Task<std::optional<std::string>> SourceCaptureImporter::run(AppModel& mod
                 SourceScreenshot::importCaptures(*store, appID, device, shots, author, now);
                 return std::nullopt;
             } catch (const LumoError& error) {
-                // The engine's refusals are whole sentences of their own.
-                return SourceCaptureForm::failure(error.kind() == LumoError::Kind::badData ? error.message()
-                                                                                           : error.what());
+                // The engine's refusals are whole sentences of their own, shown as they are.
+                return std::string(error.kind() == LumoError::Kind::badData ? error.message() : error.what());
             } catch (const std::exception& error) {
                 return SourceCaptureForm::failure(error.what());
             }

@@ -11,6 +11,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Popover.h"
+#include "app/ui/components/Symbols.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -21,9 +22,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
-#include <QVBoxLayout>
 
 namespace lumo {
 
@@ -93,6 +94,8 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     history_->setAutoRaise(true);
     history_->setFont(Theme::font(TextStyle::caption));
     history_->setToolTip(tr("The last calls agents made to Lumo"));
+    paintHistorySymbol();
+    connect(&Appearance::shared(), &Appearance::changed, this, &AgentActivityBar::paintHistorySymbol);
     connect(history_, &QToolButton::clicked, this, &AgentActivityBar::showHistory);
     row->addWidget(dot_);
     row->addWidget(agent_);
@@ -142,8 +145,14 @@ void AgentActivityBar::refresh() {
     summary_->setColorToken(call.ok ? ColorToken::text : ColorToken::bad);
     failed_->setVisible(!call.ok);
     time_->setText(QString::fromStdString(state->timeText(now, compact_)));
-    history_->setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
-    history_->setText(compact_ ? QStringLiteral("⟲") : tr("History"));
+    history_->setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+void AgentActivityBar::paintHistorySymbol() {
+    const int size = QFontMetrics(history_->font()).ascent();
+    history_->setIconSize({size, size});
+    history_->setIcon(
+        Symbols::icon(QStringLiteral("clock.arrow.circlepath"), Theme::color(ColorToken::text), size));
 }
 
 void AgentActivityBar::setPresent(bool present) {

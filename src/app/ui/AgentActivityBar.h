@@ -50,6 +50,8 @@ protected:
 
 private:
     void showHistory();
+    // The History button's symbol in the text colour of the appearance.
+    void paintHistorySymbol();
     void setPresent(bool present);
     void applyPresence();
 

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/LimitedText.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
@@ -41,6 +42,36 @@ AllAppsCells allAppsCells(const QRect& row, const AllAppsRow& data) {
     cells.app = QRect(inner.left(), inner.top(), std::max(AllAppsWidths::appMinimum, right - inner.left()),
                       inner.height());
     return cells;
+}
+
+constexpr int allAppsNameLines = 2;
+constexpr int allAppsLineLines = 2;
+constexpr int allAppsIconSide = 28;
+constexpr int allAppsTextIndent = allAppsIconSide + 10;
+
+QFont allAppsNameFont() {
+    return Theme::font(TextStyle::body, QFont::Medium);
+}
+
+// The name over the line of what Lumo did and where: each wraps to at most two lines, the two
+// centred together in the App cell.
+struct AllAppsTexts {
+    QRect name;
+    QRect line;
+};
+
+AllAppsTexts allAppsTexts(const QRect& app, const AllAppsRow& row) {
+    const int width = std::max(1, app.width() - allAppsTextIndent);
+    const QFont caption = Theme::font(TextStyle::caption);
+    const int nameHeight = LimitedText::lineCount(QString::fromStdString(row.app.name), allAppsNameFont(),
+                                                  width, allAppsNameLines) *
+                           QFontMetrics(allAppsNameFont()).lineSpacing();
+    const int lineHeight =
+        LimitedText::lineCount(QString::fromStdString(row.appLine()), caption, width, allAppsLineLines) *
+        QFontMetrics(caption).lineSpacing();
+    const int top = app.center().y() - (nameHeight + 1 + lineHeight) / 2;
+    const int left = app.left() + allAppsTextIndent;
+    return {QRect(left, top, width, nameHeight), QRect(left, top + nameHeight + 1, width, lineHeight)};
 }
 
 void allAppsText(QPainter& painter, const QRect& box, const QString& text, ColorToken color, const QFont& font,
@@ -130,8 +161,16 @@ QVariant AllAppsListModel::data(const QModelIndex& index, int role) const {
 AllAppsDelegate::AllAppsDelegate(const AllAppsListModel& rows, QObject* parent)
     : QStyledItemDelegate(parent), rows_(rows) {}
 
-QSize AllAppsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {400, rowHeight};
+int AllAppsDelegate::heightOf(const AllAppsRow& row, int width) {
+    const AllAppsCells cells = allAppsCells(QRect(0, 0, width, rowHeight), row);
+    const AllAppsTexts texts = allAppsTexts(cells.app, row);
+    return std::max(rowHeight, texts.line.bottom() - texts.name.top() + 1 + 2 * 10);
+}
+
+QSize AllAppsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    return {width, heightOf(rows_.rows()[static_cast<size_t>(index.row())], width)};
 }
 
 void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -149,17 +188,18 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                           Theme::color(ColorToken::border));
     const AllAppsCells cells = allAppsCells(option.rect, row);
     // App: icon, name, and what Lumo did.
-    const QRect icon(cells.app.left(), cells.app.center().y() - 14, 28, 28);
+    const QRect icon(cells.app.left(), cells.app.center().y() - allAppsIconSide / 2, allAppsIconSide,
+                     allAppsIconSide);
     const auto cached = row.app.iconURL ? IconCache::shared().cached(*row.app.iconURL) : std::nullopt;
     AppIcon::paint(*painter, QRectF(icon), cached, QString::fromStdString(row.app.name));
-    const QRect text = cells.app.adjusted(38, 0, 0, 0);
-    const QFont nameFont = Theme::font(TextStyle::body, QFont::Medium);
+    const AllAppsTexts texts = allAppsTexts(cells.app, row);
     const QFont caption = Theme::font(TextStyle::caption);
-    const int nameHeight = QFontMetrics(nameFont).height();
-    allAppsText(*painter, QRect(text.left(), text.center().y() - nameHeight, text.width(), nameHeight),
-                QString::fromStdString(row.app.name), ColorToken::text, nameFont, Qt::AlignLeft | Qt::AlignBottom);
-    allAppsText(*painter, QRect(text.left(), text.center().y() + 1, text.width(), QFontMetrics(caption).height()),
-                QString::fromStdString(row.appLine()), ColorToken::secondaryText, caption, Qt::AlignLeft | Qt::AlignTop);
+    painter->setFont(allAppsNameFont());
+    painter->setPen(Theme::color(ColorToken::text));
+    LimitedText::paint(*painter, texts.name, QString::fromStdString(row.app.name), allAppsNameLines);
+    painter->setFont(caption);
+    painter->setPen(Theme::color(ColorToken::secondaryText));
+    LimitedText::paint(*painter, texts.line, QString::fromStdString(row.appLine()), allAppsLineLines);
     const QFont callout = Theme::font(TextStyle::callout);
     for (const auto& [column, box] : cells.columns) {
         const int trailing = Qt::AlignRight | Qt::AlignVCenter;
@@ -237,7 +277,8 @@ bool AllAppsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
     const AllAppsRow& row = rows_.rows()[static_cast<size_t>(index.row())];
     const AllAppsCells cells = allAppsCells(option.rect, row);
     std::string tip;
-    if (cells.app.contains(event->pos())) tip = row.appTooltip();
+    if (cells.app.contains(event->pos()))
+        tip = allAppsTexts(cells.app, row).name.contains(event->pos()) ? row.app.name : row.appTooltip();
     for (const auto& [column, box] : cells.columns) {
         if (!box.contains(event->pos())) continue;
         switch (column) {

@@ -52,7 +52,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // The least height of a row; a name or line that wraps makes it taller.
     static constexpr int rowHeight = 62;
+    // The height of the row at the table's width.
+    static int heightOf(const AllAppsRow& row, int width);
     // Where the hover fill of each row stands.
     void setHover(const RowHover* hover) { hover_ = hover; }
 

@@ -21,11 +21,37 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace lumo {
+
+namespace {
+
+// The table's own sideways scroll: the page keeps to the window's width and only the table, which
+// needs more than a narrow window has, scrolls. As tall as the table, and its bar when it shows.
+class AllAppsTableScroll : public QScrollArea {
+public:
+    explicit AllAppsTableScroll(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The card's surface shows through.
+        viewport()->setAutoFillBackground(false);
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override {
+        const int bar = horizontalScrollBar()->maximum() > 0 ? horizontalScrollBar()->sizeHint().height() : 0;
+        return {QScrollArea::sizeHint().width(), (widget() ? widget()->sizeHint().height() : 0) + bar};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+};
+
+} // namespace
 
 AllAppsView::AllAppsView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), rows_(new AllAppsListModel(model, this)) {
@@ -71,6 +97,8 @@ void AllAppsView::rebuild() {
     }
     clearLayout(*content_);
     tableCard_ = nullptr;
+    tableScroll_ = nullptr;
+    tableBody_ = nullptr;
     table_ = nullptr;
     filter_ = nullptr;
     if (model_.apps().empty()) {
@@ -121,7 +149,7 @@ QWidget* AllAppsView::makeNeedsYouCard() {
         name->setElided(true);
         auto* detail = new ThemedLabel(QString::fromStdString(cycle.question.value_or(cycle.summary)),
                                        ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
-        detail->setWordWrap(true);
+        detail->setLineLimit(2);
         texts->addWidget(name);
         texts->addWidget(detail);
         line->addLayout(texts, 1);
@@ -169,7 +197,7 @@ QWidget* AllAppsView::makeStats() {
 }
 
 QWidget* AllAppsView::makeHeaderRow() {
-    auto* header = new QWidget(tableCard_);
+    auto* header = new QWidget(tableBody_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(14, 10, 14, 8);
     row->setSpacing(8);
@@ -216,20 +244,25 @@ QWidget* AllAppsView::makeHeaderRow() {
 
 QWidget* AllAppsView::makeTableCard() {
     tableCard_ = new CardSurface(page_);
-    auto* column = new QVBoxLayout(tableCard_);
+    auto* card = new QVBoxLayout(tableCard_);
+    card->setContentsMargins(0, 0, 0, 0);
+    tableScroll_ = new AllAppsTableScroll(tableCard_);
+    card->addWidget(tableScroll_);
+    tableBody_ = new QWidget(tableScroll_);
+    auto* column = new QVBoxLayout(tableBody_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     headerRow_ = makeHeaderRow();
     column->addWidget(headerRow_);
-    column->addWidget(new Divider(Qt::Horizontal, tableCard_));
+    column->addWidget(new Divider(Qt::Horizontal, tableBody_));
     const AllAppsTable table = rows_->table();
     auto* empty = new ThemedLabel(QString::fromStdString(table.emptyMessage()), ColorToken::secondaryText,
-                                  Theme::font(TextStyle::callout), tableCard_);
+                                  Theme::font(TextStyle::callout), tableBody_);
     empty->setContentsMargins(14, 14, 14, 14);
     empty->setWordWrap(true);
     emptyMessage_ = empty;
     column->addWidget(empty);
-    table_ = new QListView(tableCard_);
+    table_ = new QListView(tableBody_);
     table_->setModel(rows_);
     auto* delegate = new AllAppsDelegate(*rows_, table_);
     delegate->setHover(new RowHover(*table_));
@@ -242,7 +275,10 @@ QWidget* AllAppsView::makeTableCard() {
     table_->setAutoFillBackground(false);
     table_->viewport()->setAutoFillBackground(false);
     table_->setCursor(Qt::PointingHandCursor);
+    table_->setResizeMode(QListView::Adjust);
     column->addWidget(table_);
+    column->addStretch(1);
+    tableScroll_->setWidget(tableBody_);
     connect(table_, &QListView::clicked, this,
             [this](const QModelIndex& index) { openApp(index.data(Qt::UserRole).toString().toStdString()); });
     connect(rows_, &QAbstractItemModel::modelReset, tableCard_, [this] { sizeTable(); });
@@ -258,7 +294,7 @@ void AllAppsView::replaceHeaderRow() {
     if (!tableCard_) return;
     QWidget* fresh = makeHeaderRow();
     // The layout hands back the old row's item: it is ours to delete.
-    delete static_cast<QVBoxLayout*>(tableCard_->layout())->replaceWidget(headerRow_, fresh);
+    delete static_cast<QVBoxLayout*>(tableBody_->layout())->replaceWidget(headerRow_, fresh);
     delete headerRow_;
     headerRow_ = fresh;
     headerRow_->show();
@@ -269,7 +305,13 @@ void AllAppsView::sizeTable() {
     const int rows = rows_->rowCount();
     emptyMessage_->setVisible(rows == 0);
     table_->setVisible(rows > 0);
-    table_->setFixedHeight(rows * AllAppsDelegate::rowHeight + 2);
+    // Rows whose name or line wraps are taller: the list is as tall as all of them, never scrolling.
+    int height = 0;
+    for (const AllAppsRow& row : rows_->rows())
+        height += AllAppsDelegate::heightOf(row, table_->viewport()->width());
+    table_->setFixedHeight(height + 2);
+    tableBody_->adjustSize();
+    tableScroll_->updateGeometry();
 }
 
 bool AllAppsView::eventFilter(QObject* watched, QEvent* event) {

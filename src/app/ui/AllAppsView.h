@@ -6,6 +6,7 @@
 #include <optional>
 
 class QListView;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace lumo {
@@ -25,6 +26,8 @@ public:
     explicit AllAppsView(AppModel& model, QWidget* parent = nullptr);
 
     QListView& table() { return *table_; }
+    // The table card scrolls sideways on its own when the page is narrower than the table.
+    QScrollArea& tableScroll() { return *tableScroll_; }
     AllAppsListModel& rows() { return *rows_; }
     SegmentedPicker& filter() { return *filter_; }
     void openApp(const std::string& appID);
@@ -52,6 +55,8 @@ private:
     QListView* table_ = nullptr;
     SegmentedPicker* filter_ = nullptr;
     CardSurface* tableCard_ = nullptr;
+    QScrollArea* tableScroll_ = nullptr;
+    QWidget* tableBody_ = nullptr;
     QWidget* headerRow_ = nullptr;
     QWidget* emptyMessage_ = nullptr;
     std::optional<AllAppsTable> shown_;

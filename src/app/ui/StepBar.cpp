@@ -60,10 +60,12 @@ QSize StepItem::sizeHint() const {
     return {widthIn(bar_.layoutShown(), bar_.model().step() == step_), stepBadgeSide + 22};
 }
 
-void StepItem::setDot(bool shown, const QString& tooltip) {
-    if (shown == dot_ && toolTip() == (shown ? tooltip : text())) return;
+void StepItem::setDot(bool shown, const QString& agentLine) {
+    // The title stays first: in the narrowest layout the tooltip is the only place it shows.
+    const QString tip = plainText(shown ? text() + QLatin1Char('\n') + agentLine : text());
+    if (shown == dot_ && toolTip() == tip) return;
     dot_ = shown;
-    setToolTip(plainText(shown ? tooltip : text()));
+    setToolTip(tip);
     updateGeometry();
     update();
 }

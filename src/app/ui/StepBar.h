@@ -27,7 +27,8 @@ public:
     QSize sizeHint() const override;
     // The width in a layout (1 to 3) when selected or not.
     int widthIn(int layout, bool selected) const;
-    void setDot(bool shown, const QString& tooltip);
+    // With the dot, the agent's line follows the title in the tooltip.
+    void setDot(bool shown, const QString& agentLine);
     // Where the agent dot's ring reaches, in the item.
     QRect dotRingRect() const;
 

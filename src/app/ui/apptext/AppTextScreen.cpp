@@ -14,6 +14,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/StatGroup.h"
+#include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/desktop/ProjectChooser.h"
@@ -23,30 +24,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace lumo {
 
 namespace {
-
-// A plain button that is only a symbol: the drafts card's close mark.
-class AppTextCloseButton : public QAbstractButton {
-public:
-    explicit AppTextCloseButton(QWidget* parent) : QAbstractButton(parent) {
-        setFixedSize(18, 18);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(tr("Close"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(painter, QStringLiteral("xmark.circle.fill"), QRectF(rect()),
-                       Theme::color(ColorToken::faintText));
-    }
-};
 
 ThemedLabel* appTextLabel(const QString& text, ColorToken color, TextStyle style, QWidget* parent,
                           QFont::Weight weight = QFont::Normal) {
@@ -197,7 +179,8 @@ QWidget* AppTextScreen::makeDraftsCard() {
     draftsTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), card);
     header->addWidget(draftsTitle_);
     header->addStretch(1);
-    auto* close = new AppTextCloseButton(card);
+    auto* close =
+        new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::faintText, 18, tr("Close"), card);
     connect(close, &QAbstractButton::clicked, screen_, &AppTextScreenModel::closeLanguage);
     header->addWidget(close);
     card->content().addLayout(header);

@@ -110,6 +110,7 @@ DraftList::DraftList(AppModel& model, std::string appID, QWidget* parent)
     : QWidget(parent), model_(model), appID_(std::move(appID)), headings_(new DraftListHeadings(this)),
       rows_(new DraftListModel(this)), view_(new DraftListView(*rows_, this)),
       discard_(new LinkButton(tr("Discard these drafts"), Theme::font(TextStyle::callout), this)) {
+    discard_->setDestructive(true);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(6);

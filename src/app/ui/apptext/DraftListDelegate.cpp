@@ -1,6 +1,7 @@
 #include "app/ui/apptext/DraftListDelegate.h"
 
 #include "app/ui/apptext/DraftListModel.h"
+#include "app/ui/components/LimitedText.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 
@@ -8,7 +9,6 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 
@@ -25,34 +25,6 @@ const DraftListEntry& draftEntryAt(const QModelIndex& index) {
 
 int draftLineHeight(TextStyle style) {
     return QFontMetrics(Theme::font(style)).lineSpacing();
-}
-
-// The text wrapped into the box, at most `maxLines` lines, the last one cut with "…".
-void paintDraftText(QPainter& painter, const QRect& box, const QString& text, int maxLines) {
-    const QFontMetrics metrics(painter.font());
-    QTextLayout layout(text, painter.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int y = 0;
-    for (int shown = 0; shown < maxLines; ++shown) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(box.width());
-        const bool last = shown == maxLines - 1;
-        const int start = line.textStart();
-        if (last && start + line.textLength() < text.size()) {
-            const QString rest = text.mid(start).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
-                             metrics.elidedText(rest, Qt::ElideRight, box.width()));
-            break;
-        }
-        painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
-                         text.mid(start, line.textLength()).trimmed());
-        y += metrics.lineSpacing();
-    }
-    layout.endLayout();
 }
 
 void paintDraftOpinions(QPainter& painter, const QRect& box, const DraftListEntry& entry) {
@@ -136,7 +108,7 @@ void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto text = [&](size_t column, const QString& shown, ColorToken color) {
         painter->setClipRect(box(column));
         painter->setPen(Theme::color(color));
-        paintDraftText(*painter, box(column), shown, draftTextLines);
+        LimitedText::paint(*painter, box(column), shown, draftTextLines);
     };
     painter->setFont(Theme::font(TextStyle::callout));
     text(0, entry.english, ColorToken::text);

@@ -4,6 +4,8 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -36,6 +38,21 @@ void paintBeforeAfterBar(QPainter& painter, const QRectF& box, double share, con
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(box.left(), box.top(), std::max(3.0, box.width() * share), box.height()),
                             3, 3);
+}
+
+// To a screen reader the bars are one element named by both values; their labels aren't read apart.
+class BeforeAfterBarsAccessible : public QAccessibleWidget {
+public:
+    explicit BeforeAfterBarsAccessible(QWidget* bars) : QAccessibleWidget(bars, QAccessible::StaticText) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+QAccessibleInterface* beforeAfterBarsAccessible(const QString&, QObject* object) {
+    if (auto* bars = qobject_cast<BeforeAfterBars*>(object)) return new BeforeAfterBarsAccessible(bars);
+    return nullptr;
 }
 
 } // namespace
@@ -90,6 +107,11 @@ BeforeAfterBars::BeforeAfterBars(double before, double after, Tone tone, Format 
                                  QWidget* parent)
     : QWidget(parent), before_(before), after_(after), tone_(tone), format_(std::move(format)),
       compact_(compact) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&beforeAfterBarsAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);

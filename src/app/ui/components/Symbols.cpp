@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QtMath>
 #include <algorithm>
@@ -102,6 +103,16 @@ void Symbols::paint(QPainter& painter, const QString& name, const QRectF& box, c
         found = tinted.insert(key, symbolTinted(*drawing, pixels, color));
     }
     painter.drawImage(box, found.value());
+}
+
+QIcon Symbols::icon(const QString& name, const QColor& color, int size) {
+    const qreal scale = 2;
+    QPixmap pixmap(QSize(size, size) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, name, QRectF(0, 0, size, size), color);
+    return QIcon(pixmap);
 }
 
 SymbolView::SymbolView(QString name, ColorToken color, int size, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "app/model/Tone.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct Symbols {
     // The symbol's drawing, or null for an unknown name.
     static QSvgRenderer* renderer(const QString& name);
     static void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& color);
+    // The symbol as an icon `size` pixels square (drawn at twice that for sharp screens), for
+    // the platform's own buttons and tabs.
+    static QIcon icon(const QString& name, const QColor& color, int size);
 };
 
 // One symbol in a theme colour, `size` pixels square.
@@ -31,6 +35,7 @@ class SymbolView : public QWidget {
     Q_OBJECT
 public:
     SymbolView(QString name, ColorToken color, int size, QWidget* parent = nullptr);
+    const QString& name() const { return name_; }
     void setName(const QString& name);
     void setColorToken(ColorToken color);
 

@@ -11,6 +11,8 @@ ThemedLabel::ThemedLabel(const QString& text, ColorToken color, QWidget* parent)
     : QLabel(parent), color_(color) {
     // Labels show stored and agent-written text, which must never be read as markup.
     setTextFormat(Qt::PlainText);
+    // Inside a button a widget draws with the button-text role by default; a label keeps its own colour.
+    setForegroundRole(QPalette::WindowText);
     setText(text);
     applyColor();
     connect(&Appearance::shared(), &Appearance::changed, this, &ThemedLabel::applyColor);

@@ -3,6 +3,7 @@
 #include "app/model/OverviewLists.h"
 #include "app/model/OverviewTexts.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/MoverRow.h"
@@ -34,21 +35,37 @@ KeywordMovesCard::KeywordMovesCard(QWidget* parent) : Card(parent) {
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(0, 0, 0, 6);
     title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
-    heading->addWidget(title_);
+    // The title with its tip, at the top when the note beside them takes two lines.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(title_);
     movesInfo_ = new InfoTip(QString::fromUtf8(movesInfoText), this);
     bestInfo_ = new InfoTip(QString::fromUtf8(bestInfoText), this);
-    heading->addWidget(movesInfo_);
-    heading->addWidget(bestInfo_);
+    titleRow->addWidget(movesInfo_);
+    titleRow->addWidget(bestInfo_);
+    heading->addLayout(titleRow);
+    heading->setAlignment(titleRow, Qt::AlignTop);
     heading->addStretch(1);
+    // Beside "Your best ranks" the note has less room than its text: it wraps there, whole, its
+    // first line on the title's baseline.
     waitNote_ = new ThemedLabel(tr("Moves show after the 2nd weekly check"), ColorToken::secondaryText,
                                 Theme::font(TextStyle::caption), this);
-    heading->addWidget(waitNote_);
+    waitNote_->setWrapsOnlyWhenNarrow();
+    waitNote_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const int toTitleBaseline = title_->fontMetrics().ascent() - waitNote_->fontMetrics().ascent();
+    waitNote_->setContentsMargins(0, toTitleBaseline, 0, 0);
+    heading->addWidget(waitNote_, 0, Qt::AlignTop);
     content().addLayout(heading);
 
-    none_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    noneRow_ = new QWidget(this);
+    auto* none = new QHBoxLayout(noneRow_);
+    none->setContentsMargins(0, 6, 0, 6);
+    none->setSpacing(6);
+    noneSymbol_ = new SymbolView(QStringLiteral("equal.circle"), ColorToken::secondaryText, 14, noneRow_);
+    none->addWidget(noneSymbol_, 0, Qt::AlignTop);
+    none_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), noneRow_);
     none_->setWordWrap(true);
-    none_->setContentsMargins(0, 6, 0, 6);
-    content().addWidget(none_);
+    none->addWidget(none_, 1);
+    content().addWidget(noneRow_);
     rows_ = new QWidget(this);
     auto* rows = new QVBoxLayout(rows_);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +83,7 @@ void KeywordMovesCard::show(const OverviewLists& lists, size_t trendPoints, cons
     bestInfo_->setVisible(!showMoves);
     waitNote_->setVisible(!showMoves && trendPoints <= 1);
     none_->setText(QString::fromStdString(OverviewTexts::noRanksText(cycle, now)));
-    none_->setVisible(shown.empty());
+    noneRow_->setVisible(shown.empty());
 
     // At most six rows: they are laid out afresh, the card itself stays.
     for (QWidget* row : rows_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

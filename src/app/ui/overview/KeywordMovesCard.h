@@ -11,6 +11,7 @@ namespace lumo {
 
 struct Cycle;
 class InfoTip;
+class SymbolView;
 struct OverviewLists;
 
 // The keywords that moved most since the previous check, or the best-placed ones while none moved.
@@ -25,6 +26,8 @@ private:
     InfoTip* movesInfo_;
     InfoTip* bestInfo_;
     ThemedLabel* waitNote_;
+    QWidget* noneRow_;
+    SymbolView* noneSymbol_;
     ThemedLabel* none_;
     QWidget* rows_;
 };

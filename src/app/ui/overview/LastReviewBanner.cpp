@@ -23,7 +23,7 @@ LastReviewBanner::LastReviewBanner(AppModel& model, QWidget* parent) : QWidget(p
     QFont capsFont = Theme::font(11, QFont::Bold);
     capsFont.setCapitalization(QFont::AllUppercase);
     capsFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    caption_ = new ThemedLabel({}, ColorToken::accent, capsFont, this);
+    caption_ = new ThemedLabel({}, ColorToken::accentStrong, capsFont, this);
     column->addWidget(caption_);
     headline_ = new ThemedLabel({}, ColorToken::text, Theme::font(15, QFont::Bold), this);
     headline_->setWordWrap(true);

@@ -253,6 +253,7 @@ QWidget* OverviewScreen::makeHeader() {
     pill_ = new Pill({}, Tone::none, trailing);
     row->addWidget(pill_, 0, Qt::AlignVCenter);
     checkNow_ = new ActionButton(tr("Check now"), ActionButton::Style::bordered, trailing);
+    checkNow_->setSymbol(QStringLiteral("arrow.clockwise"));
     // The check belongs to the model: it runs on when the user leaves the step.
     connect(checkNow_, &QPushButton::clicked, &model_,
             [model = &model_] { model->checkKeywords(std::nullopt, true); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
 #include "store/TrackedApp.h"
 
@@ -10,7 +11,6 @@
 #include <string>
 
 class QHBoxLayout;
-class QPushButton;
 class QVBoxLayout;
 
 namespace lumo {
@@ -34,7 +34,7 @@ class OverviewScreen : public FilledArea {
 public:
     OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
-    QPushButton& checkNowButton() { return *checkNow_; }
+    ActionButton& checkNowButton() { return *checkNow_; }
     GoLiveQuestion& goLiveQuestion() { return *goLive_; }
     CycleTimeline& cycleTimeline() { return *timeline_; }
     KeywordRanksCard& ranksCard() { return *ranksCard_; }
@@ -84,7 +84,7 @@ private:
     double headerTextsAt_ = 0;
     ScreenHeader* header_ = nullptr;
     Pill* pill_ = nullptr;
-    QPushButton* checkNow_ = nullptr;
+    ActionButton* checkNow_ = nullptr;
     GoLiveQuestion* goLive_ = nullptr;
     QWidget* connectRow_ = nullptr;
     StatusDot* connectDot_ = nullptr;

@@ -233,7 +233,7 @@ private:
 // The open change's territories: those that sold first, the quiet ones on request.
 class PriceChangesSection::Detail : public QWidget {
 public:
-    Detail(const PriceChangeImpact& impact, QWidget* parent) : QWidget(parent) {
+    Detail(PriceChangesSection& section, const PriceChangeImpact& impact, QWidget* parent) : QWidget(parent) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(26, 0, 0, 12);
         column->setSpacing(6);
@@ -265,17 +265,22 @@ public:
                 ActionButton::Style::link, this);
             column->addWidget(quietButton_, 0, Qt::AlignLeft);
             quietLines_ = new QWidget(this);
+            quietLines_->setObjectName(QStringLiteral("quietTerritories"));
             auto* lines = new QVBoxLayout(quietLines_);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(6);
             for (const TerritoryPriceImpact* territory : quiet)
                 lines->addWidget(territoryLine(*territory, maxUnits, quietLines_));
-            quietLines_->hide();
             column->addWidget(quietLines_);
-            connect(quietButton_, &QPushButton::clicked, this, [this, count = quiet.size()] {
-                quietLines_->setVisible(quietLines_->isHidden());
-                quietButton_->setText(QString::fromStdString(
-                    PriceChangeTexts::quietButtonText(count, !quietLines_->isHidden())));
+            const auto showQuiet = [this, count = quiet.size()](bool shown) {
+                quietLines_->setVisible(shown);
+                quietButton_->setText(
+                    QString::fromStdString(PriceChangeTexts::quietButtonText(count, shown)));
+            };
+            showQuiet(section.showQuiet_);
+            connect(quietButton_, &QPushButton::clicked, this, [&section, showQuiet] {
+                section.showQuiet_ = !section.showQuiet_;
+                showQuiet(section.showQuiet_);
             });
         }
         auto* footer = new QHBoxLayout;
@@ -329,7 +334,10 @@ void PriceChangesSection::show(std::vector<PriceChangeImpact> impacts, bool hasV
         openID_ && std::ranges::any_of(impacts_, [this](const PriceChangeImpact& impact) {
             return impact.event.id() == *openID_;
         });
-    if (!stillListed) openID_.reset();
+    if (!stillListed) {
+        openID_.reset();
+        showQuiet_ = false;
+    }
     vendorNote_->setVisible(!hasVendor);
     setVisible(!impacts_.empty());
     rebuild();
@@ -340,6 +348,7 @@ void PriceChangesSection::toggle(const std::string& eventID) {
         openID_.reset();
     else
         openID_ = eventID;
+    showQuiet_ = false;
     rebuild();
 }
 
@@ -370,7 +379,7 @@ void PriceChangesSection::rebuild() {
             row->setFocus(Qt::OtherFocusReason);
         }
         if (open) {
-            detail_ = new Detail(impact, card_);
+            detail_ = new Detail(*this, impact, card_);
             cardLayout_->addWidget(detail_);
         }
         if (i + 1 < impacts_.size()) cardLayout_->addWidget(new Divider(Qt::Horizontal, card_));

@@ -37,6 +37,9 @@ private:
 
     std::vector<PriceChangeImpact> impacts_;
     std::optional<std::string> openID_;
+    // Whether the open row lists its countries without sales: kept while that row stays open,
+    // whatever else makes the section show its changes again.
+    bool showQuiet_ = false;
     ThemedLabel* vendorNote_;
     QWidget* card_;
     QVBoxLayout* cardLayout_;

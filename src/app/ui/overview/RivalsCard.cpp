@@ -5,6 +5,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
+#include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/RivalChip.h"
@@ -170,11 +171,12 @@ void RivalsCard::refreshWatched() {
         row->setSpacing(4);
         row->addWidget(new ThemedLabel(QString::fromStdString(rival.name), ColorToken::text,
                                        Theme::font(TextStyle::caption), chip));
-        auto* stop = new ActionButton(QStringLiteral("✕"), ActionButton::Style::link, chip);
+        auto* stop = new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::secondaryText, 13,
+                                      tr("Stop watching %1").arg(QString::fromStdString(rival.name)), chip);
         stop->setToolTip(tr("Stop watching"));
-        connect(stop, &QPushButton::clicked, this,
+        connect(stop, &QAbstractButton::clicked, this,
                 [model = &model_, id = rival.id] { model->unwatchRival(id); });
-        row->addWidget(stop);
+        row->addWidget(stop, 0, Qt::AlignVCenter);
         watchedChips_->addWidget(chip);
     }
     watchedChips_->addStretch(1);

@@ -42,7 +42,8 @@ PlanStyle planStyle(PlanColumnKind kind) {
         return {ColorToken::secondaryText, Theme::color(ColorToken::border),
                 Theme::color(ColorToken::subtleFill)};
     case PlanColumnKind::tryWords:
-        return {ColorToken::accent, planTint(ColorToken::accent, 0.35), planTint(ColorToken::accent, 0.12)};
+        return {ColorToken::accentStrong, planTint(ColorToken::accent, 0.35),
+                planTint(ColorToken::accent, 0.12)};
     }
     return {};
 }

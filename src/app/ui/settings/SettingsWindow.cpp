@@ -6,8 +6,6 @@
 #include "app/ui/settings/AgentsSettingsTab.h"
 #include "app/ui/settings/AppleAdsSettingsTab.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,13 +15,7 @@ namespace lumo {
 namespace {
 
 QIcon settingsTabIcon(const QString& symbol) {
-    const qreal scale = 2;
-    QPixmap pixmap(QSize(16, 16) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Symbols::paint(painter, symbol, QRectF(0, 0, 16, 16), Theme::color(ColorToken::secondaryText));
-    return QIcon(pixmap);
+    return Symbols::icon(symbol, Theme::color(ColorToken::secondaryText), 16);
 }
 
 } // namespace

@@ -11,9 +11,18 @@ CardLabel::CardLabel(const QString& text, const QString& symbol, ColorToken colo
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(new SymbolView(symbol, color, 14, this));
+    symbol_ = new SymbolView(symbol, color, 14, this);
+    layout->addWidget(symbol_);
     text_ = new ThemedLabel(text, color, Theme::font(TextStyle::headline, QFont::DemiBold), this);
     layout->addWidget(text_, 1);
+}
+
+const QString& CardLabel::symbol() const {
+    return symbol_->name();
+}
+
+void CardLabel::setSymbol(const QString& symbol) {
+    symbol_->setName(symbol);
 }
 
 } // namespace lumo

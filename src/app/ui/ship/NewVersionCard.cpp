@@ -39,6 +39,8 @@ NewVersionCard::NewVersionCard(AppModel& model, QWidget* parent) : Card(parent),
 }
 
 void NewVersionCard::showListing(const ASCListing& listing, bool appearing) {
+    label_->setSymbol(listing.pending ? QStringLiteral("hourglass")
+                                      : QStringLiteral("plus.square.on.square"));
     if (listing.pending) {
         label_->text().setText(QString::fromStdString(ShipCards::pendingTitle(*listing.pending)));
         text_->setText(QString::fromStdString(ShipCards::pendingText(*listing.pending)));

@@ -21,6 +21,7 @@ public:
     // Shows the listing as last read. An empty field is filled with the next version only when the
     // card is `appearing`; a version number the owner typed is kept.
     void showListing(const ASCListing& listing, bool appearing);
+    CardLabel& label() { return *label_; }
     QLineEdit& versionField() { return *field_; }
     ActionButton& createButton() { return *create_; }
 

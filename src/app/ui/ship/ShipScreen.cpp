@@ -181,7 +181,7 @@ void ShipScreen::refresh() {
 
     clearLayout(*stopped_);
     if (model_.stoppedUpload() && !model_.busy())
-        stopped_->addWidget(new StoppedUploadCard(model_.stoppedUpload(), this));
+        stopped_->addWidget(new StoppedUploadCard(*model_.stoppedUpload(), this));
 
     showLockedPurchases();
     const bool needsVersion = !loading && listing && !editable(listing);

@@ -8,8 +8,8 @@ namespace lumo {
 class StoppedUploadCard : public Card {
     Q_OBJECT
 public:
-    // `started` in seconds since 1970; none when the start can't be read.
-    explicit StoppedUploadCard(std::optional<double> started, QWidget* parent = nullptr);
+    // `started` in seconds since 1970; the distant past when the start can't be read.
+    explicit StoppedUploadCard(double started, QWidget* parent = nullptr);
 };
 
 } // namespace lumo

@@ -16,7 +16,11 @@ NewLanguageMark::NewLanguageMark(QWidget* parent) : QWidget(parent) {
     row->addWidget(
         new ThemedLabel(tr("New language"), ColorToken::accent, Theme::font(TextStyle::caption), this));
     row->addStretch(1);
-    setToolTip(tr("This update added the language most people in this country see the App Store in."));
+    setToolTip(helpText());
+}
+
+QString NewLanguageMark::helpText() {
+    return tr("This update added the language most people in this country see the App Store in.");
 }
 
 } // namespace lumo

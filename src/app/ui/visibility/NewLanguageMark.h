@@ -9,6 +9,8 @@ class NewLanguageMark : public QWidget {
     Q_OBJECT
 public:
     explicit NewLanguageMark(QWidget* parent = nullptr);
+    // What pointing at the mark explains, wherever it is shown.
+    static QString helpText();
 };
 
 } // namespace lumo

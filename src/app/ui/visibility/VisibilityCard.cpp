@@ -107,7 +107,12 @@ void VisibilityCard::refresh() {
     const auto& analysis = model_.visibility();
     placeholder_->setVisible(!analysis);
     if (!analysis) {
-        if (content_) content_->hide();
+        // An analysis that comes back later is shown anew: its chart and table start at their defaults.
+        if (content_) {
+            content_->hide();
+            content_->deleteLater();
+            content_ = nullptr;
+        }
         showPlaceholder();
         return;
     }

@@ -24,7 +24,7 @@ public:
 
     QPushButton& requestButton() const { return *request_; }
     QPushButton& retryButton() const { return *retry_; }
-    // None until an analysis is first shown.
+    // None while the placeholder shows.
     VisibilityContent* content() const { return content_; }
 
 private:

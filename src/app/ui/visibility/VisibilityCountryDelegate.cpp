@@ -2,10 +2,13 @@
 
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/visibility/NewLanguageMark.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QToolTip>
 #include <algorithm>
 
 namespace lumo {
@@ -37,29 +40,42 @@ void paintCountrySides(QPainter& painter, const QRect& box,
                           ColorToken::secondaryText);
 }
 
+// Where the country cell puts the name and, for a new-language country, the mark under it.
+struct CountryNameBoxes {
+    QRect name;
+    QRect mark; // empty without the mark
+};
+
+CountryNameBoxes countryNameBoxes(const QRect& box, bool newLanguage) {
+    const QRect rest = box.adjusted(countryTagWidth + 8, 0, 0, 0);
+    const int nameHeight = QFontMetrics(Theme::font(TextStyle::callout)).height();
+    const int markHeight = QFontMetrics(Theme::font(TextStyle::caption)).height();
+    const int top = newLanguage ? box.center().y() - (nameHeight + countryNameMarkGap + markHeight) / 2
+                                : box.center().y() - nameHeight / 2;
+    const QRect name(rest.left(), top, rest.width(), nameHeight);
+    if (!newLanguage) return {name, {}};
+    const QFontMetrics markMetrics(Theme::font(TextStyle::caption));
+    const int markWidth = 14 + markMetrics.horizontalAdvance(QObject::tr("New language"));
+    return {name, QRect(rest.left(), name.bottom() + 1 + countryNameMarkGap,
+                        std::min(markWidth, rest.width()), markHeight)};
+}
+
 void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCountryTable::Row& row) {
     TableCellDelegate::paintCell(painter, QRect(box.left(), box.top(), countryTagWidth, box.height()),
                                  TableCell::country(QString::fromStdString(row.country.territory)),
                                  Qt::AlignLeft);
-    const QRect rest = box.adjusted(countryTagWidth + 8, 0, 0, 0);
     const QFont nameFont = Theme::font(TextStyle::callout);
-    const QFont markFont = Theme::font(TextStyle::caption);
-    const int nameHeight = QFontMetrics(nameFont).height();
-    const int markHeight = QFontMetrics(markFont).height();
-    const int top = row.country.newLanguage
-                        ? box.center().y() - (nameHeight + countryNameMarkGap + markHeight) / 2
-                        : box.center().y() - nameHeight / 2;
+    const CountryNameBoxes boxes = countryNameBoxes(box, row.country.newLanguage);
     painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::text));
-    const QRect nameBox(rest.left(), top, rest.width(), nameHeight);
-    painter.drawText(
-        nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, rest.width()));
-    if (!row.country.newLanguage) return;
-    const QRect markBox(rest.left(), nameBox.bottom() + 1 + countryNameMarkGap, rest.width(), markHeight);
+    painter.drawText(boxes.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight,
+                                                       boxes.name.width()));
+    if (boxes.mark.isEmpty()) return;
+    const QRect& markBox = boxes.mark;
     Symbols::paint(painter, "character.bubble", QRectF(markBox.left(), markBox.center().y() - 5, 10, 10),
                    Theme::color(ColorToken::accent));
-    painter.setFont(markFont);
+    painter.setFont(Theme::font(TextStyle::caption));
     painter.setPen(Theme::color(ColorToken::accent));
     painter.drawText(markBox.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      QObject::tr("New language"));
@@ -109,6 +125,18 @@ void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewI
         break;
     }
     painter->restore();
+}
+
+bool VisibilityCountryDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                          const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip && index.column() == VisibilityCountryRows::countryColumn) {
+        const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
+        if (countryNameBoxes(box, rowAt(index).country.newLanguage).mark.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), NewLanguageMark::helpText(), view);
+            return true;
+        }
+    }
+    return TableCellDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace lumo

@@ -20,6 +20,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     int rowHeightFor(const QModelIndex& index) const override;
+    // Pointing at the new-language mark explains it; elsewhere the cell's own tooltip shows.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The row's divider, 6 px above, the name (and the mark under it), 6 px below.
     static int countryCellHeight(bool newLanguage);

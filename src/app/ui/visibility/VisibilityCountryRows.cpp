@@ -27,11 +27,8 @@ VisibilityCountryRows::VisibilityCountryRows(QObject* parent)
 
 TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row, int column) const {
     switch (column) {
-    case countryColumn: {
-        QString text = QString::fromStdString(row.name);
-        if (row.country.newLanguage) text += tr(", new language");
-        return countryRowsPaintedCell(text);
-    }
+    case countryColumn:
+        return countryRowsPaintedCell(QString::fromStdString(row.name));
     case seenColumn:
         return countryRowsPaintedCell(countryRowsSidesText(row.seen));
     case changeColumn: {
@@ -49,8 +46,13 @@ TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row,
 
 QVariant VisibilityCountryRows::data(const QModelIndex& index, int role) const {
     // Painted cells have no display text, so a screen reader gets what they show from here.
-    if (role == Qt::AccessibleTextRole && index.isValid() && index.column() != changeColumn)
-        return cell(index.row(), index.column()).toolTip;
+    if (role == Qt::AccessibleTextRole && index.isValid() && index.column() != changeColumn) {
+        QString spoken = cell(index.row(), index.column()).toolTip;
+        if (index.column() == countryColumn &&
+            rows().at(static_cast<size_t>(index.row())).country.newLanguage)
+            spoken += tr(", new language");
+        return spoken;
+    }
     return RowTableModel::data(index, role);
 }
 

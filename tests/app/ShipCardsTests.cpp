@@ -1,0 +1,68 @@
+// The ship step's small cards as widgets: the stopped upload's sentence, the pending version's
+// form, and the readiness rows' colours inside their buttons.
+#include "ModelFixture.h"
+#include "app/model/ShipReadiness.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/ship/CardLabel.h"
+#include "app/ui/ship/NewVersionCard.h"
+#include "app/ui/ship/ReadinessRow.h"
+#include "app/ui/ship/StoppedUploadCard.h"
+#include "asc/ASCListing.h"
+#include "pricing/SavedPricePlan.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace lumo::testing {
+namespace {
+
+QString stoppedSentence(const StoppedUploadCard& card) {
+    for (const ThemedLabel* label : card.findChildren<ThemedLabel*>())
+        if (label->text().startsWith("It started")) return label->text();
+    return {};
+}
+
+TEST(StoppedUploadCard, SaysWhenTheUploadStartedOrEarlierWhenThatCantBeRead) {
+    EXPECT_TRUE(stoppedSentence(StoppedUploadCard(SavedPricePlan::distantPast))
+                    .startsWith("It started earlier and stopped part-way"));
+    // 1 December 2026, 14:30 UTC; the tests run in UTC.
+    EXPECT_TRUE(stoppedSentence(StoppedUploadCard(1'796'135'400))
+                    .startsWith("It started Dec 1, 2026, 2:30\u202FPM and stopped part-way"))
+        << stoppedSentence(StoppedUploadCard(1'796'135'400)).toStdString();
+}
+
+TEST(ReadinessRow, ItsDetailAndPillKeepTheirColoursInsideTheButton) {
+    ReadinessRow row(1, {Step::english, "English (U.S.) listing", "A draft is waiting for you to approve.",
+                         ShipReadiness::Status::waiting});
+    const auto labels = row.findChildren<ThemedLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    for (const ThemedLabel* label : labels)
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), Theme::color(label->colorToken()))
+            << label->text().toStdString();
+    const auto pill = std::find_if(labels.begin(), labels.end(),
+                                   [](const ThemedLabel* label) { return label->text() == "Needs your OK"; });
+    ASSERT_NE(pill, labels.end());
+    EXPECT_EQ((*pill)->colorToken(), ColorToken::okay) << "amber, not the text colour";
+}
+
+class NewVersionCardTest : public ModelFixture {};
+
+TEST_F(NewVersionCardTest, APendingVersionShowsTheHourglassAndNoField) {
+    makeModel();
+    NewVersionCard card(model());
+    ASCListing listing;
+    card.showListing(listing, true);
+    EXPECT_EQ(card.label().symbol(), "plus.square.on.square");
+    ASCVersion pending;
+    pending.versionString = "1.3";
+    pending.state = "WAITING_FOR_REVIEW";
+    listing.pending = pending;
+    card.showListing(listing, false);
+    EXPECT_EQ(card.label().symbol(), "hourglass");
+    EXPECT_EQ(card.label().text().text(), "Next version waits for 1.3");
+    EXPECT_FALSE(card.versionField().isVisibleTo(&card));
+}
+
+} // namespace
+} // namespace lumo::testing
