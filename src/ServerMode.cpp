@@ -6,6 +6,8 @@
 #include "ads/AppleAdsVault.h"
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"
+#include "base/DescriptorInput.h"
+#include "base/EndSignals.h"
 #include "base/ErrorLine.h"
 #include "mcp/MCPServer.h"
 #include "platform/SecretServiceStore.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace lumo {
 
@@ -103,6 +106,8 @@ private:
 int runServerMode() {
     // A client that goes away mid-reply must not kill the process; the failed write ends the loop.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor may a signal to end it: input then reads as ended, so the call in flight finishes first.
+    const int endSignals = EndSignals::descriptor();
     std::unique_ptr<LumoStore> store;
     try {
         store = std::make_unique<LumoStore>(LumoStore::defaultPath());
@@ -113,7 +118,8 @@ int runServerMode() {
     }
     // Buffered streams of their own over standard input and output, as the standard streams get
     // when their stdio sync is switched off, which would allocate buffers for all eight of them.
-    __gnu_cxx::stdio_filebuf<char> inputBuffer(stdin, std::ios::in), outputBuffer(stdout, std::ios::out);
+    DescriptorInput inputBuffer(STDIN_FILENO, endSignals);
+    __gnu_cxx::stdio_filebuf<char> outputBuffer(stdout, std::ios::out);
     std::istream input(&inputBuffer);
     std::ostream output(&outputBuffer);
     ServerClients clients(*store);

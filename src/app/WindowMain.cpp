@@ -10,6 +10,7 @@
 #include "app/model/WorkerPool.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/QuitOnEndSignals.h"
 #include "app/ui/SnapshotRequest.h"
 #include "app/ui/SnapshotStates.h"
 #include "app/ui/components/ImageLoader.h"
@@ -194,6 +195,7 @@ int refuseToStart(const std::string& text) {
 
 extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc, char** argv) {
     QApplication application(argc, argv);
+    lumo::quitOnEndSignals(application);
     QApplication::setOrganizationName(QStringLiteral("Vantor"));
     QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
     QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));

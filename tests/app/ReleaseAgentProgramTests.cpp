@@ -1,3 +1,4 @@
+#include "FakeAgentPrograms.h"
 #include "ModelFixture.h"
 #include "app/model/AgentCommand.h"
 #include "app/model/AgentEndings.h"
@@ -8,6 +9,7 @@
 
 #include <QTest>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -15,43 +17,6 @@ namespace lumo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A stand-in for both agent programs: it reads the server's command and variables from its
-// arguments as the real programs do, makes one tool call through the real MCP server (unless
-// FAKE_AGENT_CALLS is "none"), and answers where the program it plays answers. With
-// FAKE_AGENT_HELPER set it first starts a helper that ignores SIGTERM and, once it does, notes the
-// agent's id (its group's) there; with FAKE_AGENT_WAITS set as well the agent then waits for it.
-constexpr const char* fakeAgentScript = R"SH(#!/bin/sh
-me=$(basename "$0")
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -o) answer_file=$2; shift ;;
-    mcp_servers.vantor-lumo.command=*) server=${1#*=} ;;
-    mcp_servers.vantor-lumo.env.LUMO_AGENT_NAME=*) name=${1#*=} ;;
-    mcp_servers.vantor-lumo.env.LUMO_RUN_APP=*) app=${1#*=} ;;
-    --mcp-config) shift; config=$1 ;;
-  esac
-  shift
-done
-if [ "$me" = claude ]; then
-  server=$(printf '%s' "$config" | sed 's/.*"command":"\([^"]*\)".*/\1/')
-  name=$(printf '%s' "$config" | sed 's/.*"LUMO_AGENT_NAME":"\([^"]*\)".*/\1/')
-  app=$(printf '%s' "$config" | sed 's/.*"LUMO_RUN_APP":"\([^"]*\)".*/\1/')
-fi
-unquote() { printf '%s' "$1" | sed 's/^"//; s/"$//'; }
-server=$(unquote "$server"); name=$(unquote "$name"); app=$(unquote "$app")
-if [ -n "$FAKE_AGENT_HELPER" ]; then
-  (trap '' TERM; echo $$ > "$FAKE_AGENT_HELPER"; exec sleep 600) &
-  if [ -n "$FAKE_AGENT_WAITS" ]; then wait; fi
-fi
-if [ "$FAKE_AGENT_CALLS" != none ]; then
-  printf '%s\n' \
-    '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"fake","version":"1"}}}' \
-    '{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_proposals","arguments":{"app_id":"'"$app"'"}}}' |
-    LUMO_AGENT_NAME="$name" LUMO_RUN_APP="$app" LUMO_PERFORMANCE_ONLY=0 "$server" --mcp > /dev/null
-fi
-if [ "$me" = codex ]; then printf '%b' "$FAKE_CODEX_ANSWER" > "$answer_file"; else printf '%b' "$FAKE_CLAUDE_ANSWER"; fi
-)SH";
 
 // The real starter, noting when on the schedule it last started a program.
 class NotingStarter final : public AgentStarter {
@@ -71,13 +36,8 @@ private:
 class ReleaseAgentPrograms : public ModelFixture {
 protected:
     void SetUp() override {
-        fs::create_directory(folder.file("bin"));
+        installFakeAgents(folder.file("bin"));
         fs::create_directory(folder.file("tmp"));
-        for (const char* name : {"claude", "codex"}) {
-            const std::string path = folder.file("bin/") + name;
-            std::ofstream(path) << fakeAgentScript;
-            fs::permissions(path, fs::perms::owner_all);
-        }
         agentPrograms.starter = starter;
         agentPrograms.home = folder.file("home");
         agentPrograms.temporaryFolder = folder.file("tmp");
@@ -157,11 +117,19 @@ protected:
             std::ifstream noted(folder.file("helper"));
             return static_cast<bool>(noted >> group);
         });
+        group_ = group;
         return group;
     }
     bool groupEnds(pid_t group) {
         return runUntil([&] { return !groupAlive(group); });
     }
+    // The helper ignores SIGTERM: what a failed test left of the group ends here, pass or fail.
+    void TearDown() override {
+        if (group_ > 0 && groupAlive(group_)) ::kill(-group_, SIGKILL);
+    }
+
+private:
+    pid_t group_ = 0;
 };
 
 TEST_F(ReleaseAgentHelper, StopEndsTheWholeGroup) {

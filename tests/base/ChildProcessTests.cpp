@@ -1,11 +1,14 @@
 #include "base/ChildProcess.h"
+#include "fakes/Pipe.h"
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -19,48 +22,9 @@
 #include <unistd.h>
 
 using lumo::ChildProcess;
+using lumo::testing::Pipe;
 
 namespace {
-
-// A pipe whose read end this test keeps; the write end goes to the child.
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe() {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) == 0) {
-            read = ends[0];
-            write = ends[1];
-        }
-    }
-    ~Pipe() {
-        closeWrite();
-        if (read >= 0) ::close(read);
-    }
-    void closeWrite() {
-        if (write >= 0) ::close(write);
-        write = -1;
-    }
-    // Everything written until every write end is closed.
-    std::string drain() {
-        closeWrite();
-        std::string text;
-        std::array<char, 4096> buffer{};
-        for (ssize_t got; (got = ::read(read, buffer.data(), buffer.size())) != 0;) {
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) break;
-            text.append(buffer.data(), static_cast<size_t>(got));
-        }
-        return text;
-    }
-    // One line, without waiting for the writer to close.
-    std::string line() {
-        std::string text;
-        for (char c; ::read(read, &c, 1) == 1 && c != '\n';)
-            text += c;
-        return text;
-    }
-};
 
 ChildProcess::Options options(std::vector<std::string> arguments, int output = -1) {
     ChildProcess::Options made;
@@ -172,6 +136,38 @@ TEST(ChildProcess, StopsWaitingWhenAStopIsRequested) {
     std::jthread requester([&stop] { stop.request_stop(); });
     EXPECT_FALSE(child.wait(std::nullopt, stop.get_token()));
     // Going out of scope kills and reaps it.
+}
+
+namespace {
+
+// Whether the thread of this process is wholly gone, polled for at most 30 s: by then everything
+// its end does, a parent-death signal to its children included, is done.
+bool threadGone(pid_t thread) {
+    const std::string path = "/proc/self/task/" + std::to_string(thread);
+    for (int look = 0; look < 30'000; ++look) {
+        if (::access(path.c_str(), F_OK) != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ChildProcess, AParentDeathSignalWaitsForTheProcessNotTheStartingThread) {
+    std::optional<ChildProcess> child;
+    pid_t starter = 0;
+    std::thread([&] {
+        starter = ::gettid();
+        ChildProcess::Options given = options({"/usr/bin/sleep", "300"});
+        given.parentDeathSignal = SIGTERM;
+        child.emplace(given);
+    }).join();
+    ASSERT_TRUE(threadGone(starter));
+    // Had the thread's end sent SIGTERM, that would be how the child ended.
+    child->signalGroup(SIGKILL);
+    const auto ending = child->wait(std::nullopt);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->signal, SIGKILL);
 }
 
 TEST(ChildProcess, PeekingLeavesAnEndedChildsGroupReachable) {

@@ -3,6 +3,7 @@
 // transaction, so it takes seconds.
 #include "SampleStore.h"
 
+#include "SampleAgent.h"
 #include "SampleScreenshots.h"
 #include "base/LocaleData.h"
 #include "base/UTCDays.h"
@@ -186,6 +187,9 @@ struct Writer {
     double now;
     std::filesystem::path folder; // beside the database: the app's own files
     std::mt19937 random{seed};
+    // The two agents the runner starts, by the names and families it gives them.
+    SampleAgent claude{store, claudeAgent, "anthropic"};
+    SampleAgent codex{store, codexAgent, "openai"};
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -206,26 +210,36 @@ struct Writer {
         return app;
     }
 
-    KeywordCheck::TopApps topApps(const std::string& term) {
+    // One of a search's top results; it names the term when its name holds the term's first word.
+    KeywordCheck::TopApp topApp(int64_t id, const std::string& name, const std::string& seller,
+                                const std::string& term) {
+        KeywordCheck::TopApp top;
+        top.id = id;
+        top.name = name;
+        top.ratings = uniform(20, 40'000);
+        top.usesTerm = lower(name).find(term.substr(0, term.find(' '))) != std::string::npos;
+        top.rating = 3.5 + uniform(0, 15) / 10.0;
+        top.seller = seller;
+        return top;
+    }
+
+    // A search's first ten results: ten different apps, the app itself among them where it ranks.
+    KeywordCheck::TopApps topApps(const std::string& term, const TrackedApp& app, std::optional<int64_t> rank) {
         std::vector<KeywordCheck::TopApp> apps;
-        // Ten different apps: a search lists each app once.
-        const int first = uniform(0, 11);
-        for (int i = 0; i < 10; ++i) {
-            const int pick = (first + i) % 12;
-            KeywordCheck::TopApp top;
-            top.id = competitorID(pick);
-            top.name = rivalNames[pick];
-            top.ratings = uniform(20, 40'000);
-            top.usesTerm = lower(top.name).find(term.substr(0, term.find(' '))) != std::string::npos;
-            top.rating = 3.5 + uniform(0, 15) / 10.0;
-            top.seller = "Sample Studio " + std::to_string(pick);
-            apps.push_back(std::move(top));
+        int rival = uniform(0, 11);
+        while (apps.size() < 10) {
+            if (rank == static_cast<int64_t>(apps.size()) + 1) {
+                apps.push_back(topApp(*app.storeID, app.name, "Vantor Sample Apps", term));
+                continue;
+            }
+            const int pick = rival++ % 12;
+            apps.push_back(topApp(competitorID(pick), rivalNames[pick], "Sample Studio " + std::to_string(pick), term));
         }
         return KeywordCheck::TopApps(std::move(apps));
     }
 
-    // Where an app stands in a country: its ranks stay within the band, so the country's listing
-    // score lands in one band too (strong: good, middling: okay, weak: bad).
+    // Where an app stands in a country today: its newest ranks lie within the band, so the country's
+    // listing score lands in one band too (strong: good, middling: okay, weak: bad).
     struct RankBand {
         int best;
         int worst;
@@ -233,34 +247,40 @@ struct Writer {
     static constexpr RankBand strong{1, 3};
     static constexpr RankBand middling{4, 10};
     static constexpr RankBand weak{25, 160};
+    // As many results as a search gives; an app further down is not found.
+    static constexpr int resultsPerSearch = 200;
 
-    // Weekly checks for a year, the newest a day old; each rank wanders from the last, within a band
-    // that was wider further back, so the app climbed into where it stands today.
-    void weeklyChecks(int64_t keywordID, const std::string& term, const std::string& country, int weeks,
-                      RankBand band) {
-        const auto worstAt = [&](int w) { return std::min(160, band.worst + std::max(0, w - 8) * 2); };
-        int rank = uniform(band.best, worstAt(weeks - 1));
+    // Weekly checks up to a year back, the newest a day old. Each keyword climbs smoothly from where
+    // it stood a year ago into today's band and wanders a little from week to week, as a real app's
+    // ranks do; a check finds the app only among its results, and only by the app's store id.
+    void weeklyChecks(const TrackedApp& app, int64_t keywordID, const std::string& term,
+                      const std::string& country, int weeks, RankBand band) {
+        const double today = uniform(band.best, band.worst);
+        const double climb = 1.5 + uniform(0, 30) / 10.0; // how many times further down a year ago
         const int popularity = uniform(5, 70);
-        std::vector<KeywordCheck> checks;
+        double wander = 0; // in steps of a factor, kept small so no week leaps
         for (int w = weeks - 1; w >= 0; --w) {
-            const int worst = worstAt(w);
-            const int step = std::max(1, (worst - band.best) / 12);
-            rank = std::clamp(rank + uniform(-step, step), band.best, worst);
+            const double progress = 1 - std::min(w, 51) / 51.0;
+            const double eased = progress * progress * (3 - 2 * progress);
+            const double behind = std::pow(climb, 1 - eased);
+            wander = 0.8 * wander + uniform(-100, 100) / 1000.0;
+            const auto rank = std::lround(
+                std::clamp(today * behind * std::exp(wander), double(band.best), band.worst * behind));
             KeywordCheck check;
             check.term = term;
             check.country = country;
             check.checkedAt = now - day - w * week;
-            check.rank = rank > 150 ? std::nullopt : std::optional<int64_t>(rank);
-            check.resultCount = 200;
+            if (app.storeID && rank <= resultsPerSearch) check.rank = rank;
+            check.resultCount = resultsPerSearch;
             check.popularity = std::clamp(popularity + uniform(-3, 3), 5, 100);
             check.difficulty = uniform(10, 90);
             // Only the newest checks keep their top apps, as the rivals card reads.
-            if (w < 2) check.topApps = topApps(term);
+            if (w < 2) check.topApps = topApps(term, app, check.rank);
             store.saveCheck(check, keywordID);
         }
     }
 
-    void chessKeywords() {
+    void chessKeywords(const TrackedApp& chess) {
         for (size_t c = 0; c < countries.size(); ++c) {
             // Strongest at home and in the big European markets, weakest where it has no language.
             const RankBand band = c < 6 ? strong : c < 20 ? middling : weak;
@@ -269,18 +289,17 @@ struct Writer {
                     const std::string term = std::string(first) + " " + last;
                     const TrackedKeyword keyword = store.addKeyword(busiestApp, countries[c], term, term,
                                                                     std::nullopt, std::nullopt, "owner");
-                    weeklyChecks(keyword.id, term, countries[c], 52, band);
+                    weeklyChecks(chess, keyword.id, term, countries[c], 52, band);
                 }
         }
     }
 
-    void smallKeywords(const std::string& appID, const std::vector<std::string>& appCountries,
-                       const std::vector<std::string>& terms, int weeks, RankBand band) {
-        for (const std::string& country : appCountries)
+    void smallKeywords(const TrackedApp& app, const std::vector<std::string>& terms, int weeks, RankBand band) {
+        for (const std::string& country : app.countries)
             for (const std::string& term : terms) {
                 const TrackedKeyword keyword =
-                    store.addKeyword(appID, country, term, term, std::nullopt, std::nullopt, "owner");
-                weeklyChecks(keyword.id, term, country, weeks, band);
+                    store.addKeyword(app.id, country, term, term, std::nullopt, std::nullopt, "owner");
+                weeklyChecks(app, keyword.id, term, country, weeks, band);
             }
     }
 
@@ -444,29 +463,28 @@ struct Writer {
             keywords, claudeAgent);
     }
 
-    // Twenty languages at every status, with second opinions on some of the open ones.
+    // Twenty languages at every status. As with real agents, a draft is approved only by an
+    // independent review, through the review tool; the owner rejects drafts and uploads approved ones.
     void listingDrafts() {
         const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
             const std::string locale = draftLocales[i];
-            const Proposal proposal =
-                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)), rationaleFor(locale),
-                                  keywordsFor(locale), i % 3 ? claudeAgent : codexAgent);
+            SampleAgent& writer = i % 3 ? claude : codex;
+            SampleAgent& reviewer = i % 3 ? codex : claude;
+            const Proposal proposal = store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)),
+                                                        rationaleFor(locale), keywordsFor(locale), writer.name());
             const std::string status = statuses[i % statuses.size()];
-            if (status != "draft") store.decideProposal(proposal.id, status);
-            if (status == "draft" || status == "approved") {
-                Review review;
-                review.appID = busiestApp;
-                review.subject = Review::proposalSubject(proposal.id);
-                review.reviewer = i % 3 ? codexAgent : claudeAgent;
-                review.verdict = i % 4 == 0 ? "flag" : "ok";
-                review.backTranslation = "Chess Clock Pro: blitz and tournament timer";
-                review.note = i % 4 == 0
-                                  ? std::optional<std::string>("The subtitle runs long on small screens.")
-                                  : std::nullopt;
-                review.createdAt = now - (i + 1) * 3600;
-                store.saveReview(review);
+            nlohmann::json verdict = {{"proposal_id", proposal.id},
+                                      {"back_translation", "Chess Clock Pro: blitz and tournament timer"}};
+            if (status == "draft" && i % 4 == 0) {
+                verdict["verdict"] = "flag";
+                verdict["note"] = "The subtitle runs long on small screens.";
+            } else if (status == "approved" || status == "uploaded") {
+                verdict["verdict"] = "ok";
             }
+            if (verdict.contains("verdict")) reviewer.review(busiestApp, {verdict}, now - (i + 1) * 3600);
+            if (status == "rejected" || status == "replaced" || status == "uploaded")
+                store.decideProposal(proposal.id, status);
         }
     }
 
@@ -489,9 +507,10 @@ struct Writer {
             draft.name = name;
             draft.description = description;
             draft.backTranslation = "Pro forever: every clock, theme and tournament mode.";
-            draft.createdBy = claudeAgent;
+            draft.createdBy = claude.name();
             const PurchaseDraft stored = store.savePurchaseDraft(draft);
-            if (i == 1) store.setPurchaseDraftStatus(stored.id, "approved");
+            if (i == 1)
+                codex.review(busiestApp, {{{"purchase_draft_id", stored.id}, {"verdict", "ok"}}}, now - 2 * 3600);
             if (i == 3) store.setPurchaseDraftStatus(stored.id, "rejected");
         }
     }
@@ -504,7 +523,7 @@ struct Writer {
             const bool source = &words == &english;
             ScreenshotCopy::LocaleSet set;
             set.locale = locale;
-            set.author = source ? "Owner" : claudeAgent;
+            set.author = source ? "Owner" : claude.name();
             set.createdAt = std::floor(now - 2 * day);
             set.version = 1;
             if (!source) set.sourceVersion = 1;
@@ -513,14 +532,15 @@ struct Writer {
                     words.headlines[scene], words.subheadline,
                     source ? std::nullopt : std::optional<std::string>(english.headlines[scene]),
                     std::nullopt});
-            if (locale == "en-US" || locale == "de-DE") {
-                set.approvedVersion = 1;
-                set.approvedAt = std::floor(now - day);
-                set.approvedBy = "Owner";
-            }
             copy.sets.emplace(locale, std::move(set));
         }
         ScreenshotCopy::save(copy, busiestApp, store, now);
+        // The owner's English needs two agents' oks; the German, its writer being Claude, Codex's.
+        const double reviewed = std::floor(now - day);
+        for (SampleAgent* reviewer : {&claude, &codex})
+            reviewer->review(busiestApp, {{{"screenshot_locale", "en-US"}, {"version", 1}, {"verdict", "ok"}}},
+                             reviewed);
+        codex.review(busiestApp, {{{"screenshot_locale", "de-DE"}, {"version", 1}, {"verdict", "ok"}}}, reviewed);
     }
 
     void stringDrafts() {
@@ -540,17 +560,18 @@ struct Writer {
             const LanguageTexts& texts = languages[l];
             std::vector<StringDraft> drafts;
             for (size_t k = 0; k < keys.size(); ++k)
-                drafts.push_back(StringDraft{texts.language, keys[k], texts.values[k], keys[k], claudeAgent});
+                drafts.push_back(StringDraft{texts.language, keys[k], texts.values[k], keys[k], claude.name()});
             store.saveStringDrafts(busiestApp, texts.language, drafts);
+            nlohmann::json verdicts = nlohmann::json::array();
             for (size_t k = 0; k < keys.size(); k += 2) {
-                Review review;
-                review.appID = busiestApp;
-                review.subject = Review::stringSubject(texts.language, keys[k]);
-                review.reviewer = codexAgent;
-                review.verdict = (l + k) % 3 ? "ok" : "flag";
-                review.createdAt = now - 3600;
-                store.saveReview(review);
+                nlohmann::json verdict = {{"language", texts.language}, {"key", keys[k]}, {"verdict", "ok"}};
+                if ((l + k) % 3 == 0) {
+                    verdict["verdict"] = "flag";
+                    verdict["note"] = "Too long for the button.";
+                }
+                verdicts.push_back(std::move(verdict));
             }
+            codex.review(busiestApp, std::move(verdicts), now - 3600);
         }
     }
 
@@ -645,24 +666,22 @@ struct Writer {
     }
 
     void otherApps() {
-        app("notes", "Field Notes", 1'450'000'002, "6440000002", {"us", "gb", "de"}, now - 200 * day);
-        smallKeywords("notes", {"us", "gb", "de"}, {"field notes", "notebook", "journal app", "quick notes"},
-                      12, strong);
-        app("budget", "Budget Buddy", 1'450'000'003, std::nullopt, {"us", "jp"}, now - 120 * day);
-        smallKeywords("budget", {"us", "jp"}, {"budget", "expense tracker", "money planner"}, 8, weak);
-        app("sleep", "Sleep Sounds", std::nullopt, std::nullopt, {"us"}, now - 10 * day);
-        smallKeywords("sleep", {"us"}, {"white noise", "sleep sounds"}, 1, weak);
-        app("recipes", "Recipe Box", 1'450'000'005, "6440000005", {"us", "fr", "it"}, now - 300 * day);
-        smallKeywords("recipes", {"us", "fr", "it"}, {"recipe box", "meal planner", "cookbook"}, 20,
-                      middling);
+        smallKeywords(app("notes", "Field Notes", 1'450'000'002, "6440000002", {"us", "gb", "de"}, now - 200 * day),
+                      {"field notes", "notebook", "journal app", "quick notes"}, 12, strong);
+        smallKeywords(app("budget", "Budget Buddy", 1'450'000'003, std::nullopt, {"us", "jp"}, now - 120 * day),
+                      {"budget", "expense tracker", "money planner"}, 8, weak);
+        // Not on the App Store yet: its checks can't find it.
+        smallKeywords(app("sleep", "Sleep Sounds", std::nullopt, std::nullopt, {"us"}, now - 10 * day),
+                      {"white noise", "sleep sounds"}, 1, weak);
+        smallKeywords(app("recipes", "Recipe Box", 1'450'000'005, "6440000005", {"us", "fr", "it"}, now - 300 * day),
+                      {"recipe box", "meal planner", "cookbook"}, 20, middling);
         // Added yesterday: no keywords, checks, releases or sales yet.
         app("plants", "Plant Pal", 1'450'000'006, "6440000006", {"us", "de"}, now - day);
     }
 
     void write() {
         std::vector<std::string> chessCountries(countries.begin(), countries.end());
-        app(busiestApp, "Chess Clock Pro", busiestStoreID, busiestASCID, chessCountries, now - 400 * day);
-        chessKeywords();
+        chessKeywords(app(busiestApp, "Chess Clock Pro", busiestStoreID, busiestASCID, chessCountries, now - 400 * day));
         releasesAndSales();
         visibility();
         rivals();

@@ -2,6 +2,8 @@
 
 #include "base/ChildProcess.h"
 
+#include <csignal>
+
 namespace lumo {
 
 namespace {
@@ -31,6 +33,9 @@ std::shared_ptr<AgentProcess> ChildProcessStarter::start(const Launch& launch) {
     options.workingFolder = launch.workingFolder;
     options.output = launch.output;
     options.error = launch.error;
+    // Should the window die without ending the group (a SIGKILL, a crash), the agent still learns
+    // of it and can end what it started; its MCP server's input closes with it.
+    options.parentDeathSignal = SIGTERM;
     return std::make_shared<AgentChildProcess>(options);
 }
 

@@ -4,7 +4,8 @@
 
 namespace lumo {
 
-// Starts agent programs as the kit's child processes: by argument vector, in a group of their own.
+// Starts agent programs as the kit's child processes: by argument vector, in a group of their own,
+// with SIGTERM to the program should this process end without ending it.
 class ChildProcessStarter final : public AgentStarter {
 public:
     std::shared_ptr<AgentProcess> start(const Launch& launch) override;

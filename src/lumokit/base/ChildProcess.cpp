@@ -1,15 +1,19 @@
 #include "base/ChildProcess.h"
 
+#include "base/LifetimeThread.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <linux/close_range.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -30,12 +34,121 @@ std::vector<char*> childArgumentPointers(std::vector<std::string>& words) {
     return list;
 }
 
-// A descriptor the child's standard stream takes: the caller's, else /dev/null.
-void placeChildDescriptor(posix_spawn_file_actions_t& actions, int given, int target, int openFlags) {
-    if (given < 0)
-        posix_spawn_file_actions_addopen(&actions, target, "/dev/null", openFlags, 0);
-    else if (given != target)
-        posix_spawn_file_actions_adddup2(&actions, given, target);
+// Everything the child needs, made ready before the fork: after it the child makes system calls only.
+struct ChildStart {
+    const char* program = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    const char* workingFolder = nullptr; // null: this process's own
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    int deathSignal = 0;
+    pid_t parent = 0;
+    int report = -1;        // the pipe that carries the errno of a failed step back to the parent
+    long descriptorEnd = 0; // one past the highest descriptor, for closing them one by one
+};
+
+[[noreturn]] void childFailed(const ChildStart& start) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(start.report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// Every handled signal back to its default, as our handlers must not run in the child before it
+// execs, and SIGPIPE too should we ignore it; other ignored signals stay ignored.
+void resetChildSignals() {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_DFL) continue;
+        if (current.sa_handler == SIG_IGN && signal != SIGPIPE) continue;
+        ::sigaction(signal, &defaults, nullptr);
+    }
+}
+
+// The descriptor the child's standard stream takes: the caller's, else /dev/null.
+bool placeChildDescriptor(int given, int target, int openFlags) {
+    if (given >= 0) return given == target || ::dup2(given, target) == target;
+    const int opened = ::open("/dev/null", openFlags);
+    if (opened < 0 || opened == target) return opened == target;
+    const bool placed = ::dup2(opened, target) == target;
+    ::close(opened);
+    return placed;
+}
+
+void closeChildDescriptors(const ChildStart& start) {
+    // Closed at exec, so a failed exec can still report.
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    for (long descriptor = 3; descriptor < start.descriptorEnd; ++descriptor)
+        if (descriptor != start.report) ::close(static_cast<int>(descriptor));
+}
+
+[[noreturn]] void runChild(const ChildStart& start) {
+    resetChildSignals();
+    if (start.deathSignal != 0) {
+        if (::prctl(PR_SET_PDEATHSIG, start.deathSignal) != 0) childFailed(start);
+        // The parent may have gone before the signal was asked for.
+        if (::getppid() != start.parent) ::_exit(127);
+    }
+    if (::setpgid(0, 0) != 0) childFailed(start);
+    if (!placeChildDescriptor(start.input, 0, O_RDONLY) || !placeChildDescriptor(start.output, 1, O_WRONLY) ||
+        !placeChildDescriptor(start.error, 2, O_WRONLY))
+        childFailed(start);
+    closeChildDescriptors(start);
+    if (start.workingFolder != nullptr && ::chdir(start.workingFolder) != 0) childFailed(start);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(start.program, start.argv, start.envp);
+    childFailed(start);
+}
+
+[[noreturn]] void failedToStart(int error, const ChildStart& start) {
+    throw std::system_error(error, std::generic_category(), std::string("Couldn't start ") + start.program);
+}
+
+// What the child reported before its exec: 0 when it got there, else the failed step's errno.
+int childStartFailure(int report) {
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == sizeof error ? error : 0;
+}
+
+// Forks and runs the child; returns once it has exec'd, or throws the errno of the step that failed.
+pid_t spawnChild(ChildStart start) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) failedToStart(errno, start);
+    // Above the standard descriptors, which the child replaces.
+    start.report = ends[1] > 2 ? ends[1] : ::fcntl(ends[1], F_DUPFD_CLOEXEC, 3);
+    if (start.report != ends[1]) ::close(ends[1]);
+    if (start.report < 0) {
+        ::close(ends[0]);
+        failedToStart(EMFILE, start);
+    }
+    start.parent = ::getpid();
+    start.descriptorEnd = std::clamp(::sysconf(_SC_OPEN_MAX), 1024L, 1L << 16);
+    // Nothing reaches the child before it has reset its handlers.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0) runChild(start);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(start.report);
+    const int failure = pid < 0 ? forkError : childStartFailure(ends[0]);
+    ::close(ends[0]);
+    if (failure == 0) return pid;
+    if (pid > 0)
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    failedToStart(failure, start);
 }
 
 // Wakes a poll when a stop is requested.
@@ -76,36 +189,21 @@ ChildProcess::ChildProcess(const Options& options) {
     std::vector<std::string> environment = options.environment;
     const auto argv = childArgumentPointers(arguments);
     const auto envp = childArgumentPointers(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    placeChildDescriptor(actions, options.input, 0, O_RDONLY);
-    placeChildDescriptor(actions, options.output, 1, O_WRONLY);
-    placeChildDescriptor(actions, options.error, 2, O_WRONLY);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    if (!options.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
-    // A clean signal state: nothing blocked, and SIGPIPE back to its default should we ignore it.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error =
-        ::posix_spawn(&pid_, arguments.front().c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        pid_ = -1;
-        throw std::system_error(error, std::generic_category(), "Couldn't start " + arguments.front());
-    }
+    ChildStart start;
+    start.program = arguments.front().c_str();
+    start.argv = argv.data();
+    start.envp = envp.data();
+    start.workingFolder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    start.input = options.input;
+    start.output = options.output;
+    start.error = options.error;
+    start.deathSignal = options.parentDeathSignal.value_or(0);
+    // A parent-death signal fires when the starting thread ends, so such a child is started by
+    // the thread that lives as long as the process.
+    if (start.deathSignal != 0)
+        LifetimeThread::run([&] { pid_ = spawnChild(start); });
+    else
+        pid_ = spawnChild(start);
     handle_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
 

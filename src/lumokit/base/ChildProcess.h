@@ -23,6 +23,9 @@ public:
         int input = -1;
         int output = -1;
         int error = -1;
+        // Sent to the child when this process ends, however it ends (a SIGKILL included), so a child
+        // that must not outlive it learns of it.
+        std::optional<int> parentDeathSignal;
     };
 
     // How the child ended.

@@ -1,6 +1,7 @@
 // The images module: reads the headers of PNG and JPEG files with libpng and libjpeg. Opened by
 // ImageHeaders::read on first use. Nothing here prints: both libraries' messages are swallowed.
 #include "base/PNGHeader.h"
+#include "platform/images/ImageHeaderStream.h"
 #include "screenshots/ImageHeaders.h"
 
 #include <csetjmp>
@@ -69,6 +70,23 @@ struct JPEGErrors {
 void jpegQuiet(j_common_ptr) {}
 void jpegQuietLevel(j_common_ptr, int) {}
 
+// Skips by seeking. libjpeg's own skip reads its way forward, and past the end of a truncated file
+// it reads again for every two bytes of the length a marker claims: tens of thousands of reads.
+void skipJPEGInput(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& source = *info->src;
+    if (count <= 0) return;
+    if (static_cast<size_t>(count) <= source.bytes_in_buffer) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= static_cast<size_t>(count);
+        return;
+    }
+    auto* file = static_cast<FILE*>(info->client_data);
+    // Past the end is at the end, which a stream that can't seek beyond it is told directly.
+    if (std::fseek(file, count - static_cast<long>(source.bytes_in_buffer), SEEK_CUR) != 0)
+        std::fseek(file, 0, SEEK_END);
+    source.bytes_in_buffer = 0;
+}
+
 int readJPEGHeader(FILE* file, long long maximumSide, LumoImageHeader* header) {
     jpeg_decompress_struct info{};
     JPEGErrors errors{};
@@ -82,6 +100,8 @@ int readJPEGHeader(FILE* file, long long maximumSide, LumoImageHeader* header) {
     }
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
+    info.client_data = file;
+    info.src->skip_input_data = skipJPEGInput;
     const int result = jpeg_read_header(&info, TRUE);
     const bool fits = result == JPEG_HEADER_OK && info.image_width > 0 && info.image_height > 0 &&
                       info.image_width <= maximumSide && info.image_height <= maximumSide;
@@ -94,18 +114,20 @@ int readJPEGHeader(FILE* file, long long maximumSide, LumoImageHeader* header) {
 
 } // namespace
 
+int lumo::readImageHeader(std::FILE* file, long long maximumSide, LumoImageHeader* header) {
+    char start[8] = {};
+    const std::string_view magic(start, std::fread(start, 1, sizeof start, file));
+    std::rewind(file);
+    if (lumo::PNGHeader::hasSignature(magic)) return readPNGHeader(file, maximumSide, header);
+    if (magic.starts_with("\xFF\xD8\xFF")) return readJPEGHeader(file, maximumSide, header);
+    return 0;
+}
+
 extern "C" __attribute__((visibility("default"))) int
 lumo_read_image_header(const char* path, long long maximumSide, LumoImageHeader* header) {
     FILE* file = openRegularFile(path);
     if (file == nullptr) return 0;
-    char start[8] = {};
-    const std::string_view magic(start, std::fread(start, 1, sizeof start, file));
-    std::rewind(file);
-    int read = 0;
-    if (lumo::PNGHeader::hasSignature(magic))
-        read = readPNGHeader(file, maximumSide, header);
-    else if (magic.starts_with("\xFF\xD8\xFF"))
-        read = readJPEGHeader(file, maximumSide, header);
+    const int read = lumo::readImageHeader(file, maximumSide, header);
     std::fclose(file);
     return read;
 }

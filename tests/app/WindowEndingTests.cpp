@@ -1,0 +1,160 @@
+// How the window ends on a signal: SIGTERM, SIGINT and SIGHUP quit it as its Quit command does,
+// ending a running pass's whole group and removing the pass's folder; when it is killed outright
+// the agent still learns of it.
+#include "FakeAgentPrograms.h"
+#include "base/ChildProcess.h"
+#include "fakes/ProcessEnded.h"
+#include "fakes/TempFolder.h"
+#include "store/LumoStore.h"
+#include "store/TrackedApp.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace lumo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the condition comes true within 60 s, looked at every few milliseconds.
+bool becomes(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The signals the process catches, from its status in /proc.
+unsigned long long caughtSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+bool catches(pid_t pid, int signal) {
+    return (caughtSignals(pid) >> (signal - 1) & 1) != 0;
+}
+
+class WindowEnding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installFakeAgents(folder.file("bin"));
+        fs::create_directory(folder.file("tmp"));
+        fs::create_directories(folder.file("home/runtime"));
+        fs::permissions(folder.file("home/runtime"), fs::perms::owner_all);
+        LumoStore store(folder.file("Lumo.sqlite"));
+        TrackedApp app;
+        app.id = "app-1";
+        app.name = "Alpha";
+        app.countries = {"us"};
+        store.saveApp(app);
+    }
+
+    // The window's environment: a private home, the fake agents first on the path, nothing that
+    // reaches past this machine.
+    std::vector<std::string> environment() const {
+        const std::string home = folder.file("home");
+        return {"PATH=" + folder.file("bin") + ":/usr/bin:/bin",
+                "HOME=" + home,
+                "XDG_CONFIG_HOME=" + home + "/config",
+                "XDG_DATA_HOME=" + home + "/data",
+                "XDG_CACHE_HOME=" + home + "/cache",
+                "XDG_RUNTIME_DIR=" + home + "/runtime",
+                "TMPDIR=" + folder.file("tmp"),
+                "LUMO_DB=" + folder.file("Lumo.sqlite"),
+                "LUMO_UNDER_TEST=1",
+                "LUMO_VANTOR_URL=http://127.0.0.1:9",
+                "LUMO_VANTOR_TOKEN=member-token",
+                "QT_QPA_PLATFORM=offscreen",
+                "FAKE_AGENT_HELPER=" + folder.file("helper"),
+                "FAKE_AGENT_WAITS=1",
+                std::string("FAKE_AGENT_SERVES=") + LUMO_BINARY};
+    }
+
+    // The program, its output and errors going to the log.
+    ChildProcess::Options program(std::vector<std::string> arguments) const {
+        ChildProcess::Options options;
+        options.arguments = std::move(arguments);
+        options.environment = environment();
+        options.output = options.error = log_;
+        return options;
+    }
+    std::string log() const { return fileContents(folder.file("window.log")); }
+
+    // The window with a pass running, and the group of the pass's agent once its helper runs.
+    std::pair<std::unique_ptr<ChildProcess>, pid_t> windowWithAPass() {
+        auto window = std::make_unique<ChildProcess>(program({LUMO_WINDOW_ENDING_PROBE, "app-1"}));
+        pid_t group = 0;
+        becomes([&] {
+            std::ifstream noted(folder.file("helper"));
+            return static_cast<bool>(noted >> group);
+        });
+        if (group > 0) groups_.push_back(group);
+        return {std::move(window), group};
+    }
+
+    bool passFoldersGone() const { return fs::is_empty(folder.file("tmp")); }
+
+    // Whatever a test left of its agents' groups ends with it, pass or fail.
+    void TearDown() override {
+        for (const pid_t group : groups_)
+            if (groupAlive(group)) ::kill(-group, SIGKILL);
+        ::close(log_);
+    }
+
+    TempFolder folder;
+
+private:
+    int log_ = ::open(folder.file("window.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    std::vector<pid_t> groups_;
+};
+
+TEST_F(WindowEnding, EachSignalToEndQuitsAndEndsTheRunningPassWholly) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(folder.file("helper"));
+        auto [window, group] = windowWithAPass();
+        ASSERT_GT(group, 0) << log();
+        ::kill(window->id(), signal);
+        const auto ending = window->wait(60);
+        ASSERT_TRUE(ending);
+        EXPECT_EQ(ending->exitCode, 0) << "ended by signal " << ending->signal.value_or(0) << "\n" << log();
+        EXPECT_TRUE(becomes([&] { return !groupAlive(group); }));
+        EXPECT_TRUE(passFoldersGone());
+    }
+}
+
+TEST_F(WindowEnding, AKilledWindowsAgentStillLearnsOfIt) {
+    auto [window, group] = windowWithAPass();
+    ASSERT_GT(group, 0);
+    window->signalGroup(SIGKILL);
+    ASSERT_TRUE(window->wait(60));
+    // The agent itself leads its group; its helper ignores SIGTERM and is left to the teardown.
+    EXPECT_TRUE(becomes([&] { return processEnded(group); }));
+}
+
+TEST_F(WindowEnding, TheProgramsWindowQuitsOnASignalToEnd) {
+    ChildProcess window(program({LUMO_BINARY}));
+    ASSERT_TRUE(becomes([&] { return catches(window.id(), SIGTERM); })) << log();
+    EXPECT_TRUE(catches(window.id(), SIGINT));
+    EXPECT_TRUE(catches(window.id(), SIGHUP));
+    ::kill(window.id(), SIGTERM);
+    const auto ending = window.wait(60);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exitCode, 0) << log();
+}
+
+} // namespace
+} // namespace lumo::testing
