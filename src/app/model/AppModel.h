@@ -516,6 +516,11 @@ public:
     const std::optional<QUuid>& shotRun() const { return shotRun_; }
     void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
+    // Whether an upload run of the app is under way, from its checks to its outcome: the app's
+    // drafts take no decision meanwhile. `uploadingAppID` names the app only once the checks passed.
+    bool uploadRuns(const std::string& appID) const {
+        return uploadRunAppID_ == appID || uploadingAppID_ == appID;
+    }
     void setUploadingAppID(std::optional<std::string> value) {
         assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
     }
@@ -857,6 +862,8 @@ private:
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
+    // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
+    bool refusedWhileUploading(const std::string& appID);
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
     QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
     // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
@@ -998,6 +1005,7 @@ private:
     std::map<std::string, std::string> shotFolders_;
     std::optional<QUuid> shotRun_;
     std::optional<std::string> uploadingAppID_;
+    std::optional<std::string> uploadRunAppID_; // changes with `busy` or `uploadingAppID`
     std::optional<double> stoppedUpload_;
     std::optional<UploadProgress> uploadProgress_;
 
