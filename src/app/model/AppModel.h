@@ -567,16 +567,17 @@ public:
 
     // --- The selected app's derived values (AppModelDerived.cpp) ---
     // Worked out together on the worker pool once per turn of the event loop in which `statuses`,
-    // `listing`, `proposals`, `reviews`, `rivals`, the apps or the selection changed, and kept until
-    // the next such change; `derivedValues` announces their arrival. Until then a reader gets an
-    // empty value and nothing is worked out on the GUI thread. A returned reference holds until the
-    // next change.
+    // `listing`, `proposals`, `reviews`, `rivals`, the selected app's entry in `apps` or the
+    // selection changed, and kept until the next such change; `derivedValues` announces their
+    // arrival. Until then a reader gets an empty value (the audit: none) and nothing is worked out
+    // on the GUI thread. A returned reference holds until the next change.
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
     const std::vector<BoardRow>& board();
     // The same rows, kept alive for as long as the caller holds them.
     std::shared_ptr<const std::vector<BoardRow>> sharedBoard() const;
-    const AuditSummary& audit();
+    // None until worked out: "no score yet" is not "no score".
+    const AuditSummary* audit();
     const std::map<int64_t, KeywordAdvice>& advice();
     const std::map<std::string, int64_t>& previousScores();
     const std::vector<Proposal>& previewDrafts();
@@ -831,6 +832,8 @@ private:
     }
     // Drops the score cache and asks for it to be worked out again.
     void clearScoreCache();
+    // Gives the app list the score of the listing just loaded once its audit is worked out.
+    void takeListingScore();
     // Drops the kept values whose inputs the field is among and asks for them again.
     void noteDerivedInput(Field field);
     void queueDerived();
@@ -1016,6 +1019,10 @@ private:
     uint64_t dailyTimerID_ = 0;
     std::stop_source dailyTimerStop_;
     std::optional<ScoreCache> scoreCache_;
+    // The selected app's entry the kept or coming score cache is worked out from.
+    std::optional<TrackedApp> scoredApp_;
+    // The listing load waits for the audit of its listing to score the app in the app list.
+    bool listingScoreWanted_ = false;
     // Each kept value's input version rises with every change of its inputs; a result worked out
     // for an older version is dropped.
     uint64_t scoreVersion_ = 0;
