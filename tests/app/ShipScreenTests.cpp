@@ -410,6 +410,7 @@ TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
     card->versionField().clear();
     model().setBusy("Reading builds");
     model().setBusy(std::nullopt);
+    settle(); // the screen refreshes on a later turn
     EXPECT_EQ(card->versionField().text(), "");
 }
 
