@@ -217,6 +217,25 @@ std::map<std::string, std::set<std::string>> includedWindowHeaders(const std::st
     return found;
 }
 
+// Each folder of the window (the kit, the shared widgets, the screens) with the window's folders
+// its files include.
+Graph windowFolderIncludes() {
+    static const std::regex include(R"(^\s*#\s*include\s*"app/ui/([^/"]+)/)");
+    Graph included;
+    for (const auto& folder : std::filesystem::directory_iterator(sources / "app/ui"))
+        if (folder.is_directory()) included[folder.path().filename().string()];
+    for (auto& [folder, lower] : included)
+        for (const auto& entry : std::filesystem::directory_iterator(sources / "app/ui" / folder)) {
+            std::ifstream file(entry.path());
+            std::smatch match;
+            for (std::string line; std::getline(file, line);)
+                if (std::regex_search(line, match, include) && match[1].str() != folder &&
+                    included.contains(match[1].str()))
+                    lower.insert(match[1].str());
+        }
+    return included;
+}
+
 bool namesTheWholeModelOrAScreensRows(const std::string& header) {
     static const std::regex screenSide(R"(^app/model/(AppModel|AllApps\w*|\w*Row)\.h$)");
     return std::regex_match(header, screenSide);
@@ -239,4 +258,16 @@ TEST(Layering, TheWindowKitIncludesNoScreen) {
                 EXPECT_NE(header, "app/model/AppModel.h") << file << " includes the whole model";
             }
         }
+}
+
+// A widget that several screens show lives below them all, so every include between the window's
+// folders points down: no folder includes one that includes it, directly or through others.
+TEST(Layering, TheWindowsFoldersIncludeOneAnotherOnlyDownwards) {
+    const Graph included = windowFolderIncludes();
+    ASSERT_TRUE(included.contains("components") && included.contains("languages"))
+        << "the folders were not read";
+    for (const auto& [folder, lower] : included)
+        for (const auto& below : lower)
+            EXPECT_FALSE(reachableFrom(included, below).contains(folder))
+                << "app/ui/" << folder << "/ includes " << below << "/, which includes it back";
 }

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppTextScreenModel.h"
 #include "app/ui/StepScreens.h"
+#include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/AppTextScreen.h"
 #include "app/ui/apptext/DraftList.h"
 #include "app/ui/apptext/DraftListDelegate.h"
@@ -13,7 +14,6 @@
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Motion.h"
-#include "app/ui/languages/AgentPrompt.h"
 #include "fakes/ScopedEnvironment.h"
 
 #include <QApplication>

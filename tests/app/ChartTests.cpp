@@ -129,8 +129,12 @@ TEST(Charts, AxesKeepAFewTicksWhateverTheirRange) {
     // A check dated in the far future, or at the last day the calendar has.
     for (const double far : {1e15, 253'402'214'400.0}) {
         const PreparedChart chart = dayLine({{chartMarch1, 3}, {far, 5}});
-        EXPECT_GE(chart.xTicks.size(), 2U) << far;
+        ASSERT_GE(chart.xTicks.size(), 2U) << far;
         EXPECT_LE(chart.xTicks.size(), 12U) << far;
+        // Spread over the whole range, not bunched at its start.
+        const double step = chart.xTicks[1].value - chart.xTicks[0].value;
+        EXPECT_LE(chart.xTicks.front().value - chart.xFrom, step) << far;
+        EXPECT_LE(chart.xTo - chart.xTicks.back().value, step) << far;
     }
     // Values so large that a step of a few units no longer moves them.
     ChartDescription huge;

@@ -35,7 +35,7 @@ TEST_F(KeptDerivedValues, ReadersNeverWorkThemOutOnTheGuiThread) {
     model().setStatuses(statuses);
     spin();
     EXPECT_TRUE(model().board().empty()) << "a first read waits for the workers";
-    EXPECT_FALSE(model().audit().score);
+    EXPECT_FALSE(model().audit()) << "not worked out yet, which is not \"no score\"";
     EXPECT_FALSE(model().scoreCache());
     release();
     settle();
@@ -89,6 +89,23 @@ TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
     EXPECT_EQ(arrivals, 1) << "both runs ended; only the newer one's values arrive";
     ASSERT_EQ(model().board().size(), 1u);
     EXPECT_EQ(model().board().front().idea, "budget");
+}
+
+TEST_F(KeptDerivedValues, OfTheAppsOnlyTheSelectedAppsEntryDropsThem) {
+    ASSERT_TRUE(model().scoreCache());
+    std::vector<TrackedApp> apps = model().apps();
+    TrackedApp other;
+    other.id = "b";
+    other.name = "Beta";
+    apps.push_back(other);
+    model().setApps(apps);
+    EXPECT_TRUE(model().scoreCache()) << "another app's entry changed";
+
+    apps.front().primaryLocale = "de-DE";
+    model().setApps(apps);
+    EXPECT_FALSE(model().scoreCache()) << "the audit reads the selected app's main language";
+    settle();
+    EXPECT_TRUE(model().audit()) << "worked out again";
 }
 
 TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {

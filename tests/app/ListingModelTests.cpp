@@ -1,7 +1,9 @@
 #include "ListingFixture.h"
+#include "app/model/WorkerPool.h"
 #include "base/NumberText.h"
 #include "screenshots/ScreenshotPlanner.h"
 
+#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace lumo::testing {
@@ -25,12 +27,52 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     ASSERT_EQ(snapshot.size(), 2u);
     EXPECT_EQ(snapshot[0]["keywords"], "plan,budget");
     EXPECT_FALSE(snapshot[0].contains("description") && !snapshot[0]["description"].is_null());
-    EXPECT_TRUE(model().appScores().contains("a") == model().audit().score.has_value());
+    ASSERT_TRUE(model().audit());
+    EXPECT_EQ(model().appScores().contains("a"), model().audit()->score.has_value());
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
     ASSERT_TRUE(model().contextError());
     EXPECT_TRUE(model().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
     EXPECT_TRUE(model().shipScreenshots());
     EXPECT_EQ(model().shotSkipped(), (std::set<std::string>{"de-DE", " fr-FR"}));
+}
+
+// The load scores the app in the app list from the audit of the listing it loaded, which the
+// workers may still be working out when the load gets there: the app keeps its score meanwhile.
+TEST_F(ListingModel, TheAppListTakesTheLoadedListingsScoreOnceItsAuditIsWorkedOut) {
+    addKeyword("a", "us", "plan", {12, 9, 7});
+    addKeyword("a", "us", "budget", {30, 20, 15});
+    connect();
+    scriptAlphaListing();
+    model().setSelectedAppID("a");
+    settle();
+    ASSERT_TRUE(model().audit() && model().audit()->score);
+    const int64_t score = *model().audit()->score;
+    ASSERT_EQ(model().appScores().at("a"), score);
+
+    // The workers are held as the listing arrives and let go only once the load went past the app
+    // list: a call in the store's ordered lane resumes after the load's own write there.
+    std::vector<std::optional<int64_t>> shown;
+    bool held = false;
+    QObject::connect(&model(), &AppModel::changed, &model(), [this, &shown, &held](AppModel::Field field) {
+        if (field == AppModel::Field::appScores) {
+            const auto found = model().appScores().find("a");
+            shown.push_back(found == model().appScores().end() ? std::nullopt : std::optional(found->second));
+        }
+        if (field != AppModel::Field::listing || !model().listing() || held) return;
+        held = true;
+        holdWorkers();
+        QTimer::singleShot(0, &model(), [this] {
+            [](WorkerPool& workers, std::function<void()> letGo) -> QCoro::Task<> {
+                co_await workers.inOrder([] {});
+                letGo();
+            }(model().workers(), [this] { release(); });
+        });
+    });
+    model().loadListing();
+    settle();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(shown, (std::vector<std::optional<int64_t>>{score})) << "never without a score";
+    EXPECT_EQ(model().appScores().at("a"), score);
 }
 
 TEST_F(ListingModel, WithoutAClientOrWithAFailingServiceTheReasonShows) {

@@ -1,12 +1,12 @@
 // The main-language step over a real store: the draft beside the live listing, and the edit sheet
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
+#include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Theme.h"
-#include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
-#include "app/ui/mainlanguage/KeywordDiffChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/mainlanguage/MarkedText.h"

@@ -43,6 +43,15 @@ protected:
                      {{"data", {{"type", "builds"}, {"id", "b2"}}}});
         select();
     }
+    // An approved English draft of a new subtitle, the one change it plans.
+    int64_t approveSubtitle() {
+        ListingText main;
+        main.locale = "en-US";
+        main.subtitle = "Budget";
+        const int64_t id = server->addProposal("a", main, "Better.", {}, "agent").id;
+        server->decideProposal(id, "approved");
+        return id;
+    }
     void select() {
         model().setSelectedAppID("a");
         settle();
@@ -141,6 +150,36 @@ TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDr
     EXPECT_EQ(server->proposal(id)->status, "draft");
     EXPECT_FALSE(drafts->isVisibleTo(screen.get()));
     EXPECT_TRUE(texts().contains("Where each part of this update stands"));
+}
+
+TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
+    const int64_t id = approveSubtitle();
+    loadAlpha();
+    open();
+    settle();
+    auto* drafts = screen->findChild<ApprovedDraftRows*>();
+    ASSERT_TRUE(drafts && drafts->rowCount() == 1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drafts);
+    ASSERT_TRUE(list && list->childCount() == 1);
+    EXPECT_FALSE(list->child(0)->state().disabled);
+
+    holdWorkers();
+    model().upload();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(drafts->isEnabled());
+    EXPECT_TRUE(list->child(0)->state().disabled);
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    release();
+    // The fake takes no edit: the run stops at its first step and the draft stays approved.
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "approved");
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Sent 0 of 1.")) << *model().message();
+    EXPECT_TRUE(drafts->isEnabled());
+    QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
+    settle();
+    EXPECT_EQ(server->proposal(id)->status, "draft");
 }
 
 // A new language's version page goes up even before it has texts (its links and screenshots need
@@ -371,15 +410,12 @@ TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
     card->versionField().clear();
     model().setBusy("Reading builds");
     model().setBusy(std::nullopt);
+    settle(); // the screen refreshes on a later turn
     EXPECT_EQ(card->versionField().text(), "");
 }
 
 TEST_F(ShipView, MovingAnApprovedDraftBackStoresDraftAndReportsAFailedWrite) {
-    ListingText main;
-    main.locale = "en-US";
-    main.subtitle = "Budget";
-    const int64_t id = server->addProposal("a", main, "Better.", {}, "agent").id;
-    server->decideProposal(id, "approved");
+    const int64_t id = approveSubtitle();
     loadAlpha();
     model().moveBackToDraft(*server->proposal(id));
     settle();

@@ -314,6 +314,68 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     EXPECT_EQ(model().selectedAppID(), "b");
 }
 
+// The owner's two sequences during a run: the French draft moved back; the English one moved back,
+// its keywords edited and approved again. The window takes none of it while the run checks or
+// sends, so what is marked "uploaded" is what went out.
+TEST_F(UploadModel, NoDraftOfTheUploadingAppIsDecidedUntilTheRunEnds) {
+    loadAlpha();
+    // Whether the decision was refused with its reason, right as it was asked.
+    const auto refused = [this](const std::function<void()>& decide) {
+        model().setMessage(std::nullopt);
+        decide();
+        return model().message() ==
+               "The upload to App Store Connect is still sending this app's drafts, so the "
+               "draft stays as it is. Decide again once the upload has finished.";
+    };
+    int refusals = 0;
+    QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
+        if (field != AppModel::Field::uploadingAppID || !model().uploadingAppID()) return;
+        const Proposal taken = *server->proposal(english);
+        ListingText edited = taken.listing;
+        edited.keywords = "plan,budget,goal";
+        refusals += refused([&] { model().moveBackToDraft(taken); });
+        refusals += refused([&] { model().decideProposal(taken, true, edited); });
+    });
+    holdWorkers();
+    model().upload();
+    EXPECT_TRUE(model().uploadRuns("a")) << "while the run checks";
+    refusals += refused([this] { model().moveBackToDraft(*server->proposal(french)); });
+    release();
+    settle();
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(model().message(),
+              "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready.");
+    EXPECT_EQ(status(french), "uploaded");
+    EXPECT_EQ(status(english), "uploaded");
+    EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,save");
+    EXPECT_FALSE(model().uploadRuns("a"));
+}
+
+// Another writer (an agent's server) may still change a draft while the run sends it.
+TEST_F(UploadModel, ADraftChangedWhileTheRunSendsKeepsItsStatus) {
+    loadAlpha();
+    std::atomic<bool> changed = false;
+    api.on("PATCH", "/v1/appStoreVersionLocalizations/vl-en",
+           [this, &changed](const RecordedRequest& request) {
+               if (!changed.exchange(true)) {
+                   server->decideProposal(french, "draft");
+                   server->decideProposal(english, "draft");
+                   ListingText edited = server->proposal(english)->listing;
+                   edited.keywords = "plan,budget,goal";
+                   server->decideProposal(english, "approved", edited);
+               }
+               return FakeResponse::json(json::parse(request.body));
+           });
+    model().upload();
+    settle();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(model().message(),
+              "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready.");
+    EXPECT_EQ(status(french), "draft");
+    EXPECT_EQ(status(english), "approved") << "its keywords now are not the ones sent";
+    EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,goal");
+}
+
 TEST_F(UploadModel, TheRunRefusesWhenThePricesCannotBeReadOrNoLongerPlan) {
     struct Case {
         FakeResponse manualPrices;

@@ -55,6 +55,24 @@ TEST(UploadRun, ADraftIsMarkedOnlyWhenEveryStepOfItsLocaleWentOut) {
     EXPECT_EQ(UploadRun::sentPurchaseDrafts(drafts, result), (std::vector<int64_t>{7}));
 }
 
+TEST(UploadRun, APurchaseDraftIsMarkedOnlyWhileApprovedWithTheTextTaken) {
+    PurchaseDraft taken = runDraft(7, "gold", "de-DE");
+    taken.name = "Gold";
+    taken.description = "Mehr Gold";
+    const std::vector<PurchaseDraft> sent{taken};
+    const auto changed = [&taken](auto edit) {
+        PurchaseDraft now = taken;
+        edit(now);
+        return std::optional(now);
+    };
+    EXPECT_TRUE(UploadRun::stillAsSent(sent, taken));
+    EXPECT_FALSE(UploadRun::stillAsSent(sent, changed([](PurchaseDraft& d) { d.status = "draft"; })));
+    EXPECT_FALSE(UploadRun::stillAsSent(sent, changed([](PurchaseDraft& d) { d.description = "Gold"; })));
+    EXPECT_FALSE(UploadRun::stillAsSent(sent, changed([](PurchaseDraft& d) { d.name = "Gold!"; })));
+    EXPECT_FALSE(UploadRun::stillAsSent(sent, changed([](PurchaseDraft& d) { d.id = 8; }))) << "not taken";
+    EXPECT_FALSE(UploadRun::stillAsSent(sent, std::optional<PurchaseDraft>())) << "no longer stored";
+}
+
 TEST(UploadRun, ASubscriptionSentInPartKeepsTheTerritoriesNotSent) {
     const auto price = [](const std::string& territory) {
         return CurrentPrice{territory, "USD", {"pp-" + territory, territory, 1.99, 1.4}, true};

@@ -1,7 +1,7 @@
 // Writes pictures of the ship step to OUTDIR, in light and dark: ship-nothing-approved (a listing
 // with no approved draft), ship-reading (App Store Connect being read) and ship-uploading (a run
 // halfway through the plan). The model is filled in process from a scratch store: no account, no
-// network; the run is the model's progress set by hand.
+// network; the run is the model's progress and uploading app set by hand.
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/Theme.h"
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     const auto& plans = model.uploadPlans();
     const size_t steps = plans && plans->text ? plans->text->steps.size() : 0;
     model.setBusy("Uploading to App Store Connect…");
+    model.setUploadingAppID(app.id);
     model.setUploadProgress(lumo::UploadProgress{steps / 2, steps, {}});
     picture("ship-uploading");
     return steps > 0 ? 0 : 1;

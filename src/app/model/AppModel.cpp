@@ -85,6 +85,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     if (value == selectedAppID_) return;
     selectedAppID_ = std::move(value);
     ++selectionGeneration_;
+    listingScoreWanted_ = false;
     // Emptied before the new id is announced, so no view draws the new app with the old app's data.
     clearScoreCache();
     replace(listing_, std::optional<ASCListing>(), Field::listing);

@@ -516,6 +516,11 @@ public:
     const std::optional<QUuid>& shotRun() const { return shotRun_; }
     void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
+    // Whether an upload run of the app is under way, from its checks to its outcome: the app's
+    // drafts take no decision meanwhile. `uploadingAppID` names the app only once the checks passed.
+    bool uploadRuns(const std::string& appID) const {
+        return uploadRunAppID_ == appID || uploadingAppID_ == appID;
+    }
     void setUploadingAppID(std::optional<std::string> value) {
         assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
     }
@@ -562,16 +567,17 @@ public:
 
     // --- The selected app's derived values (AppModelDerived.cpp) ---
     // Worked out together on the worker pool once per turn of the event loop in which `statuses`,
-    // `listing`, `proposals`, `reviews`, `rivals`, the apps or the selection changed, and kept until
-    // the next such change; `derivedValues` announces their arrival. Until then a reader gets an
-    // empty value and nothing is worked out on the GUI thread. A returned reference holds until the
-    // next change.
+    // `listing`, `proposals`, `reviews`, `rivals`, the selected app's entry in `apps` or the
+    // selection changed, and kept until the next such change; `derivedValues` announces their
+    // arrival. Until then a reader gets an empty value (the audit: none) and nothing is worked out
+    // on the GUI thread. A returned reference holds until the next change.
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
     const std::vector<BoardRow>& board();
     // The same rows, kept alive for as long as the caller holds them.
     std::shared_ptr<const std::vector<BoardRow>> sharedBoard() const;
-    const AuditSummary& audit();
+    // None until worked out: "no score yet" is not "no score".
+    const AuditSummary* audit();
     const std::map<int64_t, KeywordAdvice>& advice();
     const std::map<std::string, int64_t>& previousScores();
     const std::vector<Proposal>& previewDrafts();
@@ -826,6 +832,8 @@ private:
     }
     // Drops the score cache and asks for it to be worked out again.
     void clearScoreCache();
+    // Gives the app list the score of the listing just loaded once its audit is worked out.
+    void takeListingScore();
     // Drops the kept values whose inputs the field is among and asks for them again.
     void noteDerivedInput(Field field);
     void queueDerived();
@@ -857,6 +865,8 @@ private:
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
+    // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
+    bool refusedWhileUploading(const std::string& appID);
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
     QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
     // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
@@ -998,6 +1008,7 @@ private:
     std::map<std::string, std::string> shotFolders_;
     std::optional<QUuid> shotRun_;
     std::optional<std::string> uploadingAppID_;
+    std::optional<std::string> uploadRunAppID_; // changes with `busy` or `uploadingAppID`
     std::optional<double> stoppedUpload_;
     std::optional<UploadProgress> uploadProgress_;
 
@@ -1008,6 +1019,10 @@ private:
     uint64_t dailyTimerID_ = 0;
     std::stop_source dailyTimerStop_;
     std::optional<ScoreCache> scoreCache_;
+    // The selected app's entry the kept or coming score cache is worked out from.
+    std::optional<TrackedApp> scoredApp_;
+    // The listing load waits for the audit of its listing to score the app in the app list.
+    bool listingScoreWanted_ = false;
     // Each kept value's input version rises with every change of its inputs; a result worked out
     // for an older version is dropped.
     uint64_t scoreVersion_ = 0;

@@ -1,6 +1,7 @@
 // The owner's decisions from the screens: approving or rejecting listing and purchase text drafts,
 // answering the go-live question, and adding an App Store Connect app to the tracked apps. The
-// window approves only drafts of the selected app in its main language.
+// window approves only drafts of the selected app in its main language, and decides no draft of an
+// app while its upload runs.
 #include "app/model/AppModel.h"
 #include "app/model/CountryForLocale.h"
 #include "app/model/ModelTracker.h"
@@ -36,8 +37,16 @@ bool AppModel::mayApprove(const std::string& appID, const std::string& locale) c
     return app && app->id == appID && app->primaryLocale == locale;
 }
 
+bool AppModel::refusedWhileUploading(const std::string& appID) {
+    if (!uploadRuns(appID)) return false;
+    setMessage("The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
+               "is. Decide again once the upload has finished.");
+    return true;
+}
+
 QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::optional<ListingText> edited) {
     if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return;
+    if (refusedWhileUploading(proposal.appID)) co_return;
     const uint64_t generation = selectionGeneration_;
     const std::string status = approve ? "approved" : "rejected";
     LumoStore* store = store_.get();
@@ -66,6 +75,7 @@ QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::opt
 
 QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string status) {
     if (status == "approved" && !mayApprove(draft.appID, draft.locale)) co_return;
+    if (refusedWhileUploading(draft.appID)) co_return;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     try {

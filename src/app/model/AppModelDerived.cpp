@@ -1,7 +1,8 @@
 // The selected app's costly derived values: the scores, the two upload plans and the coverage of the
 // app text languages. A change of an input drops the value at once; the values dropped in one turn
 // of the event loop are worked out together on the worker pool from copies of their inputs, and a
-// result whose inputs changed meanwhile is dropped. Readers never work anything out.
+// result whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that
+// misses asks for the run, and the audit tells "not worked out yet" apart from "no score".
 #include "app/model/AppModel.h"
 #include "app/model/WorkerPool.h"
 #include "apptext/AppStrings.h"
@@ -39,8 +40,10 @@ std::shared_ptr<const std::vector<BoardRow>> AppModel::sharedBoard() const {
     return scoreCache_ && scoreCache_->board ? scoreCache_->board : empty;
 }
 
-const AuditSummary& AppModel::audit() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::audit);
+const AuditSummary* AppModel::audit() {
+    if (scoreCache_ && scoreCache_->audit) return &*scoreCache_->audit;
+    queueDerived();
+    return nullptr;
 }
 
 const std::map<int64_t, KeywordAdvice>& AppModel::advice() {
@@ -81,7 +84,12 @@ void AppModel::clearScoreCache() {
 void AppModel::noteDerivedInput(Field field) {
     using F = Field;
     switch (field) {
-    case F::apps:
+    case F::apps: {
+        // Of the apps, the scores read only the selected app's entry.
+        const TrackedApp* app = selectedApp();
+        if (scoredApp_ != (app ? std::optional(*app) : std::nullopt)) clearScoreCache();
+        break;
+    }
     case F::selectedAppID:
         clearScoreCache();
         break;
@@ -144,12 +152,24 @@ QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     const TrackedApp* app = selectedApp();
     const ScoreSnapshot inputs{statuses_, listing_, proposals_, reviews_, rivals_,
                                app ? std::optional(*app) : std::nullopt};
+    scoredApp_ = inputs.app;
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();
     if (version != scoreVersion_) co_return;
     scoreCache_ = std::move(worked);
+    takeListingScore();
     Q_EMIT changed(Field::derivedValues);
+}
+
+void AppModel::takeListingScore() {
+    if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !scoreCache_ || !scoreCache_->audit) return;
+    listingScoreWanted_ = false;
+    if (const auto score = scoreCache_->audit->score)
+        appScores_[*selectedAppID_] = *score;
+    else
+        appScores_.erase(*selectedAppID_);
+    Q_EMIT changed(Field::appScores);
 }
 
 QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {

@@ -52,6 +52,7 @@ ShipSettings readShipSettings(LumoStore& store, const std::string& appID) {
 } // namespace
 
 QCoro::Task<> AppModel::loadListing() {
+    listingScoreWanted_ = false;
     setListing(std::nullopt);
     setListingError(std::nullopt);
     setContext(std::nullopt);
@@ -93,11 +94,10 @@ QCoro::Task<> AppModel::loadListing() {
         }
     });
     if (!stillSelected(app.id, generation)) co_return;
-    if (const auto score = audit().score)
-        appScores_[app.id] = *score;
-    else
-        appScores_.erase(app.id);
-    Q_EMIT changed(Field::appScores);
+    // The audit of this listing scores the app in the app list once the workers have worked it out;
+    // until then the app keeps the score it has.
+    listingScoreWanted_ = true;
+    takeListingScore();
 
     try {
         ASCContext context = co_await workers_->run([&asc, &app] { return asc->context(*app.ascID); });

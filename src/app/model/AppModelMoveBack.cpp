@@ -5,6 +5,7 @@
 namespace lumo {
 
 QCoro::Task<> AppModel::moveBackToDraft(Proposal proposal) {
+    if (refusedWhileUploading(proposal.appID)) co_return;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     try {

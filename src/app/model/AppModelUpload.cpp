@@ -70,6 +70,7 @@ QCoro::Task<> AppModel::upload() {
     }
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
+    uploadRunAppID_ = run.snapshot.appID;
     const bool prepared = co_await prepareUploadRun(run);
     if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
@@ -127,6 +128,7 @@ QCoro::Task<> AppModel::upload() {
     co_await workers_->run([store, &appID, finished] {
         uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
+    uploadRunAppID_.reset();
     setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
@@ -137,6 +139,7 @@ QCoro::Task<> AppModel::upload() {
 // The re-checks before anything is stored or sent; on a refusal the reason is in `message`.
 QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     const auto refuse = [this](std::string sentence) {
+        uploadRunAppID_.reset();
         setBusy(std::nullopt);
         setMessage(std::move(sentence));
         return false;
@@ -180,8 +183,22 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
                 if (run.markingFailures++ == 0) run.firstMarkingError = error.what();
             }
         };
-        for (const int64_t id : proposals) mark([&] { store->decideProposal(id, "uploaded", std::nullopt); });
-        for (const int64_t id : purchaseDrafts) mark([&] { store->setPurchaseDraftStatus(id, "uploaded"); });
+        // Read and marked in one transaction: a draft another writer changed since the run took it
+        // (moved back, edited, approved anew) keeps its status, for what went out is not its text.
+        for (const int64_t id : proposals)
+            mark([&] {
+                store->transaction([&] {
+                    if (UploadRun::stillAsSent(run.snapshot.proposals, store->proposal(id)))
+                        store->decideProposal(id, "uploaded", std::nullopt);
+                });
+            });
+        for (const int64_t id : purchaseDrafts)
+            mark([&] {
+                store->transaction([&] {
+                    if (UploadRun::stillAsSent(run.snapshot.purchaseDrafts, store->purchaseDraft(id)))
+                        store->setPurchaseDraftStatus(id, "uploaded");
+                });
+            });
     });
 }
 

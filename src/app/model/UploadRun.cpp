@@ -9,6 +9,16 @@
 
 namespace lumo {
 
+namespace {
+
+template <typename Draft> const Draft* takenDraft(const std::vector<Draft>& sent, int64_t id) {
+    const auto found =
+        std::find_if(sent.begin(), sent.end(), [id](const Draft& draft) { return draft.id == id; });
+    return found == sent.end() ? nullptr : &*found;
+}
+
+} // namespace
+
 bool UploadRun::isSetPricesStep(const UploadStep& step, const std::string& productID) {
     return step.kind == UploadStep::Kind::setPrices && step.product == productID;
 }
@@ -41,6 +51,17 @@ std::vector<int64_t> UploadRun::sentPurchaseDrafts(const std::vector<PurchaseDra
         if (draft.status == "approved" && keys.contains(draft.productID + "|" + draft.locale))
             ids.push_back(draft.id);
     return ids;
+}
+
+bool UploadRun::stillAsSent(const std::vector<Proposal>& sent, const std::optional<Proposal>& now) {
+    const Proposal* taken = now ? takenDraft(sent, now->id) : nullptr;
+    return taken && now->status == "approved" && now->listing == taken->listing;
+}
+
+bool UploadRun::stillAsSent(const std::vector<PurchaseDraft>& sent, const std::optional<PurchaseDraft>& now) {
+    const PurchaseDraft* taken = now ? takenDraft(sent, now->id) : nullptr;
+    return taken && now->status == "approved" && now->name == taken->name &&
+           now->description == taken->description;
 }
 
 std::optional<SavedPricePlan> UploadRun::unsentPart(const SavedPricePlan& plan, const UploadPlan& upload,

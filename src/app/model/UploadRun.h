@@ -44,6 +44,11 @@ struct UploadRun {
     static std::vector<int64_t> sentPurchaseDrafts(const std::vector<PurchaseDraft>& drafts,
                                                    const UploadResult& result);
 
+    // Whether a draft as the store holds it now is still approved with the text the run took in
+    // `sent`; a draft the run did not take, or no longer stored, is not.
+    static bool stillAsSent(const std::vector<Proposal>& sent, const std::optional<Proposal>& now);
+    static bool stillAsSent(const std::vector<PurchaseDraft>& sent, const std::optional<PurchaseDraft>& now);
+
     // What is left to send of a plan whose price steps went out in part: a subscription keeps the
     // planned territories no sent step names; none when nothing is left.
     static std::optional<SavedPricePlan> unsentPart(const SavedPricePlan& plan, const UploadPlan& upload,

@@ -4,6 +4,7 @@
 #include "app/model/AppTextScreenModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/DraftList.h"
 #include "app/ui/apptext/HardCodedText.h"
 #include "app/ui/apptext/LanguageCoverageTile.h"
@@ -18,7 +19,6 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/desktop/ProjectChooser.h"
-#include "app/ui/languages/AgentPrompt.h"
 #include "apptext/AppStrings.h"
 
 #include <QDir>

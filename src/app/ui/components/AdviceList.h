@@ -11,7 +11,8 @@
 
 namespace lumo {
 
-// The keyword advice as words grouped by verdict; a click on a word hands over its status.
+// The keyword advice as words grouped by verdict; a click on a word hands over its status. When the
+// statuses cover more than one country, each word carries its country.
 class AdviceList : public QWidget {
     Q_OBJECT
 public:

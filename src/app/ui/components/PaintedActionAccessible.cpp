@@ -40,7 +40,8 @@ QAccessible::State PaintedActionAccessible::state() const {
         state.invalid = true;
         return state;
     }
-    state.focusable = true;
+    state.disabled = !list_->isEnabled();
+    state.focusable = list_->isEnabled();
     state.focused = list_->focusedAction() == action_;
     state.invisible = !list_->isVisible();
     return state;
@@ -56,7 +57,7 @@ QStringList PaintedActionAccessible::actionNames() const {
 }
 
 void PaintedActionAccessible::doAction(const QString& name) {
-    if (name == pressAction() && isValid()) list_->triggerAction(action_);
+    if (name == pressAction() && isValid() && list_->isEnabled()) list_->triggerAction(action_);
 }
 
 } // namespace lumo

@@ -121,6 +121,16 @@ void PaintedActionList::leaveEvent(QEvent*) {
     setHovered(-1);
 }
 
+void PaintedActionList::changeEvent(QEvent* event) {
+    // A disabled widget hears no leave or release: the hover and the press it showed go now.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        hovered_ = pressed_ = -1;
+        unsetCursor();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void PaintedActionList::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton ? actionAt(event->position().toPoint()) : -1;
     update();

@@ -7,7 +7,8 @@ namespace lumo {
 // A widget that paints a column of actions itself (links inside painted cards) and still treats
 // them as buttons: the pointer hovers and presses them, Tab and Shift+Tab step through them one by
 // one before leaving the widget, Space or Enter triggers the focused one, and screen readers see
-// each as a button with its own name. Subclasses paint, say where each action is and what it does.
+// each as a button with its own name. Disabled, it takes none of these and its actions read as
+// unavailable. Subclasses paint, say where each action is and what it does.
 class PaintedActionList : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:

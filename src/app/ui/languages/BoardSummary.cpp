@@ -39,9 +39,12 @@ BoardSummary::BoardSummary(AppModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 void BoardSummary::refresh(const TrackedApp& app) {
+    // Until the audit is worked out the rows shown stay: they would read "no score" meanwhile.
+    const AuditSummary* audit = model_.audit();
+    if (!audit) return;
     std::map<std::string, int64_t> scores;
-    for (const CountryAudit& audit : model_.audit().countries)
-        scores[audit.country] = audit.score;
+    for (const CountryAudit& country : audit->countries)
+        scores[country.country] = country.score;
     order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
     rows_->showRows(BoardSummaryTexts::countryRows(order_, scores, model_.previousScores()));
 

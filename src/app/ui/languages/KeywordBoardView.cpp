@@ -153,11 +153,14 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
 }
 
 void KeywordBoardView::refresh() {
+    // The board and its scores are worked out together; until then the board shown stays.
+    const AuditSummary* audit = model_.audit();
+    if (!audit) return;
     app_ = LanguagesTexts::current(model_.apps(), app_);
     rows_ = model_.sharedBoard();
     scores_.clear();
-    for (const CountryAudit& audit : model_.audit().countries)
-        scores_[audit.country] = audit.score;
+    for (const CountryAudit& country : audit->countries)
+        scores_[country.country] = country.score;
     previousScores_ = model_.previousScores();
     columns_ = KeywordBoard::columns(*rows_, app_.countries, model_.homeCountry());
     columnNames_.clear();

@@ -5,10 +5,10 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/mainlanguage/KeywordDiffChips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/PurchaseTexts.h"
+#include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 
 #include <QHBoxLayout>

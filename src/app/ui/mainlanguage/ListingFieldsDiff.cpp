@@ -2,12 +2,12 @@
 
 #include "app/model/MainLanguageTexts.h"
 #include "app/model/WordDiff.h"
+#include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/mainlanguage/KeywordDiffChips.h"
 #include "app/ui/mainlanguage/MarkedText.h"
 
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
-#include "app/ui/languages/AgentPrompt.h"
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/SetupCard.h"

@@ -199,7 +199,7 @@ void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect
         top += draftSpacing + paintField(painter, field, inner.left(), top + draftSpacing, inner.width());
     QFont link = draftCalloutFont();
     link.setUnderline(index == hoveredAction());
-    QColor linkColor = Theme::color(ColorToken::accentStrong);
+    QColor linkColor = Theme::color(isEnabled() ? ColorToken::accentStrong : ColorToken::faintText);
     if (index == pressedAction()) linkColor.setAlphaF(0.7f);
     painter.setFont(link);
     painter.setPen(linkColor);

@@ -11,7 +11,8 @@ namespace lumo {
 
 // The approved listing drafts waiting for the upload, painted by one widget as a column of cards:
 // per draft its language, the fields it changes against the live listing, and a link that takes
-// it back out of the upload (reached by pointer, Tab and screen readers alike).
+// it back out of the upload (reached by pointer, Tab and screen readers alike; faint and out of reach
+// while disabled).
 class ApprovedDraftRows : public PaintedActionList {
     Q_OBJECT
 public:

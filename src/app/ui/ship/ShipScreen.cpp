@@ -125,6 +125,11 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
          model_, {F::proposals, F::purchaseDrafts, F::savedPrices, F::listing, F::listingLoading},
          [this] { showDrafts(); }, this))
         ->now();
+    // A draft moved back while the upload sends it would still go out.
+    (new ModelRefresh(
+         model_, {F::busy, F::uploadingAppID},
+         [this] { draftRows_->setEnabled(!model_.uploadRuns(app_.id)); }, this))
+        ->now();
 }
 
 void ShipScreen::addPlanBlock(QVBoxLayout& body) {

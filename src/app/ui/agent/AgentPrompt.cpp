@@ -1,4 +1,4 @@
-#include "app/ui/languages/AgentPrompt.h"
+#include "app/ui/agent/AgentPrompt.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/ReleaseAgent.h"

@@ -1,4 +1,4 @@
-#include "app/ui/mainlanguage/KeywordDiffChips.h"
+#include "app/ui/components/KeywordDiffChips.h"
 
 #include "app/model/WordDiff.h"
 #include "app/ui/components/FlowLayout.h"
