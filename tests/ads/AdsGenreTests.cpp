@@ -18,6 +18,7 @@ TEST(AdsGenreTests, NamedMatchesIdOrNameIgnoringCaseAndSpaces) {
         {" \tGames  ", "GAMES"},      {"news & reading", "NEW_PUBLICATION"},
         {"FOOD_DRINK", "FOOD_DRINK"}, {"Games\n", "(none)"},
         {"Weather", "(none)"},        {"", "(none)"},
+        {"\u00A0Games\u2007", "GAMES"}, {"\u3000Games\r", "(none)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(idOf(AdsGenre::named(c.text)), c.id) << c.text;

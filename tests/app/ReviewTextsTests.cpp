@@ -76,6 +76,8 @@ TEST(ReviewTexts, ShortAppNameCutsAtTheFirstColonOnly) {
         {":::", ":::"},
         {"", ""},
         {"   : rest", ""},
+        {"\u00A0Focus Timer\u00A0: Deep Work", "Focus Timer"},
+        {"\u3000\u00A0: rest", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReviewTexts::shortAppName(c.name), c.shortName) << c.name;

@@ -136,7 +136,8 @@ TEST(Sidebar, ShortNamesAndRows) {
         const char* expected;
     } names[] = {{"Acme: Photo Editor", "Acme"},      {"Notes for iPad – Pro", "Notes"}, {"Notes For iPad", "Notes For iPad"},
                  {": Acme", ": Acme"},                {"Acme | Notes: Pro", "Acme"},     {"Jeu pour enfants", "Jeu"},
-                 {"  Spaced - Out  ", "Spaced"},      {"", ""}};
+                 {"  Spaced - Out  ", "Spaced"},      {"", ""},
+                 {"\u00A0Chess Clock\u00A0: Pro", "Chess Clock"}, {"\u3000Notes\u202F | Pro", "Notes"}};
     for (const auto& n : names) EXPECT_EQ(shortAppName(n.name), n.expected) << n.name;
 
     TrackedApp alpha;

@@ -239,13 +239,15 @@ struct Writer {
     }
 
     // Where an app stands in a country today: its newest ranks lie within the band, so the country's
-    // listing score lands in one band too (strong: good, middling: okay, weak: bad).
+    // listing score lands in one band too (strong: good, middling: okay, weak: bad). A middling
+    // country's keywords reach past the top 10, so a share of them sits just outside it and crosses
+    // the line from week to week, as a real app's do.
     struct RankBand {
         int best;
         int worst;
     };
     static constexpr RankBand strong{1, 3};
-    static constexpr RankBand middling{4, 10};
+    static constexpr RankBand middling{4, 16};
     static constexpr RankBand weak{25, 160};
     // As many results as a search gives; an app further down is not found.
     static constexpr int resultsPerSearch = 200;

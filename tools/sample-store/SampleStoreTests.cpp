@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,37 @@ TEST_F(SampleStoreCheck, TheTopTenCountDriftsWithoutLeaps) {
         EXPECT_LE(std::abs(trend[i].top10 - trend[i - 1].top10), trend[i].checked / 20)
             << "from " << trend[i - 1].top10 << " to " << trend[i].top10 << " in the top 10";
     EXPECT_GT(trend.back().top10, trend.front().top10) << "the app climbed over the year";
+}
+
+TEST_F(SampleStoreCheck, KeywordsNearTheTopAreNotAllInTheTopTenAndCrossItWeekByWeek) {
+    // The busiest app's last six weeks of checks: which keywords rank in the top 10 each week, and
+    // how many rank in the top 20.
+    struct Week {
+        std::set<int64_t> top10;
+        int top20 = 0;
+    };
+    std::map<double, Week> weeks;
+    for (const TrackedKeyword& keyword : store.keywords(busiestApp, std::nullopt, false))
+        for (const KeywordCheck& check : store.recentChecks(keyword.id, 6)) {
+            Week& week = weeks[check.checkedAt];
+            if (check.rank && *check.rank <= 10) week.top10.insert(keyword.id);
+            week.top20 += check.rank && *check.rank <= 20;
+        }
+    ASSERT_EQ(weeks.size(), 6u);
+    std::set<size_t> counts;
+    const Week* before = nullptr;
+    for (const auto& [time, week] : weeks) {
+        const int top10 = static_cast<int>(week.top10.size());
+        counts.insert(week.top10.size());
+        EXPECT_LE(top10 * 5, week.top20 * 4)
+            << top10 << " of the " << week.top20
+            << " keywords in the top 20 are in the top 10: a fifth should be outside";
+        if (before) {
+            EXPECT_TRUE(week.top10 != before->top10) << "no keyword crossed into or out of the top 10";
+        }
+        before = &week;
+    }
+    EXPECT_GT(counts.size(), 1u) << "the top-10 count stands still at " << *counts.begin();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/TimeTexts.h"
 #include "app/model/ValueTexts.h"
+#include "base/Text.h"
 #include "impact/VisibilityImpact.h"
 #include "store/Release.h"
 
@@ -59,13 +60,7 @@ std::string ReviewTexts::shortAppName(std::string_view name) {
     std::size_t start = 0;
     while (start < name.size()) {
         const std::size_t end = std::min(name.find(':', start), name.size());
-        if (end > start) {
-            std::string_view piece = name.substr(start, end - start);
-            const auto first = piece.find_first_not_of(" \t");
-            if (first == std::string_view::npos) return {};
-            const auto last = piece.find_last_not_of(" \t");
-            return std::string(piece.substr(first, last - first + 1));
-        }
+        if (end > start) return Text::trimmedSpaces(name.substr(start, end - start));
         start = end + 1;
     }
     return std::string(name);

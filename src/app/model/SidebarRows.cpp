@@ -1,6 +1,7 @@
 #include "app/model/SidebarRows.h"
 
 #include "app/model/SelectionIDs.h"
+#include "base/Text.h"
 
 #include <array>
 
@@ -80,10 +81,7 @@ std::string shortAppName(std::string_view name) {
         const size_t at = text.find(separator);
         if (at != std::string_view::npos && at > 0) text = text.substr(0, at);
     }
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return "";
-    const size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
+    return Text::trimmedSpaces(text);
 }
 
 } // namespace lumo

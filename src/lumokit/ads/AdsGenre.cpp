@@ -12,12 +12,6 @@ using namespace recordjson;
 
 namespace {
 
-std::string_view trimmingSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return Text::lowercased(a) == Text::lowercased(b);
 }
@@ -70,7 +64,7 @@ const std::vector<AdsGenre>& AdsGenre::all() {
 }
 
 std::optional<AdsGenre> AdsGenre::named(std::string_view text) {
-    const std::string_view wanted = trimmingSpacesAndTabs(text);
+    const std::string wanted = Text::trimmedSpaces(text);
     for (const AdsGenre& genre : all())
         if (sameIgnoringCase(wanted, genre.id) || sameIgnoringCase(wanted, genre.name)) return genre;
     return std::nullopt;

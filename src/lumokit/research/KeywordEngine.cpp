@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t topCount = 10;
 
-// A rounded figure: halves away from zero.
 std::optional<std::size_t> firstPosition(const std::vector<int64_t>& ids, int64_t id) {
     const auto found = std::find(ids.begin(), ids.end(), id);
     if (found == ids.end()) return std::nullopt;
