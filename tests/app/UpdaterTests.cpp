@@ -12,6 +12,7 @@
 
 #include <QSettings>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <openssl/evp.h>
@@ -216,6 +217,18 @@ TEST_F(UpdateCheckTest, NothingNewerMeansNothingFetched) {
     EXPECT_EQ(server.requests().size(), 1u);
     current.feedURL = "http://updates.example.test/appcast.xml";
     EXPECT_THROW(UpdateCheck::run(http, current), LumoError);
+}
+
+TEST_F(UpdateCheckTest, AnUpdateFolderThatCannotBeMadeIsASentence) {
+    publish("archive", signer.sign("archive"));
+    std::ofstream(folder.file("Updates")) << "a file where the folder should be";
+    try {
+        UpdateCheck::run(http, request());
+        ADD_FAILURE() << "saved into a file";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.description(), "Unexpected data: Lumo couldn't save the update in " + folder.file("Updates") +
+                                           ". Make that folder writable, then check again.");
+    }
 }
 
 TEST_F(UpdateCheckTest, AFeedThatCannotBeReachedIsOneNetworkProblem) {

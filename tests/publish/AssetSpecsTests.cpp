@@ -100,7 +100,13 @@ TEST(AssetSpecs, DataMayBeOneObjectOrAListAndMustHoldAttributes) {
             EXPECT_EQ(error.kind(), LumoError::Kind::badData);
         }
     }
-    EXPECT_THROW(AssetSpecs::parse("not json"), nlohmann::json::parse_error);
+    // An answer that is not JSON is a sentence, not the JSON library's words.
+    try {
+        AssetSpecs::parse("<html>Service Unavailable</html>");
+        ADD_FAILURE() << "not JSON";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.description(), "Unexpected data: Apple's asset reference data isn't JSON.");
+    }
     // Everything below the attributes is lenient.
     EXPECT_TRUE(AssetSpecs::parse(R"({"data": {"attributes": {"imageSpecs": 3, "features": [1, "x"]}}})")
                     .screenshotGroups.empty());

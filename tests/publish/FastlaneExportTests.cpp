@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -163,6 +164,35 @@ TEST_F(FastlaneExportTests, ScreenshotsNeverGoThroughALink) {
     fs::create_directory_symlink(temp.path() / "elsewhere", out() / "screenshots/de-DE");
     EXPECT_THROW(FastlaneExport::copyScreenshots(shots(), out()), LumoError);
     EXPECT_EQ(treeOf(temp.path() / "elsewhere"), (Tree{{"01_iphone_theirs.png", "theirs"}}));
+}
+
+// The owner reads these in the window: a sentence that names the path and what to do, never the
+// file-system library's own words.
+TEST_F(FastlaneExportTests, FileSystemFailuresAreSentencesNamingThePath) {
+    const auto failureOf = [](const std::function<void()>& call) -> std::string {
+        try {
+            call();
+        } catch (const LumoError& error) {
+            return "LumoError: " + error.description();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "nothing thrown";
+    };
+    const std::string advice = "Pick another export folder, or make this one writable, then export again.";
+
+    put(out(), "a file where the export folder should be");
+    const std::string metadata = failureOf([&] { FastlaneExport::writeMetadata({text("en-US", "A")}, out()); });
+    EXPECT_TRUE(metadata.starts_with(out().string() + ": can't create this folder (")) << metadata;
+    EXPECT_TRUE(metadata.ends_with(advice)) << metadata;
+
+    put(shots() / "de-DE/iphone/1.png", "shot");
+    const std::string copies = failureOf([&] { FastlaneExport::copyScreenshots(shots(), out()); });
+    EXPECT_TRUE(copies.starts_with(out().string() + ": can't create this folder (")) << copies;
+
+    const fs::path missing = temp.path() / "no such folder";
+    const std::string unreadable = failureOf([&] { FastlaneExport::copyScreenshots(missing, temp.path() / "x"); });
+    EXPECT_EQ(unreadable, missing.string() + ": can't read this screenshot folder (No such file or directory). " + advice);
 }
 
 } // namespace fastlane_export_tests

@@ -115,6 +115,10 @@ TEST_F(LibraryImageUploadTests, ReadsReservationsStrictlyWhereItMatters) {
         api.on("POST", "/v1/appAssetLibraryImages", FakeResponse::json({{"data", test.data}}, 201));
         EXPECT_EQ(errorOf([&] { upload(path); }).message(), test.message);
     }
+    // A reservation answered with something other than JSON says so in a sentence.
+    api.on("POST", "/v1/appAssetLibraryImages", FakeResponse{201, {}, "<html>Gateway Timeout</html>"});
+    EXPECT_EQ(errorOf([&] { upload(path); }).description(),
+              "Unexpected data: App Store Connect's response isn't JSON.");
     EXPECT_TRUE(sent("PATCH").empty());
     EXPECT_TRUE(storage().empty());
 }

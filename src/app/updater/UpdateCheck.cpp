@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <system_error>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,11 +69,16 @@ class UpdateDownload {
 public:
     explicit UpdateDownload(const std::string& folder) {
         namespace fs = std::filesystem;
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        // A folder that can't be made is told as a sentence, not in the file-system library's words.
+        const std::string unusable =
+            "Lumo couldn't save the update in " + folder + ". Make that folder writable, then check again.";
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!error) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+        if (error) throw LumoError::badData(unusable);
         std::string path = (fs::path(folder) / ".download-XXXXXX").string();
         descriptor_ = ::mkstemp(path.data()); // 0600, created anew
-        if (descriptor_ < 0) throw LumoError::badData("Lumo couldn't save the update in " + folder + ".");
+        if (descriptor_ < 0) throw LumoError::badData(unusable);
         path_ = std::move(path);
     }
     ~UpdateDownload() {

@@ -17,7 +17,7 @@ std::optional<std::string> answerText(const nlohmann::json& object, const char* 
     return text ? std::optional(text->get<std::string>()) : std::nullopt;
 }
 
-nlohmann::json answerJSON(const std::string& text, std::string_view what) {
+nlohmann::json answerJSON(std::string_view text, std::string_view what) {
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) throw LumoError::badData(std::string(what) + " isn't JSON.");
     return json;

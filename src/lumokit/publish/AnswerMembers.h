@@ -12,6 +12,6 @@ namespace lumo {
 const nlohmann::json* answerMember(const nlohmann::json& object, const char* key, nlohmann::json::value_t type);
 std::optional<std::string> answerText(const nlohmann::json& object, const char* key);
 // The answer parsed; throws LumoError::badData ("<what> isn't JSON.") when it is not JSON.
-nlohmann::json answerJSON(const std::string& text, std::string_view what);
+nlohmann::json answerJSON(std::string_view text, std::string_view what);
 
 } // namespace lumo

@@ -122,7 +122,7 @@ void sortByPreference(std::vector<std::string>& groups, const std::vector<std::s
 } // namespace
 
 AssetSpecs AssetSpecs::parse(std::string_view body) {
-    const json document = json::parse(body);
+    const json document = answerJSON(body, "Apple's asset reference data");
     if (!document.is_object()) throw LumoError::badData("asset reference data");
     const json* attributes = answerMember(specResource(document), "attributes", json::value_t::object);
     if (!attributes) throw LumoError::badData("asset reference data has no attributes");

@@ -17,9 +17,9 @@ struct AssetSpecs {
     // Group id to the most screenshots the group holds.
     std::map<std::string, int64_t> maxCount;
 
-    // Reads the asset reference data answer. Bytes that are not JSON throw the JSON reader's error;
-    // a document that is not an object, or has no attributes, throws LumoError::badData. Everything
-    // below the attributes is read leniently: what does not fit is skipped.
+    // Reads the asset reference data answer. Bytes that are not JSON, a document that is not an
+    // object, or one without attributes throw LumoError::badData. Everything below the attributes is
+    // read leniently: what does not fit is skipped.
     static AssetSpecs parse(std::string_view body);
 
     // The groups that take an image of exactly this size; empty when none does.

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace lumo {
 
@@ -36,6 +38,13 @@ constexpr FastlaneMetadataFile fastlaneMetadataFiles[] = {
 
 bool hasFieldText(const std::optional<std::string>& value) { return value && !value->empty(); }
 
+// A file-system failure of the export as a sentence: the path first, what went wrong, then what to
+// do; never the file-system library's own words.
+[[noreturn]] void exportFailure(const fs::path& path, const std::string& problem, const std::error_code& code) {
+    throw std::runtime_error(path.string() + ": " + problem + " (" + code.message() +
+                             "). Pick another export folder, or make this one writable, then export again.");
+}
+
 bool isExportLocale(const std::string& name) { return Catalog::locale(name).has_value(); }
 
 bool isPlainExportFolder(const fs::path& path) {
@@ -49,7 +58,7 @@ fs::path plainExportFolder(const fs::path& folder, const std::string& name) {
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
     if (type == fs::file_type::not_found) {
-        fs::create_directory(path);
+        if (!fs::create_directory(path, error) && error) exportFailure(path, "can't create this folder", error);
     } else if (type != fs::file_type::directory) {
         throw LumoError::badData(path.string() +
                                  " is not a plain folder. Remove it or pick another export folder, then export again.");
@@ -67,7 +76,9 @@ std::optional<fs::path> existingExportLocaleFolder(const fs::path& exportFolder,
 }
 
 fs::path exportLocaleFolder(const fs::path& exportFolder, const char* kind, const std::string& locale) {
-    fs::create_directories(exportFolder);
+    std::error_code error;
+    if (!fs::create_directories(exportFolder, error) && error)
+        exportFailure(exportFolder, "can't create this folder", error);
     return plainExportFolder(plainExportFolder(exportFolder, kind), locale);
 }
 
@@ -75,7 +86,8 @@ fs::path exportLocaleFolder(const fs::path& exportFolder, const char* kind, cons
 void removeStaleExportFile(const fs::path& path) {
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
-    if (type == fs::file_type::regular || type == fs::file_type::symlink) fs::remove(path);
+    if ((type == fs::file_type::regular || type == fs::file_type::symlink) && !fs::remove(path, error) && error)
+        exportFailure(path, "can't remove this file of an earlier export", error);
 }
 
 std::vector<fs::path> exportPathsSorted(std::vector<fs::path> paths) {
@@ -118,11 +130,20 @@ std::string screenshotCopyName(std::size_t position, const std::string& device, 
     return (number.size() < 2 ? "0" + number : number) + "_" + device + "_" + file;
 }
 
+// Writes the file whole or not at all; a failure names the file.
+void writeExportFile(const fs::path& path, std::string_view bytes) {
+    try {
+        writeFileAtomically(path.string(), bytes);
+    } catch (const std::system_error& error) {
+        exportFailure(path, "can't write this file", error.code());
+    }
+}
+
 void copyScreenshotAtomically(const fs::path& source, const fs::path& target) {
     const auto bytes = readFileText(source.string(), fastlaneScreenshotByteLimit);
     if (!bytes)
         throw LumoError::badData(source.string() + " could not be read or is too large to be a screenshot.");
-    writeFileAtomically(target.string(), *bytes);
+    writeExportFile(target, *bytes);
 }
 
 // One device's screenshots of one locale: earlier copies removed, the current ones copied.
@@ -131,9 +152,11 @@ void exportDeviceScreenshots(const fs::path& sourceLocale, const fs::path& expor
     const auto files = devicePNGNames(sourceLocale / device);
     if (!files) return;
     if (const auto target = existingExportLocaleFolder(exportFolder, "screenshots", locale)) {
+        // A target folder that can't be listed holds no earlier copies to remove.
         std::vector<fs::path> stale;
-        for (const fs::directory_entry& entry : fs::directory_iterator(*target))
-            if (isNumberedScreenshotCopy(entry.path().filename().string(), device)) stale.push_back(entry.path());
+        std::error_code error;
+        for (fs::directory_iterator entry(*target, error), end; !error && entry != end; entry.increment(error))
+            if (isNumberedScreenshotCopy(entry->path().filename().string(), device)) stale.push_back(entry->path());
         for (const fs::path& path : stale)
             removeStaleExportFile(path);
     }
@@ -184,7 +207,7 @@ std::vector<fs::path> FastlaneExport::writeMetadata(const std::vector<ListingTex
                 removeStaleExportFile(path);
                 continue;
             }
-            writeFileAtomically(path.string(), *(text.*file.field));
+            writeExportFile(path, *(text.*file.field));
             written.push_back(path);
         }
     }
@@ -193,15 +216,18 @@ std::vector<fs::path> FastlaneExport::writeMetadata(const std::vector<ListingTex
 
 std::vector<fs::path> FastlaneExport::copyScreenshots(const fs::path& screenshotFolder, const fs::path& exportFolder) {
     std::vector<fs::path> copies;
-    for (const fs::directory_entry& entry : fs::directory_iterator(screenshotFolder)) {
-        const std::string locale = entry.path().filename().string();
+    std::error_code listing;
+    for (fs::directory_iterator entry(screenshotFolder, listing), end; !listing && entry != end;
+         entry.increment(listing)) {
+        const std::string locale = entry->path().filename().string();
         std::error_code error;
-        if (locale.starts_with(".") || entry.symlink_status(error).type() != fs::file_type::directory ||
+        if (locale.starts_with(".") || entry->symlink_status(error).type() != fs::file_type::directory ||
             !isExportLocale(locale))
             continue;
         for (const ScreenshotDevice& device : ScreenshotDevice::all())
-            exportDeviceScreenshots(entry.path(), exportFolder, locale, device.id, copies);
+            exportDeviceScreenshots(entry->path(), exportFolder, locale, device.id, copies);
     }
+    if (listing) exportFailure(screenshotFolder, "can't read this screenshot folder", listing);
     return exportPathsSorted(std::move(copies));
 }
 

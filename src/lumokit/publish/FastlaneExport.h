@@ -23,14 +23,15 @@ struct FastlaneExport {
 
     // Writes each non-empty field's file and removes the files of fields that are now absent or
     // empty. Returns the files written, sorted by path. A locale that is no listing locale fails the
-    // call (LumoError::badData) before anything is written; a file-system failure is thrown as it
-    // is, and what was written before it stays.
+    // call (LumoError::badData) before anything is written; a file-system failure is thrown as a
+    // sentence naming the path, and what was written before it stays.
     static std::vector<std::filesystem::path> writeMetadata(const std::vector<ListingText>& texts,
                                                             const std::filesystem::path& exportFolder);
 
     // Copies each locale's PNG screenshots per device in the file browser's name order, after
     // removing that device's earlier numbered copies. A device folder that is missing leaves its
     // copies alone; one without PNG files removes them. Returns the copies made, sorted by path.
+    // File-system failures are thrown as for the metadata.
     static std::vector<std::filesystem::path> copyScreenshots(const std::filesystem::path& screenshotFolder,
                                                               const std::filesystem::path& exportFolder);
 };

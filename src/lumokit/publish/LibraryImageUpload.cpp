@@ -91,7 +91,7 @@ std::string AppStoreConnect::libraryImageBody(const std::string& referenceName, 
 }
 
 std::string AppStoreConnect::responseID(std::string_view body) {
-    const json document = json::parse(body);
+    const json document = answerJSON(body, "App Store Connect's response");
     const json* data = answerMember(document, "data", json::value_t::object);
     const json* id = data ? answerMember(*data, "id", json::value_t::string) : nullptr;
     if (!id) throw LumoError::badData("No id in App Store Connect's response");
@@ -99,7 +99,7 @@ std::string AppStoreConnect::responseID(std::string_view body) {
 }
 
 std::vector<AppStoreConnect::UploadOperation> AppStoreConnect::readUploadOperations(std::string_view body) {
-    const json document = json::parse(body);
+    const json document = answerJSON(body, "App Store Connect's response");
     const json* data = answerMember(document, "data", json::value_t::object);
     const json* attributes = data ? answerMember(*data, "attributes", json::value_t::object) : nullptr;
     const json* operations =
