@@ -182,5 +182,48 @@ TEST_F(FileCapturesTool, ARefusedCallStoresAndMovesNothing) {
     EXPECT_TRUE(fs::exists(raw / "en-US/iphone/a.png"));
 }
 
+// A file named captures in the screenshot folder is named in a sentence, before anything is stored
+// or moved.
+TEST_F(FileCapturesTool, AFileWhereTheCapturesFolderBelongsIsNamedAndNothingMoves) {
+    const auto capture = screen("en-US/iphone/a.png", "Plan your day");
+    fs::create_directories(shots);
+    std::ofstream(captures) << "notes";
+    EXPECT_EQ(file({{"devices", {"iphone"}}}),
+              (testing::ToolAnswer{"Unexpected data: The captures folder " + captures +
+                                       " is a file, not a folder, so no capture can be filed there. Move or rename "
+                                       "that file, then file the captures again.",
+                                   true}));
+    EXPECT_FALSE(setting("screenshotDevices"));
+    EXPECT_FALSE(setting("screenshotFolder"));
+    EXPECT_TRUE(fs::is_regular_file(captures));
+    EXPECT_TRUE(fs::exists(capture));
+}
+
+// Without a listing read or saved and without drafts, Lumo knows none of the app's listing
+// languages: the call says so and what to do, instead of refusing each capture for a reason it
+// doesn't have.
+TEST_F(FileCapturesTool, WithoutKnownListingLanguagesTheCallSaysWhatToPass) {
+    store.setAppSetting("a", "listingSnapshot", std::nullopt, now);
+    screen("en-US/iphone/01.png", "Plan your day");
+    EXPECT_EQ(file({{"devices", {"iphone"}}}),
+              (testing::ToolAnswer{"Unexpected data: Lumo doesn't know Habit Hero's listing languages on this "
+                                   "computer: no listing could be read from App Store Connect, and no copy of it "
+                                   "or listing draft is saved here. So no capture can be filed under a locale. "
+                                   "Pass locales, such as [\"en-US\"], or have the owner open the app in Lumo "
+                                   "while App Store Connect is reachable so its listing is saved, then file the "
+                                   "captures again.",
+                                   true}));
+    EXPECT_EQ(file({{"devices", {"iphone"}}, {"locales", {"xx", "en-ZZ"}}}),
+              (testing::ToolAnswer{"Unexpected data: None of the locales given (xx, en-ZZ) is an App Store listing "
+                                   "locale, so no capture can be filed under one. Pass codes such as en-US or "
+                                   "de-DE, then file the captures again.",
+                                   true}));
+    EXPECT_FALSE(setting("screenshotDevices"));
+    EXPECT_FALSE(fs::exists(shots));
+
+    const auto answer = file({{"devices", {"iphone"}}, {"locales", {"en-US"}}});
+    EXPECT_EQ(jsonAfterFirstLine(answer)["filed"], (json{{"en-US/iphone", 1}})) << answer.text;
+}
+
 } // namespace
 } // namespace lumo

@@ -19,7 +19,7 @@ ScreenshotShot headlineShot(const std::string& headline, std::optional<std::stri
 
 TEST(ScreenshotText, ColorsReadSixHexDigitsOnly) {
     const RGBColor teal{14.0 / 255, 59.0 / 255, 55.0 / 255};
-    for (const std::string text : {"#0e3b37", "0E3B37", "  #0E3B37\t"}) EXPECT_EQ(ScreenshotText::color(text), teal) << text;
+    for (const std::string text : {"#0e3b37", "0E3B37", "  #0E3B37\t", "\u00A0#0E3B37\u202F"}) EXPECT_EQ(ScreenshotText::color(text), teal) << text;
     for (const std::string text : {"#FFF", "#FF0000FF", "red", "", "#", "#GG0000", "\n0E3B37"})
         EXPECT_FALSE(ScreenshotText::color(text)) << text;
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -91,9 +92,47 @@ TEST(CaptureFiler, CapturesThatCantBePlacedFileNothing) {
     fixture.guesser.guesses = {{"Plan your day with us", {"en", 0.95}}, {"Open all your tasks", {"en", 0.95}}};
     const std::string fitsNone = ": reads as en, which fits none of the listing languages. Put it in a folder named "
                                  "after its locale.";
+    // A capture in the folder of a locale that isn't in use is told so, not to move into such a folder.
     EXPECT_EQ(fixture.file({"ja", "ko"}, {"iphone"}).problems,
-              (Names{fixture.source + "/de-DE/iphone/home.png" + fitsNone, fixture.source + "/phone.png" + fitsNone}));
+              (Names{fixture.source + "/de-DE/iphone/home.png: its folder de-DE names a locale that isn't among "
+                                      "those in use (ja, ko). Pass locales with de-DE to file it there, or move it "
+                                      "into the folder of one of those.",
+                     fixture.source + "/phone.png" + fitsNone}));
     EXPECT_EQ(fixture.file({"en-GB", "de-DE"}, {"iphone"}).filed, (std::map<std::string, int64_t>{{"de-DE/iphone", 1}, {"en-GB/iphone", 1}}));
+}
+
+// A file where the captures folder (or a folder above it) belongs is named before anything is read,
+// in a sentence rather than in the file system's words.
+TEST(CaptureFiler, AFileWhereTheCapturesFolderBelongsIsNamedAndNothingIsMoved) {
+    FilingFixture fixture;
+    const std::string capture = fixture.capture("de-DE/iphone/a.png");
+    fs::create_directories(fs::path(fixture.captures).parent_path());
+    std::ofstream(fixture.captures) << "not a folder";
+    const auto refusal = [&](const std::function<void()>& filing) {
+        try {
+            filing();
+        } catch (const LumoError& error) {
+            return error.description();
+        }
+        return std::string("filed");
+    };
+    const std::string isAFile = "Unexpected data: The captures folder " + fixture.captures +
+                                " is a file, not a folder, so no capture can be filed there. Move or rename that "
+                                "file, then file the captures again.";
+    EXPECT_EQ(refusal([&] { fixture.file({"de-DE"}, {"iphone"}); }), isAFile);
+    EXPECT_EQ(refusal([&] { CaptureFiler::check(fixture.captures, {"de-DE"}, {"iphone"}, {}, 1); }), isAFile);
+    EXPECT_EQ(testing::fileContents(fixture.captures), "not a folder");
+    EXPECT_TRUE(fs::exists(capture));
+    EXPECT_EQ(fixture.recognizer.calls, 0) << "nothing was read";
+
+    fs::remove(fixture.captures);
+    const std::string shots = fs::path(fixture.captures).parent_path().string();
+    fs::remove(shots);
+    std::ofstream(shots) << "not a folder either";
+    EXPECT_EQ(refusal([&] { fixture.file({"de-DE"}, {"iphone"}); }),
+              "Unexpected data: The captures folder " + fixture.captures + " can't be made: " + shots +
+                  " is a file, not a folder. Move or rename that file, then file the captures again.");
+    EXPECT_TRUE(fs::exists(capture));
 }
 
 TEST(CaptureFiler, FilingReplacesAGroupsImagesAndKeepsItsOtherFiles) {

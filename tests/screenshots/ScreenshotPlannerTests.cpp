@@ -40,6 +40,8 @@ TEST_F(ScreenshotPlannerTest, StoredFoldersRoundTripInsideTheProject) {
     EXPECT_EQ(stored, "project:Marketing/Shots");
     EXPECT_EQ(ScreenshotPlanner::resolveFolder("app", stored, project), code + "/Marketing/Shots");
     EXPECT_EQ(ScreenshotPlanner::storedFolder(code, project), code);
+    // The stored form never fails: what can't be made absolute stays as given.
+    EXPECT_EQ(ScreenshotPlanner::storedFolder("", project), "");
 
     const std::string fallback = temp.file("db") + "/Screenshots/app";
     EXPECT_EQ(ScreenshotPlanner::fallbackFolder("app"), fallback);

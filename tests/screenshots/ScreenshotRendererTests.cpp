@@ -88,6 +88,11 @@ TEST(ScreenshotRendererDrawing, UnreadableCapturesFailNamingThePath) {
     std::ofstream(folder.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
     EXPECT_EQ(failure({folder.file("cut.png"), "Hi", std::nullopt, "framed", std::nullopt}),
               "Can't read the image at " + folder.file("cut.png") + ".");
+    // The capture is read first, so when both captures of a duo fail, it is the capture that is named.
+    EXPECT_EQ(failure({folder.file("cut.png"), "Hi", std::nullopt, "duo", std::nullopt}),
+              "Can't read the image at " + folder.file("cut.png") + ".");
+    EXPECT_EQ(failure({folder.file("cut.png"), "Hi", std::nullopt, "duo", folder.file("gone.png")}),
+              "Can't read the image at " + folder.file("cut.png") + ".");
 }
 
 // A capture's pixels are counted from its header before any is decoded; sides alone don't decide.

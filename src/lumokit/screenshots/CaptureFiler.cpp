@@ -11,6 +11,7 @@
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotFiles.h"
 #include "screenshots/ScreenshotPaths.h"
+#include "store/Catalog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -124,10 +125,24 @@ public:
             return {"", capture + ": " + pixelSizeText(size->first, size->second) + " doesn't match one of " +
                             Text::joined(devices_, ", ") + " by shape. Put it in a folder named after its device."};
         if (const auto* named = firstNamed(locales_, components)) return {*named + "/" + *device, ""};
-        return placeByLanguage(capture, *device);
+        auto place = placeByLanguage(capture, *device);
+        if (!place.problem.empty())
+            if (const auto outside = localeOutsideUse(components))
+                place.problem = capture + ": its folder " + *outside + " names a locale that isn't among those in use (" +
+                                Text::joined(locales_, ", ") + "). Pass locales with " + *outside +
+                                " to file it there, or move it into the folder of one of those.";
+        return place;
     }
 
 private:
+    // A folder of the path named after a listing locale that isn't in use: the language is asked
+    // then, and when it can't tell, that folder is what the capture's owner has to hear about.
+    std::optional<std::string> localeOutsideUse(const std::vector<std::string>& components) const {
+        for (auto part = components.begin(); part + 1 < components.end(); ++part)
+            if (Catalog::locale(*part)) return *part;
+        return std::nullopt;
+    }
+
     CapturePlace placeByLanguage(const std::string& capture, const std::string& device) const {
         std::optional<std::string> language;
         try {
@@ -274,10 +289,22 @@ std::optional<std::string> CaptureFiler::deviceForImage(int64_t width, int64_t h
     return shaped.front()->id;
 }
 
+void CaptureFiler::requireCapturesFolder(const std::string& captures) {
+    const auto file = ScreenshotPaths::fileInTheWay(captures);
+    if (!file) return;
+    if (*file == captures)
+        throw LumoError::badData("The captures folder " + captures +
+                                 " is a file, not a folder, so no capture can be filed there. Move or rename that "
+                                 "file, then file the captures again.");
+    throw LumoError::badData("The captures folder " + captures + " can't be made: " + *file +
+                             " is a file, not a folder. Move or rename that file, then file the captures again.");
+}
+
 CaptureFiler::Result CaptureFiler::file(const std::string& source, const std::string& captures,
                                         const std::vector<std::string>& locales, const std::vector<std::string>& devices,
                                         const std::set<std::string>& knownEllipses, size_t workers,
                                         const ScreenshotReview::Readers& readers) {
+    requireCapturesFolder(captures);
     const std::string expanded = AppFolders::expandingTilde(source);
     const auto found = CaptureWalk(expanded).images();
     const bool sameFolder = resolvedFolder(expanded) == resolvedFolder(captures);
@@ -306,6 +333,7 @@ CaptureFiler::CheckResult CaptureFiler::check(const std::string& captures, const
                                               const std::vector<std::string>& devices,
                                               const std::set<std::string>& knownEllipses, size_t workers,
                                               const ScreenshotReview::Readers& readers) {
+    requireCapturesFolder(captures);
     std::vector<CaptureInFolder> images;
     for (const auto& locale : locales)
         for (const auto& device : devices) {
@@ -341,7 +369,7 @@ CaptureFiler::CheckResult CaptureFiler::check(const std::string& captures, const
             if (!reading.problems.empty()) result.problems.push_back(place + ": " + Text::joined(reading.problems, " "));
         });
 
-    fs::create_directories(captures);
+    ScreenshotPaths::makeFolders(captures);
     CaptureCheck::replaceEntries(captures, CaptureCheck::checkFile, entries);
     result.checked = static_cast<int64_t>(entries.size());
     return result;

@@ -44,7 +44,8 @@ struct CaptureFiler {
     // Files the captures found below `source` (a leading "~" expanded). When any capture can't be
     // placed, nothing is filed and the problems say which. Filing the captures folder into itself
     // copies nothing. Ends with `check`. Throws the file system's errors, and LumoError::badData for
-    // a source too large to walk or a group folder that is a symbolic link.
+    // a file where the captures folder belongs (before anything is read), a source too large to walk
+    // or a group folder that is a symbolic link.
     static Result file(const std::string& source, const std::string& captures, const std::vector<std::string>& locales,
                        const std::vector<std::string>& devices, const std::set<std::string>& knownEllipses,
                        size_t workers = 0, const ScreenshotReview::Readers& readers = {});
@@ -53,6 +54,9 @@ struct CaptureFiler {
     static CheckResult check(const std::string& captures, const std::vector<std::string>& locales,
                              const std::vector<std::string>& devices, const std::set<std::string>& knownEllipses,
                              size_t workers = 0, const ScreenshotReview::Readers& readers = {});
+    // A file where the captures folder (or a folder above it) belongs would only fail a filing halfway,
+    // in the file system's words: LumoError::badData names it. `file` and `check` ask first.
+    static void requireCapturesFolder(const std::string& captures);
     // The first listed canvas with the exact size, else the one canvas of the same shape (within 3 %).
     static std::optional<std::string> deviceForImage(int64_t width, int64_t height,
                                                      const std::vector<std::string>& devices);

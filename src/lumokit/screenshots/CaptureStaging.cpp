@@ -12,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -131,7 +130,7 @@ CaptureStaging::CaptureStaging(const std::string& root, const std::vector<std::s
                                std::string destination, const std::string& prefix)
     : destination_(std::move(destination)) {
     requirePlainStagingName(destination_);
-    std::filesystem::create_directories(root);
+    ScreenshotPaths::makeFolders(root);
     StagingDescriptor current(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (current.value < 0) throwStagingError(errno, "Couldn't open " + root);
     std::string path = root;

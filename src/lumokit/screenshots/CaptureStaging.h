@@ -18,7 +18,8 @@ public:
 
     // Opens "<root>/<below...>" (creating missing folders; the root with its parents) and creates
     // "<prefix><UUID>" in it. `below` and `destination` must be plain names. Throws
-    // std::system_error, or LumoError::badData for a symbolic link or a name that isn't plain.
+    // std::system_error, or LumoError::badData for a symbolic link, a file in the way, a root that
+    // can't be made or a name that isn't plain.
     CaptureStaging(const std::string& root, const std::vector<std::string>& below, std::string destination,
                    const std::string& prefix);
     ~CaptureStaging();

@@ -1,10 +1,13 @@
 #include "screenshots/ScreenshotPaths.h"
 
 #include "base/AppFolders.h"
+#include "base/LumoError.h"
 #include "base/Text.h"
 
 #include <array>
+#include <cctype>
 #include <filesystem>
+#include <system_error>
 
 namespace lumo {
 
@@ -50,6 +53,36 @@ std::optional<std::string> ScreenshotPaths::symbolicLinkOn(const std::string& pa
         if (std::filesystem::is_symlink(status)) return reached.string();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ScreenshotPaths::fileInTheWay(const std::string& path) {
+    std::filesystem::path reached(path);
+    std::error_code error;
+    for (;;) {
+        const auto status = std::filesystem::status(reached, error);
+        if (std::filesystem::exists(status)) {
+            if (std::filesystem::is_directory(status)) return std::nullopt;
+            return reached.string();
+        }
+        if (!reached.has_relative_path() || reached.parent_path() == reached) return std::nullopt;
+        reached = reached.parent_path();
+    }
+}
+
+void ScreenshotPaths::makeFolders(const std::string& path) {
+    if (const auto file = fileInTheWay(path)) {
+        if (*file == path)
+            throw LumoError::badData(path + " is a file, not a folder. Move or rename that file, then try again.");
+        throw LumoError::badData("The folder " + path + " can't be made: " + *file +
+                                 " is a file, not a folder. Move or rename that file, then try again.");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error) return;
+    std::string reason = error.message();
+    if (!reason.empty()) reason.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+    throw LumoError::badData("Lumo couldn't make the folder " + path + " (" + reason +
+                             "). Check that the folder may be written, or choose another one.");
 }
 
 } // namespace lumo

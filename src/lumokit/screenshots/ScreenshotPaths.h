@@ -26,6 +26,12 @@ struct ScreenshotPaths {
     // The first existing folder along an absolute path that is a symbolic link; none when the path is
     // reached without one.
     static std::optional<std::string> symbolicLinkOn(const std::string& path);
+    // What keeps a folder from being made at the path: the path itself, or the nearest of its parents
+    // that exists, when that is not a folder (a file, or a link to one). None when nothing is in the way.
+    static std::optional<std::string> fileInTheWay(const std::string& path);
+    // Makes the folder with its missing parents. Throws LumoError::badData with a sentence that names
+    // what is in the way, or why the folder couldn't be made.
+    static void makeFolders(const std::string& path);
 };
 
 } // namespace lumo

@@ -69,8 +69,12 @@ std::optional<std::string> ScreenshotPlanner::projectFolder(const std::optional<
 
 std::string ScreenshotPlanner::storedFolder(const std::string& path,
                                             const std::optional<std::string>& project) {
-    const std::string absolute =
-        plannerTrimmedPath(fs::absolute(AppFolders::expandingTilde(path)).lexically_normal().string());
+    // Never fails: a path that can't be made absolute (an empty one, or a relative one once the
+    // working folder is gone) is kept as it is, standardized.
+    std::error_code error;
+    fs::path made = fs::absolute(AppFolders::expandingTilde(path), error);
+    if (error) made = AppFolders::expandingTilde(path);
+    const std::string absolute = plannerTrimmedPath(made.lexically_normal().string());
     const auto folder = projectFolder(project);
     if (!folder) return absolute;
     const std::string prefix = *folder == "/" ? "/" : *folder + "/";

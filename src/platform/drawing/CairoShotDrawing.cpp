@@ -135,15 +135,22 @@ RenderResult CairoScreenshotDrawing::drawShot(const ScreenshotShot& shot, const 
     ScreenshotPainting::drawBackground(cairo.get(), style, {0, 0, canvas.width, canvas.height});
 
     RenderResult result;
-    if (device.display.rfind("watch", 0) == 0) {
-        ScreenshotPainting::drawImageFilling(cairo.get(), capture.surface(), {0, 0, canvas.width, canvas.height});
-        if (!shot.headline.empty()) result.notes.push_back(watchNote);
-    } else if (shot.templateID == "duo") {
-        result.notes = drawDuo(canvas, capture, shot, style, locale, rightToLeft);
-    } else if (shot.templateID == "full-bleed") {
-        result.notes = drawFullBleed(canvas, capture, shot, style, locale, rightToLeft);
-    } else {
-        result.notes = drawFramed(canvas, capture, shot, style, locale, rightToLeft);
+    try {
+        if (device.display.rfind("watch", 0) == 0) {
+            ScreenshotPainting::drawImageFilling(cairo.get(), capture.surface(), {0, 0, canvas.width, canvas.height});
+            if (!shot.headline.empty()) result.notes.push_back(watchNote);
+        } else if (shot.templateID == "duo") {
+            result.notes = drawDuo(canvas, capture, shot, style, locale, rightToLeft);
+        } else if (shot.templateID == "full-bleed") {
+            result.notes = drawFullBleed(canvas, capture, shot, style, locale, rightToLeft);
+        } else {
+            result.notes = drawFramed(canvas, capture, shot, style, locale, rightToLeft);
+        }
+    } catch (const ScreenshotRenderer::Failure&) {
+        // The capture comes first: when it can't be read either (its pixels are decoded while the
+        // rest is drawn), that is the failure to report, not the second capture's.
+        capture.surface();
+        throw;
     }
     if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS) throw ScreenshotRenderer::Failure::drawing();
     result.png = ScreenshotPainting::pngData(surface.get());

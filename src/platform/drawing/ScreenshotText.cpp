@@ -224,11 +224,21 @@ FontChoice ScreenshotText::systemFont(const std::string& locale, PangoWeight wei
 }
 
 std::optional<RGBColor> ScreenshotText::color(const std::string& text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t first = 0, last = text.size();
-    while (first < last && isSpace(text[first])) ++first;
-    while (last > first && isSpace(text[last - 1])) --last;
-    std::string digits = text.substr(first, last - first);
+    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) return std::nullopt;
+    // White space other than line breaks: tabs and every space separator, the no-break spaces included.
+    const auto isSpace = [](const char* at) {
+        const gunichar c = g_utf8_get_char(at);
+        return c == '\t' || c == '\v' || c == '\f' || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR;
+    };
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    while (first < last && isSpace(first)) first = g_utf8_next_char(first);
+    while (last > first) {
+        const char* previous = g_utf8_find_prev_char(first, last);
+        if (previous == nullptr || !isSpace(previous)) break;
+        last = previous;
+    }
+    std::string digits(first, last);
     if (!digits.empty() && digits.front() == '#') digits.erase(0, 1);
     if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return std::nullopt;

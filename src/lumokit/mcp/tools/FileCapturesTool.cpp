@@ -1,5 +1,7 @@
 // file_captures: files raw app captures saved anywhere under captures/<locale>/<device>, then checks
 // every capture of the app's locales and canvases.
+#include "base/LumoError.h"
+#include "base/Text.h"
 #include "mcp/JSONText.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ScreenshotToolContext.h"
@@ -23,6 +25,24 @@ std::vector<std::string> captureCanvases(const std::vector<std::string>& devices
     return canvases;
 }
 
+// Without a locale no capture could be filed, and every one would be refused for a reason it doesn't
+// have ("put it in a folder named after its locale" while it is in one).
+[[noreturn]] void refuseWithoutLocales(const TrackedApp& app, const std::vector<std::string>& requested) {
+    if (!requested.empty())
+        throw LumoError::badData("None of the locales given (" + Text::joined(requested, ", ") +
+                                 ") is an App Store listing locale, so no capture can be filed under one. Pass "
+                                 "codes such as " +
+                                 app.primaryLocale + " or de-DE, then file the captures again.");
+    throw LumoError::badData(
+        "Lumo doesn't know " + app.name +
+        "'s listing languages on this computer: no listing could be read from App Store Connect, and no copy "
+        "of it or listing draft is saved here. So no capture can be filed under a locale. Pass locales, "
+        "such as [\"" +
+        app.primaryLocale +
+        "\"], or have the owner open the app in Lumo while App Store Connect is reachable so its listing is "
+        "saved, then file the captures again.");
+}
+
 std::string filingSummary(const CaptureFiler::Result& result) {
     const auto checked = std::to_string(result.checked);
     if (result.problems.empty()) return "Filed and checked " + checked + " captures; all pass.\n";
@@ -39,12 +59,15 @@ std::string fileCapturesTool(MCPServer& server, const nlohmann::json& arguments)
     MCPServer::checkScreenshotFolderArgument(arguments);
     // Read before anything is stored, so a call without a usable source changes nothing.
     const auto source = MCPServer::captureSourceArgument(arguments);
+    // Only the brief's languages and folder are used here; the canvases are settled (and perhaps
+    // stored) once the call is known to have locales to file under and a captures folder to file into.
+    const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, {}, "framed");
+    const auto locales = screenshotToolLocales(requestedLocales, brief);
+    if (locales.empty()) refuseWithoutLocales(app, requestedLocales);
+    const auto captures = ScreenshotFlow::capturesFolder(brief.folder);
+    CaptureFiler::requireCapturesFolder(captures);
 
     const auto devices = server.screenshotDevices(requestedDevices, app);
-    const auto brief =
-        screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
-    const auto captures = ScreenshotFlow::capturesFolder(server.screenshotFolder(arguments, app));
-    const auto locales = screenshotToolLocales(requestedLocales, brief);
     const auto ellipses =
         AppTextEllipses::scan(app.id, server.store().appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
     const auto result = CaptureFiler::file(source, captures, locales, captureCanvases(devices), ellipses);
