@@ -87,7 +87,15 @@ TEST_F(WorldBankTests, AFailedFetchLeavesTheCacheAlone) {
         EXPECT_THROW(WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL()), LumoError) << shape;
     }
     bank.answer(WorldBank::fxIndicator, FakeResponse{200, {}, "<html>"});
-    EXPECT_THROW(WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL()), LumoError);
+    try {
+        WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL());
+        ADD_FAILURE() << "expected a failure";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(),
+                  "World Bank PA.NUS.FCRF sent an answer that is not JSON, so no price levels "
+                  "were read. Try again later.")
+            << "in words of its own, not the parser's";
+    }
 }
 
 TEST_F(WorldBankTests, TheFirstFailureCancelsTheOtherRequest) {
@@ -114,7 +122,8 @@ public:
         if (request.url.find(WorldBank::pppIndicator) != std::string::npos) {
             std::mutex mutex;
             std::unique_lock lock(mutex);
-            std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+            std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(10),
+                                                   [] { return false; });
         }
         return HTTPResponse{503, {}, ""};
     }

@@ -126,13 +126,12 @@ WorldBank::Values WorldBank::indicator(std::string_view id, HTTPClient& http, st
     request.maxResponseBytes = maxAnswerBytes;
     const HTTPResponse response = http.send(request, std::move(stop));
     if (response.status != 200) throw LumoError::badData("World Bank " + std::string(id));
-    nlohmann::json answer;
-    try {
-        answer = nlohmann::json::parse(response.body);
-    } catch (const nlohmann::json::exception& error) {
-        throw LumoError::badData("World Bank " + std::string(id) + " sent an answer that is not JSON (" +
-                                 error.what() + ").");
-    }
+    // The parser's own words name offsets and internals; the reader needs the what and the next step.
+    const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (answer.is_discarded())
+        throw LumoError::badData(
+            "World Bank " + std::string(id) +
+            " sent an answer that is not JSON, so no price levels were read. Try again later.");
     Values values;
     for (const nlohmann::json& entry : indicatorEntries(answer, id)) {
         const auto code = entry.find("countryiso3code");
