@@ -330,6 +330,20 @@ TEST_F(AppTextToolsTest, SubmitStringsRefusesTheSourceLanguageAndMalformedLists)
     EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("en", "Done")), std::nullopt);
 }
 
+// A catalog would take any text as a language, and the owner's write would put it into the catalog.
+TEST_F(AppTextToolsTest, GetAndSubmitStringsRefuseWhatIsNoLanguageCode) {
+    useCatalog();
+    const json one = {{{"key", "Done"}, {"value", "Fertig"}, {"back_translation", "Done"}}};
+    const std::string refusal =
+        "Unexpected data: \"../de\" isn't a language code. Use a code such as de, es-419, zh-Hans or pt-BR.";
+    EXPECT_EQ(call("get_strings", {{"language", "../de"}}), error(refusal));
+    EXPECT_EQ(call("submit_strings", {{"language", "../de"}, {"strings", one}}), error(refusal));
+    EXPECT_TRUE(store.stringDrafts("app").empty());
+    EXPECT_FALSE(call("get_strings", {{"language", "es-419"}}).isError);
+    EXPECT_EQ(call("submit_strings", {{"language", "zh-Hans"}, {"strings", one}}).text,
+              "Saved 1 for the owner to review.");
+}
+
 // Paging reuses a project's export, with the asked language exported too; a submission checks
 // against a fresh export.
 TEST_F(AppTextToolsTest, ProjectToolsExportTheAskedLanguageAndSubmitAgainstAFreshExport) {

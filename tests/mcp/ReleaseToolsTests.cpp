@@ -111,6 +111,11 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
         {{{"app_id", "nope"}, {"version", "1"}, {"live_date", "2024-03-01"}}, unknownApp("nope")},
         {{{"app_id", "a"}, {"version", 2}, {"live_date", "2024-03-01"}},
          "Unexpected data: version must be a string, not 2."},
+        // The day, then the app id, then the version; an unknown app only after all three read.
+        {{{"app_id", "nope"}, {"version", "   "}, {"live_date", "2024-03-01"}},
+         "Unexpected data: Missing version"},
+        {{{"version", "1"}, {"live_date", "2024-13-01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
+        {{{"version", "1"}, {"live_date", "2024-03-01"}}, "Unexpected data: Missing app_id"},
     };
     for (const auto& [arguments, text] : cases)
         EXPECT_EQ(call("record_release", arguments), (ToolAnswer{text, true})) << arguments;

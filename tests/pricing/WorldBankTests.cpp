@@ -6,6 +6,8 @@
 #include "store/StoreFixture.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace lumo::testing {
 namespace {
@@ -85,7 +87,15 @@ TEST_F(WorldBankTests, AFailedFetchLeavesTheCacheAlone) {
         EXPECT_THROW(WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL()), LumoError) << shape;
     }
     bank.answer(WorldBank::fxIndicator, FakeResponse{200, {}, "<html>"});
-    EXPECT_THROW(WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL()), LumoError);
+    try {
+        WorldBank::indicator(WorldBank::fxIndicator, http, bank.baseURL());
+        ADD_FAILURE() << "expected a failure";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(),
+                  "World Bank PA.NUS.FCRF sent an answer that is not JSON, so no price levels "
+                  "were read. Try again later.")
+            << "in words of its own, not the parser's";
+    }
 }
 
 TEST_F(WorldBankTests, TheFirstFailureCancelsTheOtherRequest) {
@@ -102,6 +112,31 @@ TEST_F(WorldBankTests, TheFirstFailureCancelsTheOtherRequest) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     bank.server().release();
+}
+
+// Both indicators fail with 503, the exchange rates first; the price parities' answer comes only once
+// that failure has asked its request to stop, as an answer already on its way does.
+class BothIndicatorsFail final : public HTTPClient {
+public:
+    HTTPResponse send(const HTTPRequest& request, std::stop_token stop) override {
+        if (request.url.find(WorldBank::pppIndicator) != std::string::npos) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(10),
+                                                   [] { return false; });
+        }
+        return HTTPResponse{503, {}, ""};
+    }
+};
+
+TEST_F(WorldBankTests, WhenBothIndicatorsFailThePriceParitiesFailureIsReported) {
+    BothIndicatorsFail failing;
+    try {
+        WorldBank::fetch(failing, "http://127.0.0.1:9");
+        ADD_FAILURE() << "expected a failure";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(), "World Bank PA.NUS.PRVT.PP");
+    }
 }
 
 } // namespace

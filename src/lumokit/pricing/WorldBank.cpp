@@ -33,11 +33,14 @@ std::optional<WorldBank::Levels> cachedLevels(LumoStore& store, double now) {
     }
 }
 
-// Runs one indicator request on its own thread; the first of the two to fail stops the other.
+// Runs each indicator request on its own thread; the first of the two to fail stops the other. When
+// both fail, the price parities' failure is the one reported, unless it is only the stop the other's
+// failure asked for.
 class IndicatorRace {
 public:
     explicit IndicatorRace(std::stop_token outer)
-        : forwardPPP_(outer, [this] { ppp_.request_stop(); }), forwardFX_(outer, [this] { fx_.request_stop(); }) {}
+        : forwardPPP_(outer, [this] { ppp_.stop.request_stop(); }),
+          forwardFX_(outer, [this] { fx_.stop.request_stop(); }) {}
 
     WorldBank::Levels run(HTTPClient& http, std::string_view base) {
         WorldBank::Values ppp, fx;
@@ -45,7 +48,9 @@ public:
             std::jthread pppThread([&] { attempt(WorldBank::pppIndicator, http, base, ppp_, fx_, ppp); });
             std::jthread fxThread([&] { attempt(WorldBank::fxIndicator, http, base, fx_, ppp_, fx); });
         }
-        if (failure_) std::rethrow_exception(failure_);
+        if (ppp_.failure && !ppp_.stoppedByOther()) std::rethrow_exception(ppp_.failure);
+        if (fx_.failure) std::rethrow_exception(fx_.failure);
+        if (ppp_.failure) std::rethrow_exception(ppp_.failure);
         WorldBank::Levels levels;
         for (const auto& [code, value] : ppp) {
             const auto rate = fx.find(code);
@@ -56,23 +61,41 @@ public:
     }
 
 private:
-    void attempt(const char* id, HTTPClient& http, std::string_view base, std::stop_source& own,
-                 std::stop_source& other, WorldBank::Values& into) {
+    struct Side {
+        std::stop_source stop;
+        std::exception_ptr failure;
+        bool stopRequestedByOther = false;
+
+        // Whether the failure is the cancellation the other side's failure asked for.
+        bool stoppedByOther() const {
+            if (!stopRequestedByOther) return false;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const TransportError& error) {
+                return error.cancelled();
+            } catch (...) {
+                return false;
+            }
+        }
+    };
+
+    void attempt(const char* id, HTTPClient& http, std::string_view base, Side& own, Side& other,
+                 WorldBank::Values& into) {
         try {
-            into = WorldBank::indicator(id, http, base, own.get_token());
+            into = WorldBank::indicator(id, http, base, own.stop.get_token());
         } catch (...) {
             std::lock_guard lock(mutex_);
-            if (!failure_) {
-                failure_ = std::current_exception();
-                other.request_stop();
+            own.failure = std::current_exception();
+            if (!other.failure && !other.stopRequestedByOther) {
+                other.stopRequestedByOther = true;
+                other.stop.request_stop();
             }
         }
     }
 
-    std::stop_source ppp_, fx_;
+    Side ppp_, fx_;
     std::stop_callback<std::function<void()>> forwardPPP_, forwardFX_;
     std::mutex mutex_;
-    std::exception_ptr failure_;
 };
 
 // The entries of the answer's second element: [paging, [entry, ...]].
@@ -103,13 +126,12 @@ WorldBank::Values WorldBank::indicator(std::string_view id, HTTPClient& http, st
     request.maxResponseBytes = maxAnswerBytes;
     const HTTPResponse response = http.send(request, std::move(stop));
     if (response.status != 200) throw LumoError::badData("World Bank " + std::string(id));
-    nlohmann::json answer;
-    try {
-        answer = nlohmann::json::parse(response.body);
-    } catch (const nlohmann::json::exception& error) {
-        throw LumoError::badData("World Bank " + std::string(id) + " sent an answer that is not JSON (" +
-                                 error.what() + ").");
-    }
+    // The parser's own words name offsets and internals; the reader needs the what and the next step.
+    const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (answer.is_discarded())
+        throw LumoError::badData(
+            "World Bank " + std::string(id) +
+            " sent an answer that is not JSON, so no price levels were read. Try again later.");
     Values values;
     for (const nlohmann::json& entry : indicatorEntries(answer, id)) {
         const auto code = entry.find("countryiso3code");

@@ -35,7 +35,7 @@ struct WorldBank {
     static Levels levels(LumoStore& store, HTTPClient& http, const Clock& clock,
                          std::string_view base = productionBase, std::stop_token stop = {});
     // Both indicators at once, joined: countries with a usable ppp and exchange rate. The first
-    // failure cancels the other request and is thrown.
+    // failure cancels the other request; when both fail, the price parities' failure is thrown.
     static Levels fetch(HTTPClient& http, std::string_view base = productionBase, std::stop_token stop = {});
     // One indicator's most recent non-empty value per three-letter code. A status other than 200 or
     // an answer of another shape throws LumoError::badData "World Bank <indicator>".

@@ -2,6 +2,7 @@
 // marked and reviewers' flags shown, or every string that holds a search text.
 #include "apptext/AppStrings.h"
 #include "apptext/AppStringsSource.h"
+#include "apptext/LanguageCode.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "mcp/JSONText.h"
@@ -140,6 +141,8 @@ std::string pageAnswer(const AppStrings& strings, const std::string& language, c
 std::string getStringsTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto source = server.stringSource(args::requiredString("app_id", arguments));
     const std::string requested = args::requiredString("language", arguments, args::termLength);
+    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
+    requireLanguageCode(requested);
     const std::string language =
         matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
     if (language == source.strings->sourceLanguage())

@@ -2,7 +2,6 @@
 #include "base/UTCDays.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
-#include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ReleaseSyncTools.h"
 #include "store/LumoStore.h"
 
@@ -21,17 +20,20 @@ constexpr double recordedReleaseHour = 12 * 3600;
 } // namespace
 
 std::string recordReleaseTool(MCPServer& server, const nlohmann::json& arguments) {
-    // Only a real day written yyyy-MM-dd ("2024-03-01"), nothing around it.
+    // The day's form is checked first, then the app id and the version are read; the app is looked up
+    // last, where the store would refuse a row for an app it doesn't track. Only a real day written
+    // yyyy-MM-dd ("2024-03-01") is taken, nothing around it.
     const auto liveDate = args::requiredString("live_date", arguments);
     const auto day = UTCDays::parse(liveDate);
     if (!day) throw LumoError::badData("live_date must be YYYY-MM-DD");
-    const auto app = requireKnownApp(server, arguments);
+    const auto appID = args::requiredString("app_id", arguments);
     const auto version = args::requiredString("version", arguments, args::termLength);
     // As report days are: a day far ahead would stretch every chart and comparison up to it.
     if (liveDate > UTCDays::format(server.clock().now() + oneDay))
         throw LumoError::badData("live_date " + liveDate +
                                  " lies in the future. Give the day the version went live.");
-    server.store().saveRelease(app.id, version, *day + recordedReleaseHour, "owner", std::nullopt);
+    if (!server.store().app(appID)) args::refuseUnknownApp(appID);
+    server.store().saveRelease(appID, version, *day + recordedReleaseHour, "owner", std::nullopt);
     return "Recorded.";
 }
 

@@ -3,6 +3,7 @@
 // reviewers, with a snapshot of what it was written against.
 #include "apptext/AppStrings.h"
 #include "apptext/AppStringsSource.h"
+#include "apptext/LanguageCode.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/StringCatalog.h"
 #include "base/CopyCheck.h"
@@ -96,6 +97,8 @@ std::string submissionAnswer(std::size_t saved, const std::vector<std::string>& 
 std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto source = server.stringSource(args::requiredString("app_id", arguments));
     const std::string requested = args::requiredString("language", arguments, args::termLength);
+    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
+    requireLanguageCode(requested);
     const std::string language =
         matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
 
