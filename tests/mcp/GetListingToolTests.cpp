@@ -73,12 +73,15 @@ TEST_F(GetListingToolTests, ALiveReadWithoutAVersionGivesOnlyTheLanguages) {
     EXPECT_EQ(answer["languages"].size(), 1u);
 }
 
+// The saved copy names the failure in the words the agent reads for it as an error: whole past a
+// NUL, with control characters written out.
 TEST_F(GetListingToolTests, AFailedReadFallsBackToTheSavedCopyNamingTheFailure) {
     api.on("GET", "/v1/apps/app1/appInfos",
-           FakeAppStoreConnect::errors(500, {{{"title", "Server trouble"}}}));
+           FakeAppStoreConnect::errors(500, {{{"title", std::string("Server\0 trouble\a", 16)}}}));
     const auto failure = call("get_listing", {{"app_id", "t1"}});
     EXPECT_TRUE(failure.isError) << "without a saved copy the failure itself is the answer";
     EXPECT_NE(failure.text.find("500"), std::string::npos) << failure.text;
+    EXPECT_NE(failure.text.find("\\u0000 trouble\\u0007"), std::string::npos) << failure.text;
 
     for (const char* unreadable : {"[]", "not json", R"({"locale":"en-US"})"}) {
         saveCopy(unreadable);

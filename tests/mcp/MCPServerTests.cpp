@@ -4,6 +4,7 @@
 #include "store/LumoStore.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -295,6 +296,37 @@ TEST_F(MCPServerTest, TheToolListLineIsTheCatalogWrittenAsOneReply) {
                 on.handle(json{{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}}.dump()).value_or(""),
                 MCPServer::resultLine({{"tools", tools}}, id))
                 << performanceOnly;
+    }
+}
+
+// The server runs on whatever computer the agent does; a "Mac" it mentions may only be Apple's
+// devices (a Mac app, a Mac screenshot canvas), never the machine the program runs on.
+TEST_F(MCPServerTest, TextsSentToAgentsSpeakOfThisComputerNotOfAMac) {
+    auto& on = server();
+    std::vector<std::string> sent = {on.handle(R"({"id":1,"method":"initialize","params":{}})").value_or(""),
+                                     on.handle(R"({"id":2,"method":"tools/list"})").value_or(""),
+                                     on.handle(R"({"id":3,"method":"prompts/list"})").value_or("")};
+    const json prompts = reply(on, R"({"id":4,"method":"prompts/list"})")["result"]["prompts"];
+    ASSERT_EQ(prompts.size(), 8u);
+    for (const auto& prompt : prompts)
+        for (const json& arguments :
+             {json::object(), json{{"app", "Acme"}, {"languages", "de"}, {"language", "de"}}})
+            sent.push_back(on.handle(json{{"id", 5},
+                                          {"method", "prompts/get"},
+                                          {"params", {{"name", prompt["name"]}, {"arguments", arguments}}}}
+                                         .dump())
+                               .value_or(""));
+    // "Mac" as a word, and the word after it ("Mac's" has none).
+    const std::regex mac(R"((macOS|\bMac\b)(?:\s+(\w+))?)");
+    const std::set<std::string> appleDevices = {"app", "apps", "screenshot", "screenshots", "canvas"};
+    for (const auto& line : sent) {
+        ASSERT_FALSE(line.empty());
+        for (std::sregex_iterator match(line.begin(), line.end(), mac), end; match != end; ++match)
+            EXPECT_TRUE((*match)[1] == "Mac" && appleDevices.contains((*match)[2].str()))
+                << "\"" << match->str() << "\" in \"…"
+                << line.substr(static_cast<std::size_t>(std::max<std::ptrdiff_t>(match->position() - 60, 0)),
+                               120)
+                << "…\"";
     }
 }
 

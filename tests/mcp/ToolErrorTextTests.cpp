@@ -1,6 +1,10 @@
 #include "base/LumoError.h"
 #include "mcp/ToolErrorText.h"
 
+#include "fakes/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -51,6 +55,22 @@ TEST(ToolErrorText, LibraryFailuresNeverNameTheirInternals) {
         EXPECT_EQ(toolErrorText("get_board", failure), internal);
     EXPECT_EQ(toolErrorText("get_board", std::make_exception_ptr(42)),
               "The tool get_board failed without saying why.");
+}
+
+TEST(ToolErrorText, FileSystemFailuresNameThePathAndTheReasonInASentence) {
+    testing::TempFolder temp;
+    const auto file = temp.file("captures");
+    std::ofstream(file) << "not a folder";
+    std::exception_ptr failure;
+    try {
+        std::filesystem::create_directories(file + "/en-US");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(toolErrorText("file_captures", failure),
+              "Lumo couldn't use " + file + "/en-US: not a directory. Check the path and its permissions, then "
+              "try again.");
 }
 
 } // namespace

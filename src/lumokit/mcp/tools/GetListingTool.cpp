@@ -3,6 +3,7 @@
 #include "base/UTCDays.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/ToolErrorText.h"
 #include "mcp/ToolRecords.h"
 #include "mcp/tools/AppTools.h"
 #include "store/LumoStore.h"
@@ -12,17 +13,6 @@
 namespace lumo {
 
 namespace {
-
-// The text the agent would read for the failure as an error result.
-std::string failureDescription(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "An unknown error.";
-    }
-}
 
 std::string lastChangedText(double at) {
     return " (last changed " + UTCDays::format(at) + ")";
@@ -46,14 +36,15 @@ std::string liveListing(AppStoreConnect& asc, const TrackedApp& app, std::stop_t
     return jsonText(answer.toJSON());
 }
 
-// The saved copy, saying why it stands in; without one the live read's failure stands.
+// The saved copy, saying why it stands in, in the words the agent would read for the failure as an
+// error result; without a copy the live read's failure stands.
 std::string savedListing(MCPServer& server, const TrackedApp& app, const std::exception_ptr& failure) {
     const auto saved = server.listingSnapshot(app);
     if (!saved) std::rethrow_exception(failure);
     ListingAnswer answer;
     answer.languages = saved->first;
     answer.source = "Lumo's saved copy" + (saved->second ? lastChangedText(*saved->second) : "") +
-                    ": App Store Connect couldn't be reached (" + failureDescription(failure) +
+                    ": App Store Connect couldn't be reached (" + toolErrorText("get_listing", failure) +
                     "). Fine for reading and reviewing; don't treat it as the live state.";
     return jsonText(answer.toJSON());
 }

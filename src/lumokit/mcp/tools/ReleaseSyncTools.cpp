@@ -31,10 +31,9 @@ std::vector<ToolDefinition> releaseSyncTools() {
                               {"app_id"})},
          getAuditTool},
         {{"restore_backup",
-          "Restore the signed-in workspace\u2019s ASO records into an empty Lumo database on this Mac. Makes "
-          "a local "
-          "backup first and verifies the restored records. Run only when the owner asks to recover their "
-          "workspace.",
+          "Restore the signed-in workspace\u2019s ASO records into an empty Lumo database on this computer. "
+          "Makes a local backup first and verifies the restored records. Run only when the owner asks to "
+          "recover their workspace.",
           schema::inputSchema({{"confirm", schema::boolean()}}, {"confirm"})},
          restoreBackupTool},
         {{"sync_app",

@@ -158,8 +158,8 @@ std::vector<ToolDefinition> screenshotTools() {
               {"texts"})},
          screenshotTextSpaceTool},
         {{"review_screenshots",
-          "After saving screenshots: Lumo reads each image back with the Mac's text recognition and checks "
-          "it against "
+          "After saving screenshots: Lumo reads each image back with this computer's text recognition and "
+          "checks it against "
           "the copy you meant (all words readable, not cut off or covered, not tiny, not touching the edges, "
           "no "
           "single word left on the headline's last line), that the app screen is in the image's language, "
