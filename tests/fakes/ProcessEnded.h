@@ -23,6 +23,14 @@ inline bool processEnded(pid_t pid) {
     return false;
 }
 
+// Whether the process catches the signal (has a handler for it), from its status in /proc.
+inline bool catchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
 // Whether a process of the group is still alive (zombies waiting for a parent count as gone).
 inline bool groupAlive(pid_t group) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
