@@ -76,6 +76,13 @@ protected:
     }
     std::string status(int64_t proposalID) { return server->proposal(proposalID)->status; }
     std::optional<std::string> setting(const std::string& key) { return server->appSetting("a", key); }
+    // The run refused before anything was stored or sent.
+    void expectRefusedBeforeSending(const std::string& message) {
+        EXPECT_EQ(model().message(), message);
+        EXPECT_EQ(edits(), 0);
+        EXPECT_FALSE(setting("uploadRun"));
+        EXPECT_FALSE(model().busy());
+    }
     int edits() const {
         int count = 0;
         for (const RecordedRequest& request : api.requests()) count += request.method != "GET";
@@ -292,10 +299,7 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     release();
     settle();
     // The drafts changed with the selection while the prices were read: nothing was sent.
-    EXPECT_EQ(model().message(), "The selected app or its drafts changed. Check the upload plan again.");
-    EXPECT_EQ(edits(), 0);
-    EXPECT_FALSE(setting("uploadRun"));
-    EXPECT_FALSE(model().busy());
+    expectRefusedBeforeSending("The selected app or its drafts changed. Check the upload plan again.");
 
     // Once under way, the run finishes for Alpha on its snapshot.
     model().setSelectedAppID("a");
@@ -369,10 +373,11 @@ TEST_F(UploadModel, ADraftChangedWhileTheRunSendsKeepsItsStatus) {
     model().upload();
     settle();
     ASSERT_TRUE(changed);
-    EXPECT_EQ(model().message(),
-              "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready. Not marked "
-              "uploaded, since they changed while the upload ran: en-US listing, fr-FR listing. Check them and "
-              "upload again.");
+    EXPECT_EQ(
+        model().message(),
+        "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready. Not marked "
+        "uploaded, since they changed while the upload ran: en-US listing, fr-FR listing. Check them and "
+        "upload again.");
     EXPECT_EQ(status(french), "draft");
     EXPECT_EQ(status(english), "approved") << "its keywords now are not the ones sent";
     EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,goal");
@@ -395,10 +400,7 @@ TEST_F(UploadModel, DraftsChangedInTheStoreWhileTheRunChecksRefuseIt) {
         }
         release();
         settle();
-        EXPECT_EQ(model().message(), "The selected app or its drafts changed. Check the upload plan again.");
-        EXPECT_EQ(edits(), 0);
-        EXPECT_FALSE(setting("uploadRun"));
-        EXPECT_FALSE(model().busy());
+        expectRefusedBeforeSending("The selected app or its drafts changed. Check the upload plan again.");
         EXPECT_EQ(status(english), "approved");
         server->decideProposal(french, "approved");
     }

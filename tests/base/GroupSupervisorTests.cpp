@@ -8,39 +8,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace lumo::testing {
 namespace {
-
-// The living processes of the group and their parents, from /proc.
-std::vector<std::pair<pid_t, pid_t>> processes(pid_t group) {
-    std::vector<std::pair<pid_t, pid_t>> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        char state = 0;
-        long parent = 0, processGroup = 0;
-        fields >> state >> parent >> processGroup;
-        if (state != 'Z' && (group <= 0 || processGroup == group))
-            found.emplace_back(static_cast<pid_t>(std::stol(entry.path().filename().string())),
-                               static_cast<pid_t>(parent));
-    }
-    return found;
-}
-
-std::size_t groupMembers(pid_t group) {
-    return processes(group).size();
-}
 
 ChildProcess::Options supervised(std::vector<std::string> program, pid_t parent, int error = -1) {
     ChildProcess::Options options;
@@ -78,14 +52,15 @@ TEST(GroupSupervisor, EndsAsTheProgramEnds) {
 // A signal to the group reaches the program, which ends, and the supervisor with it; the window
 // reads the program's own ending.
 TEST(GroupSupervisor, TheGroupsSignalsAreTheProgramsToActOn) {
-    ChildProcess child(supervised({"/bin/sh", "-c", "trap 'exit 7' TERM; while :; do sleep 0.01; done"}, ::getpid()));
+    ChildProcess child(
+        supervised({"/bin/sh", "-c", "trap 'exit 7' TERM; while :; do sleep 0.01; done"}, ::getpid()));
     // The program's trap is set once the program runs; until then the group's SIGTERM would end it
     // with the signal itself, so the test waits for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool trapped = false;
     while (!trapped && std::chrono::steady_clock::now() < deadline) {
-        for (const auto& [process, parent] : processes(child.id()))
-            trapped = trapped || (parent == child.id() && catchesSignal(process, SIGTERM));
+        for (const GroupMember& member : groupMembers(child.id()))
+            trapped = trapped || (member.parent == child.id() && catchesSignal(member.id, SIGTERM));
         std::this_thread::yield();
     }
     ASSERT_TRUE(trapped);
@@ -110,10 +85,15 @@ TEST(GroupSupervisor, WhenItsStarterIsGoneItEndsTheWholeGroup) {
     // (its group's) and waits. The program leaves a helper that ignores SIGTERM.
     Pipe output;
     ChildProcess::Options starter;
-    starter.arguments = {"/bin/bash", "-c",
+    starter.arguments = {"/bin/bash",
+                         "-c",
                          "sup=$1; shift; \"$sup\" " + std::string(GroupSupervisor::modeArgument) +
                              " $$ 1 -- \"$@\" & echo $!; wait",
-                         "bash", LUMO_BINARY, "/bin/sh", "-c", "(trap '' TERM; exec sleep 600) & wait"};
+                         "bash",
+                         LUMO_BINARY,
+                         "/bin/sh",
+                         "-c",
+                         "(trap '' TERM; exec sleep 600) & wait"};
     starter.environment = {"PATH=/usr/bin:/bin"};
     starter.output = output.write;
     ChildProcess shell(starter);
@@ -121,9 +101,9 @@ TEST(GroupSupervisor, WhenItsStarterIsGoneItEndsTheWholeGroup) {
     const pid_t group = std::stoi(output.line());
     ASSERT_GT(group, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (groupMembers(group) < 3 && std::chrono::steady_clock::now() < deadline)
+    while (groupMembers(group).size() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    ASSERT_EQ(groupMembers(group), 3) << "the supervisor, the program and its helper";
+    ASSERT_EQ(groupMembers(group).size(), 3u) << "the supervisor, the program and its helper";
     shell.signalGroup(SIGKILL);
     ASSERT_TRUE(shell.wait(30));
     const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(30);

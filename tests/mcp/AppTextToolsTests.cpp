@@ -192,8 +192,10 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesARelativePath) {
     fs::current_path(before);
     const std::string nextStep =
         "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, starting with / or ~.";
-    EXPECT_EQ(relative, error("Unexpected data: path \"Here/Localizable.xcstrings\" is a relative path. " + nextStep));
-    EXPECT_EQ(dotted, error("Unexpected data: path \"./Here/Localizable.xcstrings\" is a relative path. " + nextStep));
+    EXPECT_EQ(relative,
+              error("Unexpected data: path \"Here/Localizable.xcstrings\" is a relative path. " + nextStep));
+    EXPECT_EQ(dotted, error("Unexpected data: path \"./Here/Localizable.xcstrings\" is a relative path. " +
+                            nextStep));
     EXPECT_EQ(store.appSetting("app", "stringCatalog"), catalog);
 }
 

@@ -108,7 +108,8 @@ TEST_F(DropKeywordToolTests, NothingTrackedIsANotFoundError) {
     const auto dropped = track("app", "us", "budget");
     store.setKeywordActive(dropped.id, false);
     track("app", "de", "ausgaben");
-    const json arguments = {{"app_id", "app"}, {"reason", "no demand"}, {"country", "us"}, {"terms", {"budget", "ausgaben"}}};
+    const json arguments = {
+        {"app_id", "app"}, {"reason", "no demand"}, {"country", "us"}, {"terms", {"budget", "ausgaben"}}};
     const auto answer = call("drop_keyword", arguments);
     EXPECT_TRUE(answer.isError);
     EXPECT_EQ(answer.text, "None of those are tracked: budget (US), ausgaben (US)");

@@ -77,7 +77,8 @@ TEST_F(ProposePurchaseTextTool, TheArgumentsAreCheckedBeforeTheConnection) {
     EXPECT_EQ(propose(whole, "claude", false), error(unconnected));
     for (const auto& [arguments, text] : std::vector<std::pair<json, std::string>>{
              {json::object(), "Unexpected data: Missing purchase_id"},
-             {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}}, "es-mx isn't an App Store language code."},
+             {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
+              "es-mx isn't an App Store language code."},
              {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", ""}}, "Unexpected data: Missing name"},
              {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Pro"}, {"description", 4}},
               "Unexpected data: description must be a string, not 4."}})

@@ -363,9 +363,11 @@ TEST_F(ReviewTools, ScreenshotWordsAreApprovedByIndependentOksInEveryLanguage) {
     EXPECT_FALSE(storedShots("en-US").approvedVersion);
     EXPECT_FALSE(storedShots("en-US").approvedBy);
 
-    EXPECT_EQ(submit("claude", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
-              error("Unexpected data: No review was saved:\nshots:de-DE#1: you wrote this one; another agent has to "
-                    "review it"));
+    EXPECT_EQ(
+        submit("claude", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
+        error(
+            "Unexpected data: No review was saved:\nshots:de-DE#1: you wrote this one; another agent has to "
+            "review it"));
     EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
               ok("Saved 1 review as codex. Approved by your review: de-DE screenshot words."));
     EXPECT_EQ(storedShots("de-DE").approvedBy, "codex");

@@ -219,15 +219,18 @@ TEST_F(CheckScreenshotsTool, AFolderThatIsntThereIsNamedAndNeverKept) {
     setSetting("listingSnapshot", R"([{"locale":"en-US"}])");
     fs::create_directories(temp.file("shots"));
     setSetting("screenshotFolder", temp.file("shots"));
-    for (const char* tool : {"check_screenshots", "screenshot_brief", "screenshot_flow", "get_screenshot_copy"}) {
-        const auto answer = call(tool, {{"app_id", "a"}, {"devices", {"iphone"}}, {"folder", temp.file("shtos")}});
+    for (const char* tool :
+         {"check_screenshots", "screenshot_brief", "screenshot_flow", "get_screenshot_copy"}) {
+        const auto answer =
+            call(tool, {{"app_id", "a"}, {"devices", {"iphone"}}, {"folder", temp.file("shtos")}});
         EXPECT_FALSE(answer.isError) << tool << ": " << answer.text;
         EXPECT_EQ(setting("screenshotFolder"), temp.file("shots")) << tool;
     }
-    EXPECT_TRUE(call("check_screenshots", {{"app_id", "a"}, {"folder", temp.file("shtos")}})
-                    .text.starts_with("Not ready yet. There is no folder at " + temp.file("shtos") +
-                                      ", so it isn't kept as the app's screenshot folder. Check the path, or save "
-                                      "the screenshots there first.\n{"));
+    EXPECT_TRUE(
+        call("check_screenshots", {{"app_id", "a"}, {"folder", temp.file("shtos")}})
+            .text.starts_with("Not ready yet. There is no folder at " + temp.file("shtos") +
+                              ", so it isn't kept as the app's screenshot folder. Check the path, or save "
+                              "the screenshots there first.\n{"));
     fs::create_directories(temp.file("other"));
     EXPECT_TRUE(call("check_screenshots", {{"app_id", "a"}, {"folder", temp.file("other")}})
                     .text.starts_with("Not ready yet.\n{"));

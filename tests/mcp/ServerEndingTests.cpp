@@ -119,17 +119,22 @@ TEST(ServerEnding, TheCallInFlightStopsAndItsReplyLeavesWhole) {
     }
 }
 
-// 200 requests for the tool list with nobody reading the answers: the server is blocked writing one.
-TEST(ServerEnding, AnAnswerNobodyReadsIsGivenUp) {
+// 200 requests for the tool list, sent to a server whose answers nobody reads: it is soon blocked
+// writing one, with the rest of the requests read and waiting.
+void sendUnreadRequests(RunningServer& server) {
     std::string requests = initializeLine;
     for (int id = 2; id < 202; ++id)
         requests += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/list"})" + "\n";
+    server.send(requests);
+    ASSERT_TRUE(server.output.becomesReadable());
+}
+
+TEST(ServerEnding, AnAnswerNobodyReadsIsGivenUp) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         TempFolder folder;
         RunningServer server(folder, {});
-        server.send(requests);
-        ASSERT_TRUE(server.output.becomesReadable());
+        sendUnreadRequests(server);
         ::kill(server.process.id(), signal);
         const auto ending = server.process.wait(10);
         ASSERT_TRUE(ending);
@@ -139,15 +144,11 @@ TEST(ServerEnding, AnAnswerNobodyReadsIsGivenUp) {
 
 // The first signal asks the process to end in order; the second, of any of the three, ends it.
 TEST(ServerEnding, ASecondSignalEndsTheProcessAtOnce) {
-    std::string requests = initializeLine;
-    for (int id = 2; id < 202; ++id)
-        requests += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/list"})" + "\n";
     for (const int second : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(second));
         TempFolder folder;
         RunningServer server(folder, {});
-        server.send(requests);
-        ASSERT_TRUE(server.output.becomesReadable());
+        sendUnreadRequests(server);
         const pid_t id = server.process.id();
         ::kill(id, SIGTERM);
         // The handler has run once the signal is no longer caught.

@@ -34,13 +34,16 @@ template <typename Draft> std::vector<int64_t> uploadDraftIDs(const std::vector<
 
 // How the outcome names a draft the run took: "<locale> listing" or "<locale> <product>".
 std::string uploadDraftName(const std::vector<Proposal>& taken, int64_t id) {
-    const auto draft = std::find_if(taken.begin(), taken.end(), [id](const Proposal& p) { return p.id == id; });
+    const auto draft =
+        std::find_if(taken.begin(), taken.end(), [id](const Proposal& p) { return p.id == id; });
     return draft == taken.end() ? "listing draft " + std::to_string(id) : draft->locale + " listing";
 }
 
 std::string uploadDraftName(const std::vector<PurchaseDraft>& taken, int64_t id) {
-    const auto draft = std::find_if(taken.begin(), taken.end(), [id](const PurchaseDraft& d) { return d.id == id; });
-    return draft == taken.end() ? "purchase text draft " + std::to_string(id) : draft->locale + " " + draft->productID;
+    const auto draft =
+        std::find_if(taken.begin(), taken.end(), [id](const PurchaseDraft& d) { return d.id == id; });
+    return draft == taken.end() ? "purchase text draft " + std::to_string(id)
+                                : draft->locale + " " + draft->productID;
 }
 
 // The purchase's prices as App Store Connect holds them now.
@@ -55,8 +58,8 @@ bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string&
 
 // The app's open drafts as the store holds them now: another writer (an agent's server, a second
 // window) may have changed them since the model read them. None when they can't be read.
-std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>> storedOpenDrafts(LumoStore& store,
-                                                                                             const std::string& appID) {
+std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>
+storedOpenDrafts(LumoStore& store, const std::string& appID) {
     const std::vector<std::string> open{"draft", "approved"};
     try {
         return std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open));
@@ -193,8 +196,8 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     // Another writer's change reaches the model only with its next watch; the store has it now. From
     // here the run keeps to its snapshot, whichever app the owner selects.
     LumoStore* store = store_.get();
-    const auto stored =
-        co_await workers_->run([store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
+    const auto stored = co_await workers_->run(
+        [store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
     if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
 

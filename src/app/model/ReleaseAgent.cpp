@@ -76,7 +76,8 @@ public:
         ::chmod(making.c_str(), 0700);
         lock_ = ::open(making.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         path_ = parent + "/" + name;
-        if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0 || ::rename(making.c_str(), path_.c_str()) != 0) {
+        if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0 ||
+            ::rename(making.c_str(), path_.c_str()) != 0) {
             const std::string failure = systemFailure("create the agent's folder", path_);
             if (lock_ >= 0) ::close(lock_);
             ::rmdir(making.c_str());
@@ -107,7 +108,8 @@ void removeAbandonedPassFolders(const std::string& parent) {
         const std::string path = entry->path().string();
         if (!entry->path().filename().string().starts_with(passFolderPrefix)) continue;
         struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) continue;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+            continue;
         const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {

@@ -122,7 +122,8 @@ std::optional<std::string_view> badCharacterReference(std::string_view text) {
                                                             : -1;
             if (digit < 0) break;
             // Held just past the last character, so no run of digits can wrap it.
-            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit),
+                                            0x110000);
         }
         // No reference: the parser keeps it as text.
         if (end == digits || end >= text.size() || text[end] != ';') continue;
@@ -134,7 +135,8 @@ std::optional<std::string_view> badCharacterReference(std::string_view text) {
 
 // Refuses a document whose text or attribute values hold such a reference. Read again with the
 // references left as written: a CDATA section, a comment or "&amp;#" holds none.
-void refuseBadCharacterReferences(std::string_view text, const std::string& name, pugi::xml_encoding encoding) {
+void refuseBadCharacterReferences(std::string_view text, const std::string& name,
+                                  pugi::xml_encoding encoding) {
     if (encoding == pugi::encoding_utf8 && text.find("&#") == std::string_view::npos) return;
     pugi::xml_document literal;
     if (!literal.load_buffer(text.data(), text.size(), XLIFF::parseOptions() & ~pugi::parse_escapes,

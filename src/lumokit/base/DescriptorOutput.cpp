@@ -46,7 +46,8 @@ bool DescriptorOutput::flushBuffer() {
 
 int DescriptorOutput::pollTimeout() {
     if (!giveUpAt_) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt_ - std::chrono::steady_clock::now());
     return static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
 }
 

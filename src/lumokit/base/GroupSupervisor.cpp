@@ -44,8 +44,9 @@ template <typename Number> std::optional<Number> numberArgument(const char* text
 void waitForSignal(const sigset_t& signals, SteadyClock::time_point deadline) {
     const auto left = std::max(deadline - SteadyClock::now(), SteadyClock::duration::zero());
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    const timespec timeout{static_cast<time_t>(seconds.count()),
-                           static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+    const timespec timeout{
+        static_cast<time_t>(seconds.count()),
+        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
     siginfo_t info{};
     ::sigtimedwait(&signals, &info, &timeout);
 }
@@ -71,8 +72,8 @@ std::optional<int> reapChildren(pid_t program, bool& left) {
 // The starter is gone: the group ends, politely first.
 [[noreturn]] void endGroup(double grace, const sigset_t& childEnded) {
     ::kill(0, SIGTERM); // the supervisor's own copy stays blocked
-    const auto deadline =
-        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(grace));
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<double>(grace));
     bool left = true;
     while (left && SteadyClock::now() < deadline) {
         reapChildren(-1, left);

@@ -29,23 +29,37 @@ IncomingMessage wrongShape(const std::string& reason, nlohmann::json id = nullpt
     return refusedMessage(invalidRequestCode, "Invalid Request: " + reason, std::move(id));
 }
 
+// Follows a JSON text byte by byte, telling the bytes of its strings (quotes included) from the rest.
+class StringBytes {
+public:
+    // Whether the byte belongs to a string.
+    bool take(char c) {
+        if (!inString_) {
+            inString_ = c == '"';
+            return inString_;
+        }
+        if (escaped_)
+            escaped_ = false;
+        else if (c == '\\')
+            escaped_ = true;
+        else if (c == '"')
+            inString_ = false;
+        return true;
+    }
+
+private:
+    bool inString_ = false;
+    bool escaped_ = false;
+};
+
 // True when brackets outside strings nest deeper than `limit`; checked before parsing so that a
 // hostile line never reaches the parser or the serializer with unbounded depth.
 bool nestsDeeperThan(std::string_view line, int limit) {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    StringBytes strings;
     for (const char c : line) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+        if (strings.take(c)) continue;
+        if (c == '[' || c == '{') {
             if (++depth > limit) return true;
         } else if (c == ']' || c == '}') {
             --depth;
@@ -119,8 +133,8 @@ bool isJSONSpace(char c) {
 }
 
 std::size_t skipLineSpace(std::string_view line, std::size_t at) {
-    return static_cast<std::size_t>(skipJSONWhitespace(line.data() + std::min(at, line.size()), line.data() + line.size()) -
-                                    line.data());
+    return static_cast<std::size_t>(
+        skipJSONWhitespace(line.data() + std::min(at, line.size()), line.data() + line.size()) - line.data());
 }
 
 // Where the JSON value that starts at `at` ends, in a line known to be well-formed JSON.
@@ -153,23 +167,9 @@ std::size_t valueEnd(std::string_view line, std::size_t at) {
 // The JSON value as written, without the space between its tokens.
 std::string compactValue(std::string_view value) {
     std::string compact;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : value) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (isJSONSpace(c)) {
-            continue;
-        } else if (c == '"') {
-            inString = true;
-        }
-        compact.push_back(c);
-    }
+    StringBytes strings;
+    for (const char c : value)
+        if (strings.take(c) || !isJSONSpace(c)) compact.push_back(c);
     return compact;
 }
 
@@ -218,7 +218,8 @@ IncomingMessage readMessage(const std::string& line) {
     IncomingMessage incoming;
     incoming.method = method->get<std::string>();
     const auto id = message.find("id");
-    incoming.kind = id == message.end() ? IncomingMessage::Kind::notification : IncomingMessage::Kind::request;
+    incoming.kind =
+        id == message.end() ? IncomingMessage::Kind::notification : IncomingMessage::Kind::request;
     if (id != message.end()) incoming.id = std::move(*id);
     if (const auto params = message.find("params"); params != message.end() && params->is_object())
         incoming.params = std::move(*params);

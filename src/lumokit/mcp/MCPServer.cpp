@@ -43,7 +43,8 @@ std::string resultLineWithID(nlohmann::json result, const std::string& id) {
 }
 
 std::string errorLineWithID(int code, const std::string& message, const std::string& id) {
-    return "{\"error\":" + compact({{"code", code}, {"message", message}}) + ",\"id\":" + id + ",\"jsonrpc\":\"2.0\"}";
+    return "{\"error\":" + compact({{"code", code}, {"message", message}}) + ",\"id\":" + id +
+           ",\"jsonrpc\":\"2.0\"}";
 }
 
 const nlohmann::json& emptyObject() {
@@ -145,7 +146,8 @@ std::string MCPServer::resultLine(nlohmann::json result, const nlohmann::json& i
         // Moved in, not copied: the catalog's result alone is thousands of nodes.
         return resultLineWithID(std::move(result), text);
     } catch (const nlohmann::json::exception&) {
-        return errorLineWithID(internalErrorCode, "Internal error: the reply could not be written as JSON.", text);
+        return errorLineWithID(internalErrorCode, "Internal error: the reply could not be written as JSON.",
+                               text);
     }
 }
 

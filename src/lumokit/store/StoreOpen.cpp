@@ -1,7 +1,6 @@
-#include "store/LumoStore.h"
-
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
+#include "store/LumoStore.h"
 #include "store/StoreError.h"
 #include "store/StoreVisibilityPacks.h"
 #include "store/SyncSchema.h"
@@ -289,10 +288,10 @@ static_assert(schemaFingerprint == schemaMark,
 // The tables of the five schema scripts, which every version made at every open before stores were
 // marked: a store that no version marked yet, and has any of them, has them all.
 constexpr std::string_view unmarkedTables[] = {
-    "apps",         "keywords",      "checks",          "releases",       "price_changes", "proposals",
-    "app_settings", "string_drafts", "ads_popularity",  "ads_top",        "reviews",       "purchase_drafts",
-    "sales",        "sales_days",    "settings",        "agent_activity", "visibility_rows",
-    "visibility_days", "visibility_files"};
+    "apps",           "keywords",        "checks",          "releases",        "price_changes",
+    "proposals",      "app_settings",    "string_drafts",   "ads_popularity",  "ads_top",
+    "reviews",        "purchase_drafts", "sales",           "sales_days",      "settings",
+    "agent_activity", "visibility_rows", "visibility_days", "visibility_files"};
 
 // A mark some version of this program stamped, with the tables a store so marked has.
 struct EarlierMark {

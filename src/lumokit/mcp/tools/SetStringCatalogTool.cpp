@@ -53,7 +53,8 @@ constexpr const char* nextStep = "Pass the full path of the app's .xcodeproj, .x
 // folder deleted after the pass).
 std::string canonicalSourcePath(const std::string& path) {
     if (!AppFolders::expandingTilde(path).starts_with('/'))
-        throw LumoError::badData("path \"" + Text::escapedControls(path) + "\" is a relative path. " + nextStep);
+        throw LumoError::badData("path \"" + Text::escapedControls(path) + "\" is a relative path. " +
+                                 nextStep);
     const std::string canonical = normalizedPath(path);
     if (!isAppTextSourceName(fs::path(canonical)))
         throw LumoError::badData(Text::escapedControls(path) +
@@ -79,7 +80,9 @@ void requireSourceThere(const std::string& canonical) {
     const std::string extension = path.extension().string();
     const bool catalog = extension == ".xcstrings";
     if (fs::exists(status) && (!catalog || fs::is_regular_file(status))) return;
-    const char* kind = catalog ? "String Catalog" : extension == ".xcodeproj" ? "Xcode project" : "Xcode workspace";
+    const char* kind = catalog                     ? "String Catalog"
+                       : extension == ".xcodeproj" ? "Xcode project"
+                                                   : "Xcode workspace";
     throw LumoError::notFound(std::string("No ") + kind + " at " + canonical + ". " + nextStep);
 }
 

@@ -277,8 +277,9 @@ std::string submitReviewTool(MCPServer& server, const json& arguments) {
     // A call that saved nothing changed nothing either: it fails, saying why each item wasn't saved.
     if (outcome.saved == 0) {
         if (outcome.notSaved.empty())
-            throw LumoError::badData("No reviews to save. Pass reviews as a list of objects from get_review_queue, "
-                                     "each with a verdict of ok or flag.");
+            throw LumoError::badData(
+                "No reviews to save. Pass reviews as a list of objects from get_review_queue, "
+                "each with a verdict of ok or flag.");
         throw LumoError::badData("No review was saved:\n" + Text::joined(outcome.notSaved, "\n"));
     }
     drafts.saveShots(server.store(), app.id, server.clock().now());
