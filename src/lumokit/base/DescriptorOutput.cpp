@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumo {
@@ -12,6 +16,19 @@ namespace lumo {
 DescriptorOutput::DescriptorOutput(int output, int end, std::chrono::milliseconds patience)
     : output_(output), end_(end), patience_(patience) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
+    struct stat status {};
+    if (::fstat(output_, &status) != 0) return;
+    file_ = S_ISREG(status.st_mode);
+    if (const int size = S_ISFIFO(status.st_mode) ? ::fcntl(output_, F_GETPIPE_SZ) : -1; size > 0)
+        pipeSize_ = static_cast<std::size_t>(size);
+}
+
+std::size_t DescriptorOutput::room() const {
+    if (file_) return SIZE_MAX;
+    // A pipe with nothing unread has every page free; else polling writable promises one.
+    int unread = 0;
+    if (pipeSize_ > 0 && ::ioctl(output_, FIONREAD, &unread) == 0 && unread == 0) return pipeSize_;
+    return PIPE_BUF;
 }
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
@@ -63,8 +80,7 @@ bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
         }
         if (watches[1].revents != 0) giveUpAt_ = std::chrono::steady_clock::now() + patience_;
         if (watches[0].revents == 0) continue;
-        // A pipe that polls writable takes this much without blocking.
-        const ssize_t written = ::write(output_, data, std::min<std::size_t>(size, PIPE_BUF));
+        const ssize_t written = ::write(output_, data, std::min(size, room()));
         if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (written <= 0) {
             failed_ = true;
