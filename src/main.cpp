@@ -1,18 +1,19 @@
 // The entry point: "--mcp" anywhere among the arguments runs the MCP server on standard input and
 // output; otherwise the window starts. Server mode links only the core library and never loads Qt:
 // the window lives in a shared library that is loaded here only in window mode.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "ServerMode.h"
 #include "base/GroupSupervisor.h"
 #include "base/HeapTuning.h"
 #include "base/OpenMPThreadLimit.h"
 #include "base/ProgramModule.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
-#include <string>
-#include <string_view>
 
 namespace {
 

@@ -1,6 +1,7 @@
+#include "store/LumoStore.h"
+
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
-#include "store/LumoStore.h"
 #include "store/StoreError.h"
 #include "store/StoreVisibilityPacks.h"
 #include "store/SyncSchema.h"
@@ -293,7 +294,7 @@ constexpr std::string_view unmarkedTables[] = {
     "reviews",        "purchase_drafts", "sales",           "sales_days",      "settings",
     "agent_activity", "visibility_rows", "visibility_days", "visibility_files"};
 
-// A mark some version of this program stamped, with the tables a store so marked has.
+// A mark a store can hold from an earlier version (0: none yet), with the tables a store so marked has.
 struct EarlierMark {
     int32_t mark;
     std::span<const std::string_view> tables;
