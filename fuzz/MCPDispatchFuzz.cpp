@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(lumo::fuzz::text(data, size));
     if (line.find('\n') != std::string::npos) return 0; // the server reads one line at a time
     if (const auto reply = server().handle(line))
-        lumo::fuzz::require(!nlohmann::json::parse(*reply, nullptr, false).is_discarded(),
-                            "every reply is JSON");
+        lumo::fuzz::require(
+            !nlohmann::json::parse(lumo::fuzz::withSurrogatesReplaced(*reply), nullptr, false).is_discarded(),
+            "every reply is JSON");
     return 0;
 }

@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lumo::IncomingMessage::parse(std::string(lumo::fuzz::text(data, size)), limits);
     lumo::fuzz::require(message.params.is_object(), "params are always an object");
     if (message.kind == lumo::IncomingMessage::Kind::invalid)
-        lumo::fuzz::require(!nlohmann::json::parse(message.errorLine(), nullptr, false).is_discarded(),
-                            "an error reply is JSON");
+        lumo::fuzz::require(
+            !nlohmann::json::parse(lumo::fuzz::withSurrogatesReplaced(message.errorLine()), nullptr, false)
+                 .is_discarded(),
+            "an error reply is JSON");
     return 0;
 }

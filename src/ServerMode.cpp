@@ -7,6 +7,8 @@
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"
 #include "base/DescriptorInput.h"
+#include "base/DescriptorOutput.h"
+#include "base/EndSignalWatch.h"
 #include "base/EndSignals.h"
 #include "base/ErrorLine.h"
 #include "mcp/MCPServer.h"
@@ -15,8 +17,6 @@
 #include "research/PublicStore.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
-
-#include <ext/stdio_filebuf.h>
 
 #include <csignal>
 #include <cstdio>
@@ -106,8 +106,10 @@ private:
 int runServerMode() {
     // A client that goes away mid-reply must not kill the process; the failed write ends the loop.
     std::signal(SIGPIPE, SIG_IGN);
-    // Nor may a signal to end it: input then reads as ended, so the call in flight finishes first.
+    // Nor may the first signal to end it: input then reads as ended, the call in flight is asked to
+    // stop and its reply leaves whole, unless nobody reads it for a moment. A second ends it at once.
     const int endSignals = EndSignals::descriptor();
+    EndSignalWatch ending;
     std::unique_ptr<LumoStore> store;
     try {
         store = std::make_unique<LumoStore>(LumoStore::defaultPath());
@@ -119,13 +121,13 @@ int runServerMode() {
     // Buffered streams of their own over standard input and output, as the standard streams get
     // when their stdio sync is switched off, which would allocate buffers for all eight of them.
     DescriptorInput inputBuffer(STDIN_FILENO, endSignals);
-    __gnu_cxx::stdio_filebuf<char> outputBuffer(stdout, std::ios::out);
+    DescriptorOutput outputBuffer(STDOUT_FILENO, endSignals);
     std::istream input(&inputBuffer);
     std::ostream output(&outputBuffer);
     ServerClients clients(*store);
     MCPServer server(*store, clients);
     server.publishCatalog(publishedCatalog(), publishedListEnd());
-    server.run(input, output);
+    server.run(input, output, ending.token());
     return 0;
 }
 

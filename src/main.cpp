@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ServerMode.h"
+#include "base/GroupSupervisor.h"
 #include "base/HeapTuning.h"
 #include "base/OpenMPThreadLimit.h"
 #include "base/ProgramModule.h"
@@ -44,6 +45,8 @@ int runWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window runs its agents under this program started again as their group's supervisor.
+    if (lumo::GroupSupervisor::asked(argc, argv)) lumo::GroupSupervisor::run(argc, argv);
     lumo::limitOpenMPThreads();
     lumo::keepFreedMemoryForReuse();
     if (wantsServer(argc, argv)) {

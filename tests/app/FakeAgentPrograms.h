@@ -10,7 +10,7 @@ namespace lumo::testing {
 // arguments as the real programs do, makes one tool call through the real MCP server (unless
 // FAKE_AGENT_CALLS is "none"), and answers where the program it plays answers. With
 // FAKE_AGENT_HELPER set it first starts a helper that ignores SIGTERM and, once it does, notes the
-// agent's id (its group's) there; with FAKE_AGENT_WAITS set as well the agent then waits for it, and
+// id of the agent's group there; with FAKE_AGENT_WAITS set as well the agent then waits for it, and
 // with FAKE_AGENT_SERVES naming a program it keeps that program's MCP server waiting for calls too.
 constexpr const char* fakeAgentScript = R"SH(#!/bin/sh
 me=$(basename "$0")
@@ -35,7 +35,7 @@ if [ -n "$FAKE_AGENT_HELPER" ]; then
   if [ -n "$FAKE_AGENT_SERVES" ]; then
     sleep 600 | LUMO_AGENT_NAME="$name" LUMO_RUN_APP="$app" "$FAKE_AGENT_SERVES" --mcp > /dev/null &
   fi
-  (trap '' TERM; echo $$ > "$FAKE_AGENT_HELPER"; exec sleep 600) &
+  (trap '' TERM; read -r stat < /proc/self/stat; stat=${stat##*") "}; set -- $stat; echo "$3" > "$FAKE_AGENT_HELPER"; exec sleep 600) &
   if [ -n "$FAKE_AGENT_WAITS" ]; then wait; fi
 fi
 if [ "$FAKE_AGENT_CALLS" != none ]; then

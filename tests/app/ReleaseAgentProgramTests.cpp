@@ -10,8 +10,11 @@
 #include <QTest>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace lumo::testing {
 namespace {
@@ -101,6 +104,28 @@ TEST_F(ReleaseAgentPrograms, NoSuccessfulCallNeedsAttention) {
               "Unexpected data: The agent made no successful Lumo calls for Alpha. Check its "
               "sign-in and run again. All done.");
     EXPECT_TRUE(passFoldersGone());
+}
+
+// A window killed outright can't remove its pass's folder: the next start does, once nobody holds
+// the folder's lock, and leaves everything else where it is.
+TEST_F(ReleaseAgentPrograms, AStartRemovesThePassFoldersOfWindowsThatAreGone) {
+    const auto tmp = [this](const char* name) { return folder.file(std::string("tmp/") + name); };
+    fs::create_directories(tmp("Lumo-agent-gone/inside"));
+    std::ofstream(tmp("Lumo-agent-gone/answer")) << "old";
+    fs::create_directories(tmp("Lumo-agent-held"));
+    const int held = ::open(tmp("Lumo-agent-held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::ofstream(tmp("Lumo-agent-file")) << "not a folder";
+    fs::create_directories(tmp("other"));
+    environment({"FAKE_CODEX_ANSWER=Done."});
+    agent().run(app, "Check the listing.", false, model().store());
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(agent().status(), "Agent finished");
+    EXPECT_FALSE(fs::exists(tmp("Lumo-agent-gone")));
+    EXPECT_TRUE(fs::exists(tmp("Lumo-agent-held"))) << "its window still runs";
+    EXPECT_TRUE(fs::exists(tmp("Lumo-agent-file")));
+    EXPECT_TRUE(fs::exists(tmp("other")));
+    ::close(held);
 }
 
 // Runs whose agent starts a helper that ignores SIGTERM.

@@ -76,6 +76,13 @@ protected:
     }
     std::string status(int64_t proposalID) { return server->proposal(proposalID)->status; }
     std::optional<std::string> setting(const std::string& key) { return server->appSetting("a", key); }
+    // The run refused before anything was stored or sent.
+    void expectRefusedBeforeSending(const std::string& message) {
+        EXPECT_EQ(model().message(), message);
+        EXPECT_EQ(edits(), 0);
+        EXPECT_FALSE(setting("uploadRun"));
+        EXPECT_FALSE(model().busy());
+    }
     int edits() const {
         int count = 0;
         for (const RecordedRequest& request : api.requests()) count += request.method != "GET";
@@ -292,10 +299,7 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     release();
     settle();
     // The drafts changed with the selection while the prices were read: nothing was sent.
-    EXPECT_EQ(model().message(), "The selected app or its drafts changed. Check the upload plan again.");
-    EXPECT_EQ(edits(), 0);
-    EXPECT_FALSE(setting("uploadRun"));
-    EXPECT_FALSE(model().busy());
+    expectRefusedBeforeSending("The selected app or its drafts changed. Check the upload plan again.");
 
     // Once under way, the run finishes for Alpha on its snapshot.
     model().setSelectedAppID("a");
@@ -369,11 +373,37 @@ TEST_F(UploadModel, ADraftChangedWhileTheRunSendsKeepsItsStatus) {
     model().upload();
     settle();
     ASSERT_TRUE(changed);
-    EXPECT_EQ(model().message(),
-              "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready.");
+    EXPECT_EQ(
+        model().message(),
+        "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready. Not marked "
+        "uploaded, since they changed while the upload ran: en-US listing, fr-FR listing. Check them and "
+        "upload again.");
     EXPECT_EQ(status(french), "draft");
     EXPECT_EQ(status(english), "approved") << "its keywords now are not the ones sent";
     EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,goal");
+}
+
+// Another writer's change reaches the model only at its next watch: while the run re-reads the
+// prices, a draft withdrawn or edited in the store refuses the run before anything is sent.
+TEST_F(UploadModel, DraftsChangedInTheStoreWhileTheRunChecksRefuseIt) {
+    loadAlpha();
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edited" : "withdrawn");
+        holdWorkers();
+        model().upload();
+        if (edit) {
+            ListingText edited = server->proposal(english)->listing;
+            edited.keywords = "plan,budget,goal";
+            server->decideProposal(english, "approved", edited);
+        } else {
+            server->decideProposal(french, "draft");
+        }
+        release();
+        settle();
+        expectRefusedBeforeSending("The selected app or its drafts changed. Check the upload plan again.");
+        EXPECT_EQ(status(english), "approved");
+        server->decideProposal(french, "approved");
+    }
 }
 
 TEST_F(UploadModel, TheRunRefusesWhenThePricesCannotBeReadOrNoLongerPlan) {
@@ -483,6 +513,22 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(model().message(),
               "The last upload stopped part-way, but App Store Connect already has everything it was sending.");
+}
+
+// A second window (or an agent's server) may change a draft after this window loaded it: only a
+// draft the store still holds as loaded is marked as what App Store Connect has.
+TEST_F(UploadModel, AStoppedRunMarksOnlyDraftsTheStoreStillHoldsAsLoaded) {
+    english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });
+    loadAlpha(false);
+    ListingText edited = server->proposal(english)->listing;
+    edited.keywords = "plan,budget,goal";
+    server->decideProposal(english, "approved", edited);
+    server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
+    model().loadUploadRun();
+    settle();
+    EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
+    EXPECT_EQ(status(english), "approved");
+    EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,goal");
 }
 
 TEST_F(UploadModel, TheStoppedRunNoticeEdgeCases) {

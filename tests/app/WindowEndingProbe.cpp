@@ -5,12 +5,15 @@
 #include "app/model/ReleaseAgent.h"
 #include "app/ui/LumoApp.h"
 #include "app/ui/QuitOnEndSignals.h"
+#include "base/GroupSupervisor.h"
 #include "store/TrackedApp.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // As the program, it supervises the groups of the agents it starts.
+    if (lumo::GroupSupervisor::asked(argc, argv)) lumo::GroupSupervisor::run(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "Usage: lumo_window_ending_probe APP_ID\n");
         return 2;

@@ -1,6 +1,6 @@
 // How the window ends on a signal: SIGTERM, SIGINT and SIGHUP quit it as its Quit command does,
 // ending a running pass's whole group and removing the pass's folder; when it is killed outright
-// the agent still learns of it.
+// the supervisor of the pass's group ends the group, and a later start removes the folder.
 #include "FakeAgentPrograms.h"
 #include "base/ChildProcess.h"
 #include "fakes/ProcessEnded.h"
@@ -25,26 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the condition comes true within 60 s, looked at every few milliseconds.
-bool becomes(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// Whether the condition comes true within the time, looked at every few milliseconds.
+bool becomes(const std::function<bool()>& condition, std::chrono::seconds within = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-// The signals the process catches, from its status in /proc.
-unsigned long long caughtSignals(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("SigCgt:")) return std::stoull(line.substr(7), nullptr, 16);
-    return 0;
-}
-
-bool catches(pid_t pid, int signal) {
-    return (caughtSignals(pid) >> (signal - 1) & 1) != 0;
 }
 
 class WindowEnding : public ::testing::Test {
@@ -136,20 +124,35 @@ TEST_F(WindowEnding, EachSignalToEndQuitsAndEndsTheRunningPassWholly) {
     }
 }
 
-TEST_F(WindowEnding, AKilledWindowsAgentStillLearnsOfIt) {
+// Killed outright, the window ends nothing itself: the supervisor of the pass's group hears of it
+// and ends the group, the helper that ignores SIGTERM and the MCP server whose input stays open
+// included, and the next start removes the folder the window left.
+TEST_F(WindowEnding, AKilledWindowsPassEndsWhollyAndALaterStartRemovesItsFolder) {
     auto [window, group] = windowWithAPass();
     ASSERT_GT(group, 0);
-    window->signalGroup(SIGKILL);
+    ::kill(window->id(), SIGKILL);
     ASSERT_TRUE(window->wait(60));
-    // The agent itself leads its group; its helper ignores SIGTERM and is left to the teardown.
-    EXPECT_TRUE(becomes([&] { return processEnded(group); }));
+    EXPECT_TRUE(becomes([&] { return !groupAlive(group); }, std::chrono::seconds(5)));
+    ASSERT_FALSE(passFoldersGone()) << "nothing was left to remove it";
+
+    fs::remove(folder.file("helper"));
+    auto [next, nextGroup] = windowWithAPass();
+    ASSERT_GT(nextGroup, 0);
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(folder.file("tmp")))
+        folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders.size(), 1u) << "only the running pass's folder is left";
+    ::kill(next->id(), SIGTERM);
+    ASSERT_TRUE(next->wait(60));
+    EXPECT_TRUE(becomes([&] { return !groupAlive(nextGroup); }));
+    EXPECT_TRUE(passFoldersGone());
 }
 
 TEST_F(WindowEnding, TheProgramsWindowQuitsOnASignalToEnd) {
     ChildProcess window(program({LUMO_BINARY}));
-    ASSERT_TRUE(becomes([&] { return catches(window.id(), SIGTERM); })) << log();
-    EXPECT_TRUE(catches(window.id(), SIGINT));
-    EXPECT_TRUE(catches(window.id(), SIGHUP));
+    ASSERT_TRUE(becomes([&] { return catchesSignal(window.id(), SIGTERM); })) << log();
+    EXPECT_TRUE(catchesSignal(window.id(), SIGINT));
+    EXPECT_TRUE(catchesSignal(window.id(), SIGHUP));
     ::kill(window.id(), SIGTERM);
     const auto ending = window.wait(60);
     ASSERT_TRUE(ending);

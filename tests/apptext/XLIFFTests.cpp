@@ -107,6 +107,40 @@ TEST(XLIFFReading, RefusesBrokenXMLWithItsLineAndAppliesNoDTD) {
     EXPECT_THROW(XLIFF::read("/nonexistent/de.xliff"), lumo::LumoError);
 }
 
+// A number the parser can't write as a character would give a key of broken UTF-8 (or one cut at a
+// NUL, or wrapped around 32 bits) that reads back as another key.
+TEST(XLIFFReading, RefusesCharacterReferencesThatNameNoCharacter) {
+    for (const std::string reference : {"&#99999999;", "&#x110000;", "&#xD800;", "&#xdfff;", "&#0;",
+                                        "&#4294967361;", "&#000000000000000000000000000000;"}) {
+        for (const bool inAttribute : {true, false}) {
+            const std::string unit =
+                inAttribute ? "<trans-unit id=\"a" + reference + "b\"><source>s</source></trans-unit>"
+                            : "<trans-unit id=\"a\"><source>a" + reference + "b</source></trans-unit>";
+            try {
+                XLIFF::parse(xliffDocument("<file original=\"Localizable.xcstrings\"><body>" + unit +
+                                           "</body></file>"),
+                             "de.xliff");
+                ADD_FAILURE() << "read " << reference;
+            } catch (const lumo::LumoError& error) {
+                const std::string shown =
+                    reference.size() > 24 ? reference.substr(0, 20) + "\u2026" : reference;
+                EXPECT_EQ(error.message(),
+                          "de.xliff holds the character reference " + shown +
+                              ", which names no Unicode character. Export the project's strings again.");
+            }
+        }
+    }
+    // Real characters, and text that only looks like a reference, read as before.
+    const XLIFF fine = XLIFF::parse(
+        xliffDocument(
+            R"(<file original="Localizable.xcstrings"><body><trans-unit id="&#x10FFFF;&#xD7FF;&#10;">)"
+            R"(<source>&amp;#0;<![CDATA[&#0;]]>&#128512;&#x;&#;&#12</source></trans-unit></body></file>)"),
+        "fine");
+    ASSERT_EQ(fine.units.size(), 1u);
+    EXPECT_EQ(fine.units[0].id, "\U0010FFFF\xED\x9F\xBF\n");
+    EXPECT_EQ(fine.units[0].source, "&#0;&#0;\U0001F600&#x;&#;&#12");
+}
+
 TEST(XLIFFReading, ReadsRealExports) {
     if (!std::filesystem::exists(realFixture("tyeen__mastoot-localizations__ja.xliff")))
         GTEST_SKIP() << "no real exports in " << realFixtures();

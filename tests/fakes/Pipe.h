@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +39,15 @@ struct Pipe {
             text.append(buffer.data(), static_cast<size_t>(got));
         }
         return text;
+    }
+    // Whether something can be read within the time, without reading it.
+    bool becomesReadable(int milliseconds = 30'000) const {
+        pollfd watch{read, POLLIN, 0};
+        for (;;) {
+            const int ready = ::poll(&watch, 1, milliseconds);
+            if (ready < 0 && errno == EINTR) continue;
+            return ready > 0 && (watch.revents & POLLIN) != 0;
+        }
     }
     // One line, without waiting for the writer to close.
     std::string line() {

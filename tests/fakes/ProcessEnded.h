@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace lumo::testing {
 
@@ -23,8 +24,24 @@ inline bool processEnded(pid_t pid) {
     return false;
 }
 
-// Whether a process of the group is still alive (zombies waiting for a parent count as gone).
-inline bool groupAlive(pid_t group) {
+// Whether the process catches the signal (has a handler for it), from its status in /proc.
+inline bool catchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+// One living process of a group, from /proc.
+struct GroupMember {
+    pid_t id = 0;
+    pid_t parent = 0;
+};
+
+// The group's processes that are still alive (zombies waiting for a parent count as gone).
+inline std::vector<GroupMember> groupMembers(pid_t group) {
+    std::vector<GroupMember> members;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
@@ -35,9 +52,16 @@ inline bool groupAlive(pid_t group) {
         char state = 0;
         long parent = 0, processGroup = 0;
         fields >> state >> parent >> processGroup;
-        if (processGroup == group && state != 'Z') return true;
+        if (processGroup == group && state != 'Z')
+            members.push_back({static_cast<pid_t>(std::stol(entry.path().filename().string())),
+                               static_cast<pid_t>(parent)});
     }
-    return false;
+    return members;
+}
+
+// Whether a process of the group is still alive.
+inline bool groupAlive(pid_t group) {
+    return !groupMembers(group).empty();
 }
 
 } // namespace lumo::testing

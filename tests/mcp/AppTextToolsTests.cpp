@@ -140,6 +140,9 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
     write(temp.file("App/Pods.xcworkspace/contents.xcworkspacedata"),
           "<Workspace><FileRef location = \"group:Pods/Pods.xcodeproj\"></FileRef></Workspace>");
 
+    fs::create_directories(temp.file("App/Folder.xcstrings"));
+    const std::string nextStep =
+        "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, starting with / or ~.";
     const std::string notASource =
         " isn't an Xcode project, workspace or String Catalog. Give the path of the .xcodeproj, .xcworkspace or "
         ".xcstrings.";
@@ -149,7 +152,12 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
         {{{"path", " \t"}}, error("Unexpected data: Missing path")},
         {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
         {{{"path", temp.file("App/Missing.xcstrings")}},
-         error("No String Catalog at " + temp.file("App/Missing.xcstrings"))},
+         error("No String Catalog at " + temp.file("App/Missing.xcstrings") + ". " + nextStep)},
+        {{{"path", temp.file("App/Folder.xcstrings")}},
+         error("No String Catalog at " + temp.file("App/Folder.xcstrings") + ". " + nextStep)},
+        {{{"path", temp.file("App/Gone.xcodeproj")}},
+         error("No Xcode project at " + temp.file("App/Gone.xcodeproj") + ". " + nextStep)},
+
         {{{"path", temp.file("secret.json")}},
          error("Unexpected data: " + temp.file("secret.json") + notASource)},
         {{{"path", temp.file("App/Secret.xcstrings")}},
@@ -169,6 +177,25 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
     const auto broken = call("set_string_catalog", {{"path", temp.file("App/Broken.xcstrings")}});
     EXPECT_TRUE(broken.isError);
     EXPECT_EQ(broken.text.find("hunter2"), std::string::npos) << broken.text;
+    EXPECT_EQ(store.appSetting("app", "stringCatalog"), catalog);
+}
+
+// The server's working folder is nothing the owner chose (for the window's agent, a folder deleted
+// after the pass), so a relative path is refused even where it would lead to a catalog.
+TEST_F(AppTextToolsTest, SetStringCatalogRefusesARelativePath) {
+    useCatalog();
+    write(temp.file("Here/Localizable.xcstrings"), toolCatalog);
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.path());
+    const auto relative = call("set_string_catalog", {{"path", "Here/Localizable.xcstrings"}});
+    const auto dotted = call("set_string_catalog", {{"path", "./Here/Localizable.xcstrings"}});
+    fs::current_path(before);
+    const std::string nextStep =
+        "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, starting with / or ~.";
+    EXPECT_EQ(relative,
+              error("Unexpected data: path \"Here/Localizable.xcstrings\" is a relative path. " + nextStep));
+    EXPECT_EQ(dotted, error("Unexpected data: path \"./Here/Localizable.xcstrings\" is a relative path. " +
+                            nextStep));
     EXPECT_EQ(store.appSetting("app", "stringCatalog"), catalog);
 }
 

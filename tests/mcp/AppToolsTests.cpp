@@ -65,10 +65,20 @@ TEST_F(AppToolsTests, AccountAppsListsTheAccountOrNeedsAppStoreConnect) {
               "11 \u00b7 com.a \u00b7 Alpha \u00b7 de-DE\n12 \u00b7 com.b \u00b7 Beta \u00b7 en-US");
 }
 
-TEST_F(AppToolsTests, TrackAppChecksAccessThenTheBundleThenTheCountries) {
-    EXPECT_EQ(call("track_app", json::object(), false).text, missingCredentials)
-        << "access is tested before any argument";
-    EXPECT_EQ(call("track_app", json::object()).text, "Unexpected data: Missing bundle_id");
+TEST_F(AppToolsTests, TrackAppChecksItsArgumentsThenAccessThenTheBundle) {
+    // A malformed call learns what to fix, not that the account is missing.
+    const std::vector<std::pair<json, std::string>> malformed = {
+        {json::object(), "Unexpected data: Missing bundle_id"},
+        {{{"bundle_id", ""}}, "Unexpected data: Missing bundle_id"},
+        {{{"bundle_id", 123}}, "Unexpected data: bundle_id must be a string, not 123."},
+        {{{"bundle_id", std::string(1 << 20, 'a')}},
+         "Unexpected data: bundle_id has 1048576 characters; at most 10000 are accepted. Shorten it."},
+        {{{"bundle_id", "com.a"}, {"countries", {"xx"}}},
+         "Unexpected data: Unknown or unsearchable countries: \"xx\"" + useCodes},
+    };
+    for (const auto& [arguments, text] : malformed)
+        EXPECT_EQ(call("track_app", arguments, false).text, text) << arguments.dump().substr(0, 60);
+    EXPECT_EQ(call("track_app", {{"bundle_id", "com.a"}}, false).text, missingCredentials);
 
     api.list("/v1/apps",
              {FakeAppStoreConnect::resource("apps", "11", {{"name", "Alpha"}, {"bundleId", "com.a"}})}, 200);

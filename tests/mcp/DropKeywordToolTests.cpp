@@ -108,15 +108,16 @@ TEST_F(DropKeywordToolTests, NothingTrackedIsANotFoundError) {
     const auto dropped = track("app", "us", "budget");
     store.setKeywordActive(dropped.id, false);
     track("app", "de", "ausgaben");
-    for (const std::string appID : {"app", "nobody"}) {
-        const auto answer = call("drop_keyword", {{"app_id", appID},
-                                                  {"reason", "no demand"},
-                                                  {"country", "us"},
-                                                  {"terms", {"budget", "ausgaben"}}});
-        EXPECT_TRUE(answer.isError);
-        EXPECT_EQ(answer.text, "None of those are tracked: budget (US), ausgaben (US)");
-    }
+    const json arguments = {
+        {"app_id", "app"}, {"reason", "no demand"}, {"country", "us"}, {"terms", {"budget", "ausgaben"}}};
+    const auto answer = call("drop_keyword", arguments);
+    EXPECT_TRUE(answer.isError);
+    EXPECT_EQ(answer.text, "None of those are tracked: budget (US), ausgaben (US)");
     EXPECT_FALSE(store.appSetting("app", "dropped:us:budget"));
+    // An app that isn't tracked is named as such, not as an app whose keywords aren't.
+    auto unknown = arguments;
+    unknown["app_id"] = "nobody";
+    EXPECT_EQ(call("drop_keyword", unknown), (ToolAnswer{unknownApp("nobody"), true}));
 }
 
 TEST_F(DropKeywordToolTests, HistoryListsTheNewest26ChecksNewestFirst) {

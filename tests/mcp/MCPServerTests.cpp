@@ -98,7 +98,32 @@ TEST_F(MCPServerTest, ALoneSurrogateIsReadAsAReplacementCharacterAndTheRequestAn
                   std::string::npos)
             << escaped;
     }
-    EXPECT_EQ(reply(on, R"({"id":"\ud800","method":"ping"})")["id"], "\ufffd");
+}
+
+// Read as U+FFFD, an id with a lone surrogate would come back as another id, which the client could
+// never match to its request: the reply carries it as it came, compact.
+TEST_F(MCPServerTest, AnIDWithALoneSurrogateComesBackAsItCame) {
+    auto& on = server();
+    const std::string pong = R"(,"jsonrpc":"2.0","result":{}})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"id":"\ud800","method":"ping"})", R"({"id":"\ud800")" + pong},
+        {R"({ "method" : "ping", "id" : "a\uDC00b\"\\" })", R"({"id":"a\uDC00b\"\\")" + pong},
+        {R"({"id":{"k": ["\ud800", 1]},"method":"ping"})", R"({"id":{"k":["\ud800",1]})" + pong},
+        {R"({"id":1,"method":"ping","params":{"id":"\ud800"},"id":"\udbff"})", R"({"id":"\udbff")" + pong},
+        {R"({"\u0069d":"\ud800","method":"ping"})", R"({"id":"\ud800")" + pong},
+        {R"({"id":"\ud800"})",
+         R"({"error":{"code":-32600,"message":"Invalid Request: the message has no \"method\"."},)"
+         R"("id":"\ud800","jsonrpc":"2.0"})"},
+        {R"({"id":"\ud800","method":"nope"})",
+         R"({"error":{"code":-32601,"message":"Unknown method nope"},"id":"\ud800","jsonrpc":"2.0"})"},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(on.handle(line), expected) << line;
+    EXPECT_TRUE(
+        on.handle(R"({"id":"\ud800","method":"tools/list"})")->starts_with(R"({"id":"\ud800","jsonrpc")"));
+    EXPECT_EQ(reply(on, R"({"id":"\ud83d\ude00","method":"ping","params":{"a":"\ud800"}})")["id"],
+              "\U0001F600")
+        << "only the id is given back as it came";
 }
 
 TEST_F(MCPServerTest, NotificationsAreNeverExecutedNorAnswered) {
@@ -356,7 +381,9 @@ TEST_F(MCPServerTest, DispatchChecksRunInOrderBeforeTheBody) {
         {"restore_backup",
          {{"confirm", false}},
          "Unexpected data: Confirm the owner wants to restore into this empty database."},
-        {"track_app", json::object(),
+        {"track_app", json::object(), "Unexpected data: Missing bundle_id"},
+        {"track_app",
+         {{"bundle_id", "com.a"}},
          "Sign in with Vantor to reach App Store Connect (Vantor Lumo \u2192 Settings)."},
         {"suggest", {{"country", "us"}}, "Unexpected data: Missing prefix"},
         {"research_keywords",

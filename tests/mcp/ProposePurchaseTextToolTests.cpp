@@ -70,13 +70,22 @@ protected:
 
 } // namespace
 
-TEST_F(ProposePurchaseTextTool, WithoutAppStoreConnectNothingIsRead) {
+TEST_F(ProposePurchaseTextTool, TheArgumentsAreCheckedBeforeTheConnection) {
     const std::string unconnected =
         "App Store Connect isn't connected for this app, so Lumo can't see its in-app purchases.";
-    EXPECT_EQ(propose(json::object(), "claude", false), error(unconnected));
+    const json whole = {{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Pro"}};
+    EXPECT_EQ(propose(whole, "claude", false), error(unconnected));
+    for (const auto& [arguments, text] : std::vector<std::pair<json, std::string>>{
+             {json::object(), "Unexpected data: Missing purchase_id"},
+             {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
+              "es-mx isn't an App Store language code."},
+             {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", ""}}, "Unexpected data: Missing name"},
+             {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Pro"}, {"description", 4}},
+              "Unexpected data: description must be a string, not 4."}})
+        EXPECT_EQ(propose(arguments, "claude", false), error(text)) << arguments;
     drafts.app.ascID.reset();
     drafts.store.saveApp(drafts.app);
-    EXPECT_EQ(propose(json::object()), error(unconnected));
+    EXPECT_EQ(propose(whole), error(unconnected));
     EXPECT_TRUE(api.requests().empty());
     EXPECT_EQ(drafts.call(drafts.serverFor("claude"), "propose_purchase_text", {{"app_id", "nope"}}),
               error(lumo::testing::unknownApp("nope")));
@@ -89,7 +98,7 @@ TEST_F(ProposePurchaseTextTool, RefusalsNameWhatToFixAndStoreNothing) {
     };
     const std::vector<Case> cases = {
         {json::object(), error("Unexpected data: Missing purchase_id")},
-        {{{"purchase_id", "pro"}},
+        {{{"purchase_id", "pro"}, {"locale", "de-DE"}, {"name", "Pro"}},
          error("No in-app purchase or subscription pro. Known: p1 (pro.lifetime), s1 (pro.monthly)")},
         {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
          error("es-mx isn't an App Store language code.")},

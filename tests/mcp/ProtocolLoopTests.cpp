@@ -22,7 +22,7 @@ protected:
                                           {{"Content-Type", "application/x-plist"}},
                                           FakeAppStore::hintsAnswer({"notes app"}),
                                           60s});
-        running = std::thread([this] { server->run(in, out); });
+        running = std::thread([this] { server->run(in, out, ending.get_token()); });
     }
 
     void TearDown() override {
@@ -69,6 +69,7 @@ protected:
         return found;
     }
 
+    std::stop_source ending;
     ScriptedInput input;
     CollectedOutput output;
     std::istream in{&input};
@@ -117,6 +118,20 @@ TEST_F(ProtocolLoopTest, ACancelledRequestThatWaitsIsDroppedAndOtherCancellation
     appStore.server().release();
     const auto all = finish();
     EXPECT_EQ(ids(all), (std::vector<json>{5, 1}));
+    EXPECT_EQ(appStore.requests(FakeAppStore::hintsPath).size(), 1u);
+}
+
+// A signal to end the process: the running call stops at once and still answers; what waits, and
+// what comes after, is never handled.
+TEST_F(ProtocolLoopTest, AnEndingStopsTheRunningCallAndHandlesNothingElse) {
+    input.send(suggestCall(1) + suggestCall(2));
+    ASSERT_TRUE(appStore.server().waitForRequests(1));
+    ending.request_stop();
+    ASSERT_EQ(output.waitForLines(1).size(), 1u) << "answered without the held suggestions";
+    input.send("{\"id\":3,\"method\":\"ping\"}\n" + suggestCall(4));
+    const auto all = finish();
+    EXPECT_EQ(ids(all), (std::vector<json>{1}));
+    EXPECT_EQ(all[0]["result"]["isError"], true);
     EXPECT_EQ(appStore.requests(FakeAppStore::hintsPath).size(), 1u);
 }
 

@@ -167,7 +167,19 @@ TEST_F(ReviewTools, RefusedItemsAreNamedAndTheOthersStillCount) {
                  "fr Open: no draft waiting\neach review needs proposal_id, purchase_draft_id, screenshot_locale, or "
                  "language and key\nproposal:" + std::to_string(german) + ": a flag needs a note saying what's wrong"));
     EXPECT_EQ(store.reviews(app.id).size(), 1u);
-    EXPECT_EQ(submit("codex", json::array()), ok("Saved 0 reviews as codex."));
+}
+
+// A call that saves no review changes nothing, so it is an error that says why each item wasn't saved.
+TEST_F(ReviewTools, ACallThatSavesNothingIsAnError) {
+    const auto german = listingDraft("de-DE");
+    const std::string noItems = "Unexpected data: No reviews to save. Pass reviews as a list of objects from "
+                                "get_review_queue, each with a verdict of ok or flag.";
+    EXPECT_EQ(submit("codex", json::array()), error(noItems));
+    EXPECT_EQ(call(serverFor("codex"), "submit_review", {{"app_id", app.id}}), error(noItems));
+    EXPECT_EQ(submit("codex", json::array({{{"proposal_id", german}, {"verdict", ""}}})),
+              error("Unexpected data: No review was saved:\nverdict must be ok or flag"));
+    EXPECT_TRUE(store.reviews(app.id).empty());
+    EXPECT_EQ(status(german), "draft");
 }
 
 TEST_F(ReviewTools, BadCallsChangeNothing) {
@@ -351,9 +363,11 @@ TEST_F(ReviewTools, ScreenshotWordsAreApprovedByIndependentOksInEveryLanguage) {
     EXPECT_FALSE(storedShots("en-US").approvedVersion);
     EXPECT_FALSE(storedShots("en-US").approvedBy);
 
-    EXPECT_EQ(submit("claude", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
-              ok("Saved 0 reviews as claude.\nNot saved:\nshots:de-DE#1: you wrote this one; another agent has to "
-                 "review it"));
+    EXPECT_EQ(
+        submit("claude", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
+        error(
+            "Unexpected data: No review was saved:\nshots:de-DE#1: you wrote this one; another agent has to "
+            "review it"));
     EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
               ok("Saved 1 review as codex. Approved by your review: de-DE screenshot words."));
     EXPECT_EQ(storedShots("de-DE").approvedBy, "codex");
@@ -363,7 +377,7 @@ TEST_F(ReviewTools, UnreadableScreenshotWordsAreNeverReviewedOrOverwritten) {
     const std::string broken = R"({"sets":{"de-DE":{"locale":"de-DE"}}})";
     store.setAppSetting(app.id, ScreenshotCopy::settingKey, broken, 1);
     EXPECT_EQ(submit("codex", json::array({{{"screenshot_locale", "de-DE"}, {"verdict", "ok"}}})),
-              ok("Saved 0 reviews as codex.\nNot saved:\nde-DE: no screenshot words waiting"));
+              error("Unexpected data: No review was saved:\nde-DE: no screenshot words waiting"));
     EXPECT_EQ(store.appSetting(app.id, ScreenshotCopy::settingKey), broken);
 }
 

@@ -60,6 +60,8 @@ TEST_F(ScreenshotBriefTools, UnknownIdsAloneAreUsedButNotRemembered) {
 TEST_F(ScreenshotBriefTools, ANamedFolderIsRememberedRelativeToTheProject) {
     const std::string project = temp.file("App/App.xcodeproj");
     setSetting("stringCatalog", project);
+    fs::create_directories(temp.file("App/Shots"));
+    fs::create_directories(temp.file("elsewhere"));
     EXPECT_EQ(brief({{"app_id", "a"}, {"folder", temp.file("App/Shots/./x/../")}})["folder"], temp.file("App/Shots"));
     EXPECT_EQ(setting("screenshotFolder"), "project:Shots");
     EXPECT_EQ(brief({{"app_id", "a"}})["folder"], temp.file("App/Shots"));
@@ -134,6 +136,7 @@ TEST_F(ScreenshotBriefTools, AFileOrAFolderInsideOneIsRefusedByEveryScreenshotTo
     // A folder kept before folders were checked is refused the same way, so the agent passes another.
     setSetting("screenshotFolder", temp.file("notes.txt"));
     EXPECT_EQ(call("screenshot_brief", {{"app_id", "a"}}), (testing::ToolAnswer{cases[0].text, true}));
+    fs::create_directories(temp.file("shots"));
     EXPECT_EQ(brief({{"app_id", "a"}, {"folder", temp.file("shots")}})["folder"], temp.file("shots"));
     EXPECT_EQ(setting("screenshotFolder"), temp.file("shots"));
 }
@@ -202,11 +205,36 @@ protected:
 TEST_F(CheckScreenshotsTool, AFolderNotMadeYetMissesEveryExpectedSet) {
     setSetting("listingSnapshot", R"([{"locale":"en-US"},{"locale":"de-DE"}])");
     const auto answer = call("check_screenshots", {{"app_id", "a"}, {"devices", {"iphone", "ipad"}}});
-    EXPECT_TRUE(answer.text.starts_with("Not ready yet.\n{")) << answer.text;
+    EXPECT_TRUE(answer.text.starts_with("Not ready yet. There is no folder at " + temp.file("Screenshots/a") +
+                                        " yet. Save the screenshots there.\n{"))
+        << answer.text;
     const auto report = jsonAfterFirstLine(answer);
     EXPECT_EQ(report["folder"], temp.file("Screenshots/a"));
     EXPECT_EQ(report["missing"], json({"en-US/iphone", "en-US/ipad", "de-DE/iphone", "de-DE/ipad"}));
     EXPECT_EQ(report["sets"], json::array());
+}
+
+// A mistyped folder would otherwise become the folder every later screenshot tool defaults to.
+TEST_F(CheckScreenshotsTool, AFolderThatIsntThereIsNamedAndNeverKept) {
+    setSetting("listingSnapshot", R"([{"locale":"en-US"}])");
+    fs::create_directories(temp.file("shots"));
+    setSetting("screenshotFolder", temp.file("shots"));
+    for (const char* tool :
+         {"check_screenshots", "screenshot_brief", "screenshot_flow", "get_screenshot_copy"}) {
+        const auto answer =
+            call(tool, {{"app_id", "a"}, {"devices", {"iphone"}}, {"folder", temp.file("shtos")}});
+        EXPECT_FALSE(answer.isError) << tool << ": " << answer.text;
+        EXPECT_EQ(setting("screenshotFolder"), temp.file("shots")) << tool;
+    }
+    EXPECT_TRUE(
+        call("check_screenshots", {{"app_id", "a"}, {"folder", temp.file("shtos")}})
+            .text.starts_with("Not ready yet. There is no folder at " + temp.file("shtos") +
+                              ", so it isn't kept as the app's screenshot folder. Check the path, or save "
+                              "the screenshots there first.\n{"));
+    fs::create_directories(temp.file("other"));
+    EXPECT_TRUE(call("check_screenshots", {{"app_id", "a"}, {"folder", temp.file("other")}})
+                    .text.starts_with("Not ready yet.\n{"));
+    EXPECT_EQ(setting("screenshotFolder"), temp.file("other"));
 }
 
 TEST_F(CheckScreenshotsTool, FinishedSetsInTheNamedFolderAreReady) {

@@ -1,10 +1,14 @@
 // The real program in server mode ends on SIGTERM, SIGINT and SIGHUP as it does at the end of its
-// input: the call in flight finishes and its reply leaves whole.
+// input, within moments however busy it is: the call in flight is asked to stop (its waits and
+// requests cut short) and its reply leaves whole, an answer nobody reads is given up, and a second
+// signal ends the process at once.
 #include "base/ChildProcess.h"
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/FakeSyncWorkspace.h"
 #include "fakes/Pipe.h"
+#include "fakes/ProcessEnded.h"
 #include "fakes/TempFolder.h"
+#include "store/LumoStore.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -79,28 +84,82 @@ TEST(ServerEnding, EachSignalToEndEndsAWaitingServer) {
     }
 }
 
-TEST(ServerEnding, TheCallInFlightFinishesAndItsReplyLeavesWhole) {
-    TempFolder folder;
-    FakeHTTPServer workspace;
+// A restore from a workspace that never answers, or that asks to be tried again in a minute: the
+// signal cuts the request or the wait short, the call answers that it stopped, and nothing is written.
+TEST(ServerEnding, TheCallInFlightStopsAndItsReplyLeavesWhole) {
     FakeResponse held = FakeResponse::json(json::object());
     held.delay = std::chrono::minutes(10);
-    for (const char* path : {FakeSyncWorkspace::manifestPath, FakeSyncWorkspace::recordsPath})
-        workspace.on("GET", path, held);
-    RunningServer server(folder, {"LUMO_VANTOR_URL=" + workspace.baseURL(), "LUMO_VANTOR_TOKEN=member-token"});
-    server.send(std::string(initializeLine) +
-                R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"restore_backup",)"
-                R"("arguments":{"confirm":true}}})"
-                "\n");
-    ASSERT_TRUE(workspace.waitForRequests(1));
-    ::kill(server.process.id(), SIGTERM);
-    workspace.release();
-    const std::vector<json> replies = replyLines(server.output.drain());
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[1]["id"], 2);
-    EXPECT_TRUE(replies[1].contains("result")) << replies[1];
-    const auto ending = server.process.wait(60);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exitCode, 0);
+    FakeResponse busy = FakeResponse::empty(503);
+    busy.headers = {{"Retry-After", "60"}};
+    for (const auto& [name, answer] : {std::pair{"held", held}, std::pair{"busy", busy}}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        FakeHTTPServer workspace;
+        for (const char* path : {FakeSyncWorkspace::manifestPath, FakeSyncWorkspace::recordsPath})
+            workspace.on("GET", path, answer);
+        RunningServer server(folder,
+                             {"LUMO_VANTOR_URL=" + workspace.baseURL(), "LUMO_VANTOR_TOKEN=member-token"});
+        server.send(std::string(initializeLine) +
+                    R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"restore_backup",)"
+                    R"("arguments":{"confirm":true}}})"
+                    "\n");
+        ASSERT_TRUE(workspace.waitForRequests(1));
+        ::kill(server.process.id(), SIGTERM);
+        // Within moments, not once the answer or the minute's wait is over.
+        const auto ending = server.process.wait(10);
+        ASSERT_TRUE(ending);
+        EXPECT_EQ(ending->exitCode, 0);
+        const std::vector<json> replies = replyLines(server.output.drain());
+        ASSERT_EQ(replies.size(), 2u);
+        EXPECT_EQ(replies[1]["id"], 2);
+        EXPECT_EQ(replies[1]["result"]["isError"], true) << replies[1];
+        EXPECT_EQ(workspace.requests().size(), 1u);
+        LumoStore store(folder.file("Lumo.sqlite"));
+        EXPECT_TRUE(store.apps().empty());
+    }
+}
+
+// 200 requests for the tool list, sent to a server whose answers nobody reads: it is soon blocked
+// writing one, with the rest of the requests read and waiting.
+void sendUnreadRequests(RunningServer& server) {
+    std::string requests = initializeLine;
+    for (int id = 2; id < 202; ++id)
+        requests += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/list"})" + "\n";
+    server.send(requests);
+    ASSERT_TRUE(server.output.becomesReadable());
+}
+
+TEST(ServerEnding, AnAnswerNobodyReadsIsGivenUp) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempFolder folder;
+        RunningServer server(folder, {});
+        sendUnreadRequests(server);
+        ::kill(server.process.id(), signal);
+        const auto ending = server.process.wait(10);
+        ASSERT_TRUE(ending);
+        EXPECT_EQ(ending->exitCode, 0) << "ended by signal " << ending->signal.value_or(0);
+    }
+}
+
+// The first signal asks the process to end in order; the second, of any of the three, ends it.
+TEST(ServerEnding, ASecondSignalEndsTheProcessAtOnce) {
+    for (const int second : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(second));
+        TempFolder folder;
+        RunningServer server(folder, {});
+        sendUnreadRequests(server);
+        const pid_t id = server.process.id();
+        ::kill(id, SIGTERM);
+        // The handler has run once the signal is no longer caught.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (catchesSignal(id, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ::kill(id, second);
+        const auto ending = server.process.wait(10);
+        ASSERT_TRUE(ending);
+        EXPECT_EQ(ending->signal, second);
+    }
 }
 
 } // namespace

@@ -35,6 +35,10 @@ public:
         // Descriptors of standard output and error; -1 gives the null device. Input is always null.
         int output = -1;
         int error = -1;
+        // This program, which the program runs under (GroupSupervisor), and the seconds between the
+        // SIGTERM and the SIGKILL with which it ends the group should the window end first.
+        std::string supervisor;
+        double endGrace = 3;
     };
     virtual ~AgentStarter() = default;
     // Throws an exception whose text says why the program could not be started.

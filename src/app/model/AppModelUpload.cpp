@@ -3,7 +3,8 @@
 // records that a run is under way ("uploadRun", so a run cut off is recognised later), sends the
 // steps until the first failure, marks what went out, settles the sent price plans, ships the
 // screenshots and reports in one sentence. It cannot be stopped part-way; its store writes are
-// best-effort, except that a failed "uploaded" mark is named in the outcome.
+// best-effort, except that a failed "uploaded" mark is named in the outcome, and so is a draft left
+// unmarked because another writer changed it while the run sent it.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/ScreenshotGallery.h"
@@ -11,6 +12,7 @@
 #include "app/model/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/ISO8601.h"
+#include "base/Text.h"
 #include "publish/UploadPlanner.h"
 #include "store/PriceChange.h"
 
@@ -30,6 +32,20 @@ template <typename Draft> std::vector<int64_t> uploadDraftIDs(const std::vector<
     return ids;
 }
 
+// How the outcome names a draft the run took: "<locale> listing" or "<locale> <product>".
+std::string uploadDraftName(const std::vector<Proposal>& taken, int64_t id) {
+    const auto draft =
+        std::find_if(taken.begin(), taken.end(), [id](const Proposal& p) { return p.id == id; });
+    return draft == taken.end() ? "listing draft " + std::to_string(id) : draft->locale + " listing";
+}
+
+std::string uploadDraftName(const std::vector<PurchaseDraft>& taken, int64_t id) {
+    const auto draft =
+        std::find_if(taken.begin(), taken.end(), [id](const PurchaseDraft& d) { return d.id == id; });
+    return draft == taken.end() ? "purchase text draft " + std::to_string(id)
+                                : draft->locale + " " + draft->productID;
+}
+
 // The purchase's prices as App Store Connect holds them now.
 std::vector<CurrentPrice> uploadPricesNow(AppStoreConnect& asc, const std::string& purchaseID, const SavedPricePlan& plan) {
     return plan.subscription == true ? asc.subscriptionPrices(purchaseID) : asc.currentPrices(purchaseID);
@@ -38,6 +54,25 @@ std::vector<CurrentPrice> uploadPricesNow(AppStoreConnect& asc, const std::strin
 bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string& productID) {
     return std::any_of(steps.begin(), steps.end(),
                        [&productID](const UploadStep& step) { return UploadRun::isSetPricesStep(step, productID); });
+}
+
+// The app's open drafts as the store holds them now: another writer (an agent's server, a second
+// window) may have changed them since the model read them. None when they can't be read.
+std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>
+storedOpenDrafts(LumoStore& store, const std::string& appID) {
+    const std::vector<std::string> open{"draft", "approved"};
+    try {
+        return std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Named in the outcome when the run left a draft unmarked because it changed while the run sent it.
+std::string changedDraftsNote(const std::vector<std::string>& drafts) {
+    if (drafts.empty()) return "";
+    return " Not marked uploaded, since they changed while the upload ran: " + Text::joined(drafts, ", ") +
+           ". Check them and upload again.";
 }
 
 // A best-effort store write of the run: a failure is ignored and the run goes on.
@@ -132,6 +167,7 @@ QCoro::Task<> AppModel::upload() {
     setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
+    outcome += changedDraftsNote(run.changedDrafts);
     setMessage(outcome);
     co_await loadSelectedApp();
 }
@@ -149,13 +185,21 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     } catch (const std::exception& error) {
         co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
     }
+    const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
     if (!stillSelected(run.snapshot.appID, run.generation) || proposals_ != run.snapshot.proposals ||
         purchaseDrafts_ != run.snapshot.purchaseDrafts)
-        co_return refuse("The selected app or its drafts changed. Check the upload plan again.");
+        co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
     if (!plan || !plan->blockers.empty())
         co_return refuse("Prices changed in App Store Connect since planning. Check Pricing again; nothing was sent.");
     run.plan = std::move(*plan);
+    // Another writer's change reaches the model only with its next watch; the store has it now. From
+    // here the run keeps to its snapshot, whichever app the owner selects.
+    LumoStore* store = store_.get();
+    const auto stored = co_await workers_->run(
+        [store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
+    if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
+        co_return refuse(drafts);
 
     const std::shared_ptr<AppStoreConnect> asc = asc_;
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
@@ -184,12 +228,15 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
             }
         };
         // Read and marked in one transaction: a draft another writer changed since the run took it
-        // (moved back, edited, approved anew) keeps its status, for what went out is not its text.
+        // (moved back, edited, approved anew) keeps its status, for what went out is not its text;
+        // the outcome names it.
         for (const int64_t id : proposals)
             mark([&] {
                 store->transaction([&] {
                     if (UploadRun::stillAsSent(run.snapshot.proposals, store->proposal(id)))
                         store->decideProposal(id, "uploaded", std::nullopt);
+                    else
+                        run.changedDrafts.push_back(uploadDraftName(run.snapshot.proposals, id));
                 });
             });
         for (const int64_t id : purchaseDrafts)
@@ -197,6 +244,8 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
                 store->transaction([&] {
                     if (UploadRun::stillAsSent(run.snapshot.purchaseDrafts, store->purchaseDraft(id)))
                         store->setPurchaseDraftStatus(id, "uploaded");
+                    else
+                        run.changedDrafts.push_back(uploadDraftName(run.snapshot.purchaseDrafts, id));
                 });
             });
     });

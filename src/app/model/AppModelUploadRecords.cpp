@@ -1,12 +1,15 @@
 // The record an upload run leaves while it works ("uploadRun", its start time). Found while no run
 // of the app is going on, it means a run was cut off: the notice shows its start, the drafts App
-// Store Connect already holds are marked "uploaded", and once nothing is left to send the record
-// and the notice go.
+// Store Connect already holds are marked "uploaded" (each only while the store still holds it as
+// this window loaded it), and once nothing is left to send the record and the notice go.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/model/UploadRun.h"
 #include "app/model/WorkerPool.h"
 #include "base/ISO8601.h"
 #include "publish/UploadPlanner.h"
+
+#include <functional>
 
 namespace lumo {
 
@@ -52,18 +55,24 @@ QCoro::Task<> AppModel::loadUploadRun() {
     if (!plan) co_return;
     const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, purchaseDrafts_, *plan);
     co_await workers_->run([store, &proposals = proposals, &drafts = drafts] {
-        for (const Proposal& proposal : proposals) {
+        // Read again and marked in one transaction: a draft another writer changed since this window
+        // loaded it (edited, approved anew) is not the text App Store Connect holds.
+        const auto markQuietly = [store](const std::function<void()>& mark) {
             try {
-                store->decideProposal(proposal.id, "uploaded", std::nullopt);
+                store->transaction(mark);
             } catch (const std::exception&) {
             }
-        }
-        for (const PurchaseDraft& draft : drafts) {
-            try {
-                store->setPurchaseDraftStatus(draft.id, "uploaded");
-            } catch (const std::exception&) {
-            }
-        }
+        };
+        for (const Proposal& proposal : proposals)
+            markQuietly([&] {
+                if (UploadRun::stillAsSent(proposals, store->proposal(proposal.id)))
+                    store->decideProposal(proposal.id, "uploaded", std::nullopt);
+            });
+        for (const PurchaseDraft& draft : drafts)
+            markQuietly([&] {
+                if (UploadRun::stillAsSent(drafts, store->purchaseDraft(draft.id)))
+                    store->setPurchaseDraftStatus(draft.id, "uploaded");
+            });
     });
     if (!proposals.empty() || !drafts.empty()) {
         const std::vector<std::string> open{"draft", "approved"};

@@ -1,8 +1,9 @@
 #include "app/model/ChildProcessStarter.h"
 
 #include "base/ChildProcess.h"
+#include "base/GroupSupervisor.h"
 
-#include <csignal>
+#include <unistd.h>
 
 namespace lumo {
 
@@ -28,14 +29,15 @@ private:
 
 std::shared_ptr<AgentProcess> ChildProcessStarter::start(const Launch& launch) {
     ChildProcess::Options options;
-    options.arguments = launch.arguments;
+    // Should the window die without ending the group (a SIGKILL, a crash), its supervisor ends the
+    // whole group: helpers that ignore SIGTERM and MCP servers whose input stays open included.
+    options.arguments =
+        GroupSupervisor::arguments(launch.supervisor, ::getpid(), launch.endGrace, launch.arguments);
+    options.parentDeathSignal = GroupSupervisor::parentDeathSignal;
     options.environment = launch.environment;
     options.workingFolder = launch.workingFolder;
     options.output = launch.output;
     options.error = launch.error;
-    // Should the window die without ending the group (a SIGKILL, a crash), the agent still learns
-    // of it and can end what it started; its MCP server's input closes with it.
-    options.parentDeathSignal = SIGTERM;
     return std::make_shared<AgentChildProcess>(options);
 }
 

@@ -71,6 +71,8 @@ struct UploadRunState {
     UploadResult result;
     int markingFailures = 0;
     std::string firstMarkingError;
+    // The drafts left unmarked because they changed while the run sent them, as the outcome names them.
+    std::vector<std::string> changedDrafts;
 };
 
 } // namespace lumo

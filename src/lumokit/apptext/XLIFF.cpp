@@ -5,6 +5,7 @@
 #include "base/LumoError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -104,6 +105,66 @@ std::optional<std::string> choosePrimaryFile(const std::vector<XLIFF::Unit>& uni
     return primary;
 }
 
+// The first character reference of the text that names no character: beyond U+10FFFF, a UTF-16
+// surrogate, or NUL. The parser would write such a number as bytes that are no UTF-8 (or wrap it
+// around 32 bits, or end the text at the NUL), so a key could read back as another.
+std::optional<std::string_view> badCharacterReference(std::string_view text) {
+    for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        const bool hex = at + 2 < text.size() && text[at + 2] == 'x';
+        const std::size_t digits = at + (hex ? 3 : 2);
+        std::size_t end = digits;
+        std::uint32_t value = 0;
+        for (; end < text.size() && text[end] != ';'; ++end) {
+            const char c = text[end];
+            const int digit = c >= '0' && c <= '9'          ? c - '0'
+                              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1;
+            if (digit < 0) break;
+            // Held just past the last character, so no run of digits can wrap it.
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit),
+                                            0x110000);
+        }
+        // No reference: the parser keeps it as text.
+        if (end == digits || end >= text.size() || text[end] != ';') continue;
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return text.substr(at, end + 1 - at);
+    }
+    return std::nullopt;
+}
+
+// Refuses a document whose text or attribute values hold such a reference. Read again with the
+// references left as written: a CDATA section, a comment or "&amp;#" holds none.
+void refuseBadCharacterReferences(std::string_view text, const std::string& name,
+                                  pugi::xml_encoding encoding) {
+    if (encoding == pugi::encoding_utf8 && text.find("&#") == std::string_view::npos) return;
+    pugi::xml_document literal;
+    if (!literal.load_buffer(text.data(), text.size(), XLIFF::parseOptions() & ~pugi::parse_escapes,
+                             pugi::encoding_auto))
+        return;
+    const auto refuse = [&name](std::string_view value) {
+        const auto reference = badCharacterReference(value);
+        if (!reference) return;
+        const bool cut = reference->size() > 24;
+        throw LumoError::badData(name + " holds the character reference " +
+                                 std::string(reference->substr(0, cut ? 20 : reference->size())) +
+                                 (cut ? "\u2026" : "") +
+                                 ", which names no Unicode character. Export the project's strings again.");
+    };
+    for (pugi::xml_node node = literal.first_child(); node;) {
+        if (node.type() == pugi::node_pcdata) refuse(node.value());
+        for (const pugi::xml_attribute attribute : node.attributes())
+            refuse(attribute.value());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node) node = node.next_sibling();
+    }
+}
+
 std::size_t lineAt(std::string_view text, std::ptrdiff_t offset) {
     const auto end = text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
     return static_cast<std::size_t>(std::count(text.begin(), end, '\n')) + 1;
@@ -127,6 +188,7 @@ XLIFF XLIFF::parse(std::string_view text, const std::string& name) {
         throw LumoError::badData(name + " isn't well-formed XML (" + result.description() + " at line " +
                                  std::to_string(lineAt(text, result.offset)) +
                                  "). Export the project's strings again.");
+    refuseBadCharacterReferences(text, name, result.encoding);
     std::vector<pugi::xml_node> files;
     collectFiles(*xliff.doc, files);
     for (const auto& file : files) {

@@ -10,10 +10,22 @@ namespace lumo {
 
 namespace {
 
+constexpr int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 std::atomic<int> signalledEnd{-1};
+// The signals whose handler was installed, one bit each.
+std::atomic<unsigned> handledSignals{0};
 
 extern "C" void noteEndSignal(int) {
     const int saved = errno;
+    // The next one ends the process at once: a program that can't end in order on the first (a call
+    // that won't stop) still ends when asked again. Signals this process ignores stay ignored.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    const unsigned handled = handledSignals.load();
+    for (const int signal : endSignals)
+        if ((handled >> signal & 1u) != 0) ::sigaction(signal, &defaults, nullptr);
     const char byte = 1;
     // Non-blocking: a full pipe is readable already.
     [[maybe_unused]] const ssize_t written = ::write(signalledEnd.load(), &byte, 1);
@@ -28,11 +40,12 @@ int installEndSignals() {
     handler.sa_handler = noteEndSignal;
     sigemptyset(&handler.sa_mask);
     handler.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &handler, nullptr);
-    // A background job or nohup starts us with these ignored, and means it.
-    for (const int signal : {SIGINT, SIGHUP}) {
+    for (const int signal : endSignals) {
+        // A background job or nohup starts us with SIGINT or SIGHUP ignored, and means it.
         struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        if (signal != SIGTERM && ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        handledSignals.fetch_or(1u << signal);
         ::sigaction(signal, &handler, nullptr);
     }
     return ends[0];

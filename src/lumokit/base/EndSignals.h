@@ -4,7 +4,8 @@ namespace lumo {
 
 // SIGTERM, SIGINT and SIGHUP as a readable descriptor: a program that waits on descriptors ends in
 // order on them (Ctrl-C, a closed terminal, a logout) instead of dying in the middle of a write.
-// The handlers only write a byte to a pipe, the one thing a signal handler can safely do.
+// The handlers only write a byte to a pipe and put the three signals back to their default, so the
+// second of them ends the process at once, however busy it is.
 struct EndSignals {
     EndSignals() = delete;
 

@@ -1,7 +1,9 @@
 #include "mcp/IncomingMessage.h"
 
+#include "base/JSONStringScan.h"
 #include "mcp/MCPServer.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lumo {
@@ -27,23 +29,37 @@ IncomingMessage wrongShape(const std::string& reason, nlohmann::json id = nullpt
     return refusedMessage(invalidRequestCode, "Invalid Request: " + reason, std::move(id));
 }
 
+// Follows a JSON text byte by byte, telling the bytes of its strings (quotes included) from the rest.
+class StringBytes {
+public:
+    // Whether the byte belongs to a string.
+    bool take(char c) {
+        if (!inString_) {
+            inString_ = c == '"';
+            return inString_;
+        }
+        if (escaped_)
+            escaped_ = false;
+        else if (c == '\\')
+            escaped_ = true;
+        else if (c == '"')
+            inString_ = false;
+        return true;
+    }
+
+private:
+    bool inString_ = false;
+    bool escaped_ = false;
+};
+
 // True when brackets outside strings nest deeper than `limit`; checked before parsing so that a
 // hostile line never reaches the parser or the serializer with unbounded depth.
 bool nestsDeeperThan(std::string_view line, int limit) {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    StringBytes strings;
     for (const char c : line) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+        if (strings.take(c)) continue;
+        if (c == '[' || c == '{') {
             if (++depth > limit) return true;
         } else if (c == ']' || c == '}') {
             --depth;
@@ -77,8 +93,9 @@ bool isLowSurrogate(unsigned unit) {
 }
 
 // Rewrites every escape of an unpaired surrogate inside a string as "\uFFFD" (same length), the
-// way a JavaScript client's text with a broken character pair arrives; paired escapes stay.
-void replaceLoneSurrogates(std::string& line) {
+// way a JavaScript client's text with a broken character pair arrives; paired escapes stay. The
+// line as it came is kept in `original` before the first change; it stays empty when none is made.
+void replaceLoneSurrogates(std::string& line, std::string& original) {
     bool inString = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -103,9 +120,76 @@ void replaceLoneSurrogates(std::string& line) {
                 continue;
             }
         }
-        if (isHighSurrogate(*unit) || isLowSurrogate(*unit)) line.replace(i + 2, 4, "FFFD");
+        if (isHighSurrogate(*unit) || isLowSurrogate(*unit)) {
+            if (original.empty()) original = line;
+            line.replace(i + 2, 4, "FFFD");
+        }
         i += 5;
     }
+}
+
+bool isJSONSpace(char c) {
+    return isJSONWhitespace(static_cast<unsigned char>(c));
+}
+
+std::size_t skipLineSpace(std::string_view line, std::size_t at) {
+    return static_cast<std::size_t>(
+        skipJSONWhitespace(line.data() + std::min(at, line.size()), line.data() + line.size()) - line.data());
+}
+
+// Where the JSON value that starts at `at` ends, in a line known to be well-formed JSON.
+std::size_t valueEnd(std::string_view line, std::size_t at) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = at; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) return i + 1;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return i; // the end of a number or word that ends its container
+            if (--depth == 0) return i + 1;
+        } else if (depth == 0 && (c == ',' || isJSONSpace(c))) {
+            return i;
+        }
+    }
+    return line.size();
+}
+
+// The JSON value as written, without the space between its tokens.
+std::string compactValue(std::string_view value) {
+    std::string compact;
+    StringBytes strings;
+    for (const char c : value)
+        if (strings.take(c) || !isJSONSpace(c)) compact.push_back(c);
+    return compact;
+}
+
+// The top-level member "id" as `original` holds it: the last such member, as the parser keeps the
+// last. `parsed` is the same line with its lone surrogates replaced (same length), which the parser
+// took, so the two share every position and only `parsed` has keys the parser can read.
+std::string sentIDText(std::string_view original, std::string_view parsed) {
+    std::size_t at = skipLineSpace(parsed, parsed.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (at >= parsed.size() || parsed[at] != '{') return {};
+    std::string found;
+    for (at = skipLineSpace(parsed, at + 1); at < parsed.size() && parsed[at] == '"';) {
+        const std::size_t keyEnd = valueEnd(parsed, at);
+        const bool isID = nlohmann::json::parse(parsed.substr(at, keyEnd - at), nullptr, false) == "id";
+        at = skipLineSpace(parsed, skipLineSpace(parsed, keyEnd) + 1); // past the colon
+        const std::size_t end = valueEnd(parsed, at);
+        if (isID) found = compactValue(original.substr(at, end - at));
+        at = skipLineSpace(parsed, end);
+        if (at < parsed.size() && parsed[at] == ',') at = skipLineSpace(parsed, at + 1);
+    }
+    return found;
 }
 
 // The object's "id" when it has one, else null.
@@ -114,13 +198,8 @@ nlohmann::json idOfMessage(const nlohmann::json& message) {
     return id == message.end() ? nlohmann::json(nullptr) : *id;
 }
 
-} // namespace
-
-IncomingMessage IncomingMessage::parse(std::string line, const MCPLimits& limits) {
-    if (nestsDeeperThan(line, limits.maxNesting))
-        return unreadableLine("the message nests deeper than " + std::to_string(limits.maxNesting) +
-                              " levels.");
-    replaceLoneSurrogates(line);
+// The line, read once its lone surrogates are replaced.
+IncomingMessage readMessage(const std::string& line) {
     nlohmann::json message;
     try {
         message = nlohmann::json::parse(line);
@@ -139,10 +218,24 @@ IncomingMessage IncomingMessage::parse(std::string line, const MCPLimits& limits
     IncomingMessage incoming;
     incoming.method = method->get<std::string>();
     const auto id = message.find("id");
-    incoming.kind = id == message.end() ? Kind::notification : Kind::request;
+    incoming.kind =
+        id == message.end() ? IncomingMessage::Kind::notification : IncomingMessage::Kind::request;
     if (id != message.end()) incoming.id = std::move(*id);
     if (const auto params = message.find("params"); params != message.end() && params->is_object())
         incoming.params = std::move(*params);
+    return incoming;
+}
+
+} // namespace
+
+IncomingMessage IncomingMessage::parse(std::string line, const MCPLimits& limits) {
+    if (nestsDeeperThan(line, limits.maxNesting))
+        return unreadableLine("the message nests deeper than " + std::to_string(limits.maxNesting) +
+                              " levels.");
+    std::string original;
+    replaceLoneSurrogates(line, original);
+    auto incoming = readMessage(line);
+    if (!original.empty() && !incoming.id.is_null()) incoming.sentID = sentIDText(original, line);
     return incoming;
 }
 
@@ -151,7 +244,16 @@ IncomingMessage IncomingMessage::tooLong(const MCPLimits& limits) {
 }
 
 std::string IncomingMessage::errorLine() const {
-    return MCPServer::errorLine(errorCode, errorMessage, id);
+    return MCPServer::errorLine(errorCode, errorMessage, *this);
+}
+
+std::string IncomingMessage::idJSON() const {
+    if (!sentID.empty()) return sentID;
+    try {
+        return id.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    } catch (const nlohmann::json::exception&) {
+        return "null";
+    }
 }
 
 } // namespace lumo

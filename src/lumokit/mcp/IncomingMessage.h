@@ -20,14 +20,18 @@ struct IncomingMessage {
     Kind kind = Kind::invalid;
     std::string method;
     // A request's id as sent; for an invalid line, the id its error goes to (null when it has none).
+    // A lone surrogate in it reads as U+FFFD, as everywhere in the line.
     nlohmann::json id;
+    // The id's JSON text as it came when it held a lone surrogate, so the reply carries it back
+    // unchanged and the client can match it; empty otherwise.
+    std::string sentID;
     // Always an object: a missing "params", or one of another type, is an empty object.
     nlohmann::json params = nlohmann::json::object();
     int errorCode = 0;
     std::string errorMessage;
 
     // Reads one line. A lone UTF-16 surrogate escape in a string is read as U+FFFD, so the request
-    // is still answered under its own id.
+    // is still answered, under its own id as sent.
     static IncomingMessage parse(std::string line, const MCPLimits& limits);
     // The line that was longer than the limit and was not kept.
     static IncomingMessage tooLong(const MCPLimits& limits);
@@ -36,6 +40,8 @@ struct IncomingMessage {
     bool isNotification(std::string_view name) const { return kind == Kind::notification && method == name; }
     // The error reply line of an invalid message.
     std::string errorLine() const;
+    // The id as the reply writes it: as sent, in compact JSON.
+    std::string idJSON() const;
 };
 
 } // namespace lumo

@@ -27,6 +27,26 @@ std::string compact(const nlohmann::json& reply) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
 }
 
+// The id's compact JSON; null for one that can't be written.
+std::string idText(const nlohmann::json& id) {
+    try {
+        return compact(id);
+    } catch (const nlohmann::json::exception&) {
+        return "null";
+    }
+}
+
+// The lines as the whole reply object would be written (members in name order), with the id put in
+// as given.
+std::string resultLineWithID(nlohmann::json result, const std::string& id) {
+    return "{\"id\":" + id + ",\"jsonrpc\":\"2.0\",\"result\":" + compact(result) + "}";
+}
+
+std::string errorLineWithID(int code, const std::string& message, const std::string& id) {
+    return "{\"error\":" + compact({{"code", code}, {"message", message}}) + ",\"id\":" + id +
+           ",\"jsonrpc\":\"2.0\"}";
+}
+
 const nlohmann::json& emptyObject() {
     static const nlohmann::json empty = nlohmann::json::object();
     return empty;
@@ -68,8 +88,8 @@ MCPServer::MCPServer(LumoStore& store, std::unique_ptr<ClientSource> ownClients,
     : store_(store), ownClients_(std::move(ownClients)), clients_(clients ? clients : ownClients_.get()),
       environment_(std::move(environment)), clock_(clock), limits_(limits), identity_(environment_) {}
 
-void MCPServer::run(std::istream& input, std::ostream& output) {
-    ProtocolLoop(*this, output, limits_).run(input);
+void MCPServer::run(std::istream& input, std::ostream& output, std::stop_token ending) {
+    ProtocolLoop(*this, output, limits_).run(input, std::move(ending));
 }
 
 std::optional<std::string> MCPServer::handle(const std::string& line, std::stop_token stop) {
@@ -86,7 +106,6 @@ std::optional<ReplyLine> MCPServer::reply(const IncomingMessage& message, std::s
     if (message.kind == IncomingMessage::Kind::invalid) return message.errorLine();
     // A notification is never executed.
     if (message.kind == IncomingMessage::Kind::notification) return std::nullopt;
-    const auto& id = message.id;
     const auto& params = message.params;
     const auto& name = message.method;
     stop_ = std::move(stop);
@@ -95,19 +114,19 @@ std::optional<ReplyLine> MCPServer::reply(const IncomingMessage& message, std::s
         ~EndOfCall() { stop = {}; }
     } endOfCall{stop_};
     try {
-        if (name == "initialize") return resultLine(initialize(params), id);
-        if (name == "ping") return resultLine(nlohmann::json::object(), id);
-        if (name == "tools/list") return toolsListLine(id);
-        if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), id);
+        if (name == "initialize") return resultLine(initialize(params), message);
+        if (name == "ping") return resultLine(nlohmann::json::object(), message);
+        if (name == "tools/list") return toolsListLine(message);
+        if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), message);
         if (name == "prompts/get") {
             const auto result = MCPPrompt::getResult(params);
-            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", id);
-            return resultLine(*result, id);
+            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", message);
+            return resultLine(*result, message);
         }
-        if (name == "tools/call") return resultLine(toolsCall(params), id);
-        return errorLine(unknownMethodCode, "Unknown method " + args::shownInput(name), id);
+        if (name == "tools/call") return resultLine(toolsCall(params), message);
+        return errorLine(unknownMethodCode, "Unknown method " + args::shownInput(name), message);
     } catch (const std::exception&) {
-        return errorLine(internalErrorCode, "Internal error", id);
+        return errorLine(internalErrorCode, "Internal error", message);
     }
 }
 
@@ -122,25 +141,40 @@ std::string MCPServer::protocolVersion(const nlohmann::json& params) {
 }
 
 std::string MCPServer::resultLine(nlohmann::json result, const nlohmann::json& id) {
+    const std::string text = idText(id);
     try {
         // Moved in, not copied: the catalog's result alone is thousands of nodes.
-        nlohmann::json reply = {{"jsonrpc", "2.0"}, {"id", id}};
-        reply["result"] = std::move(result);
-        return compact(reply);
+        return resultLineWithID(std::move(result), text);
     } catch (const nlohmann::json::exception&) {
-        return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
+        return errorLineWithID(internalErrorCode, "Internal error: the reply could not be written as JSON.",
+                               text);
     }
 }
 
 std::string MCPServer::errorLine(int code, const std::string& message, const nlohmann::json& id) {
-    const auto reply = [&](const nlohmann::json& replyID) {
-        return compact(
-            {{"jsonrpc", "2.0"}, {"id", replyID}, {"error", {{"code", code}, {"message", message}}}});
-    };
     try {
-        return reply(id);
+        return errorLineWithID(code, message, idText(id));
     } catch (const nlohmann::json::exception&) {
-        return reply(nullptr);
+        return errorLineWithID(internalErrorCode, "Internal error", idText(id));
+    }
+}
+
+std::string MCPServer::resultLine(nlohmann::json result, const IncomingMessage& request) {
+    if (request.sentID.empty()) return resultLine(std::move(result), request.id);
+    try {
+        return resultLineWithID(std::move(result), request.sentID);
+    } catch (const nlohmann::json::exception&) {
+        return errorLineWithID(internalErrorCode, "Internal error: the reply could not be written as JSON.",
+                               request.sentID);
+    }
+}
+
+std::string MCPServer::errorLine(int code, const std::string& message, const IncomingMessage& request) {
+    if (request.sentID.empty()) return errorLine(code, message, request.id);
+    try {
+        return errorLineWithID(code, message, request.sentID);
+    } catch (const nlohmann::json::exception&) {
+        return errorLineWithID(internalErrorCode, "Internal error", request.sentID);
     }
 }
 
@@ -172,14 +206,9 @@ std::span<const PublishedTool> MCPServer::renderedCatalog() {
     return entries;
 }
 
-ReplyLine MCPServer::toolsListLine(const nlohmann::json& id) const {
-    std::string line;
-    try {
-        // The line resultLine writes (members in name order), with the entries' text put in as it is.
-        line = "{\"id\":" + compact(id) + ",\"jsonrpc\":\"2.0\",\"result\":{\"tools\":[";
-    } catch (const nlohmann::json::exception&) {
-        return errorLine(internalErrorCode, "Internal error: the reply could not be written as JSON.", id);
-    }
+ReplyLine MCPServer::toolsListLine(const IncomingMessage& request) const {
+    // The line resultLine writes, with the entries' text put in as it is.
+    std::string line = "{\"id\":" + request.idJSON() + ",\"jsonrpc\":\"2.0\",\"result\":{\"tools\":[";
     const auto allowed = RunRestrictions::performanceTools(environment_);
     // The whole published list is written from the program's text, not copied into the line.
     if (!allowed && !publishedListEnd_.empty()) return {std::move(line), publishedListEnd_};

@@ -36,7 +36,7 @@ struct TrackedApp;
 // The MCP server of the "--mcp" mode: one JSON-RPC message per input line, handled completely, one
 // compact reply line out. One call runs at a time and replies leave in request order; input is
 // still read while a call runs, so a "ping" is answered at once and "notifications/cancelled"
-// stops the call it names. Only end of input ends it.
+// stops the call it names. Only end of input, or an ending asked of it, ends it.
 class MCPServer {
 public:
     // One catalog entry as "tools/list" publishes it.
@@ -86,8 +86,9 @@ public:
 
     // Answers every line of `input` on `output` until input ends (or output can take no more).
     // Lines are read on the calling thread and, from the first tool call on, handled on one worker
-    // thread.
-    void run(std::istream& input, std::ostream& output);
+    // thread. Once `ending` is requested the running call is asked to stop, and nothing more is
+    // read or handled.
+    void run(std::istream& input, std::ostream& output, std::stop_token ending = {});
     // The reply line to one input line, without its line feed; none for a notification. A tool
     // call stops early once `stop` is requested.
     std::optional<std::string> handle(const std::string& line, std::stop_token stop = {});
@@ -102,6 +103,9 @@ public:
     static std::string resultLine(nlohmann::json result, const nlohmann::json& id);
     // An error reply line.
     static std::string errorLine(int code, const std::string& message, const nlohmann::json& id);
+    // The same to a request, under its id as it came.
+    static std::string resultLine(nlohmann::json result, const IncomingMessage& request);
+    static std::string errorLine(int code, const std::string& message, const IncomingMessage& request);
 
     // The 47 tools in catalog order, built afresh.
     static std::vector<Tool> toolCatalog();
@@ -145,8 +149,8 @@ public:
     // folder that is relative, a system location, reached through a symbolic link, or a file (or
     // inside one) is refused (LumoError::badData). Nothing is stored.
     std::string screenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
-    // Stores a "folder" argument as the app's screenshot folder; called once the call has succeeded,
-    // so a folder that failed it is never kept.
+    // Stores a "folder" argument as the app's screenshot folder when the folder is there; called
+    // once the call has succeeded, so a folder that failed it is never kept.
     void rememberScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app);
     // Refuses a "folder" argument that screenshotFolder would refuse, so a tool can check it before it
     // writes anything else.
@@ -182,7 +186,7 @@ private:
               ServerEnvironment environment, const Clock& clock, MCPLimits limits);
 
     nlohmann::json initialize(const nlohmann::json& params);
-    ReplyLine toolsListLine(const nlohmann::json& id) const;
+    ReplyLine toolsListLine(const IncomingMessage& request) const;
     nlohmann::json toolsCall(const nlohmann::json& params);
 
     LumoStore& store_;

@@ -8,11 +8,13 @@ namespace lumo {
 ProtocolLoop::ProtocolLoop(MCPServer& server, std::ostream& output, MCPLimits limits)
     : server_(server), output_(output), limits_(limits) {}
 
-void ProtocolLoop::run(std::istream& input) {
+void ProtocolLoop::run(std::istream& input, std::stop_token ending) {
+    const std::stop_callback onEnding(ending, [this] { end(); });
     LineReader reader(input, limits_.maxLineBytes);
     std::string line;
     for (;;) {
         const auto read = reader.next(line);
+        if (ending.stop_requested()) break;
         if (read == LineReader::Result::end) break;
         if (read == LineReader::Result::line && line.empty()) continue;
         const std::size_t bytes = line.size();
@@ -31,12 +33,12 @@ void ProtocolLoop::run(std::istream& input) {
 bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
     if (message.isNotification("notifications/cancelled")) cancel(message.params);
     std::unique_lock lock(mutex_);
-    if (outputFailed_) return false;
+    if (outputFailed_ || ending_) return false;
     // Every other notification is never executed.
     if (message.kind == IncomingMessage::Kind::notification) return true;
     if (message.isRequest("ping") && runningToolCall_) {
         lock.unlock();
-        write(MCPServer::resultLine(nlohmann::json::object(), message.id));
+        write(MCPServer::resultLine(nlohmann::json::object(), message));
         return true;
     }
     if (!worker_.joinable() && !message.isRequest("tools/call")) {
@@ -48,9 +50,9 @@ bool ProtocolLoop::take(IncomingMessage message, std::size_t bytes) {
     }
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     changed_.wait(lock, [&] {
-        return outputFailed_ || waiting_.empty() || waitingBytes_ + bytes <= limits_.maxLineBytes;
+        return outputFailed_ || ending_ || waiting_.empty() || waitingBytes_ + bytes <= limits_.maxLineBytes;
     });
-    if (outputFailed_) return false;
+    if (outputFailed_ || ending_) return false;
     waitingBytes_ += bytes;
     waiting_.push_back({std::move(message), bytes});
     lock.unlock();
@@ -77,14 +79,25 @@ void ProtocolLoop::cancel(const nlohmann::json& params) {
     changed_.notify_all();
 }
 
+void ProtocolLoop::end() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+        runningStop_.request_stop();
+        waiting_.clear();
+        waitingBytes_ = 0;
+    }
+    changed_.notify_all();
+}
+
 void ProtocolLoop::work() {
     for (;;) {
         IncomingMessage message;
         std::stop_token stop;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return outputFailed_ || !waiting_.empty() || inputEnded_; });
-            if (outputFailed_ || waiting_.empty()) return;
+            changed_.wait(lock, [&] { return outputFailed_ || ending_ || !waiting_.empty() || inputEnded_; });
+            if (outputFailed_ || ending_ || waiting_.empty()) return;
             message = std::move(waiting_.front().message);
             waitingBytes_ -= waiting_.front().bytes;
             waiting_.pop_front();

@@ -28,14 +28,19 @@ class MCPServer;
 // "notifications/cancelled" stops the running call through its stop token (it then gets no reply)
 // or drops a waiting request. Lines that wait are held up to the size of one line; beyond that
 // reading pauses until the worker catches up.
+//
+// An ending (a signal to end the process) asks the running call to stop, drops the requests that
+// wait and reads no further line; the stopped call's reply still leaves whole, unless the output
+// gives it up.
 class ProtocolLoop {
 public:
     ProtocolLoop(MCPServer& server, std::ostream& output, MCPLimits limits);
     ProtocolLoop(const ProtocolLoop&) = delete;
     ProtocolLoop& operator=(const ProtocolLoop&) = delete;
 
-    // Returns at end of input once every waiting request is answered, or once output fails.
-    void run(std::istream& input);
+    // Returns at end of input once every waiting request is answered, once output fails, or once
+    // `ending` is requested and the running call has ended.
+    void run(std::istream& input, std::stop_token ending = {});
 
 private:
     struct Waiting {
@@ -46,6 +51,7 @@ private:
     // Deals with one message on the reading thread; false once output has failed.
     bool take(IncomingMessage message, std::size_t bytes);
     void cancel(const nlohmann::json& params);
+    void end();
     void work();
     void write(ReplyLine line);
 
@@ -59,6 +65,7 @@ private:
     std::size_t waitingBytes_ = 0;
     bool inputEnded_ = false;
     bool outputFailed_ = false;
+    bool ending_ = false;
     // The request the worker is handling, if any.
     std::optional<nlohmann::json> runningID_;
     bool runningToolCall_ = false;

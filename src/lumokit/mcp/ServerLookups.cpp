@@ -177,6 +177,9 @@ std::string MCPServer::screenshotFolder(const nlohmann::json& arguments, const T
 void MCPServer::rememberScreenshotFolder(const nlohmann::json& arguments, const TrackedApp& app) {
     const auto folder = args::optionalString("folder", arguments);
     if (!folder) return;
+    // Kept, a folder that isn't there (a typo) would be every later call's default.
+    std::error_code error;
+    if (!std::filesystem::is_directory(ScreenshotPlanner::storedFolder(*folder, std::nullopt), error)) return;
     const auto value = ScreenshotPlanner::storedFolder(
         *folder, store_.appSetting(app.id, ScreenshotPlanner::stringCatalogKey));
     if (store_.appSetting(app.id, ScreenshotPlanner::folderKey) != value)

@@ -6,9 +6,15 @@
 #include "store/StoreVisibilityPacks.h"
 #include "store/SyncSchema.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -272,6 +278,29 @@ consteval int32_t fingerprintOfSchema() {
 
 constexpr int32_t schemaFingerprint = fingerprintOfSchema();
 
+// The mark this version stamps. A change of the schema statements changes the fingerprint; it is then
+// recorded here, and the mark it replaces joins `earlierMarks` with the tables it had, so that this
+// program can tell a store it upgrades from one a newer version has changed.
+constexpr int32_t schemaMark = -497692099;
+static_assert(schemaFingerprint == schemaMark,
+              "The schema statements changed: record their fingerprint as schemaMark, and add the mark it "
+              "replaces to earlierMarks with the tables it had.");
+
+// The tables of the five schema scripts, which every version made at every open before stores were
+// marked: a store that no version marked yet, and has any of them, has them all.
+constexpr std::string_view unmarkedTables[] = {
+    "apps",           "keywords",        "checks",          "releases",        "price_changes",
+    "proposals",      "app_settings",    "string_drafts",   "ads_popularity",  "ads_top",
+    "reviews",        "purchase_drafts", "sales",           "sales_days",      "settings",
+    "agent_activity", "visibility_rows", "visibility_days", "visibility_files"};
+
+// A mark a store can hold from an earlier version (0: none yet), with the tables a store so marked has.
+struct EarlierMark {
+    int32_t mark;
+    std::span<const std::string_view> tables;
+};
+constexpr EarlierMark earlierMarks[] = {{0, unmarkedTables}};
+
 // Every table the schema statements make, by the name after each CREATE TABLE.
 template <typename Visit> void forEachSchemaTable(Visit&& visit) {
     constexpr std::string_view mark = "CREATE TABLE IF NOT EXISTS ";
@@ -284,6 +313,58 @@ template <typename Visit> void forEachSchemaTable(Visit&& visit) {
     for (const auto script : schemaScripts)
         visitScript(script);
     visitScript(SyncSchema::tables);
+}
+
+// The tables of the list the database has.
+std::vector<std::string> presentTables(SQLite& db, std::span<const std::string_view> tables) {
+    std::string sql = "SELECT name FROM sqlite_schema WHERE type='table' AND name IN (";
+    for (std::size_t index = 0; index < tables.size(); ++index)
+        sql.append(index == 0 ? "'" : ",'").append(tables[index]).push_back('\'');
+    sql += ")";
+    std::vector<std::string> present;
+    for (const auto& row : db.query(sql))
+        if (const auto name = row.textValue("name")) present.push_back(*name);
+    return present;
+}
+
+// Refuses a store this version can't vouch for before anything is written to it: one marked by a
+// version newer than this one (whose tables this one may not know, nor overwrite), and one upgraded
+// from an earlier mark that lost a table that mark already had. Made again empty, a lost table would
+// show an app with no keywords, or take calls unlogged.
+void requireKnownSchema(SQLite& db, int64_t mark) {
+    const auto earlier = std::find_if(std::begin(earlierMarks), std::end(earlierMarks),
+                                      [mark](const EarlierMark& known) { return known.mark == mark; });
+    if (earlier == std::end(earlierMarks))
+        throw StoreError("Lumo's database at " + db.path() +
+                         " was last used by a newer version of Lumo. Update Lumo to open it, or move the "
+                         "file aside so Lumo starts a new one.");
+    const auto present = presentTables(db, earlier->tables);
+    // A store no version marked and that has none of the tables is a new one.
+    if (mark == 0 && present.empty()) return;
+    if (present.size() != earlier->tables.size()) throw StoreError::damaged(db.path());
+}
+
+// A relative path taken against the working folder as it was when the path was first named, once for
+// the process, so the database and every place derived from it (its backups, the screenshots beside
+// it) stay where it was opened, whatever the working folder becomes.
+std::string absoluteDatabasePath(const std::string& path) {
+    if (path.empty() || path.starts_with('/') || path == ":memory:") return path;
+    static std::mutex mutex;
+    static std::map<std::string, std::string> anchored;
+    const std::lock_guard lock(mutex);
+    const auto [entry, added] = anchored.try_emplace(path, path);
+    if (added) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!error) {
+            // Without "." components; ".." stays, for the system resolves it through links.
+            std::filesystem::path cleaned;
+            for (const auto& part : absolute)
+                if (!part.empty() && part != ".") cleaned /= part;
+            entry->second = cleaned.string();
+        }
+    }
+    return entry->second;
 }
 
 // A read of how many of the schema's tables the database has, in one look at its catalog.
@@ -305,26 +386,29 @@ struct SchemaTableCount {
 std::string LumoStore::defaultPath() {
     // An empty value counts as unset: SQLite would take it for a temporary database that vanishes.
     if (const char* override = std::getenv("LUMO_DB"); override && *override)
-        return AppFolders::expandingTilde(override);
+        return absoluteDatabasePath(AppFolders::expandingTilde(override));
     return AppFolders::data() + "/Lumo.sqlite";
 }
 
 LumoStore::LumoStore(const std::string& path, const Clock& clock)
-    : clock_(clock), db_(std::make_unique<SQLite>(path)) {
+    : clock_(clock), db_(std::make_unique<SQLite>(absoluteDatabasePath(path))) {
     // Room for the pages an app's keyword screens read (its checks' newest rows and the rank index),
     // so repeated reads come from memory instead of the file.
     db_->exec("PRAGMA cache_size=-65536");
     // The schema statements run only when the database was last brought up to date from other
     // statements: parsing them cost more than all the rest of a server's start. The data steps run at
     // every open.
-    const bool current =
-        db_->query("PRAGMA user_version").front().intValue("user_version") == schemaFingerprint;
-    if (current) requireSchemaTables();
+    const int64_t mark = db_->query("PRAGMA user_version").front().intValue("user_version").value_or(0);
+    const bool current = mark == schemaMark;
+    if (current)
+        requireSchemaTables();
+    else
+        requireKnownSchema(*db_, mark);
     const bool complete = current || createSchema();
     backfillCountries();
-    if (prepareForSync(*db_, path, clock_.now(), current) && complete && !current) {
+    if (prepareForSync(*db_, absoluteDatabasePath(path), clock_.now(), current) && complete && !current) {
         try {
-            db_->exec("PRAGMA user_version=" + std::to_string(schemaFingerprint));
+            db_->exec("PRAGMA user_version=" + std::to_string(schemaMark));
         } catch (const LumoError&) {
             // Unmarked, the next open runs the statements again and finds everything in place.
         }

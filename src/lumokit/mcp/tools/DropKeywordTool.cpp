@@ -72,6 +72,8 @@ struct Drop {
 std::string dropKeywordTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto request = readRequest(arguments);
     auto& store = server.store();
+    // Else an unknown app would read as one whose keywords aren't tracked.
+    if (!store.app(request.appID)) args::refuseUnknownApp(request.appID);
     std::vector<Drop> drops;
     std::vector<std::string> notTracked;
     for (const auto& country : request.countries) {

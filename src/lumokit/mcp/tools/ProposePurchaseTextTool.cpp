@@ -26,8 +26,7 @@ std::vector<ASCPurchase> appPurchases(MCPServer& server, const TrackedApp& app) 
 }
 
 // Found by its App Store Connect id or its product id.
-ASCPurchase namedPurchase(const std::vector<ASCPurchase>& purchases, const json& arguments) {
-    const auto wanted = args::requiredString("purchase_id", arguments);
+ASCPurchase namedPurchase(const std::vector<ASCPurchase>& purchases, const std::string& wanted) {
     for (const auto& purchase : purchases)
         if (purchase.id == wanted || purchase.productID == wanted) return purchase;
     std::vector<std::string> known;
@@ -71,25 +70,27 @@ void refuseTypography(MCPServer& server, const TrackedApp& app, const PurchaseDr
 
 std::string proposePurchaseTextTool(MCPServer& server, const json& arguments) {
     const TrackedApp app = requireKnownApp(server, arguments);
-    const auto purchase = namedPurchase(appPurchases(server, app), arguments);
-    const auto locale = purchaseLocale(arguments);
-
+    // Every argument is read and checked before App Store Connect is asked, so a malformed call
+    // learns what to fix, not that a connection is missing.
+    const auto wanted = args::requiredString("purchase_id", arguments);
     PurchaseDraft draft;
     draft.appID = app.id;
-    draft.purchaseID = purchase.id;
-    draft.productID = purchase.productID;
-    draft.kind = purchase.kind;
-    draft.locale = locale;
+    draft.locale = purchaseLocale(arguments);
     draft.name = args::requiredString("name", arguments);
     draft.description = args::optionalString("description", arguments);
     draft.backTranslation = args::optionalString("back_translation", arguments);
+    const bool keepAsIs = args::optionalString("keep_as_is", arguments).has_value();
+
+    const auto purchase = namedPurchase(appPurchases(server, app), wanted);
+    draft.purchaseID = purchase.id;
+    draft.productID = purchase.productID;
+    draft.kind = purchase.kind;
     draft.createdBy = server.clientName();
     draft.createdAt = server.clock().now();
 
     if (const auto problems = PurchaseRules::problems(draft); !problems.empty())
         throw LumoError::notFound(Text::joined(problems, " "));
-    if (!args::optionalString("keep_as_is", arguments))
-        refuseTypography(server, app, draft, sourceText(purchase, app.primaryLocale));
+    if (!keepAsIs) refuseTypography(server, app, draft, sourceText(purchase, app.primaryLocale));
 
     const auto saved = server.store().savePurchaseDraft(draft);
     std::string reply = "Draft #" + std::to_string(saved.id) + " saved for " + saved.productID + " in " +

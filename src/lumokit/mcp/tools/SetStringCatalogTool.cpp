@@ -43,10 +43,18 @@ fs::path namedPath(const std::string& path) {
     return absolute.lexically_normal();
 }
 
+constexpr const char* nextStep = "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, "
+                                 "starting with / or ~.";
+
 // The agent's path made canonical. Only an Xcode project, workspace or String Catalog is opened, so
 // an agent cannot have any other file read; and a symbolic link is not followed out of the folder
-// that holds it, so the stored path is where the owner's project really is.
+// that holds it, so the stored path is where the owner's project really is. A relative path is
+// refused: the server's working folder is nothing the owner chose (for the window's agent, a
+// folder deleted after the pass).
 std::string canonicalSourcePath(const std::string& path) {
+    if (!AppFolders::expandingTilde(path).starts_with('/'))
+        throw LumoError::badData("path \"" + Text::escapedControls(path) + "\" is a relative path. " +
+                                 nextStep);
     const std::string canonical = normalizedPath(path);
     if (!isAppTextSourceName(fs::path(canonical)))
         throw LumoError::badData(Text::escapedControls(path) +
@@ -64,11 +72,26 @@ std::string canonicalSourcePath(const std::string& path) {
     return canonical;
 }
 
+// Refuses a path where no source of that kind is, saying what to pass instead.
+void requireSourceThere(const std::string& canonical) {
+    const fs::path path(canonical);
+    std::error_code error;
+    const auto status = fs::status(path, error);
+    const std::string extension = path.extension().string();
+    const bool catalog = extension == ".xcstrings";
+    if (fs::exists(status) && (!catalog || fs::is_regular_file(status))) return;
+    const char* kind = catalog                     ? "String Catalog"
+                       : extension == ".xcodeproj" ? "Xcode project"
+                                                   : "Xcode workspace";
+    throw LumoError::notFound(std::string("No ") + kind + " at " + canonical + ". " + nextStep);
+}
+
 } // namespace
 
 std::string setStringCatalogTool(MCPServer& server, const nlohmann::json& arguments) {
     const TrackedApp app = requireKnownApp(server, arguments);
     const std::string path = canonicalSourcePath(args::requiredString("path", arguments, pathLength));
+    requireSourceThere(path);
     const auto strings = AppStringsSource::open(path, app.id, {}, false);
     server.store().setAppSetting(app.id, "stringCatalog", strings->path(), server.clock().now());
     return "Using " + strings->path() + ": " + NumberText::integer(static_cast<int64_t>(strings->entries().size())) +

@@ -2,6 +2,7 @@
 // purchase text draft is approved by an independent ok with no objection standing, and sent back to
 // "draft" by an objection. Screenshot words follow the same rule in every language, and a flag
 // withdraws their approval.
+#include "base/LumoError.h"
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/KnownAppArgument.h"
@@ -273,6 +274,14 @@ std::string submitReviewTool(MCPServer& server, const json& arguments) {
     ReviewOutcome outcome;
     for (const auto& request : requests)
         handleReviewItem(server, app, drafts, request, outcome);
+    // A call that saved nothing changed nothing either: it fails, saying why each item wasn't saved.
+    if (outcome.saved == 0) {
+        if (outcome.notSaved.empty())
+            throw LumoError::badData(
+                "No reviews to save. Pass reviews as a list of objects from get_review_queue, "
+                "each with a verdict of ok or flag.");
+        throw LumoError::badData("No review was saved:\n" + Text::joined(outcome.notSaved, "\n"));
+    }
     drafts.saveShots(server.store(), app.id, server.clock().now());
     return reviewReply(outcome, server.clientName());
 }

@@ -21,10 +21,12 @@ std::vector<std::string> requestedCountries(const nlohmann::json& arguments) {
 } // namespace
 
 std::string trackAppTool(MCPServer& server, const nlohmann::json& arguments) {
-    if (server.asc() == nullptr) throw LumoError::missingCredentials();
-    const ASCApp ascApp = server.asc()->app(args::requiredString("bundle_id", arguments), server.stopToken());
+    // The arguments first: a malformed call learns what to fix, not that an account is missing.
+    const std::string bundleID = args::requiredString("bundle_id", arguments);
     const auto countries = requestedCountries(arguments);
     requireSearchableCountries(countries);
+    if (server.asc() == nullptr) throw LumoError::missingCredentials();
+    const ASCApp ascApp = server.asc()->app(bundleID, server.stopToken());
     // The countries serve only an app not tracked yet; set_countries changes a tracked app's.
     const TrackedApp tracked = requireTracker(server).trackApp(ascApp, countries, server.stopToken());
     return "Tracking " + tracked.name + " as app_id " + tracked.id +
