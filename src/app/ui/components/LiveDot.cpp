@@ -1,6 +1,7 @@
 #include "app/ui/components/LiveDot.h"
 
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/DesktopMotion.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
@@ -67,6 +68,7 @@ LiveDot::LiveDot(double size, bool active, ColorToken tint, QWidget* parent)
     // Screen readers skip it: whatever it marks says so in words beside it.
     Accessibility::makeDecorative(*this);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &LiveDot::syncRing);
 }
 
 LiveDot::~LiveDot() {
