@@ -19,6 +19,7 @@ class AuditFixNumber : public QWidget {
 public:
     AuditFixNumber(QString number, QWidget* parent) : QWidget(parent), number_(std::move(number)) {
         setFixedSize(18, 18);
+        setAccessibleName(number_);
     }
 
 protected:
@@ -71,7 +72,9 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
         QStringList chips;
         for (const std::string& gap : country_.gaps)
             chips.append(auditText(gap));
-        column->addWidget(new FlowChips(chips, this));
+        auto* words = new FlowChips(chips, this);
+        words->setAccessibleName(tr("Searched words the listing misses"));
+        column->addWidget(words);
     }
     if (!country_.ahead.empty()) {
         addSectionLabel(tr("Who's ahead"));

@@ -125,11 +125,21 @@ bool CountryScoreGrid::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// The tile's texts in the order they stand: name and globe note, score, then the sub-scores.
 QString CountryScoreGrid::actionName(int action) const {
     const auto& tile = tiles_.at(static_cast<std::size_t>(action));
-    QString name = QString::fromStdString(tile.tag + " " + tile.name) + tr(", score %1").arg(tile.score);
-    if (tile.withDrafts) name += QStringLiteral(" ") + QString::fromStdString(tile.withDrafts->text);
-    return name;
+    QStringList parts{QString::fromStdString(tile.tag + " " + tile.name)};
+    if (tile.usesFallback) parts << tr("No listing in a language people there read");
+    QString score = tr("score %1").arg(tile.score);
+    if (tile.withDrafts) score += QStringLiteral(" ") + QString::fromStdString(tile.withDrafts->text);
+    parts << score;
+    for (const auto& sub : tile.subScores)
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(sub.label)).arg(sub.value);
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<bool> CountryScoreGrid::actionSelected(int action) const {
+    return selected_ && *selected_ == tiles_.at(static_cast<std::size_t>(action)).code;
 }
 
 QString CountryScoreGrid::actionDescription(int action) const {

@@ -38,6 +38,7 @@ public:
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
     void triggerAction(int action) override;
+    std::optional<bool> actionSelected(int action) const override;
 
 Q_SIGNALS:
     void clicked(const QString& country);
