@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/VantorSync.h"
 #include "app/ui/SidebarListModel.h"
+#include "app/ui/SidebarListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/LiveDot.h"
@@ -239,8 +240,7 @@ AppList::AppList(AppModel& model, QWidget* parent)
     searchRow->addWidget(search_);
     layout->addLayout(searchRow);
 
-    list_ = new QListView(this);
-    list_->setModel(rows_);
+    list_ = new SidebarListView(model_, *rows_, this);
     delegate_ = new SidebarDelegate(model_, *rows_, list_);
     delegate_->setHover(new RowHover(*list_));
     list_->setItemDelegate(delegate_);
