@@ -1,7 +1,9 @@
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartPainter.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CountryBars.h"
 #include "app/ui/overview/DownloadsChart.h"
@@ -166,6 +168,21 @@ TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() / 2), fill);
     EXPECT_NE(box.pixelColor(0, 0), fill) << "a square corner";
     EXPECT_NE(box.pixelColor(box.width() - 1, box.height() - 1), fill);
+}
+
+TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
+    makeModel();
+    model().setVendorNumber("8");
+    ReleaseImpact impact = impactCardRelease(1);
+    impact.countries.push_back(impactCardRow("PE", 0, 2));
+    model().setImpact(impact);
+    ImpactCard card(model());
+    card.refresh();
+    card.show();
+    QWidget& line = card.firstDownloadsLine();
+    ASSERT_TRUE(line.isVisible());
+    EXPECT_EQ(spokenNames(line), QStringList{"1 more country had its first download or two: Peru"});
+    EXPECT_NE(line.findChild<SymbolView*>(), nullptr) << "the sparkles symbol, drawn, not typed";
 }
 
 TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {
