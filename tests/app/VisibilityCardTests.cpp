@@ -12,6 +12,7 @@
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityContent.h"
 
+#include <QAccessible>
 #include <QPushButton>
 
 namespace lumo::testing {
@@ -79,6 +80,32 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
     EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
     EXPECT_TRUE(card->retryButton().isEnabled());
     EXPECT_TRUE(shownTexts(*card).contains("Couldn't read Apple's App Analytics: The network is down."));
+}
+
+TEST(VisibilityChart, EachMarkIsReadWithTheNamesOfItsValues) {
+    VisibilityImpact analysis;
+    analysis.version = "2.4";
+    analysis.liveDate = "2025-03-03";
+    analysis.beforeDays = {"2025-03-01", "2025-03-02"};
+    analysis.afterDays = {"2025-03-04"};
+    using Kind = VisibilityImpact::DayTotals::Kind;
+    analysis.daily = {{"2025-03-01", 100, 30, 0, 0, 0, Kind::before},
+                      {"2025-03-02", 120, 40, 0, 0, 0, Kind::before},
+                      {"2025-03-03", 90, 20, 0, 0, 0, Kind::live},
+                      {"2025-03-04", 150, 60, 0, 0, 0, Kind::after}};
+    VisibilityChart chart;
+    chart.resize(700, 300);
+    chart.show(analysis);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<ChartView*>(&chart.chartView()));
+    EXPECT_EQ(read->text(QAccessible::Name), "Seen per day: 110 before, 150 after");
+    QStringList marks;
+    for (int i = 0; i < read->childCount(); ++i)
+        marks << read->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(marks.value(0), "Day: Mar 1, Seen: 100, Search 30, Other 70");
+    EXPECT_TRUE(marks.contains("s: Mar 1, e: Mar 2, Average before: 110")) << marks.join(" | ").toStdString();
+    EXPECT_TRUE(marks.contains("s: Mar 4, e: Mar 4, b: 110, a: 150")) << marks.join(" | ").toStdString();
+    EXPECT_TRUE(marks.contains("s: Mar 4, e: Mar 4, Average after: 150")) << marks.join(" | ").toStdString();
+    EXPECT_EQ(marks.back(), "Live: Mar 3");
 }
 
 TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWidget) {
