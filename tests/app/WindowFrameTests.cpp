@@ -395,6 +395,31 @@ TEST_F(WindowFrameView, TheWorkspaceFollowsAChangedAppRecord) {
     EXPECT_EQ(root().workspace()->app(), changed);
 }
 
+// Every button a person can reach on the frame and on the overview and review steps has a name a
+// screen reader can say.
+TEST_F(WindowFrameView, EveryButtonOfTheFrameAndItsStepsIsNamed) {
+    TrackedApp alpha = addApp("a", "Alpha", {"us", "de"});
+    alpha.ascID = "123";
+    alpha.storeID = 42;
+    server->saveApp(alpha);
+    server->saveRelease("a", "2.0", schedule.now() - 10 * 86400, "owner", std::nullopt);
+    addKeyword("a", "us", "alpha term", {12, 9, 7});
+    addApp("b", "Beta");
+    signInTo({});
+    start();
+    model().setSelectedAppID(AppModel::allApps);
+    settle();
+    EXPECT_TRUE(unnamedButtons(root()).isEmpty()) << "all apps: " << unnamedButtons(root()).join(", ").toStdString();
+    model().setSelectedAppID("a");
+    settle();
+    for (const Step step : {Step::overview, Step::review}) {
+        model().setStep(step);
+        settle();
+        EXPECT_TRUE(unnamedButtons(root()).isEmpty())
+            << static_cast<int>(step) << ": " << unnamedButtons(root()).join(", ").toStdString();
+    }
+}
+
 TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     addApp("a", "Alpha");
     addApp("b", "Beta");
