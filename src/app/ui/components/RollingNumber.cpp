@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <optional>
+#include <utility>
 
 namespace lumo {
 
@@ -33,9 +34,26 @@ void RollingNumber::roll(const QString& text) {
     if (text == this->text()) return;
     const QString from = this->text();
     setText(text);
-    if (!isVisible() || Motion::reduced() || from.isEmpty()) return;
+    if (isVisible()) startRoll(from);
+}
+
+void RollingNumber::rollFrom(const QString& from) {
+    if (from == text()) return;
+    if (isVisible())
+        startRoll(from);
+    else
+        pending_ = from;
+}
+
+void RollingNumber::showEvent(QShowEvent* event) {
+    ThemedLabel::showEvent(event);
+    if (!pending_.isEmpty()) startRoll(std::exchange(pending_, QString()));
+}
+
+void RollingNumber::startRoll(const QString& from) {
+    if (Motion::reduced() || from.isEmpty()) return;
     const auto before = rollingValue(from);
-    const auto after = rollingValue(text);
+    const auto after = rollingValue(text());
     from_ = from;
     upwards_ = !before || !after || *after >= *before;
     if (animation_) animation_->stop();
@@ -48,6 +66,11 @@ void RollingNumber::roll(const QString& text) {
         progress_ = 1;
         update();
     });
+}
+
+QString RollingNumber::rollOrigin() const {
+    if (!pending_.isEmpty()) return pending_;
+    return rolling() ? from_ : text();
 }
 
 bool RollingNumber::rolling() const {

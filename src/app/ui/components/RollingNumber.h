@@ -18,12 +18,22 @@ public:
     RollingNumber(const QString& text, ColorToken color, const QFont& font, QWidget* parent = nullptr);
     // Shows `text`, rolling to it from what is shown while the number is on screen.
     void roll(const QString& text);
+    // Rolls to what it shows from `from`, the number a widget it replaces showed: at once when on
+    // screen, else when it comes on screen.
+    void rollFrom(const QString& from);
     bool rolling() const;
+    // Where a roll under way or still to come starts; the text when there is none. A number that
+    // replaces this one before its roll ends carries the roll on from here.
+    QString rollOrigin() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void startRoll(const QString& from);
+
+    QString pending_;
     QString from_;
     bool upwards_ = true;
     double progress_ = 1;
