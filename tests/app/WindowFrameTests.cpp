@@ -194,6 +194,10 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     EXPECT_FALSE(model().vantor().products()[1].isStarred);
     ASSERT_TRUE(model().vantor().productsError());
     EXPECT_TRUE(model().vantor().productsError()->starts_with("Couldn't change the star in Vantor: "));
+    const auto* retry = root().sidebar().findChild<ActionButton*>("retryProducts");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->style(), ActionButton::Style::link) << "a link in the caption font, as the footer asks";
+    EXPECT_EQ(retry->font().pixelSize(), Theme::font(TextStyle::caption).pixelSize());
 
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.
@@ -283,6 +287,9 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_EQ(model().step(), Step::languages);
     EXPECT_EQ(workspace->screen().objectName(), "b-2");
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::languages))->state().selected)
+        << "a screen reader hears which step shows";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::overview))->state().selected);
     changes.clear();
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_TRUE(changes.isEmpty());
@@ -354,6 +361,7 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_LE(workspace->footer().action().geometry().right(), workspace->footer().width());
     EXPECT_TRUE(workspace->footer().action().isVisible());
     EXPECT_EQ(workspace->footer().status().toolTip().toStdString(), longName);
+    EXPECT_EQ(static_cast<ActionButton&>(workspace->footer().dismiss()).style(), ActionButton::Style::link);
     QTest::mouseClick(&workspace->footer().dismiss(), Qt::LeftButton);
     EXPECT_EQ(workspace->footer().status().text(), "Screenshots are optional for each update.");
     workspace->stepBar().resize(workspace->width(), 44);
@@ -466,6 +474,13 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     // A click on a row opens the app on its overview; the row under the pointer eases its fill in.
     model().setStep(Step::pricing);
     QListView& table = root().allAppsView()->table();
+    // A screen reader hears each row by the app's name, then every cell it paints.
+    QAccessibleInterface* spokenRow = QAccessible::queryAccessibleInterface(&table)->child(2);
+    ASSERT_NE(spokenRow, nullptr);
+    EXPECT_EQ(spokenRow->text(QAccessible::Name), "Alpha");
+    const QString cells = spokenRow->text(QAccessible::Description);
+    for (const char* part : {"Stage ", "Score ", "Downloads ", "Next check "})
+        EXPECT_TRUE(cells.contains(QLatin1String(part))) << part << " in " << cells.toStdString();
     QTest::mouseMove(table.viewport(), table.visualRect(table.model()->index(2, 0)).center());
     auto* hover = table.findChild<RowHover*>();
     ASSERT_NE(hover, nullptr);

@@ -203,10 +203,8 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
     problemText_->setWordWrap(true);
     problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
     row->addWidget(problemText_, 1);
-    auto* retry = new ActionButton(tr("Retry"), ActionButton::Style::bordered, problem_);
-    retry->setFlat(true);
-    retry->setFont(Theme::font(TextStyle::caption));
-    retry->setCursor(Qt::PointingHandCursor);
+    auto* retry = new LinkButton(tr("Retry"), problem_);
+    retry->setObjectName(QStringLiteral("retryProducts"));
     connect(retry, &QPushButton::clicked, this, [this] { model_.vantor().refreshProducts(0); });
     row->addWidget(retry, 0, Qt::AlignTop);
     layout->addWidget(problem_);
