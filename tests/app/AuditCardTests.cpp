@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/AuditDetail.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace lumo::testing {
 namespace {
@@ -134,6 +136,19 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     EXPECT_EQ(card.detail()->country().code, "ac");
     EXPECT_TRUE(tile->state().selected);
     EXPECT_FALSE(list->child(1)->state().selected);
+}
+
+TEST(CountryScoreGrid, ALongNameShrinksToEightyPercentBeforeItIsCut) {
+    const QString name = QStringLiteral("Bosnia and Herzegovina");
+    const QFont full = Theme::font(TextStyle::callout);
+    const int fullWidth = QFontMetrics(full).horizontalAdvance(name);
+    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth).pixelSize(), full.pixelSize()) << "room: as it is";
+    const QFont shrunk = CountryScoreGrid::fittedNameFont(name, fullWidth * 9 / 10);
+    EXPECT_LT(shrunk.pixelSize(), full.pixelSize());
+    EXPECT_LE(QFontMetrics(shrunk).horizontalAdvance(name), fullWidth * 9 / 10) << "smaller until it fits";
+    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth / 3).pixelSize(),
+              static_cast<int>(std::ceil(full.pixelSize() * 0.8)))
+        << "no smaller than 80 %, and then cut";
 }
 
 TEST(FlowChips, EachChipIsReadWhereItIsDrawn) {

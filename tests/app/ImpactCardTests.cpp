@@ -181,6 +181,12 @@ TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
     card.show();
     QWidget& line = card.firstDownloadsLine();
     ASSERT_TRUE(line.isVisible());
+    // Section titles are in the subheadline style, semibold, beside their caption.
+    for (const ThemedLabel* label : card.findChildren<ThemedLabel*>())
+        if (label->text() == "Every country") {
+            EXPECT_EQ(label->font().pixelSize(), Theme::font(TextStyle::subheadline).pixelSize());
+            EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+        }
     EXPECT_EQ(spokenNames(line), QStringList{"1 more country had its first download or two: Peru"});
     EXPECT_NE(line.findChild<SymbolView*>(), nullptr) << "the sparkles symbol, drawn, not typed";
 }

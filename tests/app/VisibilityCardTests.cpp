@@ -6,6 +6,8 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/DiagnosisLine.h"
+#include "app/model/VisibilityHeaderTexts.h"
+#include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/LanguageComparison.h"
 #include "app/ui/visibility/VisibilityCard.h"
@@ -80,6 +82,22 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
     EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
     EXPECT_TRUE(card->retryButton().isEnabled());
     EXPECT_TRUE(shownTexts(*card).contains("Couldn't read Apple's App Analytics: The network is down."));
+}
+
+TEST(FunnelStrip, ALinkIsOneElementMadeOfItsParts) {
+    FunnelTexts texts;
+    texts.caption = "per day, before → after";
+    texts.stages = {{"Saw it in the App Store", "Impressions", "info", 100, 150, std::nullopt, std::nullopt},
+                    {"Opened its page", "Page views", "info", 10, 18, std::nullopt, std::nullopt}};
+    texts.links = {{"opened the page", "Opened the page: page views ÷ impressions.", 0.1, 0.12}};
+    FunnelStrip strip;
+    strip.show(texts);
+    auto* link = strip.findChild<QWidget*>("funnelLink");
+    ASSERT_NE(link, nullptr);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(link);
+    EXPECT_EQ(read->childCount(), 0);
+    EXPECT_EQ(read->text(QAccessible::Name), "12%, opened the page, was 10%");
+    EXPECT_EQ(read->text(QAccessible::Description), "Opened the page: page views ÷ impressions.");
 }
 
 TEST(VisibilityChart, EachMarkIsReadWithTheNamesOfItsValues) {

@@ -55,7 +55,7 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
     heading->setSpacing(8);
     heading->addWidget(new CountryTag(auditText(country_.tag), this), 0, Qt::AlignVCenter);
     heading->addWidget(new ThemedLabel(auditText(country_.name), ColorToken::text,
-                                       Theme::font(TextStyle::body, QFont::DemiBold), this),
+                                       Theme::font(TextStyle::subheadline, QFont::DemiBold), this),
                        0, Qt::AlignVCenter);
     heading->addStretch(1);
     auto* figures = new ThemedLabel(auditText(country_.figures), ColorToken::secondaryText,

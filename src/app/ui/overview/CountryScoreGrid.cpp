@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <cmath>
 
 namespace lumo {
 
@@ -126,6 +127,18 @@ bool CountryScoreGrid::event(QEvent* event) {
 }
 
 // The tile's texts in the order they stand: name and globe note, score, then the sub-scores.
+QFont CountryScoreGrid::fittedNameFont(const QString& name, int width) {
+    QFont font = Theme::font(TextStyle::callout);
+    const double full = font.pixelSize();
+    // A long name shrinks, down to 80 % of its size, before it is cut.
+    for (double size = full; size >= full * 0.8 - 0.01; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(size));
+        if (QFontMetrics(font).horizontalAdvance(name) <= width) return font;
+    }
+    font.setPixelSize(static_cast<int>(std::ceil(full * 0.8)));
+    return font;
+}
+
 QString CountryScoreGrid::actionName(int action) const {
     const auto& tile = tiles_.at(static_cast<std::size_t>(action));
     QStringList parts{QString::fromStdString(tile.tag + " " + tile.name)};
@@ -184,11 +197,12 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int globe = tile.usesFallback ? QFontMetrics(Theme::font(TextStyle::caption)).height() : 0;
     const int nameLeft = inner.left() + tagWidth + scoreTileGap;
     const int nameWidth = std::max(0, inner.right() - nameLeft - (globe ? globe + scoreTileGap : 0));
-    painter.setFont(nameFont);
+    const QString name = QString::fromStdString(tile.name);
+    const QFont fitted = fittedNameFont(name, nameWidth);
+    painter.setFont(fitted);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(
-        QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(QString::fromStdString(tile.name), Qt::ElideRight, nameWidth));
+    painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(fitted).elidedText(name, Qt::ElideRight, nameWidth));
     if (globe)
         Symbols::paint(painter, QStringLiteral("globe"),
                        QRectF(inner.right() - globe + 1, y + (nameHeight - globe) / 2.0, globe, globe),

@@ -20,7 +20,7 @@ EarlierUpdatesChart::EarlierUpdatesChart(QWidget* parent) : QWidget(parent) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(new ThemedLabel(tr("Earlier updates"), ColorToken::text,
-                                       Theme::font(TextStyle::callout, QFont::DemiBold), this),
+                                       Theme::font(TextStyle::subheadline, QFont::DemiBold), this),
                        0, Qt::AlignBaseline);
     heading->addWidget(new ThemedLabel(tr("Download change after each version went live"),
                                        ColorToken::secondaryText, Theme::font(TextStyle::caption), this),

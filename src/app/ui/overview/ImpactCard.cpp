@@ -87,7 +87,7 @@ QWidget* ImpactCard::makeSectionHeader(ThemedLabel*& title, const QString& capti
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(8);
-    title = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout, QFont::DemiBold), header);
+    title = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
     row->addWidget(title, 0, Qt::AlignBaseline);
     row->addWidget(
         new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header), 0,
