@@ -114,9 +114,7 @@ QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
-// Marks `widget` with a state of the kit's interface, which Qt makes for it from now on. The
-// widget may already have Qt's own (any accessibility event of its making, such as a new name,
-// makes one, whether or not anything listens): that one gives way.
+// Marks `widget` with a state of the kit's interface, which Qt makes for it from now on.
 void accessibilityMark(QWidget& widget, const char* name, const QVariant& value) {
     static const bool installed = [] {
         QAccessible::installFactory(&kitWidgetAccessible);
@@ -124,6 +122,13 @@ void accessibilityMark(QWidget& widget, const char* name, const QVariant& value)
     }();
     Q_UNUSED(installed);
     widget.setProperty(name, value);
+}
+
+// A widget may already have Qt's own interface, made by an accessibility event of its own (a new
+// name, a new value), whether or not anything listens: that one gives way to the kit's. Asking
+// makes an interface, so a widget that cannot have had one yet (a freshly made dot) is left be.
+void accessibilityReplaceQtInterface(QWidget& widget, bool mayHaveOne) {
+    if (!mayHaveOne && !QAccessible::isActive()) return;
     if (QAccessibleInterface* current = QAccessible::queryAccessibleInterface(&widget);
         current && !dynamic_cast<KitWidgetAccessible*>(current))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
@@ -134,10 +139,12 @@ void accessibilityMark(QWidget& widget, const char* name, const QVariant& value)
 void Accessibility::makeOneElement(QWidget& widget, QAccessible::Role role) {
     accessibilityMark(widget, accessibilityRole, static_cast<int>(role));
     accessibilityMark(widget, accessibilityOneElement, true);
+    accessibilityReplaceQtInterface(widget, !widget.accessibleName().isEmpty());
 }
 
 void Accessibility::makeDecorative(QWidget& widget) {
     accessibilityMark(widget, accessibilityDecorative, true);
+    accessibilityReplaceQtInterface(widget, !widget.accessibleName().isEmpty());
 }
 
 bool Accessibility::isDecorative(const QWidget& widget) {
@@ -157,11 +164,14 @@ void Accessibility::setGlyphText(QLabel& label, const QString& glyph, const QStr
 void Accessibility::namePicker(QComboBox& picker, const QString& label) {
     picker.setAccessibleName(label);
     accessibilityMark(picker, accessibilityPicker, true);
+    accessibilityReplaceQtInterface(picker, true);
 }
 
 void Accessibility::setSelected(QWidget& widget, bool selected) {
+    const bool first = !widget.property(accessibilitySelected).isValid();
     const bool changed = widget.property(accessibilitySelected).toBool() != selected;
     accessibilityMark(widget, accessibilitySelected, selected);
+    if (first) accessibilityReplaceQtInterface(widget, true);
     if (!changed || !QAccessible::isActive()) return;
     QAccessible::State state;
     state.selected = true;
@@ -170,8 +180,10 @@ void Accessibility::setSelected(QWidget& widget, bool selected) {
 }
 
 void Accessibility::setValue(QWidget& widget, const QString& value) {
+    const bool first = !widget.property(accessibilityValue).isValid();
     const bool changed = widget.property(accessibilityValue).toString() != value;
     accessibilityMark(widget, accessibilityValue, value);
+    if (first) accessibilityReplaceQtInterface(widget, true);
     if (!changed || !QAccessible::isActive()) return;
     QAccessibleValueChangeEvent event(&widget, value);
     QAccessible::updateAccessibility(&event);
