@@ -1,16 +1,19 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/AuditDetail.h"
 #include "app/ui/overview/CountryScoreGrid.h"
+#include "app/ui/overview/FlowChips.h"
 #include "app/ui/overview/OverviewScreen.h"
 
 #include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace lumo::testing {
 namespace {
@@ -31,6 +34,10 @@ protected:
             CountryAudit country;
             country.country = std::string{"a"} + static_cast<char>('a' + i);
             country.score = firstScore + static_cast<int64_t>(i);
+            country.rank = 20;
+            country.coverage = 30;
+            country.beatable = 40;
+            country.usesFallback = i == 1;
             audit.countries.push_back(country);
         }
         ScoreCache& cache = model().scoreCacheForFilling();
@@ -116,12 +123,44 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     ASSERT_EQ(list->childCount(), 3);
     QAccessibleInterface* tile = list->child(2);
     EXPECT_EQ(tile->role(), QAccessible::Button);
-    EXPECT_TRUE(tile->text(QAccessible::Name).startsWith("AC "))
-        << tile->text(QAccessible::Name).toStdString();
-    EXPECT_TRUE(tile->text(QAccessible::Name).endsWith(", score 12"))
-        << tile->text(QAccessible::Name).toStdString();
+    const QString name = tile->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith("AC ")) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(", score 12, Rank 20, Covered 30, Beatable 40"))
+        << "the tile is read with every text it shows: " << name.toStdString();
+    EXPECT_TRUE(list->child(1)->text(QAccessible::Name).contains(", No listing in a language people there read, "))
+        << "the globe's note is read where the store falls back";
+    EXPECT_FALSE(name.contains("No listing")) << name.toStdString();
+    EXPECT_TRUE(list->child(1)->state().selected) << "the tile whose detail shows";
+    EXPECT_FALSE(tile->state().selected);
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(card.detail()->country().code, "ac");
+    EXPECT_TRUE(tile->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
+}
+
+TEST(CountryScoreGrid, ALongNameShrinksToEightyPercentBeforeItIsCut) {
+    const QString name = QStringLiteral("Bosnia and Herzegovina");
+    const QFont full = Theme::font(TextStyle::callout);
+    const int fullWidth = QFontMetrics(full).horizontalAdvance(name);
+    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth).pixelSize(), full.pixelSize()) << "room: as it is";
+    const QFont shrunk = CountryScoreGrid::fittedNameFont(name, fullWidth * 9 / 10);
+    EXPECT_LT(shrunk.pixelSize(), full.pixelSize());
+    EXPECT_LE(QFontMetrics(shrunk).horizontalAdvance(name), fullWidth * 9 / 10) << "smaller until it fits";
+    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth / 3).pixelSize(),
+              static_cast<int>(std::ceil(full.pixelSize() * 0.8)))
+        << "no smaller than 80 %, and then cut";
+}
+
+TEST(FlowChips, EachChipIsReadWhereItIsDrawn) {
+    FlowChips chips({QStringLiteral("sleep · 40"), QStringLiteral("white noise · 35"), QStringLiteral("rain · 20")});
+    chips.setAccessibleName(QStringLiteral("Searched words the listing misses"));
+    chips.resize(120, chips.heightForWidth(120));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&chips);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "Searched words the listing misses");
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "white noise · 35");
+    EXPECT_GT(list->child(2)->rect().top(), list->child(0)->rect().top()) << "the third chip wraps to a new line";
 }
 
 TEST_F(AuditCardTest, OverviewShowsTheAuditOnceAKeywordIsCheckedAndAdviceMovesToLanguages) {

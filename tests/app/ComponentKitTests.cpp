@@ -616,10 +616,36 @@ private:
     std::vector<QWidget*> sections_;
 };
 
+// How many pixels of `image` stray from `ground`, and whether any is within a few steps of `color`.
+int strayPixels(const QImage& image, const QColor& ground) {
+    int stray = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            stray += std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green()) +
+                         std::abs(pixel.blue() - ground.blue()) >
+                     24;
+        }
+    return stray;
+}
+
+bool showsColor(const QImage& image, const QColor& color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <=
+                6)
+                return true;
+        }
+    return false;
+}
+
 TEST(ComponentGallery, PaintsEveryComponentInLightAndDark) {
     Motion::setHeld(true);
     const QString folder = qEnvironmentVariable("LUMO_GALLERY_DIR");
     if (!folder.isEmpty()) QDir().mkpath(folder);
+    QImage pages[2];
     for (const bool dark : {false, true}) {
         Appearance::shared().setOverride(dark);
         Gallery gallery;
@@ -640,13 +666,41 @@ TEST(ComponentGallery, PaintsEveryComponentInLightAndDark) {
             {&gallery, "components"}, {sheet, "sheet"}, {tip->popover(), "popover"}};
         for (const auto& [widget, name] : pictures) {
             const QImage image = widget->grab().toImage();
-            EXPECT_FALSE(image.isNull()) << name;
+            ASSERT_FALSE(image.isNull()) << name;
             if (!folder.isEmpty())
                 image.save(
                     QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light")));
         }
+        const char* appearance = dark ? "dark" : "light";
+        const QImage page = gallery.grab().toImage();
+        pages[dark ? 1 : 0] = page;
+        const QColor ground = Theme::color(ColorToken::background);
+        EXPECT_EQ(page.pixelColor(2, 2), ground) << "the page in its appearance's background, " << appearance;
+        // Every section draws something of its own at a size that shows it.
+        for (QWidget* part : gallery.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<CapsLabel*>(part) || !part->isVisible()) continue;
+            ASSERT_GT(part->width() * part->height(), 0) << appearance;
+            const QImage drawn = part->grab().toImage();
+            EXPECT_GT(strayPixels(drawn, ground), 40)
+                << "a section shows nothing in " << appearance << ": " << part->metaObject()->className();
+        }
+        // The colours each component promises, in this appearance.
+        const auto shows = [&](QWidget* part, ColorToken token, const char* what) {
+            EXPECT_TRUE(showsColor(part->grab().toImage(), Theme::color(token))) << what << ", " << appearance;
+        };
+        shows(gallery.findChildren<ActionButton*>().front(), ColorToken::accentStrong, "the prominent button's fill");
+        shows(gallery.findChild<StatGroup*>(), ColorToken::good, "the good tile's dot");
+        shows(gallery.findChild<StatGroup*>(), ColorToken::surface, "the stat card's surface");
+        const auto bars = gallery.findChildren<BeforeAfterBars*>();
+        ASSERT_EQ(bars.size(), 3);
+        shows(bars[0], ColorToken::good, "a good after bar");
+        shows(bars[1], ColorToken::bad, "a bad after bar");
+        shows(gallery.findChild<SplitBar*>(), ColorToken::bad, "the split bar's worse part");
+        shows(sheet, ColorToken::fieldOutline, "the sheet's edge");
+        shows(tip->popover(), ColorToken::surface, "the popover's surface");
         tip->popover()->close();
     }
+    EXPECT_NE(pages[0], pages[1]) << "dark is not light";
     Appearance::shared().setOverride(false);
     Motion::setHeld(false);
 }

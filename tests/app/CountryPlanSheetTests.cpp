@@ -5,7 +5,9 @@
 #include "app/ui/languages/LanguageDraftCard.h"
 #include "app/ui/review/CountryPlanSheet.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -51,6 +53,16 @@ TEST_F(CountryPlanSheetTest, ReadsTheCountryEvidenceForItsMainLanguage) {
     ASSERT_TRUE(sheet->flagged());
     EXPECT_EQ(*sheet->flagged(), (std::set<std::string>{"sleep tracker"}));
     EXPECT_TRUE(sheet->briefText().contains("storefront DE, listing de-DE."));
+}
+
+TEST_F(CountryPlanSheetTest, TheLanguagePickerIsReadByItsLabelWithTheChoiceAsItsValue) {
+    auto sheet = openPlan();
+    auto* picker = sheet->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(shown->text(QAccessible::Name), "Listing language");
+    EXPECT_EQ(shown->text(QAccessible::Value), picker->currentText());
+    EXPECT_FALSE(picker->currentText().isEmpty());
 }
 
 TEST_F(CountryPlanSheetTest, ALanguageChangeDuringAHeldReadNeverShowsTheOldEvidence) {

@@ -1,13 +1,18 @@
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartPainter.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CountryBars.h"
 #include "app/ui/overview/DownloadsChart.h"
+#include "app/ui/overview/EarlierUpdatesChart.h"
 #include "app/ui/overview/ImpactCard.h"
+#include "app/ui/overview/TrendChart.h"
 #include "base/UTCDays.h"
 
+#include <QAccessible>
 #include <QPushButton>
 
 namespace lumo::testing {
@@ -54,6 +59,84 @@ TEST(DownloadsChart, TheSettleLabelStandsWhereItFitsWhole) {
     EXPECT_LE(labels[0].bottom(), plot.top()) << "under the bars";
 }
 
+// The names assistive technology reads for a chart's marks, in painting order.
+QStringList spokenMarks(ChartView& view) {
+    QStringList names;
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&view);
+    for (int i = 0; i < chart->childCount(); ++i)
+        names << chart->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+TEST(DownloadsChart, EveryMarkIsReadWithTheNamesOfItsValues) {
+    constexpr double day = 86'400;
+    const double first = 1'740'787'200; // 2025-03-01
+    std::vector<ImpactLists::DayDownloads> days;
+    for (int i = 0; i < 4; ++i)
+        days.push_back({first + i * day, 3 + i, i >= 2, false});
+    ChartView view;
+    view.resize(560, 180);
+    view.setChart(DownloadsChart::chartDescription(days, "2.1", first + 2 * day, 7));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), "First-time downloads per day");
+    const QStringList marks = spokenMarks(view);
+    EXPECT_EQ(marks.value(0), "From: Mar 4, To: Mar 31, Low: 0, High: 6.9") << "the settle still to come";
+    EXPECT_EQ(marks.mid(1, 4), (QStringList{"Day: Mar 1, Downloads: 3", "Day: Mar 2, Downloads: 4",
+                                           "Day: Mar 3, Downloads: 5", "Day: Mar 4, Downloads: 6"}));
+    EXPECT_EQ(marks.mid(5), (QStringList{"s: Mar 1, e: Mar 2, Average before: 3.5",
+                                         "s: Mar 3, e: Mar 4, Average after: 5.5", "Live: Mar 3"}));
+    const QRect bar = chart->child(1)->rect();
+    EXPECT_TRUE(QRect(view.mapToGlobal(QPoint(0, 0)), view.size()).contains(bar.center()))
+        << "a bar is found where it is drawn";
+}
+
+TEST(OverviewCharts, TheTrendAndEarlierUpdatesAreNamedAndReadMarkByMark) {
+    constexpr double day = 86'400;
+    const double now = 1'741'046'400; // 2025-03-04
+    ChartView trend;
+    trend.resize(560, 170);
+    Release release;
+    release.version = "2.0";
+    release.liveAt = now - 2 * day;
+    PriceChangeEvent change;
+    change.day = "2025-03-03";
+    change.changedAt = now - day;
+    trend.setChart(TrendChart::chartDescription({{now - 7 * day, 3, 5}, {now, 4, 5}}, release, {change}, now));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&trend);
+    EXPECT_EQ(chart->text(QAccessible::Name), "Keywords in the top 10, by check");
+    const QStringList marks = spokenMarks(trend);
+    ASSERT_EQ(marks.size(), 4);
+    EXPECT_EQ(marks[0], "Day: Feb 25, Top 10: 3");
+    EXPECT_EQ(marks[1], "Day: Mar 4, Top 10: 4");
+    EXPECT_TRUE(marks[2].startsWith("Live: Mar 2, 2.0 live")) << marks[2].toStdString();
+    EXPECT_TRUE(marks[3].startsWith("Price change: Mar 3, Price · ")) << marks[3].toStdString();
+
+    ChartView earlier;
+    earlier.resize(560, 140);
+    ReleaseImpact grew;
+    grew.version = "1.9";
+    grew.countries = {impactCardRow("US", 20, 30)};
+    ReleaseImpact unknown;
+    unknown.version = "1.8";
+    earlier.setChart(EarlierUpdatesChart::chartDescription({grew, unknown}));
+    EXPECT_EQ(spokenMarks(earlier), (QStringList{"Version: 1.8, Change: —", "Version: 1.9, Change: +50%"}));
+}
+
+TEST(CountryBars, EachRowIsReadWithItsTextsAndItsSales) {
+    CountryBars bars;
+    bars.resize(600, 200);
+    CountryImpact row = impactCardRow("de", 0, 25);
+    row.salesAfter = 12.4;
+    row.currency = "EUR";
+    bars.show({row, impactCardRow("fr", 100, 102)}, 100, {"de"}, {{"de", "German listing added"}});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&bars);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "DE Germany, German listing added, 0 → 25, new");
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), "Sales 0 → 12 EUR");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "FR France, 100 → 102, ▲ 2%");
+}
+
 TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     makeModel();
     ImpactCard card(model());
@@ -76,6 +159,36 @@ TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     EXPECT_TRUE(card.summary().text().startsWith("First downloads in the 7 days since 2.1 went live"));
     EXPECT_FALSE(card.chart().showsChart());
     EXPECT_EQ(card.chart().missingLabel().text(), "— No sales reports to draw yet");
+    // The box in place of the chart has rounded 8-point corners: its corner pixel is the page's.
+    card.resize(700, 900);
+    card.show();
+    QCoreApplication::processEvents();
+    const QImage box = const_cast<QWidget&>(card.chart().placeholder()).grab().toImage();
+    const QColor fill = Theme::color(ColorToken::subtleFill);
+    EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() / 2), fill);
+    EXPECT_NE(box.pixelColor(0, 0), fill) << "a square corner";
+    EXPECT_NE(box.pixelColor(box.width() - 1, box.height() - 1), fill);
+}
+
+TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
+    makeModel();
+    model().setVendorNumber("8");
+    ReleaseImpact impact = impactCardRelease(1);
+    impact.countries.push_back(impactCardRow("PE", 0, 2));
+    model().setImpact(impact);
+    ImpactCard card(model());
+    card.refresh();
+    card.show();
+    QWidget& line = card.firstDownloadsLine();
+    ASSERT_TRUE(line.isVisible());
+    // Section titles are in the subheadline style, semibold, beside their caption.
+    for (const ThemedLabel* label : card.findChildren<ThemedLabel*>())
+        if (label->text() == "Every country") {
+            EXPECT_EQ(label->font().pixelSize(), Theme::font(TextStyle::subheadline).pixelSize());
+            EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+        }
+    EXPECT_EQ(spokenNames(line), QStringList{"1 more country had its first download or two: Peru"});
+    EXPECT_NE(line.findChild<SymbolView*>(), nullptr) << "the sparkles symbol, drawn, not typed";
 }
 
 TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {

@@ -1,11 +1,14 @@
 // The update-impact summary over the real model: its tiles with and without the release's
 // analysis, its headline while numbers are read, and the one action that opens the review.
 #include "ModelFixture.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactTileViews.h"
 #include "app/ui/review/MoversBlock.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,6 +96,57 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     EXPECT_EQ(hero->findChild<RanksTileView*>(), ranks);
     EXPECT_EQ(hero->findChild<MoversBlock*>(), movers);
     EXPECT_NE(textsIn(*tiles.front()), seenBefore) << "the seen tile shows the newer number";
+}
+
+TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
+    auto hero = showHero();
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-18";
+    model().setVisibility(analysis);
+    settle();
+    const auto* seen = hero->findChildren<MetricTileView*>().front();
+    Motion::setHeld(true);
+    analysis.after.impressions = 300;
+    model().setVisibility(analysis);
+    settle();
+    EXPECT_FALSE(seen->value().rolling()) << "the same day's numbers, mended: no motion";
+    EXPECT_EQ(seen->value().text(), "300");
+
+    analysis.after.impressions = 420;
+    analysis.reportedThrough = "2025-03-19";
+    model().setVisibility(analysis);
+    settle();
+    EXPECT_TRUE(seen->value().rolling()) << "a newer day's number rolls into place";
+    EXPECT_EQ(seen->value().text(), "420") << "and is read at once";
+    Motion::setHeld(false);
+}
+
+TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
+    auto hero = showHero();
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-19";
+    model().setVisibility(analysis);
+    settle();
+    const auto tiles = hero->findChildren<MetricTileView*>();
+    ASSERT_EQ(tiles.size(), 3);
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(tiles.front());
+    EXPECT_EQ(seen->childCount(), 0);
+    EXPECT_EQ(seen->text(QAccessible::Name), "Seen in the App Store, 150, a day, ▲ 50%, was 100, Before 100, after 150")
+        << seen->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(seen->text(QAccessible::Description).startsWith("An impression is one time"));
+    QAccessibleInterface* ranks = QAccessible::queryAccessibleInterface(hero->findChild<RanksTileView*>());
+    EXPECT_EQ(ranks->childCount(), 0);
+    EXPECT_TRUE(ranks->text(QAccessible::Name).startsWith("Keyword ranks, ")) << ranks->text(QAccessible::Name).toStdString();
+
+    // Too little room cuts the source line at its head: the last reported day stays.
+    auto* source = hero->findChild<ThemedLabel*>("impactSource");
+    ASSERT_NE(source, nullptr);
+    source->setFixedWidth(source->fontMetrics().horizontalAdvance(source->text()) / 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source->text().endsWith("through Mar 19")) << source->text().toStdString();
+    EXPECT_NE(source->shownText(), source->text()) << "too long for a narrow card";
+    EXPECT_TRUE(source->shownText().startsWith("…")) << source->shownText().toStdString();
+    EXPECT_TRUE(source->shownText().endsWith("through Mar 19")) << source->shownText().toStdString();
 }
 
 TEST_F(ImpactHeroTest, TheRanksTileCountsItsDaysFromTheNewestCheckUpToTomorrow) {

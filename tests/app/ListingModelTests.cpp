@@ -12,6 +12,7 @@ namespace {
 using nlohmann::json;
 
 TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) {
+    addKeyword("a", "us", "plan", {12, 9, 7});
     connect();
     scriptAlphaListing();
     server->setAppSetting("a", "shipScreenshots", "1", schedule.now());
@@ -28,7 +29,9 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     EXPECT_EQ(snapshot[0]["keywords"], "plan,budget");
     EXPECT_FALSE(snapshot[0].contains("description") && !snapshot[0]["description"].is_null());
     ASSERT_TRUE(model().audit());
-    EXPECT_EQ(model().appScores().contains("a"), model().audit()->score.has_value());
+    ASSERT_TRUE(model().audit()->score) << "a checked keyword gives the listing a score";
+    ASSERT_TRUE(model().appScores().contains("a"));
+    EXPECT_EQ(model().appScores().at("a"), *model().audit()->score) << "the app list takes the loaded listing's score";
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
     ASSERT_TRUE(model().contextError());
     EXPECT_TRUE(model().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));

@@ -3,6 +3,9 @@
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/RollingNumber.h"
+#include "app/ui/components/StatTile.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CycleTimeline.h"
@@ -15,6 +18,7 @@
 #include "app/ui/overview/TrendChart.h"
 #include "app/ui/table/SortableTable.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QPushButton>
@@ -121,6 +125,30 @@ TEST_F(OverviewScreenTest, FirstChecksListTheBestRanksWithTheTiles) {
     EXPECT_TRUE(texts(*rows[1]).contains("#4"));
 }
 
+TEST_F(OverviewScreenTest, AHeadlineFigureThatChangesRollsToItsNewValue) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "second", {4});
+    auto screen = showOverview(app);
+    screen->resize(1200, 900);
+    screen->show();
+    const auto tracked = [&]() -> StatTile* {
+        for (StatTile* tile : screen->findChildren<StatTile*>())
+            if (tile->label().startsWith("keywords tracked")) return tile;
+        return nullptr;
+    };
+    ASSERT_NE(tracked(), nullptr);
+    EXPECT_EQ(tracked()->value().text(), "1");
+    EXPECT_FALSE(tracked()->value().rolling()) << "nothing rolls on the first showing";
+    Motion::setHeld(true);
+    addKeyword("a", "de", "first", {1});
+    model().loadSelectedApp();
+    settle();
+    ASSERT_NE(tracked(), nullptr);
+    EXPECT_EQ(tracked()->value().text(), "2");
+    EXPECT_TRUE(tracked()->value().rolling()) << "a new count rolls in";
+    Motion::setHeld(false);
+}
+
 TEST_F(OverviewScreenTest, BeforeTheSecondCheckTheBestRanksCardShowsItsNoteWhole) {
     const TrackedApp app = addApp("a", "Alpha");
     addKeyword("a", "us", "outside", {std::nullopt});
@@ -201,8 +229,13 @@ TEST_F(OverviewScreenTest, TimelineMarksTheStageAndTheTrendChartFillsInAfterTheF
     auto screen = showOverview(app);
     const auto& cells = screen->cycleTimeline().cells();
     ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(cells[0]->accessibleName(), "Research");
-    EXPECT_EQ(cells[4]->accessibleName(), "Adjust");
+    // Each cell is one element named by its stage, its place in the cycle as its value.
+    const auto read = [&](std::size_t cell) { return QAccessible::queryAccessibleInterface(cells[cell]); };
+    EXPECT_EQ(read(0)->text(QAccessible::Name), "Research");
+    EXPECT_EQ(read(0)->text(QAccessible::Value), "now");
+    EXPECT_EQ(read(0)->childCount(), 0);
+    EXPECT_EQ(read(4)->text(QAccessible::Name), "Adjust");
+    EXPECT_EQ(read(4)->text(QAccessible::Value), "");
 
     addKeyword("a", "us", "alpha term", {12, 9});
     model().setSelectedAppID(std::nullopt);

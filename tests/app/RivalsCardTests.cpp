@@ -10,6 +10,7 @@
 #include "app/ui/table/TableSortProxy.h"
 #include "fakes/FakeHTTPServer.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
@@ -163,6 +164,9 @@ TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {
     ASSERT_EQ(chips.size(), 2) << "the app itself is no suggestion";
     EXPECT_EQ(chips[0]->ratingsText(), QLocale().toString(12345) + " ratings")
         << "grouped as the user reads numbers";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(chips[0])->text(QAccessible::Name),
+              "Beta, " + chips[0]->ratingsText())
+        << "read as the texts it paints";
     EXPECT_TRUE(QTest::qWaitFor([&] { return chips[0]->hasIcon(); }));
     EXPECT_TRUE(icons.waitForRequests(2));
     QCoreApplication::processEvents();

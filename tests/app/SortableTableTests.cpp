@@ -6,6 +6,7 @@
 #include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <cmath>
@@ -137,13 +138,22 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
         clickHeader(table, 1);
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", false}));
         EXPECT_EQ(shownOrder(*table.model()), "CIJFAEDBGH");
-        const auto described = [&](int column) {
-            return table.model()
-                ->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole)
-                .toString();
-        };
-        EXPECT_EQ(described(1), "sorted descending");
-        EXPECT_EQ(described(0), "");
+        // A screen reader hears the headers as buttons, the active one selected with its direction.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
+        ASSERT_EQ(read->role(), QAccessible::Table);
+        QAccessibleInterface* value = read->child(1);
+        EXPECT_EQ(value->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(value->text(QAccessible::Name), "Value");
+        EXPECT_EQ(value->text(QAccessible::Value), "sorted descending");
+        EXPECT_TRUE(value->state().selected);
+        EXPECT_EQ(read->child(0)->text(QAccessible::Value), "");
+        EXPECT_FALSE(read->child(0)->state().selected);
+        EXPECT_EQ(read->child(2)->role(), QAccessible::Row);
+        EXPECT_EQ(read->child(2)->text(QAccessible::Name), "C, Value C") << "the first row, named by its cells";
+        read->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(table.proxy().tableSort(), (TableSort{"name", true})) << "pressed as clicked";
+        EXPECT_TRUE(read->child(0)->state().selected);
+        clickHeader(table, 1);
         clickHeader(table, 1);
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", true}));
         EXPECT_EQ(TableSort::remembered().at("test-table"), (TableSort{"value", true}));

@@ -6,12 +6,15 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/DiagnosisLine.h"
+#include "app/model/VisibilityHeaderTexts.h"
+#include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/LanguageComparison.h"
 #include "app/ui/visibility/VisibilityCard.h"
 #include "app/ui/visibility/VisibilityChart.h"
 #include "app/ui/visibility/VisibilityContent.h"
 
+#include <QAccessible>
 #include <QPushButton>
 
 namespace lumo::testing {
@@ -79,6 +82,48 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
     EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
     EXPECT_TRUE(card->retryButton().isEnabled());
     EXPECT_TRUE(shownTexts(*card).contains("Couldn't read Apple's App Analytics: The network is down."));
+}
+
+TEST(FunnelStrip, ALinkIsOneElementMadeOfItsParts) {
+    FunnelTexts texts;
+    texts.caption = "per day, before → after";
+    texts.stages = {{"Saw it in the App Store", "Impressions", "info", 100, 150, std::nullopt, std::nullopt},
+                    {"Opened its page", "Page views", "info", 10, 18, std::nullopt, std::nullopt}};
+    texts.links = {{"opened the page", "Opened the page: page views ÷ impressions.", 0.1, 0.12}};
+    FunnelStrip strip;
+    strip.show(texts);
+    auto* link = strip.findChild<QWidget*>("funnelLink");
+    ASSERT_NE(link, nullptr);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(link);
+    EXPECT_EQ(read->childCount(), 0);
+    EXPECT_EQ(read->text(QAccessible::Name), "12%, opened the page, was 10%");
+    EXPECT_EQ(read->text(QAccessible::Description), "Opened the page: page views ÷ impressions.");
+}
+
+TEST(VisibilityChart, EachMarkIsReadWithTheNamesOfItsValues) {
+    VisibilityImpact analysis;
+    analysis.version = "2.4";
+    analysis.liveDate = "2025-03-03";
+    analysis.beforeDays = {"2025-03-01", "2025-03-02"};
+    analysis.afterDays = {"2025-03-04"};
+    using Kind = VisibilityImpact::DayTotals::Kind;
+    analysis.daily = {{"2025-03-01", 100, 30, 0, 0, 0, Kind::before},
+                      {"2025-03-02", 120, 40, 0, 0, 0, Kind::before},
+                      {"2025-03-03", 90, 20, 0, 0, 0, Kind::live},
+                      {"2025-03-04", 150, 60, 0, 0, 0, Kind::after}};
+    VisibilityChart chart;
+    chart.resize(700, 300);
+    chart.show(analysis);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<ChartView*>(&chart.chartView()));
+    EXPECT_EQ(read->text(QAccessible::Name), "Seen per day: 110 before, 150 after");
+    QStringList marks;
+    for (int i = 0; i < read->childCount(); ++i)
+        marks << read->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(marks.value(0), "Day: Mar 1, Seen: 100, Search 30, Other 70");
+    EXPECT_TRUE(marks.contains("s: Mar 1, e: Mar 2, Average before: 110")) << marks.join(" | ").toStdString();
+    EXPECT_TRUE(marks.contains("s: Mar 4, e: Mar 4, b: 110, a: 150")) << marks.join(" | ").toStdString();
+    EXPECT_TRUE(marks.contains("s: Mar 4, e: Mar 4, Average after: 150")) << marks.join(" | ").toStdString();
+    EXPECT_EQ(marks.back(), "Live: Mar 3");
 }
 
 TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWidget) {

@@ -2,6 +2,7 @@
 // sidebar, the workspace with its step bar, agent bar and footer, the all-apps table, the
 // workspace-only app detail, app icons, and screenshots of each in light and dark.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/model/AllAppsTable.h"
 #include "app/model/VantorSync.h"
 #include "app/ui/AgentActivityBar.h"
@@ -14,6 +15,7 @@
 #include "app/ui/StepBar.h"
 #include "app/ui/VantorAppDetail.h"
 #include "app/ui/WorkspaceFooter.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
@@ -38,6 +40,7 @@
 #include "store/AgentActivity.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -191,6 +194,10 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     EXPECT_FALSE(model().vantor().products()[1].isStarred);
     ASSERT_TRUE(model().vantor().productsError());
     EXPECT_TRUE(model().vantor().productsError()->starts_with("Couldn't change the star in Vantor: "));
+    const auto* retry = root().sidebar().findChild<ActionButton*>("retryProducts");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->style(), ActionButton::Style::link) << "a link in the caption font, as the footer asks";
+    EXPECT_EQ(retry->font().pixelSize(), Theme::font(TextStyle::caption).pixelSize());
 
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.
@@ -201,6 +208,12 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
         << root().vantorAppDetail()->actionText().toStdString();
     EXPECT_FALSE(root().vantorAppDetail()->looking());
     snapshot(root(), "window-vantor-app");
+    // The star leads its words as a symbol and is read as the words alone.
+    auto* star = root().vantorAppDetail()->findChild<ActionButton*>("starButton");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->symbol(), "star");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(star)->text(QAccessible::Name), "Star");
+    EXPECT_TRUE(unnamedButtons(root()).isEmpty()) << unnamedButtons(root()).join(", ").toStdString();
 
     // A search of spaces hides "All apps"; a search that matches nothing shows the placeholder.
     root().sidebar().search().setText("  ");
@@ -208,6 +221,53 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     root().sidebar().search().setText("zzz");
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_TRUE(root().sidebar().placeholder().isVisible());
+}
+
+TEST_F(WindowFrameView, SidebarRowsAreHeardWithTheirDownloadsStarAndAgent) {
+    addApp("chess", "Chess Clock Pro: Timer", {"us", "de"});
+    signInTo({workspaceProduct("p1", "Chess Clock Pro", true, "chess"),
+              workspaceProduct("p2", "Photo Frame", false)});
+    workspace.on("PATCH", "/v1/products/p2-slug", FakeResponse::json({{"ok", true}}));
+    start();
+    model().setDownloads30({{"chess", 1234}, {"p2", 12}});
+    AgentActivity::record(*server, "claude", "add_keywords", "chess", "Added 3 keywords", true, "languages",
+                          schedule.now());
+    advance(2);
+    root().sidebar().rows().refreshDots();
+    SidebarListModel& rows = root().sidebar().rows();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&root().sidebar().list());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), rows.rowCount()) << "one element per row";
+    EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->role(), QAccessible::Heading);
+    EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->text(QAccessible::Name), "Starred");
+
+    const int chessRow = rows.rowOf("chess");
+    const SidebarRow& chess = rows.rows()[static_cast<size_t>(chessRow)];
+    QAccessibleInterface* chessItem = list->child(chessRow);
+    EXPECT_EQ(chessItem->role(), QAccessible::ListItem);
+    EXPECT_EQ(chessItem->text(QAccessible::Name), "Chess Clock Pro");
+    const QString about = chessItem->text(QAccessible::Description);
+    ASSERT_GT(chess.entry.downloads, 0);
+    EXPECT_TRUE(about.contains(QString::fromStdString(SidebarRows::downloadsTooltip(chess.entry.downloads))))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains("Starred")) << about.toStdString();
+    EXPECT_TRUE(about.contains("claude is working")) << about.toStdString();
+    EXPECT_EQ(chessItem->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), "Unstar"}));
+
+    // The star is reachable without a pointer: the row's own action stars it, as its menu does.
+    const int photoRow = rows.rowOf("vantor:p2-slug");
+    QAccessibleInterface* photoItem = list->child(photoRow);
+    EXPECT_FALSE(photoItem->text(QAccessible::Description).contains("Starred"));
+    photoItem->actionInterface()->doAction("Star");
+    settle();
+    EXPECT_TRUE(model().vantor().products()[1].isStarred);
+    photoItem = list->child(rows.rowOf("vantor:p2-slug"));
+    EXPECT_TRUE(photoItem->text(QAccessible::Description).contains("Starred"));
+    photoItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("vantor:p2-slug"));
+    EXPECT_TRUE(photoItem->state().selected);
 }
 
 TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
@@ -227,6 +287,9 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_EQ(model().step(), Step::languages);
     EXPECT_EQ(workspace->screen().objectName(), "b-2");
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::languages))->state().selected)
+        << "a screen reader hears which step shows";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::overview))->state().selected);
     changes.clear();
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_TRUE(changes.isEmpty());
@@ -298,6 +361,7 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_LE(workspace->footer().action().geometry().right(), workspace->footer().width());
     EXPECT_TRUE(workspace->footer().action().isVisible());
     EXPECT_EQ(workspace->footer().status().toolTip().toStdString(), longName);
+    EXPECT_EQ(static_cast<ActionButton&>(workspace->footer().dismiss()).style(), ActionButton::Style::link);
     QTest::mouseClick(&workspace->footer().dismiss(), Qt::LeftButton);
     EXPECT_EQ(workspace->footer().status().text(), "Screenshots are optional for each update.");
     workspace->stepBar().resize(workspace->width(), 44);
@@ -337,6 +401,31 @@ TEST_F(WindowFrameView, TheWorkspaceFollowsAChangedAppRecord) {
     EXPECT_TRUE(shows("keywords tracked in 2 countries"));
     EXPECT_TRUE(overview()->checkNowButton().isEnabled());
     EXPECT_EQ(root().workspace()->app(), changed);
+}
+
+// Every button a person can reach on the frame and on the overview and review steps has a name a
+// screen reader can say.
+TEST_F(WindowFrameView, EveryButtonOfTheFrameAndItsStepsIsNamed) {
+    TrackedApp alpha = addApp("a", "Alpha", {"us", "de"});
+    alpha.ascID = "123";
+    alpha.storeID = 42;
+    server->saveApp(alpha);
+    server->saveRelease("a", "2.0", schedule.now() - 10 * 86400, "owner", std::nullopt);
+    addKeyword("a", "us", "alpha term", {12, 9, 7});
+    addApp("b", "Beta");
+    signInTo({});
+    start();
+    model().setSelectedAppID(AppModel::allApps);
+    settle();
+    EXPECT_TRUE(unnamedButtons(root()).isEmpty()) << "all apps: " << unnamedButtons(root()).join(", ").toStdString();
+    model().setSelectedAppID("a");
+    settle();
+    for (const Step step : {Step::overview, Step::review}) {
+        model().setStep(step);
+        settle();
+        EXPECT_TRUE(unnamedButtons(root()).isEmpty())
+            << static_cast<int>(step) << ": " << unnamedButtons(root()).join(", ").toStdString();
+    }
 }
 
 TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
@@ -385,6 +474,13 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     // A click on a row opens the app on its overview; the row under the pointer eases its fill in.
     model().setStep(Step::pricing);
     QListView& table = root().allAppsView()->table();
+    // A screen reader hears each row by the app's name, then every cell it paints.
+    QAccessibleInterface* spokenRow = QAccessible::queryAccessibleInterface(&table)->child(2);
+    ASSERT_NE(spokenRow, nullptr);
+    EXPECT_EQ(spokenRow->text(QAccessible::Name), "Alpha");
+    const QString cells = spokenRow->text(QAccessible::Description);
+    for (const char* part : {"Stage ", "Score ", "Downloads ", "Next check "})
+        EXPECT_TRUE(cells.contains(QLatin1String(part))) << part << " in " << cells.toStdString();
     QTest::mouseMove(table.viewport(), table.visualRect(table.model()->index(2, 0)).center());
     auto* hover = table.findChild<RowHover*>();
     ASSERT_NE(hover, nullptr);
@@ -556,14 +652,28 @@ TEST(SharedComponents, LiveDotInfoTipAndTemplateThumbnails) {
     EXPECT_FALSE(busy.ringShown());
     LiveDot::setReduceMotion(false);
 
-    InfoTip tip("A long explanation of what the figure means.");
-    tip.show();
-    EXPECT_EQ(tip.toolTip(), "A long explanation of what the figure means.");
-    QTest::mouseClick(&tip, Qt::LeftButton);
-    EXPECT_TRUE(tip.isOpen());
-    QTest::mouseClick(&tip, Qt::LeftButton);
+    // Clicked as a person clicks, through the window: the second click first meets the open
+    // popover, which closes, and must not open it again.
+    QWidget tipWindow;
+    auto* tip = new InfoTip("A long explanation of what the figure means.", &tipWindow);
+    tip->move(40, 30);
+    tipWindow.resize(200, 120);
+    tipWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tipWindow));
+    EXPECT_EQ(tip->toolTip(), "A long explanation of what the figure means.");
+    const QPoint onTip = tip->geometry().center();
+    QTest::mouseClick(tipWindow.windowHandle(), Qt::LeftButton, {}, onTip);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(tip.isOpen());
+    ASSERT_TRUE(tip->isOpen());
+    QTest::mouseClick(tipWindow.windowHandle(), Qt::LeftButton, {}, onTip);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tip->isOpen()) << "a second click on the button closes the popover";
+    QTest::mouseClick(tipWindow.windowHandle(), Qt::LeftButton, {}, onTip);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tip->isOpen()) << "and a third opens it again";
+    QTest::mouseClick(tipWindow.windowHandle(), Qt::LeftButton, {}, QPoint(180, 110));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tip->isOpen()) << "a click elsewhere closes it";
 
     // The panorama's tilted phone stays inside the thumbnail; the duo leaves its top clear.
     for (const char* id : {"framed", "panorama", "full-bleed", "duo", "feature-grid", "Panorama", ""}) {

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     setenv(lumo::TestRun::variable, "1", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Full motion whatever the machine's desktop says; tests that want less ask for it.
+    setenv("LUMO_REDUCE_MOTION", "0", 0);
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
     lumo::Appearance::shared().setOverride(false);

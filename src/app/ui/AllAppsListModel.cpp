@@ -154,8 +154,32 @@ QVariant AllAppsListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const AllAppsRow& row = rows_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QString::fromStdString(row.app.name);
+    if (role == Qt::AccessibleDescriptionRole) return spokenCells(row);
     if (role == Qt::UserRole) return QString::fromStdString(row.app.id);
     return {};
+}
+
+// What a screen reader hears after a row's name: every painted cell, each named by its column.
+QString AllAppsListModel::spokenCells(const AllAppsRow& row) const {
+    QStringList parts{QString::fromStdString(row.appLine())};
+    QString stage = tr("Stage %1").arg(QString::fromStdString(row.stageLabel()));
+    if (row.cycle && row.cycle->question) stage += tr(", Question for you");
+    if (const auto bar = row.waitBar())
+        stage += tr(", %1 out of 100").arg(*bar);
+    else if (const std::string detail = row.stageDetail(now()); !detail.empty())
+        stage += QStringLiteral(", ") + QString::fromStdString(detail);
+    parts << stage;
+    parts << tr("Score %1").arg(row.score ? QString::number(*row.score) : QString::fromStdString(row.scoreCell().text));
+    if (row.showTop10) parts << tr("Top 10 %1").arg(QString::fromStdString(row.top10Cell().text));
+    if (row.showMoves) {
+        QStringList moves;
+        for (const CellText& part : row.movesCell())
+            moves << QString::fromStdString(part.text);
+        parts << tr("Moves %1").arg(moves.join(QLatin1Char(' ')));
+    }
+    parts << tr("Downloads %1").arg(QString::fromStdString(row.downloadsCell().text))
+          << tr("Next check %1").arg(QString::fromStdString(row.nextCheckText(now())));
+    return parts.join(QStringLiteral(", "));
 }
 
 AllAppsDelegate::AllAppsDelegate(const AllAppsListModel& rows, QObject* parent)
@@ -201,6 +225,7 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(Theme::color(ColorToken::secondaryText));
     LimitedText::paint(*painter, texts.line, QString::fromStdString(row.appLine()), allAppsLineLines);
     const QFont callout = Theme::font(TextStyle::callout);
+    const QFont figures = Theme::tabularFont(TextStyle::callout);
     for (const auto& [column, box] : cells.columns) {
         const int trailing = Qt::AlignRight | Qt::AlignVCenter;
         switch (column) {
@@ -234,7 +259,7 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         case AllAppsColumn::score:
             if (row.score) {
-                const QFont figure = Theme::font(TextStyle::callout, QFont::DemiBold);
+                const QFont figure = Theme::tabularFont(TextStyle::callout, QFont::DemiBold);
                 allAppsText(*painter, box, QString::number(*row.score), ColorToken::text, figure, trailing);
                 allAppsDot(*painter, QPointF(box.right() - 24 - 6 - 3.5, box.center().y() + 0.5), scoreTone(*row.score));
             } else {
@@ -243,7 +268,7 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             break;
         case AllAppsColumn::top10: {
             const CellText cell = row.top10Cell();
-            allAppsText(*painter, box, QString::fromStdString(cell.text), cell.color, callout, trailing);
+            allAppsText(*painter, box, QString::fromStdString(cell.text), cell.color, figures, trailing);
             break;
         }
         case AllAppsColumn::moves: {
@@ -251,8 +276,8 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             const auto parts = row.movesCell();
             for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
                 const QString shown = QString::fromStdString(part->text);
-                const int width = QFontMetrics(callout).horizontalAdvance(shown) + 1;
-                allAppsText(*painter, QRect(right - width, box.top(), width, box.height()), shown, part->color, callout,
+                const int width = QFontMetrics(figures).horizontalAdvance(shown) + 1;
+                allAppsText(*painter, QRect(right - width, box.top(), width, box.height()), shown, part->color, figures,
                             trailing);
                 right -= width + 4;
             }
@@ -260,7 +285,7 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         case AllAppsColumn::downloads: {
             const CellText cell = row.downloadsCell();
-            allAppsText(*painter, box, QString::fromStdString(cell.text), cell.color, callout, trailing);
+            allAppsText(*painter, box, QString::fromStdString(cell.text), cell.color, figures, trailing);
             break;
         }
         case AllAppsColumn::next:

@@ -36,6 +36,7 @@ Q_SIGNALS:
     void sortChanged();
 
 private:
+    QString spokenCells(const AllAppsRow& row) const;
     AppModel& model_;
     TableSort sort_;
     double tableWidth_ = 0;

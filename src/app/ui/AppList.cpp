@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/VantorSync.h"
 #include "app/ui/SidebarListModel.h"
+#include "app/ui/SidebarListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/LiveDot.h"
@@ -202,10 +203,8 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
     problemText_->setWordWrap(true);
     problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
     row->addWidget(problemText_, 1);
-    auto* retry = new ActionButton(tr("Retry"), ActionButton::Style::bordered, problem_);
-    retry->setFlat(true);
-    retry->setFont(Theme::font(TextStyle::caption));
-    retry->setCursor(Qt::PointingHandCursor);
+    auto* retry = new LinkButton(tr("Retry"), problem_);
+    retry->setObjectName(QStringLiteral("retryProducts"));
     connect(retry, &QPushButton::clicked, this, [this] { model_.vantor().refreshProducts(0); });
     row->addWidget(retry, 0, Qt::AlignTop);
     layout->addWidget(problem_);
@@ -239,8 +238,7 @@ AppList::AppList(AppModel& model, QWidget* parent)
     searchRow->addWidget(search_);
     layout->addLayout(searchRow);
 
-    list_ = new QListView(this);
-    list_->setModel(rows_);
+    list_ = new SidebarListView(model_, *rows_, this);
     delegate_ = new SidebarDelegate(model_, *rows_, list_);
     delegate_->setHover(new RowHover(*list_));
     list_->setItemDelegate(delegate_);

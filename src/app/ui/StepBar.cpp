@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
@@ -129,6 +130,7 @@ StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
         if (field == AppModel::Field::step) {
             chooseLayout();
             for (StepItem* item : items_) item->update();
+            markSelectedStep();
             slideUnderline();
         }
         if (field == AppModel::Field::activity || field == AppModel::Field::selectedAppID) refreshDots();
@@ -137,6 +139,13 @@ StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     connect(timer, &QTimer::timeout, this, &StepBar::refreshDots);
     timer->start(5000);
     refreshDots();
+    markSelectedStep();
+}
+
+// A screen reader hears which step is on screen.
+void StepBar::markSelectedStep() {
+    for (const Step step : Steps::all)
+        Accessibility::setSelected(*items_[static_cast<size_t>(step)], model_.step() == step);
 }
 
 void StepBar::refreshDots() {

@@ -75,6 +75,7 @@ protected:
 
 private:
     void chooseLayout();
+    void markSelectedStep();
     // Springs the underline from where it is to the newly selected step.
     void slideUnderline();
     // Keeps the underline under the selected step when the items move: at once, or as the new

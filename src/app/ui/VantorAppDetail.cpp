@@ -123,7 +123,11 @@ void VantorAppDetail::build() {
     header->addLayout(titles);
     header->addStretch(1);
     if (entry_.slug) {
-        auto* star = new QPushButton(entry_.starred ? tr("★ Starred") : tr("☆ Star"), content);
+        // The star symbol leads the words, which alone are read aloud.
+        auto* star = new ActionButton(entry_.starred ? tr("Starred") : tr("Star"), ActionButton::Style::bordered,
+                                      content);
+        star->setSymbol(entry_.starred ? QStringLiteral("star.fill") : QStringLiteral("star"));
+        star->setObjectName(QStringLiteral("starButton"));
         star->setToolTip(tr("Stars are the same here and in the Vantor admin."));
         connect(star, &QPushButton::clicked, this,
                 [this] { model_.vantor().setStarred(*entry_.slug, !entry_.starred); });

@@ -33,9 +33,7 @@ WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* paren
     status_->setLineLimit(2);
     status_->setMinimumWidth(80);
     status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
-    dismiss_ = new ActionButton(tr("Dismiss"), ActionButton::Style::bordered, this);
-    dismiss_->setFlat(true);
-    dismiss_->setCursor(Qt::PointingHandCursor);
+    dismiss_ = new LinkButton(tr("Dismiss"), Theme::font(TextStyle::body), this);
     connect(dismiss_, &QPushButton::clicked, this, [this] { model_.setMessage(std::nullopt); });
     action_ = new ActionButton(QString(), ActionButton::Style::prominent, this);
     action_->setDefault(true);

@@ -39,6 +39,9 @@ struct ChartBar {
     std::vector<std::pair<double, ChartColor>> segments{};
     // Above the bar's top, or below it when the bar hangs down.
     std::optional<ChartText> label{};
+    // What assistive technology reads for the bar: its plotted values by name ("Day: Mar 5,
+    // Downloads: 12"); empty leaves it unread.
+    QString spoken{};
 };
 
 // Bars that share a width: `span` x units (a day is 86,400 s) less a small gap, or `pixels` wide
@@ -61,6 +64,8 @@ struct ChartLine {
     bool pointMarks = false;
     // Diameter of the dot on the last point; 0 draws none.
     double endDot = 0;
+    // What assistive technology reads for each point, in the order of `points`; none when empty.
+    std::vector<QString> spokenPoints{};
 };
 
 // Where a rule's label stands: over the plot or at the rule's own ends.
@@ -76,6 +81,7 @@ struct ChartRule {
     ChartStroke stroke{};
     std::optional<ChartText> label{};
     RuleLabelPlace place = RuleLabelPlace::plotTopLeading;
+    QString spoken{};
 };
 
 // A filled rectangle over data ranges; a missing bound reaches the plot's edge.
@@ -87,6 +93,7 @@ struct ChartBand {
     ChartColor fill{};
     // Centred in the band, or above the plot at the band's trailing end when it does not fit.
     std::optional<ChartText> label{};
+    QString spoken{};
 };
 
 // A text at a data point, centred above or below it.
@@ -94,6 +101,7 @@ struct ChartNote {
     QPointF at{};
     ChartText text{};
     bool below = false;
+    QString spoken{};
 };
 
 using ChartMark = std::variant<ChartBand, ChartBars, ChartLine, ChartRule, ChartNote>;
@@ -120,7 +128,8 @@ struct ChartYAxis {
 };
 
 // A chart as plain data: axes and marks, painted in the order given (later marks on top). Built
-// by the screen from its series; painting only maps it onto the widget.
+// by the screen from its series; painting only maps it onto the widget. Assistive technology meets
+// the chart by its accessible name and each mark that has a spoken text, in the order painted.
 struct ChartDescription {
     ChartXAxis x{};
     ChartYAxis y{};

@@ -119,12 +119,30 @@ void chartBand(QPainter& painter, const ChartMapping& map, const ChartBand& band
     if (band.label) chartText(painter, *band.label, chartBandLabelBox(map, band, box), Qt::AlignCenter);
 }
 
-void chartBars(QPainter& painter, const ChartMapping& map, const ChartBars& bars, bool centred) {
+double chartBarWidth(const ChartMapping& map, const ChartBars& bars) {
     const double spanPixels = std::abs(map.x(bars.span) - map.x(0));
-    const double width = bars.pixels > 0 ? bars.pixels : spanPixels > 4 ? spanPixels * 0.8 : spanPixels;
+    return bars.pixels > 0 ? bars.pixels : spanPixels > 4 ? spanPixels * 0.8 : spanPixels;
+}
+
+double chartBarCentre(const ChartMapping& map, const ChartBars& bars, const ChartBar& bar, bool centred) {
+    return centred ? map.x(bar.x) : map.x(bar.x + bars.span / 2);
+}
+
+// The whole bar, from zero to the end of its last segment.
+QRectF chartBarBox(const ChartMapping& map, const ChartBars& bars, const ChartBar& bar, bool centred) {
+    double value = 0;
+    for (const auto& segment : bar.segments)
+        value += segment.first;
+    const double centre = chartBarCentre(map, bars, bar, centred);
+    const double width = chartBarWidth(map, bars);
+    return QRectF(QPointF(centre - width / 2, map.base()), QPointF(centre + width / 2, map.y(value))).normalized();
+}
+
+void chartBars(QPainter& painter, const ChartMapping& map, const ChartBars& bars, bool centred) {
+    const double width = chartBarWidth(map, bars);
     painter.setPen(Qt::NoPen);
     for (const ChartBar& bar : bars.bars) {
-        const double centre = centred ? map.x(bar.x) : map.x(bar.x + bars.span / 2);
+        const double centre = chartBarCentre(map, bars, bar, centred);
         double value = 0;
         double lowest = map.base();
         double highest = map.base();
@@ -229,17 +247,19 @@ void chartRuleLabel(QPainter& painter, const ChartMapping& map, const ChartRule&
     chartText(painter, text, place, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void chartRule(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QRectF& box) {
-    QLineF line;
+QLineF chartRuleLine(const ChartMapping& map, const ChartRule& rule) {
     if (rule.vertical) {
         const double x = map.x(rule.at);
-        line = QLineF(x, rule.to ? map.y(*rule.to) : map.plot.top(), x,
+        return QLineF(x, rule.to ? map.y(*rule.to) : map.plot.top(), x,
                       rule.from ? map.y(*rule.from) : map.plot.bottom());
-    } else {
-        const double y = map.y(rule.at);
-        line = QLineF(rule.from ? map.x(*rule.from) : map.plot.left(), y,
-                      rule.to ? map.x(*rule.to) : map.plot.right(), y);
     }
+    const double y = map.y(rule.at);
+    return QLineF(rule.from ? map.x(*rule.from) : map.plot.left(), y, rule.to ? map.x(*rule.to) : map.plot.right(),
+                  y);
+}
+
+void chartRule(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QRectF& box) {
+    const QLineF line = chartRuleLine(map, rule);
     painter.save();
     painter.setClipRect(map.plot.adjusted(-1, -1, 1, 1));
     painter.setPen(chartPen(rule.stroke));
@@ -280,6 +300,37 @@ std::vector<QRectF> ChartPainter::bandLabelBoxes(const QRectF& box, const Prepar
         if (const auto* band = std::get_if<ChartBand>(&mark); band && band->label)
             boxes.push_back(chartBandLabelBox(map, *band, box));
     return boxes;
+}
+
+std::vector<ChartPainter::SpokenMark> ChartPainter::spokenMarks(const QRectF& box, const PreparedChart& chart) {
+    const ChartMapping map{chart, plotArea(box, chart)};
+    const bool centred = chart.chartDescription.x.kind == ChartXAxis::Kind::categories;
+    std::vector<SpokenMark> spoken;
+    // A mark a few pixels across, so a point or a hairline still has a place to point at.
+    const auto around = [](const QRectF& area) {
+        return area.adjusted(-std::max(0.0, 3 - area.width() / 2), -std::max(0.0, 3 - area.height() / 2),
+                             std::max(0.0, 3 - area.width() / 2), std::max(0.0, 3 - area.height() / 2));
+    };
+    for (const ChartMark& mark : chart.chartDescription.marks) {
+        if (const auto* band = std::get_if<ChartBand>(&mark); band && !band->spoken.isEmpty())
+            spoken.push_back({band->spoken, chartBandBox(map, *band)});
+        else if (const auto* bars = std::get_if<ChartBars>(&mark))
+            for (const ChartBar& bar : bars->bars) {
+                if (!bar.spoken.isEmpty())
+                    spoken.push_back({bar.spoken, around(chartBarBox(map, *bars, bar, centred))});
+            }
+        else if (const auto* line = std::get_if<ChartLine>(&mark))
+            for (size_t i = 0; i < line->points.size() && i < line->spokenPoints.size(); ++i) {
+                if (!line->spokenPoints[i].isEmpty())
+                    spoken.push_back({line->spokenPoints[i], around(QRectF(map.point(line->points[i]), QSizeF()))});
+            }
+        else if (const auto* rule = std::get_if<ChartRule>(&mark); rule && !rule->spoken.isEmpty()) {
+            const QLineF line = chartRuleLine(map, *rule);
+            spoken.push_back({rule->spoken, around(QRectF(line.p1(), line.p2()).normalized())});
+        } else if (const auto* note = std::get_if<ChartNote>(&mark); note && !note->spoken.isEmpty())
+            spoken.push_back({note->spoken, around(QRectF(map.point(note->at), QSizeF()))});
+    }
+    return spoken;
 }
 
 void ChartPainter::paint(QPainter& painter, const QRectF& box, const PreparedChart& chart) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QString>
 #include <vector>
 
 class QPainter;
@@ -18,6 +19,12 @@ struct ChartPainter {
     static QRectF plotArea(const QRectF& box, const PreparedChart& chart);
     // Where the labels of the chart's bands go, in the order of the bands.
     static std::vector<QRectF> bandLabelBoxes(const QRectF& box, const PreparedChart& chart);
+    // Each mark (each bar, each point of a line) that has a spoken text, with where it is drawn.
+    struct SpokenMark {
+        QString text;
+        QRectF area;
+    };
+    static std::vector<SpokenMark> spokenMarks(const QRectF& box, const PreparedChart& chart);
 };
 
 } // namespace lumo

@@ -15,7 +15,22 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
 void ChartView::setChart(ChartDescription chartDescription) {
     chart_ = PreparedChart(std::move(chartDescription));
     setAccessibleName(chart_.chartDescription.accessibleName);
+    itemsChanged(*this);
     update();
+}
+
+int ChartView::paintedItemCount() const {
+    return static_cast<int>(ChartPainter::spokenMarks(QRectF(rect()), chart_).size());
+}
+
+PaintedItems::Item ChartView::paintedItem(int index) const {
+    const auto marks = ChartPainter::spokenMarks(QRectF(rect()), chart_);
+    Item item;
+    if (index < 0 || index >= static_cast<int>(marks.size())) return item;
+    const auto& mark = marks[static_cast<size_t>(index)];
+    item.name = mark.text;
+    item.rect = mark.area.toAlignedRect();
+    return item;
 }
 
 QSize ChartView::sizeHint() const {

@@ -137,13 +137,19 @@ BeforeAfterBars::BeforeAfterBars(double before, double after, Tone tone, Format 
     connect(&Appearance::shared(), &Appearance::changed, this, &BeforeAfterBars::applyTexts);
 }
 
-void BeforeAfterBars::set(double before, double after, Tone tone) {
+void BeforeAfterBars::set(double before, double after, Tone tone, bool animated) {
     before_ = before;
     after_ = after;
     tone_ = tone;
     const auto [beforeShare, afterShare] = beforeAfterShares(before, after);
     const double from[2] = {shares_[0], shares_[1]};
     if (slide_) slide_->stop();
+    if (!animated) {
+        shares_[0] = beforeShare;
+        shares_[1] = afterShare;
+        applyTexts();
+        return;
+    }
     slide_ = Motion::run(this, Motion::settle(), 0.0, 1.0,
                          [this, from, beforeShare, afterShare](const QVariant& value) {
                              const double t = value.toDouble();

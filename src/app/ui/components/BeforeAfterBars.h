@@ -23,7 +23,8 @@ public:
 
     BeforeAfterBars(double before, double after, Tone tone, Format format, bool compact,
                     QWidget* parent = nullptr);
-    void set(double before, double after, Tone tone);
+    // New values; the bars slide to them with the smooth spring unless told to jump.
+    void set(double before, double after, Tone tone, bool animated = true);
     // The compact pair as one picture, for a view that paints many (a grid of country tiles): the
     // same scale and colours, 6 px bars 4 px apart from the top of the box.
     static void paintCompact(QPainter& painter, const QRectF& box, double before, double after, Tone tone);

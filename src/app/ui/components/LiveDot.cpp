@@ -1,5 +1,7 @@
 #include "app/ui/components/LiveDot.h"
 
+#include "app/ui/components/Accessibility.h"
+#include "app/ui/components/DesktopMotion.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PulseClock.h"
 #include "app/ui/components/Theme.h"
@@ -29,6 +31,7 @@ public:
     explicit Ring(LiveDot& dot) : QWidget(dot.parentWidget()), dot_(dot) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
+        Accessibility::makeDecorative(*this);
     }
     void place() {
         const QRect bounds = ringBounds(QRectF(dot_.geometry()).center(), dot_.size_).toAlignedRect();
@@ -62,8 +65,10 @@ LiveDot::LiveDot(double size, bool active, ColorToken tint, QWidget* parent)
     : QWidget(parent), size_(size), active_(active), tint_(tint) {
     const int side = static_cast<int>(size + 0.5);
     setFixedSize(side, side);
-    setAccessibleName(QString());
+    // Screen readers skip it: whatever it marks says so in words beside it.
+    Accessibility::makeDecorative(*this);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &LiveDot::syncRing);
 }
 
 LiveDot::~LiveDot() {

@@ -13,8 +13,8 @@ namespace lumo {
 // The dot that marks agent activity: in its tint with a ring that grows from the dot to 2.4 times
 // its size while fading from 35 % to nothing, every 1.4 s (the shared PulseClock), while active; a
 // faint still dot when not. The ring spills over the neighbours without changing the layout (it
-// is drawn on a sibling overlay). Reduce-motion ("LUMO_REDUCE_MOTION" or `setReduceMotion`) keeps
-// the ring off. Painted rows draw the same dot with `paint`.
+// is drawn on a sibling overlay). Reduced motion (Motion::reduced, the desktop's setting) keeps the
+// ring off, from the moment it changes. Painted rows draw the same dot with `paint`.
 class LiveDot : public QWidget {
     Q_OBJECT
 public:

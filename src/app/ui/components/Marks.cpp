@@ -1,6 +1,7 @@
 #include "app/ui/components/Marks.h"
 
 #include "app/model/ComponentTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/PlainText.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ QHBoxLayout* marksRow(QWidget* owner, int spacing) {
 StatusDot::StatusDot(Tone tone, std::optional<ColorToken> color, QWidget* parent)
     : QWidget(parent), tone_(tone), color_(color) {
     setFixedSize(7, 7);
-    setAccessibleName(QString());
+    Accessibility::makeDecorative(*this);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -52,7 +53,7 @@ Pill::Pill(const QString& text, Tone tone, QWidget* parent)
     QHBoxLayout* row = marksRow(this, 6);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
     row->addWidget(label_, 1);
-    setAccessibleName(text);
+    Accessibility::makeOneElement(*this);
 }
 
 void Pill::set(const QString& text, Tone tone) {
@@ -60,7 +61,6 @@ void Pill::set(const QString& text, Tone tone) {
     dot_->setTone(tone);
     label_->setText(text);
     label_->setColorToken(toneColor(tone, ColorToken::secondaryText));
-    setAccessibleName(text);
 }
 
 Verdict::Verdict(const QString& text, Tone tone, QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #include "app/ui/components/Motion.h"
 
+#include "app/ui/components/DesktopMotion.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -8,7 +9,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace lumo {
@@ -109,9 +109,8 @@ bool& motionHeld() {
     return held;
 }
 
-bool& motionReduced() {
-    static bool reduced = std::getenv("LUMO_REDUCE_MOTION") != nullptr;
-    return reduced;
+bool motionReduced() {
+    return DesktopMotion::shared().reduced();
 }
 
 MotionCurve motionSpringCurve(double seconds, QEasingCurve::EasingFunction function) {
@@ -206,7 +205,7 @@ bool Motion::held() {
 }
 
 void Motion::setReduced(bool reduced) {
-    motionReduced() = reduced;
+    DesktopMotion::shared().setOverride(reduced);
 }
 
 bool Motion::reduced() {

@@ -48,7 +48,8 @@ struct Motion {
 
     static void setHeld(bool held);
     static bool held();
-    // Reduced motion ("LUMO_REDUCE_MOTION" or `setReduced`): every animation jumps to its end.
+    // Reduced motion (the desktop's setting, or over it "LUMO_REDUCE_MOTION" or `setReduced`):
+    // every animation jumps to its end, and the live dot's ring stays off.
     static void setReduced(bool reduced);
     static bool reduced();
 };

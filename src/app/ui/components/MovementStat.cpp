@@ -1,5 +1,6 @@
 #include "app/ui/components/MovementStat.h"
 
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -48,14 +49,15 @@ private:
     int64_t down_;
 };
 
-QWidget* movementGroup(const QString& symbol, int64_t count, ColorToken color, QWidget* parent) {
+QWidget* movementGroup(const QString& symbol, RollingNumber*& number, int64_t count, ColorToken color,
+                       QWidget* parent) {
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     row->addWidget(new SymbolView(symbol, color, 15, group), 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(QString::number(count), color, Theme::tabularFont(26, QFont::Bold), group),
-                   0, Qt::AlignVCenter);
+    number = new RollingNumber(QString::number(count), color, Theme::tabularFont(26, QFont::Bold), group);
+    row->addWidget(number, 0, Qt::AlignVCenter);
     return group;
 }
 
@@ -75,8 +77,8 @@ MovementStat::MovementStat(int64_t up, int64_t down, bool firstCheck, QWidget* p
     column->setSpacing(2);
     auto* top = new QHBoxLayout();
     top->setSpacing(12);
-    if (up >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.up"), up, ColorToken::good, this));
-    if (down >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.down"), down, ColorToken::bad, this));
+    if (up >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.up"), up_, up, ColorToken::good, this));
+    if (down >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.down"), down_, down, ColorToken::bad, this));
     top->addWidget(new MovementBar(up, down, this), 1, Qt::AlignVCenter);
     top->addStretch(1);
     column->addLayout(top);
@@ -85,6 +87,11 @@ MovementStat::MovementStat(int64_t up, int64_t down, bool firstCheck, QWidget* p
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (up + down < 1 || firstCheck) setVisible(false);
+}
+
+void MovementStat::rollFrom(const MovementStat& replaced) {
+    if (up_ && replaced.up_) up_->rollFrom(replaced.up_->rollOrigin());
+    if (down_ && replaced.down_) down_->rollFrom(replaced.down_->rollOrigin());
 }
 
 } // namespace lumo

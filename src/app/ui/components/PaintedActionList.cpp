@@ -1,7 +1,6 @@
 #include "app/ui/components/PaintedActionList.h"
 
 #include "app/ui/components/FocusRing.h"
-#include "app/ui/components/PaintedActionListAccessible.h"
 #include "app/ui/components/ScrollIntoView.h"
 
 #include <QAccessible>
@@ -11,21 +10,7 @@
 
 namespace lumo {
 
-namespace {
-
-QAccessibleInterface* paintedActionListAccessible(const QString&, QObject* object) {
-    if (auto* list = qobject_cast<PaintedActionList*>(object)) return new PaintedActionListAccessible(*list);
-    return nullptr;
-}
-
-} // namespace
-
 PaintedActionList::PaintedActionList(QWidget* parent) : QWidget(parent) {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(&paintedActionListAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -37,10 +22,22 @@ void PaintedActionList::actionsChanged() {
     focused_ = std::min(focused_, count - 1);
     // Tab passes over a widget with nothing to act on; a click never takes the focus from a field.
     setFocusPolicy(count > 0 ? Qt::TabFocus : Qt::NoFocus);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
+    itemsChanged(*this);
+}
+
+PaintedItems::Item PaintedActionList::paintedItem(int index) const {
+    Item item;
+    item.name = actionName(index);
+    item.description = actionDescription(index);
+    item.rect = actionRect(index);
+    item.role = QAccessible::Button;
+    item.pressable = true;
+    item.focused = focusedAction() == index;
+    if (const auto selected = actionSelected(index)) {
+        item.selectable = true;
+        item.selected = *selected;
     }
+    return item;
 }
 
 void PaintedActionList::paintFocusedAction(QPainter& painter) const {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/ui/components/PaintedItems.h"
+
 #include <QWidget>
+#include <optional>
 
 namespace lumo {
 
 // A widget that paints a column of actions itself (links inside painted cards) and still treats
 // them as buttons: the pointer hovers and presses them, Tab and Shift+Tab step through them one by
 // one before leaving the widget, Space or Enter triggers the focused one, and screen readers see
-// each as a button with its own name. Disabled, it takes none of these and its actions read as
-// unavailable. Subclasses paint, say where each action is and what it does.
-class PaintedActionList : public QWidget {
+// each as a button with its own name (its painted items). Disabled, it takes none of these and its
+// actions read as unavailable. Subclasses paint, say where each action is and what it does.
+class PaintedActionList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit PaintedActionList(QWidget* parent = nullptr);
@@ -21,11 +24,18 @@ public:
     // What the action acts on, for screen readers: several actions share one name.
     virtual QString actionDescription(int action) const = 0;
     virtual void triggerAction(int action) = 0;
+    // Whether the action stands for the current choice among its neighbours (a tile whose detail
+    // shows); none for an action that is no choice.
+    virtual std::optional<bool> actionSelected(int) const { return std::nullopt; }
 
     // The action that holds the keyboard focus; -1 while the widget doesn't.
     int focusedAction() const { return hasFocus() ? focused_ : -1; }
     int hoveredAction() const { return hovered_; }
     int pressedAction() const { return pressed_; }
+
+    int paintedItemCount() const final { return actionCount(); }
+    Item paintedItem(int index) const final;
+    void pressPaintedItem(int index) final { triggerAction(index); }
 
 protected:
     // Subclasses call this whenever their actions change.

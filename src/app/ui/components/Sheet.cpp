@@ -4,10 +4,34 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace lumo {
+
+// A veil over the whole window behind an open sheet, following the window's size; it takes the
+// clicks meant for the page.
+class Sheet::PageDim : public QWidget {
+public:
+    explicit PageDim(QWidget& page) : QWidget(&page) {
+        setGeometry(page.rect());
+        page.installEventFilter(this);
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        // Widgets shown on the page later still go under the veil.
+        if (watched == parent() && event->type() == QEvent::ChildAdded) raise();
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, Appearance::shared().isDark() ? 110 : 56));
+    }
+};
 
 Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
     setWindowTitle(title);
@@ -63,8 +87,29 @@ ActionButton& Sheet::addDefaultButton(const QString& text) {
     return *button;
 }
 
+Sheet::~Sheet() {
+    undim();
+}
+
 void Sheet::present() {
+    if (!dim_ && parentWidget()) {
+        dim_ = new PageDim(*parentWidget());
+        dim_->raise();
+        dim_->show();
+    }
     open();
+}
+
+void Sheet::undim() {
+    delete dim_.data();
+}
+
+void Sheet::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // An edge of its own, so the sheet never melts into the page around it.
+    QPainter painter(this);
+    painter.setPen(Theme::color(ColorToken::fieldOutline));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 } // namespace lumo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -13,11 +14,13 @@ class ThemedLabel;
 // The base of the window's sheets: a dialog modal to its window only, opened without a nested
 // event loop (so the window can change or close under it). Escape cancels; Return takes the
 // default button, also from a one-line field. The content goes above a row of buttons at the
-// trailing end. It is deleted when closed.
+// trailing end. It is deleted when closed. It stands apart from the page it covers: it has an edge,
+// and the window behind it is dimmed while it is open.
 class Sheet : public QDialog {
     Q_OBJECT
 public:
     Sheet(QWidget& window, const QString& title);
+    ~Sheet() override;
 
     QVBoxLayout& content() { return *content_; }
     ThemedLabel& titleLabel() { return *title_; }
@@ -31,10 +34,19 @@ public:
     ActionButton& addCancelButton(const QString& text);
     // The prominent default button: Return presses it; it accepts the sheet.
     ActionButton& addDefaultButton(const QString& text);
-    // Shows the sheet over its window and returns at once.
+    // Shows the sheet over its window, dimmed behind it, and returns at once.
     void present();
+    // The veil over the window while the sheet is open; none before and after.
+    QWidget* pageDim() const { return dim_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    class PageDim;
+    void undim();
+
+    QPointer<QWidget> dim_;
     ThemedLabel* title_;
     QHBoxLayout* titleRow_;
     QVBoxLayout* titleStack_;

@@ -1,5 +1,6 @@
 #include "app/ui/components/SortHeader.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -15,6 +16,7 @@ SortHeader::SortHeader(const QString& title, std::string key, bool numeric, Sort
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::capsFont());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(title_);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Decided from the sort as drawn.
         sort_.set(sort_.get().clicked(key_, numeric_));
@@ -28,11 +30,12 @@ bool SortHeader::isActive() const {
     return sort_.get().key == key_;
 }
 
+// Read as the title unchanged, the direction as its value, and selected while active.
 void SortHeader::refreshAccessibility() {
-    setAccessibleName(title_);
-    setAccessibleDescription(isActive() ? (sort_.get().ascending ? QStringLiteral("sorted ascending")
-                                                                 : QStringLiteral("sorted descending"))
-                                        : QString());
+    Accessibility::setValue(*this, isActive() ? (sort_.get().ascending ? QStringLiteral("sorted ascending")
+                                                                       : QStringLiteral("sorted descending"))
+                                              : QString());
+    Accessibility::setSelected(*this, isActive());
 }
 
 QSize SortHeader::sizeHint() const {
@@ -71,6 +74,8 @@ void SortHeader::paintTitle(QPainter& painter, const QRect& box, const QString& 
 }
 
 void SortHeader::paintEvent(QPaintEvent*) {
+    // Another header's click changes this one too; what is read follows what is drawn.
+    refreshAccessibility();
     QPainter painter(this);
     paintTitle(painter, rect(), title_, isActive(), sort_.get().ascending, alignment_);
 }

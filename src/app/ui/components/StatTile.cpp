@@ -2,6 +2,7 @@
 
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Sparkline.h"
 #include "app/ui/components/Theme.h"
 
@@ -19,15 +20,16 @@ QString statShownValue(const std::string& value) {
 
 } // namespace
 
-StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
+StatTile::StatTile(const Stat& stat, QWidget* parent)
+    : QWidget(parent), label_(QString::fromStdString(stat.label)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(2);
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
     const QString shown = statShownValue(stat.value);
-    value_ = new ThemedLabel(shown, shown == QStringLiteral("—") ? ColorToken::faintText : ColorToken::text,
-                             Theme::tabularFont(26, QFont::Bold), this);
+    value_ = new RollingNumber(shown, shown == QStringLiteral("—") ? ColorToken::faintText : ColorToken::text,
+                               Theme::tabularFont(26, QFont::Bold), this);
     top->addWidget(value_, 0, Qt::AlignVCenter);
     if (stat.spark.size() >= 2) {
         auto* spark = new Sparkline({stat.spark}, this);
@@ -58,6 +60,10 @@ StatTile::StatTile(const Stat& stat, QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // A tile that counts nothing is left out, and its neighbours share the row.
     if (!stat.showsZero && Stat::isZeroValue(stat.value)) setVisible(false);
+}
+
+void StatTile::rollFrom(const StatTile& replaced) {
+    if (replaced.label_ == label_) value_->rollFrom(replaced.value_->rollOrigin());
 }
 
 } // namespace lumo

@@ -161,9 +161,21 @@ void FilledArea::setTopHairline(bool on) {
     update();
 }
 
+void FilledArea::setCornerRadius(double radius) {
+    radius_ = radius;
+    update();
+}
+
 void FilledArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(fill_));
+    if (radius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(fill_));
+        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    } else {
+        painter.fillRect(rect(), Theme::color(fill_));
+    }
     if (hairline_) painter.fillRect(QRect(0, 0, width(), 1), Theme::color(ColorToken::border));
 }
 

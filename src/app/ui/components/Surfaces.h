@@ -80,6 +80,8 @@ public:
     explicit FilledArea(ColorToken fill, QWidget* parent = nullptr);
     ColorToken fill() const { return fill_; }
     void setTopHairline(bool on);
+    // Rounds the fill's corners (continuous in look, drawn antialiased); 0 keeps them square.
+    void setCornerRadius(double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +89,7 @@ protected:
 private:
     ColorToken fill_;
     bool hairline_ = false;
+    double radius_ = 0;
 };
 
 // A one-pixel line in the border colour.

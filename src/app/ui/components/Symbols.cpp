@@ -1,5 +1,6 @@
 #include "app/ui/components/Symbols.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Theme.h"
 
 #include <QDir>
@@ -119,6 +120,8 @@ SymbolView::SymbolView(QString name, ColorToken color, int size, QWidget* parent
     : QWidget(parent), name_(std::move(name)), color_(color) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Beside a text it only decorates it; one that means something on its own is given a name.
+    Accessibility::makeDecorative(*this);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 

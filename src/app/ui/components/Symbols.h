@@ -30,7 +30,8 @@ struct Symbols {
     static QIcon icon(const QString& name, const QColor& color, int size);
 };
 
-// One symbol in a theme colour, `size` pixels square.
+// One symbol in a theme colour, `size` pixels square. Screen readers skip it unless it is given an
+// accessible name.
 class SymbolView : public QWidget {
     Q_OBJECT
 public:

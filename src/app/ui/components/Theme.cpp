@@ -178,6 +178,9 @@ QFont Theme::font(TextStyle style, QFont::Weight weight) {
         return font(13, weight);
     case TextStyle::callout:
         return font(12, weight);
+    // A section's small title; as large as the caption beside it, which it outweighs.
+    case TextStyle::subheadline:
+        return font(11, weight);
     case TextStyle::caption:
         return font(11, weight);
     case TextStyle::caption2:

@@ -43,7 +43,7 @@ private:
 };
 
 // The window's text styles, in logical pixels.
-enum class TextStyle { body, callout, caption, caption2, headline };
+enum class TextStyle { body, callout, subheadline, caption, caption2, headline };
 
 // The theme's colours, fills and fonts.
 struct Theme {

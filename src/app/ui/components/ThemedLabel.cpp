@@ -138,6 +138,11 @@ bool ThemedLabel::paintLimitedLines() {
     return true;
 }
 
+QString ThemedLabel::shownText() const {
+    if (!elided_ || fontMetrics().horizontalAdvance(text()) <= contentsRect().width()) return text();
+    return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 void ThemedLabel::paintEvent(QPaintEvent* event) {
     if (lineLimit_ > 0 && paintLimitedLines()) return;
     if (!elided_ || fontMetrics().horizontalAdvance(text()) <= contentsRect().width()) {
@@ -147,8 +152,7 @@ void ThemedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    const QString cut = fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
-    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, cut);
+    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
 }
 
 } // namespace lumo

@@ -22,6 +22,8 @@ public:
     void setColorToken(ColorToken color);
     // Cut to one line with "…" where `mode` says (at the end unless told) when narrower than the text.
     void setElided(bool elided, Qt::TextElideMode mode = Qt::ElideRight);
+    // The one line as it is drawn: the text, or the text cut to the label's width when it is elided.
+    QString shownText() const;
     // Wraps to at most `lines` lines, the last shown one ending in "…" when the text goes on.
     void setLineLimit(int lines);
     // Wraps, but asks for the width of its text on one line, so a layout with room keeps it whole

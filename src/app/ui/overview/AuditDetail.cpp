@@ -19,6 +19,7 @@ class AuditFixNumber : public QWidget {
 public:
     AuditFixNumber(QString number, QWidget* parent) : QWidget(parent), number_(std::move(number)) {
         setFixedSize(18, 18);
+        setAccessibleName(number_);
     }
 
 protected:
@@ -54,7 +55,7 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
     heading->setSpacing(8);
     heading->addWidget(new CountryTag(auditText(country_.tag), this), 0, Qt::AlignVCenter);
     heading->addWidget(new ThemedLabel(auditText(country_.name), ColorToken::text,
-                                       Theme::font(TextStyle::body, QFont::DemiBold), this),
+                                       Theme::font(TextStyle::subheadline, QFont::DemiBold), this),
                        0, Qt::AlignVCenter);
     heading->addStretch(1);
     auto* figures = new ThemedLabel(auditText(country_.figures), ColorToken::secondaryText,
@@ -71,7 +72,9 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
         QStringList chips;
         for (const std::string& gap : country_.gaps)
             chips.append(auditText(gap));
-        column->addWidget(new FlowChips(chips, this));
+        auto* words = new FlowChips(chips, this);
+        words->setAccessibleName(tr("Searched words the listing misses"));
+        column->addWidget(words);
     }
     if (!country_.ahead.empty()) {
         addSectionLabel(tr("Who's ahead"));

@@ -36,6 +36,23 @@ void CountryBars::show(std::vector<CountryImpact> rows, int64_t scale, std::set<
         names_.push_back(QString::fromStdString(PlaceNames::countryName(row.country)));
     updateGeometry();
     update();
+    itemsChanged(*this);
+}
+
+PaintedItems::Item CountryBars::paintedItem(int index) const {
+    const CountryImpact& row = rows_[static_cast<size_t>(index)];
+    QStringList parts{QString::fromStdString(row.country).toUpper() + QLatin1Char(' ') +
+                      names_[static_cast<size_t>(index)]};
+    if (const auto reason = reasons_.find(row.country); reason != reasons_.end())
+        parts << QString::fromStdString(reason->second);
+    parts << QStringLiteral("%1 → %2").arg(row.downloadsBefore).arg(row.downloadsAfter)
+          << QString::fromStdString(ImpactCardTexts::changeText(row).text);
+    Item item;
+    item.role = QAccessible::ListItem;
+    item.name = parts.join(QStringLiteral(", "));
+    item.description = QString::fromStdString(ImpactCardTexts::salesLine(row));
+    item.rect = rowRect(static_cast<size_t>(index), width());
+    return item;
 }
 
 int CountryBars::columns(int width) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/components/PaintedItems.h"
 #include "pricing/ReleaseImpact.h"
 
 #include <QWidget>
@@ -12,8 +13,9 @@
 namespace lumo {
 
 // Countries as rows of a grey before bar and a coloured after bar on one scale, with the counts and
-// the change; hovering a row tells its sales. Painted as one view, however many rows it holds.
-class CountryBars : public QWidget {
+// the change; hovering a row tells its sales. Painted as one view, however many rows it holds;
+// screen readers meet each row as an item with its texts and its sales.
+class CountryBars : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit CountryBars(QWidget* parent = nullptr);
@@ -23,6 +25,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+    int paintedItemCount() const override { return static_cast<int>(rows_.size()); }
+    Item paintedItem(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <cmath>
 
 namespace lumo {
 
@@ -125,11 +126,33 @@ bool CountryScoreGrid::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// The tile's texts in the order they stand: name and globe note, score, then the sub-scores.
+QFont CountryScoreGrid::fittedNameFont(const QString& name, int width) {
+    QFont font = Theme::font(TextStyle::callout);
+    const double full = font.pixelSize();
+    // A long name shrinks, down to 80 % of its size, before it is cut.
+    for (double size = full; size >= full * 0.8 - 0.01; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(size));
+        if (QFontMetrics(font).horizontalAdvance(name) <= width) return font;
+    }
+    font.setPixelSize(static_cast<int>(std::ceil(full * 0.8)));
+    return font;
+}
+
 QString CountryScoreGrid::actionName(int action) const {
     const auto& tile = tiles_.at(static_cast<std::size_t>(action));
-    QString name = QString::fromStdString(tile.tag + " " + tile.name) + tr(", score %1").arg(tile.score);
-    if (tile.withDrafts) name += QStringLiteral(" ") + QString::fromStdString(tile.withDrafts->text);
-    return name;
+    QStringList parts{QString::fromStdString(tile.tag + " " + tile.name)};
+    if (tile.usesFallback) parts << tr("No listing in a language people there read");
+    QString score = tr("score %1").arg(tile.score);
+    if (tile.withDrafts) score += QStringLiteral(" ") + QString::fromStdString(tile.withDrafts->text);
+    parts << score;
+    for (const auto& sub : tile.subScores)
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(sub.label)).arg(sub.value);
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<bool> CountryScoreGrid::actionSelected(int action) const {
+    return selected_ && *selected_ == tiles_.at(static_cast<std::size_t>(action)).code;
 }
 
 QString CountryScoreGrid::actionDescription(int action) const {
@@ -174,11 +197,12 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int globe = tile.usesFallback ? QFontMetrics(Theme::font(TextStyle::caption)).height() : 0;
     const int nameLeft = inner.left() + tagWidth + scoreTileGap;
     const int nameWidth = std::max(0, inner.right() - nameLeft - (globe ? globe + scoreTileGap : 0));
-    painter.setFont(nameFont);
+    const QString name = QString::fromStdString(tile.name);
+    const QFont fitted = fittedNameFont(name, nameWidth);
+    painter.setFont(fitted);
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(
-        QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(QString::fromStdString(tile.name), Qt::ElideRight, nameWidth));
+    painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(fitted).elidedText(name, Qt::ElideRight, nameWidth));
     if (globe)
         Symbols::paint(painter, QStringLiteral("globe"),
                        QRectF(inner.right() - globe + 1, y + (nameHeight - globe) / 2.0, globe, globe),

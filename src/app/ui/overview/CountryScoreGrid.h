@@ -38,6 +38,10 @@ public:
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
     void triggerAction(int action) override;
+    std::optional<bool> actionSelected(int action) const override;
+    // The callout font a tile's country name is drawn in: smaller, down to 80 %, until it fits
+    // `width`, then cut at its end.
+    static QFont fittedNameFont(const QString& name, int width);
 
 Q_SIGNALS:
     void clicked(const QString& country);

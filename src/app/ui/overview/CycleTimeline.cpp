@@ -1,6 +1,7 @@
 #include "app/ui/overview/CycleTimeline.h"
 
 #include "app/model/CycleTimelineTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -54,14 +55,14 @@ public:
         column->addWidget(capsule_);
         name_ = new ThemedLabel(name, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
         column->addWidget(name_);
-        setAccessibleName(name);
+        Accessibility::makeOneElement(*this);
     }
     void setState(CycleTimelineTexts::CellState state) {
         const bool now = state == CycleTimelineTexts::CellState::now;
         capsule_->setState(state);
         name_->setFont(Theme::font(TextStyle::callout, now ? QFont::DemiBold : QFont::Normal));
         name_->setColorToken(now ? ColorToken::text : ColorToken::secondaryText);
-        setAccessibleDescription(QString::fromStdString(CycleTimelineTexts::accessibilityValue(state)));
+        Accessibility::setValue(*this, QString::fromStdString(CycleTimelineTexts::accessibilityValue(state)));
     }
 
 private:

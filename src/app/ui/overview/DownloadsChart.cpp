@@ -1,6 +1,7 @@
 #include "app/ui/overview/DownloadsChart.h"
 
 #include "app/model/ImpactCardTexts.h"
+#include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Layouts.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace lumo {
 
@@ -35,12 +37,23 @@ ChartColor downloadsDayColor(ImpactCardTexts::DayLook look) {
     return {};
 }
 
-ChartRule downloadsAverageRule(double from, double to, double at, ChartStroke stroke) {
+QString downloadsDay(double at) {
+    return QString::fromStdString(ValueTexts::shortDate(at));
+}
+
+// A plotted value as assistive technology reads it: the value's name, then the value.
+QString downloadsValue(double value) {
+    return QString::number(value, 'f', value == std::floor(value) ? 0 : 1);
+}
+
+ChartRule downloadsAverageRule(double from, double to, double at, ChartStroke stroke, const QString& name) {
     ChartRule rule;
     rule.at = at;
     rule.from = from;
     rule.to = to;
     rule.stroke = std::move(stroke);
+    rule.spoken = DownloadsChart::tr("s: %1, e: %2, %3: %4")
+                      .arg(downloadsDay(from), downloadsDay(to - downloadsChartDay), name, downloadsValue(at));
     return rule;
 }
 
@@ -56,6 +69,7 @@ DownloadsChart::DownloadsChart(QWidget* parent) : QWidget(parent) {
     view_ = new ChartView(area);
     stack_->addWidget(view_);
     placeholder_ = new FilledArea(ColorToken::subtleFill, area);
+    placeholder_->setCornerRadius(8);
     auto* centred = new QHBoxLayout(placeholder_);
     centred->setContentsMargins(12, 0, 12, 0);
     missing_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), placeholder_);
@@ -68,6 +82,10 @@ DownloadsChart::DownloadsChart(QWidget* parent) : QWidget(parent) {
     legend_ = new QHBoxLayout;
     legend_->setSpacing(14);
     column->addLayout(legend_);
+}
+
+const QWidget& DownloadsChart::placeholder() const {
+    return *placeholder_;
 }
 
 bool DownloadsChart::showsChart() const {
@@ -123,7 +141,9 @@ ChartDescription DownloadsChart::chartDescription(const std::vector<ImpactLists:
         band.y0 = 0;
         band.y1 = look.yTop;
         band.fill = {ColorToken::accent, 0.06};
-        band.label = ChartText{tr("28-day settle, still to come"), {ColorToken::secondaryText}};
+        band.label = ChartText{tr("%1-day settle, still to come").arg(28), {ColorToken::secondaryText}};
+        band.spoken = tr("From: %1, To: %2, Low: 0, High: %3")
+                          .arg(downloadsDay(band.x0), downloadsDay(band.x1), downloadsValue(look.yTop));
         chart.marks.emplace_back(std::move(band));
         chart.x.to = *settle;
     }
@@ -132,7 +152,8 @@ ChartDescription DownloadsChart::chartDescription(const std::vector<ImpactLists:
         bars.bars.push_back(
             {day.day + downloadsChartDay / 2,
              {{static_cast<double>(day.downloads), downloadsDayColor(ImpactCardTexts::dayLook(day, look))}},
-             std::nullopt});
+             std::nullopt,
+             tr("Day: %1, Downloads: %2").arg(downloadsDay(day.day)).arg(day.downloads)});
     chart.marks.emplace_back(std::move(bars));
     const auto span = [&days](bool after) {
         std::optional<std::pair<double, double>> range;
@@ -143,11 +164,12 @@ ChartDescription DownloadsChart::chartDescription(const std::vector<ImpactLists:
     };
     if (const auto before = span(false); before && look.hasBefore)
         chart.marks.emplace_back(downloadsAverageRule(before->first, before->second, look.beforeAverage,
-                                                      {{ColorToken::secondaryText}, 1.5, {4, 3}}));
+                                                      {{ColorToken::secondaryText}, 1.5, {4, 3}},
+                                                      tr("Average before")));
     if (const auto after = span(true); after && look.hasAfter) {
         const ColorToken tone = look.afterAverage >= look.beforeAverage ? ColorToken::good : ColorToken::bad;
         chart.marks.emplace_back(
-            downloadsAverageRule(after->first, after->second, look.afterAverage, {{tone}, 2}));
+            downloadsAverageRule(after->first, after->second, look.afterAverage, {{tone}, 2}, tr("Average after")));
     }
     if (liveDay) {
         ChartRule live;
@@ -159,6 +181,7 @@ ChartDescription DownloadsChart::chartDescription(const std::vector<ImpactLists:
                                TextStyle::caption2,
                                QFont::DemiBold};
         live.place = RuleLabelPlace::plotTopLeading;
+        live.spoken = tr("Live: %1").arg(downloadsDay(*liveDay));
         chart.marks.emplace_back(std::move(live));
     }
     return chart;

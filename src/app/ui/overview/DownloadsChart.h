@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace lumo {
 
 class ChartView;
+class FilledArea;
 class Spinner;
 class ThemedLabel;
 
@@ -30,6 +31,8 @@ public:
                                              const std::string& version, std::optional<double> liveDay,
                                              int64_t windowDays);
     const ThemedLabel& missingLabel() const { return *missing_; }
+    // The box in place of the chart while there is nothing to draw.
+    const QWidget& placeholder() const;
     bool showsChart() const;
 
 private:
@@ -37,7 +40,7 @@ private:
 
     QStackedLayout* stack_ = nullptr;
     ChartView* view_ = nullptr;
-    QWidget* placeholder_ = nullptr;
+    FilledArea* placeholder_ = nullptr;
     ThemedLabel* missing_ = nullptr;
     Spinner* spinner_ = nullptr;
     QHBoxLayout* legend_ = nullptr;

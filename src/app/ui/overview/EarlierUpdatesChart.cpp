@@ -20,7 +20,7 @@ EarlierUpdatesChart::EarlierUpdatesChart(QWidget* parent) : QWidget(parent) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(new ThemedLabel(tr("Earlier updates"), ColorToken::text,
-                                       Theme::font(TextStyle::callout, QFont::DemiBold), this),
+                                       Theme::font(TextStyle::subheadline, QFont::DemiBold), this),
                        0, Qt::AlignBaseline);
     heading->addWidget(new ThemedLabel(tr("Download change after each version went live"),
                                        ColorToken::secondaryText, Theme::font(TextStyle::caption), this),
@@ -59,15 +59,22 @@ ChartDescription EarlierUpdatesChart::chartDescription(const std::vector<Release
         const auto& row = rows[i];
         chart.x.categories.push_back(QString::fromStdString(row.version));
         const double x = static_cast<double>(i);
+        const QString version = QString::fromStdString(row.version);
+        // A version without a change is a dash over an empty place at zero, kept among the bars so
+        // that the versions are read in their order.
         if (!row.change) {
-            chart.marks.emplace_back(
-                ChartNote{{x, 0}, ChartText{QStringLiteral("—"), {ColorToken::faintText}}, false});
+            bars.bars.push_back({x,
+                                 {},
+                                 ChartText{QStringLiteral("—"), {ColorToken::faintText}},
+                                 tr("Version: %1, Change: —").arg(version)});
             continue;
         }
         const ColorToken color = row.enough ? toneColor(row.tone, ColorToken::faintText) : ColorToken::border;
+        const QString label = QString::fromStdString(row.label);
         bars.bars.push_back({x,
                              {{row.height, {color}}},
-                             ChartText{QString::fromStdString(row.label), {ColorToken::secondaryText}}});
+                             ChartText{label, {ColorToken::secondaryText}},
+                             tr("Version: %1, Change: %2").arg(version, label)});
     }
     // Room past the tallest bars for their labels, so a label under a drop clears the versions.
     double lowest = 0;

@@ -28,6 +28,16 @@ std::vector<QSize> FlowChips::chipSizes() const {
     return sizes;
 }
 
+PaintedItems::Item FlowChips::paintedItem(int index) const {
+    const auto sizes = chipSizes();
+    const auto places = FlowLayout::positions(sizes, rect(), flowChipSpacing);
+    Item item;
+    item.role = QAccessible::ListItem;
+    item.name = items_[index];
+    item.rect = QRect(places[static_cast<std::size_t>(index)], sizes[static_cast<std::size_t>(index)]);
+    return item;
+}
+
 int FlowChips::heightForWidth(int width) const {
     return FlowLayout::sizeThatFits(chipSizes(), width, flowChipSpacing).height();
 }

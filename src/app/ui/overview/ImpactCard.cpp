@@ -9,6 +9,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Spinner.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CountryBars.h"
@@ -86,7 +87,7 @@ QWidget* ImpactCard::makeSectionHeader(ThemedLabel*& title, const QString& capti
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(8);
-    title = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout, QFont::DemiBold), header);
+    title = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
     row->addWidget(title, 0, Qt::AlignBaseline);
     row->addWidget(
         new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header), 0,
@@ -141,8 +142,15 @@ QWidget* ImpactCard::makeFull() {
     column->addWidget(newHeader_);
     newCountries_ = new CountryBars(part);
     column->addWidget(newCountries_);
-    firstDownloads_ = impactCardLabel(part);
-    column->addWidget(firstDownloads_);
+    firstDownloadsLine_ = new QWidget(part);
+    auto* firstRow = new QHBoxLayout(firstDownloadsLine_);
+    firstRow->setContentsMargins(0, 0, 0, 0);
+    firstRow->setSpacing(6);
+    firstRow->addWidget(new SymbolView(QStringLiteral("sparkles"), ColorToken::secondaryText, 13, firstDownloadsLine_),
+                        0, Qt::AlignTop);
+    firstDownloads_ = impactCardLabel(firstDownloadsLine_);
+    firstRow->addWidget(firstDownloads_, 1);
+    column->addWidget(firstDownloadsLine_);
     everyHeader_ = makeSectionHeader(everyTitle_, tr("Bar length is downloads; grey before, colour after"));
     everyTitle_->setText(tr("Every country"));
     column->addWidget(everyHeader_);
@@ -201,10 +209,8 @@ void ImpactCard::refreshFull() {
     for (const auto& row : ImpactLists::moreCountries(impact, newRows))
         names.push_back(PlaceNames::countryName(row.country));
     const auto firstDownloads = ImpactCardTexts::firstDownloadsLine(names);
-    firstDownloads_->setVisible(firstDownloads.has_value());
-    // The symbol stands in as a glyph: the label is plain text.
-    if (firstDownloads)
-        firstDownloads_->setText(QStringLiteral("✦ ") + QString::fromStdString(*firstDownloads));
+    firstDownloadsLine_->setVisible(firstDownloads.has_value());
+    if (firstDownloads) firstDownloads_->setText(QString::fromStdString(*firstDownloads));
     refreshCountries();
 
     const auto noDownloads = ImpactCardTexts::noDownloadsLine(impact);

@@ -27,6 +27,8 @@ public:
     DownloadsChart& chart() { return *chart_; }
     const ThemedLabel& waitingText() const { return *waitingText_; }
     const ThemedLabel& summary() const { return *summary_; }
+    // The line of the countries with their first download or two, under its sparkles symbol.
+    QWidget& firstDownloadsLine() { return *firstDownloadsLine_; }
 
 private:
     QWidget* makeVendorNeeded();
@@ -54,6 +56,7 @@ private:
     QWidget* newHeader_ = nullptr;
     ThemedLabel* newTitle_ = nullptr;
     CountryBars* newCountries_ = nullptr;
+    QWidget* firstDownloadsLine_ = nullptr;
     ThemedLabel* firstDownloads_ = nullptr;
     QWidget* everyHeader_ = nullptr;
     ThemedLabel* everyTitle_ = nullptr;

@@ -352,9 +352,19 @@ void OverviewScreen::refreshTiles() {
     const bool shown = !model_.statuses().empty() && !(cycle && cycle->lastRelease && app_.ascID);
     tiles_->setVisible(shown);
     if (!shown) return;
-    // The tiles are a few labels: the group is laid out afresh inside its place.
-    for (QWidget* old : tiles_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete old;
+    // The tiles are a few labels: the group is laid out afresh inside its place, and a figure that
+    // changed rolls from the one it replaces.
+    const QList<QWidget*> old = tiles_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto rollFromOld = [&old](StatGroup& group) {
+        for (QWidget* before : old) {
+            for (StatTile* tile : group.findChildren<StatTile*>())
+                for (const StatTile* replaced : before->findChildren<StatTile*>())
+                    tile->rollFrom(*replaced);
+            auto* movement = group.findChild<MovementStat*>();
+            auto* replaced = before->findChild<MovementStat*>();
+            if (movement && replaced) movement->rollFrom(*replaced);
+        }
+    };
     const OverviewLists lists(model_.statuses());
     const auto& trend = model_.trend();
     std::vector<double> top10s;
@@ -371,6 +381,9 @@ void OverviewScreen::refreshTiles() {
         group->add(new StatTile(*stat, group));
     if (const auto stat = OverviewTexts::downloadsStat(model_.impact()))
         group->add(new StatTile(*stat, group));
+    rollFromOld(*group);
+    for (QWidget* before : old)
+        delete before;
     tiles_->layout()->addWidget(group);
 }
 

@@ -31,7 +31,8 @@ RivalChip::RivalChip(const StoreApp& app, QWidget* parent)
       ratings_(tr("%1 ratings").arg(QLocale().toString(static_cast<qlonglong>(app.ratings)))) {
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainText(tr("Watch %1: every check records its rank next to yours").arg(name_)));
-    setAccessibleName(name_);
+    // Read as the texts it paints; the plus symbol is decoration.
+    setAccessibleName(name_ + QStringLiteral(", ") + ratings_);
     // The cache downloads and decodes on its workers; the chip only paints what it hands back.
     IconCache::shared().icon(app.iconURL, this, [this](std::optional<IconCache::Icon> icon) {
         icon_ = std::move(icon);

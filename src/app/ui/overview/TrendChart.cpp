@@ -1,6 +1,7 @@
 #include "app/ui/overview/TrendChart.h"
 
 #include "app/model/TrendChartMarks.h"
+#include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -43,14 +44,18 @@ ChartDescription TrendChart::chartDescription(const std::vector<LumoStore::Trend
     chart.y.from = 0;
     chart.y.to = TrendChartMarks::yTop(points);
     chart.topInset = 14;
+    chart.accessibleName = tr("Keywords in the top 10, by check");
+    const auto day = [](double at) { return QString::fromStdString(ValueTexts::shortDate(at)); };
 
     ChartLine line;
     line.color = {ColorToken::accent};
     line.areaOpacity = 0.12;
     line.lineWidth = 1.6;
     line.pointMarks = true;
-    for (const auto& point : points)
+    for (const auto& point : points) {
         line.points.emplace_back(point.day, static_cast<double>(point.top10));
+        line.spokenPoints.push_back(tr("Day: %1, Top 10: %2").arg(day(point.day)).arg(point.top10));
+    }
     chart.marks.emplace_back(std::move(line));
 
     if (TrendChartMarks::marksRelease(points, release)) {
@@ -63,11 +68,13 @@ ChartDescription TrendChart::chartDescription(const std::vector<LumoStore::Trend
                                TextStyle::caption2,
                                QFont::DemiBold};
         rule.place = RuleLabelPlace::plotTopLeading;
+        rule.spoken = tr("Live: %1, %2").arg(day(release->liveAt), rule.label->text);
         chart.marks.emplace_back(std::move(rule));
     }
     const auto markers = TrendChartMarks::priceMarkers(priceChanges, range);
     if (!markers.empty()) chart.bottomInset = 14;
-    // Changes a few days apart would write their labels over each other: the first one speaks for them.
+    // Changes a few days apart would write their labels over each other: the first one speaks for
+    // them on screen, while a screen reader hears every one.
     const double labelSpan = (range.upper - range.lower) * 0.18;
     std::optional<double> lastLabelled;
     for (const auto& marker : markers) {
@@ -80,6 +87,7 @@ ChartDescription TrendChart::chartDescription(const std::vector<LumoStore::Trend
             lastLabelled = marker.at;
         }
         rule.place = RuleLabelPlace::plotBottomLeading;
+        rule.spoken = tr("Price change: %1, %2").arg(day(marker.at), QString::fromStdString(marker.label));
         chart.marks.emplace_back(std::move(rule));
     }
     return chart;

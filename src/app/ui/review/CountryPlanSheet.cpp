@@ -5,6 +5,7 @@
 #include "app/model/ReviewTexts.h"
 #include "app/model/WorkerPool.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Spinner.h"
@@ -156,6 +157,7 @@ void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
     pickerRow->addWidget(
         new ThemedLabel(tr("Listing language"), ColorToken::text, Theme::font(TextStyle::body)));
     picker_ = new QComboBox;
+    Accessibility::namePicker(*picker_, tr("Listing language"));
     if (!locale) picker_->addItem(tr("Choose a supported language"), QString());
     for (const auto& code : CountryPlan::pickerLocales(row_.code))
         picker_->addItem(planText(CountryPlan::localeLabel(code)), planText(code));

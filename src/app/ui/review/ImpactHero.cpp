@@ -75,7 +75,9 @@ QWidget* ImpactHero::titleRow() {
     layout->addSpacing(12);
     layout->addStretch(1);
     source_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
-    source_->setElided(true);
+    // Cut at its head, so the day the numbers reach ("through Mar 9") stays.
+    source_->setElided(true, Qt::ElideLeft);
+    source_->setObjectName(QStringLiteral("impactSource"));
     layout->addWidget(source_, 0, Qt::AlignVCenter);
     sourceTip_ = new InfoTip(VisibilityHeaderTexts::windowExplanation, row);
     layout->addWidget(sourceTip_, 0, Qt::AlignVCenter);
@@ -117,14 +119,19 @@ void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
 }
 
 // Newer numbers mostly keep the same tiles: those update in place, and only a different set of
-// tiles is made afresh.
+// tiles is made afresh. Numbers that reach a newer day roll and slide into place; other changes
+// (the sales reports' figures while there is no analysis) just show.
 void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* before) {
     bool sameTiles = before && tiles_.size() == summary.tiles.size();
     for (std::size_t i = 0; sameTiles && i < tiles_.size(); ++i)
         sameTiles = tiles_[i]->takes(summary.tiles[i]);
     if (!sameTiles) return remakeNumbers(summary);
+    const auto reportedThrough = [](const ImpactSummary& shown) {
+        return shown.visibility ? std::optional(shown.visibility->reportedThrough) : std::nullopt;
+    };
+    const bool animated = reportedThrough(summary) != reportedThrough(*before);
     for (std::size_t i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->set(summary.tiles[i]);
+        tiles_[i]->set(summary.tiles[i], animated);
     if (summary.ranks == before->ranks && summary.spark == before->spark) return;
     auto* ranks =
         new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, numbers_->parentWidget());

@@ -3,8 +3,10 @@
 #include "app/model/FigureExplanations.h"
 #include "app/model/ImpactTiles.h"
 #include "app/model/ReviewTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SplitBar.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/review/ImpactSpark.h"
@@ -69,7 +71,7 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
 
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(5);
-    value_ = new ThemedLabel({}, ColorToken::text, tileNumberFont(), this);
+    value_ = new RollingNumber({}, ColorToken::text, tileNumberFont(), this);
     valueRow->addWidget(value_, 0, Qt::AlignBaseline);
     unit_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     valueRow->addWidget(unit_, 0, Qt::AlignBaseline);
@@ -100,20 +102,25 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
         false, this);
     column->addWidget(bars_);
     column->addStretch(1);
+    value_->setText(tileText(face.value));
     showFace(face);
+    Accessibility::makeOneElement(*this);
 }
 
-void MetricTileView::set(const MetricTileFace& face) {
+void MetricTileView::set(const MetricTileFace& face, bool animated) {
     if (face == face_) return;
     const bool barsMoved = face.bars && (face.bars != face_.bars || face.barsTone() != face_.barsTone());
+    if (animated)
+        value_->roll(tileText(face.value));
+    else
+        value_->setText(tileText(face.value));
     showFace(face);
-    if (barsMoved) bars_->set(face.bars->before, face.bars->after, face.barsTone());
+    if (barsMoved) bars_->set(face.bars->before, face.bars->after, face.barsTone(), animated);
 }
 
 void MetricTileView::showFace(const MetricTileFace& face) {
     face_ = face;
     label_->setText(tileText(face.label));
-    value_->setText(tileText(face.value));
     value_->setColorToken(face.value == "—" ? ColorToken::mutedText : ColorToken::text);
     unit_->setText(tileText(face.unit));
     unit_->setVisible(!face.unit.empty());
@@ -181,6 +188,7 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
         column->addWidget(new ImpactSpark(*spark, this));
     }
     column->addStretch(1);
+    Accessibility::makeOneElement(*this);
 }
 
 } // namespace lumo

@@ -48,6 +48,10 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     connect(proxy_, &QAbstractItemModel::modelReset, this, &SortableTable::applyShownRows);
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &SortableTable::applyShownRows);
     connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+    const auto changed = [this] { itemsChanged(*this); };
+    connect(proxy_, &TableSortProxy::tableSortChanged, this, changed);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, changed);
 }
 
 SortBinding SortableTable::sortBinding() {
@@ -96,6 +100,62 @@ int SortableTable::fullHeight() const {
     const int rowsHeight =
         rowsSizedByDelegate_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
     return horizontalHeader()->height() + rowsHeight + 2 * frameWidth();
+}
+
+std::vector<int> SortableTable::shownProxyRows() const {
+    std::vector<int> shown;
+    for (int row = 0; row < proxy_->rowCount(); ++row)
+        if (!isRowHidden(row)) shown.push_back(row);
+    return shown;
+}
+
+int SortableTable::paintedItemCount() const {
+    return static_cast<int>(rows_.columns().size() + shownProxyRows().size());
+}
+
+PaintedItems::Item SortableTable::paintedItem(int index) const {
+    const int columns = static_cast<int>(rows_.columns().size());
+    if (index < columns) return headerItem(index);
+    return rowItem(shownProxyRows()[static_cast<size_t>(index - columns)]);
+}
+
+PaintedItems::Item SortableTable::headerItem(int column) const {
+    const TableColumn& shown = rows_.columns()[static_cast<size_t>(column)];
+    const TableSort& sort = proxy_->tableSort();
+    Item item;
+    item.role = QAccessible::ColumnHeader;
+    item.name = shown.title;
+    const QHeaderView& header = *horizontalHeader();
+    item.rect = QRect(header.pos() + QPoint(header.sectionViewportPosition(column), 0),
+                      QSize(header.sectionSize(column), header.height()));
+    if (shown.key.empty()) return item;
+    item.pressable = item.selectable = true;
+    item.selected = sort.key == shown.key;
+    if (item.selected) item.value = sort.ascending ? tr("sorted ascending") : tr("sorted descending");
+    return item;
+}
+
+PaintedItems::Item SortableTable::rowItem(int proxyRow) const {
+    const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
+    QStringList parts;
+    for (size_t column = 0; column < rows_.columns().size(); ++column) {
+        const QString spoken = rows_.cell(sourceRow, static_cast<int>(column)).spokenText();
+        if (spoken.isEmpty()) continue;
+        // Past the first column each value is named by its column, as a glance at the header would.
+        parts << (column == 0 ? spoken : rows_.columns()[column].title + QLatin1Char(' ') + spoken);
+    }
+    Item item;
+    item.role = QAccessible::Row;
+    item.name = parts.join(QStringLiteral(", "));
+    const QRect first = visualRect(proxy_->index(proxyRow, 0));
+    const QRect last = visualRect(proxy_->index(proxyRow, proxy_->columnCount() - 1));
+    item.rect = first.united(last).translated(viewport()->pos());
+    return item;
+}
+
+void SortableTable::pressPaintedItem(int index) {
+    const TableColumn& column = rows_.columns()[static_cast<size_t>(index)];
+    proxy_->setTableSort(proxy_->tableSort().clicked(column.key, column.numeric));
 }
 
 } // namespace lumo

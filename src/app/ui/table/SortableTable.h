@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/TableSort.h"
+#include "app/ui/components/PaintedItems.h"
 #include "app/ui/components/SortHeader.h"
 
 #include <QTableView>
@@ -16,8 +17,10 @@ class TableSortProxy;
 
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
 // headers, painted cells and a hover fill. It starts from the sort remembered under its table id
-// (else its default) and remembers every change, for the rest of the run.
-class SortableTable : public QTableView {
+// (else its default) and remembers every change, for the rest of the run. Screen readers meet its
+// column headers as buttons (the active one selected, its direction as its value, pressing one
+// sorts) and then each shown row, read as its cells' texts.
+class SortableTable : public QTableView, public PaintedItems {
     Q_OBJECT
 public:
     SortableTable(std::string tableID, TableSort defaultSort, SortableTableModel& rows,
@@ -38,8 +41,17 @@ public:
     // The height that shows every shown row without scrolling.
     int fullHeight() const;
 
+    int paintedItemCount() const override;
+    Item paintedItem(int index) const override;
+    void pressPaintedItem(int index) override;
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
+
 private:
     void applyShownRows();
+    // The rows of the proxy that show, in their order.
+    std::vector<int> shownProxyRows() const;
+    Item headerItem(int column) const;
+    Item rowItem(int proxyRow) const;
     void sizeShownRows();
 
     std::string tableID_;

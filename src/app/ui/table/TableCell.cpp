@@ -1,5 +1,7 @@
 #include "app/ui/table/TableCell.h"
 
+#include <QStringList>
+
 namespace lumo {
 
 TableCell TableCell::plain(QString text, ColorToken color) {
@@ -51,6 +53,24 @@ TableCell TableCell::symbol(QString name, ColorToken color) {
     cell.text = std::move(name);
     cell.color = color;
     return cell;
+}
+
+QString TableCell::spokenText() const {
+    switch (kind) {
+    case Kind::bar:
+        return percent ? toolTip : text;
+    case Kind::sparkline: {
+        if (spark.values.empty()) return {};
+        QStringList values;
+        for (const double value : spark.values)
+            values << QString::number(value);
+        return QStringLiteral("Trend: %1").arg(values.join(QStringLiteral(", ")));
+    }
+    case Kind::symbol:
+        return toolTip;
+    default:
+        return text;
+    }
 }
 
 } // namespace lumo

@@ -42,6 +42,10 @@ struct TableCell {
     static TableCell bar(std::optional<int> percent, ColorToken tint, QString missing);
     static TableCell sparkline(const std::vector<int64_t>& values);
     static TableCell symbol(QString name, ColorToken color);
+
+    // What a screen reader says of the cell: its text, a bar's value out of 100, a trend's values,
+    // a symbol's tooltip; empty for nothing.
+    QString spokenText() const;
 };
 
 } // namespace lumo

@@ -67,13 +67,6 @@ bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right)
     return left.row() < right.row();
 }
 
-QVariant TableSortProxy::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::AccessibleDescriptionRole || orientation != Qt::Horizontal || !table_)
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    if (section < 0 || section >= table_->columnCount() || table_->columnOf(sort_.key) != section) return {};
-    return sort_.ascending ? QStringLiteral("sorted ascending") : QStringLiteral("sorted descending");
-}
-
 bool TableSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     return !keep_ || keep_(sourceRow);
 }

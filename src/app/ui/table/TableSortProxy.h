@@ -24,8 +24,6 @@ public:
     const TableSort& tableSort() const { return sort_; }
     void setTableSort(const TableSort& sort);
     void setRowFilter(std::function<bool(int sourceRow)> keep);
-    // The sorted column's header also says how it is sorted, for assistive technology.
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 Q_SIGNALS:
     void tableSortChanged();

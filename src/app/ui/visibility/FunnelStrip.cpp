@@ -4,6 +4,7 @@
 #include "app/model/VisibilityHeaderTexts.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -92,8 +93,9 @@ public:
                                           this),
                           0, Qt::AlignHCenter);
         column->addStretch(1);
-        setAccessibleName(QString::fromStdString(link.label + " " + FunnelTexts::rateText(link.after) +
-                                                 ", was " + FunnelTexts::rateText(link.before)));
+        // One element made of its parts, the arrow left out; the tip's explanation describes it.
+        Accessibility::makeOneElement(*this);
+        setObjectName(QStringLiteral("funnelLink"));
     }
 
 protected:

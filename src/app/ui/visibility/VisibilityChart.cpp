@@ -1,5 +1,6 @@
 #include "app/ui/visibility/VisibilityChart.h"
 
+#include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartDescription.h"
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
@@ -44,10 +45,36 @@ std::vector<double> daysOfKind(const VisibilityImpact& analysis, DayKind kind) {
     return days;
 }
 
-ChartRule visibilityDayRule(double day, double opacity, const QString& label, RuleLabelPlace place) {
+// A day as assistive technology reads it, from the day's start in UTC.
+QString visibilityDay(double start) {
+    return QString::fromStdString(ValueTexts::shortDate(start));
+}
+
+// What a screen reader hears of one day's bar: the day, the measure's value, its stacked parts and,
+// above a cut bar, the top of the scale.
+QString visibilitySpokenBar(const VisibilityChartData& data, const VisibilityImpact::DayTotals& day,
+                            const std::vector<VisibilityChartData::Bar>& parts, std::optional<double> top) {
+    QString spoken = QStringLiteral("Day: %1, %2: %3")
+                         .arg(visibilityDay(parts.front().day),
+                              QString::fromStdString(VisibilityChartData::label(data.measure)))
+                         .arg(data.valueOf(day));
+    if (parts.size() > 1)
+        for (const auto& part : parts)
+            spoken += QStringLiteral(", %1 %2").arg(QString::fromStdString(part.part)).arg(part.value);
+    if (top) spoken += QStringLiteral(", Top: %1").arg(QString::fromStdString(ReviewTexts::perDayText(*top)));
+    return spoken;
+}
+
+QString visibilitySpan(double from, double to) {
+    return QStringLiteral("s: %1, e: %2").arg(visibilityDay(from), visibilityDay(to - secondsInDay));
+}
+
+ChartRule visibilityDayRule(double day, double opacity, const QString& label, RuleLabelPlace place,
+                            const QString& name) {
     ChartRule rule{true, day + secondsInDay / 2, {}, {}, {{ColorToken::text, opacity}, 1, {3, 3}}};
     rule.label = ChartText{label, {ColorToken::text}, TextStyle::caption2, QFont::DemiBold};
     rule.place = place;
+    rule.spoken = QStringLiteral("%1: %2").arg(name, visibilityDay(day));
     return rule;
 }
 
@@ -66,8 +93,9 @@ ChartDescription comparisonSpec(const VisibilityChartData& data) {
         for (const auto& part : dayBars)
             bar.segments.emplace_back(std::min(static_cast<double>(part.value), top),
                                       visibilityBarColor(data, part));
-        if (day.kind == DayKind::excluded && static_cast<double>(data.valueOf(day)) > top)
-            bar.label = ChartText{QString::number(data.valueOf(day)) + QStringLiteral("\u2191")};
+        const bool spike = day.kind == DayKind::excluded && static_cast<double>(data.valueOf(day)) > top;
+        if (spike) bar.label = ChartText{QString::number(data.valueOf(day)) + QStringLiteral("\u2191")};
+        bar.spoken = visibilitySpokenBar(data, day, dayBars, spike ? std::optional(top) : std::nullopt);
         bars.bars.push_back(std::move(bar));
     }
     description.marks.emplace_back(std::move(bars));
@@ -84,16 +112,23 @@ ChartDescription comparisonSpec(const VisibilityChartData& data) {
                       TextStyle::caption2,
                       QFont::DemiBold};
         rule.place = RuleLabelPlace::aboveStart;
+        rule.spoken = visibilitySpan(before.front(), before.back() + secondsInDay) +
+                      QStringLiteral(", Average before: %1")
+                          .arg(QString::fromStdString(ReviewTexts::perDayText(data.averageBefore)));
         description.marks.emplace_back(std::move(rule));
     }
     if (const auto afterDays = daysOfKind(analysis, DayKind::after); !afterDays.empty()) {
         const double from = afterDays.front();
         const double to = afterDays.back() + secondsInDay;
-        description.marks.emplace_back(ChartBand{from,
-                                                 to,
-                                                 std::min(data.averageBefore, data.averageAfter),
-                                                 std::max(data.averageBefore, data.averageAfter),
-                                                 {after, 0.16}});
+        ChartBand band{from,
+                       to,
+                       std::min(data.averageBefore, data.averageAfter),
+                       std::max(data.averageBefore, data.averageAfter),
+                       {after, 0.16}};
+        band.spoken = visibilitySpan(from, to) + QStringLiteral(", b: %1, a: %2")
+                                                     .arg(QString::fromStdString(ReviewTexts::perDayText(*band.y0)),
+                                                          QString::fromStdString(ReviewTexts::perDayText(*band.y1)));
+        description.marks.emplace_back(std::move(band));
         description.marks.emplace_back(
             ChartRule{false, data.averageBefore, from, to, {{ColorToken::secondaryText, 0.6}, 1, {3, 3}}});
         ChartRule rule{false, data.averageAfter, from, to, {{after}, 3, {}, true}};
@@ -103,16 +138,19 @@ ChartDescription comparisonSpec(const VisibilityChartData& data) {
                                TextStyle::caption2,
                                QFont::Bold};
         rule.place = RuleLabelPlace::aboveEnd;
+        rule.spoken = visibilitySpan(from, to) +
+                      QStringLiteral(", Average after: %1")
+                          .arg(QString::fromStdString(ReviewTexts::perDayText(data.averageAfter)));
         description.marks.emplace_back(std::move(rule));
     }
     if (const auto live = VisibilityChartData::dayStart(analysis.liveDate))
-        description.marks.emplace_back(visibilityDayRule(
-            *live, 0.5, QString::fromStdString(analysis.version + " live"), RuleLabelPlace::plotTopLeading));
+        description.marks.emplace_back(visibilityDayRule(*live, 0.5, QString::fromStdString(analysis.version + " live"),
+                                                         RuleLabelPlace::plotTopLeading, QStringLiteral("Live")));
     if (analysis.combinedWith)
         if (const auto earlier = VisibilityChartData::dayStart(analysis.combinedWith->liveDate))
-            description.marks.emplace_back(
-                visibilityDayRule(*earlier, 0.35, QString::fromStdString(analysis.combinedWith->version),
-                                  RuleLabelPlace::plotTopTrailing));
+            description.marks.emplace_back(visibilityDayRule(
+                *earlier, 0.35, QString::fromStdString(analysis.combinedWith->version),
+                RuleLabelPlace::plotTopTrailing, QStringLiteral("Earlier")));
     description.accessibleName =
         QString::fromStdString(VisibilityChartData::label(data.measure) +
                                " per day: " + ReviewTexts::perDayText(data.averageBefore) + " before, " +
@@ -129,8 +167,13 @@ ChartDescription dailySpec(const VisibilityChartData& data) {
     for (const auto& day : data.analysis.daily) {
         if (day.kind != DayKind::before && day.kind != DayKind::after) continue;
         if (const auto start = VisibilityChartData::dayStart(day.date))
-            bars.bars.push_back(
-                {*start, {{static_cast<double>(data.valueOf(day)), {ColorToken::accent}}}, {}});
+            bars.bars.push_back({*start,
+                                 {{static_cast<double>(data.valueOf(day)), {ColorToken::accent}}},
+                                 {},
+                                 QStringLiteral("Day: %1, %2: %3")
+                                     .arg(visibilityDay(*start),
+                                          QString::fromStdString(VisibilityChartData::label(data.measure)))
+                                     .arg(data.valueOf(day))});
     }
     description.marks.emplace_back(std::move(bars));
     description.accessibleName =

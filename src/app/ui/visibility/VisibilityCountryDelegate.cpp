@@ -5,6 +5,7 @@
 #include "app/ui/visibility/NewLanguageMark.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QSortFilterProxyModel>

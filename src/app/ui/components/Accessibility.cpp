@@ -1,0 +1,223 @@
+#include "app/ui/components/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QVariant>
+
+namespace lumo {
+
+namespace {
+
+// What the kit's interface reads, kept on the widget itself so that it outlives any interface.
+constexpr const char* accessibilityRole = "lumoAccessibleRole";
+constexpr const char* accessibilityOneElement = "lumoAccessibleOneElement";
+constexpr const char* accessibilityDecorative = "lumoAccessibleDecorative";
+constexpr const char* accessibilitySelected = "lumoAccessibleSelected";
+constexpr const char* accessibilityValue = "lumoAccessibleValue";
+constexpr const char* accessibilityPicker = "lumoAccessiblePicker";
+
+bool accessibilityFlag(const QWidget& widget, const char* name) {
+    return widget.property(name).toBool();
+}
+
+// The kit's interface of a widget given one of the states above; any other widget keeps Qt's.
+class KitWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit KitWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override {
+        if (const QVariant role = widget()->property(accessibilityRole); role.isValid())
+            return static_cast<QAccessible::Role>(role.toInt());
+        if (button()) return QAccessible::Button;
+        if (picker()) return QAccessible::ComboBox;
+        if (qobject_cast<const QLabel*>(widget())) return QAccessible::StaticText;
+        return QAccessibleWidget::role();
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (decorative()) return {};
+        if (kind == QAccessible::Value)
+            return picker() ? picker()->currentText() : widget()->property(accessibilityValue).toString();
+        if (kind == QAccessible::Description && oneElement() && widget()->accessibleDescription().isEmpty())
+            return Accessibility::childrenDescription(*widget());
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(kind);
+        if (oneElement()) return Accessibility::childrenText(*widget());
+        if (const QAbstractButton* shown = button()) return QString(shown->text()).remove(QLatin1Char('&'));
+        if (const auto* label = qobject_cast<const QLabel*>(widget())) return label->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (decorative()) state.invisible = true;
+        if (const QVariant selected = widget()->property(accessibilitySelected); selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
+        if (const QAbstractButton* shown = button()) {
+            state.pressed = shown->isDown();
+            state.checkable = shown->isCheckable();
+            state.checked = shown->isChecked();
+        }
+        return state;
+    }
+
+    int childCount() const override { return leaf() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        return leaf() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return leaf() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return leaf() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()) names.prepend(pressAction());
+        if (picker()) names.prepend(showMenuAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (QAbstractButton* shown = button(); shown && name == pressAction() && shown->isEnabled()) {
+            shown->click();
+            return;
+        }
+        if (QComboBox* shown = picker(); shown && name == showMenuAction() && shown->isEnabled()) {
+            shown->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget()); }
+    QComboBox* picker() const {
+        return accessibilityFlag(*widget(), accessibilityPicker) ? qobject_cast<QComboBox*>(widget())
+                                                                 : nullptr;
+    }
+    bool oneElement() const { return accessibilityFlag(*widget(), accessibilityOneElement); }
+    bool decorative() const { return Accessibility::isDecorative(*widget()); }
+    bool leaf() const { return oneElement() || decorative(); }
+};
+
+QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    for (const char* name : {accessibilityRole, accessibilityOneElement, accessibilityDecorative,
+                             accessibilitySelected, accessibilityValue, accessibilityPicker})
+        if (widget->property(name).isValid()) return new KitWidgetAccessible(widget);
+    return nullptr;
+}
+
+// Marks `widget` with a state of the kit's interface, which Qt makes for it from now on.
+void accessibilityMark(QWidget& widget, const char* name, const QVariant& value) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&kitWidgetAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget.setProperty(name, value);
+}
+
+// A widget may already have Qt's own interface, made by an accessibility event of its own (a new
+// name, a new value), whether or not anything listens: that one gives way to the kit's. Asking
+// makes an interface, so a widget that cannot have had one yet (a freshly made dot) is left be.
+void accessibilityReplaceQtInterface(QWidget& widget, bool mayHaveOne) {
+    if (!mayHaveOne && !QAccessible::isActive()) return;
+    if (QAccessibleInterface* current = QAccessible::queryAccessibleInterface(&widget);
+        current && !dynamic_cast<KitWidgetAccessible*>(current))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+}
+
+} // namespace
+
+void Accessibility::makeOneElement(QWidget& widget, QAccessible::Role role) {
+    accessibilityMark(widget, accessibilityRole, static_cast<int>(role));
+    accessibilityMark(widget, accessibilityOneElement, true);
+    accessibilityReplaceQtInterface(widget, !widget.accessibleName().isEmpty());
+}
+
+void Accessibility::makeDecorative(QWidget& widget) {
+    accessibilityMark(widget, accessibilityDecorative, true);
+    accessibilityReplaceQtInterface(widget, !widget.accessibleName().isEmpty());
+}
+
+bool Accessibility::isDecorative(const QWidget& widget) {
+    return accessibilityFlag(widget, accessibilityDecorative) && widget.accessibleName().isEmpty();
+}
+
+void Accessibility::setGlyphText(QAbstractButton& button, const QString& glyph, const QString& text) {
+    button.setText(glyph + QLatin1Char(' ') + text);
+    button.setAccessibleName(text);
+}
+
+void Accessibility::setGlyphText(QLabel& label, const QString& glyph, const QString& text) {
+    label.setText(glyph + QLatin1Char(' ') + text);
+    label.setAccessibleName(text);
+}
+
+void Accessibility::namePicker(QComboBox& picker, const QString& label) {
+    picker.setAccessibleName(label);
+    accessibilityMark(picker, accessibilityPicker, true);
+    accessibilityReplaceQtInterface(picker, true);
+}
+
+void Accessibility::setSelected(QWidget& widget, bool selected) {
+    const bool first = !widget.property(accessibilitySelected).isValid();
+    const bool changed = widget.property(accessibilitySelected).toBool() != selected;
+    accessibilityMark(widget, accessibilitySelected, selected);
+    if (first) accessibilityReplaceQtInterface(widget, true);
+    if (!changed || !QAccessible::isActive()) return;
+    QAccessible::State state;
+    state.selected = true;
+    QAccessibleStateChangeEvent event(&widget, state);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::setValue(QWidget& widget, const QString& value) {
+    const bool first = !widget.property(accessibilityValue).isValid();
+    const bool changed = widget.property(accessibilityValue).toString() != value;
+    accessibilityMark(widget, accessibilityValue, value);
+    if (first) accessibilityReplaceQtInterface(widget, true);
+    if (!changed || !QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(&widget, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+namespace {
+
+// The texts of `widget`'s shown, not decorative children in reading order, each read as `kind`; a
+// child without one gives its own children's instead.
+QStringList accessibilityChildTexts(const QWidget& widget, QAccessible::Text kind) {
+    QStringList parts;
+    for (QObject* object : widget.children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisibleTo(&widget) ||
+            Accessibility::isDecorative(*child))
+            continue;
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(child);
+        const bool button = qobject_cast<QAbstractButton*>(child) != nullptr;
+        QString text = shown && !(button && kind == QAccessible::Name) ? shown->text(kind) : QString();
+        if (text.isEmpty() && !button)
+            text = accessibilityChildTexts(*child, kind).join(QStringLiteral(", "));
+        if (!text.isEmpty()) parts << text;
+    }
+    return parts;
+}
+
+} // namespace
+
+QString Accessibility::childrenText(const QWidget& widget) {
+    return accessibilityChildTexts(widget, QAccessible::Name).join(QStringLiteral(", "));
+}
+
+QString Accessibility::childrenDescription(const QWidget& widget) {
+    return accessibilityChildTexts(widget, QAccessible::Description).join(QLatin1Char(' '));
+}
+
+} // namespace lumo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace lumo {
+
+// The kit's ways of saying what assistive technology hears of a widget beyond its own text. A
+// button without text takes its name from setAccessibleName (SymbolButton asks for one); a painted
+// list, grid or chart exposes its items through PaintedItems; the rest is here.
+//
+// makeOneElement, makeDecorative, setSelected and setValue give the widget the kit's own accessible
+// interface, which Qt makes the first time anything asks for one: call them while making the
+// widget. setSelected and setValue may be called again at any time after.
+struct Accessibility {
+    Accessibility() = delete;
+
+    // A tile, row or pill read as one element: no children of its own, named by its accessible
+    // name when it has one, else by its shown children's texts in reading order (see childrenText),
+    // asked afresh each time, so a changed number is heard; its description gathers theirs (an
+    // info tip's explanation). A button keeps its press action.
+    static void makeOneElement(QWidget& widget, QAccessible::Role role = QAccessible::StaticText);
+    // A dot, ring or glyph that only decorates a text beside it: not read aloud, and left out of the
+    // names of one element, until it is given an accessible name of its own (a symbol that carries
+    // meaning, such as a note's globe).
+    static void makeDecorative(QWidget& widget);
+    static bool isDecorative(const QWidget& widget);
+    // Shows "<glyph> <text>" and is read as the text alone ("★ Starred" is heard as "Starred").
+    static void setGlyphText(QAbstractButton& button, const QString& glyph, const QString& text);
+    static void setGlyphText(QLabel& label, const QString& glyph, const QString& text);
+    // A pop-up picker read as its label ("Listing language") with its choice as the value; Qt's own
+    // reading on this desktop names a pop-up by its current choice.
+    static void namePicker(QComboBox& picker, const QString& label);
+    // The selected state, as of the current choice among several (an active sort column).
+    static void setSelected(QWidget& widget, bool selected);
+    // The value read after the name ("sorted ascending"); empty for none.
+    static void setValue(QWidget& widget, const QString& value);
+
+    // What one element made of `widget` says: the names of its shown, not decorative children
+    // other than buttons (an info tip's "What this means"), joined with ", "; a child without a name
+    // adds its own children's texts in the same way.
+    static QString childrenText(const QWidget& widget);
+    // The descriptions of the same children, joined with " ".
+    static QString childrenDescription(const QWidget& widget);
+};
+
+} // namespace lumo
