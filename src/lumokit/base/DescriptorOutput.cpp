@@ -18,17 +18,18 @@ DescriptorOutput::DescriptorOutput(int output, int end, std::chrono::millisecond
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     struct stat status {};
     if (::fstat(output_, &status) != 0) return;
-    file_ = S_ISREG(status.st_mode);
+    // A device that is no terminal (/dev/null) never waits for a reader either.
+    file_ = S_ISREG(status.st_mode) || (S_ISCHR(status.st_mode) && ::isatty(output_) == 0);
     if (const int size = S_ISFIFO(status.st_mode) ? ::fcntl(output_, F_GETPIPE_SZ) : -1; size > 0)
         pipeSize_ = static_cast<std::size_t>(size);
 }
 
-std::size_t DescriptorOutput::room() const {
+std::size_t DescriptorOutput::roomWithoutWaiting() const {
     if (file_) return SIZE_MAX;
-    // A pipe with nothing unread has every page free; else polling writable promises one.
+    // A pipe with nothing unread has every page free.
     int unread = 0;
     if (pipeSize_ > 0 && ::ioctl(output_, FIONREAD, &unread) == 0 && unread == 0) return pipeSize_;
-    return PIPE_BUF;
+    return 0;
 }
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
@@ -68,19 +69,29 @@ int DescriptorOutput::pollTimeout() {
     return static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
 }
 
-bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
-    while (size > 0 && !failed_) {
+bool DescriptorOutput::awaitWritable() {
+    while (!failed_) {
         pollfd watches[2] = {{output_, POLLOUT, 0}, {giveUpAt_ ? -1 : end_, POLLIN, 0}};
         const int timeout = pollTimeout();
         const int ready = ::poll(watches, 2, timeout);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (ready == 0 && timeout >= 0)) {
-            failed_ = true;
-            break;
+        if (ready < 0 || (ready == 0 && timeout >= 0)) failed_ = true;
+        else if (watches[1].revents != 0) giveUpAt_ = std::chrono::steady_clock::now() + patience_;
+        if (watches[0].revents != 0) return true;
+    }
+    return false;
+}
+
+bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
+    while (size > 0 && !failed_) {
+        // What the descriptor takes at once goes without a poll; otherwise a poll that found it
+        // writable promises room for a page.
+        std::size_t room = roomWithoutWaiting();
+        if (room == 0) {
+            if (!awaitWritable()) break;
+            room = PIPE_BUF;
         }
-        if (watches[1].revents != 0) giveUpAt_ = std::chrono::steady_clock::now() + patience_;
-        if (watches[0].revents == 0) continue;
-        const ssize_t written = ::write(output_, data, std::min(size, room()));
+        const ssize_t written = ::write(output_, data, std::min(size, room));
         if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (written <= 0) {
             failed_ = true;

@@ -34,8 +34,10 @@ private:
     bool flushBuffer();
     // The milliseconds a poll may wait: none before the end, what is left of the patience after.
     int pollTimeout();
-    // How much one write may hand over without blocking, once the descriptor polled writable.
-    std::size_t room() const;
+    // Waits until the descriptor takes a write, or the write is given up (false).
+    bool awaitWritable();
+    // How much one write may hand over without waiting for the reader: 0 when that is not known.
+    std::size_t roomWithoutWaiting() const;
 
     int output_;
     int end_;
@@ -43,7 +45,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> giveUpAt_;
     bool failed_ = false;
     std::size_t pipeSize_ = 0; // of a pipe; 0 for anything else
-    bool file_ = false;        // a regular file, which takes any write without waiting for a reader
+    bool file_ = false;        // a regular file or a device, which take any write without waiting for a reader
     std::array<char, 1 << 16> buffer_{};
 };
 
