@@ -141,11 +141,11 @@ std::optional<std::string> workSetting(LumoStore& store, const std::string& appI
     }
 }
 
-std::shared_ptr<const AppStrings> workStrings(LumoStore& store, const std::string& appID) {
+std::shared_ptr<const AppStrings> workStrings(LumoStore& store, const std::string& appID, std::stop_token stop) {
     const auto path = workSetting(store, appID, "stringCatalog");
     if (!path) return nullptr;
     try {
-        return AppStringsSource::open(*path, appID, {}, false);
+        return AppStringsSource::open(*path, appID, {}, false, stop);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -190,15 +190,16 @@ WorkSize WorkSize::build(const AppStrings* strings, const std::optional<AppTextH
 }
 
 WorkSize::Loaded WorkSize::load(const TrackedApp& app, LumoStore& store, const LiveReads& live,
-                                std::shared_ptr<const AppStrings> strings, std::optional<AppTextHints::Check> hints,
-                                const std::optional<ScreenshotWords>& screenshots) {
+                                std::shared_ptr<const AppStrings> strings,
+                                std::optional<AppTextHints::Check> hints,
+                                const std::optional<ScreenshotWords>& screenshots, std::stop_token stop) {
     const bool connected = app.ascID.has_value();
     std::vector<ListingText> listing = connected ? workReadOrNothing(live.listing) : std::vector<ListingText>{};
     const auto purchases = connected ? workReadOrNothing(live.purchases) : std::vector<PurchaseTexts>{};
     if (listing.empty()) listing = workSavedListing(store, app.id);
     const auto source = workSourceListing(listing, app.primaryLocale);
 
-    if (!strings) strings = workStrings(store, app.id);
+    if (!strings) strings = workStrings(store, app.id, stop);
     if (!hints && strings) {
         // The scan reads every Swift file of the project; it runs on a thread of its own.
         const std::string path = strings->path();
