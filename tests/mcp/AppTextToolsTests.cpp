@@ -481,6 +481,18 @@ TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
                                   false}));
     EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error(lumo::testing::unknownApp("nope")));
 
+    const std::string gone = temp.file("Gone/App.xcodeproj");
+    store.setAppSetting("app", "stringCatalog", gone, 1);
+    EXPECT_EQ(call("get_work_size", json::object()),
+              (ToolAnswer{
+                  "Budget Buddy\nAbout 3 words per language (counted in the source language; a translation "
+                  "is about the same size).\n- App text: Lumo couldn't open " +
+                      gone +
+                      ", so the app's own text isn't counted. Call app_text_status to see why, or "
+                      "set_string_catalog to choose another .xcodeproj or .xcstrings.\n- Screenshot words: 3 "
+                      "words\nWord counts are estimates: the code check can miss text or list text that "
+                      "never shows.",
+                  false}));
 }
 
 // A project whose every Swift file is skipped was not scanned, and the answers say which files and why.

@@ -141,11 +141,10 @@ std::optional<std::string> workSetting(LumoStore& store, const std::string& appI
     }
 }
 
-std::shared_ptr<const AppStrings> workStrings(LumoStore& store, const std::string& appID, std::stop_token stop) {
-    const auto path = workSetting(store, appID, "stringCatalog");
-    if (!path) return nullptr;
+std::shared_ptr<const AppStrings> workStrings(const std::string& path, const std::string& appID,
+                                              std::stop_token stop) {
     try {
-        return AppStringsSource::open(*path, appID, {}, false, stop);
+        return AppStringsSource::open(path, appID, {}, false, stop);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -199,7 +198,12 @@ WorkSize::Loaded WorkSize::load(const TrackedApp& app, LumoStore& store, const L
     if (listing.empty()) listing = workSavedListing(store, app.id);
     const auto source = workSourceListing(listing, app.primaryLocale);
 
-    if (!strings) strings = workStrings(store, app.id, stop);
+    std::optional<std::string> unopenedSource;
+    if (!strings) {
+        const auto path = workSetting(store, app.id, "stringCatalog");
+        if (path) strings = workStrings(*path, app.id, stop);
+        if (path && !strings) unopenedSource = path;
+    }
     if (!hints && strings) {
         // The scan reads every Swift file of the project; it runs on a thread of its own.
         const std::string path = strings->path();
@@ -215,6 +219,7 @@ WorkSize::Loaded WorkSize::load(const TrackedApp& app, LumoStore& store, const L
         languages = AppStrings::matchLanguages(*strings, locales, {});
     }
     auto size = build(strings.get(), hints, accepted, source, purchases, screenshots, languages);
+    size.unopenedSource = std::move(unopenedSource);
     return {std::move(size), std::move(strings), std::move(hints)};
 }
 
@@ -232,6 +237,7 @@ int64_t WorkSize::storeWords() const {
 nlohmann::json WorkSize::toJSON() const {
     nlohmann::json json = {{"keptInEnglish", keptInEnglish}, {"keywords", keywords}};
     if (appText) json["appText"] = workPartJSON(*appText);
+    putOptional(json, "unopenedSource", unopenedSource);
     if (hardCoded) json["hardCoded"] = workPartJSON(*hardCoded);
     json["store"] = nlohmann::json::array();
     for (const auto& part : store)
@@ -246,6 +252,7 @@ WorkSize WorkSize::fromJSON(const nlohmann::json& json) {
     requireObject(json, "WorkSize");
     WorkSize size;
     size.appText = workOptionalPart(json, "appText");
+    size.unopenedSource = optionalText(json, "WorkSize", "unopenedSource");
     size.hardCoded = workOptionalPart(json, "hardCoded");
     size.keptInEnglish = requiredInteger(json, "WorkSize", "keptInEnglish");
     for (const auto& part : requiredArray(json, "WorkSize", "store"))

@@ -63,6 +63,9 @@ struct WorkSize {
     struct Loaded;
 
     std::optional<Part> appText;
+    // The chosen source of the app's text when it couldn't be opened, so the summary doesn't call it
+    // unchosen; appText is then absent.
+    std::optional<std::string> unopenedSource;
     std::optional<Part> hardCoded;
     int64_t keptInEnglish = 0;
     std::vector<Part> store;
