@@ -452,7 +452,9 @@ TEST_F(AppTextToolsTest, AStoppedCallEndsTheProjectExportItWaitsOn) {
 
         EXPECT_LT(took, runLimit);
         EXPECT_EQ(runs().size(), runsBefore + 1) << "tried once";
-        if (failure) EXPECT_EQ(answer, error(*failure));
+        if (failure) {
+            EXPECT_EQ(answer, error(*failure));
+        }
         ASSERT_FALSE(contents(hung).empty());
         EXPECT_TRUE(testing::processEnded(std::stoi(contents(hung))));
     }
