@@ -147,12 +147,7 @@ TEST_F(XcodebuildRuns, AStopRequestEndsARunAndItsProcessGroupAtOnce) {
     useRunner(fakeXcrun(), 900);
     environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
     std::stop_source stop;
-    std::thread stopper([this, &stop] {
-        // Once the tool runs (its child wrote its pid); never later than a few seconds.
-        for (int attempt = 0; attempt < 2000 && contents(temp.file("child.pid")).empty(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stop.request_stop();
-    });
+    std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
     try {
         LocalizationRunner::shared()->runOnce({"-importLocalizations"}, stop.get_token());
         ADD_FAILURE() << "a stopped run returned";

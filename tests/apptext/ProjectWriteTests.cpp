@@ -128,12 +128,7 @@ TEST_F(ProjectWrites, AStopEndsTheImportWithItsProcessGroupAndExportsNothingAfte
         {AppTextDraftSource::settingKey("de", "Hello"),
          AppTextDraftSource::make(*drafted, *drafted->entry("Hello", "de"), draft)}};
     std::stop_source stop;
-    std::thread stopper([this, &stop] {
-        // Once the import runs (its child wrote its pid); never later than a few seconds.
-        for (int attempt = 0; attempt < 2000 && contents(temp.file("child.pid")).empty(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stop.request_stop();
-    });
+    std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
     const auto report = drafted->writeDrafts({draft}, sources, "app", stop.get_token());
     stopper.join();
 

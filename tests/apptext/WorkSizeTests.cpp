@@ -110,7 +110,15 @@ TEST_F(WorkSizeLoad, WithoutSourcesOnlyWhatIsGivenCounts) {
     setting("stringCatalog", temp.file("gone.xcstrings"));
     const auto unscanned = WorkSize::load(app, store, {}, nullptr, lumo::AppTextHints::Check{{{"A.swift", 1, "Shown"}}, false, {}},
                                           WorkSize::ScreenshotWords{});
-    EXPECT_EQ(unscanned.size, WorkSize{}) << "an unreadable catalog, an unscanned project, a set without items";
+    WorkSize unopened;
+    unopened.unopenedSource = temp.file("gone.xcstrings");
+    EXPECT_EQ(unscanned.size, unopened) << "an unreadable catalog, an unscanned project, a set without items";
+    EXPECT_EQ(
+        unscanned.size.summary().at(1),
+        "- App text: Lumo couldn't open " + temp.file("gone.xcstrings") +
+            ", so the app's own text isn't counted. Call app_text_status to see why, or set_string_catalog "
+            "to choose another .xcodeproj or .xcstrings.");
+    EXPECT_EQ(WorkSize::fromJSON(unscanned.size.toJSON()), unscanned.size);
 }
 
 TEST(WorkSizeBuild, ListingPartsFollowTheirFields) {

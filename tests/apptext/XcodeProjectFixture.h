@@ -6,11 +6,14 @@
 #include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumo::testing {
@@ -97,6 +100,16 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
     static std::string contents(const std::string& path) { return fileContents(path); }
+
+    // A thread that requests the stop once a hung run of the fake has started (its child wrote its pid
+    // to the file); never later than a few seconds.
+    static std::thread stopOnceHung(std::stop_source& stop, const std::string& pidFile) {
+        return std::thread([&stop, pidFile] {
+            for (int attempt = 0; attempt < 2000 && contents(pidFile).empty(); ++attempt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stop.request_stop();
+        });
+    }
 
     TempFolder temp;
     RecordingSleeper sleeper;

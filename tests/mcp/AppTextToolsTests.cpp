@@ -1,17 +1,23 @@
 // The app-text tools through the server's dispatch: choosing the source, coverage, paging, taking
 // translations in, and sizing the work, against small catalogs and projects made by each test.
+#include "apptext/AppStringsSource.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/NormalizedPath.h"
+#include "apptext/ProjectStrings.h"
 #include "apptext/XcodeProjectFixture.h"
 #include "base/Text.h"
+#include "fakes/ProcessEnded.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolCall.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "store/LumoStore.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <stop_token>
+#include <thread>
 
 namespace lumo {
 namespace {
@@ -74,9 +80,9 @@ protected:
         write(catalog, toolCatalog);
     }
 
-    ToolAnswer call(const std::string& tool, json arguments) {
+    ToolAnswer call(const std::string& tool, json arguments, std::stop_token stop = {}) {
         if (!arguments.contains("app_id")) arguments["app_id"] = "app";
-        return testing::callTool(server, tool, arguments);
+        return testing::callTool(server, tool, arguments, std::move(stop));
     }
     ToolAnswer error(const std::string& text) { return {text, true}; }
 
@@ -399,6 +405,61 @@ TEST_F(AppTextToolsTest, ProjectToolsExportTheAskedLanguageAndSubmitAgainstAFres
     EXPECT_EQ(draftKeys("de"), std::vector<std::string>{"Hello=Hallo"});
 }
 
+// A cancelled call, or one the server's ending stops, ends the project export it waits on at once,
+// with the tool's process group, and doesn't try it again.
+TEST_F(AppTextToolsTest, AStoppedCallEndsTheProjectExportItWaitsOn) {
+    // Without the stop, each call would wait out this limit twice.
+    constexpr auto runLimit = std::chrono::seconds(20);
+    useRunner(fakeXcrun(), runLimit.count());
+    const std::string project = makeProject();
+    addPackage("fr", xliff("fr", unit("Hello", "Hello", "Bonjour")));
+    store.setAppSetting("app", "stringCatalog", project, 1);
+    saveDraft("ja", "Hello", "Konnichiwa");
+    const std::string hung = temp.file("hung.pid");
+    const std::string stopped = "Unexpected data: xcodebuild -exportLocalizations was stopped.";
+    // Without a kept export the call stops in its first opening; with one, in the second, which
+    // exports more languages (app_text_status for the drafts', get_strings for the asked one) or
+    // exports afresh (submit_strings). The tools that go on without the strings answer as they can.
+    const struct {
+        const char* tool;
+        json arguments;
+        bool exportKept;
+        std::optional<std::string> failure;
+    } calls[] = {
+        {"set_string_catalog", {{"path", project}}, false, stopped},
+        {"app_text_status", json::object(), false, stopped},
+        {"app_text_status", json::object(), true, stopped},
+        {"get_strings", {{"language", "ja"}}, true, stopped},
+        {"submit_strings", {{"language", "fr"}, {"strings", json::array()}}, true, stopped},
+        {"get_review_queue", json::object(), false, std::nullopt},
+        {"get_work_size", json::object(), false, std::nullopt},
+        {"screenshot_flow", json::object(), false, std::nullopt},
+    };
+    for (const auto& [tool, arguments, exportKept, failure] : calls) {
+        SCOPED_TRACE(std::string(tool) + (exportKept ? " with a kept export" : ""));
+        fs::remove_all(ProjectStrings::cacheFolder("app", project));
+        fs::remove(hung);
+        if (exportKept) AppStringsSource::open(project, "app", {}, false);
+        const testing::ScopedEnvironment hang("FAKE_XCRUN_HANG", hung);
+        const auto runsBefore = runs().size();
+
+        std::stop_source stop;
+        std::thread stopper = stopOnceHung(stop, hung);
+        const auto started = std::chrono::steady_clock::now();
+        const auto answer = call(tool, arguments, stop.get_token());
+        const auto took = std::chrono::steady_clock::now() - started;
+        stopper.join();
+
+        EXPECT_LT(took, runLimit);
+        EXPECT_EQ(runs().size(), runsBefore + 1) << "tried once";
+        if (failure) {
+            EXPECT_EQ(answer, error(*failure));
+        }
+        ASSERT_FALSE(contents(hung).empty());
+        EXPECT_TRUE(testing::processEnded(std::stoi(contents(hung))));
+    }
+}
+
 TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
     EXPECT_EQ(call("get_work_size", json::object()),
               (ToolAnswer{"Budget Buddy\nAbout 0 words per language (counted in the source language; a translation "
@@ -421,6 +482,19 @@ TEST_F(AppTextToolsTest, GetWorkSizeCountsAppTextStoreSideAndScreenshotWords) {
                                   "or list text that never shows.",
                                   false}));
     EXPECT_EQ(call("get_work_size", {{"app_id", "nope"}}), error(lumo::testing::unknownApp("nope")));
+
+    const std::string gone = temp.file("Gone/App.xcodeproj");
+    store.setAppSetting("app", "stringCatalog", gone, 1);
+    EXPECT_EQ(call("get_work_size", json::object()),
+              (ToolAnswer{
+                  "Budget Buddy\nAbout 3 words per language (counted in the source language; a translation "
+                  "is about the same size).\n- App text: Lumo couldn't open " +
+                      gone +
+                      ", so the app's own text isn't counted. Call app_text_status to see why, or "
+                      "set_string_catalog to choose another .xcodeproj or .xcstrings.\n- Screenshot words: 3 "
+                      "words\nWord counts are estimates: the code check can miss text or list text that "
+                      "never shows.",
+                  false}));
 }
 
 // A project whose every Swift file is skipped was not scanned, and the answers say which files and why.

@@ -164,6 +164,11 @@ TEST_F(ScreenshotTextSpaceTool, AnAppsApprovedWordsAreMeasuredOrComparedWithTheT
         "fr-FR: these words aren't approved yet. Screenshots must use approved words (propose_screenshot_copy).\n"
         "Canvas 1206\u00d72622."))
         << compared.text;
+
+    const json texts = {{"de-DE", {{"headline", "Plane deine Woche"}}}};
+    EXPECT_EQ(space({{"device", "iphone"}, {"app_id", "nobody"}, {"texts", texts}}),
+              space({{"device", "iphone"}, {"texts", texts}}))
+        << "an id no app has measures the texts alone";
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <stop_token>
 #include <string>
+#include <utility>
 
 namespace lumo::testing {
 
@@ -26,13 +28,15 @@ inline std::string unknownApp(const std::string& appID) {
            "\": no tracked app has it. list_apps gives the tracked apps and their ids.";
 }
 
-// Calls the tool through the server's own dispatch and result envelope, as an agent's call arrives.
-inline ToolAnswer callTool(MCPServer& server, const std::string& tool, const nlohmann::json& arguments) {
+// Calls the tool through the server's own dispatch and result envelope, as an agent's call arrives;
+// a stop request is a cancellation of the call or the server's ending.
+inline ToolAnswer callTool(MCPServer& server, const std::string& tool, const nlohmann::json& arguments,
+                           std::stop_token stop = {}) {
     const nlohmann::json request = {{"jsonrpc", "2.0"},
                                     {"id", 1},
                                     {"method", "tools/call"},
                                     {"params", {{"name", tool}, {"arguments", arguments}}}};
-    const auto line = server.handle(request.dump());
+    const auto line = server.handle(request.dump(), std::move(stop));
     if (!line) {
         ADD_FAILURE() << "No reply to " << tool;
         return {};

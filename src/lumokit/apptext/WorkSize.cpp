@@ -141,11 +141,10 @@ std::optional<std::string> workSetting(LumoStore& store, const std::string& appI
     }
 }
 
-std::shared_ptr<const AppStrings> workStrings(LumoStore& store, const std::string& appID) {
-    const auto path = workSetting(store, appID, "stringCatalog");
-    if (!path) return nullptr;
+std::shared_ptr<const AppStrings> workStrings(const std::string& path, const std::string& appID,
+                                              std::stop_token stop) {
     try {
-        return AppStringsSource::open(*path, appID, {}, false);
+        return AppStringsSource::open(path, appID, {}, false, stop);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -190,15 +189,21 @@ WorkSize WorkSize::build(const AppStrings* strings, const std::optional<AppTextH
 }
 
 WorkSize::Loaded WorkSize::load(const TrackedApp& app, LumoStore& store, const LiveReads& live,
-                                std::shared_ptr<const AppStrings> strings, std::optional<AppTextHints::Check> hints,
-                                const std::optional<ScreenshotWords>& screenshots) {
+                                std::shared_ptr<const AppStrings> strings,
+                                std::optional<AppTextHints::Check> hints,
+                                const std::optional<ScreenshotWords>& screenshots, std::stop_token stop) {
     const bool connected = app.ascID.has_value();
     std::vector<ListingText> listing = connected ? workReadOrNothing(live.listing) : std::vector<ListingText>{};
     const auto purchases = connected ? workReadOrNothing(live.purchases) : std::vector<PurchaseTexts>{};
     if (listing.empty()) listing = workSavedListing(store, app.id);
     const auto source = workSourceListing(listing, app.primaryLocale);
 
-    if (!strings) strings = workStrings(store, app.id);
+    std::optional<std::string> unopenedSource;
+    if (!strings) {
+        const auto path = workSetting(store, app.id, "stringCatalog");
+        if (path) strings = workStrings(*path, app.id, stop);
+        if (path && !strings) unopenedSource = path;
+    }
     if (!hints && strings) {
         // The scan reads every Swift file of the project; it runs on a thread of its own.
         const std::string path = strings->path();
@@ -214,6 +219,7 @@ WorkSize::Loaded WorkSize::load(const TrackedApp& app, LumoStore& store, const L
         languages = AppStrings::matchLanguages(*strings, locales, {});
     }
     auto size = build(strings.get(), hints, accepted, source, purchases, screenshots, languages);
+    size.unopenedSource = std::move(unopenedSource);
     return {std::move(size), std::move(strings), std::move(hints)};
 }
 
@@ -231,6 +237,7 @@ int64_t WorkSize::storeWords() const {
 nlohmann::json WorkSize::toJSON() const {
     nlohmann::json json = {{"keptInEnglish", keptInEnglish}, {"keywords", keywords}};
     if (appText) json["appText"] = workPartJSON(*appText);
+    putOptional(json, "unopenedSource", unopenedSource);
     if (hardCoded) json["hardCoded"] = workPartJSON(*hardCoded);
     json["store"] = nlohmann::json::array();
     for (const auto& part : store)
@@ -245,6 +252,7 @@ WorkSize WorkSize::fromJSON(const nlohmann::json& json) {
     requireObject(json, "WorkSize");
     WorkSize size;
     size.appText = workOptionalPart(json, "appText");
+    size.unopenedSource = optionalText(json, "WorkSize", "unopenedSource");
     size.hardCoded = workOptionalPart(json, "hardCoded");
     size.keptInEnglish = requiredInteger(json, "WorkSize", "keptInEnglish");
     for (const auto& part : requiredArray(json, "WorkSize", "store"))

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct WorkSize {
     struct Loaded;
 
     std::optional<Part> appText;
+    // The chosen source of the app's text when it couldn't be opened, so the summary doesn't call it
+    // unchosen; appText is then absent.
+    std::optional<std::string> unopenedSource;
     std::optional<Part> hardCoded;
     int64_t keptInEnglish = 0;
     std::vector<Part> store;
@@ -83,10 +87,11 @@ struct WorkSize {
     // Gathers the inputs the caller does not hold (live listing and purchases, else the saved
     // listing; the app's strings and their source scan; the accepted hints) and builds. Never
     // throws: whatever can't be had counts as absent. The screenshot words stand above this layer:
-    // callers that hold none pass screenshotWorkWords (screenshots/ScreenshotWorkWords.h).
+    // callers that hold none pass screenshotWorkWords (screenshots/ScreenshotWorkWords.h). A stop
+    // request ends a project's export at once.
     static Loaded load(const TrackedApp& app, LumoStore& store, const LiveReads& live,
                        std::shared_ptr<const AppStrings> strings, std::optional<AppTextHints::Check> hints,
-                       const std::optional<ScreenshotWords>& screenshots);
+                       const std::optional<ScreenshotWords>& screenshots, std::stop_token stop = {});
 
     // The headline: words per language, app text + text in the code + App Store parts.
     int64_t words() const;

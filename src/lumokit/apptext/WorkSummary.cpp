@@ -26,8 +26,14 @@ std::vector<std::string> WorkSize::summary() const {
     if (appText)
         lines.push_back("- " + appText->name + ": " + workGrouped(appText->words) + " words in " +
                         std::to_string(appText->items) + " texts. Agents can translate these now.");
+    else if (unopenedSource)
+        lines.push_back("- App text: Lumo couldn't open " + *unopenedSource +
+                        ", so the app's own text isn't counted. Call app_text_status to see why, or "
+                        "set_string_catalog to choose another .xcodeproj or .xcstrings.");
     else
-        lines.push_back("- App text: no Xcode project or String Catalog chosen yet, so the app's own text isn't counted.");
+        lines.push_back(
+            "- App text: no Xcode project or String Catalog chosen yet, so the app's own text isn't "
+            "counted.");
     if (hardCoded && hardCoded->items > 0)
         lines.push_back("- " + hardCoded->name + ": " + workGrouped(hardCoded->words) + " words in " +
                         std::to_string(hardCoded->items) +

@@ -211,7 +211,7 @@ StringSource MCPServer::stringSource(const std::string& appID) {
     std::vector<std::string> languages;
     for (const auto& locale : locales)
         languages.push_back(catalogLanguage(locale));
-    auto strings = AppStringsSource::open(*path, app->id, languages, false);
+    auto strings = AppStringsSource::open(*path, app->id, languages, false, stop_);
     return {std::move(*app), std::move(locales), std::move(strings)};
 }
 

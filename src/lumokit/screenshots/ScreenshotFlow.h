@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,12 @@ struct ScreenshotFlow {
     // Gathers the app's inputs and builds the flow. The texts of `accept` first join the app's
     // accepted hints ("acceptedTextHints"), one hint each: a text holding a line break is refused
     // with LumoError::badData before anything is written. Strings that can't be opened show as
-    // unreadable app text; the store's errors are thrown.
-    static ScreenshotFlow load(const TrackedApp& app, LumoStore& store, const std::vector<std::string>& locales,
+    // unreadable app text; the store's errors are thrown. A stop request ends a project's export at
+    // once.
+    static ScreenshotFlow load(const TrackedApp& app, LumoStore& store,
+                               const std::vector<std::string>& locales,
                                const std::vector<std::string>& devices, const std::string& folder,
-                               const std::vector<std::string>& accept, double now);
+                               const std::vector<std::string>& accept, double now, std::stop_token stop = {});
     // When the app's text last changed: a string catalog's modification time, or the newest
     // ".strings" or ".xcstrings" file under the folder of a project (a workspace's project).
     static std::optional<double> textChanged(const std::string& project);

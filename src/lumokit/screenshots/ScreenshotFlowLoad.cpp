@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <stop_token>
 
 namespace lumo {
 
@@ -67,12 +68,13 @@ std::map<std::string, ScreenshotFlow::TextCoverage> flowTextCoverage(const AppSt
 
 // The app's strings, or none when they can't be opened (shown by the flow's first step).
 std::shared_ptr<const AppStrings> openFlowStrings(const std::string& project, const std::string& appID,
-                                                  const std::vector<std::string>& locales) {
+                                                  const std::vector<std::string>& locales,
+                                                  std::stop_token stop) {
     std::vector<std::string> languages;
     for (const auto& locale : locales)
         languages.push_back(catalogLanguage(locale));
     try {
-        return AppStringsSource::open(project, appID, languages, false);
+        return AppStringsSource::open(project, appID, languages, false, stop);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -80,14 +82,16 @@ std::shared_ptr<const AppStrings> openFlowStrings(const std::string& project, co
 
 } // namespace
 
-ScreenshotFlow ScreenshotFlow::load(const TrackedApp& app, LumoStore& store, const std::vector<std::string>& locales,
+ScreenshotFlow ScreenshotFlow::load(const TrackedApp& app, LumoStore& store,
+                                    const std::vector<std::string>& locales,
                                     const std::vector<std::string>& devices, const std::string& folder,
-                                    const std::vector<std::string>& accept, double now) {
+                                    const std::vector<std::string>& accept, double now,
+                                    std::stop_token stop) {
     const auto accepted = acceptHints(app.id, store, accept, now);
     Inputs inputs{app.id, locales, devices, folder, store.appSetting(app.id, ScreenshotPlanner::stringCatalogKey),
                   std::nullopt, app.primaryLocale, {}, std::nullopt, std::nullopt, std::nullopt};
     if (inputs.project) {
-        if (const auto strings = openFlowStrings(*inputs.project, app.id, locales)) {
+        if (const auto strings = openFlowStrings(*inputs.project, app.id, locales, stop)) {
             inputs.appText = flowTextCoverage(*strings, locales);
             for (auto& hint : AppTextHints::scan(strings->path()).examples)
                 if (!hint.isAccepted(accepted)) inputs.openHints.push_back(std::move(hint));

@@ -66,7 +66,8 @@ std::string appTextStatusTool(MCPServer& server, const nlohmann::json& arguments
     auto strings = source.strings;
     if (strings->isProjectExport())
         strings = AppStringsSource::open(strings->path(), source.app.id,
-                                         AppStrings::matchLanguages(*strings, source.locales, wanted), false);
+                                         AppStrings::matchLanguages(*strings, source.locales, wanted), false,
+                                         server.stopToken());
 
     std::vector<std::string> lines;
     for (const auto& language : AppStrings::matchLanguages(*strings, source.locales, wanted))

@@ -155,7 +155,8 @@ std::string getStringsTool(MCPServer& server, const nlohmann::json& arguments) {
     if (strings->isProjectExport()) {
         auto languages = strings->languages();
         languages.push_back(language);
-        strings = AppStringsSource::open(strings->path(), source.app.id, languages, false);
+        strings =
+            AppStringsSource::open(strings->path(), source.app.id, languages, false, server.stopToken());
     }
     const auto state = draftState(server.store(), source.app.id, language);
     const int64_t limit = std::clamp<int64_t>(args::optionalInteger("limit", arguments).value_or(defaultStringsLimit),

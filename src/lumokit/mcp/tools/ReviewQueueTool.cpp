@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stop_token>
 
 namespace lumo {
 
@@ -84,11 +85,12 @@ std::vector<ListingItem> queueListingItems(MCPServer& server, const TrackedApp& 
     return items;
 }
 
-std::shared_ptr<const AppStrings> queueStrings(LumoStore& store, const std::string& appID) {
+std::shared_ptr<const AppStrings> queueStrings(LumoStore& store, const std::string& appID,
+                                               std::stop_token stop) {
     const auto path = store.appSetting(appID, "stringCatalog");
     if (!path) return nullptr;
     try {
-        return AppStringsSource::open(*path, appID, {}, false);
+        return AppStringsSource::open(*path, appID, {}, false, stop);
     } catch (const std::exception&) {
         // A source that can't be opened just has nothing to show.
         return nullptr;
@@ -100,9 +102,10 @@ bool stringMatchesLocale(const std::optional<std::string>& locale, const std::st
     return !locale || *locale == language || locale->starts_with(language + "-");
 }
 
-void addQueueStrings(LumoStore& store, const TrackedApp& app, const QueueFilter& filter, int64_t limit,
+void addQueueStrings(MCPServer& server, const TrackedApp& app, const QueueFilter& filter, int64_t limit,
                      ReviewQueueAnswer& answer) {
-    const auto strings = queueStrings(store, app.id);
+    auto& store = server.store();
+    const auto strings = queueStrings(store, app.id, server.stopToken());
     if (!strings) return;
     std::map<std::string, const AppStrings::Entry*> entries;
     for (const auto& entry : strings->entries())
@@ -192,7 +195,7 @@ std::string getReviewQueueTool(MCPServer& server, const json& arguments) {
     ReviewQueueAnswer answer;
     answer.reviewer = filter.reviewer;
     answer.listings = queueListingItems(server, app, filter, current);
-    addQueueStrings(store, app, filter, limit, answer);
+    addQueueStrings(server, app, filter, limit, answer);
     answer.purchases = queuePurchaseItems(server, app, filter);
     answer.screenshotCopy = queueShotsItems(store, app, filter);
     if (answer.listings.empty() && answer.strings.empty() && answer.purchases.empty() && answer.screenshotCopy.empty())

@@ -44,8 +44,9 @@ std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& argument
 
     const auto devices = server.screenshotDevices(requestedDevices, app);
     const auto brief = screenshotToolBrief(server, app, arguments, {"draft", "approved", "uploaded"}, devices, "framed");
-    const auto flow = ScreenshotFlow::load(app, server.store(), screenshotToolLocales(requestedLocales, brief), devices,
-                                           brief.folder, accept, server.clock().now());
+    const auto flow =
+        ScreenshotFlow::load(app, server.store(), screenshotToolLocales(requestedLocales, brief), devices,
+                             brief.folder, accept, server.clock().now(), server.stopToken());
     auto text = readyLine(flow) + jsonText(flow.toJSON());
     server.rememberScreenshotFolder(arguments, app);
     return text;

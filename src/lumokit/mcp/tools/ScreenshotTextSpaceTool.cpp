@@ -40,11 +40,14 @@ struct TextSpaceCanvas {
 int64_t textSpaceCanvasSide(const char* key, int64_t value) {
     if (value < 1 || value > largestTextSpaceCanvasSide)
         throw LumoError::badData(std::string(key) + " must be a whole number of pixels from 1 to " +
-                                 NumberText::integer(largestTextSpaceCanvasSide) + ", not " + NumberText::integer(value) + ".");
+                                 NumberText::integer(largestTextSpaceCanvasSide) + ", not " +
+                                 NumberText::integer(value) + ".");
     return value;
 }
 
-const ScreenshotDevice* canvasForDevice(const std::string& id) { return ScreenshotDevice::find(id); }
+const ScreenshotDevice* canvasForDevice(const std::string& id) {
+    return ScreenshotDevice::find(id);
+}
 
 TextSpaceCanvas textSpaceCanvas(const nlohmann::json& arguments) {
     if (const auto device = args::optionalString("device", arguments, args::termLength)) {
@@ -68,7 +71,8 @@ double textSpaceShare(const nlohmann::json& arguments, const char* key, double f
     return *value;
 }
 
-std::optional<double> optionalTextSpaceShare(const nlohmann::json& arguments, const char* key, double largest) {
+std::optional<double> optionalTextSpaceShare(const nlohmann::json& arguments, const char* key,
+                                             double largest) {
     if (!args::optionalNumber(key, arguments)) return std::nullopt;
     return textSpaceShare(arguments, key, 0, largest);
 }
@@ -80,8 +84,9 @@ TextSpaceEntries givenTextSpaceEntries(const nlohmann::json& arguments) {
     const auto* texts = object.member("texts");
     if (texts == nullptr) return entries;
     if (!texts->is_object())
-        throw LumoError::badData("texts must be an object of locale \u2192 {headline, subheadline} or a list of "
-                                 "them, not " + (texts->is_array() ? std::string("an array") : texts->dump()) + ".");
+        throw LumoError::badData("texts must be an object of locale \u2192 {headline, subheadline} or a list "
+                                 "of them, not " +
+                                 (texts->is_array() ? std::string("an array") : texts->dump()) + ".");
     const args::Object members(*texts, "texts");
     std::size_t count = 0;
     for (const auto& [locale, value] : texts->items()) {
@@ -118,8 +123,9 @@ TextSpaceEntries approvedTextSpaceEntries(const ScreenshotCopy& copy, const Trac
         if (const auto approved = copy.approvedItems(locale, app.primaryLocale))
             entries[locale] = textSpaceEntries(ScreenshotCopy::itemsForCanvas(*approved, device));
     if (entries.empty())
-        throw LumoError::badData("No approved screenshot words yet. Agree them first (propose_screenshot_copy "
-                                 "\u2192 review \u2192 owner approval), or pass texts to try wording out.");
+        throw LumoError::badData("No approved screenshot words yet. Agree them first "
+                                 "(propose_screenshot_copy \u2192 review \u2192 owner approval), or pass "
+                                 "texts to try wording out.");
     return entries;
 }
 
@@ -143,7 +149,8 @@ TextSpaceMeasuring textSpaceMeasuring(const nlohmann::json& arguments, TextSpace
     TextSpaceMeasuring measuring{canvas, {}, 0, 0};
     measuring.look.textAlignment = "center";
     measuring.look.layout = ScreenshotLayout{};
-    measuring.look.layout->headlineSize = optionalTextSpaceShare(arguments, "headline_size", largestTextSpaceHeadlineShare);
+    measuring.look.layout->headlineSize =
+        optionalTextSpaceShare(arguments, "headline_size", largestTextSpaceHeadlineShare);
     measuring.look.layout->subheadlineSize =
         optionalTextSpaceShare(arguments, "subheadline_size", largestTextSpaceSubheadlineShare);
     measuring.widthShare = textSpaceShare(arguments, "width_share", 0.86, largestTextSpaceWidthShare);
@@ -159,9 +166,9 @@ std::vector<TextSpace> textSpacesForLocale(const std::string& key, const std::ve
         const args::Object entry(list[i], "texts." + key + "[" + std::to_string(i) + "]");
         const auto headline = args::optionalString("headline", entry, args::noteLength).value_or("");
         const auto subheadline = args::optionalString("subheadline", entry, args::noteLength);
-        spaces.push_back(TextSpace::advise(headline, subheadline, locale, measuring.widthShare, measuring.paddingShare,
-                                           measuring.canvas.width, measuring.canvas.height, measuring.look,
-                                           textSpaceHeadlineLineLimit));
+        spaces.push_back(TextSpace::advise(
+            headline, subheadline, locale, measuring.widthShare, measuring.paddingShare,
+            measuring.canvas.width, measuring.canvas.height, measuring.look, textSpaceHeadlineLineLimit));
     }
     return spaces;
 }
@@ -188,7 +195,8 @@ std::string screenshotTextSpaceTool(MCPServer& server, const nlohmann::json& arg
         if (entries.empty())
             entries = approvedTextSpaceEntries(copy, *app, device);
         else
-            notes = ScreenshotCopy::approvalProblems(entriesAsTexts(entries), copy, app->primaryLocale, device);
+            notes =
+                ScreenshotCopy::approvalProblems(entriesAsTexts(entries), copy, app->primaryLocale, device);
     } else if (entries.empty()) {
         throw LumoError::badData("Missing texts");
     }
@@ -199,8 +207,8 @@ std::string screenshotTextSpaceTool(MCPServer& server, const nlohmann::json& arg
             spaces.push_back(std::move(space));
     const auto* tallest = tallestTextSpace(spaces);
     std::string text = notes.empty() ? "" : answer::lines(notes) + "\n";
-    text += "Canvas " + pixelSizeText(canvas.width, canvas.height) + ". Tallest text: " +
-            (tallest ? tallest->locale : "-") + ", the app screen can start at y=" +
+    text += "Canvas " + pixelSizeText(canvas.width, canvas.height) +
+            ". Tallest text: " + (tallest ? tallest->locale : "-") + ", the app screen can start at y=" +
             NumberText::integer(tallest ? tallest->screenCanStartAt : 0) +
             " px. Use one layout per set that fits the tallest language, or adjust per language.\n";
     return text + jsonText(jsonArray(spaces));

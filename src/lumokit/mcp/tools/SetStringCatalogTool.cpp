@@ -92,7 +92,7 @@ std::string setStringCatalogTool(MCPServer& server, const nlohmann::json& argume
     const TrackedApp app = requireKnownApp(server, arguments);
     const std::string path = canonicalSourcePath(args::requiredString("path", arguments, pathLength));
     requireSourceThere(path);
-    const auto strings = AppStringsSource::open(path, app.id, {}, false);
+    const auto strings = AppStringsSource::open(path, app.id, {}, false, server.stopToken());
     server.store().setAppSetting(app.id, "stringCatalog", strings->path(), server.clock().now());
     return "Using " + strings->path() + ": " + NumberText::integer(static_cast<int64_t>(strings->entries().size())) +
            " strings, source language " + strings->sourceLanguage() +

@@ -108,7 +108,7 @@ std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments
     if (strings->isProjectExport()) {
         auto languages = strings->languages();
         languages.push_back(language);
-        strings = AppStringsSource::open(strings->path(), source.app.id, languages, true);
+        strings = AppStringsSource::open(strings->path(), source.app.id, languages, true, server.stopToken());
     }
     if (language == strings->sourceLanguage()) throw LumoError::badData(language + " is the source language.");
 

@@ -41,7 +41,7 @@ WorkSize::LiveReads workLiveReads(MCPServer& server, const TrackedApp& app) {
 std::string getWorkSizeTool(MCPServer& server, const nlohmann::json& arguments) {
     const TrackedApp app = requireKnownApp(server, arguments);
     const auto loaded = WorkSize::load(app, server.store(), workLiveReads(server, app), nullptr, std::nullopt,
-                                       screenshotWorkWords(app, server.store()));
+                                       screenshotWorkWords(app, server.store()), server.stopToken());
     return app.name + "\n" + answer::lines(loaded.size.summary());
 }
 
