@@ -6,6 +6,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/settings/AgentsSettingsTab.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -92,6 +93,25 @@ TEST_F(AgentsTab, TheProgramAndItsArgumentShareOneRowForm) {
     for (QLabel* value : {program, argument})
         EXPECT_EQ(value->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
             << value->text().toStdString();
+}
+
+// A screen reader names every control of the tab by the label before it.
+TEST_F(AgentsTab, EachControlIsNamedByItsLabel) {
+    AgentsSettingsTab tab(model());
+    const auto name = [](QWidget& control) {
+        return QAccessible::queryAccessibleInterface(&control)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(tab.followSwitch()), "Follow agents around the app");
+    EXPECT_EQ(name(tab.codexModelField()), "Codex model");
+    EXPECT_EQ(name(tab.claudeModelField()), "Claude model");
+    for (const auto& [picker, label] : {std::pair<QComboBox*, QString>{&tab.writerPicker(), "Writer"},
+                                        std::pair<QComboBox*, QString>{&tab.clientPicker(), "Agent"}}) {
+        QStringList labels;
+        for (const auto& [labelling, relation] :
+             QAccessible::queryAccessibleInterface(picker)->relations(QAccessible::Label))
+            labels << labelling->text(QAccessible::Name);
+        EXPECT_EQ(labels, QStringList{label});
+    }
 }
 
 TEST_F(AgentsTab, WriterAndModelsAreStoredAtOnceAndComeBackAfterARestart) {

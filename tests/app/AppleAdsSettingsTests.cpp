@@ -3,13 +3,17 @@
 #include "app/model/AppleAdsKeyState.h"
 #include "app/model/AppleAdsTabFace.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/settings/AdsStepBadge.h"
 #include "app/ui/settings/AppleAdsSettingsTab.h"
 #include "fakes/FakeHTTPServer.h"
 #include "fakes/TestKeys.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QVariantAnimation>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -328,12 +332,27 @@ TEST_F(AppleAdsKeyActions, ChoosingAnAccountForAKeyFileWritesTheKeyringAndMoving
 
 TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     AppleAdsSettingsTab tab(model());
+    tab.show();
     EXPECT_FALSE(tab.showsConnection());
     EXPECT_EQ(tab.keyButton().text(), "Make key");
     EXPECT_FALSE(tab.idsField().isEnabled());
     EXPECT_FALSE(tab.newKeyButton().isVisibleTo(&tab));
+    EXPECT_TRUE(tab.newKeyButton().isDestructive());
+    EXPECT_TRUE(tab.disconnectButton().isDestructive());
+    AdsStepBadge& keyStep = *tab.stepBadges().front();
+    EXPECT_EQ(keyStep.checkShown(), 0);
+    Motion::setHeld(true);
     tab.keyButton().click();
     settle();
+    EXPECT_TRUE(keyStep.done());
+    // The done-mark comes in with the quick spring, from nothing at its centre.
+    auto* spring = keyStep.findChild<QVariantAnimation*>();
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->duration(), Motion::springy().duration);
+    EXPECT_EQ(keyStep.checkShown(), 0);
+    spring->setCurrentTime(spring->duration());
+    EXPECT_DOUBLE_EQ(keyStep.checkShown(), 1);
+    Motion::setHeld(false);
     EXPECT_EQ(tab.keyButton().text(), "Copy key");
     EXPECT_TRUE(tab.idsField().isEnabled());
     tab.idsField().setPlainText(QString(10'000, 'x'));
@@ -348,6 +367,11 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     EXPECT_TRUE(tab.disconnectButton().isVisibleTo(&tab));
     EXPECT_FALSE(tab.moveButton().isVisibleTo(&tab));
     EXPECT_EQ(tab.accountPicker().currentText(), "Studio (API Account Read Only)");
+    QStringList labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(&tab.accountPicker())->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    EXPECT_EQ(labels, QStringList{"Ad account"});
 }
 
 } // namespace

@@ -150,6 +150,7 @@ TEST(CompareShotsView, TheToggleOffersTheCompetitorsBeyondTheTopThree) {
         std::optional<std::string> toggle;
         std::size_t shown;
     } cases[] = {
+        {0, false, std::nullopt, 0},
         {3, false, std::nullopt, 3},
         {4, false, "Show 1 more competitor", 3},
         {5, false, "Show 2 more competitors", 3},
@@ -166,7 +167,7 @@ TEST(CompareShotsView, TheToggleOffersTheCompetitorsBeyondTheTopThree) {
         EXPECT_EQ(view.sections.at(0).competitors.size(), c.shown) << c.rivals;
         EXPECT_EQ(view.sections.at(0).count,
                   std::to_string(c.rivals) + " of " + std::to_string(c.rivals) + " competitors too")
-            << "counts every competitor, not only those shown";
+            << "counts every competitor, not only those shown, and none as 0 of 0";
     }
 }
 
@@ -227,7 +228,7 @@ TEST(CompareShotsView, NoCompetitorsOnceTheLoadEndedEmpty) {
         "No competitors yet: track keywords in United States and Lumo finds the apps that beat you there.");
     EXPECT_FALSE(view.rivalsToggle);
     EXPECT_EQ(view.sections.size(), 1u) << "the app's own shots still show";
-    EXPECT_EQ(view.sections[0].count, "") << "no count of competitors there are none of";
+    EXPECT_EQ(view.sections[0].count, "0 of 0 competitors too") << "the count stands even at none";
 }
 
 TEST(CompareShotsView, AFailedReadIsShownInsteadOfNoCompetitors) {

@@ -272,7 +272,13 @@ TEST_F(LanguagesStep, SummaryChoiceRingsTheSquareAndItsClickClearsTheDetail) {
     EXPECT_EQ(board.grab().toImage(), rest);
 
     screen->showDetail(chosen);
-    Q_EMIT screen->detail()->back();
+    // The back link's chevron is drawn: a screen reader hears its words alone.
+    LinkButton& back = screen->detail()->backLink();
+    EXPECT_EQ(back.symbol(), "chevron.left");
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&back);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(QAccessible::Name), "All countries");
+    back.click();
     EXPECT_FALSE(board.selectedID()) << "the detail's back action takes the ring away too";
     EXPECT_EQ(board.grab().toImage(), rest);
     Motion::setReduced(false);
@@ -458,6 +464,9 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
     screen->presets().chooser().click();
     CountryPicker* picker = screen->picker();
     ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->titleLabel().text(), "Countries for Alpha");
+    EXPECT_EQ(picker->titleLabel().font().pixelSize(), 15) << "title-3";
+    EXPECT_EQ(picker->titleLabel().font().weight(), QFont::Bold);
     EXPECT_EQ(picker->chosen(), (std::set<std::string>{"us", "de"}));
     picker->search().setText("GERMAN");
     int visible = 0;
@@ -633,14 +642,45 @@ TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
     ASSERT_NE(rationale, nullptr);
     ASSERT_NE(card->moreButton(), nullptr);
     const int line = rationale->fontMetrics().lineSpacing();
-    ASSERT_GT(rationale->heightForWidth(rationale->width()), 3 * line) << "the text runs past three lines";
-    EXPECT_EQ(rationale->height(), 3 * line);
+    const int threeLines = rationale->height();
+    EXPECT_NEAR(threeLines, 3 * line, 3);
     // Held at the top, the cut falls below the third line, not through the first.
     EXPECT_EQ(rationale->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
 
+    // It opens with the quick spring.
+    Motion::setHeld(true);
     card->moreButton()->click();
+    auto* spring = rationale->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->duration(), Motion::springy().duration);
+    EXPECT_EQ(rationale->height(), threeLines) << "from where it was";
+    spring->setCurrentTime(spring->duration());
+    Motion::setHeld(false);
     settle();
+    EXPECT_EQ(card->moreButton()->text(), "Less");
+    EXPECT_GT(rationale->height(), threeLines);
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
+}
+
+// A rationale too short for "More" still shows three lines at most.
+TEST_F(LanguagesStep, AShortRationaleIsStillHeldToThreeLines) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    const std::string reason = QString("WWWWWWWWW ").repeated(28).toStdString(); // 280 characters
+    server->addProposal("a", german, reason, {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->moreButton(), nullptr);
+    int held = 0;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text().toStdString() != reason) continue;
+        EXPECT_LE(label->height(), 3 * label->fontMetrics().lineSpacing() + 3);
+        ++held;
+    }
+    EXPECT_EQ(held, 1);
 }
 
 // The card of a purchase draft, found by the product it names.
@@ -709,6 +749,32 @@ TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
     EXPECT_EQ(server->purchaseDraft(gems.id)->status, "rejected");
     EXPECT_EQ(cardFor("gems"), nullptr) << "a rejected draft leaves the list";
     EXPECT_NE(cardFor("coins"), nullptr);
+}
+
+// While the app's upload runs, no draft of the step takes a decision; the buttons say why.
+TEST_F(PurchaseDecisions, WhileTheUploadRunsNoDraftIsDecided) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    server->addProposal("a", german, "Germans search this.", {}, "writer");
+    showBoard(app);
+    const QString held =
+        "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
+    const auto controls = [this] {
+        return std::vector<QPushButton*>{cardFor("coins")->approveButton(), cardFor("coins")->rejectButton(),
+                                         screen->findChild<LanguageDraftCard*>()->rejectButton()};
+    };
+    for (const bool uploading : {true, false}) {
+        model().setUploadingAppID(uploading ? std::optional<std::string>("a") : std::nullopt);
+        settle();
+        for (QPushButton* control : controls()) {
+            ASSERT_TRUE(control);
+            EXPECT_EQ(control->isEnabled(), !uploading) << control->text().toStdString();
+            EXPECT_EQ(control->toolTip(), uploading ? held : QString()) << control->text().toStdString();
+        }
+    }
 }
 
 // The summary's rows past the first screenful come on later turns; a model change meanwhile must not

@@ -3,7 +3,9 @@
 #include "ModelFixture.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/KeywordDiffChips.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
@@ -18,6 +20,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -54,6 +57,13 @@ TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
 
     ActionButton& copy = prompt->copyButton();
     EXPECT_EQ(copy.symbol(), "doc.on.doc");
+    // "Copied" comes in with the quick spring, over the fading "Copy".
+    Motion::setHeld(true);
+    copy.click();
+    CrossFade* fade = CrossFade::over(copy);
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    Motion::setHeld(false);
     for (int click = 0; click < 2; ++click) {
         QApplication::clipboard()->clear();
         copy.click();
@@ -95,6 +105,63 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     EXPECT_EQ(stored->status, "approved");
     EXPECT_EQ(stored->listing.name, "Alpha Dog");
     EXPECT_EQ(stored->listing.keywords, "dog,cat,puppy");
+}
+
+// While the app's upload runs its drafts take no decision: the links and the sheet's button wait
+// with the reason as their tip, and an approval refused as it is asked keeps the sheet, the owner's
+// edit and the reason.
+TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.name = "Alpha";
+    listing.keywords = "dog";
+    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    screen->editLink()->click();
+    QPointer<EditDraftSheet> sheet = screen->editSheet();
+    ASSERT_TRUE(sheet);
+    sheet->lineEditor("Name")->setText("Alpha Dog");
+    ASSERT_TRUE(sheet->approveButton().isEnabled());
+    EXPECT_TRUE(sheet->notStored().isHidden());
+
+    const QString held = "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
+    model().setUploadingAppID("a");
+    settle();
+    for (QPushButton* control : {static_cast<QPushButton*>(&sheet->approveButton()),
+                                 static_cast<QPushButton*>(screen->editLink()),
+                                 static_cast<QPushButton*>(screen->rejectLink())}) {
+        EXPECT_FALSE(control->isEnabled()) << control->text().toStdString();
+        EXPECT_EQ(control->toolTip(), held) << control->text().toStdString();
+    }
+    model().setUploadingAppID(std::nullopt);
+    settle();
+    ASSERT_TRUE(sheet->approveButton().isEnabled());
+    EXPECT_TRUE(screen->editLink()->isEnabled());
+    EXPECT_TRUE(screen->editLink()->toolTip().isEmpty());
+
+    // The upload starts as the owner approves: the refused approval keeps everything.
+    model().setUploadingAppID("a");
+    sheet->approveButton().click();
+    settle();
+    ASSERT_TRUE(sheet) << "the sheet stays open";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->notStored().isHidden());
+    EXPECT_EQ(sheet->notStored().text(),
+              "The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
+              "is. Decide again once the upload has finished.");
+    EXPECT_EQ(sheet->lineEditor("Name")->text(), "Alpha Dog");
+    EXPECT_EQ(server->proposal(draft.id)->status, "draft");
+    EXPECT_EQ(server->proposal(draft.id)->listing.name, "Alpha");
+
+    model().setUploadingAppID(std::nullopt);
+    settle();
+    sheet->approveButton().click();
+    settle();
+    EXPECT_EQ(server->proposal(draft.id)->status, "approved");
+    EXPECT_EQ(server->proposal(draft.id)->listing.name, "Alpha Dog");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet) << "stored, the sheet closes";
 }
 
 TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnApproves) {

@@ -12,6 +12,8 @@
 #include "app/ui/table/TableSortProxy.h"
 #include "pricing/PriceSuggestion.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -181,6 +183,46 @@ TEST_F(PricingView, PriceChangesAtTheFootFollowTheModel) {
     model().setPriceImpacts({});
     settle();
     EXPECT_TRUE(shown.priceChanges().isHidden());
+}
+
+// Five products or more: a pop-up named "Product" for a screen reader too.
+TEST_F(PricingView, ManyProductsShowANamedPopUp) {
+    ASCContext context = *model().context();
+    for (int index = 3; context.purchases.size() < 5; ++index) {
+        ASCPurchase more = context.purchases.front();
+        more.id = "p" + std::to_string(index);
+        more.referenceName = "Pack " + std::to_string(index);
+        context.purchases.push_back(more);
+    }
+    model().setContext(context);
+    PricingScreen& shown = open();
+    auto* popUp = shown.findChild<QComboBox*>();
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->width(), 220);
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(popUp);
+    ASSERT_TRUE(picker);
+    QStringList labels;
+    for (const auto& [label, relation] : picker->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    EXPECT_EQ(labels, QStringList{"Product"}) << "labelled by its caption";
+}
+
+// An empty stored vendor number is none: the section asks for one.
+TEST_F(PricingView, AnEmptyVendorNumberAsksForOne) {
+    PricingScreen& shown = open();
+    PriceChangeImpact sent;
+    sent.event.purchaseID = "p1";
+    sent.event.name = "Pro";
+    sent.event.day = "2026-01-05";
+    sent.event.changes.resize(1);
+    model().setPriceImpacts({sent});
+    const QString note = "Add your vendor number in Settings to see sales before and after each change.";
+    for (const auto& [vendor, asks] : std::vector<std::pair<std::optional<std::string>, bool>>{
+             {std::nullopt, true}, {"", true}, {"85012345", false}}) {
+        model().setVendorNumber(vendor);
+        settle();
+        EXPECT_EQ(showsLabel(shown.priceChanges(), note), asks) << vendor.value_or("(none)");
+    }
 }
 
 TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {

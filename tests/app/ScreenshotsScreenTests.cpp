@@ -1,6 +1,7 @@
 // The screenshots step over the real model: the steps, the words with one other language open at a
 // time, the set-up summary and its pill, the gallery.
 #include "ModelFixture.h"
+#include "app/model/ScreenshotSetTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
@@ -18,8 +19,10 @@
 #include "fakes/ImageFixtures.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "store/Proposal.h"
+#include "store/Review.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -144,6 +147,49 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
 }
 
+TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {
+    const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
+    std::filesystem::create_directories(dir);
+    writePNGHeader((dir / "01.png").string(), 100, 100); // no iPhone's size
+    server->setAppSetting("a", "screenshotDevices", "iphone", schedule.now());
+    ASCListing listing;
+    listing.languages.emplace_back().locale = "en-US";
+    model().setSelectedAppID("a");
+    settle();
+    model().setListing(listing);
+    std::unique_ptr<ScreenshotsScreen> screen(
+        static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+    screen->resize(1100, 900);
+    screen->show();
+    screen->setupCard().disclosure().setExpanded(true, false);
+    settle();
+    const auto labels = screen->setupCard().findChildren<ThemedLabel*>();
+    const auto problem = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text().startsWith("en-US/iphone ");
+    });
+    ASSERT_NE(problem, labels.end());
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::bad);
+    const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
+    const auto description = std::find_if(labels.begin(), labels.end(),
+                                           [&](const ThemedLabel* label) { return label->text() == style; });
+    ASSERT_NE(description, labels.end());
+    EXPECT_LE((*description)->height(), 2 * (*description)->fontMetrics().lineSpacing() + 2)
+        << "the style's description takes at most two lines";
+
+    // A device pill turns on with the quick spring.
+    const auto pills = screen->setupCard().findChildren<PresetPill*>();
+    const auto ipad = std::find_if(pills.begin(), pills.end(), [](const PresetPill* pill) {
+        return pill->property("deviceID").toString() == "ipad";
+    });
+    ASSERT_NE(ipad, pills.end());
+    Motion::setHeld(true);
+    QTest::mouseClick(*ipad, Qt::LeftButton);
+    settle();
+    auto* spring = (*ipad)->findChild<QVariantAnimation*>();
+    EXPECT_TRUE(spring && spring->duration() == Motion::springy().duration);
+    Motion::setHeld(false);
+}
+
 TEST_F(ScreenshotsView, TheMoreMenuTicksTheLastDeviceAgainWhenItsUntickIsRefused) {
     server->setAppSetting("a", "screenshotDevices", "mac", schedule.now());
     auto screen = open();
@@ -200,6 +246,37 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     EXPECT_FALSE(showsLabel(words, "Plan your day fr-FR"));
     press("de-DE");
     EXPECT_FALSE(words.openLocale());
+}
+
+// A flagged language's detail (its reviewer and note) is in the bad colour, here and when opened.
+TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadColour) {
+    saveWords();
+    ScreenshotCopy saved = ScreenshotCopy::load("a", *server);
+    saved.sets.at("fr-FR").sourceVersion = saved.sets.at("en-US").version; // written from the current words
+    ScreenshotCopy::save(saved, "a", *server, schedule.now());
+    saved = ScreenshotCopy::load("a", *server);
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        Review review;
+        review.appID = "a";
+        review.subject = ScreenshotCopy::reviewSubject(locale, saved.sets.at(locale).version);
+        review.reviewer = "gemini";
+        review.verdict = "flag";
+        review.note = std::string("Too long in ") + locale;
+        review.createdAt = schedule.now();
+        server->saveReview(review);
+    }
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    QTest::mouseClick(words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR"), Qt::LeftButton);
+    settle();
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        const QString detail = QString("gemini: Too long in ") + locale;
+        const auto labels = words.findChildren<ThemedLabel*>();
+        const auto found = std::find_if(labels.begin(), labels.end(),
+                                        [&](const ThemedLabel* label) { return label->text() == detail; });
+        ASSERT_NE(found, labels.end()) << locale;
+        EXPECT_EQ((*found)->colorToken(), ColorToken::bad) << locale;
+    }
 }
 
 // Moves every animation under `root` to its end.
@@ -262,6 +339,13 @@ TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     const auto strips = gallery.findChildren<QListView*>();
     ASSERT_EQ(strips.size(), 1);
     const QPointer<QListView> strip = strips.front();
+    // A screen reader names each image by its file, as its tooltip does.
+    QAccessibleInterface* images = QAccessible::queryAccessibleInterface(strip.data());
+    ASSERT_TRUE(images);
+    QStringList named;
+    for (int child = 0; child < images->childCount(); ++child)
+        named << images->child(child)->text(QAccessible::Name);
+    EXPECT_TRUE(named.contains("01.png") && named.contains("02.png")) << named.join(", ").toStdString();
     gallery.refresh();
     EXPECT_TRUE(strip) << "a refresh that changes no image keeps the strip, its scroll and its tiles";
 

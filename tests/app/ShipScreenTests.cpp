@@ -5,6 +5,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Switch.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
@@ -12,6 +13,7 @@
 #include "app/ui/ship/ShipScreen.h"
 #include "app/ui/ship/ShotsSection.h"
 #include "app/ui/ship/UploadSendsBlock.h"
+#include "pricing/SavedPricePlan.h"
 #include "publish/UploadStep.h"
 
 #include <QAccessible>
@@ -168,6 +170,9 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(drafts->isEnabled());
     EXPECT_TRUE(list->child(0)->state().disabled);
+    EXPECT_TRUE(list->child(0)->text(QAccessible::Description).endsWith(
+        "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished."))
+        << "a screen reader hears why the link is out of reach";
     QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
     list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     release();
@@ -180,6 +185,42 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
     QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
     settle();
     EXPECT_EQ(server->proposal(id)->status, "draft");
+}
+
+// The problem and note labels take the tone colours their rows name, not the darker text colours.
+TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneColours) {
+    loadAlpha();
+    ASCContext context = *model().context();
+    ASCPurchase locked;
+    locked.id = "p9";
+    locked.referenceName = "Coins";
+    locked.queuedUnsent = true;
+    context.purchases.push_back(locked);
+    model().setContext(context);
+    PurchaseDraft approved;
+    approved.id = 7;
+    approved.appID = "a";
+    approved.purchaseID = "p9";
+    approved.status = "approved";
+    model().setPurchaseDrafts({approved});
+    model().setStoppedUpload(SavedPricePlan::distantPast);
+    open();
+    auto* section = screen->findChild<ShotsSection*>();
+    ASSERT_TRUE(section);
+    QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
+    settle();
+    model().setShotPlanError("The screenshot folder can't be read.");
+    settle();
+    const auto colourOf = [this](const QString& text) -> std::optional<ColorToken> {
+        for (const auto* label : screen->findChildren<ThemedLabel*>())
+            if (label->text() == text) return label->colorToken();
+        return std::nullopt;
+    };
+    EXPECT_EQ(colourOf("Fix before uploading"), ColorToken::bad);
+    EXPECT_EQ(colourOf("Worth knowing"), ColorToken::okay);
+    EXPECT_EQ(colourOf("Coins: translations can't go yet"), ColorToken::okay);
+    EXPECT_EQ(colourOf("The last upload didn't finish"), ColorToken::okay);
+    EXPECT_EQ(colourOf("The screenshot folder can't be read."), ColorToken::bad);
 }
 
 // A new language's version page goes up even before it has texts (its links and screenshots need

@@ -4,11 +4,13 @@
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SourceCaptureImport.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/ScreenshotDevice.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -53,9 +55,17 @@ protected:
 
 TEST_F(SourceCaptureSheet, StartsOnTheFirstCanvasAndListsEveryCanvas) {
     auto* sheet = new SourceCaptureImport(window, model(), app, {});
+    EXPECT_EQ(sheet->titleLabel().text(), "Source captures and titles");
+    EXPECT_EQ(sheet->titleLabel().font().pixelSize(), 17) << "title-2";
+    EXPECT_EQ(sheet->titleLabel().font().weight(), QFont::Bold);
     EXPECT_EQ(sheet->form().device, "iphone");
     EXPECT_EQ(sheet->deviceMenu().count(), static_cast<int>(ScreenshotDevice::all().size()));
     EXPECT_EQ(sheet->deviceMenu().currentData().toString(), "iphone");
+    QStringList labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(&sheet->deviceMenu())->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    EXPECT_EQ(labels, QStringList{"Device"});
     EXPECT_FALSE(sheet->saveButton().isEnabled());
     sheet->close();
 

@@ -24,6 +24,7 @@ TEST(StepLines, ParsesLocaleLinesAndLeavesOtherLinesWhole) {
         {"fr: approved — x", "fr", "approved — x"},
         {"zh-Hant: missing", "zh-Hant", "missing"}, // seven characters: still a code
         {"  de :\tflagged ", "de", "flagged"},
+        {"\u00A0it\u00A0: done\u3000", "it", "done"}, // Unicode blanks trim too
         {"es:   ", "es", ""},                                     // a blank text is still a text
         {"pt-BR:a: b", "pt-BR", "a: b"},                          // only the first colon splits
         {":it: done", "it", "done"},                              // a leading empty part is dropped
@@ -67,6 +68,7 @@ TEST(StepLines, StatesAreCutAtEveryDash) {
         {"——", "——"}, // dashes only: kept as it is
         {"", ""},
         {"in progress - 3 of 5", "in progress - 3 of 5"}, // a hyphen is no dash
+        {"\u00A0approved\u202F— 2", "approved"},          // no-break spaces trim like blanks
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StepLines::stateOf(c.status), c.state) << c.status;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -32,9 +33,22 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     QWidget window;
     window.resize(800, 600);
     window.show();
-    auto* sheet = new TopAppsSheet(topAppsStatus(), 3, window);
+    KeywordStatus status = topAppsStatus();
+    status.keyword.meaning = "a timer that counts up";
+    auto* sheet = new TopAppsSheet(status, 3, window);
     sheet->present();
     QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->titleLabel().text(), "“stopwatch” in United States");
+    EXPECT_EQ(sheet->titleLabel().font().pixelSize(), 15) << "title-3";
+    EXPECT_EQ(sheet->titleLabel().font().weight(), QFont::Bold);
+    const auto labels = sheet->findChildren<ThemedLabel*>();
+    const auto meaning = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text() == "a timer that counts up";
+    });
+    ASSERT_NE(meaning, labels.end());
+    EXPECT_LT((*meaning)->geometry().top(), sheet->table().mapTo(sheet, QPoint()).y());
+    EXPECT_LE((*meaning)->geometry().top() - sheet->titleLabel().geometry().bottom(), 4)
+        << "the meaning stands under the title";
     SortableTable& table = sheet->table();
     QHeaderView* header = table.horizontalHeader();
     const auto& columns = table.proxy().table()->columns();

@@ -521,6 +521,9 @@ public:
     bool uploadRuns(const std::string& appID) const {
         return uploadRunAppID_ == appID || uploadingAppID_ == appID;
     }
+    // Why the app's draft decisions (approve, reject, edit, move back) are held: while its upload
+    // runs, the tip of every such control; none otherwise.
+    std::optional<std::string> draftDecisionsHeld(const std::string& appID) const;
     void setUploadingAppID(std::optional<std::string> value) {
         assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
     }
@@ -718,9 +721,11 @@ public:
 
     // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
     // Approving goes through only for a draft of the selected app in its main language. An edited
-    // listing replaces the draft's in the same write.
-    QCoro::Task<> decideProposal(Proposal proposal, bool approve,
-                                 std::optional<ListingText> edited = std::nullopt);
+    // listing replaces the draft's in the same write. Answers the sentence (also put in `message`)
+    // when the decision was refused or could not be stored, so a caller holding the owner's edit
+    // can keep it; none when it was stored or, as an approval outside the gate, let go.
+    QCoro::Task<std::optional<std::string>> decideProposal(Proposal proposal, bool approve,
+                                                           std::optional<ListingText> edited = std::nullopt);
     QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
     // The App Store text the purchase draft would replace.
     std::optional<ASCPurchase::Text> currentPurchaseText(const PurchaseDraft& draft) const;

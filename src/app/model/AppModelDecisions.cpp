@@ -37,6 +37,11 @@ bool AppModel::mayApprove(const std::string& appID, const std::string& locale) c
     return app && app->id == appID && app->primaryLocale == locale;
 }
 
+std::optional<std::string> AppModel::draftDecisionsHeld(const std::string& appID) const {
+    if (!uploadRuns(appID)) return std::nullopt;
+    return "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
+}
+
 bool AppModel::refusedWhileUploading(const std::string& appID) {
     if (!uploadRuns(appID)) return false;
     setMessage("The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
@@ -44,9 +49,10 @@ bool AppModel::refusedWhileUploading(const std::string& appID) {
     return true;
 }
 
-QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::optional<ListingText> edited) {
-    if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return;
-    if (refusedWhileUploading(proposal.appID)) co_return;
+QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal proposal, bool approve,
+                                                                 std::optional<ListingText> edited) {
+    if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return std::nullopt;
+    if (refusedWhileUploading(proposal.appID)) co_return message_;
     const uint64_t generation = selectionGeneration_;
     const std::string status = approve ? "approved" : "rejected";
     LumoStore* store = store_.get();
@@ -54,7 +60,7 @@ QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::opt
         co_await workers_->run([store, &proposal, &status, &edited] { store->decideProposal(proposal.id, status, edited); });
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't save the listing decision. ") + error.what());
-        co_return;
+        co_return message_;
     }
     if (approve) {
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
@@ -71,6 +77,7 @@ QCoro::Task<> AppModel::decideProposal(Proposal proposal, bool approve, std::opt
     }
     if (selectionGeneration_ == generation) co_await loadSelectedApp();
     co_await reloadApps();
+    co_return std::nullopt;
 }
 
 QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string status) {

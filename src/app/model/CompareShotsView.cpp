@@ -161,7 +161,7 @@ CompareShotsView CompareShotsView::make(const Input& input, const State& state) 
         const std::string counts = std::to_string(withShots) + " of " + std::to_string(rivals.size());
         if (!section.hasOwn)
             section.count = counts + " competitors have " + name + " screenshots · you don't";
-        else if (!rivals.empty())
+        else
             section.count = counts + " competitors too";
         if (section.hasOwn) {
             Row row;

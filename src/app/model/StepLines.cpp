@@ -1,6 +1,7 @@
 #include "app/model/StepLines.h"
 
 #include "app/model/PlaceNames.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <string_view>
@@ -11,17 +12,6 @@ namespace {
 
 constexpr std::string_view emDash = "\u2014";
 constexpr std::string_view enDash = "\u2013";
-
-std::string trimmed(std::string_view text, std::string_view blanks) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string trimmedWhiteSpace(std::string_view text) {
-    return trimmed(text, " \t\n\r\f\v");
-}
 
 bool isLowerLetter(char c) {
     return c >= 'a' && c <= 'z';
@@ -101,8 +91,8 @@ StepLine StepLine::parse(const std::string& line) {
     const auto start = std::min(view.find_first_not_of(':'), view.size());
     const auto colon = view.find(':', start);
     if (colon != std::string_view::npos && colon + 1 < view.size()) {
-        auto code = trimmedWhiteSpace(view.substr(start, colon - start));
-        if (isLocaleCode(code)) return {std::move(code), trimmedWhiteSpace(view.substr(colon + 1))};
+        auto code = Text::trimmed(view.substr(start, colon - start));
+        if (isLocaleCode(code)) return {std::move(code), Text::trimmed(view.substr(colon + 1))};
     }
     return {std::nullopt, line};
 }
@@ -123,7 +113,7 @@ std::vector<std::string> StepLines::shownPlainLines(const std::vector<std::strin
 
 std::string StepLines::stateOf(const std::string& status) {
     const auto piece = firstDashPiece(status);
-    return piece ? trimmed(*piece, " \t") : status;
+    return piece ? Text::trimmedSpaces(*piece) : status;
 }
 
 Tone StepLines::toneOf(const std::string& state) {

@@ -3,6 +3,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -90,8 +92,14 @@ void AgentPrompt::copyText() {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(QString::fromStdString(text_));
+    if (copy_->symbol() == QStringLiteral("checkmark")) return; // already "Copied"
+    // "Copy" gives way to "Copied" with the quick spring, the old label fading as the new one comes.
+    const bool fade = copy_->isVisible();
+    const QPixmap before = fade ? CrossFade::snapshot(*copy_) : QPixmap();
+    const QRect beforeRect = copy_->geometry();
     copy_->setText(tr("Copied"));
     copy_->setSymbol(QStringLiteral("checkmark"));
+    if (fade) CrossFade::start(*copy_, before, beforeRect, ColorToken::surface, Motion::springy());
 }
 
 void AgentPrompt::runText() {

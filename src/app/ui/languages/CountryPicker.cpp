@@ -26,6 +26,7 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
       rows_(CountryChoice::pickerRows(Catalog::storefronts())),
       chosen_(app.countries.begin(), app.countries.end()) {
     setFixedSize(460, 560);
+    titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search countries"));
     search_->setClearButtonEnabled(true);

@@ -49,9 +49,11 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     column_->setSpacing(12);
     const TrackedKeyword& keyword = status_.keyword;
 
-    auto* backLink = new LinkButton(tr("‹ All countries"), this);
-    connect(backLink, &QPushButton::clicked, this, &KeywordDetail::back);
-    column_->addWidget(backLink, 0, Qt::AlignLeft);
+    // The chevron is a drawn symbol, so a screen reader hears the link's words alone.
+    backLink_ = new LinkButton(tr("All countries"), this);
+    backLink_->setSymbol(QStringLiteral("chevron.left"));
+    connect(backLink_, &QPushButton::clicked, this, &KeywordDetail::back);
+    column_->addWidget(backLink_, 0, Qt::AlignLeft);
     // Every text of the panel wraps: one line wider than the 240-point column would push the rest,
     // pills included, past the card's edge.
     auto* eyebrow = new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),

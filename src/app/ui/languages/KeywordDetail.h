@@ -30,6 +30,7 @@ public:
     QWidget* adviceLine() const { return adviceLine_; }
     // The link to every top app; null with three or fewer.
     LinkButton* allAppsLink() const { return allApps_; }
+    LinkButton& backLink() const { return *backLink_; }
     void openTopApps();
 
 Q_SIGNALS:
@@ -52,6 +53,7 @@ private:
     QWidget* adviceLine_ = nullptr;
     ThemedLabel* searchedNote_ = nullptr;
     LinkButton* allApps_ = nullptr;
+    LinkButton* backLink_ = nullptr;
 };
 
 } // namespace lumo

@@ -3,10 +3,12 @@
 #include "app/model/AppModel.h"
 #include "app/model/DraftCardTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -16,10 +18,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo {
 
 namespace {
+
+constexpr int rationaleLines = 3;
 
 QString draftText(const std::string& text) {
     return QString::fromStdString(text);
@@ -105,6 +110,17 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
         connect(reject_, &QPushButton::clicked, this, [this] { model_.decideProposal(proposal_, false); });
         actions->addWidget(reject_);
         column->addLayout(actions);
+        // While the app's upload sends its drafts, the draft takes no decision.
+        using F = AppModel::Field;
+        (new ModelRefresh(
+             model_, {F::busy, F::uploadingAppID},
+             [this] {
+                 const std::optional<std::string> held = model_.draftDecisionsHeld(proposal_.appID);
+                 reject_->setEnabled(!held);
+                 reject_->setToolTip(held ? draftText(*held) : QString());
+             },
+             this))
+            ->now();
     }
     column->addStretch(1);
 }
@@ -153,15 +169,27 @@ void LanguageDraftCard::addKeywordChips() {
 
 void LanguageDraftCard::addRationale() {
     auto* rationale = new ThemedLabel(draftText(proposal_.rationale), ColorToken::secondaryText, this);
-    rationale->setWordWrap(true);
+    rationale->setLineLimit(rationaleLines);
+    rationale->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout()->addWidget(rationale);
     if (!DraftCardTexts::rationaleFolds(proposal_.rationale)) return;
-    const int threeLines = foldToLines(*rationale, 3);
     more_ = new LinkButton(tr("More"), this);
-    connect(more_, &QPushButton::clicked, this, [this, rationale, threeLines] {
-        const bool open = rationale->maximumHeight() == threeLines;
-        rationale->setMaximumHeight(open ? QWIDGETSIZE_MAX : threeLines);
+    connect(more_, &QPushButton::clicked, this, [this, rationale] {
+        const bool open = more_->text() == tr("More");
         more_->setText(open ? tr("Less") : tr("More"));
+        // The rationale grows to its whole text, or back to three lines, with the quick spring.
+        const int from = rationale->height();
+        rationale->setLineLimit(open ? 0 : rationaleLines);
+        const int to = rationale->heightForWidth(rationale->width());
+        delete fold_;
+        fold_ = Motion::run(rationale, Motion::springy(), from, to, [rationale, to](const QVariant& value) {
+            if (value.toInt() != to) {
+                rationale->setFixedHeight(value.toInt());
+                return;
+            }
+            rationale->setMinimumHeight(0);
+            rationale->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
     });
     layout()->addWidget(more_);
     static_cast<QVBoxLayout*>(layout())->setAlignment(more_, Qt::AlignLeft);

@@ -3,7 +3,10 @@
 #include "store/Proposal.h"
 #include "store/TrackedApp.h"
 
+#include <QPointer>
 #include <QWidget>
+
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -35,6 +38,7 @@ private:
     Proposal proposal_;
     ActionButton* reject_ = nullptr;
     LinkButton* more_ = nullptr;
+    QPointer<QVariantAnimation> fold_;
     bool stale_ = false;
 };
 

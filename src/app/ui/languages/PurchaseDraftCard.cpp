@@ -4,6 +4,7 @@
 #include "app/model/DraftCardTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/PurchaseTexts.h"
+#include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
@@ -131,7 +132,6 @@ void PurchaseDraftCard::addActions() {
             if (model_.selectedAppID() && listed.id == *model_.selectedAppID()) app = &listed;
         if (app && app->primaryLocale == draft_.locale) {
             approve_ = decisionButton(tr("Approve"), "approved", true);
-            approve_->setEnabled(PurchaseRules::problems(draft_).empty());
             actions->addWidget(approve_);
         } else {
             actions->addWidget(purchaseCaption(tr("Awaiting independent review"), this));
@@ -144,6 +144,20 @@ void PurchaseDraftCard::addActions() {
     }
     actions->addStretch(1);
     column_->addLayout(actions);
+    using F = AppModel::Field;
+    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))->now();
+}
+
+void PurchaseDraftCard::holdDecisions() {
+    // While the app's upload sends its drafts, the draft takes no decision.
+    const std::optional<std::string> held = model_.draftDecisionsHeld(draft_.appID);
+    const QString tip = held ? purchaseText(*held) : QString();
+    for (ActionButton* button : {approve_, reject_, moveBack_}) {
+        if (!button) continue;
+        const bool allowed = button != approve_ || PurchaseRules::problems(draft_).empty();
+        button->setEnabled(allowed && !held);
+        button->setToolTip(tip);
+    }
 }
 
 } // namespace lumo

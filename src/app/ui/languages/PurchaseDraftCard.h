@@ -28,6 +28,7 @@ public:
 private:
     void addComparison(const std::optional<ASCPurchase::Text>& current);
     void addActions();
+    void holdDecisions();
     ActionButton* decisionButton(const QString& text, const std::string& status, bool prominent);
 
     AppModel& model_;

@@ -83,11 +83,12 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
                         .arg(topAppsText(status.keyword.term),
                              topAppsText(PlaceNames::countryName(status.keyword.country)))) {
     setFixedWidth(640);
+    titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
     if (status.keyword.meaning) {
         auto* meaning =
             new ThemedLabel(topAppsText(*status.keyword.meaning), ColorToken::secondaryText, this);
         meaning->setWordWrap(true);
-        content().addWidget(meaning);
+        addBelowTitle(meaning);
     }
     const KeywordCheck* latest = status.latest();
     if (latest != nullptr) {

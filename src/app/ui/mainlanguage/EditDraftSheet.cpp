@@ -4,6 +4,7 @@
 #include "app/model/ComponentTexts.h"
 #include "app/model/EditDraftRules.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
@@ -204,12 +205,20 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
     messages_ = new QVBoxLayout;
     messages_->setSpacing(4);
     content().addLayout(messages_);
+    // Why the last approval did not go through; the edit stays for another try.
+    notStored_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
+    notStored_->setObjectName(QStringLiteral("editDraftNotStored"));
+    notStored_->setWordWrap(true);
+    notStored_->hide();
+    content().addWidget(notStored_);
     addCancelButton(tr("Cancel"));
     approve_ = &addDefaultButton(tr("Approve with changes"));
     // The sheet closes once the decision is stored, not at the click.
     disconnect(approve_, &QPushButton::clicked, this, &QDialog::accept);
     connect(approve_, &QPushButton::clicked, this, &EditDraftSheet::approve);
-    refresh();
+    // The upload of the app holds its drafts: approving waits for it to finish.
+    using F = AppModel::Field;
+    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { refresh(); }, this))->now();
 }
 
 void EditDraftSheet::addField(const EditDraftRules::Field& rule) {
@@ -324,17 +333,33 @@ void EditDraftSheet::refresh() {
     for (const std::string& advice : ListingRules::keywordAdvice(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("lightbulb"), sheetText(advice),
                                                  ColorToken::secondaryText, this));
-    approve_->setEnabled(EditDraftRules::mayApprove(text_, proposal_.listing));
+    const std::optional<std::string> held = model_.draftDecisionsHeld(proposal_.appID);
+    approve_->setEnabled(!deciding_ && !held && EditDraftRules::mayApprove(text_, proposal_.listing));
+    approve_->setToolTip(held ? sheetText(*held) : QString());
 }
 
 void EditDraftSheet::approve() {
-    if (!EditDraftRules::mayApprove(text_, proposal_.listing)) return;
-    approve_->setEnabled(false);
+    if (deciding_ || !EditDraftRules::mayApprove(text_, proposal_.listing)) return;
+    deciding_ = true;
+    refresh();
     [](QPointer<EditDraftSheet> sheet, AppModel& model, Proposal proposal,
        ListingText edited) -> QCoro::Task<> {
-        co_await model.decideProposal(std::move(proposal), true, std::move(edited));
-        if (sheet) sheet->accept();
+        const std::optional<std::string> notStored =
+            co_await model.decideProposal(std::move(proposal), true, std::move(edited));
+        if (sheet) sheet->decided(notStored);
     }(this, model_, proposal_, text_);
+}
+
+void EditDraftSheet::decided(const std::optional<std::string>& notStored) {
+    deciding_ = false;
+    if (!notStored) {
+        accept();
+        return;
+    }
+    // Refused or not stored: the owner's edit stays, with the reason beside it.
+    notStored_->setText(sheetText(*notStored));
+    notStored_->show();
+    refresh();
 }
 
 const EditDraftSheet::Field* EditDraftSheet::field(const QString& label) const {

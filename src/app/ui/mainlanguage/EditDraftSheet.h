@@ -6,6 +6,7 @@
 #include "store/Proposal.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     // The chip of a tracked term; null when the term has none.
     QPushButton* chip(const std::string& term) const;
     QStringList problems() const;
+    // Why the last approval was refused or not stored; hidden until one was.
+    const ThemedLabel& notStored() const { return *notStored_; }
 
 private:
     struct Field {
@@ -57,6 +60,7 @@ private:
     void edited();
     void refresh();
     void approve();
+    void decided(const std::optional<std::string>& notStored);
 
     AppModel& model_;
     Proposal proposal_;
@@ -66,6 +70,8 @@ private:
     std::vector<std::pair<std::string, QPushButton*>> chips_;
     QVBoxLayout* messages_;
     ActionButton* approve_;
+    ThemedLabel* notStored_;
+    bool deciding_ = false;
     std::vector<KeywordStatus> tracked_; // a copy: the model may reload while the sheet is open
 };
 

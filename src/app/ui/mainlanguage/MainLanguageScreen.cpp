@@ -67,6 +67,18 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
          AppModel::Field::derivedValues, AppModel::Field::apps},
         [this] { this->refresh(); }, this);
     refresh->now();
+    using F = AppModel::Field;
+    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))->now();
+}
+
+void MainLanguageScreen::holdDecisions() {
+    // While the app's upload sends its drafts, the draft takes no decision.
+    const std::optional<std::string> held = model_.draftDecisionsHeld(app_.id);
+    for (LinkButton* link : {edit_, reject_}) {
+        if (!link) continue;
+        link->setEnabled(!held);
+        link->setToolTip(held ? mainLanguageText(*held) : QString());
+    }
 }
 
 void MainLanguageScreen::makeBelowTheFold() {
@@ -130,6 +142,7 @@ void MainLanguageScreen::refresh() {
         QWidget* why = proposal ? makeWhyCard(*proposal) : new QWidget(this);
         if (!proposal) why->hide();
         replaceSection(why_, why, whySection);
+        holdDecisions();
     }
     refreshBelowTheFold(proposal, current);
 }
@@ -196,7 +209,7 @@ EditDraftSheet* MainLanguageScreen::editSheet() const {
 }
 
 void MainLanguageScreen::openEditor() {
-    if (!shown_ || sheet_) return;
+    if (!shown_ || sheet_ || model_.draftDecisionsHeld(app_.id)) return;
     sheet_ = new EditDraftSheet(model_, *shown_, model_.homeCountry(), *this);
     sheet_->setObjectName(QStringLiteral("editDraftSheet"));
     sheet_->present();

@@ -274,7 +274,9 @@ void PricingScreen::refresh() {
         startLoad(*product);
     }
     if (state == State::product && product) refreshProduct(*product);
-    priceChanges_->show(model_.priceImpacts(), model_.vendorNumber().has_value());
+    // An empty stored number is no vendor number, as the account tab and the sales reports read it.
+    const auto& vendor = model_.vendorNumber();
+    priceChanges_->show(model_.priceImpacts(), vendor && !vendor->empty());
 }
 
 void PricingScreen::refreshPicker() {
@@ -302,6 +304,7 @@ void PricingScreen::refreshPicker() {
             combo->setCurrentIndex(selected);
             connect(combo, &QComboBox::activated, this,
                     [this, combo](int index) { pick(combo->itemData(index).toString().toStdString()); });
+            label->setBuddy(combo); // the picker's name for a screen reader
             pickerHolder_->layout()->addWidget(label);
             pickerHolder_->layout()->addWidget(combo);
         } else if (purchases.size() >= 2) {

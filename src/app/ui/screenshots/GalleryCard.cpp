@@ -50,6 +50,7 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
         item->setData(path, Qt::UserRole);
         item->setData(static_cast<qlonglong>(image.modified), galleryModifiedRole);
         item->setToolTip(QFileInfo(path).fileName());
+        item->setData(item->toolTip(), Qt::AccessibleTextRole); // a tile shows no text of its own
         item->setSizeHint(cell);
         item->setEditable(false);
         items->appendRow(item);

@@ -190,7 +190,7 @@ QWidget* SetupCard::styleCard(QWidget* parent) {
     header->addWidget(new ThemedLabel(tr("Style"), ColorToken::text, Theme::font(TextStyle::headline), card));
     header->addStretch(1);
     styleDescription_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), card);
-    styleDescription_->setWordWrap(true);
+    styleDescription_->setLineLimit(2);
     styleDescription_->setMaximumWidth(420);
     styleDescription_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(styleDescription_);
@@ -248,7 +248,7 @@ void SetupCard::refresh() {
 void SetupCard::refreshBody() {
     if (!sizes_) return; // not opened yet
     for (PresetPill* pill : devicePills_)
-        pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()));
+        pill->setOn(screen_.hasDevice(pill->property("deviceID").toString().toStdString()), true);
     // A refused untick (the last chosen device) ticks the item again at once.
     for (QAction* action : deviceActions_) {
         const QSignalBlocker quiet(action);
@@ -269,7 +269,7 @@ void SetupCard::refreshBody() {
     clearLayout(*problems_);
     if (report)
         for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {
-            auto* label = new ThemedLabel(setupText(line), ColorToken::badText,
+            auto* label = new ThemedLabel(setupText(line), ColorToken::bad,
                                           Theme::font(TextStyle::caption), problems_->parentWidget());
             label->setWordWrap(true);
             problems_->addWidget(label);

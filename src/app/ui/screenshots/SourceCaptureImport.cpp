@@ -31,6 +31,7 @@ SourceCaptureImport::SourceCaptureImport(QWidget& window, AppModel& model, Track
     : Sheet(window, tr("Source captures and titles")), model_(model), app_(std::move(app)) {
     form_.device = SourceCaptureForm::startDevice(devices);
     resize(520, 520);
+    titleLabel().setFont(Theme::font(17, QFont::Bold)); // title-2
     content().setSpacing(12);
     auto* intro = new ThemedLabel(QString::fromStdString(SourceCaptureForm::intro(app_.primaryLocale)),
                                   ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
@@ -38,8 +39,10 @@ SourceCaptureImport::SourceCaptureImport(QWidget& window, AppModel& model, Track
     content().addWidget(intro);
 
     auto* deviceLine = new QHBoxLayout;
-    deviceLine->addWidget(new ThemedLabel(tr("Device"), ColorToken::text, this));
+    auto* deviceLabel = new ThemedLabel(tr("Device"), ColorToken::text, this);
+    deviceLine->addWidget(deviceLabel);
     device_ = new QComboBox(this);
+    deviceLabel->setBuddy(device_); // the picker's label for a screen reader
     for (const ScreenshotDevice& device : ScreenshotDevice::all()) {
         device_->addItem(QString::fromStdString(device.label), QString::fromStdString(device.id));
         if (device.id == form_.device) device_->setCurrentIndex(device_->count() - 1);

@@ -9,6 +9,7 @@
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/settings/AdsStepBadge.h"
 #include "app/ui/settings/FormSection.h"
 
 #include <QApplication>
@@ -25,39 +26,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace lumo {
-
-// A guide step's mark: its number on a pale accent disc, or the done-mark once done.
-class AdsStepBadge : public QWidget {
-public:
-    AdsStepBadge(int number, QWidget* parent) : QWidget(parent), number_(number) {
-        setFixedSize(20, 20);
-        check_ = new CheckDot(this);
-        check_->hide();
-    }
-    void setDone(bool done) {
-        check_->setVisible(done);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (check_->isVisible()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(ColorToken::accent);
-        fill.setAlphaF(0.15);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Theme::color(ColorToken::text));
-        painter.setFont(Theme::font(TextStyle::caption, QFont::Bold));
-        painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
-    }
-
-private:
-    int number_;
-    CheckDot* check_;
-};
 
 namespace {
 
@@ -183,6 +151,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     guideSpinner_ = new Spinner(16, page);
     actions->addWidget(guideSpinner_);
     newKey_ = new ActionButton(tr("New key"), ActionButton::Style::bordered, page);
+    newKey_->setDestructive(true);
     newKey_->setToolTip(tr("Only if the old key was lost: you'll paste the new one into Apple Ads again."));
     connect(newKey_, &QPushButton::clicked, this, [this] { state_->makeKey(); });
     actions->addWidget(newKey_);
@@ -214,9 +183,12 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     accountRow_ = new QWidget(page);
     auto* accountLayout = new QHBoxLayout(accountRow_);
     accountLayout->setContentsMargins(0, 0, 0, 0);
-    accountLayout->addWidget(new ThemedLabel(tr("Ad account"), ColorToken::text, Theme::font(TextStyle::body), accountRow_));
+    auto* accountLabel =
+        new ThemedLabel(tr("Ad account"), ColorToken::text, Theme::font(TextStyle::body), accountRow_);
+    accountLayout->addWidget(accountLabel);
     accountLayout->addStretch(1);
     accounts_ = new QComboBox(accountRow_);
+    accountLabel->setBuddy(accounts_); // the picker's label for a screen reader
     connect(accounts_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(shownOptions_.size()))
             state_->chooseAccount(shownOptions_[static_cast<size_t>(index)].id);
@@ -247,6 +219,7 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     keyText->addWidget(moveAdvice_);
     keyRow->addLayout(keyText, 1);
     disconnect_ = new ActionButton(tr("Disconnect"), ActionButton::Style::bordered, page);
+    disconnect_->setDestructive(true);
     connect(disconnect_, &QPushButton::clicked, this, [this] { state_->disconnect(); });
     keyRow->addWidget(disconnect_, 0, Qt::AlignTop);
     move_ = new ActionButton(tr("Move to Vantor"), ActionButton::Style::prominent, page);

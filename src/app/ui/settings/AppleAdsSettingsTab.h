@@ -41,6 +41,8 @@ public:
     ThemedLabel& keyWhere() { return *keyWhere_; }
     ActionButton& disconnectButton() { return *disconnect_; }
     ActionButton& moveButton() { return *move_; }
+    // The marks of guide steps 2 and 3.
+    const std::vector<AdsStepBadge*>& stepBadges() const { return badges_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -41,8 +42,14 @@ QWidget* FormSection::addRow(QLayout* layout) {
 QWidget* FormSection::addLabeledRow(const QString& label, QWidget* control) {
     auto* layout = new QHBoxLayout;
     layout->setSpacing(12);
-    layout->addWidget(new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body)), 0,
-                      Qt::AlignVCenter);
+    auto* caption = new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body));
+    // The label names its control for a screen reader: as the control's label, and as its name where
+    // the control has none of its own (a switch without text, a field). A picker reads out its
+    // current choice and keeps the label as its label.
+    caption->setBuddy(control);
+    if (control->accessibleName().isEmpty() && !qobject_cast<QComboBox*>(control))
+        control->setAccessibleName(label);
+    layout->addWidget(caption, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     return addRow(layout);

@@ -5,9 +5,11 @@
 #include "app/ui/components/Theme.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 
@@ -167,7 +169,27 @@ QString ApprovedDraftRows::actionName(int) const {
 
 QString ApprovedDraftRows::actionDescription(int action) const {
     const Row& row = rows_.at(static_cast<size_t>(action));
-    return row.language + " (" + row.locale + ")";
+    const QString draft = row.language + " (" + row.locale + ")";
+    return heldReason_.isEmpty() ? draft : draft + ". " + heldReason_;
+}
+
+void ApprovedDraftRows::setHeldReason(const QString& reason) {
+    if (heldReason_ == reason) return;
+    heldReason_ = reason;
+    actionsChanged();
+}
+
+bool ApprovedDraftRows::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return PaintedActionList::event(event);
+    // Over a link its tip, as a disabled button shows one; a disabled widget still gets the event.
+    const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+    for (int row = 0; row < rowCount() && !heldReason_.isEmpty(); ++row) {
+        const QRect link = moveBackRect(row);
+        if (!link.contains(point)) continue;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), heldReason_, this, link);
+        return true;
+    }
+    return PaintedActionList::event(event);
 }
 
 void ApprovedDraftRows::triggerAction(int action) {

@@ -33,6 +33,9 @@ public:
     }
     // Where a draft's "Move back to draft" link is, in this widget's coordinates.
     QRect moveBackRect(int row) const;
+    // Why the links are out of reach (disable the widget too): their tip and what a screen reader
+    // hears of them; empty while they work.
+    void setHeldReason(const QString& reason);
     int actionCount() const override { return rowCount(); }
     QRect actionRect(int action) const override { return moveBackRect(action); }
     QString actionName(int action) const override;
@@ -48,6 +51,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Row {
@@ -65,6 +69,7 @@ private:
                    int width) const;
 
     std::vector<Row> rows_;
+    QString heldReason_;
     mutable int measuredWidth_ = -1;
     mutable std::vector<int> measuredHeights_;
 };
