@@ -25,7 +25,35 @@ void PaintedActionList::actionsChanged() {
     itemsChanged(*this);
 }
 
+int PaintedActionList::paintedItemCount() const {
+    return itemOfAction(actionCount());
+}
+
+std::pair<int, bool> PaintedActionList::itemAction(int index) const {
+    int item = 0;
+    for (int action = 0; action < actionCount(); ++action) {
+        if (actionContent(action) && item++ == index) return {action, true};
+        if (item++ == index) return {action, false};
+    }
+    return {-1, false};
+}
+
+int PaintedActionList::itemOfAction(int action) const {
+    int item = 0;
+    for (int before = 0; before < action; ++before)
+        item += actionContent(before) ? 2 : 1;
+    return action < actionCount() && actionContent(action) ? item + 1 : item;
+}
+
+void PaintedActionList::pressPaintedItem(int index) {
+    const auto [action, content] = itemAction(index);
+    if (action >= 0 && !content) triggerAction(action);
+}
+
 PaintedItems::Item PaintedActionList::paintedItem(int index) const {
+    const auto [action, content] = itemAction(index);
+    if (content) return *actionContent(action);
+    index = action;
     Item item;
     item.name = actionName(index);
     item.description = actionDescription(index);
@@ -105,7 +133,7 @@ void PaintedActionList::setFocused(int action) {
     update();
     if (action >= 0 && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(action);
+        event.setChild(itemOfAction(action));
         QAccessible::updateAccessibility(&event);
     }
 }

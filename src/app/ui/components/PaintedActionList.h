@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 namespace lumo {
 
@@ -27,15 +28,18 @@ public:
     // Whether the action stands for the current choice among its neighbours (a tile whose detail
     // shows); none for an action that is no choice.
     virtual std::optional<bool> actionSelected(int) const { return std::nullopt; }
+    // What a screen reader meets just before an action: the painted content the action belongs to
+    // (the card around a link, with its texts) as an item of its own; none by default.
+    virtual std::optional<Item> actionContent(int) const { return std::nullopt; }
 
     // The action that holds the keyboard focus; -1 while the widget doesn't.
     int focusedAction() const { return hasFocus() ? focused_ : -1; }
     int hoveredAction() const { return hovered_; }
     int pressedAction() const { return pressed_; }
 
-    int paintedItemCount() const final { return actionCount(); }
+    int paintedItemCount() const final;
     Item paintedItem(int index) const final;
-    void pressPaintedItem(int index) final { triggerAction(index); }
+    void pressPaintedItem(int index) final;
 
 protected:
     // Subclasses call this whenever their actions change.
@@ -56,6 +60,10 @@ protected:
 
 private:
     int actionAt(const QPoint& point) const;
+    // The action that painted item `index` is, or whose content it is (then true).
+    std::pair<int, bool> itemAction(int index) const;
+    // The painted item of an action, after the contents before it.
+    int itemOfAction(int action) const;
     void setHovered(int action);
     void setFocused(int action);
 
