@@ -16,6 +16,7 @@
 #include "app/ui/components/Motion.h"
 #include "fakes/ScopedEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -161,6 +162,14 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(french);
     EXPECT_EQ(french->tile().missing, 0) << "the drafts cover what French lacks";
     EXPECT_EQ(french->tile().waiting, 2);
+    // A screen reader hears the ring's percent with the language, and the tile's state.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->text(QAccessible::Name),
+              QString("French, %1% translated").arg(french->tile().percent));
+    EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review");
+    EXPECT_TRUE(heard->state().checkable) << "it opens its drafts";
+    EXPECT_FALSE(heard->state().checked);
     EXPECT_FALSE(screen->draftsCard()) << "made when a language first opens";
     ASSERT_TRUE(screen->agentPrompt()) << "German still lacks two texts";
     EXPECT_NE(screen->agentPrompt()->findChildren<QLabel*>().size(), 0u);
@@ -174,6 +183,7 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(screen->draftsCard());
     ASSERT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_TRUE(french->isOpen());
+    EXPECT_TRUE(heard->state().checked);
     EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())

@@ -14,6 +14,7 @@
 #include "store/KeywordCheck.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
@@ -109,9 +110,17 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     EXPECT_EQ(images.requests().size(), 4u);
     EXPECT_FALSE(decodedOnGUIThread);
 
+    // The header is one toggle for a screen reader: its device and count, checked while open.
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(&phone.header());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->role(), QAccessible::Button);
+    EXPECT_EQ(header->text(QAccessible::Name), "iPhone, 0 of 0 competitors too");
+    EXPECT_TRUE(header->state().checked);
+
     // A click on the header closes the open section.
     QTest::mouseClick(&phone.header(), Qt::LeftButton);
     EXPECT_FALSE(phone.isOpen());
+    EXPECT_FALSE(header->state().checked);
 }
 
 TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCountrysApps) {

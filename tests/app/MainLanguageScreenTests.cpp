@@ -15,6 +15,7 @@
 #include "app/ui/overview/LastReviewBanner.h"
 #include "app/ui/overview/WordPlanBoard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLayout>
@@ -95,8 +96,19 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
 
     sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_NE(sheet->chip("puppy"), nullptr);
+    // A screen reader hears each chip as a toggle: its word, whether the field holds it, its rank.
+    QAccessibleInterface* puppy = QAccessible::queryAccessibleInterface(sheet->chip("puppy"));
+    ASSERT_TRUE(puppy);
+    EXPECT_EQ(puppy->role(), QAccessible::Button);
+    EXPECT_EQ(puppy->text(QAccessible::Name), "puppy");
+    EXPECT_EQ(puppy->text(QAccessible::Value), "not checked yet");
+    EXPECT_TRUE(puppy->state().checkable);
+    EXPECT_FALSE(puppy->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->chip("dog trainer"))->text(QAccessible::Value),
+              "rank 3");
     sheet->chip("puppy")->click();
     EXPECT_EQ(sheet->text().keywords, "dog,cat,puppy"); // the chip rewrote the field with bare commas
+    EXPECT_TRUE(puppy->state().checked) << "the field holds it now";
     EXPECT_TRUE(sheet->approveButton().isEnabled());
     sheet->approveButton().click();
     settle();

@@ -1,6 +1,7 @@
 // The pricing step over the real model and store: choosing countries, saving the plan, switching
 // products, the table's boxes and filter.
 #include "ListingFixture.h"
+#include "app/model/PlaceNames.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -131,6 +132,24 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     EXPECT_TRUE(shown.contains("Every price already fits"));
     EXPECT_TRUE(shown.contains("0 of 1 countries would change"));
     EXPECT_FALSE(screen->chooseAllButton().isEnabled());
+}
+
+// The painted cells say what they show: the country and "set by you", the level, the change.
+TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
+    open();
+    screen->setChangesOnly(false);
+    ASSERT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"IND", "DEU", "USA"}));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&screen->table().table());
+    ASSERT_TRUE(table && table->tableInterface());
+    const auto cell = [table](int row, int column) {
+        QAccessibleInterface* found = table->tableInterface()->cellAt(row, column);
+        return found ? found->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(cell(1, 1), QString::fromStdString(PlaceNames::countryName("DEU")));
+    EXPECT_EQ(cell(2, 1), QString::fromStdString(PlaceNames::countryName("USA")) + ", set by you");
+    EXPECT_EQ(cell(1, 2), "80%");
+    EXPECT_EQ(cell(1, 5), "▼ 50%");
+    EXPECT_EQ(cell(2, 5), "Keep");
 }
 
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {

@@ -177,6 +177,16 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
         << "the style's description takes at most two lines";
 
     // A device pill turns on with the quick spring.
+    // Each style is one element for a screen reader, the chosen one selected.
+    QStringList styles;
+    for (QAbstractButton* button : screen->setupCard().findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(button);
+        if (!heard->text(QAccessible::Name).contains("(default)") && !heard->state().selectable) continue;
+        styles << heard->text(QAccessible::Name) + (heard->state().selected ? " *" : "");
+    }
+    EXPECT_TRUE(styles.contains("App with headline (default) *")) << styles.join(", ").toStdString();
+    EXPECT_EQ(styles.size(), 4) << styles.join(", ").toStdString();
+
     const auto pills = screen->setupCard().findChildren<PresetPill*>();
     const auto ipad = std::find_if(pills.begin(), pills.end(), [](const PresetPill* pill) {
         return pill->property("deviceID").toString() == "ipad";
@@ -233,12 +243,19 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     };
     const QPointer<QAbstractButton> french = chip("fr-FR");
     ASSERT_TRUE(french);
+    // A toggle for a screen reader: the language, its state, checked while open.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french.data());
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->text(QAccessible::Name), "French");
+    EXPECT_FALSE(heard->text(QAccessible::Value).isEmpty());
+    EXPECT_FALSE(heard->state().checked);
     const auto press = [&](const char* locale) {
         QTest::mouseClick(chip(locale), Qt::LeftButton);
         settle(); // the new block's widgets show on the next turn
     };
     press("fr-FR");
     EXPECT_EQ(words.openLocale(), "fr-FR");
+    EXPECT_TRUE(heard->state().checked);
     EXPECT_EQ(chip("fr-FR"), french) << "the pressed chip stays, updated in place";
     EXPECT_TRUE(showsLabel(words, "Plan your day")) << "the back-translation is the bold line";
     press("de-DE");

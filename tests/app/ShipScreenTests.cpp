@@ -10,6 +10,7 @@
 #include "app/ui/ship/NewVersionCard.h"
 #include "app/ui/ship/ReadinessRow.h"
 #include "app/ui/ship/RequestRows.h"
+#include "app/ui/ship/SavedPlanRows.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "app/ui/ship/ShotsSection.h"
 #include "app/ui/ship/UploadSendsBlock.h"
@@ -162,19 +163,19 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
     auto* drafts = screen->findChild<ApprovedDraftRows*>();
     ASSERT_TRUE(drafts && drafts->rowCount() == 1);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drafts);
-    ASSERT_TRUE(list && list->childCount() == 1);
-    EXPECT_FALSE(list->child(0)->state().disabled);
+    ASSERT_TRUE(list && list->childCount() == 2) << "the card, then its link";
+    EXPECT_FALSE(list->child(1)->state().disabled);
 
     holdWorkers();
     model().upload();
     QCoreApplication::processEvents();
     EXPECT_FALSE(drafts->isEnabled());
-    EXPECT_TRUE(list->child(0)->state().disabled);
-    EXPECT_TRUE(list->child(0)->text(QAccessible::Description).endsWith(
+    EXPECT_TRUE(list->child(1)->state().disabled);
+    EXPECT_TRUE(list->child(1)->text(QAccessible::Description).endsWith(
         "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished."))
         << "a screen reader hears why the link is out of reach";
     QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
-    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     release();
     // The fake takes no edit: the run stops at its first step and the draft stays approved.
     settle();
@@ -239,6 +240,32 @@ TEST(ShipRequestRows, NameAnAddedLanguageWithNoTextsYet) {
     EXPECT_EQ(rows.title(0), "Add language: version page, no texts yet");
     EXPECT_EQ(rows.title(1), "Add language: description");
     EXPECT_EQ(bare.title(), "Add language: ");
+
+    // A screen reader meets each painted request, and hears how far the run sent it.
+    rows.resize(600, rows.sizeHint().height());
+    rows.setSentSteps(1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "What Upload sends");
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "fr-FR, Add language: version page, no texts yet");
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), "POST appStoreVersionLocalizations");
+    EXPECT_EQ(list->child(0)->text(QAccessible::Value), "Sent");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Value), "Sending…");
+}
+
+TEST(ShipSavedPlanRows, AScreenReaderHearsEachPlan) {
+    SavedPricePlan plan;
+    plan.productID = "coins";
+    plan.chosen = {{"DEU", "p-de"}, {"FRA", "p-fr"}};
+    SavedPlanRows rows;
+    rows.setPlans({{"p1", plan}});
+    rows.resize(600, rows.heightForWidth(600));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Prices: coins, 2 countries");
+    EXPECT_TRUE(list->child(0)->text(QAccessible::Description).startsWith("New prices from Pricing."));
 }
 
 // Pixels of a strip of the widget, to tell whether something was painted there.
@@ -284,23 +311,30 @@ TEST_F(ShipView, TheKeyboardAndScreenReadersReachEachMoveBackLink) {
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drafts);
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->childCount(), 2);
-    QAccessibleInterface* link = list->child(1);
+    // Each card is read before its link: its language, locale and pill, and what it changes.
+    ASSERT_EQ(list->childCount(), 4);
+    QAccessibleInterface* card = list->child(2);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->role(), QAccessible::StaticText);
+    EXPECT_EQ(card->text(QAccessible::Name), "French, fr-FR, Update");
+    EXPECT_TRUE(card->text(QAccessible::Description).startsWith("Subtitle: "))
+        << card->text(QAccessible::Description).toStdString();
+    QAccessibleInterface* link = list->child(3);
     ASSERT_TRUE(link);
     EXPECT_EQ(link->role(), QAccessible::Button);
     EXPECT_EQ(link->text(QAccessible::Name), "Move back to draft");
     EXPECT_TRUE(link->text(QAccessible::Description).contains("fr-FR"));
     EXPECT_EQ(list->focusChild(), link);
-    EXPECT_EQ(list->indexOfChild(link), 1);
+    EXPECT_EQ(list->indexOfChild(link), 3);
 
     QTest::keyClick(drafts, Qt::Key_Return);
     settle();
     EXPECT_EQ(server->proposal(frenchID)->status, "draft");
     EXPECT_EQ(server->proposal(mainID)->status, "approved");
     ASSERT_EQ(drafts->rowCount(), 1);
-    EXPECT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->childCount(), 2);
     EXPECT_FALSE(link->isValid()) << "the second link went with its draft";
-    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
     EXPECT_EQ(server->proposal(mainID)->status, "draft") << "a screen reader's press moves it back too";
 }

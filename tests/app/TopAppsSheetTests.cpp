@@ -1,5 +1,6 @@
 // The top apps sheet: its headers fit their columns and "Reset" sits beside the "App" header.
 #include "app/model/TableSort.h"
+#include "app/model/TopAppsRows.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/TopAppsSheet.h"

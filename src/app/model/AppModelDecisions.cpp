@@ -52,7 +52,8 @@ bool AppModel::refusedWhileUploading(const std::string& appID) {
 QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal proposal, bool approve,
                                                                  std::optional<ListingText> edited) {
     if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return std::nullopt;
-    if (refusedWhileUploading(proposal.appID)) co_return message_;
+    // A copy: the task's result is moved from what it is given.
+    if (refusedWhileUploading(proposal.appID)) co_return std::optional<std::string>(message_);
     const uint64_t generation = selectionGeneration_;
     const std::string status = approve ? "approved" : "rejected";
     LumoStore* store = store_.get();
@@ -60,7 +61,7 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
         co_await workers_->run([store, &proposal, &status, &edited] { store->decideProposal(proposal.id, status, edited); });
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't save the listing decision. ") + error.what());
-        co_return message_;
+        co_return std::optional<std::string>(message_);
     }
     if (approve) {
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {

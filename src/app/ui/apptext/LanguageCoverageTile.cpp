@@ -33,7 +33,12 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     open_ = open;
     status_ = QString::fromStdString(AppTextCardTexts::tileStatus(tile));
     setText(QString::fromStdString(tile.name));
+    // What the tile paints, ring included, for a screen reader.
+    setAccessibleName(tr("%1, %2% translated").arg(text()).arg(tile.percent));
     setAccessibleDescription(status_);
+    // With drafts to open it toggles them: checked while they show.
+    setCheckable(tile.waiting > 0);
+    setChecked(open);
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/EditDraftRules.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
@@ -39,7 +40,17 @@ QString sheetText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a screen reader hears of a chip's rank, in words rather than "#" and a dash.
+QString spokenChipRank(const KeywordStatus& status) {
+    const KeywordCheck* latest = status.latest();
+    if (latest == nullptr) return EditDraftSheet::tr("not checked yet");
+    if (!latest->rank) return EditDraftSheet::tr("not in the top 200");
+    return EditDraftSheet::tr("rank %1").arg(*latest->rank);
+}
+
 // A tracked word: "+" to add it, "✓" while the keyword field holds it (then in the accent colour).
+// A screen reader hears a toggle named by the word, checked while the field holds it, with the
+// word's rank as its value.
 class TrackedWordChip : public QPushButton {
 public:
     TrackedWordChip(const KeywordStatus& status, QWidget* parent)
@@ -48,10 +59,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         setToolTip(sheetText(status.keyword.meaning.value_or(status.keyword.idea)));
         setFont(Theme::font(TextStyle::callout));
+        setCheckable(true);
+        setAccessibleName(term_);
+        Accessibility::setValue(*this, spokenChipRank(status));
         connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     }
     void setInField(bool inField) {
         inField_ = inField;
+        setChecked(inField); // a click toggles it too; the field decides
         update();
     }
     QSize sizeHint() const override {

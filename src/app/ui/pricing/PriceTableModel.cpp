@@ -58,7 +58,23 @@ QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 QVariant PriceTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() != chosenColumn) return SortableTableModel::data(index, role);
+    if (!index.isValid()) return SortableTableModel::data(index, role);
+    if (role == Qt::AccessibleTextRole) {
+        // What the delegate paints, for a screen reader: the country with "set by you", the level
+        // and the change.
+        const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
+        switch (index.column()) {
+        case countryColumn:
+            return QString::fromStdString(row.name) + (row.setByYou ? ", " + tr("set by you") : QString());
+        case levelColumn:
+            return row.level;
+        case changeColumn:
+            return QString::fromStdString(PriceRows::changeText(row.change));
+        default:
+            break;
+        }
+    }
+    if (index.column() != chosenColumn) return SortableTableModel::data(index, role);
     const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
     // The box has no label on screen; a screen reader names it by its country.
     if (role == Qt::AccessibleTextRole) return QString::fromStdString(row.name);

@@ -1,5 +1,6 @@
 #include "app/ui/screenshots/CompareShotsSection.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
@@ -16,11 +17,14 @@ namespace lumo {
 
 namespace {
 
-// The whole header row is one button; its labels leave the clicks to it.
+// The whole header row is one button; its labels leave the clicks to it. A screen reader hears one
+// toggle named by its texts, checked while the section is open.
 class CompareSectionHeader : public QAbstractButton {
 public:
     explicit CompareSectionHeader(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        Accessibility::makeOneElement(*this, QAccessible::Button);
     }
 
 protected:
@@ -99,6 +103,7 @@ void CompareShotsSection::setSection(const CompareShotsView::Section& section, b
     else
         missing_->set(QString::fromStdString(section.count), Tone::okay);
     chevron_->setName(section.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    header_->setChecked(section.open); // a click toggles it too; the card decides
 
     own_->setVisible(section.own.has_value());
     if (section.own) own_->setRow(*section.own, showNew);

@@ -2,6 +2,7 @@
 
 #include "app/model/ScreenshotSetTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/FlowLayout.h"
@@ -56,10 +57,16 @@ public:
         column->addWidget(label, 0, Qt::AlignHCenter);
         // A button takes no height from its layout on its own.
         setFixedSize(column->sizeHint());
+        // One element for a screen reader: the name under the picture, selected while chosen, with
+        // what the style looks like.
+        Accessibility::makeOneElement(*this, QAccessible::Button);
+        setAccessibleDescription(setupText(entry.description));
+        Accessibility::setSelected(*this, false);
     }
     const std::string& id() const { return id_; }
     void setChosen(bool chosen) {
         chosen_ = chosen;
+        Accessibility::setSelected(*this, chosen);
         update();
     }
 
@@ -191,6 +198,7 @@ QWidget* SetupCard::styleCard(QWidget* parent) {
     header->addStretch(1);
     styleDescription_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), card);
     styleDescription_->setLineLimit(2);
+    styleDescription_->setWrapsOnlyWhenNarrow(); // as wide as it needs, up to 420, before it wraps
     styleDescription_->setMaximumWidth(420);
     styleDescription_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(styleDescription_);

@@ -2,6 +2,7 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/ScreenshotWordsTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -17,6 +18,8 @@ WordsChip::WordsChip(const ScreenshotCopy::Status& status, bool open, QWidget* p
       name_(new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this)),
       chevron_(new SymbolView(QStringLiteral("chevron.down"), ColorToken::faintText, 8, this)) {
     setCursor(Qt::PointingHandCursor);
+    // A toggle for a screen reader: the language, its state as the value, checked while open.
+    setCheckable(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 4, 9, 4);
     row->setSpacing(5);
@@ -34,6 +37,10 @@ void WordsChip::setStatus(const ScreenshotCopy::Status& status, bool open) {
     setToolTip(QString::fromStdString(label.text + (status.detail ? ": " + *status.detail : "")));
     dot_->setTone(label.tone);
     name_->setText(QString::fromStdString(PlaceNames::languageName(status.locale)));
+    setAccessibleName(name_->text());
+    setAccessibleDescription(toolTip());
+    Accessibility::setValue(*this, QString::fromStdString(label.text));
+    setChecked(open); // a click toggles it too; the card's open language decides
     chevron_->setName(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
     if (open_ == open) return;
     open_ = open;

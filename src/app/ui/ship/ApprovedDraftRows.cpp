@@ -173,6 +173,23 @@ QString ApprovedDraftRows::actionDescription(int action) const {
     return heldReason_.isEmpty() ? draft : draft + ". " + heldReason_;
 }
 
+std::optional<PaintedItems::Item> ApprovedDraftRows::actionContent(int action) const {
+    const Row& row = rows_.at(static_cast<size_t>(action));
+    Item card;
+    card.name = row.language + ", " + row.locale + ", " + row.pill;
+    QStringList changes;
+    for (const auto& field : row.fields) {
+        QString change = QString::fromStdString(field.label) + ": " + QString::fromStdString(field.draft);
+        if (field.live && !field.live->empty())
+            change += " (" + tr("now: %1").arg(QString::fromStdString(*field.live)) + ")";
+        changes << change;
+    }
+    card.description = changes.join(". ");
+    const QRect link = moveBackRect(action);
+    card.rect = QRect(0, cardTop(action), width(), link.top() - cardTop(action));
+    return card;
+}
+
 void ApprovedDraftRows::setHeldReason(const QString& reason) {
     if (heldReason_ == reason) return;
     heldReason_ = reason;

@@ -41,6 +41,8 @@ public:
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
     void triggerAction(int action) override;
+    // The card of the draft: what a screen reader reads before its link.
+    std::optional<Item> actionContent(int action) const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

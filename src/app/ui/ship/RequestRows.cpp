@@ -20,6 +20,7 @@ constexpr int requestProgressWidth = 72;
 
 RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(tr("What Upload sends"));
 }
 
 void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
@@ -34,12 +35,26 @@ void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
     setFixedHeight(rowCount() * rowHeight);
     updateGeometry();
     update();
+    itemsChanged(*this);
 }
 
 void RequestRows::setSentSteps(std::optional<size_t> sent) {
     if (sent == sent_) return;
     sent_ = sent;
     update();
+    itemsChanged(*this);
+}
+
+PaintedItems::Item RequestRows::paintedItem(int index) const {
+    const Row& row = rows_.at(static_cast<size_t>(index));
+    Item item;
+    item.name = row.locale + ", " + row.title;
+    item.description = row.request;
+    const Progress state = progress(index);
+    if (state != Progress::waiting) item.value = state == Progress::sent ? tr("Sent") : tr("Sending…");
+    item.rect = QRect(0, index * rowHeight, width(), rowHeight);
+    item.role = QAccessible::ListItem;
+    return item;
 }
 
 RequestRows::Progress RequestRows::progress(int row) const {

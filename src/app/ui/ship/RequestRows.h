@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/components/PaintedItems.h"
+
 #include <QWidget>
 #include <cstddef>
 #include <optional>
@@ -12,8 +14,9 @@ namespace lumo {
 struct UploadStep;
 
 // The requests an upload makes, one line each (locale, what it changes, method and path), painted
-// by one widget so a plan of hundreds of requests costs no widget per row.
-class RequestRows : public QWidget {
+// by one widget so a plan of hundreds of requests costs no widget per row; a screen reader meets
+// each line as an item.
+class RequestRows : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 22;
@@ -31,6 +34,8 @@ public:
     QString title(int row) const { return rows_.at(static_cast<size_t>(row)).title; }
     QString request(int row) const { return rows_.at(static_cast<size_t>(row)).request; }
     QSize sizeHint() const override;
+    int paintedItemCount() const override { return rowCount(); }
+    Item paintedItem(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -44,6 +44,7 @@ SavedPlanRows::SavedPlanRows(QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAccessibleName(tr("Saved price plans"));
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -59,6 +60,24 @@ void SavedPlanRows::setPlans(const std::map<std::string, SavedPricePlan>& plans)
     measuredWidth_ = -1;
     updateGeometry();
     update();
+    itemsChanged(*this);
+}
+
+int SavedPlanRows::rowTop(int row) const {
+    int top = 0;
+    for (int index = 0; index < row; ++index)
+        top += rowHeight(rows_[static_cast<size_t>(index)], width()) + 2 * savedPlanSeparation + 1;
+    return top;
+}
+
+PaintedItems::Item SavedPlanRows::paintedItem(int index) const {
+    const Row& row = rows_.at(static_cast<size_t>(index));
+    Item item;
+    item.name = row.title + ", " + row.pill;
+    item.description = row.text;
+    item.rect = QRect(0, rowTop(index), width(), rowHeight(row, width()));
+    item.role = QAccessible::ListItem;
+    return item;
 }
 
 int SavedPlanRows::rowHeight(const Row& row, int width) const {

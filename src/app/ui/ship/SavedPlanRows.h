@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/components/PaintedItems.h"
+
 #include <QWidget>
 #include <map>
 #include <string>
@@ -11,7 +13,8 @@ struct SavedPricePlan;
 
 // The price plans saved on the pricing step, painted by one widget: per plan its product, how many
 // countries it moves and how the upload treats prices changed since, parted by hairlines.
-class SavedPlanRows : public QWidget {
+// A screen reader meets each plan as an item.
+class SavedPlanRows : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit SavedPlanRows(QWidget* parent = nullptr);
@@ -24,6 +27,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int paintedItemCount() const override { return rowCount(); }
+    Item paintedItem(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +41,7 @@ private:
         bool operator==(const Row&) const = default;
     };
     int rowHeight(const Row& row, int width) const;
+    int rowTop(int row) const;
     void paintRow(QPainter& painter, const Row& row, int top) const;
 
     std::vector<Row> rows_;
