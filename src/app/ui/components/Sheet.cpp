@@ -38,6 +38,7 @@ Sheet::Sheet(QWidget& window, const QString& title) : QDialog(window.window()) {
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(this);
+    column_ = column;
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(14);
     titleRow_ = new QHBoxLayout();
@@ -85,6 +86,16 @@ ActionButton& Sheet::addDefaultButton(const QString& text) {
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     buttons_->addWidget(button);
     return *button;
+}
+
+void Sheet::addBesideButtons(QWidget* widget) {
+    buttons_->insertWidget(0, widget, 0, Qt::AlignVCenter);
+}
+
+void Sheet::setEdges(int padding, int spacing) {
+    column_->setContentsMargins(padding, padding, padding, padding);
+    column_->setSpacing(spacing);
+    content_->setSpacing(spacing);
 }
 
 Sheet::~Sheet() {

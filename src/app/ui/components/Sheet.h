@@ -34,6 +34,12 @@ public:
     ActionButton& addCancelButton(const QString& text);
     // The prominent default button: Return presses it; it accepts the sheet.
     ActionButton& addDefaultButton(const QString& text);
+    // A widget at the leading end of the button row, before the space that pushes the buttons to
+    // the trailing end (a count of what the sheet chose).
+    void addBesideButtons(QWidget* widget);
+    // The same `padding` on every side and `spacing` between every two parts (title row, each part of
+    // the content, button row), for a sheet whose layout asks for its own.
+    void setEdges(int padding, int spacing);
     // Shows the sheet over its window, dimmed behind it, and returns at once.
     void present();
     // The veil over the window while the sheet is open; none before and after.
@@ -47,6 +53,7 @@ private:
     void undim();
 
     QPointer<QWidget> dim_;
+    QVBoxLayout* column_;
     ThemedLabel* title_;
     QHBoxLayout* titleRow_;
     QVBoxLayout* titleStack_;
