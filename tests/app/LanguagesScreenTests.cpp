@@ -467,6 +467,14 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
     EXPECT_EQ(picker->titleLabel().text(), "Countries for Alpha");
     EXPECT_EQ(picker->titleLabel().font().pixelSize(), 15) << "title-3";
     EXPECT_EQ(picker->titleLabel().font().weight(), QFont::Bold);
+    // Padded 20 on every edge; the count stands in the footer row, before the buttons.
+    EXPECT_EQ(picker->titleLabel().pos(), QPoint(20, 20));
+    const auto counts = picker->findChildren<QLabel*>();
+    const auto count = std::find_if(counts.begin(), counts.end(),
+                                    [](const QLabel* label) { return label->text() == "2 selected"; });
+    ASSERT_NE(count, counts.end());
+    EXPECT_NEAR((*count)->geometry().center().y(), picker->saveButton().geometry().center().y(), 1);
+    EXPECT_EQ((*count)->x(), 20);
     EXPECT_EQ(picker->chosen(), (std::set<std::string>{"us", "de"}));
     picker->search().setText("GERMAN");
     int visible = 0;

@@ -58,6 +58,9 @@ TEST_F(SourceCaptureSheet, StartsOnTheFirstCanvasAndListsEveryCanvas) {
     EXPECT_EQ(sheet->titleLabel().text(), "Source captures and titles");
     EXPECT_EQ(sheet->titleLabel().font().pixelSize(), 17) << "title-2";
     EXPECT_EQ(sheet->titleLabel().font().weight(), QFont::Bold);
+    sheet->present();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->titleLabel().pos(), QPoint(20, 20)) << "padded 20 on every edge";
     EXPECT_EQ(sheet->form().device, "iphone");
     EXPECT_EQ(sheet->deviceMenu().count(), static_cast<int>(ScreenshotDevice::all().size()));
     EXPECT_EQ(sheet->deviceMenu().currentData().toString(), "iphone");

@@ -42,6 +42,7 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     EXPECT_EQ(sheet->titleLabel().text(), "“stopwatch” in United States");
     EXPECT_EQ(sheet->titleLabel().font().pixelSize(), 15) << "title-3";
     EXPECT_EQ(sheet->titleLabel().font().weight(), QFont::Bold);
+    EXPECT_EQ(sheet->titleLabel().pos(), QPoint(20, 20)) << "padded 20 on every edge";
     const auto labels = sheet->findChildren<ThemedLabel*>();
     const auto meaning = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
         return label->text() == "a timer that counts up";

@@ -26,6 +26,7 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
       rows_(CountryChoice::pickerRows(Catalog::storefronts())),
       chosen_(app.countries.begin(), app.countries.end()) {
     setFixedSize(460, 560);
+    setEdges(20, 12);
     titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search countries"));
@@ -68,7 +69,7 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
     connect(&Appearance::shared(), &Appearance::changed, this, &CountryPicker::colourLanguages);
 
     count_ = new ThemedLabel(QString(), ColorToken::secondaryText, Theme::font(TextStyle::body), this);
-    content().addWidget(count_);
+    addBesideButtons(count_); // the footer row: the count, then the buttons at the trailing end
     addCancelButton(tr("Cancel"));
     save_ = &addDefaultButton(tr("Save"));
     // Save closes the sheet itself, once the countries are stored and read back.

@@ -83,6 +83,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
                         .arg(topAppsText(status.keyword.term),
                              topAppsText(PlaceNames::countryName(status.keyword.country)))) {
     setFixedWidth(640);
+    setEdges(20, 12);
     titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
     if (status.keyword.meaning) {
         auto* meaning =

@@ -206,6 +206,7 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
       proposal_(std::move(proposal)), country_(std::move(country)),
       text_(EditDraftRules::foldedForEditing(proposal_.listing)) {
     setFixedWidth(660);
+    setEdges(20, 12);
     titleLabel().setFont(Theme::font(17, QFont::Bold));
     addBesideTitle(new ThemedLabel(sheetText(proposal_.locale), ColorToken::secondaryText,
                                    Theme::font(TextStyle::caption), this));

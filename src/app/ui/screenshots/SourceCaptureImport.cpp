@@ -31,8 +31,8 @@ SourceCaptureImport::SourceCaptureImport(QWidget& window, AppModel& model, Track
     : Sheet(window, tr("Source captures and titles")), model_(model), app_(std::move(app)) {
     form_.device = SourceCaptureForm::startDevice(devices);
     resize(520, 520);
+    setEdges(20, 12);
     titleLabel().setFont(Theme::font(17, QFont::Bold)); // title-2
-    content().setSpacing(12);
     auto* intro = new ThemedLabel(QString::fromStdString(SourceCaptureForm::intro(app_.primaryLocale)),
                                   ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
     intro->setWordWrap(true);
