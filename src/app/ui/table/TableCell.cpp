@@ -56,6 +56,7 @@ TableCell TableCell::symbol(QString name, ColorToken color) {
 }
 
 QString TableCell::spokenText() const {
+    if (!spoken.isEmpty()) return spoken;
     switch (kind) {
     case Kind::bar:
         return percent ? toolTip : text;

@@ -35,6 +35,8 @@ struct TableCell {
     std::optional<int> percent;
     SparklineFigure spark;
     QString toolTip;
+    // What a screen reader says of a cell its table's own delegate paints, in place of `text`.
+    QString spoken;
 
     static TableCell plain(QString text, ColorToken color = ColorToken::text);
     static TableCell pill(QString text, Tone tone);
