@@ -18,6 +18,7 @@
 #include "fakes/FakeVantorService.h"
 #include "store/LumoStore.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +161,13 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
         warned = warned || cell.text == "exclamationmark.triangle.fill";
     }
     EXPECT_TRUE(warned);
+    // A screen reader hears whether each type matches rather than a nameless mark.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&section.verifyTable().table());
+    ASSERT_TRUE(read);
+    QStringList heard;
+    for (int child = 4; child < read->childCount(); ++child)
+        heard << read->child(child)->text(QAccessible::Name);
+    EXPECT_TRUE(heard.join("\n").contains("Differs, Record type ")) << heard.join("\n").toStdString();
     picture("settings-account-signed-in");
     picture("settings-account-comparison", true);
 

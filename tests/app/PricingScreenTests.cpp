@@ -140,16 +140,16 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     screen->setChangesOnly(false);
     ASSERT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"IND", "DEU", "USA"}));
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&screen->table().table());
-    ASSERT_TRUE(table && table->tableInterface());
-    const auto cell = [table](int row, int column) {
-        QAccessibleInterface* found = table->tableInterface()->cellAt(row, column);
-        return found ? found->text(QAccessible::Name) : QString();
-    };
-    EXPECT_EQ(cell(1, 1), QString::fromStdString(PlaceNames::countryName("DEU")));
-    EXPECT_EQ(cell(2, 1), QString::fromStdString(PlaceNames::countryName("USA")) + ", set by you");
-    EXPECT_EQ(cell(1, 2), "80%");
-    EXPECT_EQ(cell(1, 5), "▼ 50%");
-    EXPECT_EQ(cell(2, 5), "Keep");
+    ASSERT_TRUE(table);
+    const int headers = 6;
+    ASSERT_EQ(table->childCount(), headers + 3);
+    const auto row = [table](int index) { return table->child(headers + index)->text(QAccessible::Name); };
+    const QString germany = QString::fromStdString(PlaceNames::countryName("DEU"));
+    const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
+    EXPECT_TRUE(row(1).startsWith("Country " + germany + ", Price level 80%, Now ")) << row(1).toStdString();
+    EXPECT_TRUE(row(1).endsWith(", Change ▼ 50%")) << row(1).toStdString();
+    EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, ")) << row(2).toStdString();
+    EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
 }
 
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {

@@ -191,7 +191,8 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
 // The problem and note labels take the tone colours their rows name, not the darker text colours.
 TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneColours) {
     loadAlpha();
-    ASCContext context = *model().context();
+    settle();
+    ASCContext context = model().context().value_or(ASCContext{});
     ASCPurchase locked;
     locked.id = "p9";
     locked.referenceName = "Coins";

@@ -9,6 +9,7 @@
 #include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -52,6 +53,12 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     EXPECT_LE((*meaning)->geometry().top() - sheet->titleLabel().geometry().bottom(), 4)
         << "the meaning stands under the title";
     SortableTable& table = sheet->table();
+    // A row is read without the star glyph, and says whether the name uses the word.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->child(6 + 1)->text(QAccessible::Name),
+              "2, App App 2, Developer Maker, Rating 4.5, Ratings 200, Word in name yes");
+    EXPECT_TRUE(read->child(6)->text(QAccessible::Name).endsWith("Word in name no"));
     QHeaderView* header = table.horizontalHeader();
     const auto& columns = table.proxy().table()->columns();
     for (size_t i = 0; i < columns.size(); ++i) {

@@ -59,13 +59,19 @@ protected:
             TableCell cell = TableCell::plain(topAppsText(TopAppsRow::ratingText(app.rating)),
                                               app.rating ? ColorToken::text : ColorToken::faintText);
             if (!app.rating) cell.toolTip = topAppsText(TopAppsRow::unsavedTooltip);
+            // Read without the star glyph.
+            if (app.rating) cell.spoken = cell.text.mid(2);
             return cell;
         }
         case 4:
             return TableCell::plain(QLocale().toString(static_cast<qlonglong>(app.ratings)));
-        default:
-            return app.usesTerm ? TableCell::symbol(QStringLiteral("checkmark.circle.fill"), ColorToken::good)
-                                : TableCell::symbol(QStringLiteral("minus"), ColorToken::secondaryText);
+        default: {
+            TableCell mark = app.usesTerm
+                                 ? TableCell::symbol(QStringLiteral("checkmark.circle.fill"), ColorToken::good)
+                                 : TableCell::symbol(QStringLiteral("minus"), ColorToken::secondaryText);
+            mark.spoken = app.usesTerm ? QObject::tr("yes") : QObject::tr("no");
+            return mark;
+        }
         }
     }
     std::optional<SortValue> rowSortValue(const TopAppsRow& row, const std::string& key) const override {

@@ -58,23 +58,7 @@ QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 QVariant PriceTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return SortableTableModel::data(index, role);
-    if (role == Qt::AccessibleTextRole) {
-        // What the delegate paints, for a screen reader: the country with "set by you", the level
-        // and the change.
-        const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
-        switch (index.column()) {
-        case countryColumn:
-            return QString::fromStdString(row.name) + (row.setByYou ? ", " + tr("set by you") : QString());
-        case levelColumn:
-            return row.level;
-        case changeColumn:
-            return QString::fromStdString(PriceRows::changeText(row.change));
-        default:
-            break;
-        }
-    }
-    if (index.column() != chosenColumn) return SortableTableModel::data(index, role);
+    if (!index.isValid() || index.column() != chosenColumn) return SortableTableModel::data(index, role);
     const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
     // The box has no label on screen; a screen reader names it by its country.
     if (role == Qt::AccessibleTextRole) return QString::fromStdString(row.name);
@@ -91,12 +75,20 @@ Qt::ItemFlags PriceTableModel::flags(const QModelIndex& index) const {
 }
 
 TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
+    // The delegate paints the box, the country, the level and the change from the row itself; a
+    // screen reader hears the country, the level and the change it paints.
+    TableCell painted = TableCell::plain({});
     switch (column) {
-    case countryColumn: {
-        TableCell cell = TableCell::plain({});
-        cell.toolTip = QString::fromStdString(row.name);
-        return cell;
-    }
+    case countryColumn:
+        painted.toolTip = QString::fromStdString(row.name);
+        painted.spoken = painted.toolTip + (row.setByYou ? ", " + tr("set by you") : QString());
+        return painted;
+    case levelColumn:
+        painted.spoken = row.level;
+        return painted;
+    case changeColumn:
+        painted.spoken = QString::fromStdString(PriceRows::changeText(row.change));
+        return painted;
     case nowColumn:
         return TableCell::plain(row.now);
     case suggestedColumn: {
@@ -105,8 +97,7 @@ TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
         return cell;
     }
     default:
-        // The delegate paints the box, the country, the level and the change from the row itself.
-        return TableCell::plain({});
+        return painted;
     }
 }
 

@@ -15,9 +15,12 @@ VerifyRowsModel::VerifyRowsModel(QObject* parent)
 TableCell VerifyRowsModel::rowCell(const SyncVerifyReport::KindRow& row, int column) const {
     const AccountTexts::KindRowText text = AccountTexts::kindRow(row);
     switch (column) {
-    case 0:
-        return text.matches ? TableCell::symbol("checkmark.circle.fill", ColorToken::good)
-                            : TableCell::symbol("exclamationmark.triangle.fill", ColorToken::okay);
+    case 0: {
+        TableCell mark = text.matches ? TableCell::symbol("checkmark.circle.fill", ColorToken::good)
+                                      : TableCell::symbol("exclamationmark.triangle.fill", ColorToken::okay);
+        mark.spoken = text.matches ? QObject::tr("Matches") : QObject::tr("Differs");
+        return mark;
+    }
     case 1:
         return TableCell::plain(QString::fromStdString(text.kind));
     case 2:
