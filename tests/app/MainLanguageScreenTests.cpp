@@ -200,7 +200,7 @@ TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnAppr
     ASSERT_NE(beside, codes.end());
     EXPECT_NEAR((*beside)->geometry().center().y(), sheet->titleLabel().geometry().center().y(), 2)
         << "the locale code sits on the title's line";
-    EXPECT_EQ(sheet->titleLabel().x(), 20) << "padded 20 on every edge";
+    EXPECT_EQ(sheet->titleLabel().pos(), QPoint(20, 20)) << "padded 20 on every edge";
 
     // Grows from one line as the text wraps, to four at most.
     const int oneLine = keywords->height();
