@@ -44,8 +44,16 @@ protected:
         settle();
         return *screen;
     }
+    // Stores the app's main-language draft and opens it in the edit sheet.
+    EditDraftSheet* editDraft(const TrackedApp& app, const ListingText& listing) {
+        opened = server->addProposal(app.id, listing, "Dogs sell.", {}, "writer");
+        show(app);
+        screen->editLink()->click();
+        return screen->editSheet();
+    }
 
     std::unique_ptr<MainLanguageScreen> screen;
+    Proposal opened; // the draft editDraft stored
 };
 
 TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
@@ -128,10 +136,7 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
     listing.locale = "en-US";
     listing.name = "Alpha";
     listing.keywords = "dog";
-    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
-    show(app);
-    screen->editLink()->click();
-    QPointer<EditDraftSheet> sheet = screen->editSheet();
+    QPointer<EditDraftSheet> sheet = editDraft(app, listing);
     ASSERT_TRUE(sheet);
     sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_TRUE(sheet->approveButton().isEnabled());
@@ -163,15 +168,15 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
               "The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
               "is. Decide again once the upload has finished.");
     EXPECT_EQ(sheet->lineEditor("Name")->text(), "Alpha Dog");
-    EXPECT_EQ(server->proposal(draft.id)->status, "draft");
-    EXPECT_EQ(server->proposal(draft.id)->listing.name, "Alpha");
+    EXPECT_EQ(server->proposal(opened.id)->status, "draft");
+    EXPECT_EQ(server->proposal(opened.id)->listing.name, "Alpha");
 
     model().setUploadingAppID(std::nullopt);
     settle();
     sheet->approveButton().click();
     settle();
-    EXPECT_EQ(server->proposal(draft.id)->status, "approved");
-    EXPECT_EQ(server->proposal(draft.id)->listing.name, "Alpha Dog");
+    EXPECT_EQ(server->proposal(opened.id)->status, "approved");
+    EXPECT_EQ(server->proposal(opened.id)->listing.name, "Alpha Dog");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(sheet) << "stored, the sheet closes";
 }
@@ -183,10 +188,7 @@ TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnAppr
     listing.name = "Alpha";
     listing.keywords = "dog";
     listing.whatsNew = "Fixes";
-    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
-    show(app);
-    screen->editLink()->click();
-    EditDraftSheet* sheet = screen->editSheet();
+    EditDraftSheet* sheet = editDraft(app, listing);
     ASSERT_NE(sheet, nullptr);
     settle();
     ASSERT_NE(sheet->lineEditor("Name"), nullptr);
@@ -232,7 +234,7 @@ TEST_F(MainLanguageStep, EditSheetKeepsLineBreaksOutOfOneLineFieldsAndReturnAppr
     ASSERT_TRUE(sheet->approveButton().isEnabled());
     QTest::keyClick(keywords, Qt::Key_Return);
     settle();
-    const auto stored = server->proposal(draft.id);
+    const auto stored = server->proposal(opened.id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, "approved");
     EXPECT_EQ(stored->listing.name, "Alpha Dog");

@@ -43,6 +43,16 @@ protected:
         app = addApp("a", "Alpha");
         server->setAppSetting("a", "screenshotFolder", shots.path().string(), schedule.now());
     }
+    // The screen of an app whose listing App Store Connect gave in English alone.
+    std::unique_ptr<ScreenshotsScreen> openWithEnglishListing() {
+        ASCListing listing;
+        listing.languages.emplace_back().locale = "en-US";
+        model().setSelectedAppID("a");
+        settle();
+        model().setListing(listing);
+        return std::unique_ptr<ScreenshotsScreen>(
+            static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+    }
     std::unique_ptr<ScreenshotsScreen> open() {
         model().setSelectedAppID("a");
         settle();
@@ -112,13 +122,7 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
         writePNGHeader((dir / "01.png").string(), 1206, 2622);
     }
     server->setAppSetting("a", "screenshotDevices", "iphone", schedule.now());
-    ASCListing listing;
-    listing.languages.emplace_back().locale = "en-US";
-    model().setSelectedAppID("a");
-    settle();
-    model().setListing(listing);
-    std::unique_ptr<ScreenshotsScreen> screen(
-        static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+    std::unique_ptr<ScreenshotsScreen> screen = openWithEnglishListing();
     settle();
     auto* pill = screen->setupCard().findChild<Pill*>();
     ASSERT_TRUE(pill);
@@ -152,13 +156,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
     std::filesystem::create_directories(dir);
     writePNGHeader((dir / "01.png").string(), 100, 100); // no iPhone's size
     server->setAppSetting("a", "screenshotDevices", "iphone", schedule.now());
-    ASCListing listing;
-    listing.languages.emplace_back().locale = "en-US";
-    model().setSelectedAppID("a");
-    settle();
-    model().setListing(listing);
-    std::unique_ptr<ScreenshotsScreen> screen(
-        static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
+    std::unique_ptr<ScreenshotsScreen> screen = openWithEnglishListing();
     screen->resize(1100, 900);
     screen->show();
     screen->setupCard().disclosure().setExpanded(true, false);
