@@ -165,8 +165,7 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     // A screen reader hears the ring's percent with the language, and the tile's state.
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french);
     ASSERT_TRUE(heard);
-    EXPECT_EQ(heard->text(QAccessible::Name),
-              QString("French, %1% translated").arg(french->tile().percent));
+    EXPECT_EQ(heard->text(QAccessible::Name), QString("French, %1% translated").arg(french->tile().percent));
     EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review");
     EXPECT_TRUE(heard->state().checkable) << "it opens its drafts";
     EXPECT_FALSE(heard->state().checked);

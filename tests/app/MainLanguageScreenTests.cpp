@@ -142,12 +142,13 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
     ASSERT_TRUE(sheet->approveButton().isEnabled());
     EXPECT_TRUE(sheet->notStored().isHidden());
 
-    const QString held = "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
+    const QString held =
+        "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
     model().setUploadingAppID("a");
     settle();
-    for (QPushButton* control : {static_cast<QPushButton*>(&sheet->approveButton()),
-                                 static_cast<QPushButton*>(screen->editLink()),
-                                 static_cast<QPushButton*>(screen->rejectLink())}) {
+    for (QPushButton* control :
+         {static_cast<QPushButton*>(&sheet->approveButton()), static_cast<QPushButton*>(screen->editLink()),
+          static_cast<QPushButton*>(screen->rejectLink())}) {
         EXPECT_FALSE(control->isEnabled()) << control->text().toStdString();
         EXPECT_EQ(control->toolTip(), held) << control->text().toStdString();
     }

@@ -148,7 +148,8 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
     EXPECT_TRUE(row(1).startsWith("Country " + germany + ", Price level 80%, Now ")) << row(1).toStdString();
     EXPECT_TRUE(row(1).endsWith(", Change ▼ 50%")) << row(1).toStdString();
-    EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, ")) << row(2).toStdString();
+    EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, "))
+        << row(2).toStdString();
     EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
 }
 

@@ -169,7 +169,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
     EXPECT_EQ((*problem)->colorToken(), ColorToken::bad);
     const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
     const auto description = std::find_if(labels.begin(), labels.end(),
-                                           [&](const ThemedLabel* label) { return label->text() == style; });
+                                          [&](const ThemedLabel* label) { return label->text() == style; });
     ASSERT_NE(description, labels.end());
     EXPECT_LE((*description)->height(), 2 * (*description)->fontMetrics().lineSpacing() + 2)
         << "the style's description takes at most two lines";

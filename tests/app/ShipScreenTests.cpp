@@ -171,8 +171,10 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(drafts->isEnabled());
     EXPECT_TRUE(list->child(1)->state().disabled);
-    EXPECT_TRUE(list->child(1)->text(QAccessible::Description).endsWith(
-        "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished."))
+    EXPECT_TRUE(list->child(1)
+                    ->text(QAccessible::Description)
+                    .endsWith("The upload to App Store Connect is still sending this app's drafts. Decide "
+                              "once it has finished."))
         << "a screen reader hears why the link is out of reach";
     QTest::mouseClick(drafts, Qt::LeftButton, {}, drafts->moveBackRect(0).center());
     list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

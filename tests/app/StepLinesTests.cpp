@@ -24,7 +24,7 @@ TEST(StepLines, ParsesLocaleLinesAndLeavesOtherLinesWhole) {
         {"fr: approved — x", "fr", "approved — x"},
         {"zh-Hant: missing", "zh-Hant", "missing"}, // seven characters: still a code
         {"  de :\tflagged ", "de", "flagged"},
-        {"\u00A0it\u00A0: done\u3000", "it", "done"}, // Unicode blanks trim too
+        {"\u00A0it\u00A0: done\u3000", "it", "done"},             // Unicode blanks trim too
         {"es:   ", "es", ""},                                     // a blank text is still a text
         {"pt-BR:a: b", "pt-BR", "a: b"},                          // only the first colon splits
         {":it: done", "it", "done"},                              // a leading empty part is dropped

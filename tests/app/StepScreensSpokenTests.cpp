@@ -41,8 +41,8 @@ TEST_F(StepScreensSpoken, EveryButtonOfTheStepsAndSettingsIsNamed) {
     model().setSelectedAppID("a");
     settle();
     int reached = 0;
-    for (const Step step : {Step::english, Step::languages, Step::screenshots, Step::appText, Step::pricing,
-                            Step::ship}) {
+    for (const Step step :
+         {Step::english, Step::languages, Step::screenshots, Step::appText, Step::pricing, Step::ship}) {
         std::unique_ptr<QWidget> screen(StepScreens::make(step, model(), alpha));
         screen->resize(1200, 1600);
         screen->show();

@@ -145,7 +145,9 @@ void PurchaseDraftCard::addActions() {
     actions->addStretch(1);
     column_->addLayout(actions);
     using F = AppModel::Field;
-    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))->now();
+    (new ModelRefresh(
+         model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))
+        ->now();
 }
 
 void PurchaseDraftCard::holdDecisions() {

@@ -66,9 +66,9 @@ protected:
         case 4:
             return TableCell::plain(QLocale().toString(static_cast<qlonglong>(app.ratings)));
         default: {
-            TableCell mark = app.usesTerm
-                                 ? TableCell::symbol(QStringLiteral("checkmark.circle.fill"), ColorToken::good)
-                                 : TableCell::symbol(QStringLiteral("minus"), ColorToken::secondaryText);
+            TableCell mark =
+                app.usesTerm ? TableCell::symbol(QStringLiteral("checkmark.circle.fill"), ColorToken::good)
+                             : TableCell::symbol(QStringLiteral("minus"), ColorToken::secondaryText);
             mark.spoken = app.usesTerm ? QObject::tr("yes") : QObject::tr("no");
             return mark;
         }

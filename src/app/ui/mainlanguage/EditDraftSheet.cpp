@@ -234,7 +234,9 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
     connect(approve_, &QPushButton::clicked, this, &EditDraftSheet::approve);
     // The upload of the app holds its drafts: approving waits for it to finish.
     using F = AppModel::Field;
-    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { refresh(); }, this))->now();
+    (new ModelRefresh(
+         model_, {F::busy, F::uploadingAppID}, [this] { refresh(); }, this))
+        ->now();
 }
 
 void EditDraftSheet::addField(const EditDraftRules::Field& rule) {

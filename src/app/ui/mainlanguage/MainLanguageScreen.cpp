@@ -68,7 +68,9 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         [this] { this->refresh(); }, this);
     refresh->now();
     using F = AppModel::Field;
-    (new ModelRefresh(model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))->now();
+    (new ModelRefresh(
+         model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))
+        ->now();
 }
 
 void MainLanguageScreen::holdDecisions() {
