@@ -2,9 +2,11 @@
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
 #include "app/ui/AgentActivityBar.h"
+#include "app/ui/AllAppsView.h"
 #include "app/ui/AppList.h"
 #include "app/ui/VantorAppDetail.h"
 #include "app/ui/WorkspaceFooter.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -123,6 +125,34 @@ TEST_F(FrameDetailsTest, TheFooterTellsWhatRunsOnOneLine) {
     model().setMessage(longText);
     QCoreApplication::processEvents();
     EXPECT_GT(footer.status().heightForWidth(300), oneLine + 2) << "a message: two lines";
+}
+
+// The one action of a row or a detail has the look of its weight: "Answer" and "Start" are the
+// prominent actions, "Open Settings…" a link.
+TEST_F(FrameDetailsTest, ActionsTakeTheKitsStyles) {
+    TrackedApp alpha = addApp("a", "Alpha");
+    alpha.storeID = 42; // live without a known release: a question for the owner
+    server->saveApp(alpha);
+    makeModel();
+    model().start();
+    settle();
+    AllAppsView view(model());
+    ActionButton* answer = nullptr;
+    for (ActionButton* button : view.findChildren<ActionButton*>())
+        if (button->text() == "Answer") answer = button;
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->style(), ActionButton::Style::prominent);
+
+    SidebarOrder::Entry entry;
+    entry.id = "vantor:p1";
+    entry.name = "Photo Frame";
+    VantorAppDetail detail(model(), entry);
+    ActionButton* settings = nullptr;
+    for (ActionButton* button : detail.findChildren<ActionButton*>())
+        if (button->text() == "Open Settings…") settings = button;
+    ASSERT_NE(settings, nullptr) << "App Store Connect is not connected: the way to Settings";
+    EXPECT_EQ(settings->style(), ActionButton::Style::link);
+    EXPECT_EQ(settings->font(), Theme::font(TextStyle::callout));
 }
 
 } // namespace

@@ -189,15 +189,14 @@ void VantorAppDetail::refreshAction() {
     if (!model_.asc()) {
         text(model_.appleProblem() ? QString::fromStdString(*model_.appleProblem())
                                    : tr("App Store Connect isn't reachable yet."));
-        auto* settings = new QPushButton(tr("Open Settings…"), owner);
-        settings->setFlat(true);
-        settings->setCursor(Qt::PointingHandCursor);
+        auto* settings = new LinkButton(tr("Open Settings…"), Theme::font(TextStyle::callout), owner);
         connect(settings, &QPushButton::clicked, this, &VantorAppDetail::settingsRequested);
         action_->addWidget(settings);
     } else if (const auto app = accountApp()) {
         actionText_.clear();
-        auto* button = new QPushButton(
-            tr("Start with %1").arg(QString::fromStdString(shortAppName(entry_.name))), owner);
+        auto* button =
+            new ActionButton(tr("Start with %1").arg(QString::fromStdString(shortAppName(entry_.name))),
+                             ActionButton::Style::prominent, owner);
         button->setDefault(true);
         button->setMinimumHeight(32);
         connect(button, &QPushButton::clicked, this, [this, app = *app] { model_.addApp(app); });
