@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/MovementStat.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountrySummaryCard.h"
@@ -8,6 +9,7 @@
 #include "app/ui/review/ImpactTileViews.h"
 #include "app/ui/visibility/VisibilityCard.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 
 namespace lumo::testing {
@@ -87,6 +89,23 @@ TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     model().setVisibilityError("The network is down.");
     QCoreApplication::processEvents();
     EXPECT_EQ(card.blockRow().spacing(), 10) << "failed";
+}
+
+// A count whose direction is drawn as an arrow is read with its direction in words.
+TEST(CountsWithArrows, AreReadWithTheirDirection) {
+    MovementStat movement(4, 2, false);
+    QAccessibleInterface* moved = QAccessible::queryAccessibleInterface(&movement);
+    EXPECT_EQ(moved->childCount(), 0) << "one element";
+    EXPECT_EQ(moved->text(QAccessible::Name), "4 up, 2 down, moved since the last check");
+
+    RanksTileFace face;
+    face.body = RanksTileFace::Body::counts;
+    face.higher = 3;
+    face.lower = 0;
+    face.top10 = "None in the top 10";
+    RanksTileView ranks(face, nullptr);
+    const QString name = QAccessible::queryAccessibleInterface(&ranks)->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith("Keyword ranks, 3 higher, 0 lower, ")) << name.toStdString();
 }
 
 } // namespace

@@ -44,10 +44,12 @@ QVBoxLayout* tileColumn(QWidget* tile) {
     return column;
 }
 
-// "▲ 3" in the tone's text colour, muted at 0; the count rolls when it changes.
-QWidget* rankCount(const QString& arrow, int64_t count, ColorToken tint, RollingNumber*& number,
-                   QWidget* parent) {
+// "▲ 3" in the tone's text colour, muted at 0; the count rolls when it changes. Read as words: "3
+// higher".
+QWidget* rankCount(const QString& arrow, const QString& spoken, int64_t count, ColorToken tint,
+                   RollingNumber*& number, QWidget* parent) {
     auto* group = new QWidget(parent);
+    group->setAccessibleName(spoken.arg(count));
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -151,9 +153,9 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
     } else {
         auto* counts = new QHBoxLayout;
         counts->setSpacing(12);
-        counts->addWidget(rankCount("▲", face.higher, ColorToken::goodText, higher_, this), 0,
-                          Qt::AlignBaseline);
-        counts->addWidget(rankCount("▼", face.lower, ColorToken::badText, lower_, this), 0,
+        counts->addWidget(rankCount("▲", tr("%1 higher"), face.higher, ColorToken::goodText, higher_, this),
+                          0, Qt::AlignBaseline);
+        counts->addWidget(rankCount("▼", tr("%1 lower"), face.lower, ColorToken::badText, lower_, this), 0,
                           Qt::AlignBaseline);
         counts->addStretch(1);
         column->addLayout(counts);
