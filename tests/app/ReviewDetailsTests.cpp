@@ -6,6 +6,7 @@
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/review/ImpactHero.h"
+#include "app/ui/review/ImpactSpark.h"
 #include "app/ui/review/ImpactTileViews.h"
 #include "app/ui/visibility/VisibilityCard.h"
 
@@ -106,6 +107,21 @@ TEST(CountsWithArrows, AreReadWithTheirDirection) {
     RanksTileView ranks(face, nullptr);
     const QString name = QAccessible::queryAccessibleInterface(&ranks)->text(QAccessible::Name);
     EXPECT_TRUE(name.startsWith("Keyword ranks, 3 higher, 0 lower, ")) << name.toStdString();
+}
+
+// The ranks tile's sparkline is read day by day with its values, and its averages.
+TEST(ImpactSpark, IsReadDayByDayWithItsAverages) {
+    ImpactSparkPoints spark;
+    spark.points = {{2, ImpactSparkPoints::Kind::before, "2025-03-01"},
+                    {4, ImpactSparkPoints::Kind::before, "2025-03-08"},
+                    {5, ImpactSparkPoints::Kind::after, "2025-03-15"}};
+    spark.liveIndex = 2;
+    ImpactSpark chart(spark);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chart);
+    EXPECT_EQ(read->text(QAccessible::Name), "Daily values around the update");
+    EXPECT_EQ(read->text(QAccessible::Description),
+              "Day: 2025-03-01, Value: 2; Day: 2025-03-08, Value: 4; Day: 2025-03-15, Value: 5; Avg: 3")
+        << "one after day: no average line after";
 }
 
 } // namespace
