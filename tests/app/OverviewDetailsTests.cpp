@@ -11,8 +11,12 @@
 #include "app/ui/overview/ImpactCard.h"
 #include "app/ui/overview/LastReviewBanner.h"
 #include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/overview/RivalsCard.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableCellDelegate.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -160,6 +164,37 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
               "Use the free keyword characters")
         << "no globe, no note";
     QToolTip::hideText();
+}
+
+// The rivals table's "Reset" follows the Keyword header in the header row, 6 after its title.
+TEST_F(OverviewDetailsTest, TheRivalsResetStandsBesideTheKeywordHeader) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    TableSort::remembered().erase("rivals");
+    model().setRivals({{111, "Rival One"}});
+    RivalsCard card(model(), app);
+    card.resize(700, 400);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    SortableTable* table = card.table();
+    ASSERT_NE(table, nullptr);
+    auto* reset = table->findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr) << "in the table's header";
+    EXPECT_FALSE(reset->isVisible()) << "the default sort";
+    table->sortBinding().set({"keyword", true});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reset->isVisible());
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(reset->parentWidget(), header->viewport());
+    EXPECT_EQ(reset->x(), header->sectionViewportPosition(0) + TableCellDelegate::padding +
+                              SortHeader::titleWidth("Keyword") + 6);
+    TableSort::remembered().erase("rivals");
 }
 
 } // namespace
