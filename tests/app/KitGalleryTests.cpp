@@ -290,7 +290,8 @@ ImpactSparkPoints galleryImpactSpark() {
     const int values[] = {6, 7, 6, 8, 7, 9, 12, 13, 11, 14};
     for (int i = 0; i < 10; ++i)
         spark.points.push_back({static_cast<double>(values[i]),
-                                i < 5 ? ImpactSparkPoints::Kind::before : ImpactSparkPoints::Kind::after});
+                                i < 5 ? ImpactSparkPoints::Kind::before : ImpactSparkPoints::Kind::after,
+                                "2025-03-" + std::to_string(10 + i)});
     spark.liveIndex = 5;
     return spark;
 }

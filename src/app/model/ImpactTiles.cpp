@@ -1,5 +1,6 @@
 #include "app/model/ImpactTiles.h"
 
+#include "base/UTCDays.h"
 #include "research/RankImpact.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ std::optional<ImpactSparkPoints> ImpactSparkPoints::of(const std::vector<LumoSto
     for (const auto& point : trend) {
         const bool before = point.day < liveDayStart;
         if (!before && !spark.liveIndex) spark.liveIndex = spark.points.size();
-        spark.points.push_back({static_cast<double>(point.top10), before ? Kind::before : Kind::after});
+        spark.points.push_back({static_cast<double>(point.top10), before ? Kind::before : Kind::after,
+                                UTCDays::format(point.day)});
     }
     return spark;
 }

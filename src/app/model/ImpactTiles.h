@@ -52,6 +52,7 @@ struct ImpactSparkPoints {
     struct Point {
         double value = 0;
         Kind kind = Kind::before;
+        std::string day; // "yyyy-MM-dd", in UTC
 
         bool operator==(const Point&) const = default;
     };

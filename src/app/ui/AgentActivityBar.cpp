@@ -83,7 +83,7 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     summary_->setMinimumWidth(60);
     summary_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     failed_ = new Pill(tr("Failed"), Tone::bad, this);
-    time_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    time_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);
     follow_ = new QCheckBox(tr("Follow"), this);
     follow_->setFont(Theme::font(TextStyle::caption));
     follow_->setToolTip(tr("Move to the app and step the agent is working on"));
@@ -105,7 +105,9 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     row->addWidget(failed_);
     row->addSpacing(8);
     row->addWidget(time_);
-    row->addWidget(new Divider(Qt::Vertical, this));
+    auto* divider = new Divider(Qt::Vertical, this);
+    divider->setFixedHeight(16);
+    row->addWidget(divider, 0, Qt::AlignVCenter);
     row->addWidget(follow_);
     row->addWidget(history_);
     veil_ = new Veil(ColorToken::surface, this);
@@ -166,10 +168,11 @@ void AgentActivityBar::setPresent(bool present) {
         return;
     }
     if (comeAndGo_) comeAndGo_->stop();
-    comeAndGo_ = Motion::run(this, Motion::settle(), presence_, present ? 1.0 : 0.0, [this](const QVariant& value) {
-        presence_ = value.toDouble();
-        applyPresence();
-    });
+    comeAndGo_ =
+        Motion::run(this, Motion::settle(), presence_, present ? 1.0 : 0.0, [this](const QVariant& value) {
+            presence_ = value.toDouble();
+            applyPresence();
+        });
     // A coming bar is there (and laid out) before its first frame.
     applyPresence();
 }
@@ -219,7 +222,8 @@ AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : QWidget(parent), 
     headerRow->setContentsMargins(14, 14, 14, 14);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    titles->addWidget(new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header));
+    titles->addWidget(
+        new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header));
     subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
     subtitle_->setElided(true);
     titles->addWidget(subtitle_);
@@ -264,7 +268,8 @@ QWidget* AgentHistory::timeline() {
     rows->setSpacing(0);
     rows_ = 0;
     const QLocale locale;
-    const bool twelveHour = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
+    const bool twelveHour =
+        locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
     for (size_t i = 0; i < activity.size(); ++i) {
         const AgentActivity& call = activity[i];
         auto* row = new QWidget(list);
@@ -272,9 +277,9 @@ QWidget* AgentHistory::timeline() {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         const QTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(call.at * 1000)).time();
-        auto* when = new ThemedLabel(locale.toString(at, twelveHour ? QStringLiteral("h:mm:ss AP")
-                                                                    : QStringLiteral("HH:mm:ss")),
-                                     ColorToken::faintText, Theme::font(TextStyle::caption), row);
+        auto* when = new ThemedLabel(
+            locale.toString(at, twelveHour ? QStringLiteral("h:mm:ss AP") : QStringLiteral("HH:mm:ss")),
+            ColorToken::faintText, Theme::tabularFont(TextStyle::caption), row);
         when->setFixedWidth(58);
         when->setAlignment(Qt::AlignRight | Qt::AlignTop);
         when->setContentsMargins(0, 1, 0, 0);
@@ -283,7 +288,8 @@ QWidget* AgentHistory::timeline() {
         auto* details = new QVBoxLayout();
         details->setSpacing(2);
         details->setContentsMargins(0, 0, 0, 10);
-        auto* summary = new ThemedLabel(QString::fromStdString(call.summary), call.ok ? ColorToken::text : ColorToken::bad,
+        auto* summary = new ThemedLabel(QString::fromStdString(call.summary),
+                                        call.ok ? ColorToken::text : ColorToken::bad,
                                         Theme::font(TextStyle::callout), row);
         summary->setWordWrap(true);
         details->addWidget(summary);
@@ -297,12 +303,13 @@ QWidget* AgentHistory::timeline() {
                     const QString name = QString::fromStdString(app.name);
                     meta->addWidget(new AppIcon(app.iconURL, 12, name, row));
                     meta->addSpacing(-3);
-                    meta->addWidget(new ThemedLabel(name, ColorToken::secondaryText, Theme::font(TextStyle::caption), row));
+                    meta->addWidget(new ThemedLabel(name, ColorToken::secondaryText,
+                                                    Theme::font(TextStyle::caption), row));
                     break;
                 }
         if (const auto step = Steps::named(call.step))
-            meta->addWidget(new ThemedLabel(QString::fromUtf8(Steps::title(*step).data()), ColorToken::secondaryText,
-                                            Theme::font(TextStyle::caption), row));
+            meta->addWidget(new ThemedLabel(QString::fromUtf8(Steps::title(*step).data()),
+                                            ColorToken::secondaryText, Theme::font(TextStyle::caption), row));
         meta->addStretch(1);
         details->addLayout(meta);
         line->addLayout(details, 1);

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
 #include "app/ui/AllAppsListModel.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
@@ -107,16 +108,19 @@ void AllAppsView::rebuild() {
         column->setAlignment(Qt::AlignCenter);
         column->addWidget(new SymbolView(QStringLiteral("square.stack"), ColorToken::faintText, 40, empty), 0,
                           Qt::AlignHCenter);
-        column->addWidget(new ThemedLabel(tr("No apps yet"), ColorToken::text, Theme::font(18, QFont::Bold), empty), 0,
-                          Qt::AlignHCenter);
-        column->addWidget(new ThemedLabel(tr("Pick an app in the sidebar and press Start to begin checking its ranks."),
-                                          ColorToken::secondaryText, Theme::font(TextStyle::body), empty),
-                          0, Qt::AlignHCenter);
+        column->addWidget(
+            new ThemedLabel(tr("No apps yet"), ColorToken::text, Theme::font(18, QFont::Bold), empty), 0,
+            Qt::AlignHCenter);
+        column->addWidget(
+            new ThemedLabel(tr("Pick an app in the sidebar and press Start to begin checking its ranks."),
+                            ColorToken::secondaryText, Theme::font(TextStyle::body), empty),
+            0, Qt::AlignHCenter);
         content_->addWidget(empty, 1);
         return;
     }
     const AllAppsTable table = rows_->table();
-    content_->addWidget(new ScreenHeader(tr("All apps"), QString::fromStdString(table.summaryLine()), nullptr, page_));
+    content_->addWidget(
+        new ScreenHeader(tr("All apps"), QString::fromStdString(table.summaryLine()), nullptr, page_));
     if (QWidget* needs = makeNeedsYouCard()) content_->addWidget(needs);
     content_->addWidget(makeFilterBar());
     content_->addWidget(makeStats());
@@ -139,7 +143,8 @@ QWidget* AllAppsView::makeNeedsYouCard() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(14, 9, 14, 9);
         line->setSpacing(10);
-        const bool rejected = !cycle.question && cycle.pending && cycle.pending->kind() == PendingVersion::Kind::rejected;
+        const bool rejected =
+            !cycle.question && cycle.pending && cycle.pending->kind() == PendingVersion::Kind::rejected;
         line->addWidget(new StatusDot(rejected ? Tone::bad : Tone::okay, std::nullopt, row));
         line->addWidget(new AppIcon(app.iconURL, 22, QString::fromStdString(app.name), row));
         auto* texts = new QVBoxLayout();
@@ -155,13 +160,12 @@ QWidget* AllAppsView::makeNeedsYouCard() {
         line->addLayout(texts, 1);
         const auto url = cycle.question ? std::nullopt : AllAppsTable::connectURL(app);
         if (url) {
-            auto* open = new QPushButton(tr("Open App Store Connect"), row);
+            auto* open = new ActionButton(tr("Open App Store Connect"), ActionButton::Style::bordered, row);
             connect(open, &QPushButton::clicked, this,
                     [link = QString::fromStdString(*url)] { QDesktopServices::openUrl(QUrl(link)); });
             line->addWidget(open);
         } else {
-            auto* answer = new QPushButton(tr("Answer"), row);
-            answer->setDefault(true);
+            auto* answer = new ActionButton(tr("Answer"), ActionButton::Style::prominent, row);
             connect(answer, &QPushButton::clicked, this, [this, id = app.id] { openApp(id); });
             line->addWidget(answer);
         }
@@ -178,7 +182,8 @@ QWidget* AllAppsView::makeFilterBar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     std::vector<QString> labels;
-    for (const std::string& label : table.filterLabels()) labels.push_back(QString::fromStdString(label));
+    for (const std::string& label : table.filterLabels())
+        labels.push_back(QString::fromStdString(label));
     auto* segments = new SegmentedPicker(labels, static_cast<int>(table.effectiveFilter()), bar);
     segments->setAccessibleName(tr("Show"));
     filter_ = segments;
@@ -201,7 +206,8 @@ QWidget* AllAppsView::makeHeaderRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(14, 10, 14, 8);
     row->setSpacing(8);
-    const SortBinding binding{[this] { return rows_->sort(); }, [this](const TableSort& sort) { rows_->setSort(sort); }};
+    const SortBinding binding{[this] { return rows_->sort(); },
+                              [this](const TableSort& sort) { rows_->setSort(sort); }};
     auto* appHeader = new QWidget(header);
     auto* appRow = new QHBoxLayout(appHeader);
     appRow->setContentsMargins(0, 0, 0, 0);
@@ -220,20 +226,24 @@ QWidget* AllAppsView::makeHeaderRow() {
         std::string help;
     } columns[] = {
         {"Stage", "stage", false, AllAppsColumn::stage,
-         "Where the app is in Lumo's cycle: Research keywords → Publish a new listing → Wait for ranks to settle → "
+         "Where the app is in Lumo's cycle: Research keywords → Publish a new listing → Wait for ranks to "
+         "settle → "
          "Compare before and after → Adjust."},
         {"Score", "score", true, AllAppsColumn::score, AllAppsTable::listingScoreText()},
         {"Top 10", "top10", true, AllAppsColumn::top10, AllAppsTable::top10Text()},
         {"Moves", "moves", true, AllAppsColumn::moves, ""},
         {"Downloads", "downloads", true, AllAppsColumn::downloads, FigureExplanations::firstDownloads},
         {"Next check", "next", true, AllAppsColumn::next,
-         "Lumo re-checks every keyword about once a week while the app is open. Checks are spaced out to respect "
+         "Lumo re-checks every keyword about once a week while the app is open. Checks are spaced out to "
+         "respect "
          "Apple's limits."},
     };
     for (const auto& column : columns) {
-        if (!rankColumns && (column.column == AllAppsColumn::top10 || column.column == AllAppsColumn::moves)) continue;
-        auto* sortHeader = new SortHeader(tr(column.title), column.key, column.numeric, binding,
-                                          column.column == AllAppsColumn::stage ? Qt::AlignLeft : Qt::AlignRight, header);
+        if (!rankColumns && (column.column == AllAppsColumn::top10 || column.column == AllAppsColumn::moves))
+            continue;
+        auto* sortHeader =
+            new SortHeader(tr(column.title), column.key, column.numeric, binding,
+                           column.column == AllAppsColumn::stage ? Qt::AlignLeft : Qt::AlignRight, header);
         sortHeader->setObjectName(QString::fromUtf8(column.key));
         sortHeader->setFixedWidth(rows_->widths().width(column.column));
         if (!column.help.empty()) sortHeader->setToolTip(plainText(QString::fromStdString(column.help)));
@@ -282,9 +292,8 @@ QWidget* AllAppsView::makeTableCard() {
     connect(table_, &QListView::clicked, this,
             [this](const QModelIndex& index) { openApp(index.data(Qt::UserRole).toString().toStdString()); });
     connect(rows_, &QAbstractItemModel::modelReset, tableCard_, [this] { sizeTable(); });
-    connect(rows_, &AllAppsListModel::sortChanged, this, [this] {
-        QTimer::singleShot(0, this, &AllAppsView::replaceHeaderRow);
-    });
+    connect(rows_, &AllAppsListModel::sortChanged, this,
+            [this] { QTimer::singleShot(0, this, &AllAppsView::replaceHeaderRow); });
     tableCard_->installEventFilter(this);
     sizeTable();
     return tableCard_;

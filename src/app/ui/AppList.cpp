@@ -35,6 +35,11 @@ namespace {
 constexpr int sidebarRowHeight = 32;
 constexpr int sidebarHeaderHeight = 30;
 
+// The 30-day downloads: caption figures of equal width.
+QFont sidebarCountFont() {
+    return Theme::tabularFont(TextStyle::caption);
+}
+
 struct SidebarRowGeometry {
     QRect icon;
     QRect name;
@@ -114,7 +119,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     }
     const auto& call = rows_.liveCall(index.row());
-    const QFontMetrics caption(Theme::font(TextStyle::caption));
+    const QFontMetrics caption(sidebarCountFont());
     const SidebarRowGeometry g = sidebarGeometry(r, caption, row.entry.downloads, call.has_value());
     const auto url = row.app && row.app->iconURL ? row.app->iconURL : row.entry.iconURL;
     const std::optional<IconCache::Icon> icon = url ? IconCache::shared().cached(*url) : std::nullopt;
@@ -132,7 +137,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true,
                        Theme::color(call->ok ? ColorToken::accent : ColorToken::bad), true);
     if (row.entry.downloads > 0) {
-        painter->setFont(Theme::font(TextStyle::caption));
+        painter->setFont(sidebarCountFont());
         painter->setPen(Theme::color(ColorToken::secondaryText));
         painter->drawText(g.downloads, Qt::AlignRight | Qt::AlignVCenter,
                           QString::fromStdString(LocaleData::groupedInteger(row.entry.downloads)));
@@ -147,7 +152,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 QRect SidebarDelegate::dotRingRect(const QRect& row, int index) const {
     const SidebarRow& shown = rows_.rows()[static_cast<size_t>(index)];
-    const QFontMetrics caption(Theme::font(TextStyle::caption));
+    const QFontMetrics caption(sidebarCountFont());
     const SidebarRowGeometry g = sidebarGeometry(row, caption, shown.entry.downloads, true);
     return LiveDot::ringBounds(QRectF(g.dot).center(), 7).toAlignedRect();
 }
@@ -157,7 +162,7 @@ bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const SidebarRow& row = rows_.rows()[static_cast<size_t>(index.row())];
     QString tip = index.data(Qt::ToolTipRole).toString();
     if (row.kind == SidebarRow::Kind::entry) {
-        const QFontMetrics caption(Theme::font(TextStyle::caption));
+        const QFontMetrics caption(sidebarCountFont());
         const auto& call = rows_.liveCall(index.row());
         const SidebarRowGeometry g =
             sidebarGeometry(option.rect, caption, row.entry.downloads, call.has_value());

@@ -29,8 +29,10 @@ QWidget* detailFigure(const QString& value, Tone tone, const QString& caption, Q
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
-    column->addWidget(new ThemedLabel(value, toneTextColor(tone, ColorToken::text), Theme::font(26, QFont::Bold), tile));
-    column->addWidget(new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), tile));
+    column->addWidget(new ThemedLabel(value, toneTextColor(tone, ColorToken::text),
+                                      Theme::tabularFont(26, QFont::Bold), tile));
+    column->addWidget(
+        new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), tile));
     tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return tile;
 }
@@ -124,8 +126,8 @@ void VantorAppDetail::build() {
     header->addStretch(1);
     if (entry_.slug) {
         // The star symbol leads the words, which alone are read aloud.
-        auto* star = new ActionButton(entry_.starred ? tr("Starred") : tr("Star"), ActionButton::Style::bordered,
-                                      content);
+        auto* star = new ActionButton(entry_.starred ? tr("Starred") : tr("Star"),
+                                      ActionButton::Style::bordered, content);
         star->setSymbol(entry_.starred ? QStringLiteral("star.fill") : QStringLiteral("star"));
         star->setObjectName(QStringLiteral("starButton"));
         star->setToolTip(tr("Stars are the same here and in the Vantor admin."));
@@ -138,27 +140,30 @@ void VantorAppDetail::build() {
     auto* figures = new QHBoxLayout();
     figures->setSpacing(12);
     const int downloads = entry_.downloads;
-    figures->addWidget(detailFigure(downloads <= 0 ? QStringLiteral("—")
-                                                   : QString::fromStdString(LocaleData::groupedInteger(downloads)),
-                                    downloads >= SidebarOrder::popularDownloads ? Tone::good : Tone::none,
-                                    tr("first-time downloads, last 30 days"), content));
-    figures->addWidget(detailFigure(QStringLiteral("0"), Tone::none, tr("countries Lumo has worked on"), content));
+    figures->addWidget(detailFigure(
+        downloads <= 0 ? QStringLiteral("—") : QString::fromStdString(LocaleData::groupedInteger(downloads)),
+        downloads >= SidebarOrder::popularDownloads ? Tone::good : Tone::none,
+        tr("first-time downloads, last 30 days"), content));
+    figures->addWidget(
+        detailFigure(QStringLiteral("0"), Tone::none, tr("countries Lumo has worked on"), content));
     column->addLayout(figures);
 
     auto* start = new CardSurface(content);
     auto* startColumn = new QVBoxLayout(start);
     startColumn->setContentsMargins(18, 18, 18, 18);
     startColumn->setSpacing(8);
-    auto* headline = new ThemedLabel(downloads < SidebarOrder::popularDownloads
-                                         ? tr("Few downloads in the last 30 days, so it waits behind the popular apps.")
-                                         : tr("People already download this app. Localizing it is one of the best next "
-                                              "steps."),
-                                     ColorToken::text, Theme::font(15, QFont::DemiBold), start);
+    auto* headline =
+        new ThemedLabel(downloads < SidebarOrder::popularDownloads
+                            ? tr("Few downloads in the last 30 days, so it waits behind the popular apps.")
+                            : tr("People already download this app. Localizing it is one of the best next "
+                                 "steps."),
+                        ColorToken::text, Theme::font(15, QFont::DemiBold), start);
     headline->setWordWrap(true);
     startColumn->addWidget(headline);
-    auto* explain = new ThemedLabel(tr("Starting adds it to Lumo: it reads the App Store listing, tracks the words it "
-                                       "ranks for in the US, and then you can plan languages."),
-                                    ColorToken::secondaryText, Theme::font(TextStyle::callout), start);
+    auto* explain =
+        new ThemedLabel(tr("Starting adds it to Lumo: it reads the App Store listing, tracks the words it "
+                           "ranks for in the US, and then you can plan languages."),
+                        ColorToken::secondaryText, Theme::font(TextStyle::callout), start);
     explain->setWordWrap(true);
     startColumn->addWidget(explain);
     startColumn->addSpacing(4);
@@ -176,21 +181,22 @@ void VantorAppDetail::refreshAction() {
     QWidget* owner = action_->parentWidget();
     const auto text = [&](const QString& shown) {
         actionText_ = shown;
-        auto* label = new ThemedLabel(shown, ColorToken::secondaryText, Theme::font(TextStyle::callout), owner);
+        auto* label =
+            new ThemedLabel(shown, ColorToken::secondaryText, Theme::font(TextStyle::callout), owner);
         label->setWordWrap(true);
         action_->addWidget(label, 1);
     };
     if (!model_.asc()) {
         text(model_.appleProblem() ? QString::fromStdString(*model_.appleProblem())
                                    : tr("App Store Connect isn't reachable yet."));
-        auto* settings = new QPushButton(tr("Open Settings…"), owner);
-        settings->setFlat(true);
-        settings->setCursor(Qt::PointingHandCursor);
+        auto* settings = new LinkButton(tr("Open Settings…"), Theme::font(TextStyle::callout), owner);
         connect(settings, &QPushButton::clicked, this, &VantorAppDetail::settingsRequested);
         action_->addWidget(settings);
     } else if (const auto app = accountApp()) {
         actionText_.clear();
-        auto* button = new QPushButton(tr("Start with %1").arg(QString::fromStdString(shortAppName(entry_.name))), owner);
+        auto* button =
+            new ActionButton(tr("Start with %1").arg(QString::fromStdString(shortAppName(entry_.name))),
+                             ActionButton::Style::prominent, owner);
         button->setDefault(true);
         button->setMinimumHeight(32);
         connect(button, &QPushButton::clicked, this, [this, app = *app] { model_.addApp(app); });
@@ -243,17 +249,23 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     icon->setFixedSize(96, 96);
     icon->setPixmap(ProgramIcon::pixmap(96, 2));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(new ThemedLabel(tr("Sign in with Vantor"), ColorToken::text, Theme::font(26, QFont::Bold), page), 0,
-                      Qt::AlignHCenter);
-    auto* text = new ThemedLabel(tr("Lumo reads your apps, their App Store listings and sales through your Vantor "
-                                    "workspace. Your App Store Connect key stays in Vantor."),
-                                 ColorToken::secondaryText, Theme::font(TextStyle::callout), page);
+    // The heading: its title and text 6 apart.
+    auto* heading = new QVBoxLayout();
+    heading->setSpacing(6);
+    heading->addWidget(
+        new ThemedLabel(tr("Sign in with Vantor"), ColorToken::text, Theme::font(26, QFont::Bold), page), 0,
+        Qt::AlignHCenter);
+    auto* text =
+        new ThemedLabel(tr("Lumo reads your apps, their App Store listings and sales through your Vantor "
+                           "workspace. Your App Store Connect key stays in Vantor."),
+                        ColorToken::secondaryText, Theme::font(TextStyle::callout), page);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setFixedWidth(420);
     // Centred in the column, a wrapping label asks for no height of its own.
     text->setMinimumHeight(text->heightForWidth(420));
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    heading->addWidget(text, 0, Qt::AlignHCenter);
+    column->addLayout(heading);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     row->addStretch(1);

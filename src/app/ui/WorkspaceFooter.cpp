@@ -89,6 +89,8 @@ void WorkspaceFooter::refresh() {
     progress_->setVisible(working && progress);
     if (progress) progress_->setValue(static_cast<int>(*progress * 1000));
     dismiss_->setVisible(!working && model_.message());
+    // What runs is told on one line; a message or the guide may take two.
+    if (const int lines = working ? 1 : 2; status_->lineLimit() != lines) status_->setLineLimit(lines);
     if (working)
         status_->setText(QString::fromStdString(*working));
     else if (model_.message())

@@ -30,6 +30,8 @@ struct ChartText {
     ChartColor color{ColorToken::secondaryText};
     TextStyle style = TextStyle::caption2;
     QFont::Weight weight = QFont::Normal;
+    // Digits of equal width, for figures that stand side by side.
+    bool tabular = false;
 };
 
 // One bar; its segments stack from zero up in the order given. A bar of one negative segment

@@ -23,6 +23,10 @@ QFont chartAxisFont() {
     return Theme::font(TextStyle::caption2);
 }
 
+QFont chartTextFont(const ChartText& text) {
+    return text.tabular ? Theme::tabularFont(text.style, text.weight) : Theme::font(text.style, text.weight);
+}
+
 // Maps data values onto the plot area.
 struct ChartMapping {
     const PreparedChart& chart;
@@ -39,14 +43,14 @@ struct ChartMapping {
 };
 
 void chartText(QPainter& painter, const ChartText& text, const QRectF& box, int flags) {
-    painter.setFont(Theme::font(text.style, text.weight));
+    painter.setFont(chartTextFont(text));
     painter.setPen(chartColor(text.color));
     painter.drawText(box, flags | Qt::TextSingleLine | Qt::TextDontClip, text.text);
 }
 
 // A one-line text box of the text's width with one edge or its centre at x, bottom at `bottom`.
 QRectF chartTextBox(const ChartText& text, double x, double bottom, Qt::Alignment alignment) {
-    const QFontMetricsF metrics(Theme::font(text.style, text.weight));
+    const QFontMetricsF metrics(chartTextFont(text));
     const double width = metrics.horizontalAdvance(text.text) + 1;
     const double left = alignment & Qt::AlignRight     ? x - width
                         : alignment & Qt::AlignHCenter ? x - width / 2
@@ -102,7 +106,7 @@ QRectF chartBandBox(const ChartMapping& map, const ChartBand& band) {
 // band's trailing edge but never past the box, so neither marks nor the edge cut it.
 QRectF chartBandLabelBox(const ChartMapping& map, const ChartBand& band, const QRectF& box) {
     const QRectF area = chartBandBox(map, band);
-    const QFontMetricsF metrics(Theme::font(band.label->style, band.label->weight));
+    const QFontMetricsF metrics(chartTextFont(*band.label));
     const QSizeF text(metrics.horizontalAdvance(band.label->text) + 1, metrics.height());
     if (text.width() <= area.width() && text.height() <= area.height())
         return QRectF(area.center() - QPointF(text.width() / 2, text.height() / 2), text);
@@ -135,7 +139,8 @@ QRectF chartBarBox(const ChartMapping& map, const ChartBars& bars, const ChartBa
         value += segment.first;
     const double centre = chartBarCentre(map, bars, bar, centred);
     const double width = chartBarWidth(map, bars);
-    return QRectF(QPointF(centre - width / 2, map.base()), QPointF(centre + width / 2, map.y(value))).normalized();
+    return QRectF(QPointF(centre - width / 2, map.base()), QPointF(centre + width / 2, map.y(value)))
+        .normalized();
 }
 
 void chartBars(QPainter& painter, const ChartMapping& map, const ChartBars& bars, bool centred) {
@@ -220,7 +225,7 @@ QPen chartPen(const ChartStroke& stroke) {
 void chartRuleLabel(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QLineF& line,
                     const QRectF& box) {
     const ChartText& text = *rule.label;
-    const double height = QFontMetricsF(Theme::font(text.style, text.weight)).height();
+    const double height = QFontMetricsF(chartTextFont(text)).height();
     QRectF place;
     switch (rule.place) {
     case RuleLabelPlace::plotTopLeading:
@@ -254,8 +259,8 @@ QLineF chartRuleLine(const ChartMapping& map, const ChartRule& rule) {
                       rule.from ? map.y(*rule.from) : map.plot.bottom());
     }
     const double y = map.y(rule.at);
-    return QLineF(rule.from ? map.x(*rule.from) : map.plot.left(), y, rule.to ? map.x(*rule.to) : map.plot.right(),
-                  y);
+    return QLineF(rule.from ? map.x(*rule.from) : map.plot.left(), y,
+                  rule.to ? map.x(*rule.to) : map.plot.right(), y);
 }
 
 void chartRule(QPainter& painter, const ChartMapping& map, const ChartRule& rule, const QRectF& box) {
@@ -302,7 +307,8 @@ std::vector<QRectF> ChartPainter::bandLabelBoxes(const QRectF& box, const Prepar
     return boxes;
 }
 
-std::vector<ChartPainter::SpokenMark> ChartPainter::spokenMarks(const QRectF& box, const PreparedChart& chart) {
+std::vector<ChartPainter::SpokenMark> ChartPainter::spokenMarks(const QRectF& box,
+                                                                const PreparedChart& chart) {
     const ChartMapping map{chart, plotArea(box, chart)};
     const bool centred = chart.chartDescription.x.kind == ChartXAxis::Kind::categories;
     std::vector<SpokenMark> spoken;
@@ -322,7 +328,8 @@ std::vector<ChartPainter::SpokenMark> ChartPainter::spokenMarks(const QRectF& bo
         else if (const auto* line = std::get_if<ChartLine>(&mark))
             for (size_t i = 0; i < line->points.size() && i < line->spokenPoints.size(); ++i) {
                 if (!line->spokenPoints[i].isEmpty())
-                    spoken.push_back({line->spokenPoints[i], around(QRectF(map.point(line->points[i]), QSizeF()))});
+                    spoken.push_back(
+                        {line->spokenPoints[i], around(QRectF(map.point(line->points[i]), QSizeF()))});
             }
         else if (const auto* rule = std::get_if<ChartRule>(&mark); rule && !rule->spoken.isEmpty()) {
             const QLineF line = chartRuleLine(map, *rule);

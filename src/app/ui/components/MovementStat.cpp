@@ -1,5 +1,6 @@
 #include "app/ui/components/MovementStat.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -49,9 +50,11 @@ private:
     int64_t down_;
 };
 
-QWidget* movementGroup(const QString& symbol, RollingNumber*& number, int64_t count, ColorToken color,
-                       QWidget* parent) {
+// The arrow is drawn, so the group is read by its count and direction: "4 up".
+QWidget* movementGroup(const QString& symbol, const QString& spoken, RollingNumber*& number, int64_t count,
+                       ColorToken color, QWidget* parent) {
     auto* group = new QWidget(parent);
+    group->setAccessibleName(spoken.arg(count));
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
@@ -77,8 +80,12 @@ MovementStat::MovementStat(int64_t up, int64_t down, bool firstCheck, QWidget* p
     column->setSpacing(2);
     auto* top = new QHBoxLayout();
     top->setSpacing(12);
-    if (up >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.up"), up_, up, ColorToken::good, this));
-    if (down >= 1) top->addWidget(movementGroup(QStringLiteral("arrow.down"), down_, down, ColorToken::bad, this));
+    if (up >= 1)
+        top->addWidget(
+            movementGroup(QStringLiteral("arrow.up"), tr("%1 up"), up_, up, ColorToken::good, this));
+    if (down >= 1)
+        top->addWidget(
+            movementGroup(QStringLiteral("arrow.down"), tr("%1 down"), down_, down, ColorToken::bad, this));
     top->addWidget(new MovementBar(up, down, this), 1, Qt::AlignVCenter);
     top->addStretch(1);
     column->addLayout(top);
@@ -86,6 +93,8 @@ MovementStat::MovementStat(int64_t up, int64_t down, bool firstCheck, QWidget* p
                                       Theme::font(TextStyle::caption), this));
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // One element, read as it reads: "4 up, 2 down, moved since the last check".
+    Accessibility::makeOneElement(*this);
     if (up + down < 1 || firstCheck) setVisible(false);
 }
 

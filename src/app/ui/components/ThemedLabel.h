@@ -26,6 +26,7 @@ public:
     QString shownText() const;
     // Wraps to at most `lines` lines, the last shown one ending in "…" when the text goes on.
     void setLineLimit(int lines);
+    int lineLimit() const { return lineLimit_; }
     // Wraps, but asks for the width of its text on one line, so a layout with room keeps it whole
     // on one line and only a narrow place makes it wrap.
     void setWrapsOnlyWhenNarrow();

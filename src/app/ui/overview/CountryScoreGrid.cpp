@@ -32,6 +32,21 @@ int scoreTileLineHeight(const QFont& font) {
     return QFontMetrics(font).height();
 }
 
+// The name line's height: the taller of the code and the name.
+int scoreTileNameHeight() {
+    return std::max(scoreTileLineHeight(Theme::font(TextStyle::callout)),
+                    scoreTileLineHeight(Theme::tabularFont(TextStyle::caption, QFont::Medium)));
+}
+
+// The globe at the name line's trailing end, caption-sized.
+QRectF scoreTileGlobe(const QRect& box) {
+    const QRect inner = box.adjusted(scoreTileInset, scoreTileInset, -scoreTileInset, -scoreTileInset);
+    const int globe = QFontMetrics(Theme::font(TextStyle::caption)).height();
+    return {static_cast<double>(inner.right() - globe + 1),
+            inner.top() + (scoreTileNameHeight() - globe) / 2.0, static_cast<double>(globe),
+            static_cast<double>(globe)};
+}
+
 QString scoreTileSubScoreTip() {
     return QStringLiteral(
         "Rank: how high you place for the keywords people search. Covered: how many popular searches use "
@@ -60,8 +75,7 @@ void CountryScoreGrid::setTiles(std::vector<AuditCardFigures::Country> tiles,
 }
 
 int CountryScoreGrid::tileHeight() const {
-    const int name = std::max(scoreTileLineHeight(Theme::font(TextStyle::callout)),
-                              scoreTileLineHeight(Theme::font(TextStyle::caption)));
+    const int name = scoreTileNameHeight();
     const int score = scoreTileLineHeight(scoreTileNumberFont());
     const int sub = scoreTileLineHeight(Theme::font(TextStyle::caption2));
     return 2 * scoreTileInset + name + score + 3 * sub + 2 * scoreTileSubGap + 2 * scoreTileGap;
@@ -114,12 +128,17 @@ bool CountryScoreGrid::event(QEvent* event) {
             event->ignore();
             return true;
         }
-        // The sub-score lines explain themselves; the rest of the tile names its first fix.
+        // The globe and the sub-score lines explain themselves; the rest of the tile names its
+        // first fix.
         const QRect box = tileRect(*index);
         const int subTop = box.bottom() - scoreTileInset -
                            (3 * scoreTileLineHeight(Theme::font(TextStyle::caption2)) + 2 * scoreTileSubGap);
-        const QString tip = help->pos().y() >= subTop ? scoreTileSubScoreTip()
-                                                      : QString::fromStdString(tiles_[*index].tooltip);
+        QString tip = QString::fromStdString(tiles_[*index].tooltip);
+        if (help->pos().y() >= subTop)
+            tip = scoreTileSubScoreTip();
+        else if (tiles_[*index].usesFallback &&
+                 scoreTileGlobe(box).adjusted(-2, -2, 2, 2).contains(help->pos()))
+            tip = tr("No listing in a language people there read");
         QToolTip::showText(help->globalPos(), plainText(tip), this, box);
         return true;
     }
@@ -187,8 +206,7 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
 
     // Name line: the code, the name (elided), and a globe where the store falls back.
     const QFont tagFont = Theme::tabularFont(TextStyle::caption, QFont::Medium);
-    const QFont nameFont = Theme::font(TextStyle::callout);
-    const int nameHeight = std::max(scoreTileLineHeight(nameFont), scoreTileLineHeight(tagFont));
+    const int nameHeight = scoreTileNameHeight();
     const QString tag = QString::fromStdString(tile.tag);
     const int tagWidth = QFontMetrics(tagFont).horizontalAdvance(tag);
     painter.setFont(tagFont);
@@ -204,8 +222,7 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(fitted).elidedText(name, Qt::ElideRight, nameWidth));
     if (globe)
-        Symbols::paint(painter, QStringLiteral("globe"),
-                       QRectF(inner.right() - globe + 1, y + (nameHeight - globe) / 2.0, globe, globe),
+        Symbols::paint(painter, QStringLiteral("globe"), scoreTileGlobe(box),
                        Theme::color(ColorToken::okayText));
     y += nameHeight + scoreTileGap;
 

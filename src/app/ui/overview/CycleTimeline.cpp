@@ -120,6 +120,9 @@ void CycleTimeline::show(const std::optional<Cycle>& cycle, double now) {
     detailRow_->setVisible(detail.has_value());
     if (!detail) return;
     using Kind = CycleTimelineTexts::Detail::Kind;
+    // The settling bar stands 10 from its text, the review dot 8, the next check's tip 6.
+    const int spacing = detail->kind == Kind::settling ? 10 : detail->kind == Kind::inReview ? 8 : 6;
+    static_cast<QHBoxLayout*>(detailRow_->layout())->setSpacing(spacing);
     bar_->setVisible(detail->kind == Kind::settling);
     bar_->setValue(detail->progress);
     dot_->setVisible(detail->kind == Kind::inReview);

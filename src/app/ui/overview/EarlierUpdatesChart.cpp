@@ -63,18 +63,21 @@ ChartDescription EarlierUpdatesChart::chartDescription(const std::vector<Release
         // A version without a change is a dash over an empty place at zero, kept among the bars so
         // that the versions are read in their order.
         if (!row.change) {
-            bars.bars.push_back({x,
-                                 {},
-                                 ChartText{QStringLiteral("—"), {ColorToken::faintText}},
-                                 tr("Version: %1, Change: —").arg(version)});
+            bars.bars.push_back(
+                {x,
+                 {},
+                 ChartText{
+                     QStringLiteral("—"), {ColorToken::faintText}, TextStyle::caption2, QFont::Normal, true},
+                 tr("Version: %1, Change: —").arg(version)});
             continue;
         }
         const ColorToken color = row.enough ? toneColor(row.tone, ColorToken::faintText) : ColorToken::border;
         const QString label = QString::fromStdString(row.label);
-        bars.bars.push_back({x,
-                             {{row.height, {color}}},
-                             ChartText{label, {ColorToken::secondaryText}},
-                             tr("Version: %1, Change: %2").arg(version, label)});
+        bars.bars.push_back(
+            {x,
+             {{row.height, {color}}},
+             ChartText{label, {ColorToken::secondaryText}, TextStyle::caption2, QFont::Normal, true},
+             tr("Version: %1, Change: %2").arg(version, label)});
     }
     // Room past the tallest bars for their labels, so a label under a drop clears the versions.
     double lowest = 0;

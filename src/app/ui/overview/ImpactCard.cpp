@@ -87,7 +87,8 @@ QWidget* ImpactCard::makeSectionHeader(ThemedLabel*& title, const QString& capti
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(8);
-    title = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
+    title =
+        new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
     row->addWidget(title, 0, Qt::AlignBaseline);
     row->addWidget(
         new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header), 0,
@@ -146,8 +147,9 @@ QWidget* ImpactCard::makeFull() {
     auto* firstRow = new QHBoxLayout(firstDownloadsLine_);
     firstRow->setContentsMargins(0, 0, 0, 0);
     firstRow->setSpacing(6);
-    firstRow->addWidget(new SymbolView(QStringLiteral("sparkles"), ColorToken::secondaryText, 13, firstDownloadsLine_),
-                        0, Qt::AlignTop);
+    firstRow->addWidget(
+        new SymbolView(QStringLiteral("sparkles"), ColorToken::secondaryText, 13, firstDownloadsLine_), 0,
+        Qt::AlignTop);
     firstDownloads_ = impactCardLabel(firstDownloadsLine_);
     firstRow->addWidget(firstDownloads_, 1);
     column->addWidget(firstDownloadsLine_);
@@ -156,7 +158,7 @@ QWidget* ImpactCard::makeFull() {
     column->addWidget(everyHeader_);
     everyCountry_ = new CountryBars(part);
     column->addWidget(everyCountry_);
-    showAll_ = new ActionButton({}, ActionButton::Style::link, part);
+    showAll_ = new LinkButton({}, Theme::font(TextStyle::callout), part);
     connect(showAll_, &QPushButton::clicked, this, [this] {
         showAllCountries_ = !showAllCountries_;
         refreshCountries();

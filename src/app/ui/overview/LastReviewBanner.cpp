@@ -33,7 +33,7 @@ LastReviewBanner::LastReviewBanner(AppModel& model, QWidget* parent) : QWidget(p
     column->addWidget(summary_);
     row->addLayout(column, 1);
     row->addSpacing(12);
-    seeReview_ = new ActionButton(tr("See the review"), ActionButton::Style::link, this);
+    seeReview_ = new LinkButton(tr("See the review"), Theme::font(TextStyle::callout, QFont::DemiBold), this);
     row->addWidget(seeReview_, 0, Qt::AlignVCenter);
     connect(seeReview_, &QPushButton::clicked, this, [this] { model_.setStep(Step::review); });
 

@@ -260,9 +260,8 @@ public:
         for (const TerritoryPriceImpact* territory : sold)
             column->addWidget(territoryLine(*territory, maxUnits, this));
         if (!quiet.empty()) {
-            quietButton_ = new ActionButton(
-                QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)),
-                ActionButton::Style::link, this);
+            quietButton_ = new LinkButton(
+                QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)), this);
             column->addWidget(quietButton_, 0, Qt::AlignLeft);
             quietLines_ = new QWidget(this);
             quietLines_->setObjectName(QStringLiteral("quietTerritories"));

@@ -183,14 +183,13 @@ void RivalsCard::refreshWatched() {
 }
 
 void RivalsCard::rebuildTable() {
+    // The reset link lies in the table's header and goes with it.
     delete table_;
-    delete reset_;
     tableRivals_ = model_.rivals();
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
-    reset_ = table_->makeReset(tr("Popularity, high to low"), tablePlace_);
-    tablePlace_->layout()->addWidget(reset_);
+    reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }
 

@@ -105,9 +105,11 @@ QWidget* CountrySummaryCard::controls() {
     filterPicker_->setAccessibleName(tr("Show"));
     for (auto* picker : {metricPicker_, filterPicker_})
         picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Side by side, the filter stands at the trailing end: the row's 12 and a space of at least 12
+    // from the metric.
     row->addWidget(metricPicker_, 0, Qt::AlignLeft);
+    row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(filterPicker_, 0, Qt::AlignLeft);
-    row->addStretch(1);
     connect(metricPicker_, &SegmentedPicker::picked, this,
             [this](int index) { Q_EMIT metricPicked(allReviewMetrics[static_cast<std::size_t>(index)]); });
     connect(filterPicker_, &SegmentedPicker::picked, this,
@@ -138,10 +140,13 @@ QWidget* CountrySummaryCard::legend() {
 
 void CountrySummaryCard::arrangeControls() {
     auto* row = static_cast<QBoxLayout*>(controls_->layout());
-    const int needed = metricPicker_->sizeHint().width() + 12 + filterPicker_->sizeHint().width();
+    const int needed = metricPicker_->sizeHint().width() + 2 * 12 + filterPicker_->sizeHint().width();
     const bool fits = controls_->width() >= needed;
     row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(fits ? 12 : 8);
+    // Stacked, the space between the two takes no room.
+    row->itemAt(1)->spacerItem()->changeSize(fits ? 12 : 0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->invalidate();
 }
 
 void CountrySummaryCard::resizeEvent(QResizeEvent* event) {

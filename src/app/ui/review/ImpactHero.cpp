@@ -135,6 +135,7 @@ void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* 
     if (summary.ranks == before->ranks && summary.spark == before->spark) return;
     auto* ranks =
         new RanksTileView(summary.ranks, summary.spark ? &*summary.spark : nullptr, numbers_->parentWidget());
+    ranks->rollFrom(*ranks_);
     delete numbers_->replaceWidget(ranks_, ranks);
     delete std::exchange(ranks_, ranks);
 }

@@ -1,9 +1,21 @@
 #include "app/ui/review/ImpactSpark.h"
 
+#include "app/model/ReviewTexts.h"
+
 namespace lumo {
 
 ImpactSpark::ImpactSpark(const ImpactSparkPoints& spark, QWidget* parent) : Sparkline(figure(spark), parent) {
     setAccessibleName(tr("Daily values around the update"));
+    // What is drawn, for a screen reader: each day's value, then the averages before and after.
+    QStringList marks;
+    for (const auto& point : spark.points)
+        marks << tr("Day: %1, Value: %2")
+                     .arg(QString::fromStdString(point.day),
+                          QString::fromStdString(ReviewTexts::wholeNumberText(point.value)));
+    for (const auto kind : {ImpactSparkPoints::Kind::before, ImpactSparkPoints::Kind::after})
+        if (const auto mean = spark.mean(kind); mean && spark.span(kind))
+            marks << tr("Avg: %1").arg(QString::fromStdString(ReviewTexts::perDayText(*mean)));
+    setAccessibleDescription(marks.join(QStringLiteral("; ")));
     setFixedHeight(30);
 }
 

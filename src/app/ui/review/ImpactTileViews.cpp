@@ -44,16 +44,19 @@ QVBoxLayout* tileColumn(QWidget* tile) {
     return column;
 }
 
-// "▲ 3" in the tone's text colour, muted at 0.
-QWidget* rankCount(const QString& arrow, int64_t count, ColorToken tint, QWidget* parent) {
+// "▲ 3" in the tone's text colour, muted at 0; the count rolls when it changes. Read as words: "3
+// higher".
+QWidget* rankCount(const QString& arrow, const QString& spoken, int64_t count, ColorToken tint,
+                   RollingNumber*& number, QWidget* parent) {
     auto* group = new QWidget(parent);
+    group->setAccessibleName(spoken.arg(count));
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     const ColorToken color = count >= 1 ? tint : ColorToken::mutedText;
     row->addWidget(new ThemedLabel(arrow, color, Theme::font(13, QFont::Bold), group), 0, Qt::AlignBaseline);
-    row->addWidget(new ThemedLabel(QString::number(count), color, tileNumberFont(), group), 0,
-                   Qt::AlignBaseline);
+    number = new RollingNumber(QString::number(count), color, tileNumberFont(), group);
+    row->addWidget(number, 0, Qt::AlignBaseline);
     return group;
 }
 
@@ -150,8 +153,10 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
     } else {
         auto* counts = new QHBoxLayout;
         counts->setSpacing(12);
-        counts->addWidget(rankCount("▲", face.higher, ColorToken::goodText, this), 0, Qt::AlignBaseline);
-        counts->addWidget(rankCount("▼", face.lower, ColorToken::badText, this), 0, Qt::AlignBaseline);
+        counts->addWidget(rankCount("▲", tr("%1 higher"), face.higher, ColorToken::goodText, higher_, this),
+                          0, Qt::AlignBaseline);
+        counts->addWidget(rankCount("▼", tr("%1 lower"), face.lower, ColorToken::badText, lower_, this), 0,
+                          Qt::AlignBaseline);
         counts->addStretch(1);
         column->addLayout(counts);
         // A line of its own, wrapping in a narrow tile, so every count is read whole.
@@ -189,6 +194,11 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
     }
     column->addStretch(1);
     Accessibility::makeOneElement(*this);
+}
+
+void RanksTileView::rollFrom(const RanksTileView& replaced) {
+    if (higher_ && replaced.higher_) higher_->rollFrom(replaced.higher_->rollOrigin());
+    if (lower_ && replaced.lower_) lower_->rollFrom(replaced.lower_->rollOrigin());
 }
 
 } // namespace lumo

@@ -44,6 +44,14 @@ class RanksTileView : public QWidget {
     Q_OBJECT
 public:
     RanksTileView(const RanksTileFace& face, const ImpactSparkPoints* spark, QWidget* parent = nullptr);
+    // Rolls the higher and lower counts on from what the tile this one replaces showed.
+    void rollFrom(const RanksTileView& replaced);
+    const RollingNumber* higher() const { return higher_; }
+    const RollingNumber* lower() const { return lower_; }
+
+private:
+    RollingNumber* higher_ = nullptr;
+    RollingNumber* lower_ = nullptr;
 };
 
 } // namespace lumo

@@ -65,6 +65,23 @@ SortReset* SortableTable::makeReset(const QString& defaultName, QWidget* parent)
     return reset;
 }
 
+SortReset* SortableTable::makeResetBeside(int column, const QString& defaultName) {
+    QHeaderView* header = horizontalHeader();
+    SortReset* reset = makeReset(defaultName, header->viewport());
+    const int titleWidth =
+        SortHeader::titleWidth(proxy_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    const auto place = [header, reset, column, titleWidth] {
+        reset->resize(reset->sizeHint());
+        const int left =
+            header->sectionViewportPosition(column) + TableCellDelegate::padding + titleWidth + 6;
+        reset->move(left, (header->height() - reset->height()) / 2);
+    };
+    connect(header, &QHeaderView::sectionResized, reset, place);
+    connect(header, &QHeaderView::geometriesChanged, reset, place);
+    place();
+    return reset;
+}
+
 void SortableTable::setShownRows(std::optional<int> count) {
     shownRows_ = count;
     applyShownRows();

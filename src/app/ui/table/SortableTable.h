@@ -32,6 +32,9 @@ public:
     SortBinding sortBinding();
     // A "Reset" link bound to this table that shows while the sort differs from the default.
     SortReset* makeReset(const QString& defaultName, QWidget* parent);
+    // The same link in the header row, 6 after the title of `column` (a leading-aligned column),
+    // following the column as it is resized.
+    SortReset* makeResetBeside(int column, const QString& defaultName);
     // Shows only the first `count` rows of the current order; none shows all.
     void setShownRows(std::optional<int> count);
     // Each shown row takes the height its delegate's rowHeightFor gives (never less than the

@@ -19,9 +19,6 @@
 #include <QVBoxLayout>
 
 namespace lumo {
-namespace {
-
-} // namespace
 
 VisibilityCard::VisibilityCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     : QWidget(parent), model_(model), appName_(ReviewTexts::shortAppName(app.name)) {
@@ -65,8 +62,7 @@ QWidget* VisibilityCard::placeholderView() {
     column->addWidget(noteRow_);
 
     // One row holds every block's parts; a refresh shows the ones its block needs.
-    auto* block = new QHBoxLayout;
-    block->setSpacing(10);
+    auto* block = block_ = new QHBoxLayout;
     failureDot_ = new StatusDot(Tone::bad, std::nullopt, view);
     block->addWidget(failureDot_, 0, Qt::AlignVCenter);
     spinner_ = new Spinner(14, view);
@@ -136,6 +132,8 @@ void VisibilityCard::showPlaceholder() {
     using Kind = VisibilityCardTexts::Block::Kind;
     const auto kind = placeholder.block.kind;
     blockText_->setText(QString::fromStdString(placeholder.block.text));
+    // The reading row's spinner stands 8 from its text; the failure row's parts 10 apart.
+    block_->setSpacing(kind == Kind::reading ? 8 : 10);
     failureDot_->setVisible(kind == Kind::failure);
     retry_->setVisible(kind == Kind::failure);
     spinner_->setVisible(kind == Kind::reading);

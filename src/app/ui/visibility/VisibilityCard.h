@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace lumo {
@@ -24,6 +25,8 @@ public:
 
     QPushButton& requestButton() const { return *request_; }
     QPushButton& retryButton() const { return *retry_; }
+    // The placeholder's row of the status block: its mark, its text and "Try again".
+    const QHBoxLayout& blockRow() const { return *block_; }
     // None while the placeholder shows.
     VisibilityContent* content() const { return content_; }
 
@@ -39,6 +42,7 @@ private:
     ThemedLabel* question_ = nullptr;
     QWidget* noteRow_ = nullptr;
     ThemedLabel* note_ = nullptr;
+    QHBoxLayout* block_ = nullptr;
     ThemedLabel* blockText_ = nullptr;
     QWidget* preparingSymbol_ = nullptr;
     QWidget* requestRow_ = nullptr;

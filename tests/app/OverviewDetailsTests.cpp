@@ -1,0 +1,201 @@
+#include "ModelFixture.h"
+#include "PaintedTexts.h"
+#include "app/model/AppModel.h"
+#include "app/ui/charts/ChartView.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/overview/AuditCard.h"
+#include "app/ui/overview/CountryScoreGrid.h"
+#include "app/ui/overview/CycleTimeline.h"
+#include "app/ui/overview/EarlierUpdatesChart.h"
+#include "app/ui/overview/ImpactCard.h"
+#include "app/ui/overview/LastReviewBanner.h"
+#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/overview/RivalsCard.h"
+#include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableCellDelegate.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace lumo::testing {
+namespace {
+
+// Links inside a card are set in the size of the text around them, not the window's body size.
+TEST(OverviewLinks, EachLinkTakesTheTypeOfItsCard) {
+    PriceChangeImpact impact;
+    impact.event.purchaseID = "coins";
+    impact.event.name = "Coins";
+    impact.event.day = "2026-01-05";
+    impact.days = 14;
+    TerritoryPriceImpact quiet;
+    quiet.territory = "DEU";
+    quiet.currency = "EUR";
+    quiet.priceAfter = 1.99;
+    impact.territories = {quiet};
+    impact.event.changes.resize(1);
+    PriceChangesSection section;
+    section.show({impact}, true);
+    section.toggle(impact.event.id());
+    ASSERT_NE(section.detail(), nullptr);
+    const auto links = section.detail()->findChildren<ActionButton*>();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0]->text(), "1 country with no sales either side");
+    EXPECT_EQ(links[0]->font(), Theme::font(TextStyle::caption)) << "the quiet countries' link is a caption";
+}
+
+class OverviewDetailsTest : public ModelFixture {};
+
+TEST_F(OverviewDetailsTest, CardLinksAreSetInTheCalloutFont) {
+    makeModel();
+    model().setVendorNumber("8");
+    ReleaseImpact impact;
+    impact.version = "2.1";
+    impact.liveDate = "2026-03-10";
+    impact.days = 7;
+    for (const char* code : {"US", "DE", "FR", "IT", "ES", "GB", "JP", "BR", "CA"}) {
+        CountryImpact row;
+        row.country = code;
+        row.downloadsBefore = 30;
+        row.downloadsAfter = 40;
+        impact.countries.push_back(row);
+    }
+    model().setImpact(impact);
+    ImpactCard card(model());
+    card.refresh();
+    EXPECT_EQ(card.showAllButton().text(), "All 9 countries");
+    EXPECT_EQ(card.showAllButton().font(), Theme::font(TextStyle::callout));
+
+    LastReviewBanner banner(model());
+    EXPECT_EQ(banner.seeReviewButton().font(), Theme::font(TextStyle::callout, QFont::DemiBold));
+}
+
+// Each detail line keeps the spacing of its own kind: the settling bar 10 from its text, the
+// review dot 8, the next check's text 6 from its tip.
+TEST(CycleTimeline, EachDetailLineSpacesItsPartsByItsKind) {
+    CycleTimeline timeline({"Research", "Publish", "Wait", "Compare", "Adjust"});
+    const auto spacing = [&timeline] { return timeline.detailRow().layout()->spacing(); };
+    const double now = 1'780'000'000;
+    Cycle cycle;
+    cycle.stage = Cycle::Stage::waiting;
+    cycle.week = 2;
+    Release release;
+    release.version = "1.4";
+    release.liveAt = now - 10 * 86'400;
+    release.source = "owner";
+    cycle.lastRelease = release;
+    timeline.show(cycle, now);
+    EXPECT_EQ(spacing(), 10) << "settling";
+    cycle.stage = Cycle::Stage::inReview;
+    timeline.show(cycle, now);
+    EXPECT_EQ(spacing(), 8) << "in review";
+    cycle.stage = Cycle::Stage::research;
+    cycle.nextCheck = now + 86'400;
+    timeline.show(cycle, now);
+    EXPECT_EQ(spacing(), 6) << "next check";
+}
+
+// The labels over and under the bars are figures side by side: their digits have one width.
+TEST(EarlierUpdatesChart, BarLabelsAreDrawnWithDigitsOfEqualWidth) {
+    ReleaseImpact grown;
+    grown.version = "1.1";
+    CountryImpact us;
+    us.country = "US";
+    us.downloadsBefore = 20;
+    us.downloadsAfter = 31;
+    grown.countries = {us};
+    ReleaseImpact unknown;
+    unknown.version = "1.0";
+    EarlierUpdatesChart chart;
+    chart.resize(600, 240);
+    chart.show({unknown, grown});
+    chart.QWidget::show();
+    QCoreApplication::processEvents();
+    const PaintedTexts painted(chart);
+    const QFont tabular = Theme::tabularFont(TextStyle::caption2);
+    for (const QString& label : {QStringLiteral("+55%"), QStringLiteral("—")}) {
+        const PaintedTexts::Text* text = painted.containing(label);
+        ASSERT_NE(text, nullptr) << label.toStdString();
+        EXPECT_EQ(text->font.families(), tabular.families()) << label.toStdString();
+        EXPECT_EQ(text->font.pixelSize(), tabular.pixelSize()) << label.toStdString();
+    }
+}
+
+// The globe says why it is there; the rest of the tile names its first fix.
+TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
+    makeModel();
+    AuditSummary audit;
+    for (const char* code : {"de", "fr"}) {
+        CountryAudit country;
+        country.country = code;
+        country.score = 30;
+        country.usesFallback = std::string(code) == "fr";
+        country.fixes = {{CountryAudit::Fix::Kind::unusedSpace, "Use the free keyword characters", 6}};
+        audit.countries.push_back(country);
+    }
+    ScoreCache& cache = model().scoreCacheForFilling();
+    cache.audit = audit;
+    cache.draftAudit = std::optional<AuditSummary>();
+    cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
+    AuditCard card(model());
+    card.resize(600, 800);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    CountryScoreGrid& grid = card.grid();
+    ASSERT_EQ(grid.tiles().size(), 2U);
+    ASSERT_TRUE(grid.tiles()[1].usesFallback);
+    const auto tipAt = [&grid](QPoint point) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, point, grid.mapToGlobal(point));
+        QCoreApplication::sendEvent(&grid, &help);
+        return QToolTip::text();
+    };
+    const QRect withGlobe = grid.tileRect(1);
+    const int globeCentre = QFontMetrics(Theme::font(TextStyle::caption)).height() / 2;
+    const QPoint onGlobe(withGlobe.right() - 10 - globeCentre, withGlobe.top() + 10 + globeCentre);
+    EXPECT_EQ(tipAt(onGlobe), "No listing in a language people there read");
+    EXPECT_EQ(tipAt({withGlobe.left() + 14, withGlobe.top() + 14}), "Use the free keyword characters")
+        << "the code and name: the first fix";
+    const QRect withoutGlobe = grid.tileRect(0);
+    EXPECT_EQ(tipAt(onGlobe - withGlobe.topLeft() + withoutGlobe.topLeft()),
+              "Use the free keyword characters")
+        << "no globe, no note";
+    QToolTip::hideText();
+}
+
+// The rivals table's "Reset" follows the Keyword header in the header row, 6 after its title.
+TEST_F(OverviewDetailsTest, TheRivalsResetStandsBesideTheKeywordHeader) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    TableSort::remembered().erase("rivals");
+    model().setRivals({{111, "Rival One"}});
+    RivalsCard card(model(), app);
+    card.resize(700, 400);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    SortableTable* table = card.table();
+    ASSERT_NE(table, nullptr);
+    auto* reset = table->findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr) << "in the table's header";
+    EXPECT_FALSE(reset->isVisible()) << "the default sort";
+    table->sortBinding().set({"keyword", true});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reset->isVisible());
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(reset->parentWidget(), header->viewport());
+    EXPECT_EQ(reset->x(), header->sectionViewportPosition(0) + TableCellDelegate::padding +
+                              SortHeader::titleWidth("Keyword") + 6);
+    TableSort::remembered().erase("rivals");
+}
+
+} // namespace
+} // namespace lumo::testing

@@ -1,0 +1,128 @@
+#include "ModelFixture.h"
+#include "app/model/AppModel.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/MovementStat.h"
+#include "app/ui/components/RollingNumber.h"
+#include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/review/CountrySummaryCard.h"
+#include "app/ui/review/ImpactHero.h"
+#include "app/ui/review/ImpactSpark.h"
+#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/visibility/VisibilityCard.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+
+namespace lumo::testing {
+namespace {
+
+class ReviewDetailsTest : public ModelFixture {};
+
+// A keyword that climbs after the release raises the ranks tile's count, and the count rolls to
+// its new value rather than jumping.
+TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
+    TrackedApp app = addApp("a", "Alpha");
+    app.storeID = 42;
+    server->saveApp(app);
+    Release release;
+    release.version = "2.4";
+    release.liveAt = schedule.now() - 10 * 86400;
+    server->saveRelease(app.id, release.version, release.liveAt, "owner", std::nullopt);
+    addKeyword("a", "us", "budget", {30, 5});
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    ImpactHero hero(model(), app, release);
+    hero.resize(1200, 500);
+    hero.show();
+    const auto counts = [&hero] {
+        QStringList texts;
+        for (const RollingNumber* number : hero.findChild<RanksTileView*>()->findChildren<RollingNumber*>())
+            texts << number->text();
+        return texts;
+    };
+    ASSERT_EQ(counts(), QStringList({"1", "0"})) << "one higher, none lower";
+
+    Motion::setHeld(true);
+    addKeyword("a", "us", "savings", {40, 8});
+    advance(10);
+    EXPECT_EQ(counts(), QStringList({"2", "0"}));
+    const auto numbers = hero.findChild<RanksTileView*>()->findChildren<RollingNumber*>();
+    EXPECT_TRUE(numbers[0]->rolling()) << "the count that changed rolls";
+    EXPECT_EQ(numbers[0]->rollOrigin(), "1");
+    EXPECT_FALSE(numbers[1]->rolling()) << "the one that stayed stands still";
+    Motion::setHeld(false);
+}
+
+// Side by side the filter control stands at the card's trailing end; in a narrow card it goes
+// under the metric control.
+TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
+    CountrySummaryCard card;
+    card.set({}, nullptr, {});
+    card.resize(1300, 700);
+    card.show();
+    QCoreApplication::processEvents();
+    const QWidget& metric = card.metricPicker();
+    const QWidget& filter = card.filterPicker();
+    const QWidget& controls = *metric.parentWidget();
+    EXPECT_EQ(filter.geometry().right(), controls.rect().right()) << "at the trailing end";
+    EXPECT_EQ(filter.geometry().top(), metric.geometry().top());
+    EXPECT_GE(filter.geometry().left() - metric.geometry().right() - 1, 24);
+
+    card.resize(metric.sizeHint().width() + filter.sizeHint().width() + 36 + 12, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.geometry().left(), metric.geometry().left()) << "stacked";
+    EXPECT_EQ(filter.geometry().top() - metric.geometry().bottom() - 1, 8);
+}
+
+// While Apple's reports are read, the spinner stands 8 from its text; a failure's parts stand 10
+// apart.
+TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
+    const TrackedApp app = addApp("a", "Alpha");
+    makeModel();
+    VisibilityCard card(model(), app);
+    model().setVisibilityLoading(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.blockRow().spacing(), 8) << "reading";
+    model().setVisibilityLoading(false);
+    model().setVisibilityError("The network is down.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.blockRow().spacing(), 10) << "failed";
+}
+
+// A count whose direction is drawn as an arrow is read with its direction in words.
+TEST(CountsWithArrows, AreReadWithTheirDirection) {
+    MovementStat movement(4, 2, false);
+    QAccessibleInterface* moved = QAccessible::queryAccessibleInterface(&movement);
+    EXPECT_EQ(moved->childCount(), 0) << "one element";
+    EXPECT_EQ(moved->text(QAccessible::Name), "4 up, 2 down, moved since the last check");
+
+    RanksTileFace face;
+    face.body = RanksTileFace::Body::counts;
+    face.higher = 3;
+    face.lower = 0;
+    face.top10 = "None in the top 10";
+    RanksTileView ranks(face, nullptr);
+    const QString name = QAccessible::queryAccessibleInterface(&ranks)->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith("Keyword ranks, 3 higher, 0 lower, ")) << name.toStdString();
+}
+
+// The ranks tile's sparkline is read day by day with its values, and its averages.
+TEST(ImpactSpark, IsReadDayByDayWithItsAverages) {
+    ImpactSparkPoints spark;
+    spark.points = {{2, ImpactSparkPoints::Kind::before, "2025-03-01"},
+                    {4, ImpactSparkPoints::Kind::before, "2025-03-08"},
+                    {5, ImpactSparkPoints::Kind::after, "2025-03-15"}};
+    spark.liveIndex = 2;
+    ImpactSpark chart(spark);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chart);
+    EXPECT_EQ(read->text(QAccessible::Name), "Daily values around the update");
+    EXPECT_EQ(read->text(QAccessible::Description),
+              "Day: 2025-03-01, Value: 2; Day: 2025-03-08, Value: 4; Day: 2025-03-15, Value: 5; Avg: 3")
+        << "one after day: no average line after";
+}
+
+} // namespace
+} // namespace lumo::testing
