@@ -35,15 +35,6 @@ std::optional<std::string> projectWriteProblem(const ProjectStrings& fresh, cons
     return std::nullopt;
 }
 
-// Every element below the node, at any depth, whose local name is the one given, in document order.
-void elementsNamed(const pugi::xml_node& node, std::string_view name, std::vector<pugi::xml_node>& found) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (XLIFF::localName(child) == name) found.push_back(child);
-        elementsNamed(child, name, found);
-    }
-}
-
 // The trans-unit gets exactly one target, right after its source, holding the text.
 bool setTarget(pugi::xml_node unit, const std::string& text) {
     pugi::xml_node source;
@@ -75,13 +66,9 @@ void ProjectStrings::applyTranslations(const std::map<std::string, std::string>&
         if (const auto problems = StringCatalog::translationProblem(unit->source, text); !problems.empty())
             throw LumoError::badData(key + ": " + Text::joined(problems, "; "));
     }
-    std::vector<pugi::xml_node> files;
-    elementsNamed(*xliff.doc, "file", files);
-    for (const auto& file : files) {
+    for (const auto& file : XLIFF::elementsNamed(*xliff.doc, "file")) {
         const std::string fileName = file.attribute("original").value();
-        std::vector<pugi::xml_node> transUnits;
-        elementsNamed(file, "trans-unit", transUnits);
-        for (const auto& element : transUnits) {
+        for (const auto& element : XLIFF::elementsNamed(file, "trans-unit")) {
             const std::string id = element.attribute("id").value();
             XLIFF::Unit named;
             named.file = fileName;
