@@ -1,8 +1,10 @@
 // Discovering and fingerprinting an Xcode project of 1,000 and 5,000 source files with 40 languages
 // (finding it by bundle identifier, reading its regions, listing and hashing its sources), and
-// reading an XLIFF export of 5,000 and 20,000 units with their keys. The two sizes of each show
-// that neither grows faster than its input. The load average is reported with the figures.
+// reading an XLIFF export of 5,000 and 20,000 units with their keys, and setting a translation of
+// every unit in it and writing it out, as a project write does for one language. The two sizes of
+// each show that none grows faster than its input. The load average is reported with the figures.
 #include "apptext/ProjectFinder.h"
+#include "apptext/ProjectStrings.h"
 #include "apptext/XLIFF.h"
 #include "support/XcodeProjectGenerator.h"
 #include "support/BenchScratch.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace xcode_project_bench {
 
@@ -49,5 +52,23 @@ void BM_ReadXLIFF(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ReadXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateEveryUnitOfXLIFF(benchmark::State& state) {
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
+    const std::string path = folder.path() + "/de.xliff";
+    std::ofstream(path, std::ios::binary) << lumo::bench::xliffWithUnits(static_cast<int>(state.range(0)));
+    std::map<std::string, std::string> texts;
+    for (const auto& unit : lumo::XLIFF::read(path).units)
+        texts[unit.id] = "\u00dcbersetzt: " + unit.source;
+    for (auto _ : state) {
+        lumo::XLIFF document = lumo::XLIFF::read(path);
+        lumo::ProjectStrings::applyTranslations(texts, document);
+        lumo::XLIFF::write(folder.path() + "/written.xliff", *document.doc);
+    }
+    state.counters["units_per_s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(BM_TranslateEveryUnitOfXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace xcode_project_bench
