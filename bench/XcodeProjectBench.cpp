@@ -1,8 +1,12 @@
 // Discovering and fingerprinting an Xcode project of 1,000 and 5,000 source files with 40 languages
 // (finding it by bundle identifier, reading its regions, listing and hashing its sources), and
-// reading an XLIFF export of 5,000 and 20,000 units with their keys. The two sizes of each show
-// that neither grows faster than its input. The load average is reported with the figures.
+// reading an XLIFF export of 5,000 and 20,000 units with their keys, and setting a translation of
+// every unit in it and writing it out, as a project write does for one language, and merging the
+// String Catalog an import rewrote back into the one it replaced. The two sizes of each show that
+// none grows faster than its input. The load average is reported with the figures.
 #include "apptext/ProjectFinder.h"
+#include "apptext/CatalogSnapshot.h"
+#include "apptext/ProjectStrings.h"
 #include "apptext/XLIFF.h"
 #include "support/XcodeProjectGenerator.h"
 #include "support/BenchScratch.h"
@@ -10,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace xcode_project_bench {
 
@@ -49,5 +54,56 @@ void BM_ReadXLIFF(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ReadXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateEveryUnitOfXLIFF(benchmark::State& state) {
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
+    const std::string path = folder.path() + "/de.xliff";
+    std::ofstream(path, std::ios::binary) << lumo::bench::xliffWithUnits(static_cast<int>(state.range(0)));
+    std::map<std::string, std::string> texts;
+    for (const auto& unit : lumo::XLIFF::read(path).units)
+        texts[unit.id] = "\u00dcbersetzt: " + unit.source;
+    for (auto _ : state) {
+        lumo::XLIFF document = lumo::XLIFF::read(path);
+        lumo::ProjectStrings::applyTranslations(texts, document);
+        lumo::XLIFF::write(folder.path() + "/written.xliff", *document.doc);
+    }
+    state.counters["units_per_s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(BM_TranslateEveryUnitOfXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A catalog of `keys` English texts; with `language`, each also holds a translation into it.
+std::string catalogWithKeys(int keys, const std::string& language) {
+    std::string text = "{\n  \"sourceLanguage\" : \"en\",\n  \"strings\" : {\n";
+    for (int key = 0; key < keys; ++key) {
+        const std::string name = "Key " + std::to_string(key);
+        text += "    \"" + name + "\" : {\n      \"localizations\" : {\n";
+        if (!language.empty())
+            text += "        \"" + language + "\" : { \"stringUnit\" : { \"state\" : \"translated\", \"value\" : \"" +
+                    name + " übersetzt\" } },\n";
+        text += "        \"en\" : { \"stringUnit\" : { \"state\" : \"translated\", \"value\" : \"" + name +
+                "\" } }\n      }\n    }" + (key + 1 < keys ? ",\n" : "\n");
+    }
+    return text + "  }\n}\n";
+}
+
+void BM_MergeImportedCatalog(benchmark::State& state) {
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
+    const std::string path = folder.path() + "/Localizable.xcstrings";
+    const int keys = static_cast<int>(state.range(0));
+    const lumo::CatalogSnapshot before{{path, catalogWithKeys(keys, "")}};
+    const std::string imported = catalogWithKeys(keys, "de");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << imported;
+        state.ResumeTiming();
+        lumo::ProjectStrings::mergeImportedCatalogs("de", before, folder.path());
+    }
+    state.counters["keys_per_s"] =
+        benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(BM_MergeImportedCatalog)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace xcode_project_bench

@@ -1,4 +1,5 @@
 #include "apptext/CatalogFixtures.h"
+#include "apptext/ProjectStrings.h"
 #include "apptext/XLIFF.h"
 #include "base/LumoError.h"
 #include "fakes/TempFolder.h"
@@ -86,6 +87,34 @@ TEST(XLIFFReading, ReadsUnitFieldsAsWritten) {
     EXPECT_FALSE(b.translatable);
     EXPECT_TRUE(read.units[2].translatable); // "No" is not "no"
     EXPECT_EQ(read.units[2].target, std::nullopt);
+}
+
+// Reading, setting targets in and writing a document nested far deeper than any export walk the
+// tree in a loop: a recursion would exhaust the stack and end the program.
+TEST(XLIFFReading, ReadsAndWritesADocumentNestedDeeperThanTheStackAllows) {
+    constexpr int depth = 200000;
+    std::string groups;
+    for (int level = 0; level < depth; ++level)
+        groups += level == depth / 2 ? "<group translate=\"no\">" : "<group>";
+    std::string closings;
+    for (int level = 0; level < depth; ++level)
+        closings += "</group>";
+    XLIFF deep =
+        XLIFF::parse(xliffDocument("<file original=\"Localizable.xcstrings\"><body>" + groups +
+                                   "<trans-unit id=\"a\"><source>Hello</source></trans-unit>" + closings +
+                                   "<trans-unit id=\"b\"><source>Bye</source></trans-unit></body></file>\n"),
+                     "deep.xliff");
+    ASSERT_EQ(deep.units.size(), 2u);
+    EXPECT_FALSE(deep.units[0].translatable);
+    EXPECT_TRUE(deep.units[1].translatable);
+
+    lumo::ProjectStrings::applyTranslations({{"b", "Tsch\xC3\xBCss"}}, deep);
+    lumo::testing::TempFolder temp;
+    XLIFF::write(temp.file("deep.xliff"), *deep.doc);
+    const XLIFF again = XLIFF::read(temp.file("deep.xliff"));
+    ASSERT_EQ(again.units.size(), 2u);
+    EXPECT_EQ(again.units[1].target, "Tsch\xC3\xBCss");
+    EXPECT_EQ(again.units[0].target, std::nullopt);
 }
 
 TEST(XLIFFReading, RefusesBrokenXMLWithItsLineAndAppliesNoDTD) {

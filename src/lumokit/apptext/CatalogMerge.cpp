@@ -1,4 +1,5 @@
 #include "apptext/CatalogFile.h"
+#include "apptext/MemberIndex.h"
 #include "apptext/OrderedJSON.h"
 #include "apptext/ProjectStrings.h"
 #include "apptext/StringCatalog.h"
@@ -40,32 +41,35 @@ std::optional<std::string> mergedCatalog(const std::string& language, const std:
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    const OrderedJSON* oldStrings = merged.lookup("strings");
+    OrderedJSON* oldStrings = merged.lookup("strings");
     const OrderedJSON* newStrings = fresh.lookup("strings");
     if (!merged.isObject() || !fresh.isObject() || oldStrings == nullptr || newStrings == nullptr ||
         !oldStrings->isObject() || !newStrings->isObject())
         return std::nullopt;
 
-    std::vector<std::pair<std::string, OrderedJSON>> changed;
-    for (const auto& member : oldStrings->members())
-        if (const OrderedJSON* localization = localizationIn(newStrings->lookup(member.key()), language))
-            changed.emplace_back(std::string(member.key()), *localization);
+    // Entries are found through an index of each side's keys, not a scan of every entry per key: a
+    // catalog of tens of thousands of keys is merged in time that grows with its size, not its square.
+    const MemberIndex oldKeys(*oldStrings);
+    const MemberIndex newKeys(*newStrings);
+    std::vector<std::pair<std::size_t, OrderedJSON>> changed; // the old entry's place, the localization
+    for (const auto& member : oldStrings->members()) {
+        const auto imported = newKeys.find(member.key());
+        if (!imported) continue;
+        if (const OrderedJSON* localization = localizationIn(&newStrings->members()[*imported].value, language))
+            changed.emplace_back(*oldKeys.find(member.key()), *localization);
+    }
     std::optional<std::string> sourceLanguage;
     if (const OrderedJSON* source = fresh.lookup("sourceLanguage"); source != nullptr && source->isString())
         sourceLanguage = std::string(source->text());
     std::vector<std::pair<std::string, OrderedJSON>> added;
     for (const auto& member : newStrings->members())
-        if (oldStrings->lookup(member.key()) == nullptr && localizationIn(&member.value, language) != nullptr)
+        if (!oldKeys.find(member.key()) && localizationIn(&member.value, language) != nullptr)
             added.emplace_back(std::string(member.key()), importedEntry(member.value, language, sourceLanguage));
 
-    for (const auto& [key, localization] : changed)
-        merged.modify({"strings", key}, [&language, &localization = localization](OrderedJSON& entry) {
-            StringCatalog::putLocalization(entry, language, localization);
-        });
+    for (const auto& [at, localization] : changed)
+        StringCatalog::putLocalization(oldStrings->members()[at].value, language, localization);
     for (auto& [key, entry] : added)
-        merged.modify({"strings"}, [&key = key, &entry = entry](OrderedJSON& strings) {
-            strings.set(key, std::move(entry));
-        });
+        oldStrings->set(key, std::move(entry));
     return OrderedJSON::fileText(merged, oldBytes);
 }
 

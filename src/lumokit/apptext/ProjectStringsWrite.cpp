@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <set>
+#include <unordered_map>
 
 namespace lumo {
 
@@ -35,15 +36,6 @@ std::optional<std::string> projectWriteProblem(const ProjectStrings& fresh, cons
     return std::nullopt;
 }
 
-// Every element below the node, at any depth, whose local name is the one given, in document order.
-void elementsNamed(const pugi::xml_node& node, std::string_view name, std::vector<pugi::xml_node>& found) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (XLIFF::localName(child) == name) found.push_back(child);
-        elementsNamed(child, name, found);
-    }
-}
-
 // The trans-unit gets exactly one target, right after its source, holding the text.
 bool setTarget(pugi::xml_node unit, const std::string& text) {
     pugi::xml_node source;
@@ -65,23 +57,26 @@ bool setTarget(pugi::xml_node unit, const std::string& text) {
 } // namespace
 
 void ProjectStrings::applyTranslations(const std::map<std::string, std::string>& texts, XLIFF& xliff) {
+    // The first unit of each key and of each file and id, found once: a language of tens of thousands
+    // of texts is then checked and set in time that grows with its size, not with its square.
+    std::unordered_map<std::string, std::size_t> firstOfKey;
+    std::unordered_map<std::string, std::size_t> firstOfPlace; // file, NUL, id (XML holds no NUL)
+    for (std::size_t at = 0; at < xliff.units.size(); ++at) {
+        const XLIFF::Unit& unit = xliff.units[at];
+        firstOfKey.try_emplace(XLIFF::unitKey(unit, xliff.primaryFile), at);
+        firstOfPlace.try_emplace(unit.file + '\0' + unit.id, at);
+    }
     for (const auto& [key, text] : texts) {
-        const auto unit = std::find_if(xliff.units.begin(), xliff.units.end(),
-                                       [&xliff, &key = key](const XLIFF::Unit& candidate) {
-                                           return XLIFF::unitKey(candidate, xliff.primaryFile) == key;
-                                       });
-        if (unit == xliff.units.end() || !unit->translatable)
+        const auto found = firstOfKey.find(key);
+        if (found == firstOfKey.end() || !xliff.units[found->second].translatable)
             throw LumoError::badData(key + ": No translatable form for this language.");
-        if (const auto problems = StringCatalog::translationProblem(unit->source, text); !problems.empty())
+        const XLIFF::Unit& unit = xliff.units[found->second];
+        if (const auto problems = StringCatalog::translationProblem(unit.source, text); !problems.empty())
             throw LumoError::badData(key + ": " + Text::joined(problems, "; "));
     }
-    std::vector<pugi::xml_node> files;
-    elementsNamed(*xliff.doc, "file", files);
-    for (const auto& file : files) {
+    for (const auto& file : XLIFF::elementsNamed(*xliff.doc, "file")) {
         const std::string fileName = file.attribute("original").value();
-        std::vector<pugi::xml_node> transUnits;
-        elementsNamed(file, "trans-unit", transUnits);
-        for (const auto& element : transUnits) {
+        for (const auto& element : XLIFF::elementsNamed(file, "trans-unit")) {
             const std::string id = element.attribute("id").value();
             XLIFF::Unit named;
             named.file = fileName;
@@ -89,12 +84,10 @@ void ProjectStrings::applyTranslations(const std::map<std::string, std::string>&
             const std::string key = XLIFF::unitKey(named, xliff.primaryFile);
             const auto text = texts.find(key);
             if (text == texts.end() || !setTarget(element, text->second)) continue;
-            for (auto& unit : xliff.units)
-                if (unit.file == fileName && unit.id == id) {
-                    unit.target = text->second;
-                    unit.state = "translated";
-                    break;
-                }
+            if (const auto unit = firstOfPlace.find(fileName + '\0' + id); unit != firstOfPlace.end()) {
+                xliff.units[unit->second].target = text->second;
+                xliff.units[unit->second].state = "translated";
+            }
         }
     }
 }

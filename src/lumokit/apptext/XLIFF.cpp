@@ -49,7 +49,7 @@ bool marksUntranslatable(const pugi::xml_node& element) {
     return std::strcmp(element.attribute("translate").value(), "no") == 0;
 }
 
-XLIFF::Unit readUnit(const pugi::xml_node& element, const std::string& file, bool underNo) {
+XLIFF::Unit readUnit(const pugi::xml_node& element, const std::string& file, bool translatable) {
     XLIFF::Unit unit;
     unit.file = file;
     unit.id = element.attribute("id").value();
@@ -60,28 +60,42 @@ XLIFF::Unit readUnit(const pugi::xml_node& element, const std::string& file, boo
     }
     if (const auto note = firstChildElement(element, "note"))
         if (std::string text = textContent(note); !text.empty()) unit.note = std::move(text);
-    unit.translatable = !underNo && !marksUntranslatable(element);
+    unit.translatable = translatable;
     return unit;
 }
 
-// The trans-units below the element at any depth, in document order, with whether an ancestor
-// up to the element said translate="no".
-void collectUnits(const pugi::xml_node& element, const std::string& file, bool underNo,
-                  std::vector<XLIFF::Unit>& units) {
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (XLIFF::localName(child) == "trans-unit") units.push_back(readUnit(child, file, underNo));
-        collectUnits(child, file, underNo || marksUntranslatable(child), units);
-    }
-}
+// Hands every element below the root, in document order, to `visit`, with `flags` also whether it or
+// an element between it and the root says translate="no". The tree is walked by the XML library's own
+// loop, not by a recursion: a document nested hundreds of thousands of elements deep must not exhaust
+// the stack.
+template <bool flags, typename Visit> class ElementWalk final : public pugi::xml_tree_walker {
+public:
+    ElementWalk(bool rootSaysNo, Visit& visit) : rootSaysNo_(rootSaysNo), visit_(visit) {}
 
-// Every file element in document order, at any depth.
-void collectFiles(const pugi::xml_node& element, std::vector<pugi::xml_node>& files) {
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (XLIFF::localName(child) == "file") files.push_back(child);
-        collectFiles(child, files);
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() != pugi::node_element) return true;
+        bool no = false;
+        if constexpr (flags) {
+            // In document order, the last element met one level up is this one's parent.
+            const auto level = static_cast<std::size_t>(depth());
+            no = (level == 0 ? rootSaysNo_ : saysNo_[level - 1]) || marksUntranslatable(node);
+            if (saysNo_.size() <= level) saysNo_.resize(level + 1);
+            saysNo_[level] = no;
+        }
+        visit_(node, no);
+        return true;
     }
+
+private:
+    bool rootSaysNo_;
+    Visit& visit_;
+    std::vector<bool> saysNo_; // of the last element met at each level
+};
+
+template <bool flags, typename Visit>
+void forEachElementBelow(pugi::xml_node root, bool rootSaysNo, Visit&& visit) {
+    ElementWalk<flags, Visit> walk(rootSaysNo, visit);
+    root.traverse(walk);
 }
 
 bool ancestorSaysNo(pugi::xml_node node) {
@@ -189,13 +203,14 @@ XLIFF XLIFF::parse(std::string_view text, const std::string& name) {
                                  std::to_string(lineAt(text, result.offset)) +
                                  "). Export the project's strings again.");
     refuseBadCharacterReferences(text, name, result.encoding);
-    std::vector<pugi::xml_node> files;
-    collectFiles(*xliff.doc, files);
-    for (const auto& file : files) {
+    for (const auto& file : elementsNamed(*xliff.doc, "file")) {
         const std::string original = file.attribute("original").value();
         if (const auto language = file.attribute("source-language"); language && *language.value())
             xliff.sourceLanguage = language.value();
-        collectUnits(file, original, ancestorSaysNo(file), xliff.units);
+        forEachElementBelow<true>(file, ancestorSaysNo(file), [&](const pugi::xml_node& element, bool saysNo) {
+            if (localName(element) == "trans-unit")
+                xliff.units.push_back(readUnit(element, original, !saysNo));
+        });
     }
     xliff.primaryFile = choosePrimaryFile(xliff.units);
     return xliff;
@@ -235,6 +250,14 @@ std::vector<std::pair<std::string, XLIFF>> XLIFF::readExport(const std::string& 
                                read(folder + "/" + name + "/Localized Contents/" + language + ".xliff"));
     }
     return documents;
+}
+
+std::vector<pugi::xml_node> XLIFF::elementsNamed(const pugi::xml_node& node, std::string_view name) {
+    std::vector<pugi::xml_node> found;
+    forEachElementBelow<false>(node, false, [&](const pugi::xml_node& element, bool) {
+        if (localName(element) == name) found.push_back(element);
+    });
+    return found;
 }
 
 std::string_view XLIFF::localName(const pugi::xml_node& node) {

@@ -66,6 +66,9 @@ public:
     static unsigned int parseOptions();
     // The element's name without its namespace prefix.
     static std::string_view localName(const pugi::xml_node& node);
+    // Every element below the node, at any depth, with that local name, in document order. Walked
+    // without recursion, so no depth of nesting exhausts the stack.
+    static std::vector<pugi::xml_node> elementsNamed(const pugi::xml_node& node, std::string_view name);
 };
 
 } // namespace lumo
