@@ -56,6 +56,17 @@ TEST_F(ProjectFinding, FindsTheProjectOfABundleIdentifier) {
     EXPECT_EQ(ProjectFinder::projectForBundleID("com.a.app", {temp.file("missing")}, 5), std::nullopt);
 }
 
+// A link to a folder is no folder to the search: a link back up would walk the same folders again
+// and again, and one out of the root would walk folders the owner never pointed at.
+TEST_F(ProjectFinding, SearchesNoFolderThroughALink) {
+    project("Elsewhere/App.xcodeproj", "com.e.app");
+    const std::string real = project("Root/Real/App.xcodeproj", "com.f.app");
+    fs::create_directory_symlink(temp.file("Elsewhere"), temp.file("Root/Link"));
+    fs::create_directory_symlink(temp.file("Root"), temp.file("Root/Real/Up"));
+    EXPECT_EQ(ProjectFinder::projectForBundleID("com.e.app", {temp.file("Root")}, 5), std::nullopt);
+    EXPECT_EQ(ProjectFinder::projectForBundleID("com.f.app", {temp.file("Root")}, 5), real);
+}
+
 TEST_F(ProjectFinding, ResolvesTheProjectOfAWorkspace) {
     put("Sub/App.xcodeproj/project.pbxproj");
     put("App.xcodeproj/project.pbxproj");

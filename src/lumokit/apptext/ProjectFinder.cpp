@@ -64,8 +64,10 @@ void walkForProject(const fs::path& folder, int depth, int maximumDepth, const s
         }
         if (ProjectFinder::skippedFolders().contains(name) || name.find("Worktree") != std::string::npos)
             continue;
+        // The entry itself, not what a link points at: a link is never walked.
+        std::error_code link;
         std::error_code kind;
-        if (!entry.is_directory(kind) || kind) continue;
+        if (entry.is_symlink(link) || link || !entry.is_directory(kind) || kind) continue;
         if (name.ends_with(".xcworkspace") || name.ends_with(".app") || name.ends_with(".xcassets")) continue;
         walkForProject(entry.path(), depth + 1, maximumDepth, plain, quoted, best);
     }
