@@ -1,9 +1,10 @@
 // Discovering and fingerprinting an Xcode project of 1,000 and 5,000 source files with 40 languages
 // (finding it by bundle identifier, reading its regions, listing and hashing its sources), and
-// reading an XLIFF export of 5,000 and 20,000 units with their keys, and setting a translation of
-// every unit in it and writing it out, as a project write does for one language, and merging the
-// String Catalog an import rewrote back into the one it replaced. The two sizes of each show that
-// none grows faster than its input. The load average is reported with the figures.
+// reading an XLIFF export of 5,000 and 20,000 units with their keys, reading an export folder of four
+// such languages into a project's tables, setting a translation of every unit of one document and
+// writing it out, as a project write does for one language, and merging the String Catalog an import
+// rewrote back into the one it replaced. The two sizes of each show that none grows faster than its
+// input. The load average is reported with the figures.
 #include "apptext/ProjectFinder.h"
 #include "apptext/CatalogSnapshot.h"
 #include "apptext/ProjectStrings.h"
@@ -54,6 +55,24 @@ void BM_ReadXLIFF(benchmark::State& state) {
     state.counters["load"] = lumo::bench::loadAverage();
 }
 BENCHMARK(BM_ReadXLIFF)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProjectExport(benchmark::State& state) {
+    const lumo::bench::ScratchFolder folder("lumo-xcode-bench");
+    const std::string units = lumo::bench::xliffWithUnits(static_cast<int>(state.range(0)));
+    for (const std::string language : {"de", "fr", "pt", "pt-BR"}) {
+        const std::string contents = folder.path() + "/" + language + ".xcloc/Localized Contents";
+        fs::create_directories(contents);
+        std::ofstream(contents + "/" + language + ".xliff", std::ios::binary) << units;
+    }
+    for (auto _ : state) {
+        const auto strings = lumo::ProjectStrings::fromExport(folder.path() + "/App.xcodeproj", "app", folder.path());
+        benchmark::DoNotOptimize(strings->languages().size());
+    }
+    state.counters["units_per_s"] =
+        benchmark::Counter(4.0 * static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["load"] = lumo::bench::loadAverage();
+}
+BENCHMARK(BM_ReadProjectExport)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateEveryUnitOfXLIFF(benchmark::State& state) {
     const lumo::bench::ScratchFolder folder("lumo-xcode-bench");

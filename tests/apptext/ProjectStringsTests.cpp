@@ -94,6 +94,19 @@ TEST_F(ProjectStringsTest, ReadsAProjectThroughItsExport) {
     EXPECT_TRUE(lockIsFree(project));
 }
 
+// A language counts as translated once a unit of its table has a target: a later unit of the same
+// key replaces an earlier one. The list is in code order, where "pt" comes before "pt-BR" (although
+// "pt-BR.xcloc" sorts before "pt.xcloc").
+TEST_F(ProjectStringsTest, ListsTheLanguagesWithATargetInCodeOrder) {
+    addPackage("pt", xliff("pt", unit("Hello", "Hello", "Olá")));
+    addPackage("pt-BR", xliff("pt-BR", unit("Hello", "Hello", "Oi")));
+    addPackage("it", xliff("it", unit("Hello", "Hello", "Ciao") + unit("Hello", "Hello")));
+    const std::string project = makeProject("App", "en, it, pt, pt-BR");
+    const auto strings = AppStringsSource::open(project, "app", {}, false);
+    EXPECT_EQ(strings->languages(), (std::vector<std::string>{"pt", "pt-BR"}));
+    EXPECT_EQ(strings->translation("Hello", "it"), std::nullopt);
+}
+
 TEST_F(ProjectStringsTest, ReusesAYoungCompleteExportOfTheSameSources) {
     const std::string project = makeProject();
     const std::string cache = ProjectStrings::cacheFolder("app", project);

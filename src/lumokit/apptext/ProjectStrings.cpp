@@ -12,6 +12,7 @@
 #include "base/PrivateFolders.h"
 #include "store/LumoStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -119,17 +120,18 @@ std::shared_ptr<const ProjectStrings> ProjectStrings::fromExport(const std::stri
         strings->sourceLanguage_ = document.sourceLanguage;
         auto& table = strings->units_[language];
         auto& local = strings->local_[language];
-        bool hasTarget = false;
         for (const auto& unit : document.units) {
             const std::string key = XLIFF::unitKey(unit, document.primaryFile);
-            hasTarget = hasTarget || unit.target.has_value();
             if (translatableUnit(unit)) all.insert_or_assign(key, entryOf(key, unit));
             table.insert_or_assign(key, unit);
         }
-        // A later unit with the same key replaced the earlier one in the table, so the entries
-        // are taken from the table.
-        for (const auto& [key, unit] : table)
+        // A later unit with the same key replaced the earlier one in the table, so the entries and
+        // the targets are taken from the table.
+        bool hasTarget = false;
+        for (const auto& [key, unit] : table) {
+            hasTarget = hasTarget || unit.target.has_value();
             if (translatableUnit(unit)) local.emplace(key, entryOf(key, unit));
+        }
         auto& list = strings->localLists_[language];
         for (const auto& [key, entry] : local)
             list.push_back(entry);
@@ -137,6 +139,8 @@ std::shared_ptr<const ProjectStrings> ProjectStrings::fromExport(const std::stri
     }
     for (auto& [key, entry] : all)
         strings->entries_.push_back(std::move(entry));
+    // The packages came in the order of their names, where "pt-BR.xcloc" stands before "pt.xcloc".
+    std::sort(strings->languages_.begin(), strings->languages_.end());
     return strings;
 }
 
