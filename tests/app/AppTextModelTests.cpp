@@ -10,9 +10,12 @@
 
 #include <QTest>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumo::testing {
 namespace {
@@ -434,6 +437,60 @@ TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(processEnded(std::stoi(childPid())));
     EXPECT_EQ(server->stringDrafts("a").size(), 1u) << "an import that was stopped removes no draft";
+}
+
+// --- A slow project export and a source chosen meanwhile ---
+
+// Alpha's project as above, whose first export waits at a gate (a named pipe) until the test
+// opens it; "export.waiting" appears once it waits.
+class SlowExportModel : public ProjectImportModel {
+protected:
+    SlowExportModel() : gate(folder.file("export.gate")) {
+        EXPECT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+        const std::string xcrun = writeFile(
+            "slow-xcrun", "#!/bin/bash\nif [ ! -e '" + gate + ".open' ]; then\n  : > '" + folder.file("export.waiting") +
+                              "'\n  read -r _ < '" + gate + "'\nfi\nexec '" + LUMO_SOURCE_DIR +
+                              "/tests/fakes/fake-xcrun' \"$@\"\n");
+        std::filesystem::permissions(xcrun, std::filesystem::perms::owner_all);
+        LocalizationRunner::Options options;
+        options.xcrun = xcrun;
+        options.timeout = 30;
+        options.sleeper = &sleeper;
+        LocalizationRunner::setShared(std::make_shared<const LocalizationRunner>(options));
+    }
+    bool exportWaits() const { return std::filesystem::exists(folder.file("export.waiting")); }
+    // Lets the waiting export go on (and every later one through at once).
+    bool openGate() {
+        writeFile("export.gate.open", "");
+        int pipe = -1;
+        if (!QTest::qWaitFor([&] { return (pipe = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10'000))
+            return false;
+        const bool wrote = ::write(pipe, "go\n", 3) == 3;
+        ::close(pipe);
+        return wrote;
+    }
+
+    std::string gate;
+};
+
+TEST_F(SlowExportModel, TheSourceChosenWhileTheOldOneStillOpensIsTheOneKept) {
+    useCatalog("a", project);
+    model().reloadApps();
+    settle();
+    model().setSelectedAppID("a");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return exportWaits(); }, 10'000));
+    EXPECT_TRUE(model().catalogLoading());
+
+    model().setStringCatalog(alphaCatalog);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model().catalog() && model().catalogReady(); }, 10'000));
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+    ASSERT_TRUE(openGate());
+    settle();
+    ASSERT_TRUE(model().catalog()) << "the project's late export put nothing back";
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+    EXPECT_FALSE(model().catalogError());
+    EXPECT_TRUE(model().catalogReady());
+    EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
 }
 
 } // namespace

@@ -872,8 +872,10 @@ private:
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
     bool refusedWhileUploading(const std::string& appID);
+    // Whether the catalog load numbered `load` is still the newest and its app still selected.
+    bool ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const;
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
-    QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
+    QCoro::Task<> suggestProject(std::string appID, uint64_t generation, uint64_t load);
     // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
     QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
     QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
@@ -985,6 +987,7 @@ private:
     std::optional<std::string> catalogError_;
     bool catalogLoading_ = false;
     std::optional<std::string> catalogChecked_;
+    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     std::optional<AppTextHints::Check> textHints_;
     std::optional<WorkSize> workSize_;
     std::vector<AppTextWriteResult> stringWriteProblems_;
