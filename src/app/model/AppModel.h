@@ -517,7 +517,8 @@ public:
     void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
     // Whether an upload run of the app is under way, from its checks to its outcome: the app's
-    // drafts take no decision meanwhile. `uploadingAppID` names the app only once the checks passed.
+    // drafts take no decision and its price plans no new save meanwhile. `uploadingAppID` names the
+    // app only once the checks passed.
     bool uploadRuns(const std::string& appID) const {
         return uploadRunAppID_ == appID || uploadingAppID_ == appID;
     }
