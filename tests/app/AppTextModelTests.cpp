@@ -10,9 +10,12 @@
 
 #include <QTest>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumo::testing {
 namespace {
@@ -434,6 +437,82 @@ TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(processEnded(std::stoi(childPid())));
     EXPECT_EQ(server->stringDrafts("a").size(), 1u) << "an import that was stopped removes no draft";
+}
+
+// --- A slow project tool and a source chosen meanwhile ---
+
+// Alpha's project as above, whose import no longer hangs. An xcodebuild action the test holds
+// waits at a gate (a named pipe) until the test opens it; "xcrun.waiting" appears once it waits.
+class GatedXcrunModel : public ProjectImportModel {
+protected:
+    GatedXcrunModel() : noHang("FAKE_XCRUN_HANG", std::nullopt), gate(folder.file("xcrun.gate")) {
+        EXPECT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+        const std::string xcrun = writeFile(
+            "gated-xcrun", "#!/bin/bash\nif [ -e '" + folder.file("hold") + "'\"$2\" ]; then\n  : > '" +
+                               folder.file("xcrun.waiting") + "'\n  read -r _ < '" + gate + "'\nfi\nexec '" +
+                               LUMO_SOURCE_DIR + "/tests/fakes/fake-xcrun' \"$@\"\n");
+        std::filesystem::permissions(xcrun, std::filesystem::perms::owner_all);
+        LocalizationRunner::Options options;
+        options.xcrun = xcrun;
+        options.timeout = 30;
+        options.sleeper = &sleeper;
+        LocalizationRunner::setShared(std::make_shared<const LocalizationRunner>(options));
+    }
+    // Holds the action ("-exportLocalizations", "-importLocalizations") at the gate from now on.
+    void hold(const std::string& action) { writeFile("hold" + action, ""); }
+    bool waits() const { return std::filesystem::exists(folder.file("xcrun.waiting")); }
+    // Lets the waiting action go on, and every later one through at once.
+    bool openGate() {
+        std::filesystem::remove_all(folder.file("hold-exportLocalizations"));
+        std::filesystem::remove_all(folder.file("hold-importLocalizations"));
+        int pipe = -1;
+        if (!QTest::qWaitFor([&] { return (pipe = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10'000))
+            return false;
+        const bool wrote = ::write(pipe, "go\n", 3) == 3;
+        ::close(pipe);
+        return wrote;
+    }
+    // Chooses Alpha's String Catalog while the held action waits, then lets it end.
+    void chooseTheCatalogWhileItWaits() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return waits(); }, 10'000));
+        model().setStringCatalog(alphaCatalog);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return model().catalogReady() && model().catalog() && model().catalog()->path() == alphaCatalog; },
+            10'000));
+        ASSERT_TRUE(openGate());
+        settle();
+    }
+
+    ScopedEnvironment noHang;
+    std::string gate;
+};
+
+TEST_F(GatedXcrunModel, TheSourceChosenWhileTheOldOneStillOpensIsTheOneKept) {
+    useCatalog("a", project);
+    model().reloadApps();
+    settle();
+    hold("-exportLocalizations");
+    model().setSelectedAppID("a");
+    chooseTheCatalogWhileItWaits();
+    ASSERT_TRUE(model().catalog()) << "the project's late export put nothing back";
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+    EXPECT_FALSE(model().catalogError());
+    EXPECT_TRUE(model().catalogReady());
+    EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
+}
+
+TEST_F(GatedXcrunModel, TheSourceChosenWhileTranslationsGoIntoTheOldOneIsTheOneKept) {
+    useCatalog("a", project);
+    acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
+    select("a");
+    ASSERT_EQ(model().passedStringDrafts().size(), 1u);
+    hold("-importLocalizations");
+    model().writeTranslations();
+    chooseTheCatalogWhileItWaits();
+    EXPECT_EQ(model().message(), "Wrote 1 translation into App.xcodeproj. Build the app in Xcode to include them.");
+    ASSERT_TRUE(model().catalog());
+    EXPECT_EQ(model().catalog()->path(), alphaCatalog) << "the written project is not put back";
+    EXPECT_TRUE(model().catalogReady());
 }
 
 } // namespace

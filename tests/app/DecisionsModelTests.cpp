@@ -112,6 +112,8 @@ TEST_F(Decisions, PicksTheCountryOfAListingLocale) {
         {"ru", nullptr, "by"},      // no region at all: the same
         {"xx", nullptr, "us"},      // nothing matches
         {"-", nullptr, "us"},       //
+        {"x-é", nullptr, "us"},     // one character, though two bytes
+        {"x-ÉÉ", nullptr, "éé"},    // two characters
     };
     for (const auto& c : cases)
         EXPECT_EQ(countryForLocale(c.locale, c.app), c.country) << c.locale;

@@ -454,6 +454,29 @@ TEST_F(UploadModel, ASentPricePlanIsSettledAndItsChangesRecorded) {
     EXPECT_EQ(changes[0].sku, "coins");
 }
 
+// The run settles the plan it sent as it ends: a plan saved meanwhile would be overwritten.
+TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
+    loadAlpha(false);
+    planCoinsPrices();
+    std::optional<std::string> refusal;
+    QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
+        if (field != AppModel::Field::uploadingAppID || !model().uploadingAppID()) return;
+        model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+        refusal = model().message();
+        EXPECT_EQ(model().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
+    });
+    model().upload();
+    settle();
+    EXPECT_EQ(refusal, "The upload to App Store Connect is still sending this app's prices, so the saved plan "
+                       "stays as it is. Save again once the upload has finished.");
+    EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
+    EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
+
+    model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+    settle();
+    EXPECT_TRUE(setting(std::string(SavedPricePlan::settingPrefix) + "p1")) << "saved once the run has ended";
+}
+
 TEST_F(UploadModel, APlanWhosePricesBeforeSendingWereUnreadIsStillSettled) {
     loadAlpha(false);
     planCoinsPrices();

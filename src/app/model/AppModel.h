@@ -517,7 +517,8 @@ public:
     void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
     const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
     // Whether an upload run of the app is under way, from its checks to its outcome: the app's
-    // drafts take no decision meanwhile. `uploadingAppID` names the app only once the checks passed.
+    // drafts take no decision and its price plans no new save meanwhile. `uploadingAppID` names the
+    // app only once the checks passed.
     bool uploadRuns(const std::string& appID) const {
         return uploadRunAppID_ == appID || uploadingAppID_ == appID;
     }
@@ -872,8 +873,10 @@ private:
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
     bool refusedWhileUploading(const std::string& appID);
+    // Whether the catalog load numbered `load` is still the newest and its app still selected.
+    bool ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const;
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
-    QCoro::Task<> suggestProject(std::string appID, uint64_t generation);
+    QCoro::Task<> suggestProject(std::string appID, uint64_t generation, uint64_t load);
     // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
     QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
     QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
@@ -985,6 +988,7 @@ private:
     std::optional<std::string> catalogError_;
     bool catalogLoading_ = false;
     std::optional<std::string> catalogChecked_;
+    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     std::optional<AppTextHints::Check> textHints_;
     std::optional<WorkSize> workSize_;
     std::vector<AppTextWriteResult> stringWriteProblems_;

@@ -56,6 +56,10 @@ void AppModel::finishCatalogCheck(const std::string& appID) {
     if (selectedAppID_ == appID) setCatalogChecked(appID);
 }
 
+bool AppModel::ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const {
+    return load == catalogLoad_ && stillSelected(appID, generation);
+}
+
 QCoro::Task<> AppModel::loadStringCatalog() {
     setCatalog(nullptr);
     setCatalogError(std::nullopt);
@@ -67,6 +71,13 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
+    // A newer load of the area (another source chosen, a reload) owns it from then on: an older
+    // one that ends later, such as a slow project export, must not put back the source it opened.
+    const uint64_t load = ++catalogLoad_;
+    const auto owns = [this, &appID, generation, load] { return ownsCatalogLoad(appID, generation, load); };
+    const auto finish = [this, &appID, load] {
+        if (load == catalogLoad_) finishCatalogCheck(appID);
+    };
     LumoStore* store = store_.get();
     setCatalogLoading(true);
 
@@ -77,7 +88,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return std::vector<StringDraft>{};
         }
     });
-    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    if (!owns()) co_return finish();
     setStringDrafts(std::move(drafts));
     auto reviews = co_await workers_->run([store, &appID] {
         try {
@@ -86,15 +97,15 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return std::vector<Review>{};
         }
     });
-    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    if (!owns()) co_return finish();
     setReviews(std::move(reviews));
 
     const std::optional<std::string> path = co_await workers_->run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, ScreenshotPlanner::stringCatalogKey); });
-    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    if (!owns()) co_return finish();
     if (!path) {
-        co_await suggestProject(appID, generation);
-        co_return finishCatalogCheck(appID);
+        co_await suggestProject(appID, generation, load);
+        co_return finish();
     }
 
     const std::vector<std::string> languages = stringExportLanguages();
@@ -106,15 +117,15 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
         });
     } catch (const std::exception& error) {
-        if (stillSelected(appID, generation)) setCatalogError(std::string(error.what()));
-        co_return finishCatalogCheck(appID);
+        if (owns()) setCatalogError(std::string(error.what()));
+        co_return finish();
     }
     const std::optional<std::string> accepted = co_await workers_->run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, AppTextHints::acceptedSetting); });
-    if (!stillSelected(appID, generation)) co_return finishCatalogCheck(appID);
+    if (!owns()) co_return finish();
     setCatalog(source);
     setAcceptedHints(AppTextHints::acceptedKeys(accepted));
-    finishCatalogCheck(appID);
+    finish();
 
     // The scan reads every Swift file of the project, and the work size may ask App Store Connect.
     const std::string scanned = source->path();
@@ -125,9 +136,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppTextHints::Check{};
         }
     });
-    const auto showsSource = [&] {
-        return stillSelected(appID, generation) && catalog_ && catalog_->path() == scanned;
-    };
+    const auto showsSource = [&] { return owns() && catalog_ && catalog_->path() == scanned; };
     if (showsSource()) setTextHints(hints);
 
     const TrackedApp* selected = selectedApp();
@@ -144,7 +153,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     if (size && showsSource()) setWorkSize(std::move(size));
 }
 
-QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation) {
+QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation, uint64_t load) {
     const TrackedApp* selected = selectedApp();
     if (!selected || selected->id != appID || !selected->bundleID) co_return;
     const std::string bundleID = *selected->bundleID;
@@ -157,7 +166,7 @@ QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation) {
             return std::nullopt;
         }
     });
-    if (stillSelected(appID, generation)) setSuggestedProject(std::move(found));
+    if (ownsCatalogLoad(appID, generation, load)) setSuggestedProject(std::move(found));
 }
 
 } // namespace lumo

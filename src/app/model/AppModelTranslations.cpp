@@ -95,6 +95,7 @@ QCoro::Task<> AppModel::writeTranslations() {
     if (!selectedAppID_ || !catalog_ || busy_ || passedStringDrafts_.empty()) co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
+    const uint64_t load = catalogLoad_;
     const std::shared_ptr<const AppStrings> source = catalog_;
     const std::vector<StringDraft> drafts = passedStringDrafts_;
     const std::string fileName = std::filesystem::path(source->path()).filename().string();
@@ -115,7 +116,8 @@ QCoro::Task<> AppModel::writeTranslations() {
         for (const AppTextWriteResult& result : report.results)
             if (!result.written()) problems.push_back(result);
         if (stillSelected(appID, generation)) {
-            setCatalog(report.catalog);
+            // A source the owner chose meanwhile is being loaded in its place: the written one stays out.
+            if (load == catalogLoad_) setCatalog(report.catalog);
             setStringWriteProblems(problems);
         }
         DraftRemoval removal = co_await workers_->run(

@@ -15,7 +15,9 @@ std::string countryForLocale(const std::string& locale, const TrackedApp* app) {
         locale.find('-') != std::string::npos && end != std::string::npos) {
         const size_t cut = locale.rfind('-', end);
         const size_t start = cut == std::string::npos ? 0 : cut + 1;
-        if (end + 1 - start == 2) return Text::lowercased(locale.substr(start, 2));
+        // Two characters, not two bytes: "x-é" has no region.
+        const std::string_view region = std::string_view(locale).substr(start, end + 1 - start);
+        if (Text::graphemeCount(region) == 2) return Text::lowercased(region);
     }
     for (const Storefront& storefront : Catalog::storefronts())
         if (storefront.locale == locale && storefront.country && storefront.storefrontID) return *storefront.country;
