@@ -247,6 +247,22 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     EXPECT_EQ(model().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
 }
 
+// A draft the owner discarded while it was written is not reported as one still kept.
+TEST_F(AppTextModel, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
+    useCatalog("a", alphaCatalog);
+    acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
+    select("a");
+    ASSERT_EQ(model().passedStringDrafts().size(), 2u);
+    server->deleteStringDrafts("a", "fr", {"Text 2"});
+
+    model().writeTranslations();
+    settle();
+    EXPECT_EQ(model().message(),
+              "Wrote 2 translations into Localizable.xcstrings. Build the app in Xcode to include them.");
+    EXPECT_TRUE(model().stringWriteProblems().empty());
+    EXPECT_TRUE(model().stringDrafts().empty());
+}
+
 TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});

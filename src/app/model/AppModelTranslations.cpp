@@ -71,6 +71,8 @@ DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, con
                 });
                 if (draft != drafts.end() && removeWholly(store, appID, *draft))
                     ++removal.written;
+                else if (draft != drafts.end() && !store.stringDraft(appID, draft->language, draft->key))
+                    ++removal.written; // discarded meanwhile: its translation is written, no draft is left
                 else
                     removal.changed.push_back({result.language, result.key, changedWhileWriting});
             }
