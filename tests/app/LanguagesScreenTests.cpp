@@ -46,6 +46,7 @@
 #include <QTreeWidget>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <tuple>
 
 namespace lumo::testing {
 namespace {
@@ -343,13 +344,24 @@ TEST_F(LanguagesStep, KeyboardAndScreenReadersReachHeadersSquaresAndFooters) {
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_TRUE(board.selectedID());
     EXPECT_NE(screen->detail(), nullptr);
-    EXPECT_TRUE(list->child(3)->text(QAccessible::Description).startsWith("selected"));
+    EXPECT_TRUE(list->child(3)->state().selected);
+    EXPECT_FALSE(list->child(4)->state().selected);
 
     list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(board.sort(), (TableSort{board.columns()[0], true}));
     EXPECT_EQ(list->childCount(), 6) << "the reset link joins while the sort differs from the default";
     EXPECT_EQ(name(1), "Reset");
-    EXPECT_TRUE(list->child(2)->text(QAccessible::Description).startsWith("sorted ascending"));
+    const auto header = [&](int child) {
+        QAccessibleInterface* shown = list->child(child);
+        return std::tuple(shown->state().selected, shown->text(QAccessible::Value));
+    };
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted ascending")));
+    EXPECT_EQ(header(3), std::tuple(false, QString()));
+    EXPECT_EQ(header(0), std::tuple(false, QString()));
+    EXPECT_FALSE(list->child(2)->text(QAccessible::Description).startsWith("sorted"))
+        << "the direction is the header's value, not its description";
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted descending")));
 }
 
 TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
