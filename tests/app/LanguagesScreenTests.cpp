@@ -24,6 +24,7 @@
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
+#include "app/ui/languages/ReachCard.h"
 #include "app/ui/languages/RankSpark.h"
 #include "app/ui/languages/SummaryCountryRows.h"
 #include "base/CurlHTTPClient.h"
@@ -742,6 +743,13 @@ TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
         EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
         EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
     }
+    // The crown's problem is a note in the okay text colour, never the lighter amber of marks.
+    int notes = 0;
+    for (const ThemedLabel* label : cardFor("crown")->findChildren<ThemedLabel*>()) {
+        EXPECT_NE(label->colorToken(), ColorToken::okay) << label->text().toStdString();
+        notes += label->colorToken() == ColorToken::okayText ? 1 : 0;
+    }
+    EXPECT_GE(notes, 1);
 }
 
 TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
@@ -907,6 +915,42 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     EXPECT_TRUE(showsText("Apple has nothing for \u201Czzqx\u201D. Try another word."));
     EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->findChild<CapsLabel*>(), nullptr)
         << "no column header without ideas";
+}
+
+TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadTextColour) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"}); // no store id: not live
+    addKeyword("a", "us", "stopwatch", {4});
+    connect();
+    showBoard(app);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle();
+            return model().appleIdeasError().has_value();
+        },
+        10'000));
+    settle();
+    const QString error = "Apple Ads has ideas only for apps that are live.";
+    const auto labels = screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&](const ThemedLabel* label) { return label->text() == error; });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->colorToken(), ColorToken::badText);
+}
+
+TEST(ReachCardLook, WhatDraftsAddIsInTheGoodTextColour) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.withDrafts = "With drafts: 2 of 5 in their own language";
+    texts.native = 1;
+    texts.total = 5;
+    ReachCard card;
+    card.showReach(texts);
+    const auto labels = card.findChildren<ThemedLabel*>();
+    const auto drafts = std::find_if(labels.begin(), labels.end(), [&](const ThemedLabel* label) {
+        return label->text() == QString::fromStdString(texts.withDrafts);
+    });
+    ASSERT_NE(drafts, labels.end());
+    EXPECT_EQ((*drafts)->colorToken(), ColorToken::goodText);
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

@@ -7,6 +7,7 @@
 #include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
@@ -27,6 +28,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -101,6 +103,12 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     sheet->lineEditor("Name")->setText("A");
     EXPECT_EQ(sheet->problems(), QStringList{"Name is too short."});
     EXPECT_FALSE(sheet->approveButton().isEnabled());
+    const auto labels = sheet->findChildren<ThemedLabel*>();
+    const auto problem = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text() == "Name is too short.";
+    });
+    ASSERT_NE(problem, labels.end());
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::badText) << "a problem is read in the bad text colour";
 
     sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_NE(sheet->chip("puppy"), nullptr);

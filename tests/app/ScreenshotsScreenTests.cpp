@@ -151,7 +151,7 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
 }
 
-TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {
+TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadTextColour) {
     const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
     std::filesystem::create_directories(dir);
     writePNGHeader((dir / "01.png").string(), 100, 100); // no iPhone's size
@@ -166,7 +166,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
         return label->text().startsWith("en-US/iphone ");
     });
     ASSERT_NE(problem, labels.end());
-    EXPECT_EQ((*problem)->colorToken(), ColorToken::bad);
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::badText);
     const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
     const auto description = std::find_if(labels.begin(), labels.end(),
                                           [&](const ThemedLabel* label) { return label->text() == style; });
@@ -264,7 +264,7 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
 }
 
 // A flagged language's detail (its reviewer and note) is in the bad colour, here and when opened.
-TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadColour) {
+TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadTextColour) {
     saveWords();
     ScreenshotCopy saved = ScreenshotCopy::load("a", *server);
     saved.sets.at("fr-FR").sourceVersion = saved.sets.at("en-US").version; // written from the current words
@@ -290,7 +290,7 @@ TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadColour) {
         const auto found = std::find_if(labels.begin(), labels.end(),
                                         [&](const ThemedLabel* label) { return label->text() == detail; });
         ASSERT_NE(found, labels.end()) << locale;
-        EXPECT_EQ((*found)->colorToken(), ColorToken::bad) << locale;
+        EXPECT_EQ((*found)->colorToken(), ColorToken::badText) << locale;
     }
 }
 

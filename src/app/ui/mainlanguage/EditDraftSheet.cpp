@@ -347,7 +347,7 @@ void EditDraftSheet::refresh() {
     clearLayout(*messages_);
     for (const std::string& problem : ListingRules::problems(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem),
-                                                 ColorToken::bad, this));
+                                                 ColorToken::badText, this));
     for (const std::string& advice : ListingRules::keywordAdvice(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("lightbulb"), sheetText(advice),
                                                  ColorToken::secondaryText, this));
