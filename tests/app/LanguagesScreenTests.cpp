@@ -1,6 +1,7 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
 #include "app/model/LanguagesTexts.h"
@@ -628,6 +629,35 @@ TEST_F(LanguagesStep, TheLegendsCaptionStaysOneLineAndMovesBelowTheSwatchesWhenN
     }
 }
 
+// A proposed keyword is heard as its meaning and its word together, and the purchase comparison's
+// "NOW" stands in small semibold type.
+TEST_F(LanguagesStep, AProposedKeywordIsHeardWithItsMeaning) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.keywords = "hund";
+    Proposal::ProposedKeyword hund;
+    hund.term = "hund";
+    hund.meaning = "dog";
+    Proposal::ProposedKeyword welpe;
+    welpe.term = "welpe";
+    server->addProposal("a", german, "Germans search this.", {hund, welpe}, "writer");
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    const QStringList spoken = spokenNames(*card);
+    EXPECT_TRUE(spoken.contains("dog, hund")) << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("welpe"));
+    EXPECT_FALSE(spoken.contains("dog")) << "the meaning is not read apart from its word";
+
+    const auto labels = screen->findChild<PurchaseDraftCard*>()->findChildren<ThemedLabel*>();
+    const auto now = std::find_if(labels.begin(), labels.end(),
+                                  [](const ThemedLabel* label) { return label->text() == "NOW"; });
+    ASSERT_NE(now, labels.end());
+    EXPECT_EQ((*now)->font().weight(), QFont::DemiBold);
+}
+
 TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     ListingText german;
@@ -951,6 +981,19 @@ TEST(ReachCardLook, WhatDraftsAddIsInTheGoodTextColour) {
     });
     ASSERT_NE(drafts, labels.end());
     EXPECT_EQ((*drafts)->colorToken(), ColorToken::goodText);
+}
+
+TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 3;
+    texts.gaps = {{"German", "2 countries", "Austria, Germany"}};
+    ReachCard card;
+    card.showReach(texts);
+    card.show();
+    const QStringList spoken = spokenNames(card);
+    EXPECT_TRUE(spoken.contains("German, 2 countries, Austria, Germany")) << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("German"));
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

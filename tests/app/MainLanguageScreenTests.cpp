@@ -1,6 +1,7 @@
 // The main-language step over a real store: the draft beside the live listing, and the edit sheet
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"
@@ -300,6 +301,23 @@ TEST_F(MainLanguageStep, OfflineTheDraftWaitsToBeCompared) {
     EXPECT_TRUE(showsLabel(*diff, "Not read from App Store Connect"));
     for (const auto* chips : diff->findChildren<KeywordDiffChips*>())
         EXPECT_EQ(chips->marks(), (std::vector<bool>{false, false}));
+}
+
+TEST_F(MainLanguageStep, AWordRankChipIsHeardAsItsPhraseWithTheRankInWords) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {3});
+    addKeyword("a", "us", "cat", {std::nullopt});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.keywords = "dog,cat,puppy";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    auto* chips = screen->findChild<KeywordChips*>();
+    ASSERT_NE(chips, nullptr);
+    const QStringList spoken = spokenNames(*chips);
+    for (const char* chip : {"dog, rank 3", "cat, not in the top 200", "puppy, not checked yet"})
+        EXPECT_TRUE(spoken.contains(chip)) << chip << ": " << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("#3")) << "the rank is not read apart from its phrase";
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
