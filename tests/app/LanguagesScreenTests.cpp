@@ -947,6 +947,34 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
         << "no column header without ideas";
 }
 
+TEST_F(AppleIdeas, ChoosingAnotherHomeWordTurnsItsPillWithTheSpring) {
+    TrackedApp app = addApp("a", "Alpha", {"us"});
+    app.storeID = 123456;
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {4, 3});
+    addKeyword("a", "us", "lap timer", {9, 7});
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}}));
+    apple.setSuggestionsFor("lap timer", ideas({{"lap timer", 35}}));
+    connect();
+    showBoard(app);
+    auto& card = *screen->findChild<AppleIdeasCard*>();
+    const QString first = QString::fromStdString(card.seed());
+    ASSERT_TRUE(ideasShownFor(card.seed()));
+    const auto pills = card.findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    PresetPill* other = pills[0]->text() == first ? pills[1] : pills[0];
+    EXPECT_FALSE(other->isOn());
+    Motion::setHeld(true);
+    other->click();
+    EXPECT_EQ(card.findChildren<PresetPill*>(), pills) << "the same pills turn, not new ones";
+    EXPECT_TRUE(other->isOn());
+    EXPECT_EQ(other->shade(), 0.0) << "on its way in";
+    finishBoardMotions(card);
+    EXPECT_EQ(other->shade(), 1.0);
+    Motion::setHeld(false);
+    ASSERT_TRUE(ideasShownFor(other->text().toStdString()));
+}
+
 TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadTextColour) {
     const TrackedApp app = addApp("a", "Alpha", {"us"}); // no store id: not live
     addKeyword("a", "us", "stopwatch", {4});

@@ -113,12 +113,22 @@ void AppleIdeasCard::refresh(const TrackedApp& app) {
 }
 
 void AppleIdeasCard::refreshSeeds() {
+    const std::vector<std::string> terms = model_.homeTopTerms();
+    if (terms == seedTerms_) {
+        // The same words: the chosen one turns on with the quick spring.
+        for (std::size_t i = 0; i < terms.size(); ++i)
+            seedPills_[i]->setOn(terms[i] == seed_, true);
+        return;
+    }
     auto* row = static_cast<QHBoxLayout*>(seeds_->layout());
     clearLayout(*row, WidgetRemoval::later); // the pill clicked may be one of them
-    for (const std::string& term : model_.homeTopTerms()) {
+    seedTerms_ = terms;
+    seedPills_.clear();
+    for (const std::string& term : terms) {
         auto* pill = new PresetPill(ideasText(term), term == seed_, seeds_);
         connect(pill, &QAbstractButton::clicked, this, [this, term] { search(term); });
         row->addWidget(pill);
+        seedPills_.push_back(pill);
     }
 }
 
