@@ -1,8 +1,10 @@
 // The screenshots step over the real model: the steps, the words with one other language open at a
 // time, the set-up summary and its pill, the gallery.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/model/ScreenshotSetTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/StepLines.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
@@ -14,6 +16,7 @@
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SetsGrid.h"
 #include "app/ui/screenshots/SetupCard.h"
+#include "app/ui/screenshots/StepDetails.h"
 #include "app/ui/screenshots/WordsCard.h"
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
@@ -149,6 +152,23 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     settle();
     EXPECT_EQ(pill->text(), "All sets pass") << "the draft went, and its language with it";
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
+}
+
+// A step's state line is heard as it reads: its state, its count and its languages in one.
+TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
+    const std::vector<std::string> lines{"de: flagged — too long", "es: flagged — too long",
+                                         "Write the words first."};
+    const std::vector<StepStateGroup> groups = StepLines::groupsOfLines(lines);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].names.size(), 2u);
+    const QString expected = QString::fromStdString(groups[0].lead() + groups[0].names[0] + ", " +
+                                                    groups[0].names[1]);
+    StepDetails details(lines);
+    details.show();
+    const QStringList spoken = spokenNames(details);
+    EXPECT_TRUE(spoken.contains(expected)) << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("Write the words first."));
+    EXPECT_FALSE(spoken.contains(QString::fromStdString(groups[0].lead()))) << "no lead heard apart";
 }
 
 TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadTextColour) {
