@@ -254,6 +254,10 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     ASSERT_TRUE(words.isVisibleTo(screen.get()));
     EXPECT_TRUE(showsLabel(words, "Plan your day en-US")) << "the main language's headline on one line";
     EXPECT_FALSE(words.openLocale());
+    // Each screenshot's words are heard as one element: its place, then its lines.
+    const QStringList spoken = spokenNames(words);
+    EXPECT_TRUE(spoken.contains("1, Plan your day en-US")) << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("Plan your day en-US"));
     const auto chip = [&](const char* locale) {
         for (auto* button : words.findChildren<QAbstractButton*>())
             if (button->property("wordsLocale").toString() == locale) return button;
