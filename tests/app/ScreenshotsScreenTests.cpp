@@ -17,6 +17,7 @@
 #include "app/ui/screenshots/SetsGrid.h"
 #include "app/ui/screenshots/SetupCard.h"
 #include "app/ui/screenshots/StepDetails.h"
+#include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
@@ -87,6 +88,14 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
     EXPECT_TRUE(showsLabel(*screen, "Steps"));
+    // Each step's symbol says its state, which its title alone doesn't.
+    std::vector<std::string> turns;
+    for (const ScreenshotFlow::Step& step : screen->screenModel().flow()->steps)
+        if (step.state == "next" || step.state == "owner") turns.push_back(step.state);
+    ASSERT_FALSE(turns.empty());
+    const QStringList spoken = spokenNames(screen->stepsPanel());
+    EXPECT_TRUE(spoken.contains(turns[0] == "next" ? "Your agent's turn" : "Your turn"))
+        << spoken.join(" | ").toStdString();
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();

@@ -18,6 +18,7 @@ struct StepLook {
     double stripOpacity = 1;
     bool emphasised = false; // the title is semibold: it is someone's turn
     ColorToken titleColor = ColorToken::text;
+    std::string spokenState; // what the symbol says to a screen reader; empty for a state it doesn't know
 
     bool operator==(const StepLook&) const = default;
 };

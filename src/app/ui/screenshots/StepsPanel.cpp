@@ -165,8 +165,10 @@ QWidget* StepsPanel::row(size_t index) {
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new SymbolView(QString::fromStdString(look.symbol), look.symbolColor, 16, holder), 0,
-                    Qt::AlignTop);
+    auto* symbol = new SymbolView(QString::fromStdString(look.symbol), look.symbolColor, 16, holder);
+    // The symbol tells the step's state, which the title alone doesn't.
+    if (!look.spokenState.empty()) symbol->setAccessibleName(QString::fromStdString(look.spokenState));
+    line->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(
