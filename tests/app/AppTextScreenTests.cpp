@@ -382,7 +382,7 @@ TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
 
 // A back-translation that strays and a reviewer's note are written in the okay text colour, not the
 // lighter amber the marks use.
-TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayTextColour) {
+TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayTextColourAndTheWholeRowIsHeard) {
     Appearance::shared().setOverride(false);
     AppTextDraftRow row;
     row.key = "save";
@@ -411,6 +411,16 @@ TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayTextColour) {
     EXPECT_GT(count(ColorToken::okayText), 0);
     EXPECT_EQ(count(ColorToken::okay), 0);
     Appearance::shared().setOverride(std::nullopt);
+
+    // A screen reader hears the whole row, not only the translation a copy takes.
+    EXPECT_EQ(model.index(0).data().toString(), "Sichern");
+    EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+              "Save, Sichern, means Make safe IIIIIIII, second opinion: none, Too formal IIIIIIII");
+    row.means = "—";
+    row.notes.clear();
+    model.setRows({row});
+    EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+              "Save, Sichern, no back-translation, second opinion: none");
 }
 
 } // namespace
