@@ -591,6 +591,12 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
         const QList<Pill*> pills = detail->findChildren<Pill*>();
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
+        // Each top app is heard as one element, and the move in words rather than its arrow.
+        const QStringList spoken = spokenNames(*detail);
+        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
+        EXPECT_TRUE(spoken.contains("2 places up since the last check"));
+        EXPECT_FALSE(spoken.contains("Tournament Director"));
         // A text squeezed below its own minimum is cut at the card's edge.
         for (const QLabel* label : detail->findChildren<QLabel*>())
             EXPECT_GE(label->width(), label->minimumSizeHint().width())
