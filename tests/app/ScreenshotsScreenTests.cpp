@@ -96,6 +96,10 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     const QStringList spoken = spokenNames(screen->stepsPanel());
     EXPECT_TRUE(spoken.contains(turns[0] == "next" ? "Your agent's turn" : "Your turn"))
         << spoken.join(" | ").toStdString();
+    // The strip holds every step, each read with its state.
+    const auto& steps = screen->screenModel().flow()->steps;
+    for (const ScreenshotFlow::Step& step : steps)
+        EXPECT_TRUE(spoken.contains(QString::fromStdString(step.title))) << step.title;
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();
@@ -207,6 +211,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadT
     // Each style is one element for a screen reader, the chosen one selected.
     QStringList styles;
     for (QAbstractButton* button : screen->setupCard().findChildren<QAbstractButton*>()) {
+        if (qobject_cast<PresetPill*>(button)) continue; // a device, selected while chosen
         QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(button);
         if (!heard->text(QAccessible::Name).contains("(default)") && !heard->state().selectable) continue;
         styles << heard->text(QAccessible::Name) + (heard->state().selected ? " *" : "");
