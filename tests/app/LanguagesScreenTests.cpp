@@ -481,6 +481,8 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
     EXPECT_EQ(picker->titleLabel().text(), "Countries for Alpha");
     EXPECT_EQ(picker->titleLabel().font().pixelSize(), 15) << "title-3";
     EXPECT_EQ(picker->titleLabel().font().weight(), QFont::Bold);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker->search())->text(QAccessible::Name),
+              "Search countries");
     // Padded 20 on every edge; the count stands in the footer row, before the buttons.
     EXPECT_EQ(picker->titleLabel().pos(), QPoint(20, 20));
     const auto counts = picker->findChildren<QLabel*>();
@@ -918,6 +920,10 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     ASSERT_NE(screen->findChild<AppleIdeasCard*>(), nullptr);
     EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "stopwatch");
     ASSERT_TRUE(ideasShownFor("stopwatch"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(&screen->findChild<AppleIdeasCard*>()->wordField())->text(
+            QAccessible::Name),
+        "Another word");
 
     // Tracked at home already: the pill, and the menu offers the other country.
     QWidget* trackedRow = rowOf("stopwatch");
