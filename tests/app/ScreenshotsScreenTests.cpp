@@ -200,6 +200,9 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadT
     });
     ASSERT_NE(problem, labels.end());
     EXPECT_EQ((*problem)->colorToken(), ColorToken::badText);
+    const QStringList spoken = spokenNames(screen->setupCard());
+    EXPECT_TRUE(spoken.contains("iPhone: 1 problem")) << "a set is heard with its device: "
+                                                       << spoken.join(" | ").toStdString();
     const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
     const auto description = std::find_if(labels.begin(), labels.end(),
                                           [&](const ThemedLabel* label) { return label->text() == style; });
