@@ -25,8 +25,8 @@
 #include "app/ui/languages/LanguagesScreen.h"
 #include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
-#include "app/ui/languages/ReachCard.h"
 #include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/ReachCard.h"
 #include "app/ui/languages/SummaryCountryRows.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppleAds.h"
@@ -920,10 +920,9 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     ASSERT_NE(screen->findChild<AppleIdeasCard*>(), nullptr);
     EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "stopwatch");
     ASSERT_TRUE(ideasShownFor("stopwatch"));
-    EXPECT_EQ(
-        QAccessible::queryAccessibleInterface(&screen->findChild<AppleIdeasCard*>()->wordField())->text(
-            QAccessible::Name),
-        "Another word");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen->findChild<AppleIdeasCard*>()->wordField())
+                  ->text(QAccessible::Name),
+              "Another word");
 
     // Tracked at home already: the pill, and the menu offers the other country.
     QWidget* trackedRow = rowOf("stopwatch");

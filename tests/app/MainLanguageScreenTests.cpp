@@ -102,9 +102,11 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     EXPECT_FALSE(sheet->approveButton().isEnabled()); // nothing changed yet
     // Each field is heard by its label, not only shown it as a placeholder.
     for (const char* label : {"Name", "Subtitle"})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->lineEditor(label))->text(QAccessible::Name), label);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->lineEditor(label))->text(QAccessible::Name),
+                  label);
     for (const char* label : {"Keywords", "Description"})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->boxEditor(label))->text(QAccessible::Name), label);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->boxEditor(label))->text(QAccessible::Name),
+                  label);
 
     sheet->lineEditor("Name")->setText("A");
     EXPECT_EQ(sheet->problems(), QStringList{"Name is too short."});

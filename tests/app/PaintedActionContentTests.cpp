@@ -43,7 +43,8 @@ TEST(PaintedActionContent, TheCardIsReadBeforeItsLinkAndNeverPressed) {
     EXPECT_EQ(list->child(1)->text(QAccessible::Description), "0");
     EXPECT_EQ(list->child(2)->text(QAccessible::Description), "1");
     EXPECT_EQ(list->child(1)->text(QAccessible::Value), "");
-    EXPECT_EQ(list->child(2)->text(QAccessible::Value), "sorted ascending") << "an action's value is read after its name";
+    EXPECT_EQ(list->child(2)->text(QAccessible::Value), "sorted ascending")
+        << "an action's value is read after its name";
     EXPECT_EQ(list->childAt(cards.mapToGlobal(QPoint(10, 10)).x(), cards.mapToGlobal(QPoint(10, 10)).y()),
               list->child(0));
 

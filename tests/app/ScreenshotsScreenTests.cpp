@@ -174,8 +174,8 @@ TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
     const std::vector<StepStateGroup> groups = StepLines::groupsOfLines(lines);
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].names.size(), 2u);
-    const QString expected = QString::fromStdString(groups[0].lead() + groups[0].names[0] + ", " +
-                                                    groups[0].names[1]);
+    const QString expected =
+        QString::fromStdString(groups[0].lead() + groups[0].names[0] + ", " + groups[0].names[1]);
     StepDetails details(lines);
     details.show();
     const QStringList spoken = spokenNames(details);
@@ -201,8 +201,8 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadT
     ASSERT_NE(problem, labels.end());
     EXPECT_EQ((*problem)->colorToken(), ColorToken::badText);
     const QStringList spoken = spokenNames(screen->setupCard());
-    EXPECT_TRUE(spoken.contains("iPhone: 1 problem")) << "a set is heard with its device: "
-                                                       << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("iPhone: 1 problem"))
+        << "a set is heard with its device: " << spoken.join(" | ").toStdString();
     const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
     const auto description = std::find_if(labels.begin(), labels.end(),
                                           [&](const ThemedLabel* label) { return label->text() == style; });

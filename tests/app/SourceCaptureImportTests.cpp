@@ -84,7 +84,8 @@ TEST_F(SourceCaptureSheet, SavesTheCapturesWithTheOwnersWords) {
     QSignalSpy finished(sheet, &QDialog::finished);
     sheet->chooseFiles({QString::fromStdString(capture("10.png")), QString::fromStdString(capture("2.png"))});
     for (QLineEdit* field : {&sheet->headlineField(0), &sheet->subheadlineField(0)})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), field->placeholderText())
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                  field->placeholderText())
             << "a field is heard by what its placeholder shows";
     type(sheet->headlineField(0), "Plan your day");
     EXPECT_FALSE(sheet->saveButton().isEnabled()) << "the second headline is missing";

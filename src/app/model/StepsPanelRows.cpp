@@ -6,17 +6,23 @@ namespace lumo {
 
 StepLook StepsPanelRows::look(const std::string& state) {
     if (state == "done")
-        return {"checkmark.circle.fill", ColorToken::good, ColorToken::accent, 1, false, ColorToken::text, "Done"};
+        return {"checkmark.circle.fill", ColorToken::good, ColorToken::accent, 1, false, ColorToken::text};
     if (state == "next")
         return {"arrow.right.circle.fill", ColorToken::accent, ColorToken::accent, 0.45, true,
-                ColorToken::text, "Your agent's turn"};
+                ColorToken::text};
     if (state == "owner")
-        return {"person.crop.circle", ColorToken::accent, ColorToken::accent, 0.45, true, ColorToken::text,
-                "Your turn"};
+        return {"person.crop.circle", ColorToken::accent, ColorToken::accent, 0.45, true, ColorToken::text};
     if (state == "waiting")
-        return {"circle", ColorToken::secondaryText, ColorToken::border, 1, false, ColorToken::secondaryText,
-                "Waiting for an earlier step"};
-    return {"circle", ColorToken::accent, ColorToken::border, 1, false, ColorToken::text, ""};
+        return {"circle", ColorToken::secondaryText, ColorToken::border, 1, false, ColorToken::secondaryText};
+    return {"circle", ColorToken::accent, ColorToken::border, 1, false, ColorToken::text};
+}
+
+std::string StepsPanelRows::spokenState(const std::string& state) {
+    if (state == "done") return "Done";
+    if (state == "next") return "Your agent's turn";
+    if (state == "owner") return "Your turn";
+    if (state == "waiting") return "Waiting for an earlier step";
+    return "";
 }
 
 bool StepsPanelRows::isTurn(const std::string& state) {

@@ -18,7 +18,6 @@ struct StepLook {
     double stripOpacity = 1;
     bool emphasised = false; // the title is semibold: it is someone's turn
     ColorToken titleColor = ColorToken::text;
-    std::string spokenState; // what the symbol says to a screen reader; empty for a state it doesn't know
 
     bool operator==(const StepLook&) const = default;
 };
@@ -26,6 +25,9 @@ struct StepLook {
 // The screenshot workflow as the steps panel lists it.
 struct StepsPanelRows {
     StepsPanelRows() = delete;
+
+    // What a step's symbol says to a screen reader; empty for a state it doesn't know.
+    static std::string spokenState(const std::string& state);
 
     static StepLook look(const std::string& state);
     // Whether it is the owner's or the agent's turn on a step.

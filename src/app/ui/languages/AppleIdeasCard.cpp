@@ -64,7 +64,8 @@ AppleIdeasCard::AppleIdeasCard(AppModel& model, const TrackedApp& app, QWidget* 
     ownRow->setSpacing(6);
     typed_ = new QLineEdit(own);
     typed_->setPlaceholderText(tr("Another word"));
-    typed_->setAccessibleName(typed_->placeholderText()); // a placeholder alone names nothing for a screen reader
+    typed_->setAccessibleName(
+        typed_->placeholderText()); // a placeholder alone names nothing for a screen reader
     typed_->setFixedWidth(150);
     ownRow->addWidget(typed_);
     show_ = new ActionButton(tr("Show"), ActionButton::Style::bordered, own);

@@ -58,7 +58,8 @@ void SummaryCountryRows::showRows(std::vector<BoardSummaryTexts::CountryRow> row
 
 PaintedItems::Item SummaryCountryRows::paintedItem(int index) const {
     Item item;
-    item.name = QString::fromStdString(BoardSummaryTexts::spokenRow(rows_.at(static_cast<std::size_t>(index))));
+    item.name =
+        QString::fromStdString(BoardSummaryTexts::spokenRow(rows_.at(static_cast<std::size_t>(index))));
     item.rect = rowRect(static_cast<std::size_t>(index));
     item.role = QAccessible::ListItem;
     return item;

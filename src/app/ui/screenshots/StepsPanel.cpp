@@ -62,7 +62,7 @@ public:
         const ScreenshotFlow::Step& step = steps_.at(static_cast<size_t>(index));
         Item item;
         item.name = QString::fromStdString(step.title);
-        item.value = QString::fromStdString(StepsPanelRows::look(step.state).spokenState);
+        item.value = QString::fromStdString(StepsPanelRows::spokenState(step.state));
         item.rect = segment(static_cast<size_t>(index)).toAlignedRect();
         item.role = QAccessible::ListItem;
         return item;
@@ -183,7 +183,8 @@ QWidget* StepsPanel::row(size_t index) {
     line->setSpacing(8);
     auto* symbol = new SymbolView(QString::fromStdString(look.symbol), look.symbolColor, 16, holder);
     // The symbol tells the step's state, which the title alone doesn't.
-    if (!look.spokenState.empty()) symbol->setAccessibleName(QString::fromStdString(look.spokenState));
+    if (const std::string spoken = StepsPanelRows::spokenState(step.state); !spoken.empty())
+        symbol->setAccessibleName(QString::fromStdString(spoken));
     line->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
