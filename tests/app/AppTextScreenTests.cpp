@@ -380,9 +380,8 @@ TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
         << "two notes under the opinions";
 }
 
-// A back-translation that strays and a reviewer's note are written in the okay text colour, not the
-// lighter amber the marks use.
-TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayTextColourAndTheWholeRowIsHeard) {
+// A back-translation that strays and a reviewer's note are written in the okay colour.
+TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayColourAndTheWholeRowIsHeard) {
     Appearance::shared().setOverride(false);
     AppTextDraftRow row;
     row.key = "save";
@@ -408,8 +407,8 @@ TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayTextColourAndTheWholeRow
                 found += image.pixel(x, y) == wanted ? 1 : 0;
         return found;
     };
-    EXPECT_GT(count(ColorToken::okayText), 0);
-    EXPECT_EQ(count(ColorToken::okay), 0);
+    EXPECT_GT(count(ColorToken::okay), 0);
+    EXPECT_EQ(count(ColorToken::okayText), 0);
     Appearance::shared().setOverride(std::nullopt);
 
     // A screen reader hears the whole row, not only the translation a copy takes.

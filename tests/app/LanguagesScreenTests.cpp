@@ -781,11 +781,11 @@ TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
         EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
         EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
     }
-    // The crown's problem is a note in the okay text colour, never the lighter amber of marks.
+    // The crown's problem is a note in the okay colour, as the card's flags are.
     int notes = 0;
     for (const ThemedLabel* label : cardFor("crown")->findChildren<ThemedLabel*>()) {
-        EXPECT_NE(label->colorToken(), ColorToken::okay) << label->text().toStdString();
-        notes += label->colorToken() == ColorToken::okayText ? 1 : 0;
+        EXPECT_NE(label->colorToken(), ColorToken::okayText) << label->text().toStdString();
+        notes += label->colorToken() == ColorToken::okay ? 1 : 0;
     }
     EXPECT_GE(notes, 1);
 }
@@ -986,7 +986,7 @@ TEST_F(AppleIdeas, ChoosingAnotherHomeWordTurnsItsPillWithTheSpring) {
     ASSERT_TRUE(ideasShownFor(other->text().toStdString()));
 }
 
-TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadTextColour) {
+TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadColour) {
     const TrackedApp app = addApp("a", "Alpha", {"us"}); // no store id: not live
     addKeyword("a", "us", "stopwatch", {4});
     connect();
@@ -1003,10 +1003,10 @@ TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadTextColour) {
     const auto shown = std::find_if(labels.begin(), labels.end(),
                                     [&](const ThemedLabel* label) { return label->text() == error; });
     ASSERT_NE(shown, labels.end());
-    EXPECT_EQ((*shown)->colorToken(), ColorToken::badText);
+    EXPECT_EQ((*shown)->colorToken(), ColorToken::bad);
 }
 
-TEST(ReachCardLook, WhatDraftsAddIsInTheGoodTextColour) {
+TEST(ReachCardLook, WhatDraftsAddIsInTheGoodColour) {
     ReachTexts texts;
     texts.liveText = "1 language live";
     texts.withDrafts = "With drafts: 2 of 5 in their own language";
@@ -1019,7 +1019,7 @@ TEST(ReachCardLook, WhatDraftsAddIsInTheGoodTextColour) {
         return label->text() == QString::fromStdString(texts.withDrafts);
     });
     ASSERT_NE(drafts, labels.end());
-    EXPECT_EQ((*drafts)->colorToken(), ColorToken::goodText);
+    EXPECT_EQ((*drafts)->colorToken(), ColorToken::good);
 }
 
 TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {

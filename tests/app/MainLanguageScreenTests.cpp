@@ -116,7 +116,7 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
         return label->text() == "Name is too short.";
     });
     ASSERT_NE(problem, labels.end());
-    EXPECT_EQ((*problem)->colorToken(), ColorToken::badText) << "a problem is read in the bad text colour";
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::bad) << "a problem is read in the bad colour";
 
     sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_NE(sheet->chip("puppy"), nullptr);

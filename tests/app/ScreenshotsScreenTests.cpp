@@ -184,7 +184,7 @@ TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
     EXPECT_FALSE(spoken.contains(QString::fromStdString(groups[0].lead()))) << "no lead heard apart";
 }
 
-TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadTextColour) {
+TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {
     const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
     std::filesystem::create_directories(dir);
     writePNGHeader((dir / "01.png").string(), 100, 100); // no iPhone's size
@@ -199,7 +199,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadT
         return label->text().startsWith("en-US/iphone ");
     });
     ASSERT_NE(problem, labels.end());
-    EXPECT_EQ((*problem)->colorToken(), ColorToken::badText);
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::bad);
     const QStringList spoken = spokenNames(screen->setupCard());
     EXPECT_TRUE(spoken.contains("iPhone: 1 problem"))
         << "a set is heard with its device: " << spoken.join(" | ").toStdString();
@@ -305,7 +305,7 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
 }
 
 // A flagged language's detail (its reviewer and note) is in the bad colour, here and when opened.
-TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadTextColour) {
+TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadColour) {
     saveWords();
     ScreenshotCopy saved = ScreenshotCopy::load("a", *server);
     saved.sets.at("fr-FR").sourceVersion = saved.sets.at("en-US").version; // written from the current words
@@ -331,7 +331,7 @@ TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadTextColour) {
         const auto found = std::find_if(labels.begin(), labels.end(),
                                         [&](const ThemedLabel* label) { return label->text() == detail; });
         ASSERT_NE(found, labels.end()) << locale;
-        EXPECT_EQ((*found)->colorToken(), ColorToken::badText) << locale;
+        EXPECT_EQ((*found)->colorToken(), ColorToken::bad) << locale;
     }
 }
 

@@ -50,7 +50,7 @@ void paintDraftOpinions(QPainter& painter, const QRect& box, const DraftListEntr
     const QFont caption = Theme::font(TextStyle::caption);
     const QFontMetrics captionMetrics(caption);
     painter.setFont(caption);
-    painter.setPen(Theme::color(ColorToken::okayText));
+    painter.setPen(Theme::color(ColorToken::okay));
     int y = box.y() + metrics.lineSpacing() + 1;
     for (const QString& note : entry.notes) {
         painter.drawText(QPoint(box.x(), y + captionMetrics.ascent()),
@@ -113,7 +113,7 @@ void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(Theme::font(TextStyle::callout));
     text(0, entry.english, ColorToken::text);
     text(1, entry.translation, ColorToken::text);
-    text(2, entry.means, entry.faithful ? ColorToken::secondaryText : ColorToken::okayText);
+    text(2, entry.means, entry.faithful ? ColorToken::secondaryText : ColorToken::okay);
     painter->setClipRect(box(3));
     paintDraftOpinions(*painter, box(3), entry);
     painter->restore();

@@ -78,7 +78,7 @@ AppleIdeasCard::AppleIdeasCard(AppModel& model, const TrackedApp& app, QWidget* 
     connect(show_, &QPushButton::clicked, this, [this] { search(typed_->text().toStdString()); });
     content().addWidget(controls);
 
-    error_ = new ThemedLabel(QString(), ColorToken::badText, Theme::font(TextStyle::callout), this);
+    error_ = new ThemedLabel(QString(), ColorToken::bad, Theme::font(TextStyle::callout), this);
     error_->setWordWrap(true);
     content().addWidget(error_);
     refresh(app_);

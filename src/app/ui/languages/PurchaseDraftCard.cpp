@@ -62,13 +62,13 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
         notes.push_back(std::move(warning));
     for (const std::string& note : notes)
         column_->addWidget(
-            new ThemedLabel(purchaseText(note), ColorToken::okayText, Theme::font(TextStyle::caption), this));
+            new ThemedLabel(purchaseText(note), ColorToken::okay, Theme::font(TextStyle::caption), this));
     for (const std::string& flag : DraftCardTexts::flagNotes(reviews)) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         line->addWidget(
-            new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::okayText, 12, this));
-        line->addWidget(new ThemedLabel(purchaseText(flag), ColorToken::okayText, this), 1);
+            new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::okay, 12, this));
+        line->addWidget(new ThemedLabel(purchaseText(flag), ColorToken::okay, this), 1);
         column_->addLayout(line);
     }
     addActions();

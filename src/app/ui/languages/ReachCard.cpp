@@ -101,7 +101,7 @@ void ReachCard::rebuild() {
     header->addWidget(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText, body_));
     header->addStretch(1);
     if (!texts_.withDrafts.empty())
-        header->addWidget(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::goodText, body_));
+        header->addWidget(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::good, body_));
     body->addLayout(header);
     body->addWidget(new ReachBar(texts_.native, texts_.secondary, texts_.total, body_));
 

@@ -349,7 +349,7 @@ void EditDraftSheet::refresh() {
     clearLayout(*messages_);
     for (const std::string& problem : ListingRules::problems(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("xmark.octagon.fill"), sheetText(problem),
-                                                 ColorToken::badText, this));
+                                                 ColorToken::bad, this));
     for (const std::string& advice : ListingRules::keywordAdvice(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("lightbulb"), sheetText(advice),
                                                  ColorToken::secondaryText, this));

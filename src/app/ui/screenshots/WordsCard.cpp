@@ -95,7 +95,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
     if (status.detail) {
         auto* detail =
             new ThemedLabel(wordsText(*status.detail),
-                            status.state == "flagged" ? ColorToken::badText : ColorToken::secondaryText,
+                            status.state == "flagged" ? ColorToken::bad : ColorToken::secondaryText,
                             Theme::font(TextStyle::caption), row);
         detail->setElided(true);
         line->addWidget(detail);
@@ -196,7 +196,7 @@ void WordsCard::refresh() {
         mainPill_->set(wordsText(label.text), label.tone);
         mainDetail_->setVisible(mainStatus->detail.has_value());
         mainDetail_->setText(wordsText(mainStatus->detail.value_or("")));
-        mainDetail_->setColorToken(mainStatus->state == "flagged" ? ColorToken::badText
+        mainDetail_->setColorToken(mainStatus->state == "flagged" ? ColorToken::bad
                                                                   : ColorToken::secondaryText);
     }
     fillWordGrid(*mainGrid_, words->set(main), false);
