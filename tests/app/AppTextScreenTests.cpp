@@ -1,6 +1,7 @@
 // The app text step over the real model and a String Catalog in a temporary folder: the project
 // choice, the language tiles and their drafts, and discarding drafts after asking.
 #include "ModelFixture.h"
+#include "app/model/AppTextDraftRows.h"
 #include "app/model/AppTextScreenModel.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/agent/AgentPrompt.h"
@@ -14,6 +15,7 @@
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Theme.h"
 #include "fakes/ScopedEnvironment.h"
 
 #include <QAccessible>
@@ -22,6 +24,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
@@ -375,6 +378,48 @@ TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
     EXPECT_EQ(DraftListDelegate::rowHeight(wrapping, 3000), oneLine) << "room enough on a wider list";
     EXPECT_GT(DraftListDelegate::rowHeight(noted, 900), DraftListDelegate::rowHeight(wrapping, 900))
         << "two notes under the opinions";
+}
+
+// A back-translation that strays and a reviewer's note are written in the okay colour.
+TEST(DraftListRows, AStrayMeaningAndItsNotesAreInTheOkayColourAndTheWholeRowIsHeard) {
+    Appearance::shared().setOverride(false);
+    AppTextDraftRow row;
+    row.key = "save";
+    row.english = "Save";
+    row.translation = "Sichern";
+    row.means = "Make safe IIIIIIII";
+    row.notes = {"Too formal IIIIIIII"};
+    DraftListModel model;
+    model.setRows({row});
+    DraftListDelegate delegate;
+    QImage image(900, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 900, DraftListDelegate::rowHeight(model.entry(0), 900));
+    delegate.paint(&painter, option, model.index(0));
+    painter.end();
+    const auto count = [&](ColorToken token) {
+        const QRgb wanted = Theme::color(token).rgb();
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += image.pixel(x, y) == wanted ? 1 : 0;
+        return found;
+    };
+    EXPECT_GT(count(ColorToken::okay), 0);
+    EXPECT_EQ(count(ColorToken::okayText), 0);
+    Appearance::shared().setOverride(std::nullopt);
+
+    // A screen reader hears the whole row, not only the translation a copy takes.
+    EXPECT_EQ(model.index(0).data().toString(), "Sichern");
+    EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+              "Save, Sichern, means Make safe IIIIIIII, second opinion: none, Too formal IIIIIIII");
+    row.means = "—";
+    row.notes.clear();
+    model.setRows({row});
+    EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+              "Save, Sichern, no back-translation, second opinion: none");
 }
 
 } // namespace

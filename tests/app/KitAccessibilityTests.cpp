@@ -8,6 +8,7 @@
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Sheet.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Symbols.h"
@@ -186,6 +187,18 @@ TEST(KitAccessibility, PaintedItemsAreElementsOfTheirOwn) {
     PaintedItems::itemsChanged(rows);
     EXPECT_EQ(chart.childCount(), 1);
     EXPECT_FALSE(second->isValid()) << "an item past the end is gone";
+}
+
+TEST(KitAccessibility, APresetPillThatIsOnIsSelected) {
+    PresetPill europe(QStringLiteral("Europe"), true);
+    PresetPill asia(QStringLiteral("Asia"), false);
+    EXPECT_TRUE(spoken(europe).state().selected);
+    EXPECT_FALSE(spoken(asia).state().selected);
+    EXPECT_EQ(spoken(asia).text(QAccessible::Name), "Asia");
+    europe.setOn(false);
+    asia.setOn(true);
+    EXPECT_FALSE(spoken(europe).state().selected);
+    EXPECT_TRUE(spoken(asia).state().selected);
 }
 
 TEST(KitAccessibility, TheActiveSortHeaderIsSelectedWithItsDirectionAsItsValue) {

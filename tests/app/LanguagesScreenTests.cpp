@@ -1,6 +1,7 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
 #include "app/model/LanguagesTexts.h"
@@ -25,6 +26,7 @@
 #include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 #include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/ReachCard.h"
 #include "app/ui/languages/SummaryCountryRows.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppleAds.h"
@@ -46,6 +48,7 @@
 #include <QTreeWidget>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <tuple>
 
 namespace lumo::testing {
 namespace {
@@ -343,13 +346,24 @@ TEST_F(LanguagesStep, KeyboardAndScreenReadersReachHeadersSquaresAndFooters) {
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_TRUE(board.selectedID());
     EXPECT_NE(screen->detail(), nullptr);
-    EXPECT_TRUE(list->child(3)->text(QAccessible::Description).startsWith("selected"));
+    EXPECT_TRUE(list->child(3)->state().selected);
+    EXPECT_FALSE(list->child(4)->state().selected);
 
     list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(board.sort(), (TableSort{board.columns()[0], true}));
     EXPECT_EQ(list->childCount(), 6) << "the reset link joins while the sort differs from the default";
     EXPECT_EQ(name(1), "Reset");
-    EXPECT_TRUE(list->child(2)->text(QAccessible::Description).startsWith("sorted ascending"));
+    const auto header = [&](int child) {
+        QAccessibleInterface* shown = list->child(child);
+        return std::tuple(shown->state().selected, shown->text(QAccessible::Value));
+    };
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted ascending")));
+    EXPECT_EQ(header(3), std::tuple(false, QString()));
+    EXPECT_EQ(header(0), std::tuple(false, QString()));
+    EXPECT_FALSE(list->child(2)->text(QAccessible::Description).startsWith("sorted"))
+        << "the direction is the header's value, not its description";
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted descending")));
 }
 
 TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
@@ -467,6 +481,8 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
     EXPECT_EQ(picker->titleLabel().text(), "Countries for Alpha");
     EXPECT_EQ(picker->titleLabel().font().pixelSize(), 15) << "title-3";
     EXPECT_EQ(picker->titleLabel().font().weight(), QFont::Bold);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker->search())->text(QAccessible::Name),
+              "Search countries");
     // Padded 20 on every edge; the count stands in the footer row, before the buttons.
     EXPECT_EQ(picker->titleLabel().pos(), QPoint(20, 20));
     const auto counts = picker->findChildren<QLabel*>();
@@ -577,6 +593,12 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
         const QList<Pill*> pills = detail->findChildren<Pill*>();
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
+        // Each top app is heard as one element, and the move in words rather than its arrow.
+        const QStringList spoken = spokenNames(*detail);
+        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
+        EXPECT_TRUE(spoken.contains("2 places up since the last check"));
+        EXPECT_FALSE(spoken.contains("Tournament Director"));
         // A text squeezed below its own minimum is cut at the card's edge.
         for (const QLabel* label : detail->findChildren<QLabel*>())
             EXPECT_GE(label->width(), label->minimumSizeHint().width())
@@ -613,6 +635,35 @@ TEST_F(LanguagesStep, TheLegendsCaptionStaysOneLineAndMovesBelowTheSwatchesWhenN
         EXPECT_EQ(top(caption) > top(swatches.last()) + swatches.last()->height() / 2, c.ownLine) << c.width;
         EXPECT_LE(legend->width(), screen->board().width()) << "within the board's column at " << c.width;
     }
+}
+
+// A proposed keyword is heard as its meaning and its word together, and the purchase comparison's
+// "NOW" stands in small semibold type.
+TEST_F(LanguagesStep, AProposedKeywordIsHeardWithItsMeaning) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.keywords = "hund";
+    Proposal::ProposedKeyword hund;
+    hund.term = "hund";
+    hund.meaning = "dog";
+    Proposal::ProposedKeyword welpe;
+    welpe.term = "welpe";
+    server->addProposal("a", german, "Germans search this.", {hund, welpe}, "writer");
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    const QStringList spoken = spokenNames(*card);
+    EXPECT_TRUE(spoken.contains("dog, hund")) << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("welpe"));
+    EXPECT_FALSE(spoken.contains("dog")) << "the meaning is not read apart from its word";
+
+    const auto labels = screen->findChild<PurchaseDraftCard*>()->findChildren<ThemedLabel*>();
+    const auto now = std::find_if(labels.begin(), labels.end(),
+                                  [](const ThemedLabel* label) { return label->text() == "NOW"; });
+    ASSERT_NE(now, labels.end());
+    EXPECT_EQ((*now)->font().weight(), QFont::DemiBold);
 }
 
 TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
@@ -730,6 +781,13 @@ TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
         EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
         EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
     }
+    // The crown's problem is a note in the okay colour, as the card's flags are.
+    int notes = 0;
+    for (const ThemedLabel* label : cardFor("crown")->findChildren<ThemedLabel*>()) {
+        EXPECT_NE(label->colorToken(), ColorToken::okayText) << label->text().toStdString();
+        notes += label->colorToken() == ColorToken::okay ? 1 : 0;
+    }
+    EXPECT_GE(notes, 1);
 }
 
 TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
@@ -862,6 +920,9 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     ASSERT_NE(screen->findChild<AppleIdeasCard*>(), nullptr);
     EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "stopwatch");
     ASSERT_TRUE(ideasShownFor("stopwatch"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen->findChild<AppleIdeasCard*>()->wordField())
+                  ->text(QAccessible::Name),
+              "Another word");
 
     // Tracked at home already: the pill, and the menu offers the other country.
     QWidget* trackedRow = rowOf("stopwatch");
@@ -895,6 +956,83 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     EXPECT_TRUE(showsText("Apple has nothing for \u201Czzqx\u201D. Try another word."));
     EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->findChild<CapsLabel*>(), nullptr)
         << "no column header without ideas";
+}
+
+TEST_F(AppleIdeas, ChoosingAnotherHomeWordTurnsItsPillWithTheSpring) {
+    TrackedApp app = addApp("a", "Alpha", {"us"});
+    app.storeID = 123456;
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {4, 3});
+    addKeyword("a", "us", "lap timer", {9, 7});
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}}));
+    apple.setSuggestionsFor("lap timer", ideas({{"lap timer", 35}}));
+    connect();
+    showBoard(app);
+    auto& card = *screen->findChild<AppleIdeasCard*>();
+    const QString first = QString::fromStdString(card.seed());
+    ASSERT_TRUE(ideasShownFor(card.seed()));
+    const auto pills = card.findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    PresetPill* other = pills[0]->text() == first ? pills[1] : pills[0];
+    EXPECT_FALSE(other->isOn());
+    Motion::setHeld(true);
+    other->click();
+    EXPECT_EQ(card.findChildren<PresetPill*>(), pills) << "the same pills turn, not new ones";
+    EXPECT_TRUE(other->isOn());
+    EXPECT_EQ(other->shade(), 0.0) << "on its way in";
+    finishBoardMotions(card);
+    EXPECT_EQ(other->shade(), 1.0);
+    Motion::setHeld(false);
+    ASSERT_TRUE(ideasShownFor(other->text().toStdString()));
+}
+
+TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadColour) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"}); // no store id: not live
+    addKeyword("a", "us", "stopwatch", {4});
+    connect();
+    showBoard(app);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle();
+            return model().appleIdeasError().has_value();
+        },
+        10'000));
+    settle();
+    const QString error = "Apple Ads has ideas only for apps that are live.";
+    const auto labels = screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&](const ThemedLabel* label) { return label->text() == error; });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->colorToken(), ColorToken::bad);
+}
+
+TEST(ReachCardLook, WhatDraftsAddIsInTheGoodColour) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.withDrafts = "With drafts: 2 of 5 in their own language";
+    texts.native = 1;
+    texts.total = 5;
+    ReachCard card;
+    card.showReach(texts);
+    const auto labels = card.findChildren<ThemedLabel*>();
+    const auto drafts = std::find_if(labels.begin(), labels.end(), [&](const ThemedLabel* label) {
+        return label->text() == QString::fromStdString(texts.withDrafts);
+    });
+    ASSERT_NE(drafts, labels.end());
+    EXPECT_EQ((*drafts)->colorToken(), ColorToken::good);
+}
+
+TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 3;
+    texts.gaps = {{"German", "2 countries", "Austria, Germany"}};
+    ReachCard card;
+    card.showReach(texts);
+    card.show();
+    const QStringList spoken = spokenNames(card);
+    EXPECT_TRUE(spoken.contains("German, 2 countries, Austria, Germany")) << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("German"));
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

@@ -1,12 +1,14 @@
 // The main-language step over a real store: the draft beside the live listing, and the edit sheet
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
@@ -27,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -97,10 +100,23 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     EditDraftSheet* sheet = screen->editSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->approveButton().isEnabled()); // nothing changed yet
+    // Each field is heard by its label, not only shown it as a placeholder.
+    for (const char* label : {"Name", "Subtitle"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->lineEditor(label))->text(QAccessible::Name),
+                  label);
+    for (const char* label : {"Keywords", "Description"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->boxEditor(label))->text(QAccessible::Name),
+                  label);
 
     sheet->lineEditor("Name")->setText("A");
     EXPECT_EQ(sheet->problems(), QStringList{"Name is too short."});
     EXPECT_FALSE(sheet->approveButton().isEnabled());
+    const auto labels = sheet->findChildren<ThemedLabel*>();
+    const auto problem = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text() == "Name is too short.";
+    });
+    ASSERT_NE(problem, labels.end());
+    EXPECT_EQ((*problem)->colorToken(), ColorToken::bad) << "a problem is read in the bad colour";
 
     sheet->lineEditor("Name")->setText("Alpha Dog");
     ASSERT_NE(sheet->chip("puppy"), nullptr);
@@ -292,6 +308,23 @@ TEST_F(MainLanguageStep, OfflineTheDraftWaitsToBeCompared) {
     EXPECT_TRUE(showsLabel(*diff, "Not read from App Store Connect"));
     for (const auto* chips : diff->findChildren<KeywordDiffChips*>())
         EXPECT_EQ(chips->marks(), (std::vector<bool>{false, false}));
+}
+
+TEST_F(MainLanguageStep, AWordRankChipIsHeardAsItsPhraseWithTheRankInWords) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {3});
+    addKeyword("a", "us", "cat", {std::nullopt});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.keywords = "dog,cat,puppy";
+    server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    auto* chips = screen->findChild<KeywordChips*>();
+    ASSERT_NE(chips, nullptr);
+    const QStringList spoken = spokenNames(*chips);
+    for (const char* chip : {"dog, rank 3", "cat, not in the top 200", "puppy, not checked yet"})
+        EXPECT_TRUE(spoken.contains(chip)) << chip << ": " << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("#3")) << "the rank is not read apart from its phrase";
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {

@@ -94,10 +94,13 @@ TEST(MainLanguageTexts, ChipsTakeTheSubtitleFirstAndRankPerCountry) {
     track(1, "us", "PUPPY", 51);
     track(2, "us", "café", std::nullopt);
     const auto chip = MainLanguageTexts::chip("puppy", statuses, "us", {});
-    EXPECT_EQ(chip, (MainLanguageTexts::Chip{"puppy", true, Tone::bad, "#51", "Not checked yet"}));
+    EXPECT_EQ(chip, (MainLanguageTexts::Chip{"puppy", true, Tone::bad, "#51", "Not checked yet", "rank 51"}));
     const auto accent = MainLanguageTexts::chip("cafe", statuses, "us", {}); // accents are not folded
     EXPECT_FALSE(accent.checked);
     EXPECT_EQ(accent.rank, "not checked");
+    EXPECT_EQ(accent.spokenRank, "not checked yet");
+    statuses[1].recent[0].rank = std::nullopt;
+    EXPECT_EQ(MainLanguageTexts::chip("puppy", statuses, "us", {}).spokenRank, "not in the top 200");
 }
 
 } // namespace

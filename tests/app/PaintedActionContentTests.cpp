@@ -17,6 +17,9 @@ public:
     QString actionName(int) const override { return QStringLiteral("Move back"); }
     QString actionDescription(int action) const override { return QString::number(action); }
     void triggerAction(int action) override { triggered.push_back(action); }
+    QString actionValue(int action) const override {
+        return action == 1 ? QStringLiteral("sorted ascending") : QString();
+    }
     std::optional<Item> actionContent(int action) const override {
         if (action != 0) return std::nullopt;
         Item card;
@@ -39,6 +42,9 @@ TEST(PaintedActionContent, TheCardIsReadBeforeItsLinkAndNeverPressed) {
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Move back");
     EXPECT_EQ(list->child(1)->text(QAccessible::Description), "0");
     EXPECT_EQ(list->child(2)->text(QAccessible::Description), "1");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Value), "");
+    EXPECT_EQ(list->child(2)->text(QAccessible::Value), "sorted ascending")
+        << "an action's value is read after its name";
     EXPECT_EQ(list->childAt(cards.mapToGlobal(QPoint(10, 10)).x(), cards.mapToGlobal(QPoint(10, 10)).y()),
               list->child(0));
 

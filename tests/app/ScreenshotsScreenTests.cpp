@@ -1,8 +1,10 @@
 // The screenshots step over the real model: the steps, the words with one other language open at a
 // time, the set-up summary and its pill, the gallery.
 #include "ModelFixture.h"
+#include "SpokenTree.h"
 #include "app/model/ScreenshotSetTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/StepLines.h"
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
@@ -14,6 +16,8 @@
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SetsGrid.h"
 #include "app/ui/screenshots/SetupCard.h"
+#include "app/ui/screenshots/StepDetails.h"
+#include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
@@ -84,6 +88,18 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
     EXPECT_TRUE(showsLabel(*screen, "Steps"));
+    // Each step's symbol says its state, which its title alone doesn't.
+    std::vector<std::string> turns;
+    for (const ScreenshotFlow::Step& step : screen->screenModel().flow()->steps)
+        if (step.state == "next" || step.state == "owner") turns.push_back(step.state);
+    ASSERT_FALSE(turns.empty());
+    const QStringList spoken = spokenNames(screen->stepsPanel());
+    EXPECT_TRUE(spoken.contains(turns[0] == "next" ? "Your agent's turn" : "Your turn"))
+        << spoken.join(" | ").toStdString();
+    // The strip holds every step, each read with its state.
+    const auto& steps = screen->screenModel().flow()->steps;
+    for (const ScreenshotFlow::Step& step : steps)
+        EXPECT_TRUE(spoken.contains(QString::fromStdString(step.title))) << step.title;
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();
@@ -151,6 +167,23 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
 }
 
+// A step's state line is heard as it reads: its state, its count and its languages in one.
+TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
+    const std::vector<std::string> lines{"de: flagged — too long", "es: flagged — too long",
+                                         "Write the words first."};
+    const std::vector<StepStateGroup> groups = StepLines::groupsOfLines(lines);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].names.size(), 2u);
+    const QString expected =
+        QString::fromStdString(groups[0].lead() + groups[0].names[0] + ", " + groups[0].names[1]);
+    StepDetails details(lines);
+    details.show();
+    const QStringList spoken = spokenNames(details);
+    EXPECT_TRUE(spoken.contains(expected)) << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("Write the words first."));
+    EXPECT_FALSE(spoken.contains(QString::fromStdString(groups[0].lead()))) << "no lead heard apart";
+}
+
 TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {
     const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
     std::filesystem::create_directories(dir);
@@ -167,6 +200,9 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
     });
     ASSERT_NE(problem, labels.end());
     EXPECT_EQ((*problem)->colorToken(), ColorToken::bad);
+    const QStringList spoken = spokenNames(screen->setupCard());
+    EXPECT_TRUE(spoken.contains("iPhone: 1 problem"))
+        << "a set is heard with its device: " << spoken.join(" | ").toStdString();
     const QString style = QString::fromStdString(ScreenshotSetTexts::templateDescription("framed"));
     const auto description = std::find_if(labels.begin(), labels.end(),
                                           [&](const ThemedLabel* label) { return label->text() == style; });
@@ -178,6 +214,7 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
     // Each style is one element for a screen reader, the chosen one selected.
     QStringList styles;
     for (QAbstractButton* button : screen->setupCard().findChildren<QAbstractButton*>()) {
+        if (qobject_cast<PresetPill*>(button)) continue; // a device, selected while chosen
         QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(button);
         if (!heard->text(QAccessible::Name).contains("(default)") && !heard->state().selectable) continue;
         styles << heard->text(QAccessible::Name) + (heard->state().selected ? " *" : "");
@@ -234,6 +271,10 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     ASSERT_TRUE(words.isVisibleTo(screen.get()));
     EXPECT_TRUE(showsLabel(words, "Plan your day en-US")) << "the main language's headline on one line";
     EXPECT_FALSE(words.openLocale());
+    // Each screenshot's words are heard as one element: its place, then its lines.
+    const QStringList spoken = spokenNames(words);
+    EXPECT_TRUE(spoken.contains("1, Plan your day en-US")) << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("Plan your day en-US"));
     const auto chip = [&](const char* locale) {
         for (auto* button : words.findChildren<QAbstractButton*>())
             if (button->property("wordsLocale").toString() == locale) return button;

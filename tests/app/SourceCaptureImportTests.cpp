@@ -83,6 +83,10 @@ TEST_F(SourceCaptureSheet, SavesTheCapturesWithTheOwnersWords) {
     QSignalSpy saved(sheet, &SourceCaptureImport::saved);
     QSignalSpy finished(sheet, &QDialog::finished);
     sheet->chooseFiles({QString::fromStdString(capture("10.png")), QString::fromStdString(capture("2.png"))});
+    for (QLineEdit* field : {&sheet->headlineField(0), &sheet->subheadlineField(0)})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                  field->placeholderText())
+            << "a field is heard by what its placeholder shows";
     type(sheet->headlineField(0), "Plan your day");
     EXPECT_FALSE(sheet->saveButton().isEnabled()) << "the second headline is missing";
     type(sheet->headlineField(1), "Share it");

@@ -140,4 +140,7 @@ TEST(StepsPanelRows, LooksFollowTheState) {
     EXPECT_EQ(unknown.symbolColor, ColorToken::accent);
     EXPECT_EQ(unknown.stripColor, ColorToken::border);
     EXPECT_FALSE(unknown.emphasised);
+    EXPECT_EQ(StepsPanelRows::spokenState("paused"), "");
+    EXPECT_EQ(StepsPanelRows::spokenState("done"), "Done");
+    EXPECT_EQ(StepsPanelRows::spokenState("waiting"), "Waiting for an earlier step");
 }

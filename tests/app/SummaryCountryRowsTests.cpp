@@ -1,5 +1,6 @@
 #include "app/ui/languages/SummaryCountryRows.h"
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -31,16 +32,21 @@ TEST(SummaryCountryRows, ScreenReadersHearEveryRowAndTheHeightFollowsTheRows) {
     SummaryCountryRows rows;
     rows.showRows(threeRows());
     const int threeHigh = rows.heightForWidth(260);
-    const QStringList spoken = rows.accessibleDescription().split(QLatin1Char('\n'));
-    ASSERT_EQ(spoken.size(), 3);
-    EXPECT_TRUE(spoken[0].endsWith(", listing score 35"));
-    EXPECT_TRUE(spoken[2].endsWith(", no words yet"));
+    rows.resize(260, threeHigh);
+    // A list of rows, each an item of its own at its place.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_TRUE(list->child(0)->text(QAccessible::Name).endsWith(", listing score 35"));
+    EXPECT_TRUE(list->child(2)->text(QAccessible::Name).endsWith(", no words yet"));
+    EXPECT_EQ(list->child(1)->role(), QAccessible::ListItem);
 
     auto fewer = threeRows();
     fewer.pop_back();
     rows.showRows(fewer);
     EXPECT_LT(rows.heightForWidth(260), threeHigh);
-    EXPECT_EQ(rows.accessibleDescription().split(QLatin1Char('\n')).size(), 2);
+    EXPECT_EQ(list->childCount(), 2);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ MainLanguageTexts::Chip MainLanguageTexts::chip(const std::string& phrase,
                                                 const std::vector<KeywordStatus>& statuses,
                                                 const std::string& country,
                                                 const std::map<int64_t, KeywordAdvice>& advice) {
-    Chip chip{phrase, false, Tone::none, "not checked", "Not checked yet"};
+    Chip chip{phrase, false, Tone::none, "not checked", "Not checked yet", "not checked yet"};
     const std::string folded = TextMatch::fold(phrase);
     const KeywordStatus* found = nullptr;
     for (const KeywordStatus& status : statuses)
@@ -124,6 +124,7 @@ MainLanguageTexts::Chip MainLanguageTexts::chip(const std::string& phrase,
         chip.checked = true;
         chip.tone = BoardCellLook::rankTone(latest);
         chip.rank = RankText::of(latest->rank);
+        chip.spokenRank = latest->rank ? "rank " + std::to_string(*latest->rank) : "not in the top 200";
     }
     if (auto entry = advice.find(found->keyword.id); entry != advice.end())
         chip.tooltip = "Trend: " + entry->second.trend.text() + "\n" +

@@ -56,6 +56,7 @@ struct MainLanguageTexts {
         Tone tone = Tone::none;
         std::string rank; // "#4", "—" or "not checked"
         std::string tooltip;
+        std::string spokenRank; // the rank in words: "rank 4", "not in the top 200", "not checked yet"
 
         bool operator==(const Chip&) const = default;
     };

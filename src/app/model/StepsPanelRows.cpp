@@ -17,6 +17,14 @@ StepLook StepsPanelRows::look(const std::string& state) {
     return {"circle", ColorToken::accent, ColorToken::border, 1, false, ColorToken::text};
 }
 
+std::string StepsPanelRows::spokenState(const std::string& state) {
+    if (state == "done") return "Done";
+    if (state == "next") return "Your agent's turn";
+    if (state == "owner") return "Your turn";
+    if (state == "waiting") return "Waiting for an earlier step";
+    return "";
+}
+
 bool StepsPanelRows::isTurn(const std::string& state) {
     return state == "next" || state == "owner";
 }

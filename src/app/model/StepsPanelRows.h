@@ -26,6 +26,9 @@ struct StepLook {
 struct StepsPanelRows {
     StepsPanelRows() = delete;
 
+    // What a step's symbol says to a screen reader; empty for a state it doesn't know.
+    static std::string spokenState(const std::string& state);
+
     static StepLook look(const std::string& state);
     // Whether it is the owner's or the agent's turn on a step.
     static bool isTurn(const std::string& state);

@@ -65,6 +65,20 @@ void DraftListModel::setRows(const std::vector<AppTextDraftRow>& rows) {
     endResetModel();
 }
 
+QString DraftListModel::spokenText(const DraftListEntry& entry) {
+    // A screen reader hears the whole painted row, not only the translation it copies.
+    QStringList opinions;
+    for (const DraftListEntry::Opinion& opinion : entry.opinions)
+        opinions << opinion.text;
+    const bool noMeaning = entry.means == QStringLiteral("—");
+    QStringList parts{entry.english, entry.translation,
+                      noMeaning ? tr("no back-translation") : tr("means %1").arg(entry.means),
+                      tr("second opinion: %1").arg(opinions.isEmpty() ? tr("none") : opinions.join(", "))};
+    for (const QString& note : entry.notes)
+        if (!note.isEmpty()) parts << note;
+    return parts.join(", ");
+}
+
 int DraftListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
@@ -72,6 +86,7 @@ int DraftListModel::rowCount(const QModelIndex& parent) const {
 QVariant DraftListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) return entry(index.row()).translation;
+    if (role == Qt::AccessibleTextRole) return spokenText(entry(index.row()));
     return {};
 }
 

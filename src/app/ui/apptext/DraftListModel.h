@@ -41,9 +41,11 @@ public:
     void setRows(const std::vector<AppTextDraftRow>& rows);
     const DraftListEntry& entry(int row) const { return entries_.at(static_cast<size_t>(row)); }
     const std::vector<DraftListEntry>& entries() const { return entries_; }
+    // What a screen reader hears of a row: every column it paints.
+    static QString spokenText(const DraftListEntry& entry);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // The display role is the translation, what a copy takes.
+    // The display role is the translation, what a copy takes; the accessible text is the whole row.
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:

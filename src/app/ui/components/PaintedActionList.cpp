@@ -57,6 +57,7 @@ PaintedItems::Item PaintedActionList::paintedItem(int index) const {
     Item item;
     item.name = actionName(index);
     item.description = actionDescription(index);
+    item.value = actionValue(index);
     item.rect = actionRect(index);
     item.role = QAccessible::Button;
     item.pressable = true;

@@ -28,6 +28,8 @@ public:
     // Whether the action stands for the current choice among its neighbours (a tile whose detail
     // shows); none for an action that is no choice.
     virtual std::optional<bool> actionSelected(int) const { return std::nullopt; }
+    // What a screen reader reads after the action's name ("sorted ascending"); empty for none.
+    virtual QString actionValue(int) const { return {}; }
     // What a screen reader meets just before an action: the painted content the action belongs to
     // (the card around a link, with its texts) as an item of its own; none by default.
     virtual std::optional<Item> actionContent(int) const { return std::nullopt; }

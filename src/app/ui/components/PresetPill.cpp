@@ -1,5 +1,6 @@
 #include "app/ui/components/PresetPill.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 
@@ -29,12 +30,14 @@ PresetPill::PresetPill(const QString& title, bool on, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
+    Accessibility::setSelected(*this, on); // a pill that is on is the current choice
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void PresetPill::setOn(bool on, bool animated) {
     if (on == on_) return;
     on_ = on;
+    Accessibility::setSelected(*this, on);
     delete turn_;
     if (!animated || !isVisible()) {
         setShade(on ? 1 : 0);

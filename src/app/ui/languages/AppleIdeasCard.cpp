@@ -64,6 +64,8 @@ AppleIdeasCard::AppleIdeasCard(AppModel& model, const TrackedApp& app, QWidget* 
     ownRow->setSpacing(6);
     typed_ = new QLineEdit(own);
     typed_->setPlaceholderText(tr("Another word"));
+    typed_->setAccessibleName(
+        typed_->placeholderText()); // a placeholder alone names nothing for a screen reader
     typed_->setFixedWidth(150);
     ownRow->addWidget(typed_);
     show_ = new ActionButton(tr("Show"), ActionButton::Style::bordered, own);
@@ -113,12 +115,22 @@ void AppleIdeasCard::refresh(const TrackedApp& app) {
 }
 
 void AppleIdeasCard::refreshSeeds() {
+    const std::vector<std::string> terms = model_.homeTopTerms();
+    if (terms == seedTerms_) {
+        // The same words: the chosen one turns on with the quick spring.
+        for (std::size_t i = 0; i < terms.size(); ++i)
+            seedPills_[i]->setOn(terms[i] == seed_, true);
+        return;
+    }
     auto* row = static_cast<QHBoxLayout*>(seeds_->layout());
     clearLayout(*row, WidgetRemoval::later); // the pill clicked may be one of them
-    for (const std::string& term : model_.homeTopTerms()) {
+    seedTerms_ = terms;
+    seedPills_.clear();
+    for (const std::string& term : terms) {
         auto* pill = new PresetPill(ideasText(term), term == seed_, seeds_);
         connect(pill, &QAbstractButton::clicked, this, [this, term] { search(term); });
         row->addWidget(pill);
+        seedPills_.push_back(pill);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "store/TrackedApp.h"
 
 #include <string>
+#include <vector>
 
 class QLineEdit;
 class QVBoxLayout;
@@ -12,6 +13,7 @@ namespace lumo {
 
 class AppModel;
 class ActionButton;
+class PresetPill;
 class Spinner;
 class ThemedLabel;
 
@@ -38,6 +40,8 @@ private:
     std::string seed_;
     std::string seedsKey_;
     QWidget* seeds_;
+    std::vector<std::string> seedTerms_; // the terms of the pills on show, in order
+    std::vector<PresetPill*> seedPills_;
     QLineEdit* typed_;
     ActionButton* show_;
     Spinner* spinner_;

@@ -30,6 +30,8 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
     titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search countries"));
+    search_->setAccessibleName(
+        search_->placeholderText()); // a placeholder alone names nothing for a screen reader
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, &CountryPicker::filter);
     content().addWidget(search_);

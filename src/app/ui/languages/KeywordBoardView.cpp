@@ -544,15 +544,28 @@ QString KeywordBoardView::actionName(int action) const {
 }
 
 QString KeywordBoardView::actionDescription(int action) const {
+    return plainText(tooltipOf(actions_.at(static_cast<std::size_t>(action)).hit));
+}
+
+std::optional<bool> KeywordBoardView::actionSelected(int action) const {
     const Hit& hit = actions_.at(static_cast<std::size_t>(action)).hit;
-    QStringList parts;
-    if (hit.kind == Hit::Kind::searchHeader) parts << sortState("search");
-    if (hit.kind == Hit::Kind::countryHeader) parts << sortState(columns_[hit.column]);
-    if (hit.kind == Hit::Kind::cell && selectedID_ == statusAt(hit.row, hit.column)->keyword.id)
-        parts << tr("selected");
-    parts << plainText(tooltipOf(hit));
-    parts.removeAll(QString());
-    return parts.join(". ");
+    switch (hit.kind) {
+    case Hit::Kind::searchHeader:
+        return sort_.key == "search";
+    case Hit::Kind::countryHeader:
+        return sort_.key == columns_[hit.column];
+    case Hit::Kind::cell:
+        return selectedID_ == statusAt(hit.row, hit.column)->keyword.id;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString KeywordBoardView::actionValue(int action) const {
+    const Hit& hit = actions_.at(static_cast<std::size_t>(action)).hit;
+    if (hit.kind == Hit::Kind::searchHeader) return sortState("search");
+    if (hit.kind == Hit::Kind::countryHeader) return sortState(columns_[hit.column]);
+    return {};
 }
 
 void KeywordBoardView::triggerAction(int action) {

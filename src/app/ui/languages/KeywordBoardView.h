@@ -71,6 +71,8 @@ public:
     QRect actionRect(int action) const override;
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
+    std::optional<bool> actionSelected(int action) const override;
+    QString actionValue(int action) const override;
     void triggerAction(int action) override;
 
     QSize sizeHint() const override;

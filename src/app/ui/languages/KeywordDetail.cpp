@@ -5,6 +5,7 @@
 #include "app/model/KeywordDetailTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -94,6 +95,8 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         new ThemedLabel(detailText(ValueTexts::badge(movement)), KeywordDetailTexts::movementColor(movement),
                         Theme::font(TextStyle::caption, QFont::DemiBold), rank);
     badge->setToolTip(detailText(ValueTexts::sentence(movement)));
+    // Heard as the move in words ("2 places up since the last check"), not its arrow.
+    if (!badge->text().isEmpty()) badge->setAccessibleName(badge->toolTip());
     rankRow->addWidget(badge);
     rankRow->addStretch(1);
     addLabelledRow(tr("Your rank"), rank);
@@ -165,19 +168,23 @@ void KeywordDetail::addTopApps() {
     column_->addWidget(heading);
     int position = 0;
     for (const KeywordCheck::TopApp& app : top.shown) {
-        auto* row = new QHBoxLayout;
+        // One app is heard as one element: its place, its name and whether it uses the word.
+        auto* line = new QWidget(this);
+        Accessibility::makeOneElement(*line);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(new ThemedLabel(QString::number(++position), ColorToken::secondaryText,
-                                       Theme::tabularFont(TextStyle::caption), this),
+                                       Theme::tabularFont(TextStyle::caption), line),
                        0, Qt::AlignTop);
         auto* name =
-            new ThemedLabel(detailText(app.name), ColorToken::text, Theme::font(TextStyle::callout), this);
+            new ThemedLabel(detailText(app.name), ColorToken::text, Theme::font(TextStyle::callout), line);
         name->setLineLimit(2);
         row->addWidget(name, 1, Qt::AlignTop);
         auto* uses = new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
-                              app.usesTerm ? Tone::good : Tone::none, this);
+                              app.usesTerm ? Tone::good : Tone::none, line);
         uses->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name wraps instead
         row->addWidget(uses, 0, Qt::AlignTop);
-        column_->addLayout(row);
+        column_->addWidget(line);
     }
     auto* summary = new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,
                                     Theme::font(TextStyle::caption), this);

@@ -4,6 +4,7 @@
 #include "app/model/DraftCardTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/KeywordDiffChips.h"
@@ -34,6 +35,7 @@ QString draftText(const std::string& text) {
 class MeaningChip : public QWidget {
 public:
     MeaningChip(const Proposal::ProposedKeyword& keyword, QWidget* parent) : QWidget(parent) {
+        Accessibility::makeOneElement(*this); // the meaning and its word, heard together
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(8, 4, 8, 4);
         column->setSpacing(0);

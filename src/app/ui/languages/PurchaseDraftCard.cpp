@@ -78,7 +78,9 @@ void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& cu
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(6);
-    grid->addWidget(purchaseCaption(tr("NOW"), this), 0, 1);
+    grid->addWidget(new ThemedLabel(tr("NOW"), ColorToken::secondaryText,
+                                    Theme::font(TextStyle::caption, QFont::DemiBold), this),
+                    0, 1);
     grid->addWidget(new CapsLabel(tr("Proposed"), ColorToken::secondaryText, this), 0, 2);
     const struct {
         QString label;

@@ -1,5 +1,6 @@
 #include "app/ui/languages/ReachCard.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -122,6 +123,7 @@ void ReachCard::rebuild() {
         if (!showAll_ && shownGaps_ == static_cast<int>(ReachTexts::gapsShown)) break;
         ++shownGaps_;
         auto* row = new QWidget(body_);
+        Accessibility::makeOneElement(*row); // a language, its count and its countries, heard together
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* language = new ThemedLabel(reachText(gap.language), ColorToken::text,

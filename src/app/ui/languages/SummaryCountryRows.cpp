@@ -50,13 +50,19 @@ SummaryCountryRows::SummaryCountryRows(QWidget* parent) : QWidget(parent) {
 void SummaryCountryRows::showRows(std::vector<BoardSummaryTexts::CountryRow> rows) {
     if (rows == rows_) return;
     rows_ = std::move(rows);
-    QStringList spoken;
-    for (const auto& row : rows_)
-        spoken << QString::fromStdString(BoardSummaryTexts::spokenRow(row));
     setAccessibleName(tr("Listing score per country, weakest first"));
-    setAccessibleDescription(spoken.join(QLatin1Char('\n')));
+    PaintedItems::itemsChanged(*this);
     updateGeometry();
     update();
+}
+
+PaintedItems::Item SummaryCountryRows::paintedItem(int index) const {
+    Item item;
+    item.name =
+        QString::fromStdString(BoardSummaryTexts::spokenRow(rows_.at(static_cast<std::size_t>(index))));
+    item.rect = rowRect(static_cast<std::size_t>(index));
+    item.role = QAccessible::ListItem;
+    return item;
 }
 
 int SummaryCountryRows::rowHeight() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/BoardSummaryTexts.h"
+#include "app/ui/components/PaintedItems.h"
 
 #include <QWidget>
 #include <vector>
@@ -8,8 +9,8 @@
 namespace lumo {
 
 // The summary's countries, one painted row each (code, name, change and score meter): a widget per
-// row was most of what the languages step cost to show.
-class SummaryCountryRows : public QWidget {
+// row was most of what the languages step cost to show. A screen reader meets each row as an item.
+class SummaryCountryRows : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit SummaryCountryRows(QWidget* parent = nullptr);
@@ -28,6 +29,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    int paintedItemCount() const override { return static_cast<int>(rows_.size()); }
+    Item paintedItem(int index) const override;
 
 protected:
     bool event(QEvent* event) override;

@@ -262,6 +262,7 @@ QWidget* EditDraftSheet::makeEditor(Field& field) {
     if (field.rule.editor == EditDraftRules::Editor::oneLine) {
         field.line = new QLineEdit(value, this);
         field.line->setPlaceholderText(label);
+        field.line->setAccessibleName(label); // a placeholder alone names nothing for a screen reader
         connect(field.line, &QLineEdit::textChanged, this, &EditDraftSheet::edited);
         return field.line;
     }
@@ -274,6 +275,7 @@ QWidget* EditDraftSheet::makeEditor(Field& field) {
         field.box->setFixedHeight(150);
     }
     field.box->setPlaceholderText(label);
+    field.box->setAccessibleName(label);
     field.box->setPlainText(value);
     connect(field.box, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
     return field.box;

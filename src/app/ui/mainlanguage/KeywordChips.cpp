@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/MainLanguageTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
@@ -36,6 +37,10 @@ public:
                                        chip.checked ? ColorToken::text : ColorToken::faintText,
                                        Theme::tabularFont(TextStyle::caption), this));
         setToolTip(QString::fromStdString(chip.tooltip));
+        // Heard as one phrase with its rank in words, its advice as the description.
+        Accessibility::makeOneElement(*this);
+        setAccessibleName(QString::fromStdString(chip.text + ", " + chip.spokenRank));
+        setAccessibleDescription(toolTip());
         connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     }
 

@@ -86,6 +86,9 @@ void SetsGrid::showSets(const ScreenshotBrief& brief, const ScreenshotReport* re
             const PillText cell =
                 ScreenshotSetTexts::setCell(report, shape_.languages[row].locale, shape_.devices[column]);
             Pill* pill = pills_[row][column];
+            // The columns have no header: a screen reader hears which device the set is for.
+            pill->setAccessibleName(setsGridText(brief.devices[column].label) + ": " +
+                                    setsGridText(cell.text));
             if (pill->text() == setsGridText(cell.text) && pill->tone() == cell.tone) continue;
             pill->set(setsGridText(cell.text), cell.tone);
             pill->updateGeometry();

@@ -277,8 +277,8 @@ void SetupCard::refreshBody() {
     clearLayout(*problems_);
     if (report)
         for (const std::string& line : ScreenshotSetTexts::problemLines(*report)) {
-            auto* label = new ThemedLabel(setupText(line), ColorToken::bad, Theme::font(TextStyle::caption),
-                                          problems_->parentWidget());
+            auto* label = new ThemedLabel(setupText(line), ColorToken::bad,
+                                          Theme::font(TextStyle::caption), problems_->parentWidget());
             label->setWordWrap(true);
             problems_->addWidget(label);
         }

@@ -20,6 +20,7 @@ namespace {
 QLineEdit* captureField(const QString& placeholder, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder); // a placeholder alone names nothing for a screen reader
     field->setMaxLength(SourceCaptureForm::maximumWordsLength);
     return field;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/screenshots/StepDetails.h"
 
 #include "app/model/StepLines.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -29,20 +30,24 @@ StepDetails::StepDetails(const std::vector<std::string>& lines, QWidget* parent)
     for (const std::string& line : StepLines::shownPlainLines(lines))
         column->addWidget(stepDetailLine(QString::fromStdString(line), ColorToken::secondaryText, this));
     for (const StepStateGroup& group : StepLines::groupsOfLines(lines)) {
-        auto* row = new QHBoxLayout;
+        // One state with its languages, heard as the one line it reads as.
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        row->addWidget(new StatusDot(group.tone, std::nullopt, this), 0, Qt::AlignTop);
+        row->addWidget(new StatusDot(group.tone, std::nullopt, line), 0, Qt::AlignTop);
         QStringList names;
         for (const std::string& name : group.names)
             names << QString::fromStdString(name);
-        auto* lead = stepDetailLine(QString::fromStdString(group.lead()), ColorToken::text, this);
-        lead->setWordWrap(false);
-        auto* text = stepDetailLine(names.join(", "), ColorToken::secondaryText, this);
-        for (QWidget* part : {static_cast<QWidget*>(lead), static_cast<QWidget*>(text)})
-            part->setToolTip(names.join("\n"));
-        row->addWidget(lead, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
-        column->addLayout(row);
+        const QString lead = QString::fromStdString(group.lead());
+        auto* leadLabel = stepDetailLine(lead, ColorToken::text, line);
+        leadLabel->setWordWrap(false);
+        row->addWidget(leadLabel, 0, Qt::AlignTop);
+        row->addWidget(stepDetailLine(names.join(", "), ColorToken::secondaryText, line), 1);
+        line->setToolTip(names.join("\n"));
+        Accessibility::makeOneElement(*line);
+        line->setAccessibleName(lead + names.join(", "));
+        column->addWidget(line);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/PaintedItems.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -42,14 +43,29 @@ ThemedLabel* stepHowLabel(const std::string& how, QWidget* parent) {
 
 } // namespace
 
-// One capsule per step in its state's colour; hovering one names its step.
-class StepsPanel::Strip : public QWidget {
+// One capsule per step in its state's colour; hovering one names its step. A screen reader meets
+// every step there, with its state, also those the rows leave out.
+class StepsPanel::Strip : public QWidget, public PaintedItems {
 public:
-    explicit Strip(QWidget* parent) : QWidget(parent) { setFixedHeight(5); }
+    explicit Strip(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(5);
+        setAccessibleName(StepsPanel::tr("Steps"));
+    }
     void show(std::vector<ScreenshotFlow::Step> steps) {
         steps_ = std::move(steps);
         setVisible(!steps_.empty());
+        PaintedItems::itemsChanged(*this);
         update();
+    }
+    int paintedItemCount() const override { return static_cast<int>(steps_.size()); }
+    Item paintedItem(int index) const override {
+        const ScreenshotFlow::Step& step = steps_.at(static_cast<size_t>(index));
+        Item item;
+        item.name = QString::fromStdString(step.title);
+        item.value = QString::fromStdString(StepsPanelRows::spokenState(step.state));
+        item.rect = segment(static_cast<size_t>(index)).toAlignedRect();
+        item.role = QAccessible::ListItem;
+        return item;
     }
 
 protected:
@@ -165,8 +181,11 @@ QWidget* StepsPanel::row(size_t index) {
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new SymbolView(QString::fromStdString(look.symbol), look.symbolColor, 16, holder), 0,
-                    Qt::AlignTop);
+    auto* symbol = new SymbolView(QString::fromStdString(look.symbol), look.symbolColor, 16, holder);
+    // The symbol tells the step's state, which the title alone doesn't.
+    if (const std::string spoken = StepsPanelRows::spokenState(step.state); !spoken.empty())
+        symbol->setAccessibleName(QString::fromStdString(spoken));
+    line->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(

@@ -3,6 +3,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/ScreenshotWordsTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
@@ -47,6 +48,7 @@ protected:
 // One screenshot's words: its place, then the bold line and the small one under it.
 QWidget* wordCard(const ScreenshotCopy::Item& item, int number, bool backTranslations, QWidget* parent) {
     auto* card = new WordOutline(parent);
+    Accessibility::makeOneElement(*card); // a screenshot's place and words, heard together
     card->setMinimumHeight(54);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 10, 10, 10);
