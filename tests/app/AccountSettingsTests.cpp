@@ -149,7 +149,7 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     QTest::mouseClick(&section.compareButton(), Qt::LeftButton);
     shown();
     EXPECT_EQ(section.status().text(), "Vantor differs from this computer.");
-    EXPECT_EQ(section.status().colorToken(), ColorToken::bad);
+    EXPECT_EQ(section.status().colorToken(), ColorToken::badText);
     ASSERT_TRUE(visible(section.verifyTable()));
     EXPECT_TRUE(visible(section.verifyTable().onlyInVantor()));
     EXPECT_EQ(section.verifyTable().onlyInVantor().text(), "1 record(s) are only in Vantor; Lumo leaves them alone.");
@@ -177,6 +177,22 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_TRUE(visible(tab().signInButton()));
     EXPECT_FALSE(visible(section));
     EXPECT_EQ(tab().vantorStatus().text(), "Signed out. Your data on this computer is unchanged.");
+}
+
+// With the copy switched off, a failure stands in the Vantor section too, in the bad text colour.
+TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadTextColour) {
+    addApp("a", "Alpha");
+    model().reloadApps();
+    signIn();
+    tab();
+    shown();
+    VantorSyncSection& section = tab().syncSection();
+    section.details().setExpanded(true, false);
+    QTest::mouseClick(&section.compareButton(), Qt::LeftButton);
+    shown();
+    ASSERT_TRUE(model().vantor().failed()) << tab().vantorStatus().text().toStdString();
+    ASSERT_TRUE(visible(tab().vantorStatus()));
+    EXPECT_EQ(tab().vantorStatus().colorToken(), ColorToken::badText);
 }
 
 TEST_F(AccountSettings, TheVendorNumberIsSavedTrimmedWithReturn) {

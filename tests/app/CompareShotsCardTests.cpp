@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -121,6 +122,28 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     QTest::mouseClick(&phone.header(), Qt::LeftButton);
     EXPECT_FALSE(phone.isOpen());
     EXPECT_FALSE(header->state().checked);
+}
+
+// The unlabelled controls are named for a screen reader, and each painted screenshot is heard by its
+// place.
+TEST_F(CompareShotsCard, AScreenReaderHearsTheControlsAndEachScreenshot) {
+    auto card = open();
+    settle();
+    QAccessibleInterface* country = QAccessible::queryAccessibleInterface(&card->countryMenu());
+    ASSERT_TRUE(country);
+    EXPECT_EQ(country->text(QAccessible::Name), "Country");
+    auto* slider = card->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Name), "Image size");
+
+    ShotStrip& strip = card->section(CompareShotsView::Device::iPhone).ownRow().strip();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&strip);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "Screenshots of Alpha");
+    QStringList heard;
+    for (int child = 0; child < list->childCount(); ++child)
+        heard << list->child(child)->text(QAccessible::Name);
+    EXPECT_EQ(heard, (QStringList{"Screenshot 1", "Screenshot 2", "Screenshot 3", "Screenshot 4"}));
 }
 
 TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCountrysApps) {

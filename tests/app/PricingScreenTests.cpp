@@ -1,11 +1,15 @@
 // The pricing step over the real model and store: choosing countries, saving the plan, switching
 // products, the table's boxes and filter.
 #include "ListingFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/LoadingSkeleton.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/pricing/PricingScreen.h"
@@ -153,6 +157,23 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
 }
 
+// Prices stand in columns: their digits have one width, the suggested price in semibold.
+TEST_F(PricingView, PricesAreDrawnWithDigitsOfEqualWidth) {
+    open();
+    auto& table = screen->table().table();
+    const PaintedTexts painted(*table.viewport());
+    const QFont tabular = Theme::tabularFont(TextStyle::callout);
+    const auto expectTabular = [&](const QString& price, QFont::Weight weight) {
+        const PaintedTexts::Text* text = painted.containing(price);
+        ASSERT_NE(text, nullptr) << price.toStdString();
+        EXPECT_EQ(text->font.families(), tabular.families()) << price.toStdString();
+        EXPECT_EQ(text->font.pixelSize(), tabular.pixelSize()) << price.toStdString();
+        EXPECT_EQ(text->font.weight(), weight) << price.toStdString();
+    };
+    expectTabular(QStringLiteral("1.99"), QFont::Normal);   // today's prices
+    expectTabular(QStringLiteral("0.49"), QFont::DemiBold); // India's suggestion
+}
+
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
     open();
     screen->setChangesOnly(false);
@@ -271,6 +292,26 @@ TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
         figures << tile->value().text();
     }
     EXPECT_EQ(figures, (QStringList{"1", "0", "0", "0"}));
+}
+
+
+// The placeholder pulses only while the desktop allows motion, and follows a change of that setting.
+TEST(PricingLoadingSkeleton, StaysStillAndDimmedWithMotionReduced) {
+    Motion::setReduced(false);
+    LoadingSkeleton skeleton(std::nullopt);
+    skeleton.show();
+    EXPECT_TRUE(skeleton.pulses());
+    Motion::setReduced(true);
+    EXPECT_FALSE(skeleton.pulses());
+    EXPECT_DOUBLE_EQ(skeleton.blocksOpacity(), 0.55);
+    LoadingSkeleton later(QStringLiteral("Reading App Store Connect…"));
+    later.show();
+    EXPECT_FALSE(later.pulses());
+    Motion::setReduced(false);
+    EXPECT_TRUE(skeleton.pulses());
+    EXPECT_TRUE(later.pulses());
+    skeleton.hide();
+    EXPECT_FALSE(skeleton.pulses());
 }
 
 } // namespace

@@ -75,8 +75,8 @@ Qt::ItemFlags PriceTableModel::flags(const QModelIndex& index) const {
 }
 
 TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
-    // The delegate paints the box, the country, the level and the change from the row itself; a
-    // screen reader hears the country, the level and the change it paints.
+    // The delegate paints every cell from the row itself (the prices with digits of one width); a
+    // screen reader hears what it paints.
     TableCell painted = TableCell::plain({});
     switch (column) {
     case countryColumn:
@@ -90,12 +90,11 @@ TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
         painted.spoken = QString::fromStdString(PriceRows::changeText(row.change));
         return painted;
     case nowColumn:
-        return TableCell::plain(row.now);
-    case suggestedColumn: {
-        TableCell cell = TableCell::plain(row.suggested);
-        cell.strong = true;
-        return cell;
-    }
+        painted.spoken = row.now;
+        return painted;
+    case suggestedColumn:
+        painted.spoken = row.suggested;
+        return painted;
     default:
         return painted;
     }

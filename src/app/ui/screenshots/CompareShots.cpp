@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
@@ -56,6 +57,8 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     header->addLayout(titles, 1);
     countries_ = new QComboBox(this);
     countries_->setFixedWidth(170);
+    // No label on screen; a screen reader hears what it picks.
+    Accessibility::namePicker(*countries_, tr("Country"));
     connect(countries_, &QComboBox::activated, this,
             [this](int index) { pickCountry(countries_->itemData(index).toString().toStdString()); });
     header->addWidget(countries_, 0, Qt::AlignTop);
@@ -65,6 +68,7 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     height_->setRange(compareMinimumHeight, compareMaximumHeight);
     height_->setFixedWidth(110);
     height_->setToolTip(tr("Image size"));
+    height_->setAccessibleName(height_->toolTip());
     height_->setValue(compareStoredHeight(model_.defaults()));
     connect(height_, &QSlider::valueChanged, this, &CompareShots::setTileHeight);
     header->addWidget(height_, 0, Qt::AlignTop);
