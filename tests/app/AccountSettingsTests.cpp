@@ -188,6 +188,8 @@ TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadTextColour) {
     shown();
     VantorSyncSection& section = tab().syncSection();
     section.details().setExpanded(true, false);
+    service.server().on("GET", FakeSyncWorkspace::manifestPath,
+                        FakeResponse::json({{"error", "The workspace is resting."}}, 500));
     QTest::mouseClick(&section.compareButton(), Qt::LeftButton);
     shown();
     ASSERT_TRUE(model().vantor().failed()) << tab().vantorStatus().text().toStdString();

@@ -341,10 +341,16 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     EXPECT_TRUE(tab.disconnectButton().isDestructive());
     AdsStepBadge& keyStep = *tab.stepBadges().front();
     EXPECT_EQ(keyStep.checkShown(), 0);
+    // The painted badge is heard as its step, and as done once it is.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&keyStep);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Step 2");
+    EXPECT_EQ(heard->text(QAccessible::Value), "");
     Motion::setHeld(true);
     tab.keyButton().click();
     settle();
     EXPECT_TRUE(keyStep.done());
+    EXPECT_EQ(heard->text(QAccessible::Value), "Done");
     // The done-mark comes in with the quick spring, from nothing at its centre.
     auto* spring = keyStep.findChild<QVariantAnimation*>();
     ASSERT_TRUE(spring);

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumo {
@@ -166,13 +167,14 @@ void CompareShots::showView(const CompareShotsView& view) {
     subtitle_->setText(QString::fromStdString(view.subtitle));
     showCountries(view);
     loading_->setVisible(view.loadingRow);
-    for (CompareShotsSection* section : sections_)
-        section->setVisible(false);
+    // A section stays shown while it is refilled, so its chevron and body can move.
+    std::array<bool, 2> inView{};
     for (const CompareShotsView::Section& section : view.sections) {
-        CompareShotsSection* shown = sections_[compareIndex(section.device)];
-        shown->setSection(section, state_.showNew);
-        shown->setVisible(true);
+        inView[compareIndex(section.device)] = true;
+        sections_[compareIndex(section.device)]->setSection(section, state_.showNew);
     }
+    for (std::size_t index = 0; index < sections_.size(); ++index)
+        sections_[index]->setVisible(inView[index]);
     toggle_->setVisible(view.rivalsToggle.has_value());
     toggle_->setText(QString::fromStdString(view.rivalsToggle.value_or("")));
     noRivals_->setVisible(view.noRivals.has_value());
