@@ -378,6 +378,10 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
          QAccessible::queryAccessibleInterface(&tab.accountPicker())->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
     EXPECT_EQ(labels, QStringList{"Ad account"});
+    // Read by its label, with the chosen account as its value.
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(&tab.accountPicker());
+    EXPECT_EQ(picker->text(QAccessible::Name), "Ad account");
+    EXPECT_EQ(picker->text(QAccessible::Value), "Studio (API Account Read Only)");
 }
 
 } // namespace

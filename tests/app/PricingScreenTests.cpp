@@ -246,6 +246,8 @@ TEST_F(PricingView, ManyProductsShowANamedPopUp) {
     for (const auto& [label, relation] : picker->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
     EXPECT_EQ(labels, QStringList{"Product"}) << "labelled by its caption";
+    EXPECT_EQ(picker->text(QAccessible::Name), "Product") << "read by its label, not its choice";
+    EXPECT_EQ(picker->text(QAccessible::Value), popUp->currentText());
 }
 
 // An empty stored vendor number is none: the section asks for one.

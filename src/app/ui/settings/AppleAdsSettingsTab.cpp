@@ -4,6 +4,7 @@
 #include "app/model/AppleAdsKeyState.h"
 #include "app/model/VantorSync.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
@@ -188,7 +189,8 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     accountLayout->addWidget(accountLabel);
     accountLayout->addStretch(1);
     accounts_ = new QComboBox(accountRow_);
-    accountLabel->setBuddy(accounts_); // the picker's label for a screen reader
+    accountLabel->setBuddy(accounts_);
+    Accessibility::namePicker(*accounts_, accountLabel->text());
     connect(accounts_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(shownOptions_.size()))
             state_->chooseAccount(shownOptions_[static_cast<size_t>(index)].id);
