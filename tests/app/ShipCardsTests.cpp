@@ -11,6 +11,7 @@
 #include "asc/ASCListing.h"
 #include "pricing/SavedPricePlan.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -44,6 +45,20 @@ TEST(ReadinessRow, ItsDetailAndPillKeepTheirColoursInsideTheButton) {
                                    [](const ThemedLabel* label) { return label->text() == "Needs your OK"; });
     ASSERT_NE(pill, labels.end());
     EXPECT_EQ((*pill)->colorToken(), ColorToken::okay) << "amber, not the text colour";
+}
+
+// A screen reader meets one button: the part, where it stands (its pill) and the detail.
+TEST(ReadinessRow, IsHeardAsOneButtonWithItsState) {
+    ReadinessRow row(2, {Step::languages, "Other languages", "No drafts yet. Your agent drafts one per language.",
+                         ShipReadiness::Status::empty});
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::Button);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Other languages");
+    EXPECT_EQ(heard->text(QAccessible::Value), "Not started");
+    EXPECT_EQ(heard->text(QAccessible::Description), "No drafts yet. Your agent drafts one per language.");
+    EXPECT_EQ(heard->childCount(), 0);
+    EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 class NewVersionCardTest : public ModelFixture {};
