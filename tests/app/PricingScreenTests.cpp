@@ -10,6 +10,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/pricing/LoadingSkeleton.h"
+#include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/pricing/PricingScreen.h"
@@ -151,7 +152,7 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     const QString germany = QString::fromStdString(PlaceNames::countryName("DEU"));
     const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
     EXPECT_TRUE(row(1).startsWith("Country " + germany + ", Price level 80%, Now ")) << row(1).toStdString();
-    EXPECT_TRUE(row(1).endsWith(", Change ▼ 50%")) << row(1).toStdString();
+    EXPECT_TRUE(row(1).endsWith(", Change 50% cheaper")) << row(1).toStdString();
     EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, "))
         << row(2).toStdString();
     EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
@@ -296,6 +297,23 @@ TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
     EXPECT_EQ(figures, (QStringList{"1", "0", "0", "0"}));
 }
 
+
+// The change text's arrow is drawn; a screen reader hears the change in words.
+TEST(PricingChangeBar, TheArrowIsHeardInWords) {
+    const struct {
+        std::optional<double> change;
+        QString shown;
+        QString heard;
+    } cases[] = {{-0.2, "▼ 20%", "20% cheaper"}, {0.4, "▲ 40%", "40% dearer"}, {0.0, "Keep", "Keep"}};
+    for (const auto& each : cases) {
+        PriceChangeBar bar(each.change, 0.4);
+        const auto* text = bar.findChild<ThemedLabel*>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), each.shown);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ThemedLabel*>(text))->text(QAccessible::Name),
+                  each.heard);
+    }
+}
 
 // The placeholder pulses only while the desktop allows motion, and follows a change of that setting.
 TEST(PricingLoadingSkeleton, StaysStillAndDimmedWithMotionReduced) {

@@ -2,6 +2,7 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/PriceRows.h"
+#include "app/ui/pricing/PriceChangeBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
         painted.spoken = row.level;
         return painted;
     case changeColumn:
-        painted.spoken = QString::fromStdString(PriceRows::changeText(row.change));
+        painted.spoken = PriceChangeBar::spokenText(row.change);
         return painted;
     case nowColumn:
         painted.spoken = row.now;
