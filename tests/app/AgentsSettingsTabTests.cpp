@@ -118,7 +118,8 @@ TEST_F(AgentsTab, EachControlIsNamedByItsLabel) {
             labels << labelling->text(QAccessible::Name);
         EXPECT_EQ(labels, QStringList{label});
         EXPECT_EQ(name(*picker), label) << "read by its label, with its choice as the value";
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Value), picker->currentText());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Value),
+                  picker->currentText());
     }
 }
 

@@ -297,7 +297,6 @@ TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
     EXPECT_EQ(figures, (QStringList{"1", "0", "0", "0"}));
 }
 
-
 // The change text's arrow is drawn; a screen reader hears the change in words.
 TEST(PricingChangeBar, TheArrowIsHeardInWords) {
     const struct {
@@ -310,8 +309,9 @@ TEST(PricingChangeBar, TheArrowIsHeardInWords) {
         const auto* text = bar.findChild<ThemedLabel*>();
         ASSERT_TRUE(text);
         EXPECT_EQ(text->text(), each.shown);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ThemedLabel*>(text))->text(QAccessible::Name),
-                  each.heard);
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(const_cast<ThemedLabel*>(text))->text(QAccessible::Name),
+            each.heard);
     }
 }
 

@@ -49,8 +49,8 @@ TEST(ReadinessRow, ItsDetailAndPillKeepTheirColoursInsideTheButton) {
 
 // A screen reader meets one button: the part, where it stands (its pill) and the detail.
 TEST(ReadinessRow, IsHeardAsOneButtonWithItsState) {
-    ReadinessRow row(2, {Step::languages, "Other languages", "No drafts yet. Your agent drafts one per language.",
-                         ShipReadiness::Status::empty});
+    ReadinessRow row(2, {Step::languages, "Other languages",
+                         "No drafts yet. Your agent drafts one per language.", ShipReadiness::Status::empty});
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&row);
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->role(), QAccessible::Button);

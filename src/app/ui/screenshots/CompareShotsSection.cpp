@@ -13,8 +13,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -67,7 +67,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(width() / 2.0, height() / 2.0);
         painter.rotate(angle_);
-        Symbols::paint(painter, QStringLiteral("chevron.down"), QRectF(-width() / 2.0, -height() / 2.0, width(), height()),
+        Symbols::paint(painter, QStringLiteral("chevron.down"),
+                       QRectF(-width() / 2.0, -height() / 2.0, width(), height()),
                        Theme::color(ColorToken::faintText));
     }
 
