@@ -205,6 +205,8 @@ TEST_F(AccountSettings, TheVendorNumberIsSavedTrimmedWithReturn) {
     QTest::mouseClick(&tab().changeVendorButton(), Qt::LeftButton);
     ASSERT_TRUE(visible(tab().vendorEditor()));
     EXPECT_EQ(tab().vendorEditor().text(), "8000");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tab().vendorEditor())->text(QAccessible::Name),
+              "Sales vendor number");
     tab().vendorEditor().setText("  8123\t ");
     QTest::keyClick(&tab().vendorEditor(), Qt::Key_Return);
     shown();

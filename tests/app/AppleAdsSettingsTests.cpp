@@ -361,6 +361,8 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     Motion::setHeld(false);
     EXPECT_EQ(tab.keyButton().text(), "Copy key");
     EXPECT_TRUE(tab.idsField().isEnabled());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tab.idsField())->text(QAccessible::Name),
+              "Paste the three IDs Apple shows");
     tab.idsField().setPlainText(QString(10'000, 'x'));
     EXPECT_EQ(tab.idsField().toPlainText().size(), 2000) << "a huge paste is cut";
     EXPECT_EQ(tab.keyState().idsText().size(), 2000u);

@@ -69,6 +69,8 @@ TEST_F(NewVersionCardTest, APendingVersionShowsTheHourglassAndNoField) {
     ASCListing listing;
     card.showListing(listing, true);
     EXPECT_EQ(card.label().symbol(), "plus.square.on.square");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&card.versionField())->text(QAccessible::Name), "Version")
+        << "a screen reader hears the field by its placeholder, its only label";
     ASCVersion pending;
     pending.versionString = "1.3";
     pending.state = "WAITING_FOR_REVIEW";

@@ -132,6 +132,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     ids_ = new QPlainTextEdit(page);
     ids_->setFont(Theme::monospacedFont(TextStyle::caption));
     ids_->setPlaceholderText(tr("clientId …  teamId …  keyId …"));
+    ids_->setAccessibleName(tr("Paste the three IDs Apple shows")); // its step's title
     ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fitIDsField();
     connect(ids_, &QPlainTextEdit::textChanged, this, [this] {
