@@ -149,7 +149,7 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     QTest::mouseClick(&section.compareButton(), Qt::LeftButton);
     shown();
     EXPECT_EQ(section.status().text(), "Vantor differs from this computer.");
-    EXPECT_EQ(section.status().colorToken(), ColorToken::badText);
+    EXPECT_EQ(section.status().colorToken(), ColorToken::bad);
     ASSERT_TRUE(visible(section.verifyTable()));
     EXPECT_TRUE(visible(section.verifyTable().onlyInVantor()));
     EXPECT_EQ(section.verifyTable().onlyInVantor().text(), "1 record(s) are only in Vantor; Lumo leaves them alone.");
@@ -179,8 +179,8 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_EQ(tab().vantorStatus().text(), "Signed out. Your data on this computer is unchanged.");
 }
 
-// With the copy switched off, a failure stands in the Vantor section too, in the bad text colour.
-TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadTextColour) {
+// With the copy switched off, a failure stands in the Vantor section too, in the bad colour.
+TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadColour) {
     addApp("a", "Alpha");
     model().reloadApps();
     signIn();
@@ -194,7 +194,7 @@ TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadTextColour) {
     shown();
     ASSERT_TRUE(model().vantor().failed()) << tab().vantorStatus().text().toStdString();
     ASSERT_TRUE(visible(tab().vantorStatus()));
-    EXPECT_EQ(tab().vantorStatus().colorToken(), ColorToken::badText);
+    EXPECT_EQ(tab().vantorStatus().colorToken(), ColorToken::bad);
 }
 
 TEST_F(AccountSettings, TheVendorNumberIsSavedTrimmedWithReturn) {

@@ -191,8 +191,7 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
 }
 
 // The problem and note labels take the tone colours their rows name, not the darker text colours.
-// The labels are text: in light mode they take the darker text colours of their tones.
-TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneTextColours) {
+TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneColours) {
     loadAlpha();
     settle();
     ASCContext context = model().context().value_or(ASCContext{});
@@ -221,11 +220,11 @@ TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneTextColours) {
             if (label->text() == text) return label->colorToken();
         return std::nullopt;
     };
-    EXPECT_EQ(colourOf("Fix before uploading"), ColorToken::badText);
-    EXPECT_EQ(colourOf("Worth knowing"), ColorToken::okayText);
-    EXPECT_EQ(colourOf("Coins: translations can't go yet"), ColorToken::okayText);
-    EXPECT_EQ(colourOf("The last upload didn't finish"), ColorToken::okayText);
-    EXPECT_EQ(colourOf("The screenshot folder can't be read."), ColorToken::badText);
+    EXPECT_EQ(colourOf("Fix before uploading"), ColorToken::bad);
+    EXPECT_EQ(colourOf("Worth knowing"), ColorToken::okay);
+    EXPECT_EQ(colourOf("Coins: translations can't go yet"), ColorToken::okay);
+    EXPECT_EQ(colourOf("The last upload didn't finish"), ColorToken::okay);
+    EXPECT_EQ(colourOf("The screenshot folder can't be read."), ColorToken::bad);
 }
 
 // A new language's version page goes up even before it has texts (its links and screenshots need

@@ -233,7 +233,7 @@ void AccountSettingsTab::refresh() {
     }
     status_->setVisible(sync.status() && (!sync.enabled() || !session));
     status_->setText(QString::fromStdString(sync.status().value_or("")));
-    status_->setColorToken(sync.failed() ? ColorToken::badText : ColorToken::secondaryText);
+    status_->setColorToken(sync.failed() ? ColorToken::bad : ColorToken::secondaryText);
 
     const AccountTexts::Connection connection = connectionOf(model_);
     const bool connected = AccountTexts::ascConnected(connection);

@@ -140,7 +140,7 @@ void VantorSyncSection::refresh() {
     statusRow_->setVisible(sync.status().has_value());
     spinner_->setVisible(sync.working());
     status_->setText(QString::fromStdString(sync.status().value_or("")));
-    status_->setColorToken(sync.failed() ? ColorToken::badText : ColorToken::secondaryText);
+    status_->setColorToken(sync.failed() ? ColorToken::bad : ColorToken::secondaryText);
 }
 
 void VantorSyncSection::showReport(const std::optional<SyncVerifyReport>& report) {

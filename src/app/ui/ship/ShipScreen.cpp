@@ -146,10 +146,10 @@ void ShipScreen::addPlanBlock(QVBoxLayout& body) {
     loading->addWidget(
         new ThemedLabel(tr("Reading App Store Connect…"), ColorToken::secondaryText, planLoading_), 1);
     body.addWidget(planLoading_);
-    blockers_ = linesCard(tr("Fix before uploading"), "exclamationmark.octagon.fill", ColorToken::badText,
+    blockers_ = linesCard(tr("Fix before uploading"), "exclamationmark.octagon.fill", ColorToken::bad,
                           blockerLines_, this);
     body.addWidget(blockers_);
-    warnings_ = linesCard(tr("Worth knowing"), "exclamationmark.triangle.fill", ColorToken::okayText,
+    warnings_ = linesCard(tr("Worth knowing"), "exclamationmark.triangle.fill", ColorToken::okay,
                           warningLines_, this);
     body.addWidget(warnings_);
     sendsCard_ = new Card(this);
@@ -253,7 +253,7 @@ void ShipScreen::showLockedPurchases() {
         texts->setSpacing(4);
         texts->addWidget(new CardLabel(
             tr("%1: translations can't go yet").arg(QString::fromStdString(purchase->referenceName)), "lock",
-            ColorToken::okayText, card));
+            ColorToken::okay, card));
         texts->addWidget(
             calloutLine("It's still waiting in a review submission you didn't send, so Apple won't take "
                         "new text for it. Take it out, and its translations go with the next upload. "

@@ -36,7 +36,7 @@ ShotsSection::ShotsSection(AppModel& model, QWidget* parent) : Card(parent), mod
                                           ColorToken::secondaryText, loading_),
                           1);
     content().addWidget(loading_);
-    error_ = new ThemedLabel({}, ColorToken::badText, Theme::font(TextStyle::callout), this);
+    error_ = new ThemedLabel({}, ColorToken::bad, Theme::font(TextStyle::callout), this);
     error_->setWordWrap(true);
     content().addWidget(error_);
     plan_ = new QWidget(this);
@@ -97,7 +97,7 @@ void ShotsSection::rebuildPlan() {
             rows_.push_back({set.locale, index, box, status});
         }
         for (const auto& blocker : plan->blockers)
-            addLine(QString::fromStdString(blocker), ColorToken::badText);
+            addLine(QString::fromStdString(blocker), ColorToken::bad);
         for (const auto& warning : plan->warnings)
             addLine(QString::fromStdString(warning), ColorToken::secondaryText);
     }

@@ -10,7 +10,7 @@ namespace lumo {
 StoppedUploadCard::StoppedUploadCard(double started, QWidget* parent) : Card(parent) {
     content().setSpacing(6);
     content().addWidget(new CardLabel(tr("The last upload didn't finish"), "exclamationmark.arrow.circlepath",
-                                      ColorToken::okayText, this));
+                                      ColorToken::okay, this));
     auto* text = new ThemedLabel(QString::fromStdString(ShipCards::stoppedUploadText(started)),
                                  ColorToken::text, Theme::font(TextStyle::callout), this);
     text->setWordWrap(true);
