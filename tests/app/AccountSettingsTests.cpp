@@ -179,6 +179,24 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_EQ(tab().vantorStatus().text(), "Signed out. Your data on this computer is unchanged.");
 }
 
+// With the copy switched off, a failure stands in the Vantor section too, in the bad colour.
+TEST_F(AccountSettings, AFailureInTheVantorSectionTakesTheBadColour) {
+    addApp("a", "Alpha");
+    model().reloadApps();
+    signIn();
+    tab();
+    shown();
+    VantorSyncSection& section = tab().syncSection();
+    section.details().setExpanded(true, false);
+    service.server().on("GET", FakeSyncWorkspace::manifestPath,
+                        FakeResponse::json({{"error", "The workspace is resting."}}, 500));
+    QTest::mouseClick(&section.compareButton(), Qt::LeftButton);
+    shown();
+    ASSERT_TRUE(model().vantor().failed()) << tab().vantorStatus().text().toStdString();
+    ASSERT_TRUE(visible(tab().vantorStatus()));
+    EXPECT_EQ(tab().vantorStatus().colorToken(), ColorToken::bad);
+}
+
 TEST_F(AccountSettings, TheVendorNumberIsSavedTrimmedWithReturn) {
     model().saveVendorNumber("8000");
     tab();
@@ -187,6 +205,8 @@ TEST_F(AccountSettings, TheVendorNumberIsSavedTrimmedWithReturn) {
     QTest::mouseClick(&tab().changeVendorButton(), Qt::LeftButton);
     ASSERT_TRUE(visible(tab().vendorEditor()));
     EXPECT_EQ(tab().vendorEditor().text(), "8000");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tab().vendorEditor())->text(QAccessible::Name),
+              "Sales vendor number");
     tab().vendorEditor().setText("  8123\t ");
     QTest::keyClick(&tab().vendorEditor(), Qt::Key_Return);
     shown();

@@ -93,6 +93,12 @@ TEST_F(AgentsTab, TheProgramAndItsArgumentShareOneRowForm) {
     for (QLabel* value : {program, argument})
         EXPECT_EQ(value->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
             << value->text().toStdString();
+    // A path cut short on screen is still heard whole.
+    tab.resize(300, 900);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program->text().contains(QChar(0x2026))) << program->text().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(program)->text(QAccessible::Name),
+              QString::fromStdString(AgentClients::programPath()));
 }
 
 // A screen reader names every control of the tab by the label before it.
@@ -111,6 +117,9 @@ TEST_F(AgentsTab, EachControlIsNamedByItsLabel) {
              QAccessible::queryAccessibleInterface(picker)->relations(QAccessible::Label))
             labels << labelling->text(QAccessible::Name);
         EXPECT_EQ(labels, QStringList{label});
+        EXPECT_EQ(name(*picker), label) << "read by its label, with its choice as the value";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Value),
+                  picker->currentText());
     }
 }
 

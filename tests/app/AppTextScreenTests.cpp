@@ -11,11 +11,14 @@
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/apptext/HardCodedText.h"
 #include "app/ui/apptext/LanguageCoverageTile.h"
+#include "app/ui/apptext/WorkSizeCard.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "apptext/WorkSize.h"
 #include "fakes/ScopedEnvironment.h"
 
 #include <QAccessible>
@@ -94,6 +97,21 @@ protected:
     TrackedApp app;
     std::string catalog;
 };
+
+// The total stands beside the headline in the title-3 size, semibold, with digits of one width.
+TEST(AppTextWorkSizeCard, TheTotalIsInTheTitle3Size) {
+    WorkSize size;
+    size.store = {{"description", 1200, 1}};
+    WorkSizeCard card;
+    card.set(size);
+    const ThemedLabel* total = nullptr;
+    for (const auto* label : card.findChildren<ThemedLabel*>())
+        if (label->text().startsWith("about ")) total = label;
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->font().pixelSize(), 15);
+    EXPECT_EQ(total->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(total->font().families(), Theme::tabularFont(TextStyle::callout).families());
+}
 
 TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
     writeFile("Developer/Alpha/Alpha.xcodeproj/project.pbxproj",

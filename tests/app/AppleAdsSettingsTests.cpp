@@ -341,10 +341,16 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     EXPECT_TRUE(tab.disconnectButton().isDestructive());
     AdsStepBadge& keyStep = *tab.stepBadges().front();
     EXPECT_EQ(keyStep.checkShown(), 0);
+    // The painted badge is heard as its step, and as done once it is.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&keyStep);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Step 2");
+    EXPECT_EQ(heard->text(QAccessible::Value), "");
     Motion::setHeld(true);
     tab.keyButton().click();
     settle();
     EXPECT_TRUE(keyStep.done());
+    EXPECT_EQ(heard->text(QAccessible::Value), "Done");
     // The done-mark comes in with the quick spring, from nothing at its centre.
     auto* spring = keyStep.findChild<QVariantAnimation*>();
     ASSERT_TRUE(spring);
@@ -355,6 +361,8 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     Motion::setHeld(false);
     EXPECT_EQ(tab.keyButton().text(), "Copy key");
     EXPECT_TRUE(tab.idsField().isEnabled());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tab.idsField())->text(QAccessible::Name),
+              "Paste the three IDs Apple shows");
     tab.idsField().setPlainText(QString(10'000, 'x'));
     EXPECT_EQ(tab.idsField().toPlainText().size(), 2000) << "a huge paste is cut";
     EXPECT_EQ(tab.keyState().idsText().size(), 2000u);
@@ -372,6 +380,10 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
          QAccessible::queryAccessibleInterface(&tab.accountPicker())->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
     EXPECT_EQ(labels, QStringList{"Ad account"});
+    // Read by its label, with the chosen account as its value.
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(&tab.accountPicker());
+    EXPECT_EQ(picker->text(QAccessible::Name), "Ad account");
+    EXPECT_EQ(picker->text(QAccessible::Value), "Studio (API Account Read Only)");
 }
 
 } // namespace

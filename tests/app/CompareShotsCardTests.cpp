@@ -5,6 +5,7 @@
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/CompareShotsRow.h"
 #include "app/ui/screenshots/CompareShotsSection.h"
@@ -19,8 +20,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QThread>
+#include <QVariantAnimation>
 #include <atomic>
 
 namespace lumo::testing {
@@ -121,6 +124,49 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     QTest::mouseClick(&phone.header(), Qt::LeftButton);
     EXPECT_FALSE(phone.isOpen());
     EXPECT_FALSE(header->state().checked);
+}
+
+// The unlabelled controls are named for a screen reader, and each painted screenshot is heard by its
+// place.
+TEST_F(CompareShotsCard, AScreenReaderHearsTheControlsAndEachScreenshot) {
+    auto card = open();
+    settle();
+    QAccessibleInterface* country = QAccessible::queryAccessibleInterface(&card->countryMenu());
+    ASSERT_TRUE(country);
+    EXPECT_EQ(country->text(QAccessible::Name), "Country");
+    auto* slider = card->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Name), "Image size");
+
+    ShotStrip& strip = card->section(CompareShotsView::Device::iPhone).ownRow().strip();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&strip);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "Screenshots of Alpha");
+    QStringList heard;
+    for (int child = 0; child < list->childCount(); ++child)
+        heard << list->child(child)->text(QAccessible::Name);
+    EXPECT_EQ(heard, (QStringList{"Screenshot 1", "Screenshot 2", "Screenshot 3", "Screenshot 4"}));
+}
+
+// The header's chevron turns a quarter back as the section closes, with the smooth spring; with
+// motion reduced it stands at once.
+TEST_F(CompareShotsCard, TheHeadersChevronTurnsAsTheSectionOpensAndCloses) {
+    auto card = open();
+    settle();
+    CompareShotsSection& phone = card->section(CompareShotsView::Device::iPhone);
+    ASSERT_TRUE(phone.isOpen());
+    EXPECT_EQ(phone.chevronAngle(), 0.0) << "upright while open";
+    Motion::setHeld(true);
+    QTest::mouseClick(&phone.header(), Qt::LeftButton);
+    EXPECT_EQ(phone.chevronAngle(), 0.0) << "it turns rather than jumps";
+    for (auto* turning : phone.findChildren<QVariantAnimation*>())
+        turning->setCurrentTime(turning->duration());
+    Motion::setHeld(false);
+    EXPECT_EQ(phone.chevronAngle(), -90.0) << "a quarter back while closed";
+    Motion::setReduced(true);
+    QTest::mouseClick(&phone.header(), Qt::LeftButton);
+    EXPECT_EQ(phone.chevronAngle(), 0.0);
+    Motion::setReduced(false);
 }
 
 TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCountrysApps) {

@@ -1,11 +1,16 @@
 // The pricing step over the real model and store: choosing countries, saving the plan, switching
 // products, the table's boxes and filter.
 #include "ListingFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/LoadingSkeleton.h"
+#include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/pricing/PricingScreen.h"
@@ -147,10 +152,27 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     const QString germany = QString::fromStdString(PlaceNames::countryName("DEU"));
     const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
     EXPECT_TRUE(row(1).startsWith("Country " + germany + ", Price level 80%, Now ")) << row(1).toStdString();
-    EXPECT_TRUE(row(1).endsWith(", Change ▼ 50%")) << row(1).toStdString();
+    EXPECT_TRUE(row(1).endsWith(", Change 50% cheaper")) << row(1).toStdString();
     EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, "))
         << row(2).toStdString();
     EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
+}
+
+// Prices stand in columns: their digits have one width, the suggested price in semibold.
+TEST_F(PricingView, PricesAreDrawnWithDigitsOfEqualWidth) {
+    open();
+    auto& table = screen->table().table();
+    const PaintedTexts painted(*table.viewport());
+    const QFont tabular = Theme::tabularFont(TextStyle::callout);
+    const auto expectTabular = [&](const QString& price, QFont::Weight weight) {
+        const PaintedTexts::Text* text = painted.containing(price);
+        ASSERT_NE(text, nullptr) << price.toStdString();
+        EXPECT_EQ(text->font.families(), tabular.families()) << price.toStdString();
+        EXPECT_EQ(text->font.pixelSize(), tabular.pixelSize()) << price.toStdString();
+        EXPECT_EQ(text->font.weight(), weight) << price.toStdString();
+    };
+    expectTabular(QStringLiteral("1.99"), QFont::Normal);   // today's prices
+    expectTabular(QStringLiteral("0.49"), QFont::DemiBold); // India's suggestion
 }
 
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
@@ -225,6 +247,8 @@ TEST_F(PricingView, ManyProductsShowANamedPopUp) {
     for (const auto& [label, relation] : picker->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
     EXPECT_EQ(labels, QStringList{"Product"}) << "labelled by its caption";
+    EXPECT_EQ(picker->text(QAccessible::Name), "Product") << "read by its label, not its choice";
+    EXPECT_EQ(picker->text(QAccessible::Value), popUp->currentText());
 }
 
 // An empty stored vendor number is none: the section asks for one.
@@ -271,6 +295,43 @@ TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
         figures << tile->value().text();
     }
     EXPECT_EQ(figures, (QStringList{"1", "0", "0", "0"}));
+}
+
+// The change text's arrow is drawn; a screen reader hears the change in words.
+TEST(PricingChangeBar, TheArrowIsHeardInWords) {
+    const struct {
+        std::optional<double> change;
+        QString shown;
+        QString heard;
+    } cases[] = {{-0.2, "▼ 20%", "20% cheaper"}, {0.4, "▲ 40%", "40% dearer"}, {0.0, "Keep", "Keep"}};
+    for (const auto& each : cases) {
+        PriceChangeBar bar(each.change, 0.4);
+        const auto* text = bar.findChild<ThemedLabel*>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), each.shown);
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(const_cast<ThemedLabel*>(text))->text(QAccessible::Name),
+            each.heard);
+    }
+}
+
+// The placeholder pulses only while the desktop allows motion, and follows a change of that setting.
+TEST(PricingLoadingSkeleton, StaysStillAndDimmedWithMotionReduced) {
+    Motion::setReduced(false);
+    LoadingSkeleton skeleton(std::nullopt);
+    skeleton.show();
+    EXPECT_TRUE(skeleton.pulses());
+    Motion::setReduced(true);
+    EXPECT_FALSE(skeleton.pulses());
+    EXPECT_DOUBLE_EQ(skeleton.blocksOpacity(), 0.55);
+    LoadingSkeleton later(QStringLiteral("Reading App Store Connect…"));
+    later.show();
+    EXPECT_FALSE(later.pulses());
+    Motion::setReduced(false);
+    EXPECT_TRUE(skeleton.pulses());
+    EXPECT_TRUE(later.pulses());
+    skeleton.hide();
+    EXPECT_FALSE(skeleton.pulses());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "asc/ASCListing.h"
 #include "pricing/SavedPricePlan.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -46,6 +47,20 @@ TEST(ReadinessRow, ItsDetailAndPillKeepTheirColoursInsideTheButton) {
     EXPECT_EQ((*pill)->colorToken(), ColorToken::okay) << "amber, not the text colour";
 }
 
+// A screen reader meets one button: the part, where it stands (its pill) and the detail.
+TEST(ReadinessRow, IsHeardAsOneButtonWithItsState) {
+    ReadinessRow row(2, {Step::languages, "Other languages",
+                         "No drafts yet. Your agent drafts one per language.", ShipReadiness::Status::empty});
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::Button);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Other languages");
+    EXPECT_EQ(heard->text(QAccessible::Value), "Not started");
+    EXPECT_EQ(heard->text(QAccessible::Description), "No drafts yet. Your agent drafts one per language.");
+    EXPECT_EQ(heard->childCount(), 0);
+    EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
 class NewVersionCardTest : public ModelFixture {};
 
 TEST_F(NewVersionCardTest, APendingVersionShowsTheHourglassAndNoField) {
@@ -54,6 +69,8 @@ TEST_F(NewVersionCardTest, APendingVersionShowsTheHourglassAndNoField) {
     ASCListing listing;
     card.showListing(listing, true);
     EXPECT_EQ(card.label().symbol(), "plus.square.on.square");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&card.versionField())->text(QAccessible::Name), "Version")
+        << "a screen reader hears the field by its placeholder, its only label";
     ASCVersion pending;
     pending.versionString = "1.3";
     pending.state = "WAITING_FOR_REVIEW";

@@ -69,6 +69,8 @@ TEST_F(SourceCaptureSheet, StartsOnTheFirstCanvasAndListsEveryCanvas) {
          QAccessible::queryAccessibleInterface(&sheet->deviceMenu())->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
     EXPECT_EQ(labels, QStringList{"Device"});
+    QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&sheet->deviceMenu());
+    EXPECT_EQ(device->text(QAccessible::Name), "Device") << "read by its label, not its choice";
     EXPECT_FALSE(sheet->saveButton().isEnabled());
     sheet->close();
 
@@ -83,10 +85,12 @@ TEST_F(SourceCaptureSheet, SavesTheCapturesWithTheOwnersWords) {
     QSignalSpy saved(sheet, &SourceCaptureImport::saved);
     QSignalSpy finished(sheet, &QDialog::finished);
     sheet->chooseFiles({QString::fromStdString(capture("10.png")), QString::fromStdString(capture("2.png"))});
-    for (QLineEdit* field : {&sheet->headlineField(0), &sheet->subheadlineField(0)})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
-                  field->placeholderText())
-            << "a field is heard by what its placeholder shows";
+    // Each field is heard by its label, with the capture it belongs to.
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(&sheet->headlineField(0));
+    EXPECT_EQ(first->text(QAccessible::Name), "Headline");
+    EXPECT_EQ(first->text(QAccessible::Description), "1. 2.png");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&sheet->subheadlineField(1))->text(QAccessible::Name),
+              "Subheadline (optional)");
     type(sheet->headlineField(0), "Plan your day");
     EXPECT_FALSE(sheet->saveButton().isEnabled()) << "the second headline is missing";
     type(sheet->headlineField(1), "Share it");

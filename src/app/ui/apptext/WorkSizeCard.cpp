@@ -37,7 +37,8 @@ WorkSizeCard::WorkSizeCard(QWidget* parent) : Card(parent) {
         new ThemedLabel(tr("Words per language"), ColorToken::text, Theme::font(TextStyle::headline), this),
         0, Qt::AlignBottom);
     header->addStretch(1);
-    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(20, QFont::DemiBold), this);
+    // Title-3 size, semibold, digits of one width.
+    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(15, QFont::DemiBold), this);
     header->addWidget(total_, 0, Qt::AlignBottom);
     content().addLayout(header);
     auto* explain =

@@ -1,5 +1,7 @@
 #include "app/ui/pricing/LoadingSkeleton.h"
 
+#include "app/ui/components/DesktopMotion.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -60,6 +62,23 @@ LoadingSkeleton::LoadingSkeleton(const std::optional<QString>& status, QWidget* 
                                  : QAbstractAnimation::Forward);
         pulse_->start();
     });
+    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &LoadingSkeleton::followMotion);
+}
+
+bool LoadingSkeleton::pulses() const {
+    return pulse_->state() == QAbstractAnimation::Running;
+}
+
+// Pulses while shown; with motion reduced it is dimmed at once and stays so.
+void LoadingSkeleton::followMotion() {
+    const bool still = Motion::reduced();
+    if (!isVisible() || still) {
+        pulse_->stop();
+        if (still) opacity_ = pulse_->endValue().toDouble();
+        update();
+        return;
+    }
+    if (!pulses()) pulse_->start();
 }
 
 int LoadingSkeleton::blocksTop() const {
@@ -77,7 +96,7 @@ void LoadingSkeleton::paintEvent(QPaintEvent*) {
 
 void LoadingSkeleton::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    pulse_->start();
+    followMotion();
 }
 
 void LoadingSkeleton::hideEvent(QHideEvent* event) {

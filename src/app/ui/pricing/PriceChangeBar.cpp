@@ -42,6 +42,7 @@ PriceChangeBar::PriceChangeBar(std::optional<double> change, double biggest, std
                             PriceRows::isQuietChange(change) ? ColorToken::secondaryText : ColorToken::text,
                             Theme::tabularFont(TextStyle::callout), this);
     text_->setFixedWidth(60);
+    text_->setAccessibleName(spokenText(change));
     layout->addWidget(text_);
 }
 
@@ -62,6 +63,12 @@ void PriceChangeBar::paintArea(QPainter& painter, const QRectF& area, std::optio
     capsule.addRoundedRect(QRectF(left, area.center().y() - 3.5, length, 7), 3.5, 3.5);
     painter.fillPath(capsule, fill);
     painter.restore();
+}
+
+QString PriceChangeBar::spokenText(std::optional<double> change) {
+    if (!change || *change == 0) return QString::fromStdString(PriceRows::changeText(change));
+    const auto percent = static_cast<qlonglong>(std::round(std::abs(*change) * 100));
+    return *change < 0 ? tr("%1% cheaper").arg(percent) : tr("%1% dearer").arg(percent);
 }
 
 QString PriceChangeBar::text() const {

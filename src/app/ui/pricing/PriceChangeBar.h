@@ -18,6 +18,8 @@ public:
     PriceChangeBar(std::optional<double> change, double biggest, std::optional<int> width = std::nullopt,
                    QWidget* parent = nullptr);
     QString text() const;
+    // What a screen reader says of the change text: the arrow in words ("67% cheaper").
+    static QString spokenText(std::optional<double> change);
     // The bar alone into `area`: the middle line and the capsule, nothing for no change.
     static void paintArea(QPainter& painter, const QRectF& area, std::optional<double> change,
                           double biggest);

@@ -70,6 +70,13 @@ void PriceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     case PriceTableModel::changeColumn:
         paintChange(*painter, box, row);
         break;
+    case PriceTableModel::nowColumn:
+        paintPriceText(*painter, box, row.now, Theme::tabularFont(TextStyle::callout), ColorToken::text);
+        break;
+    case PriceTableModel::suggestedColumn:
+        paintPriceText(*painter, box, row.suggested, Theme::tabularFont(TextStyle::callout, QFont::DemiBold),
+                       ColorToken::text);
+        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/PriceRows.h"
+#include "app/ui/pricing/PriceChangeBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,8 @@ Qt::ItemFlags PriceTableModel::flags(const QModelIndex& index) const {
 }
 
 TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
-    // The delegate paints the box, the country, the level and the change from the row itself; a
-    // screen reader hears the country, the level and the change it paints.
+    // The delegate paints every cell from the row itself (the prices with digits of one width); a
+    // screen reader hears what it paints.
     TableCell painted = TableCell::plain({});
     switch (column) {
     case countryColumn:
@@ -87,15 +88,14 @@ TableCell PriceTableModel::rowCell(const PriceTableRow& row, int column) const {
         painted.spoken = row.level;
         return painted;
     case changeColumn:
-        painted.spoken = QString::fromStdString(PriceRows::changeText(row.change));
+        painted.spoken = PriceChangeBar::spokenText(row.change);
         return painted;
     case nowColumn:
-        return TableCell::plain(row.now);
-    case suggestedColumn: {
-        TableCell cell = TableCell::plain(row.suggested);
-        cell.strong = true;
-        return cell;
-    }
+        painted.spoken = row.now;
+        return painted;
+    case suggestedColumn:
+        painted.spoken = row.suggested;
+        return painted;
     default:
         return painted;
     }

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumo {
@@ -56,6 +58,8 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     header->addLayout(titles, 1);
     countries_ = new QComboBox(this);
     countries_->setFixedWidth(170);
+    // No label on screen; a screen reader hears what it picks.
+    Accessibility::namePicker(*countries_, tr("Country"));
     connect(countries_, &QComboBox::activated, this,
             [this](int index) { pickCountry(countries_->itemData(index).toString().toStdString()); });
     header->addWidget(countries_, 0, Qt::AlignTop);
@@ -65,6 +69,7 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     height_->setRange(compareMinimumHeight, compareMaximumHeight);
     height_->setFixedWidth(110);
     height_->setToolTip(tr("Image size"));
+    height_->setAccessibleName(height_->toolTip());
     height_->setValue(compareStoredHeight(model_.defaults()));
     connect(height_, &QSlider::valueChanged, this, &CompareShots::setTileHeight);
     header->addWidget(height_, 0, Qt::AlignTop);
@@ -162,13 +167,14 @@ void CompareShots::showView(const CompareShotsView& view) {
     subtitle_->setText(QString::fromStdString(view.subtitle));
     showCountries(view);
     loading_->setVisible(view.loadingRow);
-    for (CompareShotsSection* section : sections_)
-        section->setVisible(false);
+    // A section stays shown while it is refilled, so its chevron and body can move.
+    std::array<bool, 2> inView{};
     for (const CompareShotsView::Section& section : view.sections) {
-        CompareShotsSection* shown = sections_[compareIndex(section.device)];
-        shown->setSection(section, state_.showNew);
-        shown->setVisible(true);
+        inView[compareIndex(section.device)] = true;
+        sections_[compareIndex(section.device)]->setSection(section, state_.showNew);
     }
+    for (std::size_t index = 0; index < sections_.size(); ++index)
+        sections_[index]->setVisible(inView[index]);
     toggle_->setVisible(view.rivalsToggle.has_value());
     toggle_->setText(QString::fromStdString(view.rivalsToggle.value_or("")));
     noRivals_->setVisible(view.noRivals.has_value());

@@ -67,6 +67,7 @@ void CompareShotsRow::setRow(const CompareShotsView::Row& row, bool showNew) {
     picker_->segment(showNew ? 0 : 1).setChecked(true);
     newSet_->setVisible(row.setSwitch == CompareShotsView::SetSwitch::newSetPill);
     strip_->setTiles(row.tiles);
+    strip_->setAccessibleName(tr("Screenshots of %1").arg(name_->text()));
     update();
 }
 

@@ -11,7 +11,10 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -38,6 +41,47 @@ double compareTileAspect(CompareShotsView::Device device) {
 
 } // namespace
 
+// A down chevron turned a quarter back while the section is closed; it turns with the smooth spring.
+class CompareShotsSection::Chevron : public QWidget {
+public:
+    explicit Chevron(QWidget* parent) : QWidget(parent) {
+        setFixedSize(12, 12);
+        Accessibility::makeDecorative(*this);
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+    double angle() const { return angle_; }
+    void turn(bool open) {
+        const double target = open ? 0.0 : -90.0;
+        if (turning_) turning_->stop();
+        if (!isVisible()) {
+            setAngle(target);
+            return;
+        }
+        turning_ = Motion::run(this, Motion::settle(), angle_, target,
+                               [this](const QVariant& value) { setAngle(value.toDouble()); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(angle_);
+        Symbols::paint(painter, QStringLiteral("chevron.down"),
+                       QRectF(-width() / 2.0, -height() / 2.0, width(), height()),
+                       Theme::color(ColorToken::faintText));
+    }
+
+private:
+    void setAngle(double angle) {
+        angle_ = angle;
+        update();
+    }
+
+    double angle_ = -90.0;
+    QPointer<QVariantAnimation> turning_;
+};
+
 CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageLoader& loader,
                                          QWidget* parent)
     : QWidget(parent), device_(device), loader_(loader) {
@@ -62,7 +106,7 @@ CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageL
     missing_ = new Pill({}, Tone::okay, header_);
     line->addWidget(missing_);
     line->addStretch(1);
-    chevron_ = new SymbolView(QStringLiteral("chevron.right"), ColorToken::faintText, 12, header_);
+    chevron_ = new Chevron(header_);
     line->addWidget(chevron_);
     connect(header_, &QAbstractButton::clicked, this, &CompareShotsSection::headerClicked);
     column->addWidget(header_);
@@ -102,7 +146,6 @@ void CompareShotsSection::setSection(const CompareShotsView::Section& section, b
         count_->setText(QString::fromStdString(section.count));
     else
         missing_->set(QString::fromStdString(section.count), Tone::okay);
-    chevron_->setName(section.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     header_->setChecked(section.open); // a click toggles it too; the card decides
 
     own_->setVisible(section.own.has_value());
@@ -118,6 +161,7 @@ void CompareShotsSection::setSection(const CompareShotsView::Section& section, b
     }
     if (section.open != open_) {
         open_ = section.open;
+        chevron_->turn(open_);
         if (open_) {
             body_->setVisible(true);
             Motion::reveal(*body_);
@@ -132,6 +176,10 @@ void CompareShotsSection::setTileHeight(int height) {
     own_->setTileHeight(tileHeight_, compareTileAspect(device_));
     for (CompareShotsRow* row : competitors_)
         row->setTileHeight(tileHeight_, compareTileAspect(device_));
+}
+
+double CompareShotsSection::chevronAngle() const {
+    return chevron_->angle();
 }
 
 std::vector<CompareShotsRow*> CompareShotsSection::competitorRows() const {

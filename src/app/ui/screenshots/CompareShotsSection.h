@@ -13,7 +13,6 @@ namespace lumo {
 class CompareShotsRow;
 class ImageLoader;
 class Pill;
-class SymbolView;
 class ThemedLabel;
 
 // One device family of the comparison: a header that opens and closes it, then the app's own row
@@ -29,6 +28,8 @@ public:
     bool isOpen() const { return open_; }
     CompareShotsRow& ownRow() { return *own_; }
     ThemedLabel& noOwnLabel() { return *noOwn_; }
+    // The header's chevron: -90 degrees while closed, upright while open, turning between them.
+    double chevronAngle() const;
     // The competitor rows on show.
     std::vector<CompareShotsRow*> competitorRows() const;
 
@@ -37,6 +38,7 @@ Q_SIGNALS:
     void showNewPicked(bool showNew);
 
 private:
+    class Chevron;
     CompareShotsRow* addRow();
 
     CompareShotsView::Device device_;
@@ -46,7 +48,7 @@ private:
     QAbstractButton* header_;
     ThemedLabel* count_;
     Pill* missing_;
-    SymbolView* chevron_;
+    Chevron* chevron_;
     QWidget* body_;
     QVBoxLayout* rows_;
     CompareShotsRow* own_;

@@ -59,6 +59,8 @@ void ShotStrip::setTiles(const std::vector<CompareShotsView::Tile>& tiles) {
         item->setData(static_cast<qlonglong>(tile.modified), ShotTileDelegate::modifiedRole);
         item->setData(tile.badge.value_or(0), ShotTileDelegate::badgeRole);
         item->setData(tile.dimmed, ShotTileDelegate::dimmedRole);
+        // Painted images: a screen reader hears each by its place in the store's order.
+        item->setData(tr("Screenshot %1").arg(items_->rowCount() + 1), Qt::AccessibleTextRole);
         item->setEditable(false);
         items_->appendRow(item);
     }

@@ -1,6 +1,7 @@
 #include "app/ui/screenshots/SourceCaptureImport.h"
 
 #include "app/model/SourceCaptureImporter.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -43,7 +44,8 @@ SourceCaptureImport::SourceCaptureImport(QWidget& window, AppModel& model, Track
     auto* deviceLabel = new ThemedLabel(tr("Device"), ColorToken::text, this);
     deviceLine->addWidget(deviceLabel);
     device_ = new QComboBox(this);
-    deviceLabel->setBuddy(device_); // the picker's label for a screen reader
+    deviceLabel->setBuddy(device_);
+    Accessibility::namePicker(*device_, tr("Device"));
     for (const ScreenshotDevice& device : ScreenshotDevice::all()) {
         device_->addItem(QString::fromStdString(device.label), QString::fromStdString(device.id));
         if (device.id == form_.device) device_->setCurrentIndex(device_->count() - 1);
@@ -112,16 +114,18 @@ void SourceCaptureImport::showShots() {
         auto* column = new QVBoxLayout(group);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        column->addWidget(new ThemedLabel(
-            QString::fromStdString(SourceCaptureForm::shotTitle(index, form_.shots[index].path)),
-            ColorToken::text, Theme::font(TextStyle::caption), group));
+        const QString title =
+            QString::fromStdString(SourceCaptureForm::shotTitle(index, form_.shots[index].path));
+        column->addWidget(new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::caption), group));
         auto* headline = captureField(tr("Headline"), group);
+        headline->setAccessibleDescription(title);
         connect(headline, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             form_.setHeadline(index, text.toStdString());
             showState();
         });
         column->addWidget(headline);
         auto* subheadline = captureField(tr("Subheadline (optional)"), group);
+        subheadline->setAccessibleDescription(title);
         connect(subheadline, &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { form_.setSubheadline(index, text.toStdString()); });
         column->addWidget(subheadline);

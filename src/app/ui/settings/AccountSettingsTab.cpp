@@ -176,6 +176,7 @@ QWidget* AccountSettingsTab::vendorRow(QWidget* parent) {
     vendorEditor_ = new QLineEdit(editing);
     vendorEditor_->setFixedWidth(120);
     vendorEditor_->setMaxLength(64);
+    vendorEditor_->setAccessibleName(tr("Sales vendor number")); // the row's label, for the editor in it
     connect(vendorEditor_, &QLineEdit::returnPressed, this, &AccountSettingsTab::saveVendor);
     editingLayout->addWidget(vendorEditor_);
     auto* save = new ActionButton(tr("Save"), ActionButton::Style::bordered, editing);

@@ -1,5 +1,6 @@
 #include "app/ui/settings/AdsStepBadge.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
@@ -14,12 +15,16 @@ AdsStepBadge::AdsStepBadge(int number, QWidget* parent) : QWidget(parent), numbe
     setFixedSize(20, 20);
     check_ = new CheckDot(this);
     check_->hide(); // painted by the badge, scaled and faded
+    // Painted, so a screen reader hears the step and whether it is done in words.
+    setAccessibleName(tr("Step %1").arg(number));
+    Accessibility::setValue(*this, {});
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void AdsStepBadge::setDone(bool done) {
     if (done == done_) return;
     done_ = done;
+    Accessibility::setValue(*this, done ? tr("Done") : QString());
     delete turn_;
     if (!isVisible()) { // the state it opens in takes no animation
         shown_ = done ? 1 : 0;

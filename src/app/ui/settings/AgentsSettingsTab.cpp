@@ -57,6 +57,8 @@ public:
         : ThemedLabel(path, ColorToken::text, Theme::monospacedFont(TextStyle::caption), parent),
           path_(path) {
         setToolTip(path);
+        // Shown cut in the middle, heard whole.
+        setAccessibleName(path);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppleAdsKeyState.h"
 #include "app/model/VantorSync.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Marks.h"
@@ -131,6 +132,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     ids_ = new QPlainTextEdit(page);
     ids_->setFont(Theme::monospacedFont(TextStyle::caption));
     ids_->setPlaceholderText(tr("clientId …  teamId …  keyId …"));
+    ids_->setAccessibleName(tr("Paste the three IDs Apple shows")); // its step's title
     ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fitIDsField();
     connect(ids_, &QPlainTextEdit::textChanged, this, [this] {
@@ -188,7 +190,8 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     accountLayout->addWidget(accountLabel);
     accountLayout->addStretch(1);
     accounts_ = new QComboBox(accountRow_);
-    accountLabel->setBuddy(accounts_); // the picker's label for a screen reader
+    accountLabel->setBuddy(accounts_);
+    Accessibility::namePicker(*accounts_, accountLabel->text());
     connect(accounts_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(shownOptions_.size()))
             state_->chooseAccount(shownOptions_[static_cast<size_t>(index)].id);

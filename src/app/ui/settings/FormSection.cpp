@@ -1,5 +1,6 @@
 #include "app/ui/settings/FormSection.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -44,10 +45,12 @@ QWidget* FormSection::addLabeledRow(const QString& label, QWidget* control) {
     layout->setSpacing(12);
     auto* caption = new ThemedLabel(label, ColorToken::text, Theme::font(TextStyle::body));
     // The label names its control for a screen reader: as the control's label, and as its name where
-    // the control has none of its own (a switch without text, a field). A picker reads out its
-    // current choice and keeps the label as its label.
+    // the control has none of its own (a switch without text, a field); a picker is read by it with
+    // its choice as the value.
     caption->setBuddy(control);
-    if (control->accessibleName().isEmpty() && !qobject_cast<QComboBox*>(control))
+    if (auto* picker = qobject_cast<QComboBox*>(control))
+        Accessibility::namePicker(*picker, label);
+    else if (control->accessibleName().isEmpty())
         control->setAccessibleName(label);
     layout->addWidget(caption, 0, Qt::AlignVCenter);
     layout->addStretch(1);

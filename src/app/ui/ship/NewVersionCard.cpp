@@ -26,6 +26,7 @@ NewVersionCard::NewVersionCard(AppModel& model, QWidget* parent) : Card(parent),
     row->setContentsMargins(0, 0, 0, 0);
     field_ = new QLineEdit(createRow_);
     field_->setPlaceholderText(tr("Version"));
+    field_->setAccessibleName(field_->placeholderText()); // its only label
     field_->setFixedWidth(90);
     row->addWidget(field_);
     create_ = new ActionButton({}, ActionButton::Style::bordered, createRow_);

@@ -1,5 +1,6 @@
 #include "app/ui/ship/ReadinessRow.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
@@ -49,7 +50,11 @@ ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget*
     setFocusPolicy(Qt::TabFocus);
     const QString title = QString::fromStdString(row.title);
     setText(title);
+    // One button for a screen reader: its title, where the part stands, then the detail.
+    setAccessibleName(title);
     setAccessibleDescription(QString::fromStdString(row.detail));
+    Accessibility::makeOneElement(*this, QAccessible::Button);
+    Accessibility::setValue(*this, QString::fromStdString(ShipReadiness::pillText(row.state)));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(12);
