@@ -8,6 +8,7 @@
 #include "store/LumoStore.h"
 
 #include <QTest>
+#include <unicode/locid.h>
 
 #include <algorithm>
 #include <atomic>
@@ -136,6 +137,34 @@ TEST(SyncStatusTexts, RestoreAndCompareOutcomes) {
 
     EXPECT_EQ(SyncStatusTexts::signedIn(std::nullopt), "Signed in to your workspace.");
     EXPECT_EQ(SyncStatusTexts::signedIn("Acme"), "Signed in to Acme.");
+}
+
+TEST(SyncStatusTexts, CountsAreGroupedAfterTheUsersLocale) {
+    const icu::Locale before = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    SyncPushReport pushed;
+    pushed.sent = 12'345;
+    pushed.stored = 12'345;
+    EXPECT_EQ(SyncStatusTexts::pushed(pushed, false).status, "Sent 12,345 changes.");
+    pushed.stored = 1'500;
+    pushed.unchanged = 500;
+    pushed.rejected.resize(1'200);
+    EXPECT_EQ(SyncStatusTexts::pushed(pushed, true).status, "Sent 2,000; Vantor refused 1,200. They stay waiting here.");
+    SyncRestoreReport restored;
+    restored.restored = {{"app", 4'000}, {"keyword", 6'000}};
+    SyncVerifyReport inSync;
+    EXPECT_EQ(SyncStatusTexts::restored(restored, inSync).status,
+              "Restored 10,000 records. Every synced record type matches.");
+    SyncVerifyReport resent;
+    resent.kinds = {{"keyword", {2, 0, "d"}, KindManifest{2, 0, "e"}}};
+    resent.missingOnServer.resize(1'000);
+    resent.differ.resize(234);
+    resent.resent = SyncPushReport{};
+    resent.resent->stored = 1'234;
+    EXPECT_EQ(SyncStatusTexts::compared(resent).status,
+              "1,234 record(s) differed; sent 1,234 again. Check again to confirm.");
+    icu::Locale::setDefault(before, status);
 }
 
 TEST_F(VantorSyncModel, SyncNowSaysWhatWasSentAndCountsWhatWaits) {

@@ -1,5 +1,7 @@
 #include "app/model/SyncStatusTexts.h"
 
+#include "base/LocaleData.h"
+
 namespace lumo {
 
 std::string SyncStatusTexts::signedIn(const std::optional<std::string>& workspaceName) {
@@ -22,12 +24,12 @@ std::string SyncStatusTexts::compareFailed(const std::string& reason) {
 SyncStatusTexts::Outcome SyncStatusTexts::pushed(const SyncPushReport& report, bool quiet) {
     const auto refused = static_cast<int64_t>(report.rejected.size() + report.tooLarge.size());
     if (refused > 0)
-        return {"Sent " + std::to_string(report.stored + report.unchanged) + "; Vantor refused " +
-                    std::to_string(refused) + ". They stay waiting here.",
+        return {"Sent " + LocaleData::groupedInteger(report.stored + report.unchanged) + "; Vantor refused " +
+                    LocaleData::groupedInteger(refused) + ". They stay waiting here.",
                 true};
     if (quiet) return {std::nullopt, false};
     if (report.sent > 0)
-        return {"Sent " + std::to_string(report.sent) + (report.sent == 1 ? " change." : " changes."), false};
+        return {"Sent " + LocaleData::groupedInteger(report.sent) + (report.sent == 1 ? " change." : " changes."), false};
     return {"Everything was already in Vantor.", false};
 }
 
@@ -37,7 +39,7 @@ SyncStatusTexts::Outcome SyncStatusTexts::restored(const SyncRestoreReport& rest
         return {"Restored with differences. Check the comparison below.", true};
     int64_t records = 0;
     for (const auto& [kind, count] : restore.restored) records += count;
-    return {"Restored " + std::to_string(records) + " records. Every synced record type matches.", false};
+    return {"Restored " + LocaleData::groupedInteger(records) + " records. Every synced record type matches.", false};
 }
 
 SyncStatusTexts::Outcome SyncStatusTexts::compared(const SyncVerifyReport& report) {
@@ -45,7 +47,8 @@ SyncStatusTexts::Outcome SyncStatusTexts::compared(const SyncVerifyReport& repor
     if (report.resent) {
         const auto differed = report.missingOnServer.size() + report.differ.size();
         const int64_t sentAgain = report.resent->stored + report.resent->unchanged;
-        return {std::to_string(differed) + " record(s) differed; sent " + std::to_string(sentAgain) +
+        return {LocaleData::groupedInteger(static_cast<int64_t>(differed)) + " record(s) differed; sent " +
+                    LocaleData::groupedInteger(sentAgain) +
                     " again. Check again to confirm.",
                 false};
     }
