@@ -28,8 +28,8 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <functional>
 #include <initializer_list>
 

@@ -22,8 +22,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <functional>
 
