@@ -569,6 +569,62 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
 }
 
+// The side card holds one child at a time: the one leaving fades out where it stood, taking no
+// clicks, while the next comes in, and goes once faded; with motion reduced it goes at once.
+TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "us", "cat", {12});
+    KeywordBoardView& board = showBoard(app);
+    BoardSummary& summary = screen->summary();
+    QWidget& side = *summary.parentWidget();
+    const auto deleteTheFaded = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    Motion::setHeld(true);
+
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QPointer<KeywordDetail> first = screen->detail();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(summary.isVisible()) << "the summary fades out";
+    EXPECT_TRUE(summary.testAttribute(Qt::WA_TransparentForMouseEvents));
+    finishBoardMotions(side);
+    EXPECT_FALSE(summary.isVisible());
+
+    screen->showDetail(boardSquare(model(), board, 1, 0)); // another keyword: a fresh detail
+    deleteTheFaded();
+    ASSERT_TRUE(first) << "the first detail fades out";
+    EXPECT_NE(screen->detail(), first);
+    EXPECT_TRUE(first->isVisible());
+    finishBoardMotions(side);
+    deleteTheFaded();
+    EXPECT_FALSE(first);
+
+    QPointer<KeywordDetail> second = screen->detail();
+    const QRect stood = second->geometry();
+    screen->closeDetail();
+    deleteTheFaded();
+    EXPECT_EQ(screen->detail(), nullptr);
+    ASSERT_TRUE(second) << "the detail fades out, not vanishes";
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->geometry(), stood);
+    EXPECT_TRUE(second->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_FALSE(summary.testAttribute(Qt::WA_TransparentForMouseEvents));
+    finishBoardMotions(side);
+    deleteTheFaded();
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_EQ(summary.geometry().topLeft(), stood.topLeft()) << "back in its place";
+    Motion::setHeld(false);
+
+    Motion::setReduced(true);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QPointer<KeywordDetail> third = screen->detail();
+    screen->closeDetail();
+    deleteTheFaded();
+    EXPECT_FALSE(third) << "with motion reduced it goes at once";
+    Motion::setReduced(false);
+}
+
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});

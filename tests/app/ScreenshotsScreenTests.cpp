@@ -232,6 +232,34 @@ TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadC
     settle();
     auto* spring = (*ipad)->findChild<QVariantAnimation*>();
     EXPECT_TRUE(spring && spring->duration() == Motion::springy().duration);
+
+    // So does a style: the one chosen and the one left both start from their old look.
+    QAbstractButton* framed = nullptr;
+    QAbstractButton* panorama = nullptr;
+    for (QAbstractButton* button : screen->setupCard().findChildren<QAbstractButton*>()) {
+        const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        if (name == "App with headline (default)") framed = button;
+        if (name == "Panorama") panorama = button;
+    }
+    ASSERT_TRUE(framed && panorama);
+    const QImage framedChosen = framed->grab().toImage();
+    const QImage panoramaLeft = panorama->grab().toImage();
+    QTest::mouseClick(panorama, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->screenModel().templateID(), "panorama");
+    EXPECT_EQ(panorama->grab().toImage(), panoramaLeft) << "on its way in";
+    EXPECT_EQ(framed->grab().toImage(), framedChosen) << "on its way out";
+    for (QAbstractButton* style : {framed, panorama}) {
+        auto* turn = style->findChild<QVariantAnimation*>();
+        ASSERT_TRUE(turn);
+        EXPECT_EQ(turn->duration(), Motion::springy().duration);
+        turn->setCurrentTime(turn->duration());
+    }
+    // Inside the outline, beside the picture: the chosen fill, or none.
+    const QPoint padding(4, panorama->height() / 2);
+    ASSERT_NE(framedChosen.pixelColor(padding), panoramaLeft.pixelColor(padding));
+    EXPECT_EQ(panorama->grab().toImage().pixelColor(padding), framedChosen.pixelColor(padding));
+    EXPECT_EQ(framed->grab().toImage().pixelColor(padding), panoramaLeft.pixelColor(padding));
     Motion::setHeld(false);
 }
 

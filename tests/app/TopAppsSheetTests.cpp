@@ -85,6 +85,44 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
 }
 
+// The rows a screen reader hears as selected, by the position each shows.
+QStringList selectedRows(SortableTable& table) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
+    QStringList selected;
+    for (int i = 0; read && i < read->childCount(); ++i)
+        if (read->child(i)->role() == QAccessible::Row && read->child(i)->state().selected)
+            selected << read->child(i)->text(QAccessible::Name).section(QLatin1Char(','), 0, 0);
+    return selected;
+}
+
+// The owner's app is picked out to the eye and, for a screen reader, is the selected row wherever
+// the sort puts it; without an own app no row is.
+TEST(TopAppsSheet, TheOwnAppsRowIsTheSelectedOneWhereverItIsSorted) {
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new TopAppsSheet(topAppsStatus(), 3, window);
+    sheet->present();
+    QCoreApplication::processEvents();
+    SortableTable& table = sheet->table();
+    EXPECT_EQ(selectedRows(table), QStringList{"3"});
+    table.horizontalHeader()->sectionClicked(4); // by number of ratings, most first
+    QCoreApplication::processEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_TRUE(read->child(6)->text(QAccessible::Name).startsWith("10,")) << "sorted";
+    EXPECT_EQ(selectedRows(table), QStringList{"3"});
+    EXPECT_TRUE(read->child(6 + 7)->state().selected) << "eighth of ten, where the sort put it";
+    sheet->close();
+
+    auto* nobody = new TopAppsSheet(topAppsStatus(), std::nullopt, window);
+    nobody->present();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(selectedRows(nobody->table()).isEmpty());
+    nobody->close();
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+}
+
 TEST(TopAppsSheet, CheckedDateSitsOnTheTitlesLineAtItsEnd) {
     QWidget window;
     window.resize(800, 600);

@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <functional>
 #include <initializer_list>
 
@@ -255,20 +256,42 @@ void LanguagesScreen::closeDetail() {
 
 void LanguagesScreen::presentDetail(const KeywordStatus& status) {
     // A fresh detail for every keyword, so nothing of the last one's history lingers.
-    delete detail_;
+    if (detail_)
+        retireDetail();
+    else
+        leaveSide(*summary_);
     detail_ = new KeywordDetail(model_, status, side_);
     connect(detail_, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
-    summary_->hide();
     side_->content().addWidget(detail_);
     Motion::reveal(*detail_);
 }
 
 void LanguagesScreen::dismissDetail() {
     if (!detail_) return;
-    detail_->deleteLater();
-    detail_ = nullptr;
+    retireDetail();
+    summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
     summary_->show();
     Motion::reveal(*summary_);
+}
+
+// The side column shows one child at a time: the one leaving gives its place to the one coming in
+// and fades out where it stood, above it, taking no clicks.
+QVariantAnimation* LanguagesScreen::leaveSide(QWidget& child) {
+    side_->content().removeWidget(&child);
+    child.setAttribute(Qt::WA_TransparentForMouseEvents);
+    child.raise();
+    return Motion::fadeOut(child);
+}
+
+void LanguagesScreen::retireDetail() {
+    KeywordDetail* leaving = detail_;
+    detail_ = nullptr;
+    disconnect(leaving, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
+    if (QVariantAnimation* fade = leaveSide(*leaving))
+        connect(fade, &QAbstractAnimation::finished, leaving, &QObject::deleteLater);
+    else
+        leaving->deleteLater();
 }
 
 void LanguagesScreen::openPicker() {

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+class QVariantAnimation;
+
 namespace lumo {
 
 class AppModel;
@@ -53,6 +55,10 @@ protected:
 private:
     void presentDetail(const KeywordStatus& status);
     void dismissDetail();
+    // Returns the fade, or null when the child went at once.
+    QVariantAnimation* leaveSide(QWidget& child);
+    // The open detail leaves, and goes once it has faded.
+    void retireDetail();
     void showLowerParts();
     void refreshDrafts();
     void refreshReach();

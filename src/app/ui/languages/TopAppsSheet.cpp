@@ -11,6 +11,7 @@
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCellDelegate.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@ public:
                                      {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 124}},
                                     parent),
           ownID_(ownID) {}
+    bool isOwn(const TopAppsRow& row) const { return ownID_ && *ownID_ == row.app.id; }
 
 protected:
     TableCell rowCell(const TopAppsRow& row, int column) const override {
@@ -43,7 +45,7 @@ protected:
         case 0:
             return TableCell::plain(QString::number(row.rank), ColorToken::secondaryText);
         case 1: {
-            const bool own = ownID_ && *ownID_ == app.id;
+            const bool own = isOwn(row);
             TableCell cell =
                 TableCell::plain(topAppsText(app.name), own ? ColorToken::accent : ColorToken::text);
             cell.strong = own;
@@ -82,6 +84,27 @@ private:
     std::optional<int64_t> ownID_;
 };
 
+// The owner's own app's row, picked out to the eye, is the selected row to a screen reader.
+class TopAppsTable : public SortableTable {
+public:
+    TopAppsTable(TopAppsModel& rows, QWidget* parent)
+        : SortableTable(TopAppsRow::tableID, TopAppsRow::defaultSort(), rows, parent), rows_(rows) {}
+
+    Item paintedItem(int index) const override {
+        Item item = SortableTable::paintedItem(index);
+        // The column headers come first, then every row (the sheet shows them all) in the shown order.
+        const int row = index - static_cast<int>(rows_.columns().size());
+        if (row < 0) return item;
+        const auto* proxy = static_cast<const QAbstractProxyModel*>(model());
+        const int sourceRow = proxy->mapToSource(proxy->index(row, 0)).row();
+        item.selectable = item.selected = rows_.isOwn(rows_.rows().at(static_cast<size_t>(sourceRow)));
+        return item;
+    }
+
+private:
+    const TopAppsModel& rows_;
+};
+
 } // namespace
 
 TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> ownID, QWidget& window)
@@ -108,7 +131,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
     auto* rows = new TopAppsModel(ownID, this);
     const auto list = TopAppsRow::rows(latest);
     rows->setRows(list);
-    table_ = new SortableTable(TopAppsRow::tableID, TopAppsRow::defaultSort(), *rows, this);
+    table_ = new TopAppsTable(*rows, this);
     placeResetBesideApp();
     table_->setMinimumHeight(std::min(table_->fullHeight(), 420));
     content().addWidget(table_, 1);

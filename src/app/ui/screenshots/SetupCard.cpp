@@ -8,6 +8,7 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
@@ -19,8 +20,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <functional>
 
@@ -35,6 +38,13 @@ bool setupIsCore(const std::string& id) {
 
 QString setupText(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The theme's colour at `strength` of its own opacity.
+QColor setupFaded(ColorToken token, double strength) {
+    QColor color = Theme::color(token);
+    color.setAlphaF(static_cast<float>(color.alphaF() * strength));
+    return color;
 }
 
 // A template's choice: its thumbnail and name, outlined in the accent while chosen.
@@ -64,24 +74,50 @@ public:
         Accessibility::setSelected(*this, false);
     }
     const std::string& id() const { return id_; }
+    // A shown choice that changed turns with the quick spring; a hidden one jumps.
     void setChosen(bool chosen) {
+        if (chosen == chosen_) return;
         chosen_ = chosen;
         Accessibility::setSelected(*this, chosen);
-        update();
+        delete turn_;
+        if (!isVisible()) {
+            setShade(chosen ? 1 : 0);
+            return;
+        }
+        turn_ = Motion::run(this, Motion::springy(), shade_, chosen ? 1.0 : 0.0,
+                            [this](const QVariant& value) { setShade(value.toDouble()); });
     }
+    // How far the look is from not chosen (0) to chosen (1).
+    double shade() const { return shade_; }
 
 protected:
+    // Between the two looks the accent fill and outline come in as the plain outline goes.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(chosen_ ? Theme::color(ColorToken::accentFill) : Qt::transparent);
-        painter.setPen(QPen(Theme::color(chosen_ ? ColorToken::accent : ColorToken::border), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const double shade = std::clamp(shade_, 0.0, 1.0);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(setupFaded(ColorToken::accentFill, shade));
+        painter.drawRoundedRect(box, 8, 8);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(setupFaded(ColorToken::border, 1 - shade), 1));
+        painter.drawRoundedRect(box, 8, 8);
+        if (shade <= 0) return;
+        painter.setPen(QPen(setupFaded(ColorToken::accent, shade), 1));
+        painter.drawRoundedRect(box, 8, 8);
     }
 
 private:
+    void setShade(double shade) {
+        shade_ = shade;
+        update();
+    }
+
     std::string id_;
     bool chosen_ = false;
+    double shade_ = 0;
+    QPointer<QVariantAnimation> turn_;
 };
 
 // The open part, made when it first shows: closed, as it starts, it costs the step nothing.
