@@ -3,7 +3,6 @@
 #include "app/model/TrendTone.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Theme.h"
-#include "app/ui/review/CountryGridAccessible.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -47,7 +46,7 @@ CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("countryGrid"));
-    CountryGridAccessible::install();
+    setAccessibleName(tr("Countries"));
 }
 
 void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGrid& grid,
@@ -68,10 +67,23 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     const int height = arrange(width(), &tiles_, &captionPoints_);
     if (height != this->height()) updateGeometry();
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reordered);
-    }
+    PaintedItems::itemsChanged(*this);
+}
+
+PaintedItems::Item CountryGridView::paintedItem(int index) const {
+    const PlacedTile& tile = tiles_[static_cast<std::size_t>(index)];
+    Item item;
+    item.name = QString::fromStdString(tile.face.accessibleText());
+    item.rect = tile.frame.toAlignedRect();
+    item.role = QAccessible::Button;
+    item.pressable = true;
+    item.selectable = true;
+    item.selected = tile.selected;
+    return item;
+}
+
+void CountryGridView::pressPaintedItem(int index) {
+    pick(QString::fromStdString(tiles_[static_cast<std::size_t>(index)].face.code));
 }
 
 int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,

@@ -2,6 +2,7 @@
 
 #include "app/model/CountryTileFace.h"
 #include "app/model/ReviewGrid.h"
+#include "app/ui/components/PaintedItems.h"
 #include "app/ui/review/GridPaintCache.h"
 
 #include <QWidget>
@@ -12,7 +13,8 @@ namespace lumo {
 
 // Every shown country as a tile, grouped under its region's caption, in as many columns of at
 // least 138 as fit. One painted view, however many storefronts: a tap on a tile picks its country.
-class CountryGridView : public QWidget {
+// A screen reader meets each tile as a button named by its texts, the one in the detail pane selected.
+class CountryGridView : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit CountryGridView(QWidget* parent = nullptr);
@@ -34,6 +36,10 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    int paintedItemCount() const override { return static_cast<int>(tiles_.size()); }
+    Item paintedItem(int index) const override;
+    void pressPaintedItem(int index) override;
 
 Q_SIGNALS:
     void picked(const QString& code);
