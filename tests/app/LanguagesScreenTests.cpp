@@ -41,6 +41,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -403,6 +405,47 @@ TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
     EXPECT_LE(last.right(), board.width() - 10 - 28);
 }
 
+// A long board on a narrow window: its sideways bar rides on the bottom of the step's view while the
+// last row is screens below, and settles under that row once it is in view.
+TEST_F(LanguagesStep, NarrowLongBoardKeepsItsSidewaysBarInView) {
+    std::vector<std::string> countries;
+    for (const Storefront& storefront : Catalog::storefronts())
+        if (storefront.isSearchable() && countries.size() < 40) countries.push_back(*storefront.country);
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    for (int word = 0; word < 50; ++word)
+        addKeyword("a", countries[0], "word" + std::to_string(word), {3});
+    model().reloadApps();
+    model().setSelectedAppID(app.id);
+    settle();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* languages = new LanguagesScreen(model(), app);
+    area.setWidget(languages);
+    area.resize(800, 700);
+    area.show();
+    settle();
+    KeywordBoardView& board = languages->board();
+    ASSERT_TRUE(board.layout().scrolling);
+    ASSERT_EQ(board.board().shown.size(), 50u);
+    const QScrollBar& bar = board.sidewaysBar();
+    ASSERT_TRUE(bar.isVisible());
+    const auto barInView = [&] {
+        const QRect seen = QRect(bar.mapTo(area.viewport(), QPoint(0, 0)), bar.size());
+        return area.viewport()->rect().contains(seen);
+    };
+    EXPECT_TRUE(barInView()) << "at the top of the step";
+    area.verticalScrollBar()->setValue(900);
+    EXPECT_TRUE(barInView()) << "halfway down the board";
+    EXPECT_GT(bar.y(), board.actionRect(1).bottom()) << "never over the country headers";
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    const int lastRowBottom = board.cellCenter(49, 0).y() + 19;
+    EXPECT_GT(bar.y(), lastRowBottom) << "under the last row once it shows";
+    area.verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(barInView()) << "back at the top";
+}
+
 TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     KeywordBoardView& board = showBoard(app);
@@ -513,6 +556,33 @@ TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
     EXPECT_FALSE(open);
 }
 
+// Codes no storefront carries are dropped by Save, so they neither count nor enable it: an app
+// holding only such codes can't be saved with no countries.
+TEST_F(LanguagesStep, PickerCountsAndGuardsOnlyWhatSaveStores) {
+    const TrackedApp app = addApp("a", "Alpha", {"zz", "qq"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    const auto countText = [picker] {
+        for (const QLabel* label : picker->findChildren<QLabel*>())
+            if (label->text().endsWith(" selected")) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(countText(), "0 selected");
+    EXPECT_FALSE(picker->saveButton().isEnabled());
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries, (std::vector<std::string>{"zz", "qq"})) << "nothing stored";
+
+    picker->setTicked("fr", true);
+    EXPECT_EQ(countText(), "1 selected");
+    EXPECT_TRUE(picker->saveButton().isEnabled());
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries, (std::vector<std::string>{"fr"}));
+}
+
 // The box and the language text are drawn in the theme's colours, and follow a switch made while
 // the picker is open.
 TEST_F(LanguagesStep, PickerColoursFollowALightDarkSwitch) {
@@ -567,6 +637,29 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
+}
+
+// The advice line is one line in callout size, however long its reason: cut with "…" in the side
+// column.
+TEST_F(LanguagesStep, TheDetailsAdviceLineIsOneCalloutLineCutWithAnEllipsis) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5, std::nullopt}); // lost: the longest of the reasons
+    KeywordBoardView& board = showBoard(app);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    settle();
+    KeywordDetail* detail = screen->detail();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    const auto parts = detail->adviceLine()->findChildren<ThemedLabel*>();
+    ASSERT_EQ(parts.size(), 2);
+    for (const ThemedLabel* part : parts) {
+        EXPECT_EQ(part->font().pixelSize(), Theme::font(TextStyle::callout).pixelSize());
+        EXPECT_LE(part->height(), QFontMetrics(part->font()).height() + 2) << part->text().toStdString();
+    }
+    const ThemedLabel& reason = *parts[1];
+    ASSERT_LT(reason.width(), QFontMetrics(reason.font()).horizontalAdvance(reason.text()))
+        << "a reason longer than the side column";
+    EXPECT_TRUE(reason.shownText().endsWith(QStringLiteral("…")));
 }
 
 // The side card holds one child at a time: the one leaving fades out where it stood, taking no
@@ -1060,6 +1153,21 @@ TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadColour) {
                                     [&](const ThemedLabel* label) { return label->text() == error; });
     ASSERT_NE(shown, labels.end());
     EXPECT_EQ((*shown)->colorToken(), ColorToken::bad);
+}
+
+// Offline the live listing is never read: the card says so rather than counting every language
+// but the main one as missing.
+TEST_F(LanguagesStep, ReachSaysTheLiveListingWasNotReadInsteadOfCountingIt) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "fi"});
+    showBoard(app);
+    settle();
+    ASSERT_FALSE(model().listing());
+    auto* reach = screen->findChild<ReachCard*>("reachCard");
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(showsLabel(*reach, "The live listing wasn't read from App Store Connect, so its reach can't "
+                                   "be counted yet."));
+    EXPECT_FALSE(showsLabel(*reach, "1 language live"));
+    EXPECT_FALSE(showsLabel(*reach, "Add next"));
 }
 
 TEST(ReachCardLook, WhatDraftsAddIsInTheGoodColour) {

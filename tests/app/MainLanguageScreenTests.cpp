@@ -349,6 +349,26 @@ TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
                           "field.\u201D"));
 }
 
+// A long rationale wraps at least 12 points short of the card's edge, where its pill row reaches.
+TEST_F(MainLanguageStep, TheRationaleKeepsTwelvePointsFreeBeforeTheCardsEdge) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.subtitle = "Train your dog";
+    std::string rationale;
+    for (int sentence = 0; sentence < 12; ++sentence)
+        rationale += "Dog owners search for trainers far more than for tricks. ";
+    server->addProposal("a", listing, rationale, {}, "writer");
+    show(app);
+    auto* label = screen->findChild<ThemedLabel*>("mainLanguageRationale");
+    ASSERT_NE(label, nullptr);
+    QWidget* card = label->parentWidget();
+    const QRect content = card->contentsRect() - card->layout()->contentsMargins();
+    EXPECT_GT(label->height(), 2 * label->fontMetrics().height()) << "wraps";
+    EXPECT_LE(label->geometry().right(), content.right() - 12);
+    EXPECT_GE(label->geometry().right(), content.right() - 13) << "and takes the rest of the width";
+}
+
 TEST_F(MainLanguageStep, WordPlanFollowsAChangedHomeCountryAndRejectLooksDestructive) {
     TrackedApp app = addApp("a", "Alpha", {"de"});
     ListingText listing;

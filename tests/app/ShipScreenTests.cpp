@@ -124,6 +124,22 @@ TEST_F(ShipView, AnApprovedDraftFillsTheSummaryAndLeavesTheReadinessList) {
     EXPECT_FALSE(shown.contains("Where each part of this update stands"));
 }
 
+// Offline, the live listing is never read: a draft is not called a new language on a guess.
+TEST_F(ShipView, AnApprovedDraftIsNotCalledNewWhileTheLiveListingWasNotRead) {
+    ListingText finnish;
+    finnish.locale = "fi";
+    finnish.subtitle = "Budjetti";
+    server->decideProposal(server->addProposal("a", finnish, "Better.", {}, "agent").id, "approved");
+    model().setSelectedAppID("a");
+    settle();
+    ASSERT_FALSE(model().listing());
+    open();
+    settle();
+    auto* drafts = screen->findChild<ApprovedDraftRows*>();
+    ASSERT_TRUE(drafts && drafts->rowCount() == 1);
+    EXPECT_EQ(drafts->pill(0), "Live listing not read");
+}
+
 TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDraft) {
     ListingText main;
     main.locale = "en-US";

@@ -123,17 +123,19 @@ TEST(TopAppsSheet, TheOwnAppsRowIsTheSelectedOneWhereverItIsSorted) {
     TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
 }
 
-TEST(TopAppsSheet, CheckedDateSitsOnTheTitlesLineAtItsEnd) {
+TEST(TopAppsSheet, CheckedDateSitsOnTheTitlesLineAtItsEndWithItsYear) {
     QWidget window;
     window.resize(800, 600);
     window.show();
     KeywordStatus status = topAppsStatus();
     status.keyword.meaning = "a timer for races";
+    status.recent.front().checkedAt = 1772712000; // 5 March 2026, 12:00 UTC
     auto* sheet = new TopAppsSheet(status, std::nullopt, window);
     sheet->present();
     QCoreApplication::processEvents();
     ThemedLabel* checked = sheet->checkedLabel();
     ASSERT_NE(checked, nullptr);
+    EXPECT_EQ(checked->text(), "Checked Mar 5, 2026") << "the abbreviated date, with its year";
     const QRect title = sheet->titleLabel().geometry();
     EXPECT_LT(checked->geometry().top(), title.bottom()) << "on the title's line, not below it";
     EXPECT_GT(checked->geometry().left(), title.right());

@@ -113,8 +113,9 @@ TEST(UploadPreviewTexts, ChangedFieldsAgainstTheLiveLanguage) {
     ListingText empty;
     empty.subtitle = "";
     EXPECT_TRUE(UploadPreview::changedFields(nullptr, empty).empty()) << "empty against nothing is no change";
-    EXPECT_EQ(UploadPreview::draftPill(false), "New language");
-    EXPECT_EQ(UploadPreview::draftPill(true), "Update");
+    EXPECT_EQ(UploadPreview::draftPill(false, true), "New language");
+    EXPECT_EQ(UploadPreview::draftPill(true, true), "Update");
+    EXPECT_EQ(UploadPreview::draftPill(false, false), "Live listing not read");
 }
 
 ScreenshotSetUpload shotSet(const std::string& locale, const std::string& group, size_t files,

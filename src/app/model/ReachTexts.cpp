@@ -14,25 +14,31 @@ std::string reachCounted(int64_t count, const std::string& one, const std::strin
 
 } // namespace
 
-std::set<std::string> ReachTexts::liveLocales(const std::optional<ASCListing>& listing,
-                                              const std::string& primaryLocale) {
-    if (!listing) return {primaryLocale};
+std::set<std::string> ReachTexts::liveLocales(const std::optional<ASCListing>& listing) {
     std::set<std::string> locales;
+    if (!listing) return locales;
     for (const ListingText& language : listing->languages)
         locales.insert(language.locale);
     return locales;
 }
 
-ReachTexts ReachTexts::make(const std::optional<ASCListing>& listing, const std::vector<Proposal>& proposals,
-                            const std::string& primaryLocale, const std::vector<Storefront>& storefronts) {
-    const std::set<std::string> live = liveLocales(listing, primaryLocale);
+ReachTexts ReachTexts::make(const std::optional<ASCListing>& listing, bool listingLoading,
+                            const std::vector<Proposal>& proposals, const std::string& primaryLocale,
+                            const std::vector<Storefront>& storefronts) {
+    ReachTexts texts;
+    if (!listing) {
+        texts.unreadText = listingLoading ? "Reading App Store Connect…"
+                                          : "The live listing wasn't read from App Store Connect, so its "
+                                            "reach can't be counted yet.";
+        return texts;
+    }
+    const std::set<std::string> live = liveLocales(listing);
     std::set<std::string> drafted = live;
     for (const Proposal& proposal : proposals)
         drafted.insert(proposal.locale);
     const LanguageReach liveReach({live.begin(), live.end()}, storefronts);
     const LanguageReach draftReach({drafted.begin(), drafted.end()}, storefronts);
 
-    ReachTexts texts;
     texts.total = static_cast<int64_t>(storefronts.size());
     texts.liveText = reachCounted(static_cast<int64_t>(live.size()), "language live", "languages live");
     if (drafted != live)

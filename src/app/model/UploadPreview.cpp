@@ -132,7 +132,8 @@ std::vector<UploadPreview::ChangedField> UploadPreview::changedFields(const List
     return changed;
 }
 
-std::string UploadPreview::draftPill(bool liveLanguage) {
+std::string UploadPreview::draftPill(bool liveLanguage, bool listingRead) {
+    if (!listingRead) return "Live listing not read";
     return liveLanguage ? "Update" : "New language";
 }
 

@@ -55,7 +55,8 @@ struct UploadPreview {
     // Name to description in that order, each set by the draft and different from the live text (a
     // missing live value reads as empty). What's New isn't compared.
     static std::vector<ChangedField> changedFields(const ListingText* live, const ListingText& draft);
-    static std::string draftPill(bool liveLanguage);
+    // "New language" only where the live listing was read and lacks the language.
+    static std::string draftPill(bool liveLanguage, bool listingRead);
 };
 
 } // namespace lumo

@@ -76,6 +76,10 @@ std::string ValueTexts::shortDate(double secondsSince1970) {
     return LocalCalendar::monthDayText(secondsSince1970);
 }
 
+std::string ValueTexts::dateWithYear(double secondsSince1970) {
+    return LocalCalendar::yearMonthDayText(secondsSince1970);
+}
+
 std::string ValueTexts::shortDate(double secondsSince1970, double now) {
     return LocalCalendar::monthDayText(secondsSince1970, now);
 }

@@ -24,6 +24,8 @@ struct ValueTexts {
     static Tone releaseTone(const ReleaseImpact& impact);
     // The abbreviated month and the day in the user's locale ("Mar 5").
     static std::string shortDate(double secondsSince1970);
+    // The abbreviated date with its year, whatever the year ("Mar 5, 2026").
+    static std::string dateWithYear(double secondsSince1970);
     // The same, with the year for a date in another year than now's ("Dec 18, 2025").
     static std::string shortDate(double secondsSince1970, double now);
     // "1 set", "3 sets": the count and its noun in the plain plural, or in the plural given.

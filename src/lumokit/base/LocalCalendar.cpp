@@ -116,6 +116,10 @@ std::string LocalCalendar::monthDayText(double seconds, double now) {
                                                                 : skeletonText(seconds, "yMMMd");
 }
 
+std::string LocalCalendar::yearMonthDayText(double seconds) {
+    return skeletonText(seconds, "yMMMd");
+}
+
 std::string LocalCalendar::utcMonthDayText(double seconds) {
     return skeletonText(seconds, "MMMd", true);
 }

@@ -35,6 +35,8 @@ public:
     static std::string monthDayText(double seconds);
     // The same for a time in the local year of `now`, else with its year ("Mar 5, 2025").
     static std::string monthDayText(double seconds, double now);
+    // The same with the year ("Mar 5, 2026" in English).
+    static std::string yearMonthDayText(double seconds);
     // The same for the UTC day of the time, whatever the user's time zone (report days).
     static std::string utcMonthDayText(double seconds);
     // The same with the year ("Mar 5, 2026" in English).

@@ -102,18 +102,22 @@ void CountryPicker::filter() {
         list_->topLevelItem(static_cast<int>(index))->setHidden(!shown[index]);
 }
 
+// Counts and guards what Save would store: a code no storefront carries is dropped there, so an app
+// holding only such codes must not read as chosen nor be saved with no countries at all.
 void CountryPicker::countChanged() {
-    count_->setText(tr("%1 selected").arg(chosen_.size()));
-    save_->setEnabled(!chosen_.empty());
+    const std::size_t saved = CountryChoice::inCatalogOrder(Catalog::storefronts(), chosen_).size();
+    count_->setText(tr("%1 selected").arg(saved));
+    save_->setEnabled(saved > 0);
 }
 
 void CountryPicker::save() {
-    if (chosen_.empty()) return;
+    std::vector<std::string> countries = CountryChoice::inCatalogOrder(Catalog::storefronts(), chosen_);
+    if (countries.empty()) return;
     save_->setEnabled(false);
     [](QPointer<CountryPicker> sheet, AppModel& model, std::vector<std::string> countries) -> QCoro::Task<> {
         co_await model.saveCountries(std::move(countries));
         if (sheet) sheet->accept();
-    }(this, model_, CountryChoice::inCatalogOrder(Catalog::storefronts(), chosen_));
+    }(this, model_, std::move(countries));
 }
 
 } // namespace lumo

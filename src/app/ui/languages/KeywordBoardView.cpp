@@ -9,6 +9,7 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
+#include <QAbstractScrollArea>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -332,8 +333,10 @@ void KeywordBoardView::relayout() {
             return index++ >= cellsFrom && !scrollClip_.intersects(item.rect);
         });
         const int barHeight = scroll_->sizeHint().height();
+        scrollBarTop_ = bottom;
         scroll_->setGeometry(gridX, bottom, visible, barHeight);
         scroll_->show();
+        placeSidewaysBar();
         bottom += barHeight;
     } else {
         scroll_->hide();
@@ -501,6 +504,8 @@ QString KeywordBoardView::tooltipOf(const Hit& hit) const {
 }
 
 bool KeywordBoardView::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) watchOuterScroll();
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move) placeSidewaysBar();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<Placed> placed = placedAt(help->pos());
@@ -608,6 +613,39 @@ void KeywordBoardView::wheelEvent(QWheelEvent* event) {
 void KeywordBoardView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+void KeywordBoardView::watchOuterScroll() {
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(up);
+    if (area == outer_) return;
+    if (outer_) {
+        outer_->viewport()->removeEventFilter(this);
+        disconnect(outer_->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    outer_ = area;
+    if (!outer_) return;
+    outer_->viewport()->installEventFilter(this);
+    connect(outer_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &KeywordBoardView::placeSidewaysBar);
+}
+
+bool KeywordBoardView::eventFilter(QObject* watched, QEvent* event) {
+    if (outer_ && watched == outer_->viewport() && event->type() == QEvent::Resize) placeSidewaysBar();
+    return PaintedActionList::eventFilter(watched, event);
+}
+
+// A long board's last row can be screens below: the bar then rides on the bottom edge of the view,
+// over the rows, but never above the country headers.
+void KeywordBoardView::placeSidewaysBar() {
+    if (!layout_.scrolling) return;
+    int top = scrollBarTop_;
+    if (outer_ && outer_->viewport()->isAncestorOf(this)) {
+        const int seenBottom = mapFrom(outer_->viewport(), QPoint(0, outer_->viewport()->height())).y();
+        top = std::clamp(seenBottom - scroll_->height(), inset + headerHeight, scrollBarTop_);
+    }
+    if (scroll_->y() != top) scroll_->move(scroll_->x(), top);
 }
 
 void KeywordBoardView::mouseMoveEvent(QMouseEvent* event) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractScrollArea;
 class QScrollBar;
 class QVariantAnimation;
 
@@ -64,6 +65,8 @@ public:
     QRect resetRect() const;
     QRect badgeRect(std::size_t shownRow, std::size_t column) const;
     int scrollOffset() const;
+    // The sideways scroll bar of the scrolling arrangement; hidden otherwise.
+    const QScrollBar& sidewaysBar() const { return *scroll_; }
     // Where "No keywords yet." stands, under the header row; empty while the board has rows.
     QRect emptyNoteRect() const { return emptyNote_; }
 
@@ -95,6 +98,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Placed {
@@ -104,6 +108,10 @@ private:
 
     void rebuild();
     void relayout();
+    // Follows the step's scroll area, so the sideways bar can stay in view while the board is.
+    void watchOuterScroll();
+    // Under the last row, or at the bottom of the step's view while the last row is below it.
+    void placeSidewaysBar();
     void placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount, bool withLabels,
                    bool withCells, int& bottom);
     void placeSearchHeader(const QRect& cell);
@@ -169,6 +177,8 @@ private:
     QRect emptyNote_;
     int gridBottom_ = 0;
     QScrollBar* scroll_ = nullptr;
+    int scrollBarTop_ = 0; // under the last row
+    QPointer<QAbstractScrollArea> outer_;
     // The board as last drawn: a paint only copies it; what changed is drawn into it first.
     QPixmap picture_;
     QRegion stale_;

@@ -118,11 +118,11 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         line->setSpacing(0);
         line->addWidget(new ThemedLabel(detailText(BoardCellLook::verdictWord(found->second.verdict)),
                                         adviceVerdictColor(found->second.verdict),
-                                        Theme::font(TextStyle::callout, QFont::DemiBold), adviceLine_),
-                        0, Qt::AlignTop);
+                                        Theme::font(TextStyle::callout, QFont::DemiBold), adviceLine_));
+        // One line: in the narrow side column a long reason is cut rather than wrapped.
         auto* reason = new ThemedLabel(detailText(" · " + found->second.reason), ColorToken::text,
                                        Theme::font(TextStyle::callout), adviceLine_);
-        reason->setWordWrap(true);
+        reason->setElided(true);
         line->addWidget(reason, 1);
         column_->addWidget(adviceLine_);
     }

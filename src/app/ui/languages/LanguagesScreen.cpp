@@ -162,7 +162,7 @@ void LanguagesScreen::showLowerParts() {
         (new ModelRefresh(model_, fields, std::move(refresh), this))->now();
     };
     part({Field::proposals, Field::reviews, Field::listing, Field::apps}, [this] { refreshDrafts(); });
-    part({Field::proposals, Field::listing, Field::apps}, [this] { refreshReach(); });
+    part({Field::proposals, Field::listing, Field::listingLoading, Field::apps}, [this] { refreshReach(); });
     part({Field::ads, Field::appleIdeas, Field::appleIdeasFor, Field::appleIdeasError,
           Field::appleIdeasLoading, Field::statuses, Field::apps},
          [this] { refreshIdeas(); });
@@ -215,14 +215,15 @@ void LanguagesScreen::refreshDrafts() {
 
 void LanguagesScreen::refreshReach() {
     // Worked out again only when the languages it counts change, not on every keyword change.
-    std::set<std::string> key = ReachTexts::liveLocales(model_.listing(), app_.primaryLocale);
+    std::set<std::string> key = ReachTexts::liveLocales(model_.listing());
     for (const Proposal& proposal : model_.proposals())
         key.insert("+" + proposal.locale);
     key.insert("=" + app_.primaryLocale);
+    if (!model_.listing()) key.insert(model_.listingLoading() ? "?reading" : "?unread");
     if (reachKey_ && *reachKey_ == key) return;
     reachKey_ = std::move(key);
-    reach_->showReach(
-        ReachTexts::make(model_.listing(), model_.proposals(), app_.primaryLocale, Catalog::storefronts()));
+    reach_->showReach(ReachTexts::make(model_.listing(), model_.listingLoading(), model_.proposals(),
+                                       app_.primaryLocale, Catalog::storefronts()));
 }
 
 void LanguagesScreen::refreshIdeas() {

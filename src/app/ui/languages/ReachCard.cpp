@@ -73,10 +73,10 @@ ReachCard::ReachCard(QWidget* parent) : QWidget(parent) {
 }
 
 void ReachCard::showReach(ReachTexts texts) {
-    const bool same = body_ != nullptr && texts.liveText == texts_.liveText &&
-                      texts.withDrafts == texts_.withDrafts && texts.native == texts_.native &&
-                      texts.secondary == texts_.secondary && texts.fallbackText == texts_.fallbackText &&
-                      texts.gaps == texts_.gaps;
+    const bool same = body_ != nullptr && texts.unreadText == texts_.unreadText &&
+                      texts.liveText == texts_.liveText && texts.withDrafts == texts_.withDrafts &&
+                      texts.native == texts_.native && texts.secondary == texts_.secondary &&
+                      texts.fallbackText == texts_.fallbackText && texts.gaps == texts_.gaps;
     texts_ = std::move(texts);
     if (!same) rebuild();
 }
@@ -98,6 +98,12 @@ void ReachCard::rebuild() {
     header->setSpacing(8);
     header->addWidget(
         new ThemedLabel(tr("Reach"), ColorToken::text, Theme::font(TextStyle::headline), body_));
+    if (!texts_.unreadText.empty()) {
+        header->addWidget(new ThemedLabel(reachText(texts_.unreadText), ColorToken::secondaryText, body_), 1);
+        body->addLayout(header);
+        column_->addWidget(body_);
+        return;
+    }
     header->addWidget(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText, body_));
     header->addStretch(1);
     if (!texts_.withDrafts.empty())

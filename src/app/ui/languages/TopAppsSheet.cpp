@@ -123,7 +123,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
     const KeywordCheck* latest = status.latest();
     if (latest != nullptr) {
         checked_ =
-            new ThemedLabel(tr("Checked %1").arg(topAppsText(ValueTexts::shortDate(latest->checkedAt))),
+            new ThemedLabel(tr("Checked %1").arg(topAppsText(ValueTexts::dateWithYear(latest->checkedAt))),
                             ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
         addAtTitleEnd(checked_);
     }

@@ -176,7 +176,13 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
     auto* rationale = new ThemedLabel(mainLanguageText(proposal.rationale), ColorToken::text, card);
     rationale->setWordWrap(true);
     rationale->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    card->content().addWidget(rationale);
+    rationale->setObjectName(QStringLiteral("mainLanguageRationale"));
+    // A long rationale wraps short of the card's edge, at least 12 points from it.
+    auto* reason = new QHBoxLayout;
+    reason->setSpacing(0);
+    reason->addWidget(rationale, 1);
+    reason->addSpacing(12);
+    card->content().addLayout(reason);
     auto* marks = new QHBoxLayout;
     marks->setSpacing(6);
     const bool approved = proposal.status == "approved";

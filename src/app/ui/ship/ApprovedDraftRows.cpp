@@ -108,7 +108,8 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
         Row row;
         row.language = QString::fromStdString(PlaceNames::languageName(draft.proposal.locale));
         row.locale = QString::fromStdString(draft.proposal.locale);
-        row.pill = QString::fromStdString(UploadPreview::draftPill(draft.live.has_value()));
+        row.pill =
+            QString::fromStdString(UploadPreview::draftPill(draft.live.has_value(), draft.listingRead));
         row.fields =
             UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
         row.draft = std::move(draft);

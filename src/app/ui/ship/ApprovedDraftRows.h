@@ -20,6 +20,7 @@ public:
         Proposal proposal;
         // The language as App Store Connect has it; none for a new language.
         std::optional<ListingText> live;
+        bool listingRead = true; // false: App Store Connect wasn't read, so no language is known live
         bool operator==(const Draft&) const = default;
     };
 

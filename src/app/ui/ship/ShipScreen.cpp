@@ -227,7 +227,7 @@ void ShipScreen::showDrafts() {
             if (listing)
                 for (const auto& language : listing->languages)
                     if (language.locale == proposal.locale) live = language;
-            drafts.push_back({proposal, std::move(live)});
+            drafts.push_back({proposal, std::move(live), listing.has_value()});
         }
     }
     draftRows_->setDrafts(std::move(drafts));
