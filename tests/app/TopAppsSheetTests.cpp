@@ -1,7 +1,11 @@
 // The top apps sheet: its headers fit their columns and "Reset" sits beside the "App" header.
+#include "PaintedTexts.h"
 #include "app/model/TableSort.h"
 #include "app/model/TopAppsRows.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/TopAppsSheet.h"
 #include "app/ui/table/SortableTable.h"
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -64,10 +69,11 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const int section = static_cast<int>(i);
         // The title with the sort arrow it shows when sorted by it.
-        const int needed = SortHeader::titleWidth(columns[i].title) + 2 * TableCellDelegate::padding;
+        const TableSpacing& spacing = table.spacing();
+        const int needed = SortHeader::titleWidth(columns[i].title) + spacing.leading(section) +
+                           spacing.trailing(section, static_cast<int>(columns.size()));
         EXPECT_GE(header->sectionSize(section), needed) << columns[i].title.toStdString();
     }
-    EXPECT_EQ(header->sectionSize(2), 150) << "Developer";
 
     auto* reset = header->findChild<SortReset*>();
     ASSERT_NE(reset, nullptr) << "the reset link lives in the header row";
@@ -120,6 +126,79 @@ TEST(TopAppsSheet, TheOwnAppsRowIsTheSelectedOneWhereverItIsSorted) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(selectedRows(nobody->table()).isEmpty());
     nobody->close();
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+}
+
+// The first text painted that reads exactly `text`.
+const PaintedTexts::Text* paintedExactly(const PaintedTexts& painted, const QString& text) {
+    for (const PaintedTexts::Text& shown : painted.texts())
+        if (shown.text == text) return &shown;
+    return nullptr;
+}
+
+// A stack of rows: contents 14 apart in their own widths, 6 above and below each line; the owner's
+// app bold, the numbers in equal-width digits.
+TEST(TopAppsSheet, RowsKeepTheirWidthsAndGapsWithTheOwnAppBoldAndNumbersInEvenDigits) {
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new TopAppsSheet(topAppsStatus(), 3, window);
+    sheet->present();
+    QCoreApplication::processEvents();
+    SortableTable& table = sheet->table();
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto box = [&](int column) {
+        const QModelIndex index = table.model()->index(0, column);
+        return delegate->contentBox(table.visualRect(index), index);
+    };
+    // The last is widened as far as its title with the sort arrow needs.
+    const int widths[] = {34, -1, 150, 60, 70, std::max(100, SortHeader::titleWidth("Word in name"))};
+    for (int column = 0; column < 6; ++column) {
+        if (widths[column] > 0) EXPECT_EQ(box(column).width(), widths[column]) << column;
+        if (column > 0) EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 14) << column;
+    }
+    EXPECT_EQ(box(0).left(), 0) << "nothing before the first column";
+    EXPECT_EQ(table.rowHeight(0), QFontMetrics(Theme::font(TextStyle::callout)).height() + 12 + 1);
+
+    PaintedTexts painted(*table.viewport());
+    const PaintedTexts::Text* own = paintedExactly(painted, "App 3");
+    const PaintedTexts::Text* other = paintedExactly(painted, "App 2");
+    ASSERT_TRUE(own && other);
+    EXPECT_EQ(own->font.weight(), QFont::Bold);
+    EXPECT_EQ(other->font.weight(), QFont::Normal);
+    const QStringList even = Theme::tabularFont(TextStyle::callout).families();
+    for (const QString& number :
+         {QStringLiteral("3"), QStringLiteral(" 4.5") /* after its star */, QStringLiteral("300")}) {
+        const PaintedTexts::Text* shown = paintedExactly(painted, number);
+        ASSERT_NE(shown, nullptr) << number.toStdString();
+        EXPECT_EQ(shown->font.families(), even) << number.toStdString();
+    }
+    EXPECT_NE(own->font.families(), even) << "names keep the text face";
+    sheet->close();
+}
+
+// A new order fades in over the old with the quick spring.
+TEST(TopAppsSheet, SortingFadesTheNewOrderIn) {
+    TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new TopAppsSheet(topAppsStatus(), 3, window);
+    sheet->present();
+    QCoreApplication::processEvents();
+    SortableTable& table = sheet->table();
+    Motion::setHeld(true);
+    table.horizontalHeader()->sectionClicked(4); // by number of ratings
+    CrossFade* fade = CrossFade::over(table);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 4);
+    EXPECT_GT(fade->strength(), 0);
+    EXPECT_LT(fade->strength(), 1);
+    Motion::setHeld(false);
+    sheet->close();
     TableSort::remember(TopAppsRow::tableID, TopAppsRow::defaultSort());
 }
 

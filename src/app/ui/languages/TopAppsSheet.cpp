@@ -9,12 +9,12 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
-#include "app/ui/table/TableCellDelegate.h"
 
 #include <QAbstractProxyModel>
-#include <QHeaderView>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -24,17 +24,39 @@ QString topAppsText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The numeric columns are as wide as their titles with the sort arrow and the cells' padding.
+// A stack of rows: contents 14 apart with nothing at the edges, 6 above and below each line, a
+// divider between rows.
+TableSpacing topAppsSpacing() {
+    TableSpacing spacing;
+    spacing.columnGap = 14;
+    spacing.edge = 0;
+    spacing.rowHeight = QFontMetrics(Theme::font(TextStyle::callout)).height() + 2 * 6 + 1;
+    spacing.headerHeight = QFontMetrics(Theme::capsFont()).height() + 2 * 6;
+    return spacing;
+}
+
+// A column's section: its content's width and the spacing on either side of it.
+int topAppsSection(int content, int column) {
+    const TableSpacing spacing = topAppsSpacing();
+    return content + spacing.leading(column) + spacing.trailing(column, 6);
+}
+
+// 100 wide, or as wide as its title with the sort arrow where that is wider.
+int topAppsWordSection() {
+    return topAppsSection(std::max(100, SortHeader::titleWidth(QObject::tr("Word in name"))), 5);
+}
+
 class TopAppsModel : public RowTableModel<TopAppsRow> {
 public:
     TopAppsModel(std::optional<int64_t> ownID, QObject* parent)
-        : RowTableModel<TopAppsRow>({{QStringLiteral("#"), "rank", true, Qt::AlignLeft, 34},
-                                     {QObject::tr("App"), "app", false, Qt::AlignLeft, 0},
-                                     {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, 150},
-                                     {QObject::tr("Rating"), "rating", true, Qt::AlignRight, 74},
-                                     {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, 80},
-                                     {QObject::tr("Word in name"), "word", true, Qt::AlignRight, 124}},
-                                    parent),
+        : RowTableModel<TopAppsRow>(
+              {{QStringLiteral("#"), "rank", true, Qt::AlignLeft, topAppsSection(34, 0)},
+               {QObject::tr("App"), "app", false, Qt::AlignLeft, 0},
+               {QObject::tr("Developer"), "developer", false, Qt::AlignLeft, topAppsSection(150, 2)},
+               {QObject::tr("Rating"), "rating", true, Qt::AlignRight, topAppsSection(60, 3)},
+               {QObject::tr("Ratings"), "ratings", true, Qt::AlignRight, topAppsSection(70, 4)},
+               {QObject::tr("Word in name"), "word", true, Qt::AlignRight, topAppsWordSection()}},
+              parent),
           ownID_(ownID) {}
     bool isOwn(const TopAppsRow& row) const { return ownID_ && *ownID_ == row.app.id; }
 
@@ -132,27 +154,14 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
     const auto list = TopAppsRow::rows(latest);
     rows->setRows(list);
     table_ = new TopAppsTable(*rows, this);
-    placeResetBesideApp();
+    table_->setSpacing(topAppsSpacing());
+    table_->makeResetBeside(1, tr("App Store order"));
     table_->setMinimumHeight(std::min(table_->fullHeight(), 420));
     content().addWidget(table_, 1);
     if (const std::string note = TopAppsRow::shortListNote(list.size()); !note.empty())
         content().addWidget(new ThemedLabel(topAppsText(note), ColorToken::secondaryText,
                                             Theme::font(TextStyle::caption), this));
     addDefaultButton(tr("Done"));
-}
-
-void TopAppsSheet::placeResetBesideApp() {
-    QHeaderView* header = table_->horizontalHeader();
-    auto* reset = table_->makeReset(tr("App Store order"), header->viewport());
-    const int titleWidth = SortHeader::titleWidth(tr("App"));
-    const auto place = [header, reset, titleWidth] {
-        reset->resize(reset->sizeHint());
-        const int left = header->sectionViewportPosition(1) + TableCellDelegate::padding + titleWidth + 6;
-        reset->move(left, (header->height() - reset->height()) / 2);
-    };
-    connect(header, &QHeaderView::sectionResized, reset, place);
-    connect(header, &QHeaderView::geometriesChanged, reset, place);
-    place();
 }
 
 } // namespace lumo

@@ -22,9 +22,6 @@ public:
     ThemedLabel* checkedLabel() const { return checked_; }
 
 private:
-    // "Reset" right after the "App" title, in the header row.
-    void placeResetBesideApp();
-
     SortableTable* table_;
     ThemedLabel* checked_ = nullptr;
 };
