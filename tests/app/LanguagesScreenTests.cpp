@@ -929,6 +929,9 @@ TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
         ASSERT_NE(card->rejectButton(), nullptr) << c.product;
         EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
         EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
+        // Offline the purchases are never read: no language is called new on a guess.
+        EXPECT_TRUE(showsLabel(*card, "Draft")) << c.product;
+        EXPECT_FALSE(showsLabel(*card, "New language")) << c.product;
     }
     // The crown's problem is a note in the okay colour, as the card's flags are.
     int notes = 0;

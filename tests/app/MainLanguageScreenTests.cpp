@@ -461,6 +461,30 @@ TEST(ListingDiffWidgets, AnUnreadListingMarksNothing) {
     }
 }
 
+// Each row is padded 14 on every edge, its label standing level with the "Now" heading beside it.
+TEST(ListingDiffWidgets, TheLabelStandsLevelWithTheHeadingsFourteenInFromTheEdge) {
+    ListingText now;
+    now.name = "Alpha";
+    QWidget window;
+    auto* diff = new ListingFieldsDiff(now, std::nullopt, MainLanguageTexts::LiveListing::read, &window);
+    diff->resize(800, diff->sizeHint().height());
+    window.resize(800, diff->height());
+    window.show();
+    QCoreApplication::processEvents();
+    const auto labels = diff->findChildren<ThemedLabel*>();
+    const auto find = [&](const QString& text) -> const ThemedLabel* {
+        for (const ThemedLabel* label : labels)
+            if (label->text().compare(text, Qt::CaseInsensitive) == 0) return label;
+        return nullptr;
+    };
+    const ThemedLabel* name = find("Name");
+    const ThemedLabel* heading = find("Now");
+    ASSERT_TRUE(name && heading);
+    const QPoint nameAt = name->mapTo(diff, QPoint(0, 0));
+    EXPECT_EQ(nameAt, QPoint(14, 14));
+    EXPECT_EQ(heading->mapTo(diff, QPoint(0, 0)).y(), nameAt.y());
+}
+
 TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
     Appearance::shared().setOverride(false);
     const MarkedText text(WordDiff::marked("Dog cat", "dog"), Tone::good, false, ColorToken::text);

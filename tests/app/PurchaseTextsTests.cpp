@@ -42,6 +42,7 @@ TEST(PurchaseTexts, PillsCountTheLanguagesAPurchaseHasAndTheAppsItLacks) {
     PurchaseDraft draft;
     EXPECT_EQ(PurchaseTexts::statusPill(draft, false).text, "New language");
     EXPECT_EQ(PurchaseTexts::statusPill(draft, true).text, "Draft");
+    EXPECT_EQ(PurchaseTexts::statusPill(draft, std::nullopt).text, "Draft") << "purchases not read";
     draft.status = "approved";
     EXPECT_EQ(PurchaseTexts::statusPill(draft, true), (PurchaseTexts::Marked{"Approved", Tone::good}));
 }

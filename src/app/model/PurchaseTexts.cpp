@@ -35,9 +35,10 @@ bool PurchaseTexts::shown(const std::optional<ASCContext>& context,
     return !drafts.empty() || (context && !context->purchases.empty());
 }
 
-PurchaseTexts::Marked PurchaseTexts::statusPill(const PurchaseDraft& draft, bool hasCurrentText) {
+PurchaseTexts::Marked PurchaseTexts::statusPill(const PurchaseDraft& draft,
+                                                std::optional<bool> hasCurrentText) {
     if (draft.status == "approved") return {"Approved", Tone::good};
-    return {hasCurrentText ? "Draft" : "New language", Tone::none};
+    return {hasCurrentText.value_or(true) ? "Draft" : "New language", Tone::none};
 }
 
 std::string PurchaseTexts::agentTask(const std::string& appName) {

@@ -27,8 +27,9 @@ struct PurchaseTexts {
                                              const std::optional<ASCListing>& listing,
                                              const std::vector<Proposal>& proposals);
     static bool shown(const std::optional<ASCContext>& context, const std::vector<PurchaseDraft>& drafts);
-    // "Approved", else "Draft" over a current text, else "New language".
-    static Marked statusPill(const PurchaseDraft& draft, bool hasCurrentText);
+    // "Approved", else "Draft" over a current text, else "New language". With the purchases not read
+    // (`hasCurrentText` none) no language is known to be new: "Draft".
+    static Marked statusPill(const PurchaseDraft& draft, std::optional<bool> hasCurrentText);
     static std::string agentTask(const std::string& appName);
 };
 

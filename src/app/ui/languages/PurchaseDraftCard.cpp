@@ -49,7 +49,8 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     header->addWidget(purchaseCaption(tr("by %1").arg(purchaseText(draft_.createdBy)), this));
     header->addStretch(1);
     header->addWidget(new ReviewBadge(reviews, true, this));
-    const auto pill = PurchaseTexts::statusPill(draft_, current.has_value());
+    const auto pill = PurchaseTexts::statusPill(draft_, model_.context() ? std::optional(current.has_value())
+                                                                         : std::nullopt);
     header->addWidget(new Pill(purchaseText(pill.text), pill.tone, this));
     column_->addLayout(header);
 

@@ -99,6 +99,7 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
         line->setContentsMargins(14, 14, 14, 14);
         line->setSpacing(20);
         auto* label = new QVBoxLayout;
+        label->setContentsMargins(0, 0, 0, 0); // level with the columns' headings, 14 in from the edge
         label->setSpacing(2);
         label->addWidget(new ThemedLabel(QString::fromStdString(row.label), ColorToken::text,
                                          Theme::font(TextStyle::headline), this));
