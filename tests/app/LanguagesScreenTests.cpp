@@ -641,7 +641,7 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
 
 // The advice line is one line in callout size, however long its reason: cut with "…" in the side
 // column.
-TEST_F(LanguagesStep, TheDetailsAdviceLineIsOneCalloutLineCutWithAnEllipsis) {
+TEST_F(LanguagesStep, TheDetailsAdviceLineIsOneCalloutLineCutWithAnEllipsisUnderABodySizeBackLink) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "dog", {5, std::nullopt}); // lost: the longest of the reasons
     KeywordBoardView& board = showBoard(app);
@@ -656,6 +656,8 @@ TEST_F(LanguagesStep, TheDetailsAdviceLineIsOneCalloutLineCutWithAnEllipsis) {
         EXPECT_EQ(part->font().pixelSize(), Theme::font(TextStyle::callout).pixelSize());
         EXPECT_LE(part->height(), QFontMetrics(part->font()).height() + 2) << part->text().toStdString();
     }
+    EXPECT_EQ(detail->backLink().font().pixelSize(), Theme::font(TextStyle::body).pixelSize())
+        << "the back link in the default size; only the all-apps link is a caption";
     const ThemedLabel& reason = *parts[1];
     ASSERT_LT(reason.width(), QFontMetrics(reason.font()).horizontalAdvance(reason.text()))
         << "a reason longer than the side column";

@@ -51,7 +51,7 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     const TrackedKeyword& keyword = status_.keyword;
 
     // The chevron is a drawn symbol, so a screen reader hears the link's words alone.
-    backLink_ = new LinkButton(tr("All countries"), this);
+    backLink_ = new LinkButton(tr("All countries"), Theme::font(TextStyle::body), this);
     backLink_->setSymbol(QStringLiteral("chevron.left"));
     connect(backLink_, &QPushButton::clicked, this, &KeywordDetail::back);
     column_->addWidget(backLink_, 0, Qt::AlignLeft);
