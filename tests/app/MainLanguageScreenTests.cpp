@@ -107,6 +107,14 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     for (const char* label : {"Keywords", "Description"})
         EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->boxEditor(label))->text(QAccessible::Name),
                   label);
+    // The description editor, 150 high, on a rounded outline of radius 6 in the border colour.
+    QWidget* outline = sheet->boxEditor("Description")->parentWidget();
+    EXPECT_EQ(outline->height(), 150);
+    const QImage drawn = outline->grab().toImage();
+    const QRgb border = Theme::color(ColorToken::border).rgb();
+    EXPECT_EQ(drawn.pixel(drawn.width() / 2, 0), border) << "the edge";
+    EXPECT_NE(drawn.pixel(0, 0), border) << "a rounded corner leaves its tip bare";
+    EXPECT_NE(drawn.pixel(1, 1), border);
 
     sheet->lineEditor("Name")->setText("A");
     EXPECT_EQ(sheet->problems(), QStringList{"Name is too short."});

@@ -199,6 +199,31 @@ private:
     bool holdsLineBreaks_;
 };
 
+// The description editor on a rounded outline of its own (radius 6, in the border colour), in place
+// of the platform's field frame; the editor stands inside the corners' curve.
+class EditSheetOutlinedBox : public QWidget {
+public:
+    EditSheetOutlinedBox(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent) {
+        editor.setParent(this);
+        editor.setFrameShape(QFrame::NoFrame);
+        auto* inside = new QVBoxLayout(this);
+        inside->setContentsMargins(3, 3, 3, 3);
+        inside->addWidget(&editor);
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.fillPath(shape, palette().color(QPalette::Base));
+        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+        painter.drawPath(shape);
+    }
+};
+
 } // namespace
 
 EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string country, QWidget& window)
@@ -272,13 +297,15 @@ QWidget* EditDraftSheet::makeEditor(Field& field) {
         field.box = new QPlainTextEdit(this);
         field.box->setTabChangesFocus(true);
         field.box->setFont(Theme::font(TextStyle::callout));
-        field.box->setFixedHeight(150);
     }
     field.box->setPlaceholderText(label);
     field.box->setAccessibleName(label);
     field.box->setPlainText(value);
     connect(field.box, &QPlainTextEdit::textChanged, this, &EditDraftSheet::edited);
-    return field.box;
+    if (field.rule.editor == EditDraftRules::Editor::growing) return field.box;
+    auto* outlined = new EditSheetOutlinedBox(*field.box, this);
+    outlined->setFixedHeight(150);
+    return outlined;
 }
 
 std::string EditDraftSheet::typedText(const Field& field) const {
