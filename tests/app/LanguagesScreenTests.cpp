@@ -1,6 +1,7 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
@@ -870,6 +871,32 @@ TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
     EXPECT_EQ(card->moreButton()->text(), "Less");
     EXPECT_GT(rationale->height(), threeLines);
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
+}
+
+// A draft's long value holds to four lines, the last ending in "…", rather than being clipped.
+TEST_F(LanguagesStep, ADraftsLongValueHoldsToFourLinesEndingInAnEllipsis) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    std::string description;
+    while (description.size() <= 1500)
+        description += "Hundetraining mit kurzen Übungen für jeden Tag und jede Rasse. ";
+    german.description = description;
+    server->addProposal("a", german, "Longer.", {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    ThemedLabel* value = nullptr;
+    for (ThemedLabel* label : card->findChildren<ThemedLabel*>())
+        if (label->text().toStdString() == description) value = label;
+    ASSERT_NE(value, nullptr);
+    const int line = value->fontMetrics().lineSpacing();
+    EXPECT_LE(value->height(), 4 * line + 2);
+    EXPECT_GE(value->height(), 4 * line - 2) << "four whole lines, none cut through";
+    PaintedTexts painted(*value);
+    ASSERT_FALSE(painted.texts().empty());
+    EXPECT_TRUE(painted.texts().back().text.endsWith(QStringLiteral("…")))
+        << painted.texts().back().text.toStdString();
 }
 
 // A rationale too short for "More" still shows three lines at most.

@@ -58,15 +58,6 @@ protected:
     }
 };
 
-// Shows at most `lines` lines of a wrapping label, cut below the last one: held at the top, so no
-// half line shows above or below. Returns the height it is held to.
-int foldToLines(QLabel& label, int lines) {
-    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const int height = label.fontMetrics().lineSpacing() * lines;
-    label.setMaximumHeight(height);
-    return height;
-}
-
 } // namespace
 
 LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Proposal proposal,
@@ -146,9 +137,9 @@ void LanguageDraftCard::addFields() {
                     1, Qt::AlignTop);
             } else {
                 auto* value = new ThemedLabel(draftText(field.value), ColorToken::text, this);
-                value->setWordWrap(true);
                 value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                foldToLines(*value, 4);
+                value->setLineLimit(4); // the last shown line ends in "…" when the value goes on
+                value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 grid->addWidget(value, row, 1, Qt::AlignTop);
             }
             grid->addWidget(new CharMeter(field.count, field.limit, this), row, 2,
