@@ -8,12 +8,16 @@
 #include "fakes/Pipe.h"
 #include "fakes/ProcessEnded.h"
 #include "fakes/TempFolder.h"
+#include "platform/CaptureImages.h"
 #include "store/LumoStore.h"
+#include "store/TrackedApp.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -175,6 +179,68 @@ TEST(ServerEnding, AStandardErrorNobodyReadsHoldsUpNoCallAndNoEnding) {
     ASSERT_TRUE(ending);
     EXPECT_EQ(ending->exitCode, 0);
     EXPECT_EQ(errors.drain(), "");
+}
+
+// Whether the file ends with a PNG's closing chunk, so it was written whole.
+bool wholePNG(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    return bytes.starts_with("\x89PNG") && bytes.ends_with(std::string("IEND\xae\x42\x60\x82", 8));
+}
+
+// A render of twenty images stops between two of them on the signal; its reply says so, and what it
+// wrote is whole.
+TEST(ServerEnding, ARenderStopsBetweenTwoImages) {
+    TempFolder folder;
+    {
+        LumoStore store(folder.file("Lumo.sqlite"));
+        TrackedApp app;
+        app.id = "a";
+        app.name = "Habit Hero";
+        app.primaryLocale = "en-US";
+        store.saveApp(app);
+    }
+    writeCapturePNG(folder.file("capture.png"), 603, 1311);
+    json shots = json::array();
+    for (int shot = 1; shot <= 10; ++shot)
+        shots.push_back({{"captures", {{"iphone", folder.file("capture.png")}}},
+                         {"text",
+                          {{"de-DE", {{"headline", "Tag " + std::to_string(shot)}}},
+                           {"en-US", {{"headline", "Day " + std::to_string(shot)}}}}}});
+    const json call = {{"jsonrpc", "2.0"},
+                       {"id", 2},
+                       {"method", "tools/call"},
+                       {"params",
+                        {{"name", "render_screenshots"},
+                         {"arguments",
+                          {{"app_id", "a"},
+                           {"spec", {{"devices", {"iphone"}}, {"shots", shots}}},
+                           {"folder", folder.file("shots")}}}}}};
+    RunningServer server(folder, {});
+    server.send(initializeLine + call.dump() + "\n");
+    // de-DE draws first.
+    const std::filesystem::path first = folder.file("shots/de-DE/iphone/01.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(first) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ::kill(server.process.id(), SIGTERM);
+    const auto ending = server.process.wait(10);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exitCode, 0);
+    const std::vector<json> replies = replyLines(server.output.drain());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1]["result"]["isError"], true) << replies[1];
+    EXPECT_TRUE(replies[1]["result"]["content"][0]["text"].get<std::string>().starts_with(
+        "The render was stopped at "))
+        << replies[1];
+    std::size_t images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file("shots")))
+        if (entry.is_regular_file()) {
+            ++images;
+            EXPECT_TRUE(wholePNG(entry.path())) << entry.path();
+        }
+    EXPECT_LT(images, 20u);
 }
 
 // 200 requests for the tool list, sent to a server whose answers nobody reads: it is soon blocked
