@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/LimitedText.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
@@ -207,6 +208,9 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         fill.setAlphaF(static_cast<float>(hovered));
         painter->fillRect(option.rect, fill);
     }
+    // Return or Space opens the row the keyboard stands on.
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusRing(*painter, QRectF(option.rect).adjusted(3, 3, -3, -3));
     if (index.row() + 1 < static_cast<int>(rows_.rows().size()))
         painter->fillRect(QRect(option.rect.left() + 52, option.rect.bottom(), option.rect.width() - 52, 1),
                           Theme::color(ColorToken::border));
