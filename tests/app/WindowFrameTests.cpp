@@ -198,6 +198,27 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(retry->style(), ActionButton::Style::link) << "a link in the caption font, as the footer asks";
     EXPECT_EQ(retry->font().pixelSize(), Theme::font(TextStyle::caption).pixelSize());
+    // The footer's error holds to 3 lines, the last one cut with "…", however long the reason.
+    auto* problem = retry->parentWidget()->findChild<ThemedLabel*>();
+    ASSERT_NE(problem, nullptr);
+    problem->setText(QStringLiteral("Couldn't change the star in Vantor: the server said more than fits here.").repeated(6));
+    const int line = QFontMetrics(problem->font()).lineSpacing();
+    EXPECT_LE(problem->heightForWidth(160), 3 * line + 2);
+    EXPECT_GE(problem->heightForWidth(160), 3 * line);
+
+    // A starred app's star is the desktop's yellow, in either appearance.
+    const QRect chessStar = SidebarDelegate::starRect(list.visualRect(rows.index(rows.rowOf("chess"))));
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QCoreApplication::processEvents();
+        const QImage shot = list.viewport()->grab().toImage();
+        bool yellow = false;
+        for (int x = chessStar.left(); x <= chessStar.right(); ++x)
+            for (int y = chessStar.top(); y <= chessStar.bottom(); ++y)
+                yellow = yellow || shot.pixelColor(x, y) == Theme::color(ColorToken::yellow, dark);
+        EXPECT_TRUE(yellow) << (dark ? "dark" : "light");
+    }
+    Appearance::shared().setOverride(false);
 
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.

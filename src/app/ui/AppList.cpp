@@ -151,8 +151,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row.entry.slug && (row.entry.starred || hovering))
         Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
-                       row.entry.starred ? QColor(0xF5, 0xC5, 0x18)
-                                         : Theme::color(ColorToken::secondaryText));
+                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText));
     painter->restore();
 }
 
@@ -211,8 +210,7 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
         new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::badText, 13, problem_), 0,
         Qt::AlignTop);
     problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
-    problemText_->setWordWrap(true);
-    problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
+    problemText_->setLineLimit(3);
     row->addWidget(problemText_, 1);
     auto* retry = new LinkButton(tr("Retry"), problem_);
     retry->setObjectName(QStringLiteral("retryProducts"));
