@@ -1,7 +1,6 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
 #include "ModelFixture.h"
-#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
@@ -13,6 +12,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -873,7 +873,8 @@ TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
 }
 
-// A draft's long value holds to four lines, the last ending in "…", rather than being clipped.
+// A draft's long value holds to four lines, the last ending in "…", rather than being clipped; it stays
+// selectable, and a copy of it all carries the whole value.
 TEST_F(LanguagesStep, ADraftsLongValueHoldsToFourLinesEndingInAnEllipsis) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     ListingText german;
@@ -886,17 +887,18 @@ TEST_F(LanguagesStep, ADraftsLongValueHoldsToFourLinesEndingInAnEllipsis) {
     showBoard(app, 1000);
     auto* card = screen->findChild<LanguageDraftCard*>();
     ASSERT_NE(card, nullptr);
-    ThemedLabel* value = nullptr;
-    for (ThemedLabel* label : card->findChildren<ThemedLabel*>())
-        if (label->text().toStdString() == description) value = label;
+    SelectableCutText* value = nullptr;
+    for (SelectableCutText* label : card->findChildren<SelectableCutText*>())
+        if (label->wholeText().toStdString() == description) value = label;
     ASSERT_NE(value, nullptr);
     const int line = value->fontMetrics().lineSpacing();
     EXPECT_LE(value->height(), 4 * line + 2);
     EXPECT_GE(value->height(), 4 * line - 2) << "four whole lines, none cut through";
-    PaintedTexts painted(*value);
-    ASSERT_FALSE(painted.texts().empty());
-    EXPECT_TRUE(painted.texts().back().text.endsWith(QStringLiteral("…")))
-        << painted.texts().back().text.toStdString();
+    EXPECT_TRUE(value->isCut());
+    EXPECT_TRUE(value->text().endsWith(QStringLiteral("…"))) << value->text().toStdString();
+    value->setSelection(0, static_cast<int>(value->text().size()));
+    value->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), description);
 }
 
 // A rationale too short for "More" still shows three lines at most.
@@ -1094,7 +1096,8 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     app.storeID = 123456; // Apple has ideas only for live apps
     server->saveApp(app);
     addKeyword("a", "us", "stopwatch", {4, 3});
-    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}, {"lap timer", 35}}));
+    const std::string longIdea = "stopwatch for interval running and swimming laps";
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}, {"lap timer", 35}, {longIdea, 20}}));
     apple.setSuggestionsFor("zzqx", ideas({}));
     connect();
     showBoard(app);
@@ -1113,6 +1116,16 @@ TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
     ASSERT_NE(trackedRow->findChild<QToolButton*>(), nullptr);
     EXPECT_EQ(trackedRow->findChild<QToolButton*>()->toolTip(),
               "Track in Germany. Use the arrow for another country.");
+
+    // A long idea wraps inside its 220-point column, whole.
+    QWidget* longRow = rowOf(QString::fromStdString(longIdea));
+    ASSERT_NE(longRow, nullptr);
+    for (const ThemedLabel* label : longRow->findChildren<ThemedLabel*>())
+        if (label->text() == QString::fromStdString(longIdea)) {
+            EXPECT_EQ(label->width(), 220);
+            EXPECT_GE(label->heightForWidth(220), 2 * label->fontMetrics().lineSpacing())
+                << "on more than one line";
+        }
 
     QWidget* openRow = rowOf("lap timer");
     ASSERT_NE(openRow, nullptr);

@@ -187,6 +187,7 @@ QWidget* AppleIdeasCard::ideaRow(const std::string& text, int64_t popularity, QW
     auto* term = new ThemedLabel(ideasText(text), ColorToken::text,
                                  Theme::font(TextStyle::callout, QFont::Medium), row);
     term->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    term->setWordWrap(true); // a long idea wraps in its column rather than being clipped
     term->setFixedWidth(220);
     line->addWidget(term);
     auto* bar = new Bar(popularity, ColorToken::accent, QStringLiteral("—"), row);

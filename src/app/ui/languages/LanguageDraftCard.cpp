@@ -10,6 +10,7 @@
 #include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -136,9 +137,11 @@ void LanguageDraftCard::addFields() {
                     new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added, this), row,
                     1, Qt::AlignTop);
             } else {
-                auto* value = new ThemedLabel(draftText(field.value), ColorToken::text, this);
-                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                value->setLineLimit(4); // the last shown line ends in "…" when the value goes on
+                // At most four lines, the last ending in "…" when the value goes on; still
+                // selectable, and a copy carries the whole value.
+                auto* value = new SelectableCutText(draftText(field.value), ColorToken::text,
+                                                    Theme::font(TextStyle::body), this);
+                value->setCut(4, Qt::ElideRight);
                 value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 grid->addWidget(value, row, 1, Qt::AlignTop);
             }
