@@ -131,9 +131,21 @@ void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<Ic
     painter.restore();
 }
 
+void AppIcon::setPlainPlaceholder(double radius) {
+    plainRadius_ = radius;
+    update();
+}
+
 void AppIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), icon_, name_);
+    if (icon_ || !plainRadius_) {
+        paint(painter, QRectF(rect()), icon_, name_);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), *plainRadius_, *plainRadius_);
+    painter.fillPath(shape, Theme::color(ColorToken::border));
 }
 
 } // namespace lumo

@@ -64,6 +64,10 @@ public:
     AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent = nullptr);
     void setApp(std::optional<std::string> url, QString name);
     bool hasIcon() const { return icon_.has_value(); }
+    // Until the icon loads, when it fails or has no address: a plain square of `radius` in the
+    // border colour instead of the name's initial.
+    void setPlainPlaceholder(double radius);
+    bool plainPlaceholder() const { return plainRadius_.has_value(); }
 
     // The name's first letter or digit in capitals, else a neutral dot.
     static QString initial(const QString& name);
@@ -77,6 +81,7 @@ private:
     std::optional<std::string> url_;
     QString name_;
     std::optional<IconCache::Icon> icon_;
+    std::optional<double> plainRadius_;
     int request_ = 0;
 };
 
