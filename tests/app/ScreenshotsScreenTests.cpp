@@ -13,6 +13,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -29,6 +30,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -195,6 +198,24 @@ TEST_F(ScreenshotsView, ShowingAllStepsOpensTheRowsWithTheSpring) {
     Motion::setHeld(false);
     EXPECT_GT(midway, before);
     EXPECT_LT(midway, rows->height());
+}
+
+// The screenshot folder's path, cut in the middle when narrow, stays selectable, and a copy carries
+// the whole path.
+TEST_F(ScreenshotsView, TheFolderPathIsCutInTheMiddleAndCopiesWhole) {
+    auto screen = open();
+    auto* path = screen->findChild<SelectableCutText*>();
+    ASSERT_NE(path, nullptr);
+    const QString whole = QString::fromStdString(screen->screenModel().brief().folder);
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(path->wholeText(), whole);
+    // As narrow as a crowded row leaves it.
+    path->resize(QFontMetrics(path->font()).horizontalAdvance(whole) / 2, path->height());
+    EXPECT_TRUE(path->text().contains(QStringLiteral("…"))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().endsWith(whole.right(2))) << "the folder's own name stays";
+    path->setSelection(0, static_cast<int>(path->text().size()));
+    path->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
 }
 
 // A step's state line is heard as it reads: its state, its count and its languages in one.
