@@ -14,6 +14,7 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/LimitedText.h"
 #include "app/ui/components/Motion.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -226,6 +228,31 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_FALSE(screen->screenModel().openLanguage());
+
+    // The card's room opens with the screen's spring, so what lies below moves with it.
+    auto* room = qobject_cast<ExpandBox*>(screen->draftsCard()->parentWidget());
+    ASSERT_NE(room, nullptr);
+    Motion::setHeld(true);
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    QVariantAnimation* opening = room->animation();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->duration(), Motion::springy().duration);
+    // Each new height reaches the layouts above one round of events at a time.
+    const auto layOut = [&] {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            if (screen->layout()) screen->layout()->activate();
+        }
+    };
+    opening->setCurrentTime(opening->duration() / 4);
+    layOut();
+    const int midway = room->height();
+    opening->setCurrentTime(opening->duration());
+    layOut();
+    Motion::setHeld(false);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, room->height());
 }
 
 TEST_F(AppTextView, TheTileOfALanguageWithoutDraftsDoesNothing) {
