@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -114,17 +115,35 @@ void AuditCard::refreshTiles() {
 }
 
 // The detail is made anew only when the country shown, or its figures, change; another country
-// rises in.
+// rises in while the one before fades out.
 void AuditCard::refreshDetail() {
     const AuditCardFigures::Country* shown = AuditCardFigures::shown(model_.auditCard().countries, open_);
     if (detail_ && shown && detail_->country() == *shown) return;
     const bool another = !detail_ || !shown || detail_->country().code != shown->code;
-    delete detail_;
+    if (detail_ && another)
+        fadeOutDetail(*detail_);
+    else
+        delete detail_;
     detail_ = nullptr;
     if (!shown) return;
     detail_ = new AuditDetail(*shown, this);
     detailPlace_->addWidget(detail_);
     if (another) Motion::reveal(*detail_);
+}
+
+// Out of the layout, where it stood, under the pointer's notice, until it has faded.
+void AuditCard::fadeOutDetail(AuditDetail& leaving) {
+    const QRect place = leaving.geometry();
+    detailPlace_->removeWidget(&leaving);
+    leaving.setGeometry(place);
+    leaving.setAttribute(Qt::WA_TransparentForMouseEvents);
+    leaving.raise();
+    QVariantAnimation* fade = Motion::fadeOut(leaving);
+    if (!fade) {
+        delete &leaving;
+        return;
+    }
+    connect(fade, &QAbstractAnimation::finished, &leaving, &QObject::deleteLater);
 }
 
 } // namespace lumo

@@ -35,6 +35,7 @@ private:
     void open(const QString& country);
     void refreshTiles();
     void refreshDetail();
+    void fadeOutDetail(AuditDetail& leaving);
 
     AppModel& model_;
     std::optional<std::string> open_;
