@@ -174,6 +174,43 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
     Motion::setHeld(false);
 }
 
+TEST_F(AuditCardTest, AClickedTileTakesTheSelectionFillWithTheExpandSpring) {
+    startModel();
+    fillAudit(3);
+    AuditCard card(model());
+    card.resize(800, 1200);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    CountryScoreGrid& grid = card.grid();
+    // In a tile's padding, where only its fill is drawn.
+    const auto fillOf = [&grid](std::size_t tile) {
+        QImage image(grid.size(), QImage::Format_ARGB32);
+        image.fill(Theme::color(ColorToken::surface));
+        grid.render(&image, {}, {}, QWidget::DrawChildren);
+        const QRect box = grid.tileRect(tile);
+        return image.pixelColor(box.left() + 4, box.center().y());
+    };
+    const QColor selected = Theme::color(ColorToken::accentFill);
+    const QColor clear = Theme::color(ColorToken::surface);
+    ASSERT_EQ(fillOf(0), selected) << "the weakest shows at first";
+    Motion::setHeld(true);
+    grid.triggerAction(1);
+    auto* spring = grid.findChild<QVariantAnimation*>();
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->duration(), Motion::springy().duration);
+    spring->setCurrentTime(spring->duration() / 6);
+    for (const std::size_t tile : {0U, 1U}) {
+        const QColor midway = fillOf(tile);
+        EXPECT_NE(midway, selected) << tile;
+        EXPECT_NE(midway, clear) << tile;
+    }
+    spring->setCurrentTime(spring->duration());
+    EXPECT_EQ(fillOf(0), clear);
+    EXPECT_EQ(fillOf(1), selected);
+    Motion::setHeld(false);
+}
+
 TEST(CountryScoreGrid, ALongNameShrinksToEightyPercentBeforeItIsCut) {
     const QString name = QStringLiteral("Bosnia and Herzegovina");
     const QFont full = Theme::font(TextStyle::callout);
