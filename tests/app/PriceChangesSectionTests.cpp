@@ -98,8 +98,11 @@ TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {
     for (const bool dark : {!Appearance::shared().isDark(), Appearance::shared().isDark()}) {
         Appearance::shared().setOverride(dark);
         QCoreApplication::processEvents();
-        for (FilledArea* swatch : swatches)
-            EXPECT_EQ(swatch->grab().toImage().pixelColor(6, 2), Theme::color(swatch->fill(), dark)) << dark;
+        for (FilledArea* swatch : swatches) {
+            const QImage image = swatch->grab().toImage();
+            EXPECT_EQ(image.pixelColor(6, 2), Theme::color(swatch->fill(), dark)) << dark;
+            EXPECT_NE(image.pixelColor(0, 0), Theme::color(swatch->fill(), dark)) << "a capsule's end";
+        }
     }
     Appearance::shared().setOverride(std::nullopt);
 }

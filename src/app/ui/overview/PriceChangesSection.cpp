@@ -120,6 +120,7 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
     row->setSpacing(4);
     auto* swatch = new FilledArea(color, item);
     swatch->setFixedSize(12, 5);
+    swatch->setCornerRadius(2.5);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
     row->addWidget(new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
     return item;
