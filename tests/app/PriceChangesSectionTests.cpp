@@ -1,6 +1,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/PriceChangesSection.h"
 
 #include <QAccessible>
@@ -83,6 +84,28 @@ TEST(PriceChangesSection, RowsAreButtonsForTheKeyboardAndScreenReaders) {
     row->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QApplication::processEvents();
     EXPECT_EQ(section.openID(), impacts[0].event.id());
+}
+
+TEST(PriceChangesSection, TheCountsHoldToTwoLines) {
+    PriceChangeImpact impact = impactNamed("Coins");
+    impact.event.changes.resize(180);
+    for (size_t i = 0; i < impact.event.changes.size(); ++i) {
+        impact.event.changes[i].before = i % 3 == 0 ? std::nullopt : std::optional(2.0);
+        impact.event.changes[i].after = i % 3 == 1 ? 1.0 : 3.0;
+    }
+    PriceChangesSection section;
+    section.show({impact}, true);
+    section.resize(520, 400);
+    section.QWidget::show();
+    QApplication::processEvents();
+    ThemedLabel* counts = nullptr;
+    for (ThemedLabel* label : section.rows()[0]->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("180 countries")) counts = label;
+    ASSERT_TRUE(counts);
+    ASSERT_GT(counts->fontMetrics().horizontalAdvance(counts->text()), 2 * counts->width())
+        << "the text would take more lines";
+    EXPECT_EQ(counts->lineLimit(), 2);
+    EXPECT_LE(counts->height(), 2 * counts->fontMetrics().lineSpacing() + 2);
 }
 
 TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {

@@ -158,7 +158,7 @@ public:
         row->addWidget(what, 0, Qt::AlignTop);
         auto* counts = priceLabel(PriceChangeTexts::countsText(impact.event), ColorToken::secondaryText,
                                   Theme::font(TextStyle::callout), this);
-        counts->setWordWrap(true);
+        counts->setLineLimit(2);
         row->addWidget(counts, 1, Qt::AlignTop);
         row->addSpacing(8);
         row->addWidget(salesFigure(impact), 0, Qt::AlignTop);
@@ -301,6 +301,7 @@ private:
 };
 
 PriceChangesSection::PriceChangesSection(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("priceChanges"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
