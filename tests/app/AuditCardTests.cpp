@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -171,6 +172,34 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
     fading->setCurrentTime(fading->duration());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(before) << "gone once faded";
+    Motion::setHeld(false);
+}
+
+TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
+    startModel();
+    fillAudit(17);
+    AuditCard card(model());
+    card.resize(800, 1600);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    const int cutAt = card.showAllLink().y();
+    Motion::setHeld(true);
+    card.showAllLink().click();
+    QVariantAnimation* growing = card.gridBox().animation();
+    ASSERT_TRUE(growing);
+    EXPECT_EQ(growing->duration(), Motion::settle().duration);
+    growing->setCurrentTime(growing->duration() / 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int midway = card.showAllLink().y();
+    growing->setCurrentTime(growing->duration());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int allAt = card.showAllLink().y();
+    EXPECT_GT(allAt, cutAt);
+    EXPECT_GT(midway, cutAt) << "what lies below moves down with the grid";
+    EXPECT_LT(midway, allAt);
     Motion::setHeld(false);
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -32,11 +33,16 @@ AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
     column->addWidget(explanation);
     grid_ = new CountryScoreGrid(this);
     connect(grid_, &CountryScoreGrid::clicked, this, &AuditCard::open);
-    column->addWidget(grid_);
+    // Open from the start: it moves only when every country is shown or the grid is cut back.
+    gridBox_ = new ExpandBox(grid_, this);
+    gridBox_->setCurve(Motion::settle());
+    gridBox_->setOpen(true, false);
+    column->addWidget(gridBox_);
     showAllLink_ = new LinkButton({}, Theme::font(TextStyle::callout), this);
     connect(showAllLink_, &QPushButton::clicked, this, [this] {
         showingAll_ = !showingAll_;
         refreshTiles();
+        gridBox_->animateToContent();
     });
     column->addWidget(showAllLink_, 0, Qt::AlignLeft);
     detailPlace_ = new QVBoxLayout;
