@@ -143,6 +143,7 @@ public:
           description_(QString::fromStdString(LocalCalendar::dateTimeText(impact.event.changedAt) + ", " +
                                               PriceChangeTexts::countsText(impact.event))),
           hover_(new HoverFade(*this, 8)) {
+        setObjectName(QStringLiteral("priceChangeRow"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);

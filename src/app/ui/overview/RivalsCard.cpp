@@ -33,6 +33,7 @@ QCoro::Task<> rivalsCardWatch(AppModel* model, int64_t id, QPointer<QLineEdit> e
 
 RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     : Card(parent), model_(model), app_(app) {
+    setObjectName(QStringLiteral("rivals"));
     auto& column = content();
     column.setSpacing(10);
     column.addWidget(makeHeader());
