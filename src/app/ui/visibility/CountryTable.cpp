@@ -8,13 +8,30 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
+#include "app/ui/table/TableSpacing.h"
 #include "app/ui/visibility/VisibilityCountryDelegate.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lumo {
+
+namespace {
+
+// A grid: 16 between columns and nothing at its edges; a divider over each row, then 6 above and
+// below its line; the header 6 above the first divider.
+TableSpacing countryTableSpacing() {
+    TableSpacing spacing;
+    spacing.columnGap = 16;
+    spacing.edge = 0;
+    spacing.rowHeight = VisibilityCountryDelegate::countryCellHeight(false);
+    spacing.headerHeight = QFontMetrics(Theme::capsFont()).height() + 6;
+    return spacing;
+}
+
+} // namespace
 
 CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("visibilityCountries"));
@@ -27,6 +44,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
     delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
+    table_->setSpacing(countryTableSpacing());
     table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));
