@@ -1,9 +1,11 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactSpark.h"
@@ -54,6 +56,36 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     EXPECT_EQ(numbers[0]->rollOrigin(), "1");
     EXPECT_FALSE(numbers[1]->rolling()) << "the one that stayed stands still";
     Motion::setHeld(false);
+}
+
+// The change stands level with the middle of its line about before, however many lines that takes,
+// and the bars stand 8 below that line on top of the tile's 4 between rows.
+TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+    MetricTileFace face;
+    face.label = "First-time downloads";
+    face.info = "info";
+    face.value = "11";
+    face.unit = "in 7 days";
+    face.change = ReviewTexts::ChangeLabel{"▲ 38%", Tone::none};
+    face.was = "Waiting for reports";
+    face.note = "too few to judge";
+    face.bars = MetricTileFace::Bars{8, 11, false};
+    MetricTileView tile(face);
+    tile.resize(170, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* change = nullptr;
+    const ThemedLabel* was = nullptr;
+    for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>()) {
+        if (label->text() == "▲ 38%") change = label;
+        if (label->text().startsWith("Waiting for reports")) was = label;
+    }
+    ASSERT_TRUE(change && was);
+    ASSERT_GT(was->height(), 2 * change->height() - 4) << "the line wraps in a narrow tile";
+    EXPECT_NEAR(change->geometry().center().y(), was->geometry().center().y(), 1);
+    const auto* bars = tile.findChild<BeforeAfterBars*>();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->geometry().top() + bars->contentsRect().top() - was->geometry().bottom() - 1, 12);
 }
 
 // Side by side the filter control stands at the card's trailing end; in a narrow card it goes

@@ -1,13 +1,16 @@
 // The visibility card's finer points: where the diagnosis dot sits, how the chart turns from one
 // measure to the next, and the weight of the release labels over the chart.
+#include "app/model/VisibilityHeaderTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
+#include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/VisibilityChart.h"
 
+#include <QCoreApplication>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <map>
@@ -42,6 +45,33 @@ TEST(DiagnosisLine, TheDotSitsFivePointsBelowTheSentencesTop) {
     auto* text = line.findChild<ThemedLabel*>();
     ASSERT_TRUE(dot && text);
     EXPECT_EQ(dot->geometry().top() - text->geometry().top(), 5);
+}
+
+// A link between two stages is a box of the subtle fill as tall as its lines and 10 above and below
+// them, level with the middle of the taller stages.
+TEST(FunnelStrip, ALinkIsItsOwnHeightInTheMiddleOfTheStages) {
+    FunnelTexts texts;
+    texts.caption = "per day, before → after";
+    texts.stages = {
+        {"Saw it in the App Store", "Impressions", "info", 100, 150, "30 → 60 from search", "info"},
+        {"Opened its page", "Page views", "info", 10, 18, std::nullopt, std::nullopt}};
+    texts.links = {{"opened the page", "info", 0.1, 0.12}};
+    FunnelStrip strip;
+    strip.resize(700, 300);
+    strip.show(texts);
+    strip.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* link = strip.findChild<QWidget*>("funnelLink");
+    ASSERT_NE(link, nullptr);
+    const QWidget* row = link->parentWidget();
+    EXPECT_EQ(link->height(), link->sizeHint().height());
+    EXPECT_LT(link->height(), row->height() - 20) << "shorter than the stages";
+    EXPECT_NEAR(link->geometry().center().y(), row->rect().center().y(), 1);
+    QRect lines;
+    for (const QWidget* part : link->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!part->isHidden()) lines = lines.united(part->geometry());
+    EXPECT_EQ(lines.top(), 10);
+    EXPECT_EQ(link->height() - lines.bottom() - 1, 10);
 }
 
 // Only the current release's label is semibold; the earlier one is plain.
