@@ -3,6 +3,7 @@
 // new-language row gets.
 #include "PaintedTexts.h"
 #include "app/model/VisibilityCountryTable.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
@@ -188,6 +189,36 @@ TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
     fade->animation().setCurrentTime(fade->animation().duration() / 4);
     EXPECT_GT(fade->strength(), 0.05);
     EXPECT_LT(fade->strength(), 0.95);
+    Motion::setHeld(false);
+}
+
+// Showing all the countries, or fewer, moves the rows' height and the button under them with the
+// quick spring.
+TEST_F(CountryTableTest, ShowingAllMovesTheHeightWithTheQuickSpring) {
+    CountryTable table;
+    table.resize(800, 700);
+    table.show(countryTableAnalysis(12));
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    ExpandBox& box = table.rowsBox();
+    const int collapsed = box.height();
+    const int buttonY = table.showAllButton().mapTo(&table, QPoint()).y();
+    Motion::setHeld(true);
+    table.showAllButton().click();
+    QVariantAnimation* move = box.animation();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->duration(), Motion::springy().duration);
+    move->setCurrentTime(move->duration() / 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int full = table.table().fullHeight();
+    EXPECT_GT(box.height(), collapsed);
+    EXPECT_LT(box.height(), full);
+    EXPECT_GT(table.showAllButton().mapTo(&table, QPoint()).y(), buttonY) << "what lies below moves too";
+    move->setCurrentTime(move->duration());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.height(), full);
     Motion::setHeld(false);
 }
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QFontMetrics>
 
 namespace lumo::testing {
 namespace {
@@ -86,6 +88,31 @@ TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
     const auto* bars = tile.findChild<BeforeAfterBars*>();
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->geometry().top() + bars->contentsRect().top() - was->geometry().bottom() - 1, 12);
+}
+
+// However narrow the tile, its line about before takes at most two lines, the second ending in "…".
+TEST(MetricTileView, TheLineAboutBeforeHoldsToTwoLines) {
+    MetricTileFace face;
+    face.label = "Seen in the App Store";
+    face.info = "info";
+    face.value = "—";
+    face.was = "Apple hasn't reported a day since 2.4 yet";
+    face.note = "too few to judge";
+    MetricTileView tile(face);
+    tile.resize(130, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* was = nullptr;
+    for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>())
+        if (label->text().startsWith("Apple hasn't")) was = label;
+    ASSERT_NE(was, nullptr);
+    const int line = QFontMetrics(was->font()).lineSpacing();
+    EXPECT_LE(was->heightForWidth(was->width()), 2 * line + 2);
+    EXPECT_LE(was->height(), 2 * line + 2);
+    PaintedTexts painted(tile);
+    const auto* last = painted.containing("…");
+    ASSERT_NE(last, nullptr) << "the second line ends in an ellipsis";
+    EXPECT_TRUE(last->text.endsWith("…"));
 }
 
 // Side by side the filter control stands at the card's trailing end; in a narrow card it goes

@@ -87,7 +87,7 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
                               Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
     changeRow->addWidget(change_, 0, Qt::AlignVCenter);
     was_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-    was_->setWordWrap(true);
+    was_->setLineLimit(2);
     changeRow->addWidget(was_, 1);
     column->addLayout(changeRow);
 

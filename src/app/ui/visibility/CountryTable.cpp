@@ -2,6 +2,7 @@
 
 #include "app/model/VisibilityCountryTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
@@ -61,7 +62,9 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     header->addWidget(
         table_->makeReset(QString::fromStdString(VisibilityCountryTable::defaultSortName()), this));
     column->addLayout(header);
-    column->addWidget(table_);
+    rowsBox_ = new ExpandBox(table_, this);
+    rowsBox_->setOpen(true, false);
+    column->addWidget(rowsBox_);
 
     showAllRow_ = new QWidget(this);
     auto* footer = new QHBoxLayout(showAllRow_);
@@ -74,6 +77,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     connect(showAll_, &QPushButton::clicked, this, [this] {
         showAllRows_ = !showAllRows_;
         refreshShownRows();
+        rowsBox_->animateToContent();
     });
 }
 
