@@ -128,7 +128,17 @@ TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
     const QWidget& controls = *metric.parentWidget();
     EXPECT_EQ(filter.geometry().right(), controls.rect().right()) << "at the trailing end";
     EXPECT_EQ(filter.geometry().top(), metric.geometry().top());
-    EXPECT_GE(filter.geometry().left() - metric.geometry().right() - 1, 24);
+    EXPECT_GE(filter.geometry().left() - metric.geometry().right() - 1, 36);
+
+    // 12, a space of at least 12 and 12: side by side while that fits, to the point.
+    const int least = metric.sizeHint().width() + filter.sizeHint().width() + 36;
+    card.resize(least + 36, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.geometry().top(), metric.geometry().top()) << "side by side";
+    EXPECT_EQ(filter.geometry().left() - metric.geometry().right() - 1, 36);
+    card.resize(least + 35, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.geometry().left(), metric.geometry().left()) << "stacked one short of it";
 
     card.resize(metric.sizeHint().width() + filter.sizeHint().width() + 36 + 12, 900);
     QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/DiagnosisLine.h"
 #include "app/ui/visibility/FunnelStrip.h"
+#include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/VisibilityChart.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,31 @@ TEST(FunnelStrip, ALinkIsItsOwnHeightInTheMiddleOfTheStages) {
         if (!part->isHidden()) lines = lines.united(part->geometry());
     EXPECT_EQ(lines.top(), 10);
     EXPECT_EQ(link->height() - lines.bottom() - 1, 10);
+}
+
+// Squeezed, a country's figures keep 10, a space of at least 8 and 10 from its name.
+TEST(GainsAndDrops, TheFiguresKeepTheirLeastSpaceFromTheName) {
+    VisibilityImpact analysis;
+    CountryVisibility britain;
+    britain.territory = "GB";
+    britain.before.impressions = 1205;
+    britain.after.impressions = 1328;
+    britain.discoveryComparable = true;
+    analysis.countries = {britain};
+    GainsAndDrops lists;
+    lists.show(analysis);
+    lists.resize(420, 300);
+    lists.QWidget::show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* name = nullptr;
+    const ThemedLabel* figures = nullptr;
+    for (const ThemedLabel* label : lists.findChildren<ThemedLabel*>()) {
+        if (label->text() == "United Kingdom") name = label;
+        if (label->text() == "1205 → 1328 a day") figures = label;
+    }
+    ASSERT_TRUE(name && figures);
+    ASSERT_NE(name->shownText(), name->text()) << "squeezed";
+    EXPECT_EQ(figures->geometry().left() - name->geometry().right() - 1, 28);
 }
 
 // Only the current release's label is semibold; the earlier one is plain.

@@ -110,10 +110,10 @@ QWidget* CountrySummaryCard::controls() {
     filterPicker_->setAccessibleName(tr("Show"));
     for (auto* picker : {metricPicker_, filterPicker_})
         picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Side by side, the filter stands at the trailing end: the row's 12 and a space of at least 12
-    // from the metric.
+    // Side by side, the filter stands at the trailing end, a space of at least 12 from the metric
+    // with the row's 12 on either side of it (a layout spaces no spacer, so it holds all but the last).
     row->addWidget(metricPicker_, 0, Qt::AlignLeft);
-    row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addSpacerItem(new QSpacerItem(2 * 12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(filterPicker_, 0, Qt::AlignLeft);
     connect(metricPicker_, &SegmentedPicker::picked, this,
             [this](int index) { Q_EMIT metricPicked(allReviewMetrics[static_cast<std::size_t>(index)]); });
@@ -145,12 +145,13 @@ QWidget* CountrySummaryCard::legend() {
 
 void CountrySummaryCard::arrangeControls() {
     auto* row = static_cast<QBoxLayout*>(controls_->layout());
-    const int needed = metricPicker_->sizeHint().width() + 2 * 12 + filterPicker_->sizeHint().width();
+    const int needed = metricPicker_->sizeHint().width() + 3 * 12 + filterPicker_->sizeHint().width();
     const bool fits = controls_->width() >= needed;
     row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(fits ? 12 : 8);
     // Stacked, the space between the two takes no room.
-    row->itemAt(1)->spacerItem()->changeSize(fits ? 12 : 0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->itemAt(1)->spacerItem()->changeSize(fits ? 2 * 12 : 0, 0, QSizePolicy::Expanding,
+                                             QSizePolicy::Minimum);
     row->invalidate();
 }
 
