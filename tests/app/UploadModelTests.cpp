@@ -567,7 +567,9 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
 
 // Another window's run under way holds its marker: its record is no stopped run until it lets go.
 TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
+    // English already in App Store Connect (its keywords are live); French still to send.
     english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });
+    french = approve("fr-FR", [](ListingText& text) { text.name = "Alpha Plan"; });
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
     auto otherWindow = std::make_unique<UploadRunLock>(server->path(), "a");
     loadAlpha(false);
@@ -581,6 +583,7 @@ TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
     settle();
     EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "uploaded");
+    EXPECT_EQ(status(french), "approved");
 }
 
 // A second window (or an agent's server) may change a draft after this window loaded it: only a
