@@ -1,7 +1,8 @@
 #include "publish/UploadRunLock.h"
 
+#include "base/Hashing.h"
+
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,17 +24,8 @@ int lockFile(int fd, int operation) {
 
 std::string UploadRunLock::file(const std::string& databasePath, const std::string& appID) {
     if (databasePath.empty() || databasePath == ":memory:") return {};
-    // App ids are the user's or a service's text; the name needs only to tell apps apart (djb2).
-    std::uint64_t hash = 5381;
-    for (unsigned char byte : appID)
-        hash = (hash << 5) + hash + byte;
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    do {
-        hex.insert(hex.begin(), digits[hash & 0x0F]);
-        hash >>= 4;
-    } while (hash != 0);
-    return databasePath + "-upload-" + hex + ".lock";
+    // App ids are the user's or a service's text; the name needs only to tell apps apart.
+    return databasePath + "-upload-" + shortHashName(appID) + ".lock";
 }
 
 UploadRunLock::UploadRunLock(const std::string& databasePath, const std::string& appID) {

@@ -136,16 +136,28 @@ void AppIcon::setPlainPlaceholder(double radius) {
     update();
 }
 
+void AppIcon::paintPlain(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
+                         double radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath square;
+    square.addRoundedRect(box, radius, radius);
+    if (icon) {
+        painter.setClipPath(square, Qt::IntersectClip);
+        painter.drawImage(box, icon->image);
+    } else {
+        painter.fillPath(square, Theme::color(ColorToken::border));
+    }
+    painter.restore();
+}
+
 void AppIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (icon_ || !plainRadius_) {
+    if (plainRadius_)
+        paintPlain(painter, QRectF(rect()), icon_, *plainRadius_);
+    else
         paint(painter, QRectF(rect()), icon_, name_);
-        return;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), *plainRadius_, *plainRadius_);
-    painter.fillPath(shape, Theme::color(ColorToken::border));
 }
 
 } // namespace lumo

@@ -64,8 +64,8 @@ public:
     AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent = nullptr);
     void setApp(std::optional<std::string> url, QString name);
     bool hasIcon() const { return icon_.has_value(); }
-    // Until the icon loads, when it fails or has no address: a plain square of `radius` in the
-    // border colour instead of the name's initial.
+    // The icon clipped to corners of `radius`; until it loads, when it fails or has no address, a
+    // plain square in the border colour instead of the name's initial.
     void setPlainPlaceholder(double radius);
     bool plainPlaceholder() const { return plainRadius_.has_value(); }
 
@@ -73,6 +73,9 @@ public:
     static QString initial(const QString& name);
     static void paint(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
                       const QString& name);
+    // The icon clipped to `radius`; without one, the plain square in the border colour.
+    static void paintPlain(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
+                           double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
 #include "app/ui/components/SparklineFigure.h"
 
-#include "app/ui/charts/PreparedChart.h"
+#include "app/ui/components/MonotoneCurve.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -23,8 +23,8 @@ QColor faded(ColorToken token, double opacity) {
     return color;
 }
 
-// Through the points left to right: straight segments, or the charts' own monotone curve, which
-// bends through every point without rising above or falling below the two it joins.
+// Through the points left to right: straight segments, or the monotone curve the charts draw too,
+// which bends through every point without rising above or falling below the two it joins.
 QPainterPath sparkPath(const std::vector<QPointF>& points, bool smooth) {
     QPainterPath path(points.front());
     if (!smooth) {
@@ -32,10 +32,7 @@ QPainterPath sparkPath(const std::vector<QPointF>& points, bool smooth) {
             path.lineTo(points[i]);
         return path;
     }
-    ChartDescription chart;
-    chart.marks.emplace_back(ChartLine{points, {}, 0, lineWidth, true});
-    const PreparedChart prepared(std::move(chart));
-    const auto& controls = prepared.curves.front().controls;
+    const auto controls = monotoneCurve(points);
     for (std::size_t i = 0; i < controls.size(); ++i)
         path.cubicTo(controls[i].first, controls[i].second, points[i + 1]);
     return path;

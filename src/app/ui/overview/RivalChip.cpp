@@ -1,5 +1,6 @@
 #include "app/ui/overview/RivalChip.h"
 
+#include "app/ui/components/AppIcon.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -85,17 +86,7 @@ void RivalChip::paintEvent(QPaintEvent*) {
 
 // The icon in a square of radius 5; until it loads, or when it can't, the square in the border colour.
 void RivalChip::paintIcon(QPainter& painter, const QRectF& box) const {
-    QPainterPath square;
-    square.addRoundedRect(box, rivalChipIconRadius, rivalChipIconRadius);
-    if (!icon_) {
-        painter.fillPath(square, Theme::color(ColorToken::border));
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipPath(square, Qt::IntersectClip);
-    painter.drawImage(box, icon_->image);
-    painter.restore();
+    AppIcon::paintPlain(painter, box, icon_, rivalChipIconRadius);
 }
 
 } // namespace lumo
