@@ -183,8 +183,8 @@ void ShipScreen::refresh() {
 
     clearLayout(*summary_);
     const auto& plans = model_.uploadPlans();
-    const int64_t shots =
-        plans && plans->sendsScreenshots(model_.shipScreenshots()) ? plans->shots->imageCount() : 0;
+    // The images that would go, also while a blocker holds them back: the blocker shows below.
+    const int64_t shots = model_.shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
     const auto items =
         ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
