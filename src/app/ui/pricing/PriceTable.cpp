@@ -8,7 +8,6 @@
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,10 +34,7 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &PriceTable::keepFocusOnBoxes);
     connect(delegate_, &PriceTableDelegate::toggled, this, &PriceTable::toggled);
-    auto* resetRow = new QHBoxLayout;
-    resetRow->addStretch(1);
-    resetRow->addWidget(table_->makeReset(tr("Largest change first"), this));
-    layout->addLayout(resetRow);
+    table_->makeResetBeside(PriceTableModel::countryColumn, tr("Largest change first"));
     layout->addWidget(table_);
 }
 
