@@ -84,10 +84,8 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     build_ = new BuildCard(model_, this);
     body->addWidget(build_);
     addPlanBlock(*body);
-    savedPlans_ = new Card(this);
-    savedPlanRows_ = new SavedPlanRows(savedPlans_);
-    savedPlans_->content().addWidget(savedPlanRows_);
-    body->addWidget(savedPlans_);
+    savedPlanRows_ = new SavedPlanRows(this);
+    body->addWidget(savedPlanRows_);
     drafts_ = slot(*body);
     draftRows_ = new ApprovedDraftRows(this);
     connect(draftRows_, &ApprovedDraftRows::moveBackRequested, this,
@@ -212,7 +210,7 @@ void ShipScreen::refresh() {
 void ShipScreen::showSavedPlans() {
     // By purchase id; also plans of purchases App Store Connect no longer lists.
     savedPlanRows_->setPlans(model_.savedPrices());
-    savedPlans_->setVisible(savedPlanRows_->rowCount() > 0);
+    savedPlanRows_->setVisible(savedPlanRows_->rowCount() > 0);
 }
 
 void ShipScreen::showDrafts() {
