@@ -192,9 +192,44 @@ TEST_F(OverviewDetailsTest, TheRivalsResetStandsBesideTheKeywordHeader) {
     EXPECT_TRUE(reset->isVisible());
     QHeaderView* header = table->horizontalHeader();
     EXPECT_EQ(reset->parentWidget(), header->viewport());
-    EXPECT_EQ(reset->x(), header->sectionViewportPosition(0) + TableCellDelegate::padding +
-                              SortHeader::titleWidth("Keyword") + 6);
+    // The grid has nothing before its first column.
+    EXPECT_EQ(reset->x(), header->sectionViewportPosition(0) + SortHeader::titleWidth("Keyword") + 6);
     TableSort::remembered().erase("rivals");
+}
+
+TEST_F(OverviewDetailsTest, TheRivalsTableIsAGridWithRivalColumnsAtMost110Wide) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    addKeyword("a", "us", "beta term", {4});
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    model().setRivals({{111, "Rival"}, {222, "A rival with a name far too long for its column"}});
+    RivalsCard card(model(), app);
+    card.resize(900, 400);
+    card.refresh();
+    card.show();
+    settle(); // the model works out the rows
+    card.refresh();
+    QCoreApplication::processEvents();
+    SortableTable* table = card.table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->columnCount(), 5);
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    const auto* cells = static_cast<const TableCellDelegate*>(table->itemDelegate());
+    const auto box = [&](int column) {
+        const QModelIndex index = table->model()->index(1, column);
+        return cells->contentBox(table->visualRect(index), index);
+    };
+    EXPECT_EQ(table->rowHeight(1), QFontMetrics(Theme::font(TextStyle::callout)).height() + 5)
+        << "5 between rows";
+    for (int column = 1; column < 5; ++column)
+        EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 12)
+            << "12 between columns, column " << column;
+    EXPECT_EQ(box(3).width(), SortHeader::titleWidth("Rival")) << "a short name's column fits it";
+    EXPECT_EQ(box(4).width(), 110) << "a long name's column stops at 110";
 }
 
 } // namespace

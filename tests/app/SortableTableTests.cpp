@@ -1,5 +1,10 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
-// the reset link, the row limit and rows sized by the delegate, on a small table of named values.
+// the reset link, the row limit and rows sized by the delegate, on a small table of named values;
+// the new order's cross-fade; a screen's own spacing and width caps; the cells' digits and weights.
+#include "PaintedTexts.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/table/SortHeaderView.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -9,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -149,7 +155,8 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
         EXPECT_EQ(read->child(0)->text(QAccessible::Value), "");
         EXPECT_FALSE(read->child(0)->state().selected);
         EXPECT_EQ(read->child(2)->role(), QAccessible::Row);
-        EXPECT_EQ(read->child(2)->text(QAccessible::Name), "C, Value C") << "the first row, named by its cells";
+        EXPECT_EQ(read->child(2)->text(QAccessible::Name), "C, Value C")
+            << "the first row, named by its cells";
         read->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"name", true})) << "pressed as clicked";
         EXPECT_TRUE(read->child(0)->state().selected);
@@ -246,6 +253,168 @@ TEST_F(SortableTableWidget, RowsSizedByTheDelegateGiveATallRowItsHeightAndOnlyTh
     EXPECT_EQ(heightOf(sized, "A"), 50);
     EXPECT_EQ(heightOf(sized, "B"), row);
     EXPECT_EQ(sized.fullHeight(), header + 50 + 2 * row); // A B C
+}
+
+// Holds every animation at its first frame until the test moves it.
+struct HeldMotion {
+    HeldMotion() { Motion::setHeld(true); }
+    ~HeldMotion() { Motion::setHeld(false); }
+    HeldMotion(const HeldMotion&) = delete;
+    HeldMotion& operator=(const HeldMotion&) = delete;
+};
+
+TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
+    const HeldMotion held;
+    CardSurface card;
+    auto* table = new SortableTable("test-table", {"name", true}, rows, &card);
+    QWidget bar;
+    SortReset* reset = table->makeReset("By name", &bar);
+    card.resize(400, 400);
+    table->setGeometry(10, 20, 380, 370);
+    card.show();
+    QCoreApplication::processEvents();
+    const QImage oldOrder = card.grab().toImage();
+
+    clickHeader(*table, 1);
+    EXPECT_EQ(shownOrder(*table->model()), "CIJFAEDBGH") << "the rows take their new order at once";
+    CrossFade* fade = CrossFade::over(*table);
+    ASSERT_NE(fade, nullptr);
+    QVariantAnimation& motion = fade->animation();
+    EXPECT_EQ(motion.duration(), Motion::springy().duration);
+    EXPECT_EQ(card.grab().toImage(), oldOrder) << "the first frame still shows the old order";
+    motion.setCurrentTime(motion.duration() / 4);
+    EXPECT_GT(fade->strength(), 0);
+    EXPECT_LT(fade->strength(), 1);
+    const QImage midway = card.grab().toImage();
+    EXPECT_NE(midway, oldOrder);
+    motion.setCurrentTime(motion.duration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CrossFade::over(*table), nullptr) << "done, the table paints alone again";
+    const QImage newOrder = card.grab().toImage();
+    EXPECT_NE(newOrder, oldOrder);
+    EXPECT_NE(midway, newOrder);
+
+    // The reset link and a screen reader's press move alike; no change of order, no fade.
+    reset->click();
+    ASSERT_NE(CrossFade::over(*table), nullptr) << "reset";
+    CrossFade::over(*table)->animation().setCurrentTime(Motion::springy().duration);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
+    read->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_NE(CrossFade::over(*table), nullptr) << "pressed";
+}
+
+TEST_F(SortableTableWidget, AHiddenTableOrReducedMotionSortsWithoutAFade) {
+    CardSurface card;
+    auto* table = new SortableTable("test-table", {"name", true}, rows, &card);
+    table->proxy().setTableSort({"value", true});
+    EXPECT_EQ(CrossFade::over(*table), nullptr) << "hidden";
+    card.show();
+    Motion::setReduced(true);
+    table->proxy().setTableSort({"value", false});
+    Motion::setReduced(false);
+    EXPECT_EQ(CrossFade::over(*table), nullptr) << "reduced";
+}
+
+// Counts with an owner's row, for the cells' digits and weights.
+struct Count {
+    std::string name;
+    int count = 0;
+    bool own = false;
+};
+
+class Counts : public RowTableModel<Count> {
+public:
+    explicit Counts(int countCap = 0)
+        : RowTableModel<Count>({{"Name", "name", false},
+                                {"Count of everything", "count", true, Qt::AlignLeft, 0, countCap},
+                                {"Own", "own", false, Qt::AlignLeft, 60}}) {}
+
+protected:
+    TableCell rowCell(const Count& row, int column) const override {
+        if (column == 1) return TableCell::plain(QString::number(row.count));
+        if (column == 2) return TableCell::plain(row.own ? "yes 1" : "no 0");
+        TableCell cell = TableCell::plain(QString::fromStdString(row.name));
+        if (row.own) cell.weight = QFont::Bold;
+        return cell;
+    }
+    std::optional<SortValue> rowSortValue(const Count& row, const std::string& key) const override {
+        if (key == "count") return SortValue::number(row.count);
+        return SortValue::text(row.name);
+    }
+};
+
+TEST(SortableTableCells, NumbersHaveEqualWidthDigitsAndTheOwnRowIsBold) {
+    Counts counts;
+    counts.setRows({{"Alpha 2", 1234, false}, {"Mine", 56, true}});
+    SortableTable table("counts", {"name", true}, counts);
+    table.resize(500, 200);
+    table.show();
+    const PaintedTexts painted(*table.viewport());
+    const QStringList tabular = Theme::tabularFont(TextStyle::callout).families();
+    ASSERT_NE(painted.containing("1234"), nullptr);
+    EXPECT_EQ(painted.containing("1234")->font.families(), tabular) << "a numeric column";
+    EXPECT_EQ(painted.containing("56")->font.families(), tabular);
+    EXPECT_NE(painted.containing("Alpha 2")->font.families(), tabular) << "names keep the text face";
+    EXPECT_NE(painted.containing("yes 1")->font.families(), tabular) << "a text column";
+    EXPECT_EQ(painted.containing("Alpha 2")->font.weight(), QFont::Normal);
+    EXPECT_EQ(painted.containing("Mine")->font.weight(), QFont::Bold) << "bold, not semibold";
+}
+
+TEST(SortableTableSpacing, AScreensGridSpacingAndWidthCapsReplaceTheKits) {
+    Counts counts(40);
+    counts.setRows({{"Alpha", 7, false}, {"Beta", 12, false}, {"Gamma", 3, false}});
+    SortableTable table("counts", {"name", true}, counts);
+    table.resize(500, 300);
+    table.setSpacing(TableSpacing::grid(12, 5));
+    table.show();
+    QCoreApplication::processEvents();
+
+    const int row = QFontMetrics(Theme::font(TextStyle::callout)).height() + 5;
+    const int header = QFontMetrics(Theme::capsFont()).height() + 5;
+    EXPECT_EQ(table.rowHeight(1), row);
+    EXPECT_EQ(table.horizontalHeader()->height(), header);
+    EXPECT_EQ(table.fullHeight(), header + 3 * row);
+
+    const auto* delegate = static_cast<const TableCellDelegate*>(table.itemDelegate());
+    const auto box = [&](int column) {
+        const QModelIndex index = table.model()->index(1, column);
+        return delegate->contentBox(table.visualRect(index), index);
+    };
+    EXPECT_EQ(box(0).left(), 0) << "nothing before the first column";
+    EXPECT_EQ(box(1).left() - box(0).right() - 1, 12) << "12 between columns";
+    EXPECT_EQ(box(2).left() - box(1).right() - 1, 12);
+    EXPECT_EQ(box(2).right(), table.viewport()->width() - 1) << "nothing after the last";
+    EXPECT_EQ(box(1).width(), 40) << "the long title is cut at the column's cap";
+    EXPECT_EQ(box(1).height(), row) << "no divider takes a line";
+
+    // No line between rows: the pixel where the kit draws one is the row's own.
+    const QImage shown = table.viewport()->grab().toImage();
+    const int lineY = table.rowViewportPosition(1);
+    EXPECT_EQ(shown.pixelColor(box(0).right() - 1, lineY), shown.pixelColor(box(0).right() - 1, lineY + 1));
+
+    // Under a wide cap a column is only as wide as its title and cells.
+    Counts loose(300);
+    loose.setRows({{"Alpha", 7, false}});
+    SortableTable fitted("counts", {"name", true}, loose);
+    fitted.setSpacing(TableSpacing::grid(12, 5));
+    EXPECT_EQ(fitted.columnWidth(1), SortHeader::titleWidth("Count of everything") + 12);
+}
+
+TEST(SortableTableSpacing, TheKitsOwnSpacingPadsEachCellAndDividesTheRows) {
+    Counts counts;
+    counts.setRows({{"Alpha", 7, false}, {"Beta", 12, false}});
+    SortableTable table("counts", {"name", true}, counts);
+    table.resize(500, 300);
+    table.show();
+    QCoreApplication::processEvents();
+    const auto* delegate = static_cast<const TableCellDelegate*>(table.itemDelegate());
+    const QModelIndex index = table.model()->index(1, 0);
+    const QRect cell = table.visualRect(index);
+    EXPECT_EQ(delegate->contentBox(cell, index), cell.adjusted(8, 1, -8, 0));
+    EXPECT_EQ(table.rowHeight(1), 32);
+    const QImage shown = table.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(cell.left() + 2, cell.top()).rgb(), Theme::color(ColorToken::border).rgb());
 }
 
 } // namespace

@@ -287,9 +287,11 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_EQ(model().step(), Step::languages);
     EXPECT_EQ(workspace->screen().objectName(), "b-2");
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::languages))->state().selected)
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::languages))->state().selected)
         << "a screen reader hears which step shows";
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::overview))->state().selected);
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(&workspace->stepBar().item(Step::overview))->state().selected);
     changes.clear();
     QTest::mouseClick(&workspace->stepBar().item(Step::languages), Qt::LeftButton);
     EXPECT_TRUE(changes.isEmpty());
@@ -417,7 +419,8 @@ TEST_F(WindowFrameView, EveryButtonOfTheFrameAndItsStepsIsNamed) {
     start();
     model().setSelectedAppID(AppModel::allApps);
     settle();
-    EXPECT_TRUE(unnamedButtons(root()).isEmpty()) << "all apps: " << unnamedButtons(root()).join(", ").toStdString();
+    EXPECT_TRUE(unnamedButtons(root()).isEmpty())
+        << "all apps: " << unnamedButtons(root()).join(", ").toStdString();
     model().setSelectedAppID("a");
     settle();
     for (const Step step : {Step::overview, Step::review}) {
@@ -492,6 +495,34 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     settle();
     EXPECT_EQ(model().selectedAppID(), "a");
     EXPECT_EQ(model().step(), Step::overview);
+}
+
+TEST_F(WindowFrameView, AllAppsNewOrderFadesInOverTheOldInsideTheQuickSpring) {
+    const HeldMotion held;
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    signInTo({});
+    TableSort::remembered().erase(AllAppsTable::tableID);
+    start();
+    AllAppsView* view = root().allAppsView();
+    ASSERT_NE(view, nullptr);
+    SortHeader* name = view->findChild<SortHeader*>();
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QCoreApplication::processEvents(); // the header row is built again for the new sort
+    CrossFade* fade = CrossFade::over(view->tableScroll());
+    ASSERT_NE(fade, nullptr) << "a header click fades the old order out";
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    EXPECT_EQ(fade->strength(), 1) << "the first frame still shows the old order";
+    runAnimationsTo(*fade, 0.25);
+    EXPECT_GT(fade->strength(), 0);
+    EXPECT_LT(fade->strength(), 1);
+    finishAnimations(*view);
+    EXPECT_EQ(CrossFade::over(view->tableScroll()), nullptr);
+    auto* reset = view->findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_NE(CrossFade::over(view->tableScroll()), nullptr) << "reset moves alike";
 }
 
 TEST_F(WindowFrameView, AllAppsFitsANarrowWindowAndOnlyItsTableScrolls) {

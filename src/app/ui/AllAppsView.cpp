@@ -15,6 +15,7 @@
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/table/SortFade.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -206,8 +207,9 @@ QWidget* AllAppsView::makeHeaderRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(14, 10, 14, 8);
     row->setSpacing(8);
-    const SortBinding binding{[this] { return rows_->sort(); },
-                              [this](const TableSort& sort) { rows_->setSort(sort); }};
+    const SortBinding binding = SortFade::fading(
+        {[this] { return rows_->sort(); }, [this](const TableSort& sort) { rows_->setSort(sort); }},
+        *tableScroll_);
     auto* appHeader = new QWidget(header);
     auto* appRow = new QHBoxLayout(appHeader);
     appRow->setContentsMargins(0, 0, 0, 0);

@@ -48,7 +48,7 @@ protected:
             const bool own = isOwn(row);
             TableCell cell =
                 TableCell::plain(topAppsText(app.name), own ? ColorToken::accent : ColorToken::text);
-            cell.strong = own;
+            cell.weight = own ? QFont::Bold : QFont::Normal;
             return cell;
         }
         case 2: {

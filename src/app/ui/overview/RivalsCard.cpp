@@ -189,6 +189,7 @@ void RivalsCard::rebuildTable() {
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
+    table_->setSpacing(TableSpacing::grid(12, 5));
     reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }

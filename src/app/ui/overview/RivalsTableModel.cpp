@@ -12,14 +12,14 @@ std::vector<TableColumn> rivalsTableColumns(const std::vector<Rival>& rivals) {
                                         {QObject::tr("Pop."), "popularity", true, Qt::AlignLeft, 60},
                                         {QObject::tr("You"), "you", true, Qt::AlignLeft, 70}};
     for (const Rival& rival : rivals)
-        columns.push_back(
-            {QString::fromStdString(rival.name), RivalsTable::rivalKey(rival.id), true, Qt::AlignLeft, 110});
+        columns.push_back({QString::fromStdString(rival.name), RivalsTable::rivalKey(rival.id), true,
+                           Qt::AlignLeft, 0, 110});
     return columns;
 }
 
 TableCell rivalsRankCell(const RivalsTable::RankCell& rank) {
     TableCell cell = TableCell::plain(QString::fromStdString(rank.text), rank.color);
-    cell.strong = rank.strong;
+    cell.weight = rank.strong ? QFont::DemiBold : QFont::Normal;
     cell.toolTip = QString::fromStdString(rank.toolTip);
     return cell;
 }

@@ -3,7 +3,6 @@
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortableTableModel.h"
-#include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 
 #include <QPainter>
@@ -16,10 +15,17 @@ SortHeaderView::SortHeaderView(TableSortProxy& proxy, QWidget* parent)
     setSortIndicatorShown(false);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setFixedHeight(QFontMetrics(Theme::capsFont()).height() + 14);
+    setSpacing(spacing_);
     connect(this, &QHeaderView::sectionClicked, this, &SortHeaderView::click);
     connect(&proxy_, &TableSortProxy::tableSortChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+void SortHeaderView::setSpacing(const TableSpacing& spacing) {
+    spacing_ = spacing;
+    setFixedHeight(spacing_.headerHeight > 0 ? spacing_.headerHeight
+                                             : QFontMetrics(Theme::capsFont()).height() + 14);
+    viewport()->update();
 }
 
 void SortHeaderView::click(int logicalIndex) {
@@ -32,21 +38,29 @@ void SortHeaderView::click(int logicalIndex) {
 
 void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     painter->fillRect(rect, Theme::color(ColorToken::surface));
-    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), Theme::color(ColorToken::border));
+    const int line = spacing_.dividers ? 1 : 0;
+    if (line)
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1),
+                          Theme::color(ColorToken::border));
     const SortableTableModel* table = proxy_.table();
     if (!table || logicalIndex >= static_cast<int>(table->columns().size())) return;
     const TableColumn& column = table->columns()[static_cast<size_t>(logicalIndex)];
     const bool active = !column.key.empty() && proxy_.tableSort().key == column.key;
-    const int padding = TableCellDelegate::padding;
-    SortHeader::paintTitle(*painter, rect.adjusted(padding, 0, -padding, -1), column.title, active,
-                           proxy_.tableSort().ascending, column.alignment);
+    const int columns = static_cast<int>(table->columns().size());
+    SortHeader::paintTitle(
+        *painter,
+        rect.adjusted(spacing_.leading(logicalIndex), 0, -spacing_.trailing(logicalIndex, columns), -line),
+        column.title, active, proxy_.tableSort().ascending, column.alignment);
 }
 
 QSize SortHeaderView::sectionSizeFromContents(int logicalIndex) const {
     const SortableTableModel* table = proxy_.table();
     if (!table || logicalIndex >= static_cast<int>(table->columns().size())) return {};
     const TableColumn& column = table->columns()[static_cast<size_t>(logicalIndex)];
-    return {SortHeader::titleWidth(column.title) + 2 * TableCellDelegate::padding, height()};
+    const int columns = static_cast<int>(table->columns().size());
+    return {SortHeader::titleWidth(column.title) + spacing_.leading(logicalIndex) +
+                spacing_.trailing(logicalIndex, columns),
+            height()};
 }
 
 } // namespace lumo

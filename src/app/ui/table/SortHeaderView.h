@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/table/TableSpacing.h"
+
 #include <QHeaderView>
 
 namespace lumo {
@@ -12,6 +14,8 @@ class SortHeaderView : public QHeaderView {
     Q_OBJECT
 public:
     explicit SortHeaderView(TableSortProxy& proxy, QWidget* parent = nullptr);
+    // The table's spacing: the titles' padding, the row's height and its line.
+    void setSpacing(const TableSpacing& spacing);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -21,6 +25,7 @@ private:
     void click(int logicalIndex);
 
     TableSortProxy& proxy_;
+    TableSpacing spacing_;
 };
 
 } // namespace lumo

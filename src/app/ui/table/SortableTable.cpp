@@ -2,6 +2,7 @@
 
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/SortFade.h"
 #include "app/ui/table/SortHeaderView.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCellDelegate.h"
@@ -34,12 +35,15 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(TableCellDelegate::rowHeight);
     for (size_t i = 0; i < rows_.columns().size(); ++i) {
-        const int width = rows_.columns()[i].width;
+        const TableColumn& column = rows_.columns()[i];
         const int section = static_cast<int>(i);
-        horizontalHeader()->setSectionResizeMode(section,
-                                                 width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
-        if (width > 0) horizontalHeader()->resizeSection(section, width);
+        const bool sized = column.width > 0 || column.maxWidth > 0;
+        horizontalHeader()->setSectionResizeMode(section, sized ? QHeaderView::Fixed : QHeaderView::Stretch);
+        if (column.width > 0) horizontalHeader()->resizeSection(section, column.width);
     }
+    fitCappedColumns();
+    // Every change of order, from a header, the reset link or a screen reader, moves alike.
+    connect(proxy_, &TableSortProxy::tableSortAboutToChange, this, [this] { SortFade::start(*this); });
     connect(proxy_, &TableSortProxy::tableSortChanged, this, [this] {
         TableSort::remember(tableID_, proxy_->tableSort());
         applyShownRows();
@@ -47,6 +51,8 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &SortableTable::applyShownRows);
     connect(proxy_, &QAbstractItemModel::modelReset, this, &SortableTable::applyShownRows);
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &SortableTable::applyShownRows);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &SortableTable::fitCappedColumns);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &SortableTable::fitCappedColumns);
     connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     const auto changed = [this] { itemsChanged(*this); };
     connect(proxy_, &TableSortProxy::tableSortChanged, this, changed);
@@ -70,16 +76,42 @@ SortReset* SortableTable::makeResetBeside(int column, const QString& defaultName
     SortReset* reset = makeReset(defaultName, header->viewport());
     const int titleWidth =
         SortHeader::titleWidth(proxy_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-    const auto place = [header, reset, column, titleWidth] {
+    const auto place = [this, header, reset, column, titleWidth] {
         reset->resize(reset->sizeHint());
-        const int left =
-            header->sectionViewportPosition(column) + TableCellDelegate::padding + titleWidth + 6;
+        const int left = header->sectionViewportPosition(column) + spacing_.leading(column) + titleWidth + 6;
         reset->move(left, (header->height() - reset->height()) / 2);
     };
     connect(header, &QHeaderView::sectionResized, reset, place);
     connect(header, &QHeaderView::geometriesChanged, reset, place);
     place();
     return reset;
+}
+
+void SortableTable::setSpacing(const TableSpacing& spacing) {
+    spacing_ = spacing;
+    if (auto* delegate = qobject_cast<TableCellDelegate*>(itemDelegate())) delegate->setSpacing(spacing_);
+    static_cast<SortHeaderView*>(horizontalHeader())->setSpacing(spacing_);
+    verticalHeader()->setDefaultSectionSize(spacing_.rowHeight);
+    fitCappedColumns();
+    applyShownRows();
+    viewport()->update();
+}
+
+void SortableTable::fitCappedColumns() {
+    for (size_t i = 0; i < rows_.columns().size(); ++i)
+        if (rows_.columns()[i].width <= 0 && rows_.columns()[i].maxWidth > 0)
+            horizontalHeader()->resizeSection(static_cast<int>(i), fittedWidth(static_cast<int>(i)));
+}
+
+int SortableTable::fittedWidth(int column) const {
+    const TableColumn& shown = rows_.columns()[static_cast<size_t>(column)];
+    int content = SortHeader::titleWidth(shown.title);
+    for (int row = 0; row < rows_.rowCount() && content < shown.maxWidth; ++row)
+        content = std::max(
+            content, TableCellDelegate::contentWidth(
+                         rows_.index(row, column).data(SortableTableModel::cellRole).value<TableCell>()));
+    const int columns = static_cast<int>(rows_.columns().size());
+    return std::min(content, shown.maxWidth) + spacing_.leading(column) + spacing_.trailing(column, columns);
 }
 
 void SortableTable::setShownRows(std::optional<int> count) {
@@ -104,8 +136,7 @@ void SortableTable::sizeShownRows() {
     if (!delegate) return;
     for (int row = 0; row < proxy_->rowCount(); ++row) {
         if (isRowHidden(row)) continue;
-        const int height =
-            std::max(TableCellDelegate::rowHeight, delegate->rowHeightFor(proxy_->index(row, 0)));
+        const int height = std::max(spacing_.rowHeight, delegate->rowHeightFor(proxy_->index(row, 0)));
         if (rowHeight(row) != height) verticalHeader()->resizeSection(row, height);
     }
 }
@@ -114,8 +145,7 @@ int SortableTable::fullHeight() const {
     int rows = proxy_->rowCount();
     if (shownRows_) rows = std::min(rows, *shownRows_);
     // Hidden rows take no length in the header.
-    const int rowsHeight =
-        rowsSizedByDelegate_ ? verticalHeader()->length() : rows * TableCellDelegate::rowHeight;
+    const int rowsHeight = rowsSizedByDelegate_ ? verticalHeader()->length() : rows * spacing_.rowHeight;
     return horizontalHeader()->height() + rowsHeight + 2 * frameWidth();
 }
 

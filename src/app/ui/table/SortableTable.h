@@ -3,6 +3,7 @@
 #include "app/model/TableSort.h"
 #include "app/ui/components/PaintedItems.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/table/TableSpacing.h"
 
 #include <QTableView>
 #include <optional>
@@ -16,10 +17,10 @@ class TableCellDelegate;
 class TableSortProxy;
 
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
-// headers, painted cells and a hover fill. It starts from the sort remembered under its table id
-// (else its default) and remembers every change, for the rest of the run. Screen readers meet its
-// column headers as buttons (the active one selected, its direction as its value, pressing one
-// sorts) and then each shown row, read as its cells' texts.
+// headers, painted cells and a hover fill; a new order fades in over the old (SortFade). It starts from the
+// sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
+// Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
+// pressing one sorts) and then each shown row, read as its cells' texts.
 class SortableTable : public QTableView, public PaintedItems {
     Q_OBJECT
 public:
@@ -43,6 +44,10 @@ public:
     void sizeRowsByDelegate();
     // The height that shows every shown row without scrolling.
     int fullHeight() const;
+    // The screen's own spacing in place of the kit's, for the header, the rows and the cell
+    // delegate in place now (a screen with a delegate of its own sets that first).
+    void setSpacing(const TableSpacing& spacing);
+    const TableSpacing& spacing() const { return spacing_; }
 
     int paintedItemCount() const override;
     Item paintedItem(int index) const override;
@@ -56,6 +61,9 @@ private:
     Item headerItem(int column) const;
     Item rowItem(int proxyRow) const;
     void sizeShownRows();
+    // Columns with a width cap fit their title and cells, up to the cap.
+    void fitCappedColumns();
+    int fittedWidth(int column) const;
 
     std::string tableID_;
     TableSort default_;
@@ -65,6 +73,7 @@ private:
     RowHover* hover_;
     std::optional<int> shownRows_;
     bool rowsSizedByDelegate_ = false;
+    TableSpacing spacing_;
 };
 
 } // namespace lumo

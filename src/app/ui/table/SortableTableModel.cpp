@@ -27,8 +27,11 @@ QVariant SortableTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns_[static_cast<size_t>(index.column())].alignment |
                                    Qt::AlignVCenter);
-    case cellRole:
-        return QVariant::fromValue(cell(index.row(), index.column()));
+    case cellRole: {
+        TableCell shown = cell(index.row(), index.column());
+        shown.tabularDigits = shown.tabularDigits || columns_[static_cast<size_t>(index.column())].numeric;
+        return QVariant::fromValue(shown);
+    }
     default:
         return {};
     }

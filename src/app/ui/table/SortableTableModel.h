@@ -9,18 +9,23 @@
 
 namespace lumo {
 
-// One column of a sortable table. A column without a key does not sort.
+// One column of a sortable table. A column without a key does not sort; a numeric one starts
+// high to low and draws its digits at equal width.
 struct TableColumn {
     QString title;
     std::string key;
     bool numeric = false;
     Qt::Alignment alignment = Qt::AlignLeft;
-    // Fixed width in pixels; 0 shares the remaining width.
+    // Fixed width in pixels, the cells' spacing included; 0 shares the remaining width.
     int width = 0;
+    // With no fixed width: the column fits its title and cells, their content at most this wide
+    // (spacing aside). 0 shares the remaining width.
+    int maxWidth = 0;
 };
 
-// The rows of one sortable table: each cell as a TableCell (in `cellRole`) and each row's value
-// under a sort key. Subclasses give the rows; RowTableModel keeps them as a list.
+// The rows of one sortable table: each cell as a TableCell (in `cellRole`; a numeric column's with
+// tabular digits) and each row's value under a sort key. Subclasses give the rows; RowTableModel keeps them
+// as a list.
 class SortableTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "app/model/Tone.h"
 #include "app/ui/components/SparklineFigure.h"
+#include "app/ui/components/Theme.h"
 
 #include <QMetaType>
 #include <QString>
@@ -13,7 +14,7 @@ namespace lumo {
 // from plain values, so painting a cell computes nothing.
 struct TableCell {
     enum class Kind {
-        // `text` in `color` (tabular digits for numbers).
+        // `text` in `color`, in `style` at `weight`.
         text,
         // A tone dot and `text` in the tone's text colour.
         pill,
@@ -31,7 +32,12 @@ struct TableCell {
     QString text;
     ColorToken color = ColorToken::text;
     Tone tone = Tone::none;
-    bool strong = false;
+    TextStyle style = TextStyle::callout;
+    // Semibold for a value that stands out, bold for the owner's own row.
+    QFont::Weight weight = QFont::Normal;
+    // Digits of equal width, so numbers line up down a column; every cell of a numeric column has
+    // them (SortableTableModel).
+    bool tabularDigits = false;
     std::optional<int> percent;
     SparklineFigure spark;
     QString toolTip;

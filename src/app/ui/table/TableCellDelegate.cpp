@@ -22,8 +22,13 @@ void tableText(QPainter& painter, const QRect& box, const QString& text, const Q
     painter.drawText(box, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
 }
 
+QFont tablePillFont(const TableCell& cell) {
+    return cell.tabularDigits ? Theme::tabularFont(TextStyle::caption, QFont::Medium)
+                              : Theme::font(TextStyle::caption, QFont::Medium);
+}
+
 void tablePill(QPainter& painter, const QRect& box, const TableCell& cell, Qt::Alignment alignment) {
-    const QFont font = Theme::font(TextStyle::caption, QFont::Medium);
+    const QFont font = tablePillFont(cell);
     // Whole pixels rounded up: a text that fits must not be elided by a fraction of a pixel.
     const int textWidth =
         std::min(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(cell.text))),
@@ -59,15 +64,14 @@ void TableCellDelegate::paintCell(QPainter& painter, const QRect& box, const Tab
                                   Qt::Alignment alignment) {
     switch (cell.kind) {
     case TableCell::Kind::text:
-        tableText(painter, box, cell.text,
-                  Theme::font(TextStyle::callout, cell.strong ? QFont::DemiBold : QFont::Normal), cell.color,
-                  alignment);
+        tableText(painter, box, cell.text, textFont(cell), cell.color, alignment);
         break;
     case TableCell::Kind::pill:
         tablePill(painter, box, cell, alignment);
         break;
     case TableCell::Kind::countryTag:
-        tableText(painter, box, cell.text, Theme::font(TextStyle::caption, QFont::Medium), cell.color,
+        // Codes keep their digits of equal width, as every country tag does.
+        tableText(painter, box, cell.text, Theme::tabularFont(TextStyle::caption, QFont::Medium), cell.color,
                   alignment);
         break;
     case TableCell::Kind::bar:
@@ -97,26 +101,57 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         fill.setAlphaF(static_cast<float>(hovered));
         painter->fillRect(option.rect, fill);
     }
-    if (index.row() > 0)
+    if (spacing_.dividers && index.row() > 0)
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
                           Theme::color(ColorToken::border));
     const auto cell = index.data(SortableTableModel::cellRole).value<TableCell>();
     const auto alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
-    paintCell(*painter, option.rect.adjusted(padding, 1, -padding, 0), cell, alignment);
+    paintCell(*painter, contentBox(option.rect, index), cell, alignment);
     painter->restore();
+}
+
+QRect TableCellDelegate::contentBox(const QRect& cell, const QModelIndex& index) const {
+    const int columns = index.model() ? index.model()->columnCount() : 1;
+    return cell.adjusted(spacing_.leading(index.column()), spacing_.dividers ? 1 : 0,
+                         -spacing_.trailing(index.column(), columns), 0);
 }
 
 QSize TableCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto cell = index.data(SortableTableModel::cellRole).value<TableCell>();
-    const QFont font = Theme::font(TextStyle::callout, cell.strong ? QFont::DemiBold : QFont::Normal);
-    const int width =
-        cell.kind == TableCell::Kind::sparkline ? 70 : QFontMetrics(font).horizontalAdvance(cell.text) + 13;
-    return {width + 2 * padding, rowHeightFor(index)};
+    const int columns = index.model() ? index.model()->columnCount() : 1;
+    return {contentWidth(cell) + spacing_.leading(index.column()) +
+                spacing_.trailing(index.column(), columns),
+            rowHeightFor(index)};
 }
 
 int TableCellDelegate::rowHeightFor(const QModelIndex&) const {
-    return rowHeight;
+    return spacing_.rowHeight;
+}
+
+QFont TableCellDelegate::textFont(const TableCell& cell) {
+    return cell.tabularDigits ? Theme::tabularFont(cell.style, cell.weight)
+                              : Theme::font(cell.style, cell.weight);
+}
+
+int TableCellDelegate::contentWidth(const TableCell& cell) {
+    switch (cell.kind) {
+    case TableCell::Kind::text:
+        return QFontMetrics(textFont(cell)).horizontalAdvance(cell.text);
+    case TableCell::Kind::pill:
+        return QFontMetrics(tablePillFont(cell)).horizontalAdvance(cell.text) + 13;
+    case TableCell::Kind::countryTag:
+        return QFontMetrics(Theme::tabularFont(TextStyle::caption, QFont::Medium))
+            .horizontalAdvance(cell.text);
+    case TableCell::Kind::sparkline:
+        return 70;
+    case TableCell::Kind::symbol:
+        return 12;
+    case TableCell::Kind::bar:
+        // A bar takes the width it is given; without a value it shows its text.
+        return cell.percent ? 0 : QFontMetrics(Theme::font(TextStyle::caption)).horizontalAdvance(cell.text);
+    }
+    return 0;
 }
 
 } // namespace lumo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/table/TableSpacing.h"
+
 #include <QStyledItemDelegate>
 
 namespace lumo {
@@ -8,27 +10,38 @@ class RowHover;
 struct TableCell;
 
 // Paints the cells of a sortable table from their TableCell: the row's hover fill, a divider
-// between rows, then the cell's text, pill, tag, bar, chart or symbol.
+// between rows, then the cell's text, pill, tag, bar, chart or symbol, spaced by the table's
+// TableSpacing.
 class TableCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int padding = 8;
-    static constexpr int rowHeight = 32;
+    // The kit's spacing: each cell's padding and each row's height.
+    static constexpr int padding = TableSpacing{}.edge;
+    static constexpr int rowHeight = TableSpacing{}.rowHeight;
 
     explicit TableCellDelegate(QObject* parent = nullptr);
     void setHover(const RowHover* hover) { hover_ = hover; }
+    const TableSpacing& spacing() const { return spacing_; }
+    void setSpacing(const TableSpacing& spacing) { spacing_ = spacing; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The height the row of `index` needs; a table sized by its delegate asks it once per shown row.
     virtual int rowHeightFor(const QModelIndex& index) const;
+    // The part of a cell's rect its content takes, inside the spacing.
+    QRect contentBox(const QRect& cell, const QModelIndex& index) const;
 
     // The cell's content into a box (the cell less its padding).
     static void paintCell(QPainter& painter, const QRect& box, const TableCell& cell,
                           Qt::Alignment alignment);
+    // The width the cell's content takes at its ideal size.
+    static int contentWidth(const TableCell& cell);
+    // The font of a text cell.
+    static QFont textFont(const TableCell& cell);
 
 private:
     const RowHover* hover_ = nullptr;
+    TableSpacing spacing_;
 };
 
 } // namespace lumo

@@ -26,6 +26,7 @@ void TableSortProxy::setTable(SortableTableModel* table) {
 
 void TableSortProxy::setTableSort(const TableSort& sort) {
     if (sort == sort_) return;
+    Q_EMIT tableSortAboutToChange();
     sort_ = sort;
     forgetValues();
     resort();

@@ -26,6 +26,8 @@ public:
     void setRowFilter(std::function<bool(int sourceRow)> keep);
 
 Q_SIGNALS:
+    // Before a new sort reorders the rows, while they still stand in the old order.
+    void tableSortAboutToChange();
     void tableSortChanged();
 
 protected:

@@ -34,7 +34,7 @@ TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row,
     case changeColumn: {
         TableCell cell = TableCell::plain(QString::fromStdString(row.change.text),
                                           toneTextColor(row.change.tone, ColorToken::secondaryText));
-        cell.strong = true;
+        cell.weight = QFont::DemiBold;
         return cell;
     }
     case viewsColumn:
