@@ -3,6 +3,7 @@
 #include "ListingFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
@@ -158,8 +159,49 @@ TEST_F(PricingView, TheResetStandsBesideTheCountryHeader) {
     QHeaderView* header = table.horizontalHeader();
     EXPECT_EQ(reset->parentWidget(), header->viewport());
     EXPECT_EQ(reset->x(), header->sectionViewportPosition(PriceTableModel::countryColumn) +
-                              TableCellDelegate::padding + SortHeader::titleWidth("Country") + 6);
+                              table.spacing().leading(PriceTableModel::countryColumn) +
+                              SortHeader::titleWidth("Country") + 6);
     TableSort::remembered().erase("prices");
+}
+
+// A new order fades in over the old one with the quick spring, whether a header or Reset asks.
+TEST_F(PricingView, SortingFadesTheNewOrderInOverTheOld) {
+    TableSort::remembered().erase("prices");
+    open();
+    screen->setChangesOnly(false);
+    SortableTable& table = screen->table().table();
+    Motion::setHeld(true);
+    table.sortBinding().set({"country", true});
+    CrossFade* fade = CrossFade::over(table);
+    ASSERT_NE(fade, nullptr) << "the new order fades in";
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 4);
+    EXPECT_GT(fade->strength(), 0);
+    EXPECT_LT(fade->strength(), 1);
+    fade->animation().setCurrentTime(fade->animation().duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"DEU", "IND", "USA"}));
+    Motion::setHeld(false);
+    TableSort::remembered().erase("prices");
+}
+
+// The table is a grid 14 apart: rows of a callout line with 6 above and below and a divider, the
+// header 8 taller than its titles, the boxes at the card's padding.
+TEST_F(PricingView, TheTableKeepsItsOwnSpacing) {
+    open();
+    SortableTable& table = screen->table().table();
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex first = table.model()->index(0, 0);
+    const auto box = [&](int column) {
+        const QModelIndex cell = first.siblingAtColumn(column);
+        return delegate->contentBox(table.visualRect(cell), cell);
+    };
+    for (int column = 1; column < table.model()->columnCount(); ++column)
+        EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 14) << "before column " << column;
+    EXPECT_EQ(box(0).left(), 0) << "the card's padding is the edge";
+    EXPECT_EQ(table.rowHeight(0), QFontMetrics(Theme::font(TextStyle::callout)).height() + 13);
+    EXPECT_EQ(table.horizontalHeader()->height(), QFontMetrics(Theme::capsFont()).height() + 8);
 }
 
 // The painted cells say what they show: the country and "set by you", the level, the change.
