@@ -94,7 +94,8 @@ TEST_F(AppList, ReloadFillsEachAppsFiguresAndScoresFromTheFallbackListing) {
     settle();
     ASSERT_EQ(model().apps().size(), 1u);
     EXPECT_EQ(model().appStats().at("a"), (AppStats{1, 1, 1, 0}));
-    EXPECT_TRUE(model().appScores().contains("a"));
+    // The one keyword ranks 2 and the fallback listing's name covers it: the score is whole.
+    EXPECT_EQ(model().appScores().at("a"), 100);
     EXPECT_TRUE(model().cycles().contains("a"));
     EXPECT_TRUE(model().lumoWork().contains("a"));
 }

@@ -6,6 +6,7 @@
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
@@ -244,9 +245,9 @@ TEST(Springs, SwitchAndDisclosureMoveFromWhereTheyAre) {
     QTest::mouseClick(&brief->header(), Qt::LeftButton);
     EXPECT_TRUE(brief->isExpanded());
     EXPECT_TRUE(brief->content().isVisible());
-    EXPECT_EQ(brief->content().maximumHeight(), 0) << "it opens from no height";
+    EXPECT_EQ(brief->box().heightForWidth(brief->width()), 0) << "it opens from no height";
     finishMotions(page);
-    EXPECT_EQ(brief->content().maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_GT(brief->box().height(), 0);
     QTest::mouseClick(&brief->header(), Qt::LeftButton);
     finishMotions(page);
     EXPECT_FALSE(brief->content().isVisible()) << "a closed section ends hidden";
@@ -434,6 +435,21 @@ TEST(StatTiles, ALabelWithRoomStaysOnOneLine) {
         if (label->text() != "keywords tracked in 2 countries") continue;
         EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() + 2) << "wrapped with room to spare";
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        return;
+    }
+    ADD_FAILURE() << "the label is not shown";
+}
+
+TEST(StatTiles, ALongLabelHoldsToTwoLinesEndingInAnEllipsis) {
+    StatGroup group({statOf("14", "keywords that climbed into the top ten of the storefront since the last check")});
+    group.resize(160, 120);
+    group.show();
+    QCoreApplication::processEvents();
+    for (const ThemedLabel* label : group.findChildren<ThemedLabel*>()) {
+        if (!label->text().startsWith("keywords")) continue;
+        const int line = QFontMetrics(label->font()).lineSpacing();
+        EXPECT_LE(label->heightForWidth(100), 2 * line + 2) << "it asks for two lines, never more";
+        EXPECT_GE(label->heightForWidth(100), 2 * line);
         return;
     }
     ADD_FAILURE() << "the label is not shown";

@@ -198,6 +198,27 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(retry->style(), ActionButton::Style::link) << "a link in the caption font, as the footer asks";
     EXPECT_EQ(retry->font().pixelSize(), Theme::font(TextStyle::caption).pixelSize());
+    // The footer's error holds to 3 lines, the last one cut with "…", however long the reason.
+    auto* problem = retry->parentWidget()->findChild<ThemedLabel*>();
+    ASSERT_NE(problem, nullptr);
+    problem->setText(QStringLiteral("Couldn't change the star in Vantor: the server said more than fits here.").repeated(6));
+    const int line = QFontMetrics(problem->font()).lineSpacing();
+    EXPECT_LE(problem->heightForWidth(160), 3 * line + 2);
+    EXPECT_GE(problem->heightForWidth(160), 3 * line);
+
+    // A starred app's star is the desktop's yellow, in either appearance.
+    const QRect chessStar = SidebarDelegate::starRect(list.visualRect(rows.index(rows.rowOf("chess"))));
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QCoreApplication::processEvents();
+        const QImage shot = list.viewport()->grab().toImage();
+        bool yellow = false;
+        for (int x = chessStar.left(); x <= chessStar.right(); ++x)
+            for (int y = chessStar.top(); y <= chessStar.bottom(); ++y)
+                yellow = yellow || shot.pixelColor(x, y) == Theme::color(ColorToken::yellow, dark);
+        EXPECT_TRUE(yellow) << (dark ? "dark" : "light");
+    }
+    Appearance::shared().setOverride(false);
 
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.
@@ -963,6 +984,195 @@ TEST(SharedComponents, WideSplitGoesSideBySideAtItsThresholdWithACrossFade) {
     split->resize(599, 300);
     EXPECT_FALSE(split->isSideBySide());
     EXPECT_EQ(split->layout()->spacing(), 20);
+}
+
+} // namespace
+} // namespace lumo::testing
+
+namespace lumo::testing {
+namespace {
+
+TEST_F(WindowFrameView, SidebarTitlesKeepTheSelectionAndArrowsStepOverThem) {
+    addApp("chess", "Chess Clock Pro: Timer", {"us", "de"});
+    addApp("notes", "Field Notes", {"us"});
+    signInTo({workspaceProduct("p1", "Chess Clock Pro", true, "chess"),
+              workspaceProduct("p2", "Photo Frame", false)});
+    start();
+    model().setSelectedAppID("chess");
+    settle();
+    SidebarListModel& rows = root().sidebar().rows();
+    QListView& list = root().sidebar().list();
+    const int chess = rows.rowOf("chess");
+    const int inLumo = chess + 1;
+    ASSERT_EQ(rows.index(inLumo).data().toString(), "In Lumo");
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(rows.index(inLumo)).center());
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("chess"));
+    EXPECT_EQ(list.currentIndex().row(), chess);
+    EXPECT_TRUE(list.selectionModel()->isSelected(rows.index(chess))) << "the row stays marked";
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&list);
+    EXPECT_TRUE(spoken->child(chess)->state().selected) << "a screen reader still hears the app selected";
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("notes")) << "the title is stepped over";
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("chess"));
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>(AppModel::allApps));
+
+    root().sidebar().search().setText("zzz");
+    const auto* symbol = root().sidebar().placeholder().findChild<SymbolView*>();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->name(), "magnifyingglass") << "the standard no-results placeholder";
+}
+
+TEST(SidebarRowParts, StandTenApartWithRoomBeforeTheDot) {
+    const QRect row(0, 0, 300, 32);
+    const auto endOf = [](const QRect& part) { return part.left() + part.width(); };
+    for (const auto& [downloads, dot] : {std::pair{1234, true}, {1234, false}, {0, true}, {0, false}}) {
+        const SidebarDelegate::Parts parts = SidebarDelegate::partsOf(row, downloads, dot);
+        SCOPED_TRACE(std::to_string(downloads) + (dot ? " with a dot" : ""));
+        EXPECT_EQ(parts.name.left() - endOf(parts.icon), 10);
+        const int next = dot ? parts.dot.left() : downloads > 0 ? parts.downloads.left() : parts.star.left();
+        EXPECT_EQ(next - endOf(parts.name), 10 + 4 + 10) << "10, a space of at least 4, then 10";
+        if (dot)
+            EXPECT_EQ((downloads > 0 ? parts.downloads.left() : parts.star.left()) - endOf(parts.dot), 10);
+        if (downloads > 0) EXPECT_EQ(parts.star.left() - endOf(parts.downloads), 8);
+    }
+}
+
+TEST_F(WindowFrameView, AllAppsRowsOpenByKeyAndByAScreenReadersPress) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    addApp("c", "Gamma");
+    signInTo({});
+    TableSort::remembered().erase(AllAppsTable::tableID);
+    start();
+    const auto rowOf = [&](const std::string& id) {
+        const auto& shown = root().allAppsView()->rows().rows();
+        const auto found =
+            std::find_if(shown.begin(), shown.end(), [&](const AllAppsRow& row) { return row.app.id == id; });
+        return static_cast<int>(found - shown.begin());
+    };
+    for (const auto& [key, id] : {std::pair{Qt::Key_Return, "a"}, {Qt::Key_Space, "c"}}) {
+        model().setSelectedAppID(std::string(AppModel::allApps));
+        settle();
+        ASSERT_NE(root().allAppsView(), nullptr);
+        QListView& table = root().allAppsView()->table();
+        table.setFocus();
+        table.setCurrentIndex(table.model()->index(rowOf(id), 0));
+        model().setStep(Step::pricing);
+        QTest::keyClick(&table, key);
+        settle();
+        EXPECT_EQ(model().selectedAppID(), std::optional<std::string>(id));
+        EXPECT_EQ(model().step(), Step::overview);
+    }
+    model().setSelectedAppID(std::string(AppModel::allApps));
+    settle();
+    QListView& table = root().allAppsView()->table();
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&table)->child(rowOf("b"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "Beta");
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("b"));
+}
+
+TEST_F(WindowFrameView, DismissFollowsTheMessageAndTheActionStandsAtTheEnd) {
+    addApp("b", "Beta", {"us"});
+    signInTo({});
+    start();
+    model().setSelectedAppID("b");
+    settle();
+    WorkspaceFooter& footer = root().workspace()->footer();
+    model().setMessage("Saved.");
+    QCoreApplication::processEvents();
+    footer.layout()->activate();
+    const QWidget* dismiss = buttonNamed(footer, "Dismiss");
+    ASSERT_NE(dismiss, nullptr);
+    const QRect status = footer.status().geometry();
+    EXPECT_EQ(dismiss->geometry().left() - (status.left() + status.width()), 14);
+    EXPECT_EQ(footer.action().geometry().right(), footer.contentsRect().right() - 20);
+    EXPECT_GT(footer.action().geometry().left() - dismiss->geometry().right(), 100)
+        << "a flexible space parts the message from the action";
+}
+
+TEST_F(WindowFrameView, NarrowStepBarsBringTheNewStepsPartsInWithTheSpring) {
+    const HeldMotion held;
+    // In a window of its own the bar could not be made narrower than its items.
+    QWidget host;
+    host.resize(1200, 60);
+    auto& bar = *new StepBar(model(), &host);
+    host.show();
+    // The narrowest width at which a layout fits: 10 on each side, 2 between items.
+    const auto widthFor = [&](int layout) {
+        int width = 20 + 2 * 7;
+        for (const Step step : Steps::all)
+            width += bar.item(step).widthIn(layout, model().step() == step);
+        return width;
+    };
+    for (const int layout : {2, 3}) {
+        SCOPED_TRACE(layout);
+        bar.resize(widthFor(layout), 44);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bar.layoutShown(), layout);
+        const Step from = model().step();
+        const Step to = from == Step::languages ? Step::pricing : Step::languages;
+        StepItem& coming = bar.item(to);
+        StepItem& going = bar.item(from);
+        const int comingBefore = coming.width();
+        const int goingBefore = going.width();
+        QTest::mouseClick(&coming, Qt::LeftButton);
+        ASSERT_NE(coming.change(), nullptr);
+        runAnimationsTo(bar, 0.3);
+        bar.layout()->activate();
+        const double comingPart = layout == 2 ? coming.badgeShown() : coming.titleShown();
+        const double goingPart = layout == 2 ? going.badgeShown() : going.titleShown();
+        EXPECT_GT(comingPart, 0);
+        EXPECT_LT(comingPart, 1);
+        EXPECT_GT(goingPart, 0);
+        EXPECT_LT(goingPart, 1);
+        EXPECT_GT(coming.width(), comingBefore) << "the room opens with the part";
+        EXPECT_LT(coming.width(), coming.widthIn(layout, true));
+        EXPECT_LT(going.width(), goingBefore);
+        finishAnimations(bar);
+        bar.layout()->activate();
+        EXPECT_EQ(coming.width(), coming.widthIn(layout, true));
+        EXPECT_EQ(going.width(), going.widthIn(layout, false));
+    }
+}
+
+TEST_F(WindowFrameView, TheAgentBarIsCompactBelow860) {
+    addApp("a", "Alpha");
+    addApp("b", "Beta");
+    signInTo({});
+    start();
+    model().setSelectedAppID("a");
+    settle();
+    for (int call = 0; call < 3; ++call)
+        AgentActivity::record(*server, "claude", "add_keywords", "b", "Added 3 keywords", true, "languages",
+                              schedule.now());
+    advance(2);
+    AgentActivityBar& bar = root().workspace()->activityBar();
+    bar.refresh();
+    ASSERT_TRUE(bar.isVisible());
+    for (const auto& [width, compact] : {std::pair{860, false}, {859, true}, {1200, false}}) {
+        SCOPED_TRACE(width);
+        bar.resize(width, bar.height());
+        bar.refresh();
+        EXPECT_EQ(bar.compact(), compact);
+        EXPECT_EQ(bar.history().toolButtonStyle(),
+                  compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        EXPECT_EQ(bar.timeText().text(), compact ? "2 s ago" : "3 calls in 2 min · 2 s ago");
+        EXPECT_TRUE(bar.appChip().isVisible());
+        const QList<QLabel*> names = bar.appChip().findChildren<QLabel*>();
+        const bool nameShown = std::any_of(names.begin(), names.end(), [](QLabel* name) {
+            return name->isVisible() && name->text() == "Beta";
+        });
+        EXPECT_EQ(nameShown, !compact) << "the chip keeps only its icon when compact";
+    }
 }
 
 } // namespace

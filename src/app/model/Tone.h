@@ -33,6 +33,7 @@ enum class ColorToken {
     okayText,
     badText,
     fieldOutline, // text fields' and pop-ups' edges, visible on a card in either appearance
+    yellow,       // the desktop's yellow: a starred app's star
 };
 
 // Tone colours of dots and fills; `none` takes the view's own neutral colour.

@@ -3,6 +3,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/FocusRing.h"
+#include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/LimitedText.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/RowHover.h"
@@ -202,11 +204,10 @@ void AllAppsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const double now = rows_.now();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (const double hovered = hover_ ? hover_->strength(index.row()) : 0; hovered > 0) {
-        QColor fill = Theme::color(ColorToken::accentFill);
-        fill.setAlphaF(static_cast<float>(hovered));
-        painter->fillRect(option.rect, fill);
-    }
+    if (hover_) paintHoverFill(*painter, option.rect, 0, hover_->strength(index.row()));
+    // Return or Space opens the row the keyboard stands on.
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusRing(*painter, QRectF(option.rect).adjusted(3, 3, -3, -3));
     if (index.row() + 1 < static_cast<int>(rows_.rows().size()))
         painter->fillRect(QRect(option.rect.left() + 52, option.rect.bottom(), option.rect.width() - 52, 1),
                           Theme::color(ColorToken::border));

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
 #include "app/ui/AllAppsListModel.h"
+#include "app/ui/AllAppsListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/InfoTip.h"
@@ -274,8 +275,8 @@ QWidget* AllAppsView::makeTableCard() {
     empty->setWordWrap(true);
     emptyMessage_ = empty;
     column->addWidget(empty);
-    table_ = new QListView(tableBody_);
-    table_->setModel(rows_);
+    auto* list = new AllAppsListView(*rows_, tableBody_);
+    table_ = list;
     auto* delegate = new AllAppsDelegate(*rows_, table_);
     delegate->setHover(new RowHover(*table_));
     table_->setItemDelegate(delegate);
@@ -291,8 +292,8 @@ QWidget* AllAppsView::makeTableCard() {
     column->addWidget(table_);
     column->addStretch(1);
     tableScroll_->setWidget(tableBody_);
-    connect(table_, &QListView::clicked, this,
-            [this](const QModelIndex& index) { openApp(index.data(Qt::UserRole).toString().toStdString()); });
+    connect(list, &AllAppsListView::opened, this,
+            [this](const QString& appID) { openApp(appID.toStdString()); });
     connect(rows_, &QAbstractItemModel::modelReset, tableCard_, [this] { sizeTable(); });
     connect(rows_, &AllAppsListModel::sortChanged, this,
             [this] { QTimer::singleShot(0, this, &AllAppsView::replaceHeaderRow); });

@@ -40,32 +40,34 @@ QFont sidebarCountFont() {
     return Theme::tabularFont(TextStyle::caption);
 }
 
-struct SidebarRowGeometry {
-    QRect icon;
-    QRect name;
-    QRect dot;
-    QRect downloads;
-    QRect star;
-};
+using SidebarRowGeometry = SidebarDelegate::Parts;
+
+// The row's parts stand 10 apart, with a flexible space of at least 4 between the name and what
+// follows it; the downloads and the star, the row's trailing pair, stand 8 apart.
+constexpr int rowSpacing = 10;
+constexpr int nameSpaceAfter = rowSpacing + 4 + rowSpacing;
+constexpr int trailingSpacing = 8;
 
 SidebarRowGeometry sidebarGeometry(const QRect& row, const QFontMetrics& caption, int downloads, bool dot) {
     SidebarRowGeometry geometry;
     const QRect inner = row.adjusted(10, 2, -10, -2);
     geometry.icon = QRect(inner.left(), inner.center().y() - 12 + 1, 24, 24);
     geometry.star = SidebarDelegate::starRect(row);
-    int right = geometry.star.left() - 8;
+    int trailingLeft = geometry.star.left();
     if (downloads > 0) {
         const int width =
             caption.horizontalAdvance(QString::fromStdString(LocaleData::groupedInteger(downloads)));
-        geometry.downloads = QRect(right - width, inner.top(), width, inner.height());
-        right = geometry.downloads.left() - 8;
+        geometry.downloads =
+            QRect(trailingLeft - trailingSpacing - width, inner.top(), width, inner.height());
+        trailingLeft = geometry.downloads.left();
     }
+    int nameEnd = trailingLeft - nameSpaceAfter;
     if (dot) {
-        geometry.dot = QRect(right - 7, inner.center().y() - 3, 7, 7);
-        right = geometry.dot.left() - 4;
+        geometry.dot = QRect(trailingLeft - rowSpacing - 7, inner.center().y() - 3, 7, 7);
+        nameEnd = geometry.dot.left() - nameSpaceAfter;
     }
-    geometry.name = QRect(geometry.icon.right() + 11, inner.top(),
-                          std::max(0, right - geometry.icon.right() - 15), inner.height());
+    const int nameLeft = geometry.icon.left() + geometry.icon.width() + rowSpacing;
+    geometry.name = QRect(nameLeft, inner.top(), std::max(0, nameEnd - nameLeft), inner.height());
     return geometry;
 }
 
@@ -73,6 +75,10 @@ SidebarRowGeometry sidebarGeometry(const QRect& row, const QFontMetrics& caption
 
 SidebarDelegate::SidebarDelegate(AppModel& model, SidebarListModel& rows, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), rows_(rows) {}
+
+SidebarDelegate::Parts SidebarDelegate::partsOf(const QRect& row, int downloads, bool dot) {
+    return sidebarGeometry(row, QFontMetrics(sidebarCountFont()), downloads, dot);
+}
 
 QRect SidebarDelegate::starRect(const QRect& row) {
     return {row.right() - 10 - 14, row.center().y() - 7, 14, 14};
@@ -145,8 +151,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row.entry.slug && (row.entry.starred || hovering))
         Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
-                       row.entry.starred ? QColor(0xF5, 0xC5, 0x18)
-                                         : Theme::color(ColorToken::secondaryText));
+                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText));
     painter->restore();
 }
 
@@ -205,8 +210,7 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
         new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::badText, 13, problem_), 0,
         Qt::AlignTop);
     problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
-    problemText_->setWordWrap(true);
-    problemText_->setMaximumHeight(QFontMetrics(problemText_->font()).lineSpacing() * 3 + 2);
+    problemText_->setLineLimit(3);
     row->addWidget(problemText_, 1);
     auto* retry = new LinkButton(tr("Retry"), problem_);
     retry->setObjectName(QStringLiteral("retryProducts"));
@@ -345,7 +349,7 @@ void AppList::showPlaceholder() {
     const bool noApps = model_.apps().empty() && model_.vantor().products().empty();
     const bool noResults = !noApps && rows_->rows().empty();
     placeholder_->setVisible(noApps || noResults);
-    placeholderSymbol_->setName(noApps ? QStringLiteral("square.stack") : QStringLiteral("info.circle"));
+    placeholderSymbol_->setName(noApps ? QStringLiteral("square.stack") : QStringLiteral("magnifyingglass"));
     if (noApps) {
         placeholderTitle_->setText(tr("No apps yet"));
         placeholderText_->setText(tr("Sign in with Vantor below to see your apps."));

@@ -25,6 +25,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // Where each part of an entry row sits.
+    struct Parts {
+        QRect icon;
+        QRect name;
+        QRect dot;
+        QRect downloads;
+        QRect star;
+    };
+    static Parts partsOf(const QRect& row, int downloads, bool dot);
     // Where the star of an entry row sits.
     static QRect starRect(const QRect& row);
     // Where the activity dot's ring of an entry row reaches.

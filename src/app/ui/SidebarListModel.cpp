@@ -89,7 +89,9 @@ QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags SidebarListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    if (rows_[static_cast<size_t>(index.row())].kind == SidebarRow::Kind::header) return Qt::ItemIsEnabled;
+    // A group title is no place to stand: a click on it keeps the selection, and the arrow keys
+    // step over it (it still shows its tooltip).
+    if (rows_[static_cast<size_t>(index.row())].kind == SidebarRow::Kind::header) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -46,19 +46,43 @@ bool StepItem::showsTitle() const {
 }
 
 int StepItem::widthIn(int layout, bool selected) const {
+    return widthShowing(layout != 2 || selected ? 1 : 0, layout != 3 || selected ? 1 : 0);
+}
+
+int StepItem::widthShowing(double badge, double title) const {
     const QFontMetrics metrics(Theme::font(TextStyle::body, QFont::DemiBold));
-    const bool badge = layout != 2 || selected;
-    const bool title = layout != 3 || selected;
-    int width = 20;
-    int parts = 0;
-    if (badge) width += stepBadgeSide, ++parts;
-    if (title) width += metrics.horizontalAdvance(text()), ++parts;
-    if (dot_) width += 7, ++parts;
-    return width + std::max(0, parts - 1) * stepSpacing;
+    const double parts = badge + title + (dot_ ? 1 : 0);
+    const double width = 20 + badge * stepBadgeSide + title * metrics.horizontalAdvance(text()) +
+                         (dot_ ? 7 : 0) + std::max(0.0, parts - 1) * stepSpacing;
+    return static_cast<int>(std::lround(width));
 }
 
 QSize StepItem::sizeHint() const {
-    return {widthIn(bar_.layoutShown(), bar_.model().step() == step_), stepBadgeSide + 22};
+    return {widthShowing(badgeShown_, titleShown_), stepBadgeSide + 22};
+}
+
+QVariantAnimation* StepItem::change() const {
+    return change_;
+}
+
+void StepItem::followLayout(bool animated) {
+    const QPointF target(showsBadge() ? 1 : 0, showsTitle() ? 1 : 0);
+    const QPointF heading = change_ ? change_->endValue().toPointF() : QPointF(badgeShown_, titleShown_);
+    if (heading == target) return;
+    if (change_) change_->stop();
+    const auto show = [this](const QPointF& shown) {
+        badgeShown_ = shown.x();
+        titleShown_ = shown.y();
+        updateGeometry();
+        update();
+    };
+    if (!animated || !isVisible()) {
+        show(target);
+        return;
+    }
+    // The parts that come and go open and close their room, so the items beside them slide along.
+    change_ = Motion::run(this, Motion::springy(), QPointF(badgeShown_, titleShown_), target,
+                          [show](const QVariant& value) { show(value.toPointF()); });
 }
 
 void StepItem::setDot(bool shown, const QString& agentLine) {
@@ -91,9 +115,11 @@ void StepItem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = bar_.model().step() == step_;
-    int x = 10;
+    double x = 10;
     const int middle = height() / 2;
-    if (showsBadge()) {
+    // A part that comes or goes fades with the room it takes.
+    if (badgeShown_ > 0) {
+        painter.setOpacity(badgeShown_);
         const QRectF badge(x, middle - stepBadgeSide / 2.0, stepBadgeSide, stepBadgeSide);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::color(selected ? ColorToken::accent : ColorToken::border));
@@ -101,17 +127,20 @@ void StepItem::paintEvent(QPaintEvent*) {
         painter.setFont(Theme::font(TextStyle::caption2, QFont::Bold));
         painter.setPen(selected ? QColor(Qt::white) : Theme::color(ColorToken::secondaryText));
         painter.drawText(badge, Qt::AlignCenter, QString::fromUtf8(Steps::badge(step_).data()));
-        x += stepBadgeSide + stepSpacing;
+        x += badgeShown_ * (stepBadgeSide + stepSpacing);
     }
-    if (showsTitle()) {
+    if (titleShown_ > 0) {
+        painter.setOpacity(titleShown_);
         const QFont font = Theme::font(TextStyle::body, QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(Theme::color(selected || bar_.hovered() == step_ ? ColorToken::text : ColorToken::secondaryText));
         const int width = QFontMetrics(font).horizontalAdvance(text());
-        painter.drawText(QRect(x, 0, width, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        x += width + stepSpacing;
+        painter.drawText(QRectF(x, 0, width, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        x += titleShown_ * (width + stepSpacing);
     }
-    if (dot_) LiveDot::paint(painter, QPointF(x + 3.5, middle), 7, true, Theme::color(ColorToken::accent), true);
+    painter.setOpacity(1);
+    if (dot_)
+        LiveDot::paint(painter, QPointF(x + 3.5, middle), 7, true, Theme::color(ColorToken::accent), true);
 }
 
 StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -128,8 +157,9 @@ StepBar::StepBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         if (field == AppModel::Field::step) {
-            chooseLayout();
-            for (StepItem* item : items_) item->update();
+            chooseLayout(true);
+            for (StepItem* item : items_)
+                item->update();
             markSelectedStep();
             slideUnderline();
         }
@@ -231,7 +261,7 @@ void StepBar::resizeEvent(QResizeEvent* event) {
     chooseLayout();
 }
 
-void StepBar::chooseLayout() {
+void StepBar::chooseLayout(bool animated) {
     const int available = width() - 20;
     int chosen = 3;
     for (int layout = 1; layout <= 3; ++layout) {
@@ -242,8 +272,12 @@ void StepBar::chooseLayout() {
             break;
         }
     }
-    if (chosen != layout_) layout_ = chosen;
+    // A new layout for a new width shows at once; within a layout, a newly selected step's parts
+    // come in with the bar's spring as the old step's go.
+    animated = animated && chosen == layout_;
+    layout_ = chosen;
     for (StepItem* item : items_) {
+        item->followLayout(animated);
         item->updateGeometry();
         item->update();
     }

@@ -31,6 +31,13 @@ public:
     void setDot(bool shown, const QString& agentLine);
     // Where the agent dot's ring reaches, in the item.
     QRect dotRingRect() const;
+    // Brings the badge and title to what the layout shows now: with the bar's spring when the
+    // selected step changed, at once otherwise.
+    void followLayout(bool animated);
+    // How far the badge and title are shown (0 to 1) while they come and go.
+    double badgeShown() const { return badgeShown_; }
+    double titleShown() const { return titleShown_; }
+    QVariantAnimation* change() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,9 +45,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The width with the badge and title shown as far as given.
+    int widthShowing(double badge, double title) const;
+
     StepBar& bar_;
     Step step_;
     bool dot_ = false;
+    double badgeShown_ = 1;
+    double titleShown_ = 1;
+    QPointer<QVariantAnimation> change_;
 };
 
 // The eight steps of an app's workspace. Of three layouts (every badge and title; the selected
@@ -74,7 +87,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void chooseLayout();
+    void chooseLayout(bool animated = false);
     void markSelectedStep();
     // Springs the underline from where it is to the newly selected step.
     void slideUnderline();

@@ -31,8 +31,9 @@ WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* paren
     // A long version name or message is cut with "…" on its second line instead of pushing the
     // action button out of the window; the whole text shows on hover.
     status_->setLineLimit(2);
+    // As wide as its text, so "Dismiss" follows the message; only a narrow footer makes it wrap.
+    status_->setWrapsOnlyWhenNarrow();
     status_->setMinimumWidth(80);
-    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
     dismiss_ = new LinkButton(tr("Dismiss"), Theme::font(TextStyle::body), this);
     connect(dismiss_, &QPushButton::clicked, this, [this] { model_.setMessage(std::nullopt); });
     action_ = new ActionButton(QString(), ActionButton::Style::prominent, this);
@@ -41,8 +42,9 @@ WorkspaceFooter::WorkspaceFooter(AppModel& model, TrackedApp app, QWidget* paren
     connect(action_, &QPushButton::clicked, this, &WorkspaceFooter::act);
     row->addWidget(dot_);
     row->addWidget(progress_);
-    row->addWidget(status_, 1);
+    row->addWidget(status_);
     row->addWidget(dismiss_);
+    row->addStretch(1);
     row->addWidget(action_);
     connect(&model_, &AppModel::changed, this, &WorkspaceFooter::refresh);
     refresh();

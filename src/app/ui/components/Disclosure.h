@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-
-class QVariantAnimation;
 
 namespace lumo {
 
+class ExpandBox;
 class ThemedLabel;
 
 // A section that opens under its label: a chevron (turning a quarter when open) and the label,
@@ -22,6 +20,7 @@ public:
     QWidget& header();
     ThemedLabel& label() { return *label_; }
     QWidget& content() { return *content_; }
+    ExpandBox& box() { return *box_; }
 
 Q_SIGNALS:
     void expandedChanged(bool expanded);
@@ -32,6 +31,7 @@ private:
     Header* header_;
     ThemedLabel* label_;
     QWidget* content_;
+    ExpandBox* box_;
     bool expanded_ = false;
 };
 

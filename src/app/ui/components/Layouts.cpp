@@ -6,10 +6,7 @@
 #include "app/ui/components/Theme.h"
 
 #include <QBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
-#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -30,8 +27,8 @@ void clearLayout(QLayout& layout, WidgetRemoval removal) {
 
 WideSplit::WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading,
                      QWidget* trailing, QWidget* parent)
-    : QWidget(parent), threshold_(threshold), trailingWidth_(trailingWidth), spacing_(spacing), leading_(leading),
-      trailing_(trailing), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
+    : QWidget(parent), threshold_(threshold), trailingWidth_(trailingWidth), spacing_(spacing),
+      leading_(leading), trailing_(trailing), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     leading_->setParent(this);
     trailing_->setParent(this);
@@ -70,41 +67,6 @@ void WideSplit::arrange(bool sideBySide) {
         layout_->setStretch(0, 1);
         layout_->setStretch(1, sideBySide ? 1 : 0);
     }
-}
-
-HoverHighlight::HoverHighlight(int cornerRadius, QWidget* parent) : QWidget(parent), cornerRadius_(cornerRadius) {
-    setAttribute(Qt::WA_Hover);
-}
-
-void HoverHighlight::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    hovering_ = true;
-    fadeTo(1);
-}
-
-void HoverHighlight::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    hovering_ = false;
-    fadeTo(0);
-}
-
-void HoverHighlight::fadeTo(double strength) {
-    if (fade_) fade_->stop();
-    fade_ = Motion::run(this, Motion::easeOut(120), strength_, strength, [this](const QVariant& value) {
-        strength_ = value.toDouble();
-        update();
-    });
-}
-
-void HoverHighlight::paintEvent(QPaintEvent*) {
-    if (strength_ <= 0) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    QColor fill = Theme::color(ColorToken::accentFill);
-    fill.setAlphaF(static_cast<float>(strength_));
-    painter.fillPath(shape, fill);
 }
 
 } // namespace lumo

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QPointer>
+#include "app/ui/components/HoverHighlight.h"
+
 #include <QWidget>
 #include <optional>
 
 class QBoxLayout;
 class QLayout;
-class QVariantAnimation;
 
 namespace lumo {
 
@@ -20,8 +20,8 @@ void clearLayout(QLayout& layout, WidgetRemoval removal = WidgetRemoval::now);
 class WideSplit : public QWidget {
     Q_OBJECT
 public:
-    WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading, QWidget* trailing,
-              QWidget* parent = nullptr);
+    WideSplit(int threshold, std::optional<int> trailingWidth, int spacing, QWidget* leading,
+              QWidget* trailing, QWidget* parent = nullptr);
     bool isSideBySide() const { return sideBySide_; }
 
 protected:
@@ -38,30 +38,6 @@ private:
     QBoxLayout* layout_;
     bool sideBySide_ = false;
     bool measured_ = false;
-};
-
-// Rows that react to the pointer: the accent fill behind the widget while hovered, easing in and
-// out over 0.12 s.
-class HoverHighlight : public QWidget {
-    Q_OBJECT
-public:
-    explicit HoverHighlight(int cornerRadius, QWidget* parent = nullptr);
-    bool hovering() const { return hovering_; }
-    // The fill's strength, from 0 to 1.
-    double strength() const { return strength_; }
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void fadeTo(double strength);
-
-    int cornerRadius_;
-    bool hovering_ = false;
-    double strength_ = 0;
-    QPointer<QVariantAnimation> fade_;
 };
 
 } // namespace lumo

@@ -45,7 +45,7 @@ StatTile::StatTile(const Stat& stat, QWidget* parent)
     auto* label = new ThemedLabel(QString::fromStdString(stat.label), ColorToken::secondaryText,
                                   Theme::font(TextStyle::caption), this);
     label->setWrapsOnlyWhenNarrow();
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    label->setLineLimit(2);
     second->addWidget(label, 0, Qt::AlignVCenter);
     if (stat.info)
         second->addWidget(new InfoTip(QString::fromStdString(*stat.info), this), 0, Qt::AlignVCenter);

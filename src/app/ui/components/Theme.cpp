@@ -20,7 +20,7 @@ struct TokenPair {
 };
 
 // In the order of ColorToken.
-constexpr std::array<TokenPair, 18> themeTokens{{
+constexpr std::array<TokenPair, 19> themeTokens{{
     {"#F7F8FA", "#0E131B"}, // background
     {"#FFFFFF", "#151B25"}, // surface
     {"#F1F3F6", "#0B1017"}, // subtleFill
@@ -39,12 +39,13 @@ constexpr std::array<TokenPair, 18> themeTokens{{
     {"#946300", "#FBBF24"}, // okayText
     {"#C23A4B", "#F87171"}, // badText
     {"#B0B1B2", "#465468"}, // fieldOutline (light: as the platform style draws it on the background)
+    {"#FFCC00", "#FFD60A"}, // yellow
 }};
 
 // Each token is read once; the statics are thread-safe to initialise.
-const std::array<std::array<QColor, 2>, 18>& themeColors() {
+const std::array<std::array<QColor, 2>, 19>& themeColors() {
     static const auto colors = [] {
-        std::array<std::array<QColor, 2>, 18> made;
+        std::array<std::array<QColor, 2>, 19> made;
         for (size_t i = 0; i < themeTokens.size(); ++i)
             made[i] = {Theme::hex(themeTokens[i].light), Theme::hex(themeTokens[i].dark)};
         return made;

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/LastReviewTexts.h"
+#include "app/model/Schedule.h"
 #include "app/ui/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
