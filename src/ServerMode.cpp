@@ -68,7 +68,11 @@ public:
 
 private:
     const std::shared_ptr<HTTPClient>& http() {
-        std::call_once(httpBuilt_, [this] { http_ = std::make_shared<CurlHTTPClient>(); });
+        // Past start-up the server keeps standard error quiet: a client that never reads it would
+        // otherwise fill its pipe. The tool's answer carries what went wrong.
+        std::call_once(httpBuilt_, [this] {
+            http_ = std::make_shared<CurlHTTPClient>(CurlHTTPClient::FailureLog::none);
+        });
         return http_;
     }
 

@@ -23,6 +23,7 @@ public:
     explicit FakeAgentProcess(std::optional<int> status, bool ignoresTerm)
         : status_(status), ignoresTerm_(ignoresTerm) {}
     std::optional<int> exitStatus() override { return status_; }
+    pid_t group() const override { return 0; } // none that could be signalled
     void signalGroup(int signal) override {
         if (reaped) return;
         signals.push_back(signal);

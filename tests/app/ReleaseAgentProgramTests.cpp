@@ -4,6 +4,7 @@
 #include "app/model/AgentEndings.h"
 #include "app/model/ChildProcessStarter.h"
 #include "app/model/ReleaseAgent.h"
+#include "base/ChildProcess.h"
 #include "fakes/ProcessEnded.h"
 #include "store/AgentActivity.h"
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -128,6 +130,33 @@ TEST_F(ReleaseAgentPrograms, AStartRemovesThePassFoldersOfWindowsThatAreGone) {
     ::close(held);
 }
 
+// A window and its agents' supervisor killed together leave the agent's group running in its pass
+// folder: the next window's start ends that group, then removes the folder. A group that works
+// elsewhere is no pass's by now and is left alone.
+TEST_F(ReleaseAgentPrograms, AStartEndsWhatIsLeftOfAnAbandonedPassThenRemovesItsFolder) {
+    const auto tmp = [this](const char* name) { return folder.file(std::string("tmp/") + name); };
+    const auto sleeper = [](const std::string& workingFolder) {
+        ChildProcess::Options options;
+        options.arguments = {"/bin/sleep", "600"};
+        options.workingFolder = workingFolder;
+        return std::make_unique<ChildProcess>(options);
+    };
+    fs::create_directories(tmp("Lumo-agent-left"));
+    fs::create_directories(tmp("Lumo-agent-taken"));
+    fs::create_directories(folder.file("elsewhere"));
+    const auto left = sleeper(tmp("Lumo-agent-left"));
+    const auto other = sleeper(folder.file("elsewhere"));
+    std::ofstream(tmp("Lumo-agent-left/group")) << left->id() << "\n";
+    std::ofstream(tmp("Lumo-agent-taken/group")) << other->id() << "\n";
+    model();
+    const auto ending = left->wait(30);
+    ASSERT_TRUE(ending) << "the abandoned pass's group still runs";
+    EXPECT_EQ(ending->signal, SIGKILL);
+    EXPECT_FALSE(other->peek()) << "a group that isn't the pass's";
+    EXPECT_FALSE(fs::exists(tmp("Lumo-agent-left")));
+    EXPECT_FALSE(fs::exists(tmp("Lumo-agent-taken")));
+}
+
 // Runs whose agent starts a helper that ignores SIGTERM.
 class ReleaseAgentHelper : public ReleaseAgentPrograms {
 protected:
@@ -145,6 +174,15 @@ protected:
         group_ = group;
         return group;
     }
+    // The groups the pass folders record.
+    std::vector<pid_t> recordedGroups() const {
+        std::vector<pid_t> groups;
+        for (const auto& entry : fs::directory_iterator(folder.file("tmp"))) {
+            std::ifstream record(entry.path() / "group");
+            if (pid_t group = 0; record >> group) groups.push_back(group);
+        }
+        return groups;
+    }
     bool groupEnds(pid_t group) {
         return runUntil([&] { return !groupAlive(group); });
     }
@@ -160,6 +198,7 @@ private:
 TEST_F(ReleaseAgentHelper, StopEndsTheWholeGroup) {
     const pid_t group = startWithHelper(true);
     ASSERT_GT(group, 0);
+    EXPECT_EQ(recordedGroups(), std::vector<pid_t>{group}) << "the pass folder names its group";
     agent().stop();
     // The program ends on SIGTERM before the runner looks again, as it would during the grace.
     ASSERT_TRUE(processEnded(group));

@@ -190,6 +190,14 @@ TEST_F(SortableTableWidget, ResetShowsOnlyAwayFromTheDefaultAndRestoresIt) {
     EXPECT_EQ(reset->toolTip(), "Back to the default: Highest first");
     table.proxy().setTableSort({"value", true});
     EXPECT_FALSE(reset->isHidden());
+    // The kit's link: accent text in the caption font, underlined under the pointer.
+    reset->resize(reset->sizeHint());
+    reset->setAttribute(Qt::WA_UnderMouse);
+    const PaintedTexts hovered(*reset);
+    ASSERT_NE(hovered.containing("Reset"), nullptr);
+    EXPECT_EQ(hovered.containing("Reset")->font.pixelSize(), Theme::font(TextStyle::caption).pixelSize());
+    EXPECT_EQ(hovered.containing("Reset")->color, Theme::color(ColorToken::accentStrong));
+    EXPECT_TRUE(hovered.containing("Reset")->font.underline());
     reset->click();
     EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", false}));
     EXPECT_TRUE(reset->isHidden());

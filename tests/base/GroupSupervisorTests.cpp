@@ -70,6 +70,53 @@ TEST(GroupSupervisor, TheGroupsSignalsAreTheProgramsToActOn) {
     EXPECT_EQ(ending->exitCode, 7);
 }
 
+// A starter of its own: a shell that starts the supervisor for itself over the program, says the
+// supervisor's id (its group's) and waits.
+ChildProcess::Options starterOf(const std::vector<std::string>& program, int output) {
+    ChildProcess::Options starter;
+    starter.arguments = {"/bin/bash", "-c",
+                         "sup=$1; shift; \"$sup\" " + std::string(GroupSupervisor::modeArgument) +
+                             " $$ 1 -- \"$@\" & echo $!; wait",
+                         "bash", LUMO_BINARY};
+    starter.arguments.insert(starter.arguments.end(), program.begin(), program.end());
+    starter.environment = {"PATH=/usr/bin:/bin"};
+    starter.output = output;
+    return starter;
+}
+
+// Waits until the group has that many processes, at most 30 s.
+bool groupGrowsTo(pid_t group, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (groupMembers(group).size() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return groupMembers(group).size() == count;
+}
+
+// Waits until nothing of the group is left, at most 30 s.
+bool groupEnds(pid_t group) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (groupAlive(group) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return !groupAlive(group);
+}
+
+// A kill of every process of this program's name takes the supervisor and its starter at once:
+// the program goes with the supervisor.
+TEST(GroupSupervisor, KilledWithItsStarterItTakesTheProgramWithIt) {
+    Pipe output;
+    ChildProcess shell(starterOf({"/bin/sleep", "600"}, output.write));
+    output.closeWrite();
+    const pid_t group = std::stoi(output.line());
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(groupGrowsTo(group, 2)) << "the supervisor and the program";
+    // The supervisor first, so its starter's end can't be what ends the program.
+    ::kill(group, SIGKILL);
+    shell.signalGroup(SIGKILL);
+    ASSERT_TRUE(shell.wait(30));
+    EXPECT_TRUE(groupEnds(group));
+    if (groupAlive(group)) ::kill(-group, SIGKILL);
+}
+
 // Its starter killed outright: the supervisor ends the whole group, what ignores SIGTERM too, and
 // starts nothing when its starter is gone before it could.
 TEST(GroupSupervisor, WhenItsStarterIsGoneItEndsTheWholeGroup) {
@@ -81,35 +128,16 @@ TEST(GroupSupervisor, WhenItsStarterIsGoneItEndsTheWholeGroup) {
         EXPECT_EQ(ending->exitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(folder.file("started")));
     }
-    // A starter of its own: a shell that starts the supervisor for itself, says the supervisor's id
-    // (its group's) and waits. The program leaves a helper that ignores SIGTERM.
+    // The program leaves a helper that ignores SIGTERM.
     Pipe output;
-    ChildProcess::Options starter;
-    starter.arguments = {"/bin/bash",
-                         "-c",
-                         "sup=$1; shift; \"$sup\" " + std::string(GroupSupervisor::modeArgument) +
-                             " $$ 1 -- \"$@\" & echo $!; wait",
-                         "bash",
-                         LUMO_BINARY,
-                         "/bin/sh",
-                         "-c",
-                         "(trap '' TERM; exec sleep 600) & wait"};
-    starter.environment = {"PATH=/usr/bin:/bin"};
-    starter.output = output.write;
-    ChildProcess shell(starter);
+    ChildProcess shell(starterOf({"/bin/sh", "-c", "(trap '' TERM; exec sleep 600) & wait"}, output.write));
     output.closeWrite();
     const pid_t group = std::stoi(output.line());
     ASSERT_GT(group, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (groupMembers(group).size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_EQ(groupMembers(group).size(), 3u) << "the supervisor, the program and its helper";
+    ASSERT_TRUE(groupGrowsTo(group, 3)) << "the supervisor, the program and its helper";
     shell.signalGroup(SIGKILL);
     ASSERT_TRUE(shell.wait(30));
-    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (groupAlive(group) && std::chrono::steady_clock::now() < ended)
-        std::this_thread::yield();
-    EXPECT_FALSE(groupAlive(group));
+    EXPECT_TRUE(groupEnds(group));
     if (groupAlive(group)) ::kill(-group, SIGKILL);
 }
 

@@ -8,11 +8,16 @@
 #include "fakes/Pipe.h"
 #include "fakes/ProcessEnded.h"
 #include "fakes/TempFolder.h"
+#include "platform/CaptureImages.h"
 #include "store/LumoStore.h"
+#include "store/TrackedApp.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -37,13 +42,14 @@ struct RunningServer {
     Pipe output;
     ChildProcess process;
 
-    RunningServer(const TempFolder& folder, const std::vector<std::string>& extra)
-        : process(options(folder, extra, input.read, output.write)) {
+    // `error` is the server's standard error; the null device without one.
+    RunningServer(const TempFolder& folder, const std::vector<std::string>& extra, int error = -1)
+        : process(options(folder, extra, input.read, output.write, error)) {
         output.closeWrite();
     }
 
     static ChildProcess::Options options(const TempFolder& folder, const std::vector<std::string>& extra,
-                                         int input, int output) {
+                                         int input, int output, int error) {
         ChildProcess::Options made;
         made.arguments = {LUMO_BINARY, "--mcp"};
         made.environment = {"LUMO_DB=" + folder.file("Lumo.sqlite"), "HOME=" + folder.file("home"),
@@ -51,6 +57,7 @@ struct RunningServer {
         made.environment.insert(made.environment.end(), extra.begin(), extra.end());
         made.input = input;
         made.output = output;
+        made.error = error;
         return made;
     }
 
@@ -117,6 +124,123 @@ TEST(ServerEnding, TheCallInFlightStopsAndItsReplyLeavesWhole) {
         LumoStore store(folder.file("Lumo.sqlite"));
         EXPECT_TRUE(store.apps().empty());
     }
+}
+
+// The replies of `count` lines, as far as they come before the deadline.
+std::vector<json> repliesWithin(Pipe& output, std::size_t count,
+                                std::chrono::steady_clock::time_point deadline) {
+    std::vector<json> replies;
+    std::string text;
+    while (replies.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !output.becomesReadable(static_cast<int>(left.count()))) break;
+        char buffer[4096];
+        const ssize_t got = ::read(output.read, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1))
+            replies.push_back(json::parse(text.substr(0, end)));
+    }
+    return replies;
+}
+
+// A client that never reads the server's standard error, and a service nobody listens on: every
+// call still answers and the signal still ends the server, which has written nothing there. Its
+// standard error holds a single page, so a line a call wrote would soon find it full.
+TEST(ServerEnding, AStandardErrorNobodyReadsHoldsUpNoCallAndNoEnding) {
+    const std::string closedPort = [] {
+        FakeHTTPServer gone;
+        return gone.baseURL();
+    }();
+    TempFolder folder;
+    Pipe errors;
+    ASSERT_GE(::fcntl(errors.write, F_SETPIPE_SZ, 4096), 0);
+    RunningServer server(folder, {"LUMO_VANTOR_URL=" + closedPort, "LUMO_VANTOR_TOKEN=member-token"},
+                         errors.write);
+    errors.closeWrite();
+    constexpr int calls = 100;
+    std::string requests = initializeLine;
+    for (int id = 2; id < 2 + calls; ++id)
+        requests +=
+            R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+            R"(,"method":"tools/call","params":{"name":"restore_backup","arguments":{"confirm":true}}})"
+            "\n";
+    server.send(requests);
+    const auto replies =
+        repliesWithin(server.output, 1 + calls, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+    ASSERT_EQ(replies.size(), 1u + calls);
+    for (int id = 2; id < 2 + calls; ++id) {
+        EXPECT_EQ(replies[id - 1]["id"], id);
+        EXPECT_EQ(replies[id - 1]["result"]["isError"], true) << replies[id - 1];
+    }
+    ::kill(server.process.id(), SIGTERM);
+    const auto ending = server.process.wait(10);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exitCode, 0);
+    EXPECT_EQ(errors.drain(), "");
+}
+
+// Whether the file ends with a PNG's closing chunk, so it was written whole.
+bool wholePNG(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    return bytes.starts_with("\x89PNG") && bytes.ends_with(std::string("IEND\xae\x42\x60\x82", 8));
+}
+
+// A render of twenty images stops between two of them on the signal; its reply says so, and what it
+// wrote is whole.
+TEST(ServerEnding, ARenderStopsBetweenTwoImages) {
+    TempFolder folder;
+    {
+        LumoStore store(folder.file("Lumo.sqlite"));
+        TrackedApp app;
+        app.id = "a";
+        app.name = "Habit Hero";
+        app.primaryLocale = "en-US";
+        store.saveApp(app);
+    }
+    writeCapturePNG(folder.file("capture.png"), 603, 1311);
+    json shots = json::array();
+    for (int shot = 1; shot <= 10; ++shot)
+        shots.push_back({{"captures", {{"iphone", folder.file("capture.png")}}},
+                         {"text",
+                          {{"de-DE", {{"headline", "Tag " + std::to_string(shot)}}},
+                           {"en-US", {{"headline", "Day " + std::to_string(shot)}}}}}});
+    const json call = {{"jsonrpc", "2.0"},
+                       {"id", 2},
+                       {"method", "tools/call"},
+                       {"params",
+                        {{"name", "render_screenshots"},
+                         {"arguments",
+                          {{"app_id", "a"},
+                           {"spec", {{"devices", {"iphone"}}, {"shots", shots}}},
+                           {"folder", folder.file("shots")}}}}}};
+    RunningServer server(folder, {});
+    server.send(initializeLine + call.dump() + "\n");
+    // de-DE draws first.
+    const std::filesystem::path first = folder.file("shots/de-DE/iphone/01.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(first) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ::kill(server.process.id(), SIGTERM);
+    const auto ending = server.process.wait(10);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exitCode, 0);
+    const std::vector<json> replies = replyLines(server.output.drain());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1]["result"]["isError"], true) << replies[1];
+    EXPECT_TRUE(replies[1]["result"]["content"][0]["text"].get<std::string>().starts_with(
+        "The render was stopped at "))
+        << replies[1];
+    std::size_t images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file("shots")))
+        if (entry.is_regular_file()) {
+            ++images;
+            EXPECT_TRUE(wholePNG(entry.path())) << entry.path();
+        }
+    EXPECT_LT(images, 20u);
 }
 
 // 200 requests for the tool list, sent to a server whose answers nobody reads: it is soon blocked

@@ -9,10 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <stop_token>
 #include <unistd.h>
 
 namespace lumo {
@@ -260,6 +261,27 @@ TEST_F(ScreenshotRenderRun, AStoppedRunKeepsWhatItWroteAndSaysWhatIsMissing) {
     }
     EXPECT_EQ(filesIn(output + "/en-US/iphone"), std::vector<std::string>{"01.png"});
     EXPECT_EQ(ImageHeaders::read(output + "/en-US/iphone/01.png"), (ImageInfo{1206, 2622, false}));
+}
+
+// A stop request ends the run before its next image, as a failure would, and says so.
+TEST_F(ScreenshotRenderRun, AStopRequestEndsTheRunBeforeTheNextImage) {
+    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [
+        {"captures": {"iphone": ")" +
+                                 capture + R"("}, "text": {"en-US": {"headline": "One"}}},
+        {"captures": {"iphone": ")" +
+                                 capture + R"("}, "text": {"en-US": {"headline": "Two"}}}]})");
+    std::stop_source stop;
+    stop.request_stop();
+    try {
+        ScreenshotRenderer::render(set, output, std::nullopt, 1, stop.get_token());
+        FAIL() << "rendered after a stop request";
+    } catch (const std::runtime_error& stopped) {
+        EXPECT_EQ(
+            std::string(stopped.what()),
+            "The render was stopped at en-US/iphone/01.png: the 0 images written before it are whole, and "
+            "en-US/iphone/01.png and the rest of the set are missing.");
+    }
+    EXPECT_EQ(filesIn(output + "/en-US/iphone"), std::vector<std::string>{});
 }
 
 // Every file under the folder (relative path) with its bytes.

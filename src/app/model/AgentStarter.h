@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace lumo {
@@ -16,6 +17,8 @@ public:
     // signal ended it). Never blocks, and leaves the program unreaped: until `reap` its id stays
     // taken, so what it started is still reachable through its group.
     virtual std::optional<int> exitStatus() = 0;
+    // The id of the program's process group.
+    virtual pid_t group() const = 0;
     // Sends the signal to every process left in the program's group; nothing once it is reaped.
     virtual void signalGroup(int signal) = 0;
     // Collects the ended program; false while it still runs. Never blocks.

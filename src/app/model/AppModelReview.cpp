@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ImpactSummary.h"
 #include "app/model/ReviewData.h"
+#include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 
 namespace lumo {

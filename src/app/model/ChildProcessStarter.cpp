@@ -17,6 +17,8 @@ public:
         if (!ending) return std::nullopt;
         return ending->exitCode ? *ending->exitCode : 128 + ending->signal.value_or(0);
     }
+    // The supervisor leads the group.
+    pid_t group() const override { return child_.id(); }
     void signalGroup(int signal) override { child_.signalGroup(signal); }
     bool reap() override { return child_.wait(0.0).has_value(); }
     void end(double grace) override { child_.end(grace); }

@@ -3,10 +3,10 @@
 #include "app/model/AgentAnswer.h"
 #include "app/model/AgentCommand.h"
 #include "app/model/AgentEndings.h"
+#include "app/model/AgentPassFolder.h"
 #include "app/model/Schedule.h"
 #include "app/model/WorkerPool.h"
 #include "base/LumoError.h"
-#include "base/RandomUUID.h"
 #include "base/Text.h"
 #include "mcp/MCPPrompt.h"
 #include "store/AgentActivity.h"
@@ -21,9 +21,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumo {
@@ -59,67 +56,6 @@ private:
     int descriptor_;
 };
 
-constexpr std::string_view passFolderPrefix = "Lumo-agent-";
-
-// The pass's private folder; refused when the name is taken, removed with its files at the end. The
-// window holds a lock on it while the pass runs, so a later start can tell the folder of a window
-// that is gone (killed outright) from one in use, and remove it.
-class AgentPassFolder {
-public:
-    explicit AgentPassFolder(const std::string& parent) {
-        const std::string name = std::string(passFolderPrefix) + randomUUID();
-        // Made under a name no start removes, and locked, before it takes its own.
-        const std::string making = parent + "/." + name;
-        if (::mkdir(making.c_str(), 0700) != 0)
-            throw std::runtime_error(systemFailure("create the agent's folder", making));
-        // The mode is exact whatever the umask; nobody else can have opened the new folder yet.
-        ::chmod(making.c_str(), 0700);
-        lock_ = ::open(making.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        path_ = parent + "/" + name;
-        if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0 ||
-            ::rename(making.c_str(), path_.c_str()) != 0) {
-            const std::string failure = systemFailure("create the agent's folder", path_);
-            if (lock_ >= 0) ::close(lock_);
-            ::rmdir(making.c_str());
-            throw std::runtime_error(failure);
-        }
-    }
-    ~AgentPassFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        ::close(lock_);
-    }
-    AgentPassFolder(const AgentPassFolder&) = delete;
-    AgentPassFolder& operator=(const AgentPassFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-    int lock_ = -1;
-};
-
-// Removes the pass folders in the parent that no window holds any more: the windows that made them
-// were killed outright. A folder is one of them when it is the user's own and nobody holds its lock.
-void removeAbandonedPassFolders(const std::string& parent) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string path = entry->path().string();
-        if (!entry->path().filename().string().starts_with(passFolderPrefix)) continue;
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
-            continue;
-        const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder < 0) continue;
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-        ::close(folder);
-    }
-}
-
 std::string errorText(const std::exception& error) {
     if (const auto* lumo = dynamic_cast<const LumoError*>(&error)) return lumo->description();
     return error.what();
@@ -137,6 +73,8 @@ ReleaseAgent::ReleaseAgent(QSettings& defaults, Schedule& schedule, WorkerPool& 
                            AgentPrograms programs, QObject* parent)
     : QObject(parent), defaults_(defaults), schedule_(schedule), workers_(workers),
       programs_(std::move(programs)) {
+    // What a window killed outright left running ends now, not only at this window's first pass.
+    AgentPassFolder::removeAbandoned(programs_.temporaryFolder);
     provider_ = storedProvider(defaults_.value(writerDefault).toString().toStdString());
     codexModel_ = defaults_.value(codexModelDefault).toString().toStdString();
     claudeModel_ = defaults_.value(claudeModelDefault).toString().toStdString();
@@ -185,7 +123,7 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
                                   " on this computer, or choose another writer in Settings → Agents.");
     if (!programs_.ownExecutable) throw LumoError::notFound("Couldn't locate Lumo's tools.");
 
-    removeAbandonedPassFolders(programs_.temporaryFolder);
+    AgentPassFolder::removeAbandoned(programs_.temporaryFolder);
     AgentPassFolder folder(programs_.temporaryFolder);
     AgentPassFile diagnostics(folder.file("diagnostics"));
     AgentPassFile answer(folder.file("answer"));
@@ -210,6 +148,7 @@ QCoro::Task<std::string> ReleaseAgent::runPass(Provider provider, std::string ap
     launch.supervisor = *programs_.ownExecutable;
     launch.endGrace = killGrace;
     const std::shared_ptr<AgentProcess> child = programs_.starter->start(launch);
+    folder.recordGroup(child->group());
     process_ = child;
     processEnding_ = false;
     passFolder_ = folder.path();

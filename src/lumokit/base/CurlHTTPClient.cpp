@@ -32,7 +32,7 @@ void logFailure(const HTTPRequest& request, const TransportError& error) {
 
 } // namespace
 
-CurlHTTPClient::CurlHTTPClient() {
+CurlHTTPClient::CurlHTTPClient(FailureLog failureLog) : failureLog_(failureLog) {
     // A failed load throws before the static is set, so a later client tries again.
     static const CreateHTTPClient create = httpModuleEntry();
     client_.reset(create());
@@ -42,7 +42,7 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request, std::stop_token st
     try {
         return client_->send(request, stop);
     } catch (const TransportError& error) {
-        logFailure(request, error);
+        if (failureLog_ == FailureLog::standardError) logFailure(request, error);
         throw;
     }
 }

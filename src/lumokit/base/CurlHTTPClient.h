@@ -18,13 +18,18 @@ public:
     // The module's file, next to the executable.
     static constexpr const char* moduleFile = "libvantor-lumo-http.so";
 
+    // Whether a failure leaves the network library's own words on standard error. The window's
+    // terminal takes them; the MCP server writes nothing there once it has started.
+    enum class FailureLog { standardError, none };
+
     // Throws TransportError when the module cannot be opened or libcurl cannot start.
-    CurlHTTPClient();
+    explicit CurlHTTPClient(FailureLog failureLog = FailureLog::standardError);
 
     HTTPResponse send(const HTTPRequest& request, std::stop_token stop = {}) override;
 
 private:
     std::unique_ptr<HTTPClient> client_;
+    FailureLog failureLog_;
 };
 
 } // namespace lumo

@@ -98,10 +98,16 @@ std::optional<int> reapChildren(pid_t program, bool& left) {
     std::_Exit(128 + signal);
 }
 
-// The program in a child of the supervisor, in the supervisor's group.
+// The program in a child of the supervisor, in the supervisor's group. Killed when the supervisor
+// is: a kill of every process of this program's name takes the window and the supervisor at once,
+// and nobody would be left to end the program. No grace then, since nobody could follow it up.
 pid_t startProgram(char** program, const sigset_t& original) {
+    const pid_t supervisor = ::getpid();
     const pid_t child = ::fork();
     if (child != 0) return child;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The supervisor may have died before the request took hold.
+    if (::getppid() != supervisor) std::_Exit(1);
     ::sigprocmask(SIG_SETMASK, &original, nullptr);
     ::execve(program[0], program, environ);
     const int error = errno;

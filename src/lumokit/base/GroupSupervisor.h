@@ -13,6 +13,8 @@ namespace lumo {
 // started it end first, however it ends (a SIGKILL included), it ends the whole group itself:
 // SIGTERM, then SIGKILL to what is left after the grace, or at once when nothing is left. Only the
 // parent-death signal the starter asks for (SIGHUP) tells it so, so it is started with that signal.
+// Should the supervisor itself be killed, the program is killed with it (its own parent-death
+// signal); what the program leaves is ended by the window's next start (see the agent runner).
 struct GroupSupervisor {
     GroupSupervisor() = delete;
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <stop_token>
 #include <system_error>
 
 namespace lumo {
@@ -88,8 +90,9 @@ struct RenderStep {
 // order, so files, notes and the point where a failure stops the run are those of a run on one thread.
 class RenderRun {
 public:
-    RenderRun(const ScreenshotSetSpec& shotSet, std::string root, size_t workers)
-        : shotSet_(shotSet), root_(std::move(root)), workers_(workers == 0 ? BoundedThreadPool::coreCount() : workers) {}
+    RenderRun(const ScreenshotSetSpec& shotSet, std::string root, size_t workers, std::stop_token stop)
+        : shotSet_(shotSet), root_(std::move(root)),
+          workers_(workers == 0 ? BoundedThreadPool::coreCount() : workers), stop_(std::move(stop)) {}
 
     std::vector<std::string> run(std::vector<std::string> locales) {
         addTemplateNotes();
@@ -223,6 +226,8 @@ private:
                 break;
             case RenderStep::Kind::staleImages: noteStaleImages(step.text, step.place); break;
             case RenderStep::Kind::drawing: {
+                // Between two images; the drawings still waiting go with the pool.
+                if (stop_.stop_requested()) throw stopped(step.place + "/" + imageFileName(number_ + 1));
                 const auto results = finished(drawn.front(), step);
                 drawn.pop_front();
                 inFlight -= step.pixelBytes;
@@ -277,9 +282,17 @@ private:
     }
 
     std::string stopSentence(const std::string& image) const {
-        return "The render stopped at " + image + ": the " + std::to_string(written_) +
-               (written_ == 1 ? " image" : " images") + " written before it " + (written_ == 1 ? "is" : "are") +
-               " whole, and " + image + " and the rest of the set are missing.";
+        return "The render stopped at " + image + ": " + wholeAndMissing(image);
+    }
+
+    std::runtime_error stopped(const std::string& image) const {
+        return std::runtime_error("The render was stopped at " + image + ": " + wholeAndMissing(image));
+    }
+
+    std::string wholeAndMissing(const std::string& image) const {
+        return "the " + std::to_string(written_) + (written_ == 1 ? " image" : " images") +
+               " written before it " + (written_ == 1 ? "is" : "are") + " whole, and " + image +
+               " and the rest of the set are missing.";
     }
 
     [[noreturn]] void stop(std::error_code code, const std::string& step, const std::string& image) const {
@@ -289,6 +302,7 @@ private:
     const ScreenshotSetSpec& shotSet_;
     const std::string root_;
     const size_t workers_;
+    const std::stop_token stop_;
     std::vector<RenderStep> steps_;
     std::vector<std::string> notes_;
     int number_ = 0;  // the last image number used in the folder being filled
@@ -297,9 +311,10 @@ private:
 
 } // namespace
 
-std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& shotSet, const std::string& folder,
+std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& shotSet,
+                                                    const std::string& folder,
                                                     const std::optional<std::vector<std::string>>& locales,
-                                                    size_t workers) {
+                                                    size_t workers, std::stop_token stop) {
     std::vector<std::string> codes;
     if (locales) {
         codes = *locales;
@@ -309,7 +324,8 @@ std::vector<std::string> ScreenshotRenderer::render(const ScreenshotSetSpec& sho
             for (const auto& [code, text] : shot.text) used.insert(code);
         codes.assign(used.begin(), used.end());
     }
-    return RenderRun(shotSet, ScreenshotPaths::standardized(folder), workers).run(std::move(codes));
+    return RenderRun(shotSet, ScreenshotPaths::standardized(folder), workers, std::move(stop))
+        .run(std::move(codes));
 }
 
 } // namespace lumo

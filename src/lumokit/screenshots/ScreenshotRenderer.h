@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,13 @@ struct ScreenshotRenderer {
 
     // Draws the set into "<folder>/<locale>/<device>/NN.png" and returns the notes for the agent.
     // Every device id is checked before anything is written. A run that stops on an error keeps
-    // the images it wrote whole and names in the error where it stopped. Images are drawn on
-    // `workers` threads (0: one per core); files and notes are the same for any number.
+    // the images it wrote whole and names in the error where it stopped; so does a stop request,
+    // which ends the run before the next image (std::runtime_error "The render was stopped at ...").
+    // Images are drawn on `workers` threads (0: one per core); files and notes are the same for any
+    // number.
     static std::vector<std::string> render(const ScreenshotSetSpec& shotSet, const std::string& folder,
                                            const std::optional<std::vector<std::string>>& locales,
-                                           size_t workers = 0);
+                                           size_t workers = 0, std::stop_token stop = {});
 };
 
 } // namespace lumo

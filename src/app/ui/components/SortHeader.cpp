@@ -81,10 +81,7 @@ void SortHeader::paintEvent(QPaintEvent*) {
 }
 
 SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& defaultName, QWidget* parent)
-    : QAbstractButton(parent), sort_(std::move(sort)), default_(std::move(defaultSort)) {
-    setText(tr("Reset"));
-    setFont(Theme::font(TextStyle::caption));
-    setCursor(Qt::PointingHandCursor);
+    : LinkButton(tr("Reset"), parent), sort_(std::move(sort)), default_(std::move(defaultSort)) {
     setToolTip(plainText(tr("Back to the default: %1").arg(defaultName)));
     connect(this, &QAbstractButton::clicked, this, [this] {
         sort_.set(default_);
@@ -95,18 +92,6 @@ SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& def
 
 void SortReset::refresh() {
     setVisible(!(sort_.get() == default_));
-}
-
-QSize SortReset::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
-}
-
-void SortReset::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(Theme::color(ColorToken::accentStrong));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace lumo

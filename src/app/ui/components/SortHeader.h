@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/TableSort.h"
+#include "app/ui/components/ActionButton.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -46,17 +47,14 @@ private:
     Qt::Alignment alignment_;
 };
 
-// "Reset", shown only while the sort differs from the table's default.
-class SortReset : public QAbstractButton {
+// "Reset", the kit's link in the caption font, shown only while the sort differs from the table's
+// default.
+class SortReset : public LinkButton {
     Q_OBJECT
 public:
     SortReset(SortBinding sort, TableSort defaultSort, const QString& defaultName, QWidget* parent = nullptr);
     // Shows or hides the link after the sort changed.
     void refresh();
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     SortBinding sort_;

@@ -82,7 +82,8 @@ std::string renderScreenshotsTool(MCPServer& server, const nlohmann::json& argum
     const auto folder = server.screenshotFolder(arguments, app);
 
     RenderAnswer out{folder, {}, {}};
-    out.notes = ScreenshotRenderer::render(spec, folder, locales.empty() ? std::nullopt : std::optional(locales));
+    out.notes = ScreenshotRenderer::render(
+        spec, folder, locales.empty() ? std::nullopt : std::optional(locales), 0, server.stopToken());
     out.report = ScreenshotChecker::check(folder, renderCheckLocales(locales, spec), spec.devices);
     for (const auto& note : out.notes)
         if (isRenderProblem(note)) out.report.renderProblems.push_back(note);
