@@ -1,5 +1,7 @@
 #include "app/ui/components/LimitedText.h"
 
+#include "app/ui/components/TextCut.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -33,27 +35,11 @@ int LimitedText::lineCount(const QString& text, const QFont& font, int width, in
 
 void LimitedText::paint(QPainter& painter, const QRect& box, const QString& text, int maxLines) {
     const QFontMetrics metrics(painter.font());
-    QTextLayout layout(text, painter.font());
-    layout.setTextOption(limitedTextWrapping());
-    layout.beginLayout();
-    int y = 0;
-    for (int shown = 0; shown < maxLines; ++shown) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(box.width());
-        const bool last = shown == maxLines - 1;
-        const int start = line.textStart();
-        if (last && start + line.textLength() < text.size()) {
-            const QString rest = text.mid(start).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
-                             metrics.elidedText(rest, Qt::ElideRight, box.width()));
-            break;
-        }
-        painter.drawText(QPoint(box.x(), box.y() + y + metrics.ascent()),
-                         text.mid(start, line.textLength()).trimmed());
-        y += metrics.lineSpacing();
+    int top = box.top();
+    for (const QString& line : TextCut::of(text, painter.font(), box.width(), maxLines).lines()) {
+        painter.drawText(QPoint(box.x(), top + metrics.ascent()), line);
+        top += metrics.lineSpacing();
     }
-    layout.endLayout();
 }
 
 } // namespace lumo

@@ -1,7 +1,8 @@
 #include "app/ui/components/ThemedLabel.h"
 
+#include "app/ui/components/TextCut.h"
+
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -112,29 +113,17 @@ int ThemedLabel::wrappedHeight(int width) const {
 
 bool ThemedLabel::paintLimitedLines() {
     const QRect box = contentsRect();
-    QTextLayout layout(text(), font());
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrapping);
-    layout.beginLayout();
-    double top = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && layout.lineCount() <= lineLimit_ + 1;
-         line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, top));
-        top += line.height();
-    }
-    layout.endLayout();
-    if (layout.lineCount() <= lineLimit_) return false;
+    const TextCut cut = TextCut::of(text(), font(), box.width(), lineLimit_);
+    if (!cut.isCut()) return false;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    for (int index = 0; index < lineLimit_ - 1; ++index)
-        layout.lineAt(index).draw(&painter, box.topLeft());
-    const QTextLine last = layout.lineAt(lineLimit_ - 1);
-    const QString rest = text().mid(last.textStart()).simplified();
-    painter.drawText(QPointF(box.left(), box.top() + last.y() + last.ascent()),
-                     fontMetrics().elidedText(rest, Qt::ElideRight, box.width()));
+    const QFontMetrics metrics(font());
+    int top = box.top();
+    for (const QString& line : cut.lines()) {
+        painter.drawText(QPoint(box.left(), top + metrics.ascent()), line);
+        top += metrics.lineSpacing();
+    }
     return true;
 }
 

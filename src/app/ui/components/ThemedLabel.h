@@ -10,7 +10,8 @@
 namespace lumo {
 
 // A label in a theme colour that follows the appearance, showing its text as plain text (never as
-// markup). One-line labels may cut their text with an ellipsis instead of growing.
+// markup). One-line labels may cut their text with an ellipsis instead of growing; a cut text the
+// user may select and copy whole is a SelectableCutText.
 class ThemedLabel : public QLabel {
     Q_OBJECT
 public:
