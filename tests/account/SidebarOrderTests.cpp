@@ -1,6 +1,7 @@
 #include "account/SidebarOrder.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 using namespace lumo;
 using Entry = SidebarOrder::Entry;
@@ -116,4 +117,37 @@ TEST(SidebarOrder, SearchTrimsAndIgnoresCase) {
     EXPECT_EQ(ids(found[0].second), std::vector<std::string>{"a"});
     EXPECT_TRUE(SidebarOrder::sections({}, "").empty());
     EXPECT_TRUE(SidebarOrder::entries({}, {}, {}).empty());
+}
+
+// Case folds in full and as the user's language folds it.
+TEST(SidebarOrder, SearchFoldsCaseInTheUsersLocale) {
+    const std::vector<Entry> entries = {{"street", "Straße Guide", {}, true, 1, 0, false, {}, {}},
+                                        {"city", "İstanbul Metro", {}, true, 1, 0, false, {}, {}},
+                                        {"inn", "Inn Finder", {}, true, 1, 0, false, {}, {}}};
+    const struct {
+        const char* locale;
+        const char* search;
+        std::vector<std::string> found;
+    } cases[] = {{"en_US", "strasse", {"street"}},
+                 {"de_DE", "STRASSE", {"street"}},
+                 {"tr_TR", "istanbul", {"city"}},
+                 {"tr_TR", "inn", {}},
+                 {"tr_TR", "ınn", {"inn"}},
+                 {"en_US", "inn", {"inn"}},
+                 {"en_US", "e", {"street", "city", "inn"}}};
+    const icu::Locale before = icu::Locale::getDefault();
+    for (const auto& c : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        std::vector<std::string> found;
+        for (const auto& [group, section] : SidebarOrder::sections(entries, c.search))
+            for (const std::string& id : ids(section))
+                found.push_back(id);
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = c.found;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.locale << " " << c.search;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(before, status);
 }

@@ -5,6 +5,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Switch.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/settings/AccountSettingsTab.h"
@@ -12,9 +13,6 @@
 #include "app/ui/settings/SyncSummaryLine.h"
 #include "app/ui/settings/VantorSyncSection.h"
 #include "app/ui/settings/VerifyTable.h"
-#include "app/ui/table/SortableTable.h"
-#include "app/ui/table/SortableTableModel.h"
-#include "app/ui/table/TableCell.h"
 #include "fakes/FakeVantorService.h"
 #include "store/LumoStore.h"
 
@@ -22,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -36,8 +35,10 @@ protected:
     AccountSettings() {
         servers = {service.baseURL(), service.baseURL()};
         service.enableSync();
-        service.server().on("GET", "/v1/products", FakeResponse::json({{"products", nlohmann::json::array()}}));
-        service.server().on("GET", "/v1/member/lumo/apple-ads-key", FakeResponse::json(nlohmann::json::object()));
+        service.server().on("GET", "/v1/products",
+                            FakeResponse::json({{"products", nlohmann::json::array()}}));
+        service.server().on("GET", "/v1/member/lumo/apple-ads-key",
+                            FakeResponse::json(nlohmann::json::object()));
         Motion::setHeld(true);
     }
     void TearDown() override {
@@ -107,8 +108,9 @@ TEST_F(AccountSettings, SignedOutWithoutAKey) {
 }
 
 TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
-    service.server().on("POST", accountTabAppleTokenPath,
-                        FakeResponse::json({{"error", "Your workspace has no App Store Connect key yet."}}, 404));
+    service.server().on(
+        "POST", accountTabAppleTokenPath,
+        FakeResponse::json({{"error", "Your workspace has no App Store Connect key yet."}}, 404));
     addApp("a", "Alpha");
     model().reloadApps();
     signIn();
@@ -140,7 +142,8 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_TRUE(model().vantor().enabled());
     EXPECT_EQ(section.status().text(), "Sent 1 change.");
     EXPECT_FALSE(visible(tab().vantorStatus()));
-    EXPECT_TRUE(section.summary().text().text().startsWith("Synced ")) << section.summary().text().text().toStdString();
+    EXPECT_TRUE(section.summary().text().text().startsWith("Synced "))
+        << section.summary().text().text().toStdString();
     EXPECT_TRUE(section.syncButton().isEnabled());
 
     // A comparison that finds a record only in the workspace and a type the service did not report.
@@ -152,22 +155,21 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_EQ(section.status().colorToken(), ColorToken::bad);
     ASSERT_TRUE(visible(section.verifyTable()));
     EXPECT_TRUE(visible(section.verifyTable().onlyInVantor()));
-    EXPECT_EQ(section.verifyTable().onlyInVantor().text(), "1 record(s) are only in Vantor; Lumo leaves them alone.");
-    QAbstractItemModel& rows = *section.verifyTable().table().model();
-    ASSERT_GE(rows.rowCount(), 1);
+    EXPECT_EQ(section.verifyTable().onlyInVantor().text(),
+              "1 record(s) are only in Vantor; Lumo leaves them alone.");
+    const QList<QWidget*> rows = section.verifyTable().rows();
+    ASSERT_GE(rows.size(), 1);
     bool warned = false;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const auto cell = rows.index(row, 0).data(SortableTableModel::cellRole).value<TableCell>();
-        warned = warned || cell.text == "exclamationmark.triangle.fill";
-    }
+    for (QWidget* row : rows)
+        for (const auto* mark : row->findChildren<SymbolView*>())
+            warned = warned || mark->name() == "exclamationmark.triangle.fill";
     EXPECT_TRUE(warned);
-    // A screen reader hears whether each type matches rather than a nameless mark.
-    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&section.verifyTable().table());
-    ASSERT_TRUE(read);
+    // A screen reader hears each row as one line, whether the type matches first.
     QStringList heard;
-    for (int child = 4; child < read->childCount(); ++child)
-        heard << read->child(child)->text(QAccessible::Name);
-    EXPECT_TRUE(heard.join("\n").contains("Differs, Record type ")) << heard.join("\n").toStdString();
+    for (QWidget* row : rows)
+        heard << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
+    EXPECT_TRUE(heard.join("\n").contains(QRegularExpression("(^|\n)Differs, [a-z ]+, \\d+ here, ")))
+        << heard.join("\n").toStdString();
     picture("settings-account-signed-in");
     picture("settings-account-comparison", true);
 
@@ -229,6 +231,49 @@ TEST_F(AccountSettings, AnEmptyStoreOffersTheRestore) {
     shown();
     tab().syncSection().details().setExpanded(true, false);
     EXPECT_TRUE(visible(tab().syncSection().restoreButton()));
+}
+
+// The comparison is a plain column of caption rows 2 apart: the mark, the type in a 120-wide frame,
+// the counts in digits of equal width; a type with equal counts but another digest still warns.
+TEST(SyncVerifyTable, CaptionRowsWithTheTypeInItsFrameAndCountsInEqualDigits) {
+    SyncVerifyReport report;
+    report.kinds = {{"price_change", {3, 0, "x"}, KindManifest{3, 0, "x"}},
+                    {"keyword", {12, 1, "a"}, KindManifest{12, 1, "b"}},
+                    {"release", {4, 0, "r"}, std::nullopt}};
+    VerifyTable table;
+    table.setReport(report);
+    table.resize(500, 200);
+    table.show();
+    QCoreApplication::processEvents();
+    const QList<QWidget*> rows = table.rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1]->y() - rows[0]->geometry().bottom() - 1, 2);
+    const QStringList marks = {"checkmark.circle.fill", "exclamationmark.triangle.fill",
+                               "exclamationmark.triangle.fill"};
+    for (int index = 0; index < rows.size(); ++index) {
+        const auto* mark = rows[index]->findChild<SymbolView*>();
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->name(), marks[index]);
+        const auto labels = rows[index]->findChildren<ThemedLabel*>();
+        ASSERT_EQ(labels.size(), 3);
+        EXPECT_EQ(labels[0]->width(), 120);
+        for (const ThemedLabel* label : labels)
+            EXPECT_EQ(label->font().pixelSize(), Theme::font(TextStyle::caption).pixelSize());
+        for (const ThemedLabel* label : {labels[1], labels[2]})
+            EXPECT_EQ(label->font().families(), Theme::tabularFont(TextStyle::caption).families());
+        EXPECT_EQ(labels[2]->colorToken(), ColorToken::secondaryText);
+    }
+    const auto texts = [](QWidget* row) {
+        QStringList shown;
+        for (const ThemedLabel* label : row->findChildren<ThemedLabel*>())
+            shown << label->text();
+        return shown;
+    };
+    EXPECT_EQ(texts(rows[0]), (QStringList{"price change", "3 here", "\u00b7 3 in Vantor"}));
+    EXPECT_EQ(texts(rows[2]), (QStringList{"release", "4 here", "\u00b7 \u2014 in Vantor"}));
+    EXPECT_EQ(rows[2]->findChildren<ThemedLabel*>()[2]->toolTip(), "Vantor didn't report this kind");
+    EXPECT_TRUE(rows[0]->findChildren<ThemedLabel*>()[2]->toolTip().isEmpty());
+    EXPECT_FALSE(table.onlyInVantor().isVisibleTo(&table)) << "no keys only in Vantor";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/model/AgentClient.h"
 #include "app/model/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/settings/AgentsSettingsTab.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -93,12 +95,26 @@ TEST_F(AgentsTab, TheProgramAndItsArgumentShareOneRowForm) {
     for (QLabel* value : {program, argument})
         EXPECT_EQ(value->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
             << value->text().toStdString();
-    // A path cut short on screen is still heard whole.
+    // A path too long for its place: two lines at most, cut in the middle, yet selected and copied
+    // whole and heard whole.
+    auto* cut = qobject_cast<SelectableCutText*>(program);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->wholeText(), QString::fromStdString(AgentClients::programPath()));
+    const QString path = "/opt/Vantor Lumo/" + QString("very-long-folder/").repeated(6) + "vantor-lumo";
+    cut->setWholeText(path);
     tab.resize(300, 900);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(program->text().contains(QChar(0x2026))) << program->text().toStdString();
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(program)->text(QAccessible::Name),
-              QString::fromStdString(AgentClients::programPath()));
+    EXPECT_TRUE(cut->isCut()) << cut->text().toStdString();
+    EXPECT_LE(cut->text().count('\n') + 1, 2) << cut->text().toStdString();
+    EXPECT_LE(cut->height(), 2 * QFontMetrics(cut->font()).lineSpacing() + 2);
+    EXPECT_TRUE(cut->text().contains(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_TRUE(cut->text().startsWith("/opt/") && cut->text().endsWith("vantor-lumo"))
+        << "cut in the middle: " << cut->text().toStdString();
+    EXPECT_TRUE(cut->textInteractionFlags() & Qt::TextSelectableByMouse);
+    cut->setSelection(0, static_cast<int>(cut->text().size()));
+    cut->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), path);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(program)->text(QAccessible::Name), path);
 }
 
 // A screen reader names every control of the tab by the label before it.

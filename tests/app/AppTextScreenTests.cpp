@@ -14,7 +14,9 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/HowItWorks.h"
+#include "app/ui/components/LimitedText.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -26,6 +28,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -225,6 +228,31 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_FALSE(screen->screenModel().openLanguage());
+
+    // The card's room opens with the screen's spring, so what lies below moves with it.
+    auto* room = qobject_cast<ExpandBox*>(screen->draftsCard()->parentWidget());
+    ASSERT_NE(room, nullptr);
+    Motion::setHeld(true);
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    QVariantAnimation* opening = room->animation();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->duration(), Motion::springy().duration);
+    // Each new height reaches the layouts above one round of events at a time.
+    const auto layOut = [&] {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            if (screen->layout()) screen->layout()->activate();
+        }
+    };
+    opening->setCurrentTime(opening->duration() / 4);
+    layOut();
+    const int midway = room->height();
+    opening->setCurrentTime(opening->duration());
+    layOut();
+    Motion::setHeld(false);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, room->height());
 }
 
 TEST_F(AppTextView, TheTileOfALanguageWithoutDraftsDoesNothing) {
@@ -279,6 +307,32 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     EXPECT_EQ(left.front().language, "de");
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get())) << "no French drafts left to show";
+}
+
+// The current row's translation is a label whose text can be selected and copied in part or whole.
+TEST_F(AppTextView, TheCurrentTranslationCanBeSelectedAndCopied) {
+    useCatalog();
+    draft("fr", {"Save", "Delete"});
+    auto screen = open();
+    screen->screenModel().toggleLanguage("fr");
+    settle();
+    ASSERT_TRUE(screen->draftList());
+    DraftListView& view = screen->draftList()->view();
+    const QModelIndex second = view.model()->index(1, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(second).center());
+    ASSERT_TRUE(view.isPersistentEditorOpen(second));
+    auto* label = qobject_cast<ThemedLabel*>(view.indexWidget(second));
+    ASSERT_NE(label, nullptr);
+    const QString translation = screen->draftList()->rows().entry(1).translation;
+    EXPECT_EQ(label->text(), translation);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(label->geometry(), DraftListDelegate::translationBox(view.visualRect(second)));
+    label->setSelection(0, static_cast<int>(translation.size()));
+    label->setFocus();
+    QTest::keySequence(label, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), translation);
+    // Only the current row carries a label.
+    EXPECT_FALSE(view.isPersistentEditorOpen(view.model()->index(0, 0)));
 }
 
 TEST_F(AppTextView, ADiscardAnsweredAfterTheAppChangedDoesNothing) {
@@ -385,10 +439,15 @@ TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
     EXPECT_EQ(columns[3].x + columns[3].width, 900) << "the last column takes what is left";
     EXPECT_EQ(columns[1].x, columns[0].width + DraftListDelegate::columnSpacing);
 
+    const QFontMetricsF callout(Theme::font(TextStyle::callout));
     DraftListEntry shortRow;
-    shortRow.englishWidth = 40;
+    shortRow.english = "Save";
+    shortRow.englishWidth = callout.horizontalAdvance(shortRow.english);
     DraftListEntry wrapping = shortRow;
-    wrapping.translationWidth = columns[1].width + 1;
+    wrapping.translation = "Enregistrer le document sur cet appareil";
+    while (callout.horizontalAdvance(wrapping.translation) < columns[1].width * 1.5)
+        wrapping.translation += " encore";
+    wrapping.translationWidth = callout.horizontalAdvance(wrapping.translation);
     DraftListEntry noted = shortRow;
     noted.notes = {"Too formal.", "Reads as a verb."};
     const int oneLine = DraftListDelegate::rowHeight(shortRow, 900);
@@ -396,6 +455,18 @@ TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {
     EXPECT_EQ(DraftListDelegate::rowHeight(wrapping, 3000), oneLine) << "room enough on a wider list";
     EXPECT_GT(DraftListDelegate::rowHeight(noted, 900), DraftListDelegate::rowHeight(wrapping, 900))
         << "two notes under the opinions";
+
+    // A long text shows whole: its row grows with every line it takes, past two.
+    DraftListEntry longRow = wrapping;
+    while (callout.horizontalAdvance(longRow.translation) < columns[1].width * 6)
+        longRow.translation += " encore";
+    longRow.translationWidth = callout.horizontalAdvance(longRow.translation);
+    const int lines =
+        LimitedText::lineCount(longRow.translation, Theme::font(TextStyle::callout), columns[1].width, 100);
+    EXPECT_GE(lines, 6);
+    EXPECT_EQ(DraftListDelegate::rowHeight(longRow, 900),
+              lines * QFontMetrics(Theme::font(TextStyle::callout)).lineSpacing() +
+                  DraftListDelegate::rowSpacing);
 }
 
 // A back-translation that strays and a reviewer's note are written in the okay colour.

@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
+#include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/AuditCard.h"
@@ -10,9 +12,11 @@
 #include "app/ui/overview/OverviewScreen.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace lumo::testing {
@@ -127,7 +131,8 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     EXPECT_TRUE(name.startsWith("AC ")) << name.toStdString();
     EXPECT_TRUE(name.endsWith(", score 12, Rank 20, Covered 30, Beatable 40"))
         << "the tile is read with every text it shows: " << name.toStdString();
-    EXPECT_TRUE(list->child(1)->text(QAccessible::Name).contains(", No listing in a language people there read, "))
+    EXPECT_TRUE(
+        list->child(1)->text(QAccessible::Name).contains(", No listing in a language people there read, "))
         << "the globe's note is read where the store falls back";
     EXPECT_FALSE(name.contains("No listing")) << name.toStdString();
     EXPECT_TRUE(list->child(1)->state().selected) << "the tile whose detail shows";
@@ -138,11 +143,109 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     EXPECT_FALSE(list->child(1)->state().selected);
 }
 
+TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood) {
+    startModel();
+    fillAudit(3);
+    AuditCard card(model());
+    card.resize(800, 1200);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    QPointer<AuditDetail> before = card.detail();
+    ASSERT_TRUE(before);
+    for (QVariantAnimation* rising : card.findChildren<QVariantAnimation*>())
+        rising->setCurrentTime(rising->duration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QRect stood = before->geometry();
+    Motion::setHeld(true);
+    card.grid().triggerAction(1);
+    ASSERT_TRUE(before) << "kept while it fades";
+    ASSERT_NE(card.detail(), before.data());
+    EXPECT_EQ(card.detail()->country().code, "ab");
+    auto* fading = before->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(fading);
+    fading->setCurrentTime(fading->duration() / 2);
+    EXPECT_TRUE(before->isVisible());
+    EXPECT_EQ(before->geometry(), stood);
+    EXPECT_NE(before->graphicsEffect(), nullptr) << "drawn fainter midway";
+    EXPECT_NE(card.detail()->graphicsEffect(), nullptr) << "the new one rises in meanwhile";
+    fading->setCurrentTime(fading->duration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before) << "gone once faded";
+    Motion::setHeld(false);
+}
+
+TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
+    startModel();
+    fillAudit(17);
+    AuditCard card(model());
+    card.resize(800, 1600);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    const int cutAt = card.showAllLink().y();
+    Motion::setHeld(true);
+    card.showAllLink().click();
+    QVariantAnimation* growing = card.gridBox().animation();
+    ASSERT_TRUE(growing);
+    EXPECT_EQ(growing->duration(), Motion::settle().duration);
+    growing->setCurrentTime(growing->duration() / 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int midway = card.showAllLink().y();
+    growing->setCurrentTime(growing->duration());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int allAt = card.showAllLink().y();
+    EXPECT_GT(allAt, cutAt);
+    EXPECT_GT(midway, cutAt) << "what lies below moves down with the grid";
+    EXPECT_LT(midway, allAt);
+    Motion::setHeld(false);
+}
+
+TEST_F(AuditCardTest, AClickedTileTakesTheSelectionFillWithTheExpandSpring) {
+    startModel();
+    fillAudit(3);
+    AuditCard card(model());
+    card.resize(800, 1200);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    CountryScoreGrid& grid = card.grid();
+    // In a tile's padding, where only its fill is drawn.
+    const auto fillOf = [&grid](std::size_t tile) {
+        QImage image(grid.size(), QImage::Format_ARGB32);
+        image.fill(Theme::color(ColorToken::surface));
+        grid.render(&image, {}, {}, QWidget::DrawChildren);
+        const QRect box = grid.tileRect(tile);
+        return image.pixelColor(box.left() + 4, box.center().y());
+    };
+    const QColor selected = Theme::color(ColorToken::accentFill);
+    const QColor clear = Theme::color(ColorToken::surface);
+    ASSERT_EQ(fillOf(0), selected) << "the weakest shows at first";
+    Motion::setHeld(true);
+    grid.triggerAction(1);
+    auto* spring = grid.findChild<QVariantAnimation*>();
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->duration(), Motion::springy().duration);
+    spring->setCurrentTime(spring->duration() / 6);
+    for (const std::size_t tile : {0U, 1U}) {
+        const QColor midway = fillOf(tile);
+        EXPECT_NE(midway, selected) << tile;
+        EXPECT_NE(midway, clear) << tile;
+    }
+    spring->setCurrentTime(spring->duration());
+    EXPECT_EQ(fillOf(0), clear);
+    EXPECT_EQ(fillOf(1), selected);
+    Motion::setHeld(false);
+}
+
 TEST(CountryScoreGrid, ALongNameShrinksToEightyPercentBeforeItIsCut) {
     const QString name = QStringLiteral("Bosnia and Herzegovina");
     const QFont full = Theme::font(TextStyle::callout);
     const int fullWidth = QFontMetrics(full).horizontalAdvance(name);
-    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth).pixelSize(), full.pixelSize()) << "room: as it is";
+    EXPECT_EQ(CountryScoreGrid::fittedNameFont(name, fullWidth).pixelSize(), full.pixelSize())
+        << "room: as it is";
     const QFont shrunk = CountryScoreGrid::fittedNameFont(name, fullWidth * 9 / 10);
     EXPECT_LT(shrunk.pixelSize(), full.pixelSize());
     EXPECT_LE(QFontMetrics(shrunk).horizontalAdvance(name), fullWidth * 9 / 10) << "smaller until it fits";
@@ -152,7 +255,8 @@ TEST(CountryScoreGrid, ALongNameShrinksToEightyPercentBeforeItIsCut) {
 }
 
 TEST(FlowChips, EachChipIsReadWhereItIsDrawn) {
-    FlowChips chips({QStringLiteral("sleep · 40"), QStringLiteral("white noise · 35"), QStringLiteral("rain · 20")});
+    FlowChips chips(
+        {QStringLiteral("sleep · 40"), QStringLiteral("white noise · 35"), QStringLiteral("rain · 20")});
     chips.setAccessibleName(QStringLiteral("Searched words the listing misses"));
     chips.resize(120, chips.heightForWidth(120));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&chips);
@@ -160,7 +264,8 @@ TEST(FlowChips, EachChipIsReadWhereItIsDrawn) {
     EXPECT_EQ(list->text(QAccessible::Name), "Searched words the listing misses");
     ASSERT_EQ(list->childCount(), 3);
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), "white noise · 35");
-    EXPECT_GT(list->child(2)->rect().top(), list->child(0)->rect().top()) << "the third chip wraps to a new line";
+    EXPECT_GT(list->child(2)->rect().top(), list->child(0)->rect().top())
+        << "the third chip wraps to a new line";
 }
 
 TEST_F(AuditCardTest, OverviewShowsTheAuditOnceAKeywordIsCheckedAndAdviceMovesToLanguages) {

@@ -2,10 +2,14 @@
 // app's store screenshots read off the GUI thread from a loopback host, follows a picked country
 // and keeps the tile height.
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/AppIcon.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/screenshots/CompareShots.h"
 #include "app/ui/screenshots/CompareShotsRow.h"
 #include "app/ui/screenshots/CompareShotsSection.h"
@@ -23,6 +27,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <atomic>
 
@@ -275,6 +280,90 @@ TEST(ShotStripTiles, AreAsWideAsTheirImagesOnceTheyAreIn) {
 
     strip.setTileHeight(60, 0.46);
     EXPECT_EQ(strip.tileRect(0).width(), 120 + 4) << "the width follows a new height";
+}
+
+} // namespace
+} // namespace lumo::testing
+
+namespace lumo::testing {
+namespace {
+
+CompareShotsView::Section compareSection(std::size_t competitors) {
+    CompareShotsView::Section section;
+    section.open = true;
+    section.hasOwn = true;
+    section.own = CompareShotsView::Row{"Alpha", std::nullopt, true};
+    for (std::size_t index = 0; index < competitors; ++index)
+        section.competitors.push_back({"Rival " + std::to_string(index + 1), std::nullopt});
+    return section;
+}
+
+// "Show n more competitors" and back: the rows past the top three open and close inside the smooth
+// spring, and what lies below moves with them.
+TEST(CompareShotsSectionMotion, MoreCompetitorsOpenAndCloseInsideTheSmoothSpring) {
+    ImageLoader loader;
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* section = new CompareShotsSection(CompareShotsView::Device::iPhone, loader, &host);
+    auto* below = new QWidget(&host);
+    below->setFixedHeight(10);
+    column->addWidget(section);
+    column->addWidget(below);
+    column->addStretch(1);
+    section->setSection(compareSection(3), true);
+    host.resize(700, 3000);
+    host.show();
+    // Each box's new height reaches the layouts above it one round of events at a time.
+    const auto layOut = [&] {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            host.layout()->activate();
+        }
+    };
+    layOut();
+    const int closedY = below->y();
+    EXPECT_FALSE(section->moreCompetitors().isVisible());
+
+    Motion::setHeld(true);
+    for (const bool more : {true, false}) {
+        SCOPED_TRACE(more);
+        const int before = below->y();
+        section->setSection(compareSection(more ? 5 : 3), true);
+        QVariantAnimation* opening = section->moreCompetitors().animation();
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->duration(), Motion::settle().duration);
+        opening->setCurrentTime(opening->duration() / 4);
+        layOut();
+        const int midway = below->y();
+        if (more) {
+            EXPECT_GT(midway, before);
+        } else {
+            EXPECT_LT(midway, before);
+            EXPECT_EQ(section->competitorRows().size(), 5u) << "the closing rows keep what they show";
+        }
+        opening->setCurrentTime(opening->duration());
+        layOut();
+        EXPECT_NE(below->y(), midway);
+    }
+    Motion::setHeld(false);
+    EXPECT_EQ(below->y(), closedY);
+    EXPECT_EQ(section->competitorRows().size(), 3u);
+}
+
+// A competitor without an icon, or whose icon hasn't come, shows a plain square in the border colour.
+TEST(CompareShotsRowLook, AnIconPlaceholderIsAPlainSquareInTheBorderColour) {
+    ImageLoader loader;
+    CompareShotsRow row(loader);
+    row.setRow({"Rival", std::nullopt}, true);
+    row.resize(600, 200);
+    row.show();
+    QCoreApplication::processEvents();
+    auto* icon = row.findChild<AppIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->plainPlaceholder());
+    const QImage drawn = icon->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).rgb(), Theme::color(ColorToken::border).rgb());
+    EXPECT_TRUE(PaintedTexts(*icon).texts().empty()) << "no initial";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // diagnosis, the local-word lines, the swap and the agent's brief.
 #include "app/model/CountryPlan.h"
 #include "impact/VisibilityImpact.h"
+#include "research/KeywordAdvice.h"
 #include "store/TrackedApp.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,27 @@ namespace {
 
 CountryReview::Change planChange(int64_t before, int64_t after, CountryReview::Trend trend) {
     return {before, after, "", trend, before < 20};
+}
+
+// A German keyword with one check, at the popularity given.
+KeywordStatus germanStatus(int64_t id, const std::string& term, int64_t popularity) {
+    KeywordStatus status;
+    status.keyword.id = id;
+    status.keyword.country = "de";
+    status.keyword.term = term;
+    KeywordCheck check;
+    check.term = term;
+    check.country = "de";
+    check.popularity = popularity;
+    status.recent = {check};
+    return status;
+}
+
+KeywordAdvice adviceOf(KeywordAdvice::Verdict verdict, const std::string& reason) {
+    KeywordAdvice advice;
+    advice.verdict = verdict;
+    advice.reason = reason;
+    return advice;
 }
 
 TEST(CountryPlan, LocaleIsTheChosenOneElseTheStorefrontsInTheMainLanguage) {
@@ -114,6 +136,62 @@ TEST(CountryPlan, DraftBeforeApprovedAndABriefWithoutASwap) {
         "English meanings and the reason for each change.");
     const auto none = CountryPlan::swap({}, {}, std::nullopt, "DE", "de-DE", {});
     EXPECT_EQ(none.title, "Research local search terms");
+}
+
+// Iceland's storefront lists only British English: nothing in Icelandic to plan in.
+TEST(CountryPlan, ACountryWithoutAListingInItsLanguageSaysSo) {
+    EXPECT_EQ(CountryPlan::planLocale("IS", std::nullopt), std::nullopt);
+    EXPECT_EQ(CountryPlan::pickerLocales("IS"), (std::vector<std::string>{"en-GB"}));
+    EXPECT_EQ(CountryPlan::noListingText("IS"),
+              "Apple offers no listing in Icelandic here. Choose a supported listing to plan changes.");
+}
+
+// An underperforming word of the German keyword field gives way to a stronger German candidate,
+// with both reasons; without that pair the current keywords stay, for a reason that says what is
+// missing; a flagged candidate is no candidate.
+TEST(CountryPlan, TheSwapNamesBothTermsAndReasonsOrSaysWhyTheKeywordsStay) {
+    const std::vector<KeywordStatus> statuses{germanStatus(1, "wecker", 10), germanStatus(2, "schlaf", 60),
+                                              germanStatus(3, "traum", 55)};
+    const std::map<int64_t, KeywordAdvice> advice{
+        {1, adviceOf(KeywordAdvice::Verdict::replace, "Nobody finds the app by wecker.")},
+        {2, adviceOf(KeywordAdvice::Verdict::keep, "Schlaf ranks well.")},
+        {3, adviceOf(KeywordAdvice::Verdict::try_, "Traum is searched often.")}};
+    ASCListing listing;
+    ListingText german;
+    german.locale = "de-DE";
+    german.name = "Schlaf gut";
+    german.keywords = "wecker,ruhe";
+    listing.languages = {german};
+
+    const auto suggested = CountryPlan::swap(statuses, advice, listing, "DE", "de-DE", {});
+    EXPECT_EQ(suggested.title, "Suggested keyword swap");
+    EXPECT_EQ(suggested.exchange, "“wecker” → “traum”");
+    EXPECT_EQ(suggested.sentence, "Nobody finds the app by wecker. Traum is searched often.");
+    ASSERT_TRUE(suggested.suggestion);
+    EXPECT_EQ(suggested.suggestion->add.keyword.id, 3);
+
+    const struct {
+        const char* what;
+        std::optional<ASCListing> listing;
+        std::set<std::string> flagged;
+        const char* sentence;
+    } kept[] = {
+        {"no listing text for the locale",
+         std::nullopt,
+         {},
+         "Read the local listing and research candidates before choosing a replacement."},
+        {"the only stronger candidate is flagged",
+         listing,
+         {"traum"},
+         "Lumo needs an underperforming word in this listing and a stronger local candidate that fits."},
+    };
+    for (const auto& c : kept) {
+        const auto swap = CountryPlan::swap(statuses, advice, c.listing, "DE", "de-DE", c.flagged);
+        EXPECT_EQ(swap.title, "Keep the current keywords for now") << c.what;
+        EXPECT_EQ(swap.exchange, std::nullopt) << c.what;
+        EXPECT_EQ(swap.sentence, c.sentence) << c.what;
+        EXPECT_EQ(swap.suggestion, std::nullopt) << c.what;
+    }
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The visibility card's country table as a widget: ten rows until asked for all, the sort kept
 // across a newer analysis and remembered for a table made later in the run, and the room a
 // new-language row gets.
+#include "PaintedTexts.h"
 #include "app/model/VisibilityCountryTable.h"
+#include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
@@ -12,10 +17,12 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -96,11 +103,10 @@ TEST_F(CountryTableTest, ANewLanguageRowIsTallEnoughForItsMarkAndThePaddingAroun
     CountryTable table;
     table.show(analysis);
     const SortableTable& rows = table.table();
-    const int plain = TableCellDelegate::rowHeight;
+    const int plain = VisibilityCountryDelegate::countryCellHeight(false);
     const int marked = VisibilityCountryDelegate::countryCellHeight(true);
     // Name and mark with 6 px above and below do not fit the plain row.
     EXPECT_GT(marked, plain);
-    EXPECT_LE(VisibilityCountryDelegate::countryCellHeight(false), plain);
     EXPECT_EQ(rows.rowHeight(0), plain);
     EXPECT_EQ(rows.rowHeight(1), marked);
     const int header = rows.horizontalHeader()->height();
@@ -131,11 +137,89 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
         QCoreApplication::sendEvent(rows.viewport(), &event);
         return QToolTip::text();
     };
-    const int text = cell.left() + TableCellDelegate::padding + 26 + 8 + 20;
+    const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
+    const int text = delegate->contentBox(cell, rows.model()->index(1, 0)).left() + 26 + 8 + 20;
     EXPECT_EQ(tipAt({text, cell.center().y() + 8}),
               "This update added the language most people in this country see the App Store in.");
     EXPECT_EQ(tipAt({text, cell.center().y() - 7}), "Germany");
     QToolTip::hideText();
+}
+
+// A grid of its own: 16 between the columns' contents and nothing at its edges; each row its
+// divider with 6 above and below a line of text, the header 6 above the first divider; and the
+// change in digits of equal width.
+TEST_F(CountryTableTest, RowsAreAGridSixAboveAndBelowWithTheChangeInEqualWidthDigits) {
+    CountryTable table;
+    table.resize(800, 500);
+    table.show(countryTableAnalysis(3));
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    SortableTable& rows = table.table();
+    const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
+    const auto box = [&](int column) {
+        const QModelIndex index = rows.model()->index(0, column);
+        return delegate->contentBox(rows.visualRect(index), index);
+    };
+    EXPECT_EQ(box(0).left(), rows.visualRect(rows.model()->index(0, 0)).left()) << "nothing before the first";
+    for (int column = 1; column < rows.model()->columnCount(); ++column)
+        EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 16) << "before column " << column;
+    const int line = QFontMetrics(Theme::font(TextStyle::callout)).height();
+    EXPECT_EQ(rows.rowHeight(0), 1 + 6 + line + 6);
+    EXPECT_EQ(rows.horizontalHeader()->height(), QFontMetrics(Theme::capsFont()).height() + 6);
+
+    PaintedTexts painted(*rows.viewport());
+    const auto* change = painted.containing("▲");
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->font.families(), Theme::tabularFont(TextStyle::callout).families());
+    EXPECT_EQ(change->font.weight(), QFont::DemiBold);
+}
+
+// Sorting fades the new order in over the old with the quick spring.
+TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
+    CountryTable table;
+    table.resize(800, 500);
+    table.show(countryTableAnalysis(3));
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    Motion::setHeld(true);
+    table.table().proxy().setTableSort({"country", true});
+    CrossFade* fade = CrossFade::over(table.table());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 4);
+    EXPECT_GT(fade->strength(), 0.05);
+    EXPECT_LT(fade->strength(), 0.95);
+    Motion::setHeld(false);
+}
+
+// Showing all the countries, or fewer, moves the rows' height and the button under them with the
+// quick spring.
+TEST_F(CountryTableTest, ShowingAllMovesTheHeightWithTheQuickSpring) {
+    CountryTable table;
+    table.resize(800, 700);
+    table.show(countryTableAnalysis(12));
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    ExpandBox& box = table.rowsBox();
+    const int collapsed = box.height();
+    const int buttonY = table.showAllButton().mapTo(&table, QPoint()).y();
+    Motion::setHeld(true);
+    table.showAllButton().click();
+    QVariantAnimation* move = box.animation();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->duration(), Motion::springy().duration);
+    move->setCurrentTime(move->duration() / 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int full = table.table().fullHeight();
+    EXPECT_GT(box.height(), collapsed);
+    EXPECT_LT(box.height(), full);
+    EXPECT_GT(table.showAllButton().mapTo(&table, QPoint()).y(), buttonY) << "what lies below moves too";
+    move->setCurrentTime(move->duration());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.height(), full);
+    Motion::setHeld(false);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/charts/ChartPainter.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/CountryBars.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -83,7 +85,7 @@ TEST(DownloadsChart, EveryMarkIsReadWithTheNamesOfItsValues) {
     const QStringList marks = spokenMarks(view);
     EXPECT_EQ(marks.value(0), "From: Mar 4, To: Mar 31, Low: 0, High: 6.9") << "the settle still to come";
     EXPECT_EQ(marks.mid(1, 4), (QStringList{"Day: Mar 1, Downloads: 3", "Day: Mar 2, Downloads: 4",
-                                           "Day: Mar 3, Downloads: 5", "Day: Mar 4, Downloads: 6"}));
+                                            "Day: Mar 3, Downloads: 5", "Day: Mar 4, Downloads: 6"}));
     EXPECT_EQ(marks.mid(5), (QStringList{"s: Mar 1, e: Mar 2, Average before: 3.5",
                                          "s: Mar 3, e: Mar 4, Average after: 5.5", "Live: Mar 3"}));
     const QRect bar = chart->child(1)->rect();
@@ -102,7 +104,8 @@ TEST(OverviewCharts, TheTrendAndEarlierUpdatesAreNamedAndReadMarkByMark) {
     PriceChangeEvent change;
     change.day = "2025-03-03";
     change.changedAt = now - day;
-    trend.setChart(TrendChart::chartDescription({{now - 7 * day, 3, 5}, {now, 4, 5}}, release, {change}, now));
+    trend.setChart(
+        TrendChart::chartDescription({{now - 7 * day, 3, 5}, {now, 4, 5}}, release, {change}, now));
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&trend);
     EXPECT_EQ(chart->text(QAccessible::Name), "Keywords in the top 10, by check");
     const QStringList marks = spokenMarks(trend);
@@ -120,7 +123,60 @@ TEST(OverviewCharts, TheTrendAndEarlierUpdatesAreNamedAndReadMarkByMark) {
     ReleaseImpact unknown;
     unknown.version = "1.8";
     earlier.setChart(EarlierUpdatesChart::chartDescription({grew, unknown}));
-    EXPECT_EQ(spokenMarks(earlier), (QStringList{"Version: 1.8, Change: —", "Version: 1.9, Change: +50%"}));
+    EXPECT_EQ(spokenMarks(earlier),
+              (QStringList{"Version: 1.8, Change: —", "Version: 1.9, Change: +50%", "Zero: 0"}));
+}
+
+// The bar heights the chart draws now, day by day.
+std::vector<double> downloadsBarsDrawn(DownloadsChart& chart) {
+    std::vector<double> heights;
+    for (const ChartMark& mark : chart.findChild<ChartView*>()->chart().chartDescription.marks)
+        if (const auto* bars = std::get_if<ChartBars>(&mark))
+            for (const ChartBar& bar : bars->bars)
+                heights.push_back(bar.segments.front().first);
+    return heights;
+}
+
+TEST(DownloadsChart, ANewSeriesSpringsInFromWhatIsDrawn) {
+    constexpr double day = 86'400;
+    const double first = 1'740'787'200; // 2025-03-01
+    std::vector<ImpactLists::DayDownloads> days;
+    for (int i = 0; i < 4; ++i)
+        days.push_back({first + i * day, 10, i >= 2, false});
+    DownloadsChart chart;
+    chart.resize(560, 170);
+    Motion::setHeld(true);
+    chart.show(days, "2.1", first + 2 * day, 7, std::nullopt);
+    ASSERT_TRUE(chart.arrival()) << "the first series rises out of the placeholder";
+    EXPECT_EQ(downloadsBarsDrawn(chart), std::vector<double>(4, 0.0));
+    chart.arrival()->setCurrentTime(chart.arrival()->duration());
+    EXPECT_EQ(downloadsBarsDrawn(chart), std::vector<double>(4, 10.0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    chart.show(days, "2.1", first + 2 * day, 7, std::nullopt);
+    EXPECT_FALSE(chart.arrival()) << "the same series again does not move";
+
+    // A report later: the last day grows and a new one arrives.
+    days[3].downloads = 30;
+    days.push_back({first + 4 * day, 20, true, false});
+    chart.show(days, "2.1", first + 2 * day, 7, std::nullopt);
+    ASSERT_TRUE(chart.arrival());
+    EXPECT_EQ(downloadsBarsDrawn(chart), (std::vector<double>{10, 10, 10, 10, 0}));
+    chart.arrival()->setCurrentTime(chart.arrival()->duration() / 2);
+    const auto midway = downloadsBarsDrawn(chart);
+    EXPECT_EQ(midway[0], 10);
+    EXPECT_GT(midway[3], 10);
+    EXPECT_LT(midway[3], 30);
+    EXPECT_GT(midway[4], 0);
+    EXPECT_LT(midway[4], 20);
+    const double topMidway = *chart.findChild<ChartView*>()->chart().chartDescription.y.to;
+    EXPECT_GT(topMidway, 11.5);
+    EXPECT_LT(topMidway, 34.5) << "the scale moves with the bars";
+    EXPECT_TRUE(spokenMarks(*chart.findChild<ChartView*>()).contains("Day: Mar 4, Downloads: 30"))
+        << "read as the new series while it moves";
+    chart.arrival()->setCurrentTime(chart.arrival()->duration());
+    EXPECT_EQ(downloadsBarsDrawn(chart), (std::vector<double>{10, 10, 10, 30, 20}));
+    Motion::setHeld(false);
 }
 
 TEST(CountryBars, EachRowIsReadWithItsTextsAndItsSales) {
@@ -135,6 +191,43 @@ TEST(CountryBars, EachRowIsReadWithItsTextsAndItsSales) {
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), "DE Germany, German listing added, 0 → 25, new");
     EXPECT_EQ(list->child(0)->text(QAccessible::Description), "Sales 0 → 12 EUR");
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), "FR France, 100 → 102, ▲ 2%");
+}
+
+// The runs of drawn pixels down one column of `image`, as (first row, length).
+std::vector<std::pair<int, int>> countryBarsInkRuns(const QImage& image, int x, int from, int to) {
+    std::vector<std::pair<int, int>> runs;
+    const QColor page = image.pixelColor(0, from);
+    for (int y = from; y < to; ++y) {
+        const QColor color = image.pixelColor(x, y);
+        const bool ink = std::abs(color.red() - page.red()) + std::abs(color.green() - page.green()) +
+                             std::abs(color.blue() - page.blue()) >
+                         6;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == y)
+            ++runs.back().second;
+        else
+            runs.emplace_back(y, 1);
+    }
+    return runs;
+}
+
+TEST(CountryBars, TheTwoBarsStand3ApartCentredOnTheRow) {
+    CountryBars bars;
+    bars.resize(600, 40);
+    bars.show({impactCardRow("de", 50, 50)}, 100, {}, {});
+    QImage image(bars.size(), QImage::Format_ARGB32);
+    image.fill(Theme::color(ColorToken::surface));
+    bars.render(&image, {}, {}, QWidget::DrawChildren);
+    // Past the tag and the name, where both bars are drawn; the row's divider lies on its last line.
+    constexpr int aboveDivider = 38;
+    const auto runs = countryBarsInkRuns(image, 30 + 12 + 170 + 12 + 4, 0, aboveDivider);
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_EQ(runs[0].second, 6) << "before";
+    EXPECT_EQ(runs[1].second, 8) << "after";
+    EXPECT_EQ(runs[1].first - (runs[0].first + runs[0].second), 3) << "the gap between them";
+    const int above = runs[0].first;
+    const int below = aboveDivider - (runs[1].first + runs[1].second);
+    EXPECT_LE(std::abs(above - below), 1) << "the pair is centred";
 }
 
 TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {

@@ -1,8 +1,10 @@
 // The update-impact summary over the real model: its tiles with and without the release's
 // analysis, its headline while numbers are read, and the one action that opens the review.
 #include "ModelFixture.h"
+#include "app/model/KeywordMovers.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/RollingNumber.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactTileViews.h"
@@ -131,12 +133,14 @@ TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     ASSERT_EQ(tiles.size(), 3);
     QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(tiles.front());
     EXPECT_EQ(seen->childCount(), 0);
-    EXPECT_EQ(seen->text(QAccessible::Name), "Seen in the App Store, 150, a day, ▲ 50%, was 100, Before 100, after 150")
+    EXPECT_EQ(seen->text(QAccessible::Name),
+              "Seen in the App Store, 150, a day, ▲ 50%, was 100, Before 100, after 150")
         << seen->text(QAccessible::Name).toStdString();
     EXPECT_TRUE(seen->text(QAccessible::Description).startsWith("An impression is one time"));
     QAccessibleInterface* ranks = QAccessible::queryAccessibleInterface(hero->findChild<RanksTileView*>());
     EXPECT_EQ(ranks->childCount(), 0);
-    EXPECT_TRUE(ranks->text(QAccessible::Name).startsWith("Keyword ranks, ")) << ranks->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(ranks->text(QAccessible::Name).startsWith("Keyword ranks, "))
+        << ranks->text(QAccessible::Name).toStdString();
 
     // Too little room cuts the source line at its head: the last reported day stays.
     auto* source = hero->findChild<ThemedLabel*>("impactSource");
@@ -147,6 +151,44 @@ TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     EXPECT_NE(source->shownText(), source->text()) << "too long for a narrow card";
     EXPECT_TRUE(source->shownText().startsWith("…")) << source->shownText().toStdString();
     EXPECT_TRUE(source->shownText().endsWith("through Mar 19")) << source->shownText().toStdString();
+}
+
+// Squeezed, the source line keeps 6, a space of at least 12 and 6 from the live date; a mover's
+// ranks keep 8, at least 6 and 8 from its keyword.
+TEST_F(ImpactHeroTest, FlexibleSpacesKeepTheirLeastWithTheRowsSpacingOnEitherSide) {
+    auto hero = showHero();
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-19";
+    model().setVisibility(analysis);
+    settle();
+    auto* source = hero->findChild<ThemedLabel*>("impactSource");
+    const ThemedLabel* live = nullptr;
+    for (const ThemedLabel* label : hero->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("live ")) live = label;
+    ASSERT_TRUE(source && live);
+    // A source line too wide for any card holds the title row, and so the card, at its least width.
+    source->setFixedWidth(2000);
+    hero->resize(600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source->geometry().left() - live->geometry().right() - 1, 24);
+
+    KeywordMovers movers;
+    movers.title = "Keywords that moved most since 2.4";
+    movers.climbed = {{"de", "a keyword idea far too long for the narrow column it stands in", std::nullopt,
+                       "#12 → #5", "▲7", Tone::good}};
+    MoversBlock block(movers);
+    block.resize(300, 300);
+    block.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* idea = nullptr;
+    const ThemedLabel* ranks = nullptr;
+    for (const ThemedLabel* label : block.findChildren<ThemedLabel*>()) {
+        if (label->text().startsWith("a keyword idea")) idea = label;
+        if (label->text() == "#12 → #5") ranks = label;
+    }
+    ASSERT_TRUE(idea && ranks);
+    ASSERT_NE(idea->shownText(), idea->text()) << "squeezed";
+    EXPECT_EQ(ranks->geometry().left() - idea->geometry().right() - 1, 22);
 }
 
 TEST_F(ImpactHeroTest, TheRanksTileCountsItsDaysFromTheNewestCheckUpToTomorrow) {

@@ -153,6 +153,7 @@ TEST(ImpactSummary, SparkSplitsLocalCheckDaysAtTheLiveDayAndNeedsATop10Day) {
     EXPECT_EQ(spark->mean(ImpactSparkPoints::Kind::before), 3.0);
     EXPECT_EQ(spark->span(ImpactSparkPoints::Kind::after), (std::pair<std::size_t, std::size_t>{2, 3}));
     EXPECT_DOUBLE_EQ(ImpactSpark::figure(*spark).top(), 1.08 * 9) << "the highest day 8 % below the top";
+    EXPECT_TRUE(ImpactSpark::figure(*spark).smooth) << "one curve through the days, not segments";
     const auto single = ImpactSparkPoints::of({{live - 1, 0, 3}, {live, 1, 3}}, live);
     ASSERT_TRUE(single);
     EXPECT_EQ(single->span(ImpactSparkPoints::Kind::before), std::nullopt);

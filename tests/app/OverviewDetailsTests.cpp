@@ -13,6 +13,7 @@
 #include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/overview/RivalsCard.h"
 #include "app/ui/table/SortableTable.h"
+#include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCellDelegate.h"
 
 #include <QBoxLayout>
@@ -230,6 +231,11 @@ TEST_F(OverviewDetailsTest, TheRivalsTableIsAGridWithRivalColumnsAtMost110Wide) 
             << "12 between columns, column " << column;
     EXPECT_EQ(box(3).width(), SortHeader::titleWidth("Rival")) << "a short name's column fits it";
     EXPECT_EQ(box(4).width(), 110) << "a long name's column stops at 110";
+    const auto popularity = table->model()->index(0, 1).data(SortableTableModel::cellRole).value<TableCell>();
+    const QFont popularityFont = TableCellDelegate::textFont(popularity);
+    EXPECT_EQ(popularityFont.pixelSize(), Theme::font(TextStyle::caption).pixelSize()) << "the caption font";
+    EXPECT_EQ(popularityFont.families(), Theme::tabularFont(TextStyle::caption).families())
+        << "with equal-width digits";
 }
 
 } // namespace

@@ -51,6 +51,9 @@ TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWid
     board.resize(860 + 36, 400);
     QCoreApplication::processEvents();
     EXPECT_TRUE(board.sideBySide());
+    EXPECT_EQ(columns[1]->y(), columns[0]->y()) << "top-aligned";
+    EXPECT_LT(columns[1]->height(), columns[0]->height())
+        << "an empty column is as tall as its note, no more";
 
     EXPECT_TRUE(WordPlanBoard(model(), "fr").isHidden()) << "no keyword there";
 }

@@ -1,11 +1,20 @@
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/HoverHighlight.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TurningChevron.h"
 #include "app/ui/overview/PriceChangesSection.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEnterEvent>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace lumo {
@@ -85,6 +94,134 @@ TEST(PriceChangesSection, RowsAreButtonsForTheKeyboardAndScreenReaders) {
     EXPECT_EQ(section.openID(), impacts[0].event.id());
 }
 
+// Lets the nested layouts follow a change, each level on its own turn.
+void priceChangesLayOut() {
+    for (int level = 0; level < 6; ++level)
+        QApplication::processEvents();
+}
+
+// Moves every animation under `root` to `fraction` of its time, and lets the layouts follow.
+void priceChangesRunTo(QWidget& root, double fraction) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(static_cast<int>(animation->duration() * fraction));
+    priceChangesLayOut();
+}
+
+TEST(PriceChangesSection, ARowOpensAndClosesWithTheExpandSpringItsChevronTurning) {
+    // On a page with room below, as the pricing step shows it.
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* section = new PriceChangesSection(&page);
+    column->addWidget(section);
+    column->addStretch(1);
+    const std::vector impacts{impactNamed("Coins"), impactNamed("Gems")};
+    section->show(impacts, true);
+    page.resize(900, 900);
+    page.show();
+    priceChangesLayOut();
+    QWidget* below = section->rows()[1];
+    const int closedAt = below->y();
+    auto* chevron = section->rows()[0]->findChild<TurningChevron*>();
+    ASSERT_TRUE(chevron);
+
+    Motion::setHeld(true);
+    QTest::mouseClick(section->rows()[0], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(section->detailBox());
+    ASSERT_TRUE(section->detailBox()->animation());
+    EXPECT_EQ(section->detailBox()->animation()->duration(), Motion::springy().duration);
+    priceChangesRunTo(page, 0.25);
+    EXPECT_GT(chevron->angle(), 0);
+    EXPECT_LT(chevron->angle(), 90);
+    const int openingAt = below->y();
+    EXPECT_GT(openingAt, closedAt) << "the next row moves down as the detail opens";
+    EXPECT_NE(section->detail()->graphicsEffect(), nullptr) << "the detail rises in, fading";
+    priceChangesRunTo(page, 1);
+    EXPECT_EQ(chevron->angle(), 90);
+    const int openAt = below->y();
+    EXPECT_GT(openAt, openingAt);
+    EXPECT_EQ(openAt, closedAt + section->detailBox()->height());
+
+    QPointer<ExpandBox> closing = section->detailBox();
+    QTest::mouseClick(section->rows()[0], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(section->openID());
+    EXPECT_FALSE(section->detail());
+    ASSERT_TRUE(closing) << "it stays while it closes";
+    priceChangesRunTo(page, 0.25);
+    EXPECT_GT(chevron->angle(), 0);
+    EXPECT_LT(chevron->angle(), 90);
+    EXPECT_GT(below->y(), closedAt);
+    EXPECT_LT(below->y(), openAt);
+    EXPECT_NE(closing->content().graphicsEffect(), nullptr) << "the detail fades out";
+    priceChangesRunTo(page, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(closing) << "gone once closed";
+    EXPECT_EQ(below->y(), closedAt);
+    EXPECT_EQ(chevron->angle(), 0);
+    Motion::setHeld(false);
+}
+
+TEST(PriceChangesSection, QuietCountriesOpenWithTheExpandSpringAndTheRowHoverEases) {
+    PriceChangesSection section;
+    const PriceChangeImpact impact = impactNamed("Coins");
+    section.show({impact}, true);
+    section.resize(900, 700);
+    section.QWidget::show();
+    section.toggle(impact.event.id());
+    QApplication::processEvents();
+    priceChangesRunTo(section, 1);
+    ExpandBox* quiet = section.quietBox();
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(quiet->isVisible());
+    Motion::setHeld(true);
+    section.detail()->findChild<ActionButton*>()->click();
+    ASSERT_TRUE(quiet->animation());
+    EXPECT_EQ(quiet->animation()->duration(), Motion::springy().duration);
+    priceChangesRunTo(section, 0.25);
+    const int full = quiet->content().height();
+    EXPECT_GT(quiet->height(), 0);
+    EXPECT_LT(quiet->height(), full);
+    priceChangesRunTo(section, 1);
+    EXPECT_EQ(quiet->height(), full);
+
+    // The row's hover fill eases in over the kit's hover time.
+    QWidget* row = section.rows()[0];
+    auto* hover = row->findChild<HoverFade*>();
+    ASSERT_TRUE(hover);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(row, &enter);
+    priceChangesRunTo(*row, 0.5);
+    EXPECT_GT(hover->strength(), 0);
+    EXPECT_LT(hover->strength(), 1);
+    priceChangesRunTo(*row, 1);
+    EXPECT_EQ(hover->strength(), 1);
+    Motion::setHeld(false);
+}
+
+TEST(PriceChangesSection, TheCountsHoldToTwoLines) {
+    PriceChangeImpact impact = impactNamed("Coins");
+    impact.event.changes.resize(180);
+    for (size_t i = 0; i < impact.event.changes.size(); ++i) {
+        impact.event.changes[i].before = i % 3 == 0 ? std::nullopt : std::optional(2.0);
+        impact.event.changes[i].after = i % 3 == 1 ? 1.0 : 3.0;
+    }
+    PriceChangesSection section;
+    section.show({impact}, true);
+    section.resize(520, 400);
+    section.QWidget::show();
+    QApplication::processEvents();
+    ThemedLabel* counts = nullptr;
+    for (ThemedLabel* label : section.rows()[0]->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("180 countries")) counts = label;
+    ASSERT_TRUE(counts);
+    ASSERT_GT(counts->fontMetrics().horizontalAdvance(counts->text()), 2 * counts->width())
+        << "the text would take more lines";
+    EXPECT_EQ(counts->lineLimit(), 2);
+    EXPECT_LE(counts->height(), 2 * counts->fontMetrics().lineSpacing() + 2);
+}
+
 TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {
     PriceChangesSection section;
     const PriceChangeImpact impact = impactNamed("Coins");
@@ -98,8 +235,11 @@ TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {
     for (const bool dark : {!Appearance::shared().isDark(), Appearance::shared().isDark()}) {
         Appearance::shared().setOverride(dark);
         QCoreApplication::processEvents();
-        for (FilledArea* swatch : swatches)
-            EXPECT_EQ(swatch->grab().toImage().pixelColor(6, 2), Theme::color(swatch->fill(), dark)) << dark;
+        for (FilledArea* swatch : swatches) {
+            const QImage image = swatch->grab().toImage();
+            EXPECT_EQ(image.pixelColor(6, 2), Theme::color(swatch->fill(), dark)) << dark;
+            EXPECT_NE(image.pixelColor(0, 0), Theme::color(swatch->fill(), dark)) << "a capsule's end";
+        }
     }
     Appearance::shared().setOverride(std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "ListingFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
@@ -13,16 +14,21 @@
 #include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
+#include "app/ui/pricing/PriceTableModel.h"
 #include "app/ui/pricing/PricingScreen.h"
 #include "app/ui/table/SortableTable.h"
+#include "app/ui/table/TableCellDelegate.h"
 #include "app/ui/table/TableSortProxy.h"
 #include "pricing/PriceSuggestion.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <memory>
 
@@ -137,6 +143,65 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     EXPECT_TRUE(shown.contains("Every price already fits"));
     EXPECT_TRUE(shown.contains("0 of 1 countries would change"));
     EXPECT_FALSE(screen->chooseAllButton().isEnabled());
+}
+
+// "Reset" stands in the header row, 6 after the Country title, only while the sort is not the default.
+TEST_F(PricingView, TheResetStandsBesideTheCountryHeader) {
+    TableSort::remembered().erase("prices");
+    open();
+    SortableTable& table = screen->table().table();
+    auto* reset = table.findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr) << "in the table's header";
+    EXPECT_FALSE(reset->isVisible()) << "largest change first is the default";
+    table.sortBinding().set({"country", true});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reset->isVisible());
+    QHeaderView* header = table.horizontalHeader();
+    EXPECT_EQ(reset->parentWidget(), header->viewport());
+    EXPECT_EQ(reset->x(), header->sectionViewportPosition(PriceTableModel::countryColumn) +
+                              table.spacing().leading(PriceTableModel::countryColumn) +
+                              SortHeader::titleWidth("Country") + 6);
+    TableSort::remembered().erase("prices");
+}
+
+// A new order fades in over the old one with the quick spring, whether a header or Reset asks.
+TEST_F(PricingView, SortingFadesTheNewOrderInOverTheOld) {
+    TableSort::remembered().erase("prices");
+    open();
+    screen->setChangesOnly(false);
+    SortableTable& table = screen->table().table();
+    Motion::setHeld(true);
+    table.sortBinding().set({"country", true});
+    CrossFade* fade = CrossFade::over(table);
+    ASSERT_NE(fade, nullptr) << "the new order fades in";
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 4);
+    EXPECT_GT(fade->strength(), 0);
+    EXPECT_LT(fade->strength(), 1);
+    fade->animation().setCurrentTime(fade->animation().duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->table().shownTerritories(), (std::vector<std::string>{"DEU", "IND", "USA"}));
+    Motion::setHeld(false);
+    TableSort::remembered().erase("prices");
+}
+
+// The table is a grid 14 apart: rows of a callout line with 6 above and below and a divider, the
+// header 8 taller than its titles, the boxes at the card's padding.
+TEST_F(PricingView, TheTableKeepsItsOwnSpacing) {
+    open();
+    SortableTable& table = screen->table().table();
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex first = table.model()->index(0, 0);
+    const auto box = [&](int column) {
+        const QModelIndex cell = first.siblingAtColumn(column);
+        return delegate->contentBox(table.visualRect(cell), cell);
+    };
+    for (int column = 1; column < table.model()->columnCount(); ++column)
+        EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 14) << "before column " << column;
+    EXPECT_EQ(box(0).left(), 0) << "the card's padding is the edge";
+    EXPECT_EQ(table.rowHeight(0), QFontMetrics(Theme::font(TextStyle::callout)).height() + 13);
+    EXPECT_EQ(table.horizontalHeader()->height(), QFontMetrics(Theme::capsFont()).height() + 8);
 }
 
 // The painted cells say what they show: the country and "set by you", the level, the change.
@@ -323,7 +388,7 @@ TEST(PricingLoadingSkeleton, StaysStillAndDimmedWithMotionReduced) {
     EXPECT_TRUE(skeleton.pulses());
     Motion::setReduced(true);
     EXPECT_FALSE(skeleton.pulses());
-    EXPECT_DOUBLE_EQ(skeleton.blocksOpacity(), 0.55);
+    EXPECT_DOUBLE_EQ(skeleton.opacity(), 0.55);
     LoadingSkeleton later(QStringLiteral("Reading App Store Connect…"));
     later.show();
     EXPECT_FALSE(later.pulses());
@@ -332,6 +397,41 @@ TEST(PricingLoadingSkeleton, StaysStillAndDimmedWithMotionReduced) {
     EXPECT_TRUE(later.pulses());
     skeleton.hide();
     EXPECT_FALSE(skeleton.pulses());
+}
+
+// The whole column pulses, its status line with the spinner and text as much as the blocks: down to
+// 0.55 over 0.9 s, easing in and out, and back.
+TEST(PricingLoadingSkeleton, TheWholeColumnPulsesToItsDimmedStrengthAndBack) {
+    Motion::setReduced(false);
+    Motion::setHeld(true);
+    LoadingSkeleton skeleton(QStringLiteral("Reading App Store Connect\u2026"));
+    skeleton.resize(600, skeleton.height());
+    skeleton.show();
+    auto* status = skeleton.findChild<ThemedLabel*>();
+    ASSERT_TRUE(status);
+    const QRect text(status->mapTo(&skeleton, QPoint(0, 0)), status->size());
+    // The darkest grey of the status text as drawn.
+    const auto ink = [&] {
+        QImage shot(text.size(), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        skeleton.render(&shot, QPoint(), QRegion(text));
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        return darkest;
+    };
+    EXPECT_TRUE(skeleton.pulses());
+    EXPECT_DOUBLE_EQ(skeleton.opacity(), 1.0) << "held at its first frame";
+    const int full = ink();
+    skeleton.pulse().setCurrentTime(450);
+    EXPECT_NEAR(skeleton.opacity(), 0.775, 1e-9) << "midway down";
+    skeleton.pulse().setCurrentTime(900);
+    EXPECT_NEAR(skeleton.opacity(), 0.55, 1e-9);
+    EXPECT_GT(ink(), full + 20) << "the status text dims with the blocks";
+    skeleton.pulse().setCurrentTime(1350);
+    EXPECT_NEAR(skeleton.opacity(), 0.775, 1e-9) << "midway back";
+    Motion::setHeld(false);
 }
 
 } // namespace

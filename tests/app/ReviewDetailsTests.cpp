@@ -1,9 +1,12 @@
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/AppModel.h"
+#include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/ThemedLabel.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactSpark.h"
@@ -12,6 +15,7 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QFontMetrics>
 
 namespace lumo::testing {
 namespace {
@@ -56,6 +60,61 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     Motion::setHeld(false);
 }
 
+// The change stands level with the middle of its line about before, however many lines that takes,
+// and the bars stand 8 below that line on top of the tile's 4 between rows.
+TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+    MetricTileFace face;
+    face.label = "First-time downloads";
+    face.info = "info";
+    face.value = "11";
+    face.unit = "in 7 days";
+    face.change = ReviewTexts::ChangeLabel{"▲ 38%", Tone::none};
+    face.was = "Waiting for reports";
+    face.note = "too few to judge";
+    face.bars = MetricTileFace::Bars{8, 11, false};
+    MetricTileView tile(face);
+    tile.resize(170, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* change = nullptr;
+    const ThemedLabel* was = nullptr;
+    for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>()) {
+        if (label->text() == "▲ 38%") change = label;
+        if (label->text().startsWith("Waiting for reports")) was = label;
+    }
+    ASSERT_TRUE(change && was);
+    ASSERT_GT(was->height(), 2 * change->height() - 4) << "the line wraps in a narrow tile";
+    EXPECT_NEAR(change->geometry().center().y(), was->geometry().center().y(), 1);
+    const auto* bars = tile.findChild<BeforeAfterBars*>();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->geometry().top() + bars->contentsRect().top() - was->geometry().bottom() - 1, 12);
+}
+
+// However narrow the tile, its line about before takes at most two lines, the second ending in "…".
+TEST(MetricTileView, TheLineAboutBeforeHoldsToTwoLines) {
+    MetricTileFace face;
+    face.label = "Seen in the App Store";
+    face.info = "info";
+    face.value = "—";
+    face.was = "Apple hasn't reported a day since 2.4 yet";
+    face.note = "too few to judge";
+    MetricTileView tile(face);
+    tile.resize(130, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* was = nullptr;
+    for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>())
+        if (label->text().startsWith("Apple hasn't")) was = label;
+    ASSERT_NE(was, nullptr);
+    const int line = QFontMetrics(was->font()).lineSpacing();
+    EXPECT_LE(was->heightForWidth(was->width()), 2 * line + 2);
+    EXPECT_LE(was->height(), 2 * line + 2);
+    PaintedTexts painted(tile);
+    const auto* last = painted.containing("…");
+    ASSERT_NE(last, nullptr) << "the second line ends in an ellipsis";
+    EXPECT_TRUE(last->text.endsWith("…"));
+}
+
 // Side by side the filter control stands at the card's trailing end; in a narrow card it goes
 // under the metric control.
 TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
@@ -69,7 +128,17 @@ TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
     const QWidget& controls = *metric.parentWidget();
     EXPECT_EQ(filter.geometry().right(), controls.rect().right()) << "at the trailing end";
     EXPECT_EQ(filter.geometry().top(), metric.geometry().top());
-    EXPECT_GE(filter.geometry().left() - metric.geometry().right() - 1, 24);
+    EXPECT_GE(filter.geometry().left() - metric.geometry().right() - 1, 36);
+
+    // 12, a space of at least 12 and 12: side by side while that fits, to the point.
+    const int least = metric.sizeHint().width() + filter.sizeHint().width() + 36;
+    card.resize(least + 36, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.geometry().top(), metric.geometry().top()) << "side by side";
+    EXPECT_EQ(filter.geometry().left() - metric.geometry().right() - 1, 36);
+    card.resize(least + 35, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.geometry().left(), metric.geometry().left()) << "stacked one short of it";
 
     card.resize(metric.sizeHint().width() + filter.sizeHint().width() + 36 + 12, 900);
     QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 // The review step over the real model: the placeholder before a release, the headline while numbers
 // are read, and the grid's metric, filter and selection as the owner moves them.
 #include "ModelFixture.h"
+#include "app/ui/components/Fades.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -150,6 +153,34 @@ TEST_F(ReviewScreenTest, NewerDataThatLeavesTheCountryAsItIsKeepsItsDetailPane) 
 
     screen->summary().grid().picked("DE");
     EXPECT_EQ(screen->summary().detailCode(), "DE");
+}
+
+// A tap fades the picked country's pane in over the last one with the quick spring; "Review the
+// biggest drop" shows its country at once.
+TEST_F(ReviewScreenTest, ATappedCountrysDetailFadesInWithTheQuickSpring) {
+    const TrackedApp app = addLiveApp({"us", "de", "fr"});
+    addKeyword("a", "fr", "timer", {3, 60});
+    addKeyword("a", "de", "timer", {4, 30});
+    addKeyword("a", "us", "timer", {5, std::nullopt});
+    releaseBetweenChecks("a");
+    auto screen = showReview(app);
+    QWidget* detailArea = screen->summary().findChild<CountryDetailPane*>()->parentWidget();
+    Motion::setHeld(true);
+    screen->summary().grid().pick("DE");
+    EXPECT_EQ(screen->summary().detailCode(), "DE") << "the new pane is there at once, under the fade";
+    CrossFade* fade = CrossFade::over(*detailArea);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 4);
+    EXPECT_GT(fade->strength(), 0.05);
+    EXPECT_LT(fade->strength(), 0.95);
+    delete fade;
+
+    screen->biggestDropButton().click();
+    EXPECT_EQ(screen->summary().detailCode(), "FR");
+    EXPECT_EQ(CrossFade::over(*detailArea), nullptr);
+    EXPECT_EQ(screen->summary().grid().selectionStrength("FR"), 1);
+    Motion::setHeld(false);
 }
 
 TEST_F(ReviewScreenTest, ReviewTheBiggestDropShowsItsCountryByKeywordRanks) {

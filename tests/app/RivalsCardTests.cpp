@@ -3,8 +3,10 @@
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/SymbolButton.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsCard.h"
+#include "app/ui/overview/WatchedRivalChip.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableSortProxy.h"
@@ -122,6 +124,48 @@ TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
     EXPECT_EQ(card->table()->model()->columnCount(), 5);
     EXPECT_EQ(card->table()->model()->rowCount(), 3) << "a new rival's rows replace the old ones";
     EXPECT_NE(model().rivalRows(), kept);
+}
+
+// `widget` drawn over the card's surface.
+QImage rivalsCardPicture(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Theme::color(ColorToken::surface));
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(RivalsCardTest, ChipsAreOutlinesAndAnIconStillLoadingIsABorderColouredSquare) {
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "alpha term", {9});
+    auto card = showCard(app);
+    model().setRivals({{111, "Rival One"}});
+    settle();
+    card->refresh();
+    auto* watched = card->findChild<WatchedRivalChip*>();
+    ASSERT_TRUE(watched);
+    watched->resize(watched->sizeHint());
+    const QImage outline = rivalsCardPicture(*watched);
+    const QColor surface = Theme::color(ColorToken::surface);
+    const QColor border = Theme::color(ColorToken::border);
+    const int middle = outline.height() / 2;
+    EXPECT_EQ(outline.pixelColor(0, middle), border) << "a 1-point outline";
+    EXPECT_EQ(outline.pixelColor(1, middle), surface) << "no fill inside it";
+    EXPECT_EQ(outline.pixelColor(0, 0), surface) << "its corners are rounded";
+    EXPECT_EQ(outline.pixelColor(0, 7), border) << "by 6: the edge is straight from there";
+
+    StoreApp proposal;
+    proposal.id = 2;
+    proposal.name = "Beta";
+    proposal.ratings = 12;
+    RivalChip chip(proposal);
+    chip.resize(chip.sizeHint());
+    chip.setAttribute(Qt::WA_UnderMouse);
+    const QImage face = rivalsCardPicture(chip);
+    EXPECT_EQ(face.pixelColor(2, face.height() / 2), surface) << "no fill, even under the pointer";
+    // The 22-point square beside the 5-point leading margin, with no letter in it.
+    for (const QPoint at : {QPoint(5 + 11, face.height() / 2), QPoint(5 + 6, face.height() / 2 - 5),
+                            QPoint(5 + 16, face.height() / 2 + 5)})
+        EXPECT_EQ(face.pixelColor(at), border) << at.x() << "," << at.y();
 }
 
 TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {

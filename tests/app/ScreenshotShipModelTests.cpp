@@ -1,7 +1,5 @@
-#include "ListingFixture.h"
+#include "ScreenshotShipFixture.h"
 #include "app/model/ScreenshotGallery.h"
-#include "fakes/FakeAssetLibrary.h"
-#include "fakes/ImageFixtures.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -11,39 +9,7 @@
 namespace lumo::testing {
 namespace {
 
-// Alpha with its screenshot folder and the asset library of its editable version (English "vl-en"
-// on App Store Connect).
-class ScreenshotShipModel : public ListingModel {
-protected:
-    static constexpr const char* iphone = "IPHONE_DYNAMIC_ISLAND_LARGE_PROFILE";
-
-    ScreenshotShipModel() { library.localization("vl-en"); }
-
-    void loadAlpha() {
-        connect();
-        scriptAlphaListing();
-        server->setAppSetting("a", "screenshotFolder", shots.path().string(), schedule.now());
-        model().setSelectedAppID("a");
-        settle();
-        ASSERT_TRUE(model().listing());
-        ASSERT_EQ(model().screenshotFolder(), shots.path().string());
-    }
-    void shipOn() {
-        model().setShipScreenshots(true);
-        settle();
-        ASSERT_TRUE(model().shotPlan());
-    }
-    void image(const std::string& name, uint32_t width = 1290) {
-        const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
-        std::filesystem::create_directories(dir);
-        writePNGHeader((dir / name).string(), width, 2796);
-        std::ofstream((dir / name).string(), std::ios::binary | std::ios::app) << name;
-    }
-    std::optional<std::string> setting(const std::string& key) { return server->appSetting("a", key); }
-
-    TempFolder shots;
-    FakeAssetLibrary library{api, "9001", schedule, {{iphone, 1290, 2796, 10}}};
-};
+class ScreenshotShipModel : public ScreenshotShipFixture {};
 
 TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     image("1.png");
@@ -69,9 +35,10 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     // No text edits: the run sends only the screenshots.
     model().upload();
     settle();
-    EXPECT_EQ(model().message(),
-              "Uploaded 0 changes. Placed 2 screenshots. Submit the version for review in App Store Connect when "
-              "it's ready.");
+    EXPECT_EQ(
+        model().message(),
+        "Uploaded 0 changes. Placed 2 screenshots. Submit the version for review in App Store Connect when "
+        "it's ready.");
     EXPECT_EQ(library.shown("vl-en", iphone).size(), 2u);
     EXPECT_FALSE(model().busy());
     EXPECT_FALSE(model().shotRun());

@@ -1,6 +1,7 @@
 // The screenshots step over the real model: the steps, the words with one other language open at a
 // time, the set-up summary and its pill, the gallery.
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "app/model/ScreenshotSetTexts.h"
 #include "app/model/ScreenshotsScreenModel.h"
@@ -8,9 +9,11 @@
 #include "app/ui/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -27,6 +30,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -36,6 +41,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace lumo::testing {
@@ -167,6 +173,51 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
 }
 
+// "All n steps" lets the rows' new height in with the expand spring, moving what lies below.
+TEST_F(ScreenshotsView, ShowingAllStepsOpensTheRowsWithTheSpring) {
+    auto screen = open();
+    StepsPanel& panel = screen->stepsPanel();
+    QAbstractButton* toggle = nullptr;
+    for (QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+        if (button->text().startsWith("All ") && button->isVisible()) toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    auto* rows = panel.findChild<ExpandBox*>();
+    ASSERT_NE(rows, nullptr);
+    const int before = rows->height();
+    Motion::setHeld(true);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVariantAnimation* growing = rows->animation();
+    ASSERT_NE(growing, nullptr);
+    growing->setCurrentTime(growing->duration() / 4);
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::processEvents();
+    const int midway = rows->height();
+    growing->setCurrentTime(growing->duration());
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::processEvents();
+    Motion::setHeld(false);
+    EXPECT_GT(midway, before);
+    EXPECT_LT(midway, rows->height());
+}
+
+// The screenshot folder's path, cut in the middle when narrow, stays selectable, and a copy carries
+// the whole path.
+TEST_F(ScreenshotsView, TheFolderPathIsCutInTheMiddleAndCopiesWhole) {
+    auto screen = open();
+    auto* path = screen->findChild<SelectableCutText*>();
+    ASSERT_NE(path, nullptr);
+    const QString whole = QString::fromStdString(screen->screenModel().brief().folder);
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(path->wholeText(), whole);
+    // As narrow as a crowded row leaves it.
+    path->resize(QFontMetrics(path->font()).horizontalAdvance(whole) / 2, path->height());
+    EXPECT_TRUE(path->text().contains(QStringLiteral("…"))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().endsWith(whole.right(2))) << "the folder's own name stays";
+    path->setSelection(0, static_cast<int>(path->text().size()));
+    path->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
+}
+
 // A step's state line is heard as it reads: its state, its count and its languages in one.
 TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
     const std::vector<std::string> lines{"de: flagged — too long", "es: flagged — too long",
@@ -182,6 +233,40 @@ TEST(StepDetailsSpoken, AStateLineIsOneElementWithItsLanguages) {
     EXPECT_TRUE(spoken.contains(expected)) << spoken.join(" | ").toStdString();
     EXPECT_TRUE(spoken.contains("Write the words first."));
     EXPECT_FALSE(spoken.contains(QString::fromStdString(groups[0].lead()))) << "no lead heard apart";
+}
+
+// Plain lines and state lines hold to two lines, the second ending in "…"; a state's dot stands
+// 3 points above the first line's baseline.
+TEST(StepDetailsLook, LinesHoldToTwoWithAnEllipsisAndTheDotSitsOnTheBaseline) {
+    std::string words;
+    for (int word = 0; word < 80; ++word)
+        words += "word ";
+    const std::vector<std::string> lines{"de: flagged — too long", words};
+    StepDetails details(lines);
+    details.resize(240, 400);
+    details.show();
+    QCoreApplication::processEvents();
+    const auto labels = details.findChildren<ThemedLabel*>();
+    const auto plain = std::find_if(labels.begin(), labels.end(), [&](const ThemedLabel* label) {
+        return label->text().startsWith("word word");
+    });
+    ASSERT_NE(plain, labels.end());
+    const int line = static_cast<int>(std::ceil(QFontMetricsF((*plain)->font()).lineSpacing()));
+    EXPECT_LE((*plain)->height(), 2 * line + 1) << "two lines high";
+    const PaintedTexts painted(**plain);
+    ASSERT_FALSE(painted.texts().empty());
+    EXPECT_TRUE(painted.texts().back().text.endsWith(QStringLiteral("…"))) << "the cut line says it goes on";
+
+    const auto lead = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text().startsWith("Flagged (1): ");
+    });
+    ASSERT_NE(lead, labels.end());
+    const auto* dot = details.findChild<StatusDot*>();
+    ASSERT_NE(dot, nullptr);
+    const double baseline =
+        (*lead)->mapTo(&details, QPoint(0, 0)).y() + QFontMetricsF((*lead)->font()).ascent();
+    const double centre = dot->mapTo(&details, QPoint(0, 0)).y() + dot->height() / 2.0;
+    EXPECT_NEAR(baseline - centre, 3, 0.5);
 }
 
 TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {

@@ -2,7 +2,9 @@
 // form, and the readiness rows' colours inside their buttons.
 #include "ModelFixture.h"
 #include "app/model/ShipReadiness.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/CardLabel.h"
 #include "app/ui/ship/NewVersionCard.h"
@@ -12,7 +14,10 @@
 #include "pricing/SavedPricePlan.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace lumo::testing {
@@ -59,6 +64,43 @@ TEST(ReadinessRow, IsHeardAsOneButtonWithItsState) {
     EXPECT_EQ(heard->text(QAccessible::Description), "No drafts yet. Your agent drafts one per language.");
     EXPECT_EQ(heard->childCount(), 0);
     EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+// The row under the pointer fills with the accent fill, square, easing in over 0.12 s and out again.
+TEST(ReadinessRow, ItsHoverFillEasesInAndOut) {
+    Motion::setHeld(true);
+    ReadinessRow row(3,
+                     {Step::screenshots, "Screenshots", "Optional. New images for each language and device.",
+                      ShipReadiness::Status::optional});
+    row.resize(500, 60);
+    row.show();
+    const auto fillAt = [&row](QPoint point) { return row.grab().toImage().pixelColor(point); };
+    const QColor before = fillAt({1, 1});
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&row, &enter);
+    const auto fades = row.findChildren<QVariantAnimation*>();
+    ASSERT_EQ(fades.size(), 1);
+    EXPECT_EQ(fades[0]->duration(), 120);
+    fades[0]->setCurrentTime(60);
+    EXPECT_GT(row.hoverStrength(), 0.5) << "ease-out leads";
+    EXPECT_LT(row.hoverStrength(), 1);
+    fades[0]->setCurrentTime(120);
+    EXPECT_DOUBLE_EQ(row.hoverStrength(), 1);
+    const QColor accent = Theme::color(ColorToken::accentFill);
+    const QColor full = fillAt({0, 0});
+    EXPECT_NE(full, before);
+    EXPECT_EQ(fillAt({0, 0}), fillAt({row.width() / 2, 1})) << "square corners: the corner is filled too";
+    EXPECT_NEAR(full.blueF() - full.redF(),
+                accent.alphaF() * (accent.blueF() - accent.redF()) +
+                    (1 - accent.alphaF()) * (before.blueF() - before.redF()),
+                0.02)
+        << "the accent fill over the row";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    for (QVariantAnimation* fade : row.findChildren<QVariantAnimation*>())
+        if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
+    EXPECT_DOUBLE_EQ(row.hoverStrength(), 0);
+    Motion::setHeld(false);
 }
 
 class NewVersionCardTest : public ModelFixture {};

@@ -4,7 +4,9 @@
 #include "ListingFixture.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Switch.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ApprovedDraftRows.h"
 #include "app/ui/ship/NewVersionCard.h"
@@ -18,10 +20,12 @@
 #include "publish/UploadStep.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
@@ -285,6 +289,45 @@ TEST(ShipSavedPlanRows, AScreenReaderHearsEachPlan) {
     ASSERT_EQ(list->childCount(), 1);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Prices: coins, 2 countries");
     EXPECT_TRUE(list->child(0)->text(QAccessible::Description).startsWith("New prices from Pricing."));
+}
+
+// Each saved plan and each approved draft is a card of its own in the kit's look: corners of radius
+// 8 and the page showing in the 16 between cards.
+TEST(ShipPaintedCards, EachPlanAndDraftIsACardOfTheKitsShape) {
+    SavedPricePlan coins;
+    coins.productID = "coins";
+    coins.chosen = {{"DEU", "p-de"}};
+    SavedPricePlan gems = coins;
+    gems.productID = "gems";
+    Proposal draft;
+    draft.id = 1;
+    draft.locale = "fr-FR";
+    draft.listing.subtitle = "Budget";
+    FilledArea page(ColorToken::background);
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* plans = new SavedPlanRows(&page);
+    plans->setPlans({{"p1", coins}, {"p2", gems}});
+    column->addWidget(plans);
+    auto* drafts = new ApprovedDraftRows(&page);
+    drafts->setDrafts({{draft, std::nullopt}});
+    column->addWidget(drafts);
+    page.resize(600, 500);
+    page.show();
+    QCoreApplication::processEvents();
+    const QImage shot = page.grab().toImage();
+    const QColor surface = Theme::color(ColorToken::surface);
+    const QColor backdrop = Theme::color(ColorToken::background);
+    const auto at = [&](QWidget* in, QPoint point) { return QColor(shot.pixel(in->mapTo(&page, point))); };
+    const QRect first = plans->paintedItem(0).rect;
+    const QRect second = plans->paintedItem(1).rect;
+    EXPECT_EQ(second.top() - first.bottom() - 1, 16);
+    EXPECT_EQ(at(plans, {first.center().x(), first.bottom() + 8}), backdrop) << "the page between two plans";
+    // Inside a corner of radius 8; a larger radius leaves this pixel on the border.
+    EXPECT_EQ(at(plans, first.topLeft() + QPoint(3, 3)), surface);
+    EXPECT_EQ(at(plans, second.topLeft() + QPoint(3, 3)), surface);
+    EXPECT_EQ(at(drafts, {3, 3}), surface);
+    EXPECT_NE(at(drafts, {0, 0}), surface) << "outside the rounded corner";
 }
 
 // Pixels of a strip of the widget, to tell whether something was painted there.

@@ -5,6 +5,7 @@
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/table/SortHeaderView.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
 #include <cmath>
@@ -423,6 +425,34 @@ TEST(SortableTableSpacing, TheKitsOwnSpacingPadsEachCellAndDividesTheRows) {
     EXPECT_EQ(table.rowHeight(1), 32);
     const QImage shown = table.viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(cell.left() + 2, cell.top()).rgb(), Theme::color(ColorToken::border).rgb());
+}
+
+TEST(SortHeaderLook, TheActiveColumnsArrowIsBold) {
+    // The ink a painting leaves, as alpha summed over the pixels.
+    const QSize size(SortHeader::titleWidth("Seen") + 20, 20);
+    const auto ink = [&](const std::function<void(QPainter&)>& paint) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
+        painter.end();
+        double total = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                total += image.pixelColor(x, y).alphaF();
+        return total;
+    };
+    const auto title = [&](bool active) {
+        return ink([&](QPainter& painter) {
+            SortHeader::paintTitle(painter, QRect(QPoint(), size), "Seen", active, true, Qt::AlignLeft);
+        });
+    };
+    const double arrow = title(true) - title(false);
+    const double symbol =
+        ink([&](QPainter& painter) { Symbols::paint(painter, "arrow.up", QRectF(0, 6, 8, 8), Qt::black); });
+    EXPECT_GT(symbol, 0);
+    EXPECT_GT(arrow, 1.4 * symbol) << "heavier than the symbol's own stroke";
 }
 
 } // namespace

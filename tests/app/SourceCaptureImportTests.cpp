@@ -134,7 +134,9 @@ TEST_F(SourceCaptureSheet, AFailedImportKeepsTheSheetAndWritesNothing) {
     EXPECT_EQ(finished.count(), 0) << "no closing while the import runs";
     settle();
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(sheet->errorLine().text(), "Capture 2 needs a readable PNG or JPEG and a headline.");
+    EXPECT_EQ(sheet->errorLine().text().toStdString(),
+              "Capture 2 needs a readable PNG or JPEG and a headline: " + broken +
+                  " can't be read as a PNG or JPEG image.");
     EXPECT_TRUE(sheet->errorLine().isVisibleTo(sheet));
     EXPECT_EQ(sheet->headlineField(1).text(), "Share it") << "the words entered stay";
     EXPECT_TRUE(sheet->saveButton().isEnabled());

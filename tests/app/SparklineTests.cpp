@@ -147,6 +147,26 @@ TEST(Sparkline, TheMarkAndTheDashedLevelsStandWhereTheyAreAsked) {
     EXPECT_EQ(drawn(outside), drawn({{1, 2}})) << "a mark or a level past the values is left out";
 }
 
+// Values 0, 10, 10 at x 3, 33, 63: straight, the rise passes y 13 halfway; smooth, the curve leaves 0
+// along the rise and arrives flat, so it stands higher there (y 10.5). Between two equal values it
+// stays at their height, never bulging past the top the way a plain spline does.
+TEST(Sparkline, ASmoothFigureCurvesThroughItsValuesWithoutOvershooting) {
+    SparklineFigure straight{{0, 10, 10}};
+    SparklineFigure smooth = straight;
+    smooth.smooth = true;
+    EXPECT_NEAR(inkedRow(drawn(straight), 18).value_or(-1), 13, 0.7);
+    EXPECT_NEAR(inkedRow(drawn(smooth), 18).value_or(-1), 10.5, 0.7) << "a curve, not a segment";
+    EXPECT_NEAR(inkedRow(drawn(smooth), 33).value_or(-1), 3, 0.7) << "through the value itself";
+
+    SparklineFigure plateau{{0, 10, 10, 0}, 1, true};
+    const QImage image = drawn(plateau);
+    for (int x = 24; x <= 42; x += 3)
+        EXPECT_NEAR(inkedRow(image, x).value_or(-1), 3, 0.7) << "flat between equal values, at x " << x;
+    const QColor accent = Theme::color(ColorToken::accent);
+    for (int x = 0; x < width; ++x)
+        EXPECT_LT(share(image, x, 1, accent), 0.3) << "nothing above the highest value, at x " << x;
+}
+
 TEST(Sparkline, NamedByItsValues) {
     EXPECT_EQ(Sparkline(SparklineFigure{{3, 5, 4}}).accessibleName(), "Trend: 3, 5, 4");
     EXPECT_EQ((SparklineFigure{{0, 0, 0}}.top()), 1) << "the scale never falls under 1";

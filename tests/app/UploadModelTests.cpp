@@ -2,8 +2,12 @@
 #include "app/model/UploadRun.h"
 #include "base/Base64.h"
 #include "base/ISO8601.h"
+#include "publish/UploadRunLock.h"
 
 #include <atomic>
+#include <cmath>
+#include <memory>
+#include <regex>
 
 namespace lumo::testing {
 namespace {
@@ -236,6 +240,29 @@ TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     settle();
     EXPECT_EQ(edits(), sent);
     EXPECT_FALSE(model().message());
+}
+
+// A run cut off by quitting is known later only by the record it writes as it starts.
+TEST_F(UploadModel, ARunRecordsItsStartAndHoldsItsMarkerWhileItSends) {
+    schedule.stepWallClock(0.75); // the record keeps whole seconds
+    loadAlpha();
+    const double started = schedule.now();
+    std::optional<std::string> record;
+    bool held = false;
+    QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
+        if (field != AppModel::Field::uploadProgress || !model().uploadProgress() || record) return;
+        record = setting("uploadRun");
+        held = UploadRunLock::isHeld(server->path(), "a");
+    });
+    model().upload();
+    settle();
+    ASSERT_TRUE(record) << "written before the first step goes out";
+    EXPECT_EQ(*record, ISO8601::format(started));
+    EXPECT_TRUE(std::regex_match(*record, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << *record;
+    EXPECT_EQ(ISO8601::parse(*record), std::floor(started));
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(setting("uploadRun"));
+    EXPECT_FALSE(UploadRunLock::isHeld(server->path(), "a")) << "let go once the record is gone";
 }
 
 TEST_F(UploadModel, TheRunReportsEachStepBeforeItGoesOutAndClearsItsProgressAtTheEnd) {
@@ -536,6 +563,27 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(model().message(),
               "The last upload stopped part-way, but App Store Connect already has everything it was sending.");
+}
+
+// Another window's run under way holds its marker: its record is no stopped run until it lets go.
+TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
+    // English already in App Store Connect (its keywords are live); French still to send.
+    english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });
+    french = approve("fr-FR", [](ListingText& text) { text.name = "Alpha Plan"; });
+    server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
+    auto otherWindow = std::make_unique<UploadRunLock>(server->path(), "a");
+    loadAlpha(false);
+    EXPECT_FALSE(model().stoppedUpload());
+    EXPECT_FALSE(model().message());
+    EXPECT_EQ(status(english), "approved") << "the other run marks what it sent";
+    EXPECT_TRUE(setting("uploadRun"));
+
+    otherWindow.reset(); // the other window quit part-way
+    model().loadUploadRun();
+    settle();
+    EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
+    EXPECT_EQ(status(english), "uploaded");
+    EXPECT_EQ(status(french), "approved");
 }
 
 // A second window (or an agent's server) may change a draft after this window loaded it: only a

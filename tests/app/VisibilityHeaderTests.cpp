@@ -72,5 +72,30 @@ TEST(VisibilityHeader, WindowLineCarriesItsExplanationAndTheVerdictItsPerDayFigu
     EXPECT_EQ(dot->mapTo(note->parentWidget(), QPoint()).y() - note->geometry().top(), 5);
 }
 
+// Squeezed, the verdict keeps 18, a space of at least 12 and 18 from the headline beside it.
+TEST(VisibilityHeader, TheVerdictStandsAtLeastFortyEightFromTheLeftColumn) {
+    VisibilityImpact analysis;
+    analysis.version = "2.4";
+    analysis.days = 7;
+    analysis.beforeDays = {"2025-03-01", "2025-03-07"};
+    analysis.afterDays = {"2025-03-09", "2025-03-15"};
+    analysis.before.impressions = 100;
+    analysis.after.impressions = 150;
+    const VisibilityHeaderTexts texts = VisibilityHeaderTexts::of(analysis, "Alpha");
+    VisibilityHeader header;
+    header.show(texts);
+    header.resize(420, 400);
+    header.QWidget::show();
+    QApplication::processEvents();
+    ThemedLabel* headline = labelWithText(header, texts.headline);
+    ThemedLabel* figure = labelWithText(header, texts.verdict.figure);
+    ASSERT_TRUE(headline && figure);
+    int verdictLeft = figure->geometry().left();
+    for (const auto& line : texts.verdict.lines)
+        verdictLeft = std::min(verdictLeft, labelWithText(header, line)->geometry().left());
+    EXPECT_GT(headline->height(), 2 * headline->fontMetrics().height()) << "the headline wraps";
+    EXPECT_EQ(verdictLeft - headline->geometry().right() - 1, 48);
+}
+
 } // namespace
 } // namespace lumo

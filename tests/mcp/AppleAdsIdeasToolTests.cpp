@@ -35,7 +35,7 @@ TEST_F(AppleAdsIdeasToolTests, TheAppMustBeTrackedAndLive) {
     EXPECT_EQ(call("apple_ads_ideas", json::object()).text, "Unexpected data: Missing app_id");
     const auto unknown = call("apple_ads_ideas", {{"app_id", "nobody"}});
     EXPECT_TRUE(unknown.isError);
-    EXPECT_EQ(unknown.text, "No tracked app with that id.");
+    EXPECT_EQ(unknown.text, "No tracked app with that id. list_apps gives the tracked apps and their ids.");
     const auto notLive = call("apple_ads_ideas", {{"app_id", "draft-app"}});
     EXPECT_FALSE(notLive.isError);
     EXPECT_EQ(notLive.text, "This app isn't live on the App Store yet, so Apple Ads has no ideas for it.");

@@ -78,7 +78,8 @@ TEST_F(AppleAdsPopularityToolTests, BadArgumentsFailBeforeAppleIsAsked) {
         tooMany.push_back("term " + NumberText::integer(index));
     const std::vector<std::pair<json, std::string>> cases = {
         {json::object(), "Unexpected data: Missing app_id"},
-        {{{"app_id", "nobody"}, {"terms", {"budget"}}}, "No tracked app with that id."},
+        {{{"app_id", "nobody"}, {"terms", {"budget"}}},
+         "No tracked app with that id. list_apps gives the tracked apps and their ids."},
         {{{"app_id", "app"}, {"terms", {"budget"}}}, "Unexpected data: Pass country with terms."},
         {{{"app_id", "app"}, {"country", ""}, {"terms", {"budget"}}},
          "Unexpected data: Pass country with terms."},

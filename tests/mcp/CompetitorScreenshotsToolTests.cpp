@@ -81,7 +81,8 @@ TEST_F(CompetitorScreenshotsTool, RefusalsComeInArgumentOrder) {
         std::string text;
     } cases[] = {
         {{{"country", "de"}}, "Unexpected data: Missing app_id"},
-        {{{"app_id", "nope"}}, "No tracked app with that id."},
+        {{{"app_id", "nope"}},
+         "No tracked app with that id. list_apps gives the tracked apps and their ids."},
         {{{"app_id", "a"}}, "Unexpected data: Missing country"},
         {{{"app_id", "a"}, {"country", "zz"}},
          "Unexpected data: Unknown or unsearchable country \"zz\". Use a two-letter App Store country code "

@@ -106,7 +106,8 @@ TEST_F(CompetitorWordsTool, OrdinaryAnswersAndRefusals) {
     EXPECT_EQ(call("competitor_words", {{"app_id", "a"}, {"country", "de"}, {"competitors", {"404"}}}).text,
               "Competitors in DE:\nWords (competitors using it; * = already in your listing):");
 
-    EXPECT_EQ(call("competitor_words", {{"app_id", "nope"}}).text, "No tracked app with that id.");
+    EXPECT_EQ(call("competitor_words", {{"app_id", "nope"}}).text,
+              "No tracked app with that id. list_apps gives the tracked apps and their ids.");
     EXPECT_EQ(call("competitor_words", {{"app_id", "a"}}).text, "Unexpected data: Missing country");
     EXPECT_EQ(call("competitor_words", {{"country", "de"}}).text, "Unexpected data: Missing app_id");
     appStore.server().on("GET", FakeAppStore::lookupPath, FakeResponse{500, {}, ""});

@@ -45,10 +45,16 @@ protected:
 TEST_F(GetListingToolTests, OnlyTrackedAppStoreConnectAppsAreServed) {
     saveApp("local", "Local only");
     store.setAppSetting("local", "listingSnapshot", savedCopy, 100);
-    for (const char* id : {"local", "missing"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"local",
+         "Unknown app_id, or not an App Store Connect app: Local only is tracked without its App Store "
+         "Connect app. account_apps lists the account's apps; track_app tracks one by its bundle ID."},
+        {"missing", "Unknown app_id, or not an App Store Connect app: no tracked app has the id \"missing\". "
+                    "list_apps gives the tracked apps and their ids."}};
+    for (const auto& [id, text] : cases) {
         const auto answer = call("get_listing", {{"app_id", id}});
         EXPECT_TRUE(answer.isError);
-        EXPECT_EQ(answer.text, "Unknown app_id, or not an App Store Connect app") << id;
+        EXPECT_EQ(answer.text, text) << id;
     }
     EXPECT_EQ(requestCount(), 0u);
 }

@@ -6,7 +6,9 @@
 #include "screenshots/ScreenshotPlanner.h"
 #include "store/VisibilityRow.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <unicode/timezone.h>
 
 namespace lumo::testing {
 namespace release_tools_tests {
@@ -95,6 +97,36 @@ TEST_F(ReleaseToolsTest, RecordReleaseStoresTheOwnersDayAtNoonUTCOverEveryOtherS
     EXPECT_EQ(releases[1].liveAt, noonOf("2024-03-05")) << "the later call wins; the store's date does not";
     EXPECT_EQ(releases[1].source, "owner");
     EXPECT_EQ(releases[1].note, std::nullopt);
+}
+
+// A named day reads as that day wherever the window runs; a moment the store saw, as the local day.
+TEST_F(ReleaseToolsTest, ARecordedDayReadsAsThatDayInEveryTimeZone) {
+    addApp("a");
+    ASSERT_EQ(call("record_release", {{"app_id", "a"}, {"version", "2.0"}, {"live_date", "2024-02-29"}}).text,
+              "Recorded.");
+    const Release recorded = store.releases("a").at(0);
+    const Release sales{0, "a", "1.9", noonOf("2024-02-29"), "sales", std::nullopt};
+    const Release seen{0,       "a",         "1.8", UTCDays::parse("2024-02-29").value() + 20 * 3600,
+                       "store", std::nullopt};
+    const std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
+    const struct {
+        const char* zone;
+        const char* seenDay;
+    } zones[] = {{"Pacific/Auckland", "Mar 1"},
+                 {"Pacific/Kiritimati", "Mar 1"},
+                 {"Etc/GMT-12", "Mar 1"},
+                 {"America/Los_Angeles", "Feb 29"},
+                 {"Pacific/Pago_Pago", "Feb 29"},
+                 {"Etc/GMT+12", "Feb 29"},
+                 {"UTC", "Feb 29"}};
+    for (const auto& [zone, seenDay] : zones) {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
+        EXPECT_EQ(recorded.liveDay(), "Feb 29") << zone;
+        EXPECT_EQ(recorded.liveLabel(), "Feb 29") << zone;
+        EXPECT_EQ(sales.liveDescription(), "about Feb 29, from sales reports") << zone;
+        EXPECT_EQ(seen.liveDay(), seenDay) << zone;
+    }
+    icu::TimeZone::setDefault(*saved);
 }
 
 TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {

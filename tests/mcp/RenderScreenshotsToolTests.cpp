@@ -81,6 +81,18 @@ TEST_F(RenderScreenshotsTool, BadSpecsAreRefusedBeforeAnythingIsDrawn) {
          "many in one set."},
         {{{"app_id", "a"}, {"spec", {{"devices", {"iphone", "pixel"}}, {"shots", {shot({{"en-US", {{"headline", "x"}}}})}}}}},
          "Unknown screenshot device pixel."},
+        // Devices of the wrong kind are refused by name, not replaced with the app's canvases.
+        {{{"app_id", "a"},
+          {"spec", {{"devices", "iphone"}, {"shots", {shot({{"en-US", {{"headline", "x"}}}})}}}}},
+         "Unexpected data: spec.devices must be an array of strings, not a string."},
+        {{{"app_id", "a"},
+          {"spec", {{"devices", {"iphone", 7}}, {"shots", {shot({{"en-US", {{"headline", "x"}}}})}}}}},
+         "Unexpected data: spec.devices[1] must be a string, not 7."},
+        {{{"app_id", "a"},
+          {"spec",
+           {{"devices", json::object({{"id", "iphone"}})},
+            {"shots", {shot({{"en-US", {{"headline", "x"}}}})}}}}},
+         "Unexpected data: spec.devices must be an array of strings, not an object."},
     };
     for (const auto& c : cases) {
         const auto answer = call("render_screenshots", c.arguments);

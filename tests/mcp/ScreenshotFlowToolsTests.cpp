@@ -148,7 +148,7 @@ TEST_F(ImportSourceScreenshotsTool, FilesTheCapturesAndTheirWordsOnceAndAgainUnc
 
 TEST_F(ImportSourceScreenshotsTool, RefusalsLeaveTheWordsAndFilesAsTheyWere) {
     const std::string select = "Unexpected data: Select an app, a supported canvas and one to ten captures.";
-    const std::string third = "Unexpected data: Capture 3 needs a readable PNG or JPEG and a headline.";
+    const std::string third = "Unexpected data: Capture 3 needs a readable PNG or JPEG and a headline: ";
     const auto thirdWith = [&](const char* key, const char* value) {
         auto list = shots({"A", "B", "C"});
         list[2][key] = value;
@@ -166,9 +166,9 @@ TEST_F(ImportSourceScreenshotsTool, RefusalsLeaveTheWordsAndFilesAsTheyWere) {
         {"iphone",
          {shots({"A"})[0], shots({"A", "B"})[1], {{"path", temp.file("in/shot3.gif")}, {"headline", "C"}}},
          "a",
-         third},
-        {"iphone", thirdWith("headline", "  "), "a", third},
-        {"iphone", thirdWith("path", "  "), "a", third},
+         third + "there is no file at " + temp.file("in/shot3.gif") + "."},
+        {"iphone", thirdWith("headline", "  "), "a", third + "its headline is empty."},
+        {"iphone", thirdWith("path", "  "), "a", third + "its path is empty."},
         {"iphone",
          {{{"path", 7}, {"headline", "A"}}},
          "a",

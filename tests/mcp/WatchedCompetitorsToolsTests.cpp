@@ -81,7 +81,8 @@ TEST_F(WatchedCompetitors, WatchRefusals) {
         json arguments;
         std::string text;
     } cases[] = {
-        {{{"app_id", "nope"}}, "No tracked app with that id."},
+        {{{"app_id", "nope"}},
+         "No tracked app with that id. list_apps gives the tracked apps and their ids."},
         {{{"competitor", "1"}}, "Unexpected data: Missing app_id"},
         {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: Missing competitor"},
         {{{"app_id", "a"}, {"competitor", "https://apps.apple.com/app/id1234"}}, badID},
@@ -126,5 +127,6 @@ TEST_F(WatchedCompetitors, ComparesRanksMostPopularFirst) {
     EXPECT_EQ(call("compare_competitors", {{"app_id", "a"}, {"country", "fr "}}).text,
               heading + "\n0 of 0 keywords have a watched rival above you.");
     EXPECT_EQ(call("compare_competitors", {{"country", "fr"}}).text, "Unexpected data: Missing app_id");
-    EXPECT_EQ(call("compare_competitors", {{"app_id", "b"}}).text, "No tracked app with that id.");
+    EXPECT_EQ(call("compare_competitors", {{"app_id", "b"}}).text,
+              "No tracked app with that id. list_apps gives the tracked apps and their ids.");
 }

@@ -98,44 +98,61 @@ TEST_F(WorldBankTests, AFailedFetchLeavesTheCacheAlone) {
     }
 }
 
-TEST_F(WorldBankTests, TheFirstFailureCancelsTheOtherRequest) {
+TEST_F(WorldBankTests, APriceParitiesFailureCancelsTheExchangeRateRequest) {
     FakeResponse slow = FakeResponse::json(json::array({json::object(), json::array()}));
     slow.delay = std::chrono::seconds(120);
-    bank.answer(WorldBank::pppIndicator, slow);
-    bank.answer(WorldBank::fxIndicator, FakeResponse::empty(500));
+    bank.answer(WorldBank::fxIndicator, slow);
+    bank.answer(WorldBank::pppIndicator, FakeResponse::empty(500));
     const auto started = std::chrono::steady_clock::now();
     try {
         WorldBank::fetch(http, bank.baseURL());
         ADD_FAILURE() << "expected a failure";
     } catch (const LumoError& error) {
-        EXPECT_EQ(error.message(), "World Bank PA.NUS.FCRF") << "the real failure, not the cancellation";
+        EXPECT_EQ(error.message(), "World Bank PA.NUS.PRVT.PP");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     bank.server().release();
 }
 
-// Both indicators fail with 503, the exchange rates first; the price parities' answer comes only once
-// that failure has asked its request to stop, as an answer already on its way does.
-class BothIndicatorsFail final : public HTTPClient {
+// The exchange rates fail at once; the price parities' request ends as cancelled when asked to stop,
+// and otherwise fails with 503 once the exchange-rate request's thread has ended (seen through a
+// thread-local guard), that is once that failure could have stopped it.
+class ExchangeRatesFailFirst final : public HTTPClient {
 public:
     HTTPResponse send(const HTTPRequest& request, std::stop_token stop) override {
-        if (request.url.find(WorldBank::pppIndicator) != std::string::npos) {
-            std::mutex mutex;
-            std::unique_lock lock(mutex);
-            std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(10),
-                                                   [] { return false; });
+        if (request.url.find(WorldBank::fxIndicator) != std::string::npos) {
+            thread_local ThreadEnd end{*this};
+            return HTTPResponse{503, {}, ""};
         }
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, stop, std::chrono::seconds(10), [this] { return fxThreadEnded_; });
+        if (stop.stop_requested()) throw TransportError("cancelled", true, false);
         return HTTPResponse{503, {}, ""};
     }
+
+private:
+    struct ThreadEnd {
+        ExchangeRatesFailFirst& client;
+        ~ThreadEnd() {
+            std::lock_guard lock(client.mutex_);
+            client.fxThreadEnded_ = true;
+            client.changed_.notify_all();
+        }
+    };
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool fxThreadEnded_ = false;
 };
 
 TEST_F(WorldBankTests, WhenBothIndicatorsFailThePriceParitiesFailureIsReported) {
-    BothIndicatorsFail failing;
+    ExchangeRatesFailFirst failing;
     try {
         WorldBank::fetch(failing, "http://127.0.0.1:9");
         ADD_FAILURE() << "expected a failure";
     } catch (const LumoError& error) {
-        EXPECT_EQ(error.message(), "World Bank PA.NUS.PRVT.PP");
+        EXPECT_EQ(error.message(), "World Bank PA.NUS.PRVT.PP")
+            << "not the exchange rates' failure, nor a stop";
     }
 }
 

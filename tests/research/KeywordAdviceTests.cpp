@@ -232,8 +232,9 @@ TEST(KeywordAdvice, SwapSkipsTermsThatDoNotFitOrAreAlreadyUsed) {
     ASSERT_TRUE(suggestion);
     EXPECT_EQ(suggestion->add, shortTerm);
 
-    // The failing term also in the subtitle is never proposed for removal.
-    EXPECT_FALSE(KeywordAdvice::swap({beta, shortTerm}, advice, listing("alpha,beta", "Beta Ruhe")));
+    // The failing term also in the subtitle is never proposed for removal, though a try term fits.
+    EXPECT_FALSE(KeywordAdvice::swap({beta, shortTerm}, advice, listing("alpha,beta", "Beta Nacht")));
+    EXPECT_TRUE(KeywordAdvice::swap({beta, shortTerm}, advice, listing("alpha,beta", "Nacht")));
     // The only try term already in the keyword field: nothing to swap in.
     EXPECT_FALSE(KeywordAdvice::swap({beta, shortTerm}, advice, listing("beta,ruhe")));
     // A failing term that is not in the keyword field cannot be taken out.

@@ -67,6 +67,7 @@ protected:
 
 TEST_F(SourceScreenshotTest, RefusesBadRequestsBeforeWritingAnything) {
     const std::string select = "Select an app, a supported canvas and one to ten captures.";
+    const std::string needs = "Capture ", needing = " needs a readable PNG or JPEG and a headline: ";
     std::vector<SourceScreenshot> eleven(11, {capture(1), "Hi", std::nullopt});
     std::ofstream(temp.file("in/notes.gif")) << "GIF89a";
     std::ofstream(temp.file("in/broken.png")) << "not a png";
@@ -78,11 +79,26 @@ TEST_F(SourceScreenshotTest, RefusesBadRequestsBeforeWritingAnything) {
         {"iphone", {}, select},
         {"iphone", eleven, select},
         {"toaster", shotsWith({"Hi"}), select},
-        {"iphone", {{temp.file("in/notes.gif"), "Hi", std::nullopt}}, "Capture 1 needs a readable PNG or JPEG and a headline."},
-        {"iphone", {{capture(1), "Hi", std::nullopt}, {temp.file("in/broken.png"), "Hi", std::nullopt}},
-         "Capture 2 needs a readable PNG or JPEG and a headline."},
-        {"iphone", shotsWith({"Hi", " \n\t "}), "Capture 2 needs a readable PNG or JPEG and a headline."},
-        {"iphone", {{temp.file("in/none.png"), "Hi", std::nullopt}}, "Capture 1 needs a readable PNG or JPEG and a headline."},
+        {"iphone",
+         {{temp.file("in/notes.gif"), "Hi", std::nullopt}},
+         needs + "1" + needing + temp.file("in/notes.gif") + " is not a .png, .jpg or .jpeg file."},
+        {"iphone",
+         {{capture(1), "Hi", std::nullopt}, {temp.file("in/broken.png"), "Hi", std::nullopt}},
+         needs + "2" + needing + temp.file("in/broken.png") + " can't be read as a PNG or JPEG image."},
+        {"iphone", shotsWith({"Hi", " \n\t "}), needs + "2" + needing + "its headline is empty."},
+        {"iphone",
+         {{temp.file("in/none.png"), "Hi", std::nullopt}},
+         needs + "1" + needing + "there is no file at " + temp.file("in/none.png") + "."},
+        {"iphone",
+         {{temp.file("in"), "Hi", std::nullopt}},
+         needs + "1" + needing + temp.file("in") +
+             " is a folder; give the path of a PNG or JPEG file in it."},
+        {"iphone",
+         {{"in/shot.png", "Hi", std::nullopt}},
+         needs + "1" + needing + "there is no file at " + (fs::current_path() / "in/shot.png").string() +
+             " (the relative path in/shot.png was read from the folder Lumo runs in); give the capture's "
+             "absolute path."},
+        {"iphone", {{"  ", "Hi", std::nullopt}}, needs + "1" + needing + "its path is empty."},
     };
     for (const auto& each : cases)
         EXPECT_EQ(failure(each.canvas, each.list), "Unexpected data: " + each.message) << each.canvas;

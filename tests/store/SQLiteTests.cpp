@@ -188,10 +188,14 @@ TEST(SQLite, FailuresAPersonCanMendNameTheFileAndWhatToDo) {
                   "sentence: Lumo's database at " + notADatabase +
                       " is damaged or isn't a Lumo database. Restore a backup of it, or move it aside so "
                       "Lumo starts a new one."));
-    for (const std::string& unopenable : {temp.path().string(), temp.file("notes.sqlite/inner.sqlite")})
-        EXPECT_EQ(
-            failure([&] { SQLite db(unopenable); }),
-            std::pair(LumoError::Kind::badData,
-                      "sentence: Lumo can't open its database at " + unopenable +
-                          ". Check that its folder exists and that you may write to it, then try again."));
+    EXPECT_EQ(failure([&] { SQLite db(temp.file("notes.sqlite/inner.sqlite")); }),
+              std::pair(LumoError::Kind::badData,
+                        "sentence: Lumo can't open its database at " +
+                            temp.file("notes.sqlite/inner.sqlite") +
+                            ". Check that its folder exists and that you may write to it, then try again."));
+    EXPECT_EQ(failure([&] { SQLite db(temp.path().string()); }),
+              std::pair(LumoError::Kind::badData,
+                        "sentence: Lumo can't open its database at " + temp.path().string() +
+                            ": that is a folder, not a file. Name a database file (such as " +
+                            temp.file("Lumo.sqlite") + "), then try again."));
 }

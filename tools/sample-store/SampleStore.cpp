@@ -466,7 +466,8 @@ struct Writer {
     }
 
     // Twenty languages at every status. As with real agents, a draft is approved only by an
-    // independent review, through the review tool; the owner rejects drafts and uploads approved ones.
+    // independent review, through the review tool; the owner rejects drafts and uploads approved ones,
+    // and a draft is replaced only by its writer's newer draft of the language.
     void listingDrafts() {
         const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
@@ -485,7 +486,10 @@ struct Writer {
                 verdict["verdict"] = "ok";
             }
             if (verdict.contains("verdict")) reviewer.review(busiestApp, {verdict}, now - (i + 1) * 3600);
-            if (status == "rejected" || status == "replaced" || status == "uploaded")
+            if (status == "replaced")
+                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i) + 1),
+                                  rationaleFor(locale), keywordsFor(locale), writer.name());
+            else if (status == "rejected" || status == "uploaded")
                 store.decideProposal(proposal.id, status);
         }
     }
@@ -704,11 +708,12 @@ struct Writer {
 
 namespace {
 
-// Finnish and Polish went live with 2.5: uploaded ten days before it, so its analysis
+// Finnish and Polish went live with 2.5: reviewed and uploaded ten days before it, so its analysis
 // has new-language countries to set against the rest.
 void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
     const FixedClock uploadDay(now - 34 * day);
     LumoStore store(path, uploadDay);
+    SampleAgent reviewer{store, codexAgent, "openai"};
     for (const char* locale : {"fi", "pl"}) {
         ListingText text;
         text.locale = locale;
@@ -716,6 +721,10 @@ void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
         text.keywords = "chess,clock,timer,blitz";
         const Proposal proposal =
             store.addProposal(busiestApp, text, "Adds the language for its storefront.", {}, claudeAgent);
+        reviewer.review(
+            busiestApp,
+            {{{"proposal_id", proposal.id}, {"verdict", "ok"}, {"back_translation", "Chess Clock Pro"}}},
+            uploadDay.now());
         store.decideProposal(proposal.id, "uploaded");
     }
 }

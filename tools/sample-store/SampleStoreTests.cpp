@@ -65,9 +65,10 @@ protected:
     }
 
     // Whether a draft's stored reviews approve it: an independent ok and no objection standing.
-    bool approvedByItsReviews(const std::string& subject, const std::string& writer) {
+    bool approvedByItsReviews(const std::string& subject, const std::string& writer,
+                              const std::string& appID = busiestApp) {
         std::vector<std::string> oks;
-        for (const Review& review : store.reviews(busiestApp, subject)) {
+        for (const Review& review : store.reviews(appID, subject)) {
             if (!review.isOK()) return false;
             oks.push_back(review.reviewer);
         }
@@ -148,6 +149,32 @@ TEST_F(SampleStoreCheck, ReviewsApproveDraftsByTheRuleWithTheAgentsFamiliesKnown
         EXPECT_EQ(set.isApproved(),
                   approvedByItsReviews(ScreenshotCopy::reviewSubject(locale, set.version), set.author))
             << locale;
+}
+
+// What the owner uploaded outside the main language went through an independent review first, and
+// a replaced draft has its writer's newer draft of the language in its place.
+TEST_F(SampleStoreCheck, UploadedDraftsWereReviewedAndReplacedOnesHaveASuccessor) {
+    Offences offences;
+    std::map<std::string, int> statuses;
+    for (const TrackedApp& app : store.apps()) {
+        const std::vector<Proposal> drafts =
+            store.proposals(app.id, {"draft", "approved", "rejected", "replaced", "uploaded"});
+        for (const Proposal& draft : drafts) {
+            const std::string where = app.id + " " + draft.locale + " #" + std::to_string(draft.id) + ": ";
+            ++statuses[draft.status];
+            if (draft.status == "uploaded" && draft.locale != app.primaryLocale &&
+                !approvedByItsReviews(Review::proposalSubject(draft.id), draft.createdBy, app.id))
+                offences.note(where + "uploaded without an independent review");
+            const bool succeeded = std::any_of(drafts.begin(), drafts.end(), [&](const Proposal& later) {
+                return later.id > draft.id && later.locale == draft.locale &&
+                       later.createdBy == draft.createdBy;
+            });
+            if (draft.status == "replaced" && !succeeded) offences.note(where + "replaced by nothing");
+        }
+    }
+    EXPECT_TRUE(offences.none()) << offences;
+    EXPECT_GT(statuses["uploaded"], 0);
+    EXPECT_GT(statuses["replaced"], 0);
 }
 
 TEST_F(SampleStoreCheck, TheTopTenCountDriftsWithoutLeaps) {

@@ -1,11 +1,13 @@
 // Writes pictures of the ship step to OUTDIR, in light and dark: ship-nothing-approved (a listing
-// with no approved draft), ship-reading (App Store Connect being read) and ship-uploading (a run
-// halfway through the plan). The model is filled in process from a scratch store: no account, no
-// network; the run is the model's progress and uploading app set by hand.
+// with no approved draft), ship-reading (App Store Connect being read), ship-uploading (a run
+// halfway through the plan) and ship-saved-prices (two saved price plans above the drafts). The model is
+// filled in process from a scratch store: no account, no network; the run is the model's progress and
+// uploading app set by hand.
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/ShipScreen.h"
+#include "pricing/SavedPricePlan.h"
 #include "publish/UploadProgress.h"
 #include "store/LumoStore.h"
 
@@ -108,5 +110,18 @@ int main(int argc, char** argv) {
     model.setUploadingAppID(app.id);
     model.setUploadProgress(lumo::UploadProgress{steps / 2, steps, {}});
     picture("ship-uploading");
+    model.setUploadProgress(std::nullopt);
+    model.setUploadingAppID(std::nullopt);
+    model.setBusy(std::nullopt);
+    lumo::SavedPricePlan coins;
+    coins.productID = "trail.pro";
+    coins.chosen = {{"DEU", "p-de"}, {"IND", "p-in"}, {"TUR", "p-tr"}};
+    lumo::SavedPricePlan yearly;
+    yearly.productID = "trail.yearly";
+    yearly.chosen = {{"BRA", "p-br"}};
+    yearly.subscription = true;
+    model.setSavedPrices({{"p1", coins}, {"p2", yearly}});
+    lumo::statepictures::settle(model);
+    picture("ship-saved-prices");
     return steps > 0 ? 0 : 1;
 }

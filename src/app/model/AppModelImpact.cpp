@@ -93,6 +93,10 @@ QCoro::Task<> AppModel::loadImpact() {
         co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
     setVendorNumber(std::move(vendor));
     if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
+    // The day-by-day series is read again with every impact, not only for a new version: it lives
+    // here rather than in the card, so no card coming on screen would refresh it, and read once per
+    // version it would miss the days that later reports add to the headline's own count. The chart
+    // keeps what it draws meanwhile and moves only the days that changed.
     if (run == impactRun_ && app && stillSelected(app->id, generation)) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
     if (run == impactRun_) setImpactLoading(false);

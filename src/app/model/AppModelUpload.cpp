@@ -1,6 +1,7 @@
 // The upload run: the one operation of the window that changes the App Store. It works on what the
 // model held when it started, re-reads the prices and re-checks the plan before anything leaves,
-// records that a run is under way ("uploadRun", so a run cut off is recognised later), sends the
+// records that a run is under way ("uploadRun", held live by an UploadRunLock, so a run cut off is
+// recognised later and a run under way in another window is not taken for one), sends the
 // steps until the first failure, marks what went out, settles the sent price plans, ships the
 // screenshots and reports in one sentence. It cannot be stopped part-way; its store writes are
 // best-effort, except that a failed "uploaded" mark is named in the outcome, and so is a draft left
@@ -14,10 +15,12 @@
 #include "base/ISO8601.h"
 #include "base/Text.h"
 #include "publish/UploadPlanner.h"
+#include "publish/UploadRunLock.h"
 #include "store/PriceChange.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace lumo {
@@ -121,8 +124,12 @@ QCoro::Task<> AppModel::upload() {
     setUploadingAppID(appID);
     setStoppedUpload(std::nullopt);
     const std::string started = ISO8601::format(run.startedAt);
-    co_await workers_->run([store, &appID, &started, &run] {
+    // Held from before the record is written until after it is removed: a record found meanwhile
+    // is this run's, not a cut-off one.
+    std::unique_ptr<UploadRunLock> live = co_await workers_->run([store, &appID, &started, &run] {
+        auto lock = std::make_unique<UploadRunLock>(store->path(), appID);
         uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, started, run.startedAt); });
+        return lock;
     });
 
     const auto [unneededProposals, unneededDrafts] =
@@ -163,6 +170,7 @@ QCoro::Task<> AppModel::upload() {
     co_await workers_->run([store, &appID, finished] {
         uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
+    live.reset();
     uploadRunAppID_.reset();
     setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);

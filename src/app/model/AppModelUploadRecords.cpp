@@ -1,13 +1,15 @@
 // The record an upload run leaves while it works ("uploadRun", its start time). Found while no run
-// of the app is going on, it means a run was cut off: the notice shows its start, the drafts App
-// Store Connect already holds are marked "uploaded" (each only while the store still holds it as
-// this window loaded it), and once nothing is left to send the record and the notice go.
+// of the app is going on, in this window or another (whose UploadRunLock is held), it means a run
+// was cut off: the notice shows its start, the drafts App Store Connect already holds are marked
+// "uploaded" (each only while the store still holds it as this window loaded it), and once nothing
+// is left to send the record and the notice go.
 #include "app/model/AppModel.h"
 #include "app/model/Schedule.h"
 #include "app/model/UploadRun.h"
 #include "app/model/WorkerPool.h"
 #include "base/ISO8601.h"
 #include "publish/UploadPlanner.h"
+#include "publish/UploadRunLock.h"
 
 #include <functional>
 
@@ -37,13 +39,16 @@ QCoro::Task<> AppModel::loadUploadRun() {
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
-    const std::optional<std::string> record = co_await workers_->run([store, &appID]() -> std::optional<std::string> {
-        try {
-            return store->appSetting(appID, uploadRunKey);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    const std::optional<std::string> record =
+        co_await workers_->run([store, &appID]() -> std::optional<std::string> {
+            try {
+                // The record of a run another window is still sending is no cut-off run.
+                if (UploadRunLock::isHeld(store->path(), appID)) return std::nullopt;
+                return store->appSetting(appID, uploadRunKey);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
     if (!stillSelected(appID, generation)) co_return;
     if (!record) {
         setStoppedUpload(std::nullopt);

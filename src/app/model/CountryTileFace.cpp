@@ -31,13 +31,13 @@ CountryTileFace::Line ranksLine(const CountryReview& row) {
     return {"Ranks", CountryTileFace::netRanksText(row), toneOfTrend(row.rankTrend()), false};
 }
 
-CountryTileFace::Border borderOf(Tone tone, bool unchanged, bool selected) {
+} // namespace
+
+CountryTileFace::Border CountryTileFace::borderOf(Tone tone, bool unchanged, bool selected) {
     if (selected) return {2, ColorToken::text, 1, false};
     if (tone == Tone::none) return {1, ColorToken::border, 1, unchanged};
     return {1, toneColor(tone, ColorToken::border), 0.7, unchanged};
 }
-
-} // namespace
 
 std::string CountryTileFace::netRanksText(const CountryReview& row) {
     if (!row.hasRanks) return "—";

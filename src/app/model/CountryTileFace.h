@@ -46,6 +46,8 @@ struct CountryTileFace {
     Border border;
 
     static CountryTileFace of(const CountryReview& row, ReviewMetric metric, Tone tone, bool selected);
+    // The frame's border: the selected one whatever the tone, else the tone's, dashed when unchanged.
+    static Border borderOf(Tone tone, bool unchanged, bool selected);
     // The tile's texts as one sentence for a screen reader: "DE, Germany, Seen ▲ 12%, …, Ranks +3 net".
     std::string accessibleText() const;
     // "+3 net", "0 net", "-2 net"; "—" without ranks.

@@ -102,7 +102,7 @@ ImpactSummary ImpactSummary::of(const Inputs& inputs, const std::string& appName
     const RankImpact ranks = RankImpact::measure(release, inputs.statuses, inputs.now);
     summary.version = release.version;
     summary.title = "What " + release.version + " did";
-    summary.live = "live " + LocalCalendar::monthDayText(release.liveAt);
+    summary.live = "live " + release.liveDay();
     summary.headline = !analysis && inputs.loading ? ReviewData::loadingHeadline(release.version)
                                                    : ImpactHeadline::of(analysis, ranks, release.version,
                                                                         ReviewTexts::shortAppName(appName));

@@ -2,7 +2,6 @@
 
 #include "app/model/RankText.h"
 #include "app/model/ReviewTexts.h"
-#include "base/LocalCalendar.h"
 #include "store/KeywordStatus.h"
 
 namespace lumo {
@@ -43,7 +42,7 @@ std::string ReviewData::title() const {
 }
 
 std::string ReviewData::releaseLine() const {
-    const std::string live = "Live " + LocalCalendar::monthDayText(release.liveAt);
+    const std::string live = "Live " + release.liveDay();
     if (!visibility) return live + " · waiting for Apple's numbers";
     return live + " · " + ReviewTexts::dayRangeText(visibility->afterDays) + " vs " +
            ReviewTexts::dayRangeText(visibility->beforeDays);

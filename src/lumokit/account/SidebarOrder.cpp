@@ -150,10 +150,10 @@ std::vector<Entry> SidebarOrder::entries(const std::vector<TrackedApp>& apps,
 
 std::vector<SidebarOrder::Section> SidebarOrder::sections(const std::vector<Entry>& entries,
                                                           std::string_view search) {
-    const std::string term = Text::lowercased(Text::trimmedSpaces(search));
+    const std::string term = Text::trimmedSpaces(search);
     std::map<Group, std::vector<Entry>> grouped;
     for (const auto& entry : entries)
-        if (term.empty() || Text::lowercased(entry.name).find(term) != std::string::npos)
+        if (Text::localizedCaseInsensitiveContains(entry.name, term))
             grouped[groupOf(entry)].push_back(entry);
 
     std::vector<Section> result;

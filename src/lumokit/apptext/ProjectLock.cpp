@@ -1,11 +1,11 @@
 #include "apptext/ProjectLock.h"
 
 #include "base/AppFolders.h"
+#include "base/Hashing.h"
 #include "base/LumoError.h"
 #include "base/PrivateFolders.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <system_error>
@@ -18,16 +18,7 @@ std::string ProjectLock::folder() {
 }
 
 std::string ProjectLock::fileName(const std::string& normalizedProjectPath) {
-    std::uint64_t hash = 5381;
-    for (unsigned char byte : normalizedProjectPath)
-        hash = (hash << 5) + hash + byte;
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    do {
-        hex.insert(hex.begin(), digits[hash & 0x0F]);
-        hash >>= 4;
-    } while (hash != 0);
-    return hex + ".lock";
+    return shortHashName(normalizedProjectPath) + ".lock";
 }
 
 ProjectLock::ProjectLock(const std::string& normalizedProjectPath) : path_(normalizedProjectPath) {

@@ -2,6 +2,7 @@
 
 #include "base/CryptoLayer.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace lumo {
@@ -59,6 +60,19 @@ std::string SHA256Stream::hexDigest() {
     if (!CryptoLayer::shared().finishSHA256(context_, digest))
         throw std::runtime_error("SHA-256 could not be computed.");
     return hexString(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+}
+
+std::string shortHashName(std::string_view text) {
+    std::uint64_t hash = 5381;
+    for (unsigned char byte : text)
+        hash = (hash << 5) + hash + byte;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), digits[hash & 0x0F]);
+        hash >>= 4;
+    } while (hash != 0);
+    return hex;
 }
 
 } // namespace lumo

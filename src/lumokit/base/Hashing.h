@@ -18,6 +18,10 @@ void assignSHA256Hex(std::string& out, std::string_view bytes);
 // The lowercase hexadecimal text of raw bytes, two digits a byte.
 std::string hexString(std::string_view bytes);
 
+// A short name for a text in file names: its djb2 hash in lowercase hex digits. It tells texts
+// apart; it is no digest to trust.
+std::string shortHashName(std::string_view text);
+
 // One SHA-256 computation fed piece by piece, for inputs too large to hold at once.
 class SHA256Stream {
 public:

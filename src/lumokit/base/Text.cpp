@@ -75,6 +75,20 @@ std::string mapCase(std::string_view text, CaseMapping mapping) {
     return mapped;
 }
 
+// Full case folding; the Turkic languages fold "I" to "ı" and "İ" to "i".
+std::string caseFolded(std::string_view text, const icu::Locale& locale) {
+    const std::string_view language = locale.getLanguage();
+    const uint32_t options =
+        language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+    std::string folded;
+    icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8Fold(options, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                           nullptr, status);
+    check(status, "Case folding");
+    return folded;
+}
+
 bool isWhiteSpaceAt(std::string_view text, int32_t& offset, bool backwards, bool lineBreaksCount = true) {
     UChar32 c;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -340,6 +354,11 @@ bool Text::localizedCaseInsensitivePrecedes(std::string_view a, std::string_view
                                              status);
     check(status, "Collation");
     return order == UCOL_LESS;
+}
+
+bool Text::localizedCaseInsensitiveContains(std::string_view text, std::string_view part) {
+    const icu::Locale& locale = icu::Locale::getDefault();
+    return find(nfc(caseFolded(text, locale)), nfc(caseFolded(part, locale))).has_value();
 }
 
 std::weak_ordering Text::localizedStandardCompare(std::string_view a, std::string_view b) {

@@ -9,7 +9,8 @@
 
 namespace lumo {
 
-// Every Unicode operation of the program, on UTF-8 text. Nothing here depends on the user's locale.
+// Every Unicode operation of the program, on UTF-8 text. Only the operations named localized depend
+// on the user's locale (ICU's default locale).
 // Texts from outside (files, answers, arguments) go through repairedUTF8 first: the operations
 // below pass invalid bytes through as they are.
 // Counts are of user-perceived characters (extended grapheme clusters): an emoji with its
@@ -77,6 +78,10 @@ struct Text {
     // The order a person expects in a list: the user's locale (ICU's default locale) collation,
     // letter case ignored.
     static bool localizedCaseInsensitivePrecedes(std::string_view a, std::string_view b);
+    // Whether `text` holds `part` as whole characters, letter case ignored in the user's locale: full
+    // case folding ("strasse" finds "Straße"), with the Turkic dotted and dotless i in Turkish and
+    // Azerbaijani ("istanbul" finds "İstanbul" there). The empty part is in every text.
+    static bool localizedCaseInsensitiveContains(std::string_view text, std::string_view part);
     // The order of names in a file browser: the user's locale, runs of digits by their value ("2"
     // before "10"), letter case only to order texts that differ in nothing else.
     static std::weak_ordering localizedStandardCompare(std::string_view a, std::string_view b);

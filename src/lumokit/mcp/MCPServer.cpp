@@ -237,6 +237,9 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
     std::string text;
     bool failed = false;
     try {
+        // "Unknown tool " with nothing after it would read as a tool that doesn't exist; a call
+        // without a name is told what it lacks and where the names are. It comes before the run
+        // restrictions, whose refusals would name a tool no call named. Still logged as sent.
         if (name.empty())
             throw LumoError::badData(
                 "Missing name: tools/call names the tool to run in params.name; tools/list gives the names.");

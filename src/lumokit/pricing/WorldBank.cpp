@@ -10,7 +10,6 @@
 
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -33,24 +32,34 @@ std::optional<WorldBank::Levels> cachedLevels(LumoStore& store, double now) {
     }
 }
 
-// Runs each indicator request on its own thread; the first of the two to fail stops the other. When
-// both fail, the price parities' failure is the one reported, unless it is only the stop the other's
-// failure asked for.
-class IndicatorRace {
+// Reads the exchange rates on a thread of their own while the price parities are read and awaited
+// first. Only the parities' failure stops the other request, so when both fail theirs is the one
+// reported, whichever came first; an exchange-rate failure is reported once the parities came.
+class IndicatorPair {
 public:
-    explicit IndicatorRace(std::stop_token outer)
-        : forwardPPP_(outer, [this] { ppp_.stop.request_stop(); }),
-          forwardFX_(outer, [this] { fx_.stop.request_stop(); }) {}
+    explicit IndicatorPair(std::stop_token outer)
+        : forwardPPP_(outer, [this] { pppStop_.request_stop(); }),
+          forwardFX_(outer, [this] { fxStop_.request_stop(); }) {}
 
     WorldBank::Levels run(HTTPClient& http, std::string_view base) {
         WorldBank::Values ppp, fx;
-        {
-            std::jthread pppThread([&] { attempt(WorldBank::pppIndicator, http, base, ppp_, fx_, ppp); });
-            std::jthread fxThread([&] { attempt(WorldBank::fxIndicator, http, base, fx_, ppp_, fx); });
+        std::exception_ptr fxFailure;
+        std::jthread fxThread([&] {
+            try {
+                fx = WorldBank::indicator(WorldBank::fxIndicator, http, base, fxStop_.get_token());
+            } catch (...) {
+                fxFailure = std::current_exception();
+            }
+        });
+        try {
+            ppp = WorldBank::indicator(WorldBank::pppIndicator, http, base, pppStop_.get_token());
+        } catch (...) {
+            fxStop_.request_stop();
+            fxThread.join();
+            throw;
         }
-        if (ppp_.failure && !ppp_.stoppedByOther()) std::rethrow_exception(ppp_.failure);
-        if (fx_.failure) std::rethrow_exception(fx_.failure);
-        if (ppp_.failure) std::rethrow_exception(ppp_.failure);
+        fxThread.join();
+        if (fxFailure) std::rethrow_exception(fxFailure);
         WorldBank::Levels levels;
         for (const auto& [code, value] : ppp) {
             const auto rate = fx.find(code);
@@ -61,41 +70,8 @@ public:
     }
 
 private:
-    struct Side {
-        std::stop_source stop;
-        std::exception_ptr failure;
-        bool stopRequestedByOther = false;
-
-        // Whether the failure is the cancellation the other side's failure asked for.
-        bool stoppedByOther() const {
-            if (!stopRequestedByOther) return false;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const TransportError& error) {
-                return error.cancelled();
-            } catch (...) {
-                return false;
-            }
-        }
-    };
-
-    void attempt(const char* id, HTTPClient& http, std::string_view base, Side& own, Side& other,
-                 WorldBank::Values& into) {
-        try {
-            into = WorldBank::indicator(id, http, base, own.stop.get_token());
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            own.failure = std::current_exception();
-            if (!other.failure && !other.stopRequestedByOther) {
-                other.stopRequestedByOther = true;
-                other.stop.request_stop();
-            }
-        }
-    }
-
-    Side ppp_, fx_;
+    std::stop_source pppStop_, fxStop_;
     std::stop_callback<std::function<void()>> forwardPPP_, forwardFX_;
-    std::mutex mutex_;
 };
 
 // The entries of the answer's second element: [paging, [entry, ...]].
@@ -146,8 +122,8 @@ WorldBank::Values WorldBank::indicator(std::string_view id, HTTPClient& http, st
 }
 
 WorldBank::Levels WorldBank::fetch(HTTPClient& http, std::string_view base, std::stop_token stop) {
-    IndicatorRace race(std::move(stop));
-    return race.run(http, base);
+    IndicatorPair pair(std::move(stop));
+    return pair.run(http, base);
 }
 
 WorldBank::Levels WorldBank::levels(LumoStore& store, HTTPClient& http, const Clock& clock, std::string_view base,

@@ -34,8 +34,8 @@ struct WorldBank {
     // thrown and leaves the cache as it was; a failure to write the cache is ignored.
     static Levels levels(LumoStore& store, HTTPClient& http, const Clock& clock,
                          std::string_view base = productionBase, std::stop_token stop = {});
-    // Both indicators at once, joined: countries with a usable ppp and exchange rate. The first
-    // failure cancels the other request; when both fail, the price parities' failure is thrown.
+    // Both indicators at once, joined: countries with a usable ppp and exchange rate. A failure of
+    // the price parities cancels the exchange-rate request and is thrown, also when both fail.
     static Levels fetch(HTTPClient& http, std::string_view base = productionBase, std::stop_token stop = {});
     // One indicator's most recent non-empty value per three-letter code. A status other than 200 or
     // an answer of another shape throws LumoError::badData "World Bank <indicator>".

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace lumo {
 
@@ -33,13 +34,34 @@ std::string stagedCaptureName(std::size_t position, const std::string& path) {
     return (position < 10 ? "0" : "") + std::to_string(position) + "." + Text::lowercased(std::filesystem::path(path).extension().string().substr(1));
 }
 
+// What keeps a capture out, in words that say what to change; none when it passes.
+std::optional<std::string> captureProblem(const SourceScreenshot& capture, const std::string& path) {
+    if (Text::trimmed(capture.headline).empty()) return "its headline is empty";
+    if (Text::trimmed(capture.path).empty()) return "its path is empty";
+    const bool relative = !AppFolders::expandingTilde(capture.path).starts_with('/');
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
+        return path + " is a folder; give the path of a PNG or JPEG file in it";
+    if (!std::filesystem::exists(status)) {
+        if (!relative) return "there is no file at " + path;
+        return "there is no file at " + path + " (the relative path " + capture.path +
+               " was read from the folder Lumo runs in); give the capture's absolute path";
+    }
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension.size() < 2 ||
+        !ScreenshotChecker::imageExtensions().contains(Text::lowercased(extension.substr(1))))
+        return path + " is not a .png, .jpg or .jpeg file";
+    if (!ScreenshotFiles::imagePixelSize(path)) return path + " can't be read as a PNG or JPEG image";
+    return std::nullopt;
+}
+
 void checkCaptures(const std::vector<SourceScreenshot>& captures, const std::vector<std::string>& paths) {
     for (std::size_t index = 0; index < captures.size(); ++index) {
         const std::string position = std::to_string(index + 1);
-        const std::string extension = std::filesystem::path(paths[index]).extension().string();
-        if (extension.size() < 2 || !ScreenshotChecker::imageExtensions().contains(Text::lowercased(extension.substr(1))) ||
-            !ScreenshotFiles::imagePixelSize(paths[index]) || Text::trimmed(captures[index].headline).empty())
-            throw LumoError::badData("Capture " + position + " needs a readable PNG or JPEG and a headline.");
+        if (const auto problem = captureProblem(captures[index], paths[index]))
+            throw LumoError::badData("Capture " + position +
+                                     " needs a readable PNG or JPEG and a headline: " + *problem + ".");
         std::error_code error;
         const auto bytes = std::filesystem::file_size(paths[index], error);
         if (!error && bytes > static_cast<std::uintmax_t>(SourceScreenshot::maximumBytes))

@@ -46,6 +46,8 @@ public:
     LumoStore(const LumoStore&) = delete;
     LumoStore& operator=(const LumoStore&) = delete;
 
+    // The database file's absolute path; empty for a database in memory.
+    std::string path();
     // "LUMO_DB" (tilde expanded) when set and not empty, else the data folder's "Vantor Lumo 2/Lumo.sqlite".
     static std::string defaultPath();
     // Refuses a value that becomes part of a synced record's key: the service's keys join their

@@ -19,11 +19,18 @@ struct Release {
 
     bool operator==(const Release&) const = default;
 
+    // A day that was named rather than seen (by the owner, an agent or a sales report) is stored at
+    // noon UTC of that day and reads as that day in every time zone.
+    static double namedDay(double utcMidnight) { return utcMidnight + 43'200; }
+
     // The date is an estimate, from sales reports or from App Store Connect.
     bool isEstimated() const { return source == "sales" || source == "asc"; }
-    // The live day in the user's locale ("Mar 5"), with "about " for estimated dates.
+    // The live day in the user's locale ("Mar 5"): a named day as it was named, a moment seen by the
+    // store or App Store Connect (or picked in an older window) as the day of the user's time zone.
+    std::string liveDay() const;
+    // The live day, with "about " for estimated dates.
     std::string liveLabel() const;
-    // The live day in the user's locale ("Mar 5"), with "about " and its origin for estimated dates.
+    // The live day, with "about " and its origin for estimated dates.
     std::string liveDescription() const;
 
     nlohmann::json toJSON() const;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace lumo {
@@ -14,6 +15,12 @@ std::string databaseAt(const std::string& path) {
 
 std::string diskHolding(const std::string& path) {
     return path.empty() ? "The disk holding Lumo's database" : "The disk holding " + path;
+}
+
+// A database path (LUMO_DB's, say) that names a folder.
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
 } // namespace
@@ -46,6 +53,10 @@ std::optional<std::string> StoreError::sentence(int resultCode, int systemError,
         return databaseAt(path) +
                " is read-only. Make the file and its folder writable for you, then try again.";
     case SQLITE_CANTOPEN:
+        if (isFolder(path))
+            return "Lumo can't open its database at " + path +
+                   ": that is a folder, not a file. Name a database file (such as " +
+                   (std::filesystem::path(path) / "Lumo.sqlite").string() + "), then try again.";
         return "Lumo can't open its database" + (path.empty() ? "" : " at " + path) +
                ". Check that its folder exists and that you may write to it, then try again.";
     case SQLITE_PERM:

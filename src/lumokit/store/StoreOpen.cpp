@@ -390,6 +390,11 @@ std::string LumoStore::defaultPath() {
     return AppFolders::data() + "/Lumo.sqlite";
 }
 
+std::string LumoStore::path() {
+    std::lock_guard lock(mutex_);
+    return db_->path();
+}
+
 LumoStore::LumoStore(const std::string& path, const Clock& clock)
     : clock_(clock), db_(std::make_unique<SQLite>(absoluteDatabasePath(path))) {
     // Room for the pages an app's keyword screens read (its checks' newest rows and the rank index),

@@ -1,5 +1,6 @@
 #include "base/UTCDays.h"
 #include "store/LumoStore.h"
+#include "store/Release.h"
 
 #include <algorithm>
 
@@ -127,8 +128,8 @@ int64_t LumoStore::recordReleasesFromSales(const std::string& vendor, const std:
         if (known.count(pair.version)) continue;
         const auto midnight = UTCDays::parse(pair.day);
         if (!midnight) continue;
-        // Midday UTC: the report day says nothing of the hour.
-        saveRelease(appID, pair.version, *midnight + 43'200, "sales", std::nullopt);
+        // The report day says nothing of the hour.
+        saveRelease(appID, pair.version, Release::namedDay(*midnight), "sales", std::nullopt);
         ++written;
     }
     return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PixelRect.h"
 #include "screenshots/ScreenshotSetSpec.h"
 
 #include <cairo.h>
@@ -14,11 +15,6 @@ namespace lumo {
 struct RGBColor {
     double red = 0, green = 0, blue = 0;
     bool operator==(const RGBColor&) const = default;
-};
-
-// A rectangle in canvas pixels, y growing downwards.
-struct PixelRect {
-    double x = 0, y = 0, width = 0, height = 0;
 };
 
 // A font as fontconfig is asked for it: a family list (the first that has a glyph sets it), a

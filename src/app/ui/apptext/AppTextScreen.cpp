@@ -11,8 +11,8 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/HowItWorks.h"
-#include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/SymbolButton.h"
@@ -343,8 +343,10 @@ void AppTextScreen::refreshDrafts() {
     if (!coverage_ || (!shown && !draftsCard_)) return;
     if (!draftsCard_) {
         draftsCard_ = makeDraftsCard();
-        draftsCard_->hide();
-        draftsSlot_->layout()->addWidget(draftsCard_);
+        // The card opens and closes its room with the screen's spring, rising in as it comes.
+        draftsBox_ = new ExpandBox(draftsCard_, draftsSlot_);
+        draftsBox_->setContentRises(true);
+        draftsSlot_->layout()->addWidget(draftsBox_);
     }
     const bool appearing = shown && !draftsOpen_;
     const bool leaving = !shown && draftsOpen_;
@@ -356,13 +358,8 @@ void AppTextScreen::refreshDrafts() {
                                   .arg(rows.size()));
         draftList_->setDrafts(language, rows);
     }
-    // A card still fading out is taken back by the reveal.
-    if (appearing) {
-        draftsCard_->show();
-        if (isVisible()) Motion::reveal(*draftsCard_);
-    }
-    // The closing card keeps its last drafts while it fades.
-    if (leaving) Motion::fadeOut(*draftsCard_);
+    // A card still closing is taken back where it stands; a closing card keeps its last drafts.
+    if (appearing || leaving) draftsBox_->setOpen(shown, isVisible());
 }
 
 QFileDialog* AppTextScreen::chooser() const {

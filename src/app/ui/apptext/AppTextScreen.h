@@ -19,6 +19,7 @@ class AgentPrompt;
 class AppModel;
 class AppTextScreenModel;
 class DraftList;
+class ExpandBox;
 class HardCodedText;
 class LanguageCoverageTile;
 class StatGroup;
@@ -84,6 +85,7 @@ private:
     ThemedLabel* noRows_ = nullptr;
     QWidget* draftsSlot_ = nullptr;
     QWidget* draftsCard_ = nullptr;
+    ExpandBox* draftsBox_ = nullptr;
     ThemedLabel* draftsTitle_ = nullptr;
     // Open, or rising in; false as soon as it starts to fade out.
     bool draftsOpen_ = false;

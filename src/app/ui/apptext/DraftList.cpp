@@ -64,6 +64,7 @@ DraftListView::DraftListView(DraftListModel& rows, QWidget* parent) : QListView(
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
     // The list's own rounded fill shows through.
     QPalette clear = palette();
@@ -76,6 +77,13 @@ DraftListView::DraftListView(DraftListModel& rows, QWidget* parent) : QListView(
     addAction(copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The current row's translation can be selected in part; one label at a time, whatever the
+    // length of the list.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (previous.isValid()) closePersistentEditor(previous);
+                if (current.isValid()) openPersistentEditor(current);
+            });
 }
 
 QSize DraftListView::sizeHint() const {

@@ -4,6 +4,7 @@
 #include "app/ui/components/LimitedText.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -16,7 +17,8 @@ namespace lumo {
 
 namespace {
 
-constexpr int draftTextLines = 2;
+// Cells wrap to show their whole text; this only bounds the work of one pathological text.
+constexpr int draftTextLines = 200;
 constexpr int draftOpinionDot = 7;
 
 const DraftListEntry& draftEntryAt(const QModelIndex& index) {
@@ -75,13 +77,20 @@ std::array<DraftListDelegate::Column, 4> DraftListDelegate::columns(int width) {
     return made;
 }
 
+// The lines a cell's text takes at its column's width; a text measured to fit one line is not
+// laid out again.
+int draftCellLines(const QString& text, qreal measuredWidth, int columnWidth) {
+    if (measuredWidth <= columnWidth && !text.contains(QLatin1Char('\n'))) return 1;
+    return LimitedText::lineCount(text, Theme::font(TextStyle::callout), columnWidth, draftTextLines);
+}
+
 int DraftListDelegate::rowHeight(const DraftListEntry& entry, int width) {
     const auto shown = columns(width);
-    const bool wraps = entry.englishWidth > shown[0].width || entry.translationWidth > shown[1].width ||
-                       entry.meansWidth > shown[2].width || entry.english.contains(QLatin1Char('\n')) ||
-                       entry.translation.contains(QLatin1Char('\n'));
+    const int lines = std::max({draftCellLines(entry.english, entry.englishWidth, shown[0].width),
+                                draftCellLines(entry.translation, entry.translationWidth, shown[1].width),
+                                draftCellLines(entry.means, entry.meansWidth, shown[2].width)});
     const int callout = draftLineHeight(TextStyle::callout);
-    const int texts = callout * (wraps ? draftTextLines : 1);
+    const int texts = callout * lines;
     const int opinions =
         callout + static_cast<int>(entry.notes.size()) * (draftLineHeight(TextStyle::caption) + 1);
     return std::max(texts, opinions) + rowSpacing;
@@ -112,11 +121,39 @@ void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     };
     painter->setFont(Theme::font(TextStyle::callout));
     text(0, entry.english, ColorToken::text);
-    text(1, entry.translation, ColorToken::text);
+    // The current row's translation is the selectable label over it.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view || !view->isPersistentEditorOpen(index)) text(1, entry.translation, ColorToken::text);
     text(2, entry.means, entry.faithful ? ColorToken::secondaryText : ColorToken::okay);
     painter->setClipRect(box(3));
     paintDraftOpinions(*painter, box(3), entry);
     painter->restore();
+}
+
+QRect DraftListDelegate::translationBox(const QRect& row) {
+    const auto shown = columns(row.width());
+    return {row.x() + shown[1].x, row.y() + rowSpacing / 2, shown[1].width, row.height() - rowSpacing};
+}
+
+QWidget* DraftListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex&) const {
+    auto* label = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setCursor(Qt::IBeamCursor);
+    return label;
+}
+
+void DraftListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    static_cast<ThemedLabel*>(editor)->setText(draftEntryAt(index).translation);
+}
+
+void DraftListDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
+
+void DraftListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    editor->setGeometry(translationBox(option.rect));
 }
 
 QSize DraftListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

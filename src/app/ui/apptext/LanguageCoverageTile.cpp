@@ -78,6 +78,9 @@ void LanguageCoverageTile::paintRing(QPainter& painter, const QRectF& box) const
         painter.drawArc(circle, 90 * 16, -percent * 360 * 16 / 100);
     }
     painter.setPen(Theme::color(ColorToken::text));
+    // The interface's fonts have no rounded design, and a rounded face of its own for one figure
+    // would sit apart from every other number in the window: the interface font's figures, bold
+    // and of equal width, stand in for it.
     painter.setFont(Theme::tabularFont(13, QFont::Bold));
     painter.drawText(box, Qt::AlignCenter, QString::number(tile_.percent));
 }

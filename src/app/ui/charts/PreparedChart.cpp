@@ -1,6 +1,7 @@
 #include "app/ui/charts/PreparedChart.h"
 
 #include "app/model/ValueTexts.h"
+#include "app/ui/components/MonotoneCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,43 +135,6 @@ std::vector<double> chartTickValues(double from, double to, double step) {
     return values;
 }
 
-// Slopes that keep the curve within each pair of neighbours (Fritsch and Carlson).
-PreparedChart::Curve chartMonotoneCurve(const std::vector<QPointF>& points) {
-    PreparedChart::Curve curve;
-    const size_t n = points.size();
-    if (n < 2) return curve;
-    std::vector<double> secants(n - 1);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const double dx = points[i + 1].x() - points[i].x();
-        secants[i] = dx == 0 ? 0 : (points[i + 1].y() - points[i].y()) / dx;
-    }
-    std::vector<double> slopes(n);
-    slopes[0] = secants[0];
-    slopes[n - 1] = secants[n - 2];
-    for (size_t i = 1; i + 1 < n; ++i)
-        slopes[i] = secants[i - 1] * secants[i] <= 0 ? 0 : (secants[i - 1] + secants[i]) / 2;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (secants[i] == 0) {
-            slopes[i] = slopes[i + 1] = 0;
-            continue;
-        }
-        const double a = slopes[i] / secants[i];
-        const double b = slopes[i + 1] / secants[i];
-        if (const double length = a * a + b * b; length > 9) {
-            const double scale = 3 / std::sqrt(length);
-            slopes[i] = scale * a * secants[i];
-            slopes[i + 1] = scale * b * secants[i];
-        }
-    }
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const double third = (points[i + 1].x() - points[i].x()) / 3;
-        curve.controls.emplace_back(
-            QPointF(points[i].x() + third, points[i].y() + slopes[i] * third),
-            QPointF(points[i + 1].x() - third, points[i + 1].y() - slopes[i + 1] * third));
-    }
-    return curve;
-}
-
 } // namespace
 
 PreparedChart::PreparedChart(ChartDescription chart) : chartDescription(std::move(chart)) {
@@ -203,7 +167,7 @@ PreparedChart::PreparedChart(ChartDescription chart) : chartDescription(std::mov
 
     for (const ChartMark& mark : chartDescription.marks) {
         const auto* line = std::get_if<ChartLine>(&mark);
-        curves.push_back(line && line->smooth ? chartMonotoneCurve(line->points) : Curve{});
+        curves.push_back(line && line->smooth ? Curve{monotoneCurve(line->points)} : Curve{});
     }
 }
 

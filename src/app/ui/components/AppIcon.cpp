@@ -131,9 +131,33 @@ void AppIcon::paint(QPainter& painter, const QRectF& box, const std::optional<Ic
     painter.restore();
 }
 
+void AppIcon::setPlainPlaceholder(double radius) {
+    plainRadius_ = radius;
+    update();
+}
+
+void AppIcon::paintPlain(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
+                         double radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath square;
+    square.addRoundedRect(box, radius, radius);
+    if (icon) {
+        painter.setClipPath(square, Qt::IntersectClip);
+        painter.drawImage(box, icon->image);
+    } else {
+        painter.fillPath(square, Theme::color(ColorToken::border));
+    }
+    painter.restore();
+}
+
 void AppIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), icon_, name_);
+    if (plainRadius_)
+        paintPlain(painter, QRectF(rect()), icon_, *plainRadius_);
+    else
+        paint(painter, QRectF(rect()), icon_, name_);
 }
 
 } // namespace lumo

@@ -64,11 +64,18 @@ public:
     AppIcon(std::optional<std::string> url, double size, QString name, QWidget* parent = nullptr);
     void setApp(std::optional<std::string> url, QString name);
     bool hasIcon() const { return icon_.has_value(); }
+    // The icon clipped to corners of `radius`; until it loads, when it fails or has no address, a
+    // plain square in the border colour instead of the name's initial.
+    void setPlainPlaceholder(double radius);
+    bool plainPlaceholder() const { return plainRadius_.has_value(); }
 
     // The name's first letter or digit in capitals, else a neutral dot.
     static QString initial(const QString& name);
     static void paint(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
                       const QString& name);
+    // The icon clipped to `radius`; without one, the plain square in the border colour.
+    static void paintPlain(QPainter& painter, const QRectF& box, const std::optional<IconCache::Icon>& icon,
+                           double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +84,7 @@ private:
     std::optional<std::string> url_;
     QString name_;
     std::optional<IconCache::Icon> icon_;
+    std::optional<double> plainRadius_;
     int request_ = 0;
 };
 

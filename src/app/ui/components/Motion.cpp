@@ -178,24 +178,6 @@ QVariantAnimation* Motion::fadeOut(QWidget& widget) {
         [](QWidget& faded) { faded.hide(); });
 }
 
-QVariantAnimation* Motion::expand(QWidget& box, bool open) {
-    const int from = box.isVisible() ? box.height() : 0;
-    box.setMaximumHeight(from);
-    box.setVisible(true);
-    const int full = box.hasHeightForWidth() ? box.heightForWidth(box.width()) : box.sizeHint().height();
-    QPointer<QWidget> target(&box);
-    QVariantAnimation* animation =
-        run(&box, springy(), from, open ? full : 0, [target](const QVariant& value) {
-            if (target) target->setMaximumHeight(std::max(0, value.toInt()));
-        });
-    QObject::connect(animation, &QAbstractAnimation::finished, &box, [target, open] {
-        if (!target) return;
-        target->setMaximumHeight(QWIDGETSIZE_MAX);
-        target->setVisible(open);
-    });
-    return animation;
-}
-
 void Motion::setHeld(bool held) {
     motionHeld() = held;
 }

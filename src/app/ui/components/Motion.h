@@ -42,9 +42,6 @@ struct Motion {
     // Fades `widget` out where it stands with the expand spring and hides it at the end; a reveal
     // meanwhile takes it back. With motion reduced, or when it isn't shown, it hides at once (none).
     static QVariantAnimation* fadeOut(QWidget& widget);
-    // Opens (from no height to its full height) or closes `box` with the expand spring; a closed
-    // box ends hidden, an open one without a height cap.
-    static QVariantAnimation* expand(QWidget& box, bool open);
 
     static void setHeld(bool held);
     static bool held();

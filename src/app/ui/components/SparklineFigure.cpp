@@ -1,5 +1,6 @@
 #include "app/ui/components/SparklineFigure.h"
 
+#include "app/ui/components/MonotoneCurve.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -20,6 +21,21 @@ QColor faded(ColorToken token, double opacity) {
     QColor color = Theme::color(token);
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
+}
+
+// Through the points left to right: straight segments, or the monotone curve the charts draw too,
+// which bends through every point without rising above or falling below the two it joins.
+QPainterPath sparkPath(const std::vector<QPointF>& points, bool smooth) {
+    QPainterPath path(points.front());
+    if (!smooth) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        return path;
+    }
+    const auto controls = monotoneCurve(points);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        path.cubicTo(controls[i].first, controls[i].second, points[i + 1]);
+    return path;
 }
 
 } // namespace
@@ -45,10 +61,10 @@ void SparklineFigure::paint(QPainter& painter, const QRectF& box) const {
     };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Straight segments between the values never overshoot them.
-    QPainterPath line(QPointF(x(0), y(values[0])));
-    for (std::size_t i = 1; i <= last; ++i)
-        line.lineTo(x(i), y(values[i]));
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i <= last; ++i)
+        points.emplace_back(x(i), y(values[i]));
+    const QPainterPath line = sparkPath(points, smooth);
     QPainterPath area = line;
     area.lineTo(x(last), plot.bottom());
     area.lineTo(x(0), plot.bottom());

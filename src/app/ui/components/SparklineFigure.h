@@ -24,6 +24,9 @@ struct SparklineFigure {
 
     std::vector<double> values{};
     double headroom = 1;
+    // One smooth curve through the values that never overshoots them (monotone cubic), in place of
+    // straight segments.
+    bool smooth = false;
     // A solid upright line over the whole height at the place of this value.
     std::optional<std::size_t> mark{};
     std::vector<Level> levels{};

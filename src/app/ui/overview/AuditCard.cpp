@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -31,11 +33,16 @@ AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
     column->addWidget(explanation);
     grid_ = new CountryScoreGrid(this);
     connect(grid_, &CountryScoreGrid::clicked, this, &AuditCard::open);
-    column->addWidget(grid_);
+    // Open from the start: it moves only when every country is shown or the grid is cut back.
+    gridBox_ = new ExpandBox(grid_, this);
+    gridBox_->setCurve(Motion::settle());
+    gridBox_->setOpen(true, false);
+    column->addWidget(gridBox_);
     showAllLink_ = new LinkButton({}, Theme::font(TextStyle::callout), this);
     connect(showAllLink_, &QPushButton::clicked, this, [this] {
         showingAll_ = !showingAll_;
         refreshTiles();
+        gridBox_->animateToContent();
     });
     column->addWidget(showAllLink_, 0, Qt::AlignLeft);
     detailPlace_ = new QVBoxLayout;
@@ -114,17 +121,35 @@ void AuditCard::refreshTiles() {
 }
 
 // The detail is made anew only when the country shown, or its figures, change; another country
-// rises in.
+// rises in while the one before fades out.
 void AuditCard::refreshDetail() {
     const AuditCardFigures::Country* shown = AuditCardFigures::shown(model_.auditCard().countries, open_);
     if (detail_ && shown && detail_->country() == *shown) return;
     const bool another = !detail_ || !shown || detail_->country().code != shown->code;
-    delete detail_;
+    if (detail_ && another)
+        fadeOutDetail(*detail_);
+    else
+        delete detail_;
     detail_ = nullptr;
     if (!shown) return;
     detail_ = new AuditDetail(*shown, this);
     detailPlace_->addWidget(detail_);
     if (another) Motion::reveal(*detail_);
+}
+
+// Out of the layout, where it stood, under the pointer's notice, until it has faded.
+void AuditCard::fadeOutDetail(AuditDetail& leaving) {
+    const QRect place = leaving.geometry();
+    detailPlace_->removeWidget(&leaving);
+    leaving.setGeometry(place);
+    leaving.setAttribute(Qt::WA_TransparentForMouseEvents);
+    leaving.raise();
+    QVariantAnimation* fade = Motion::fadeOut(leaving);
+    if (!fade) {
+        delete &leaving;
+        return;
+    }
+    connect(fade, &QAbstractAnimation::finished, &leaving, &QObject::deleteLater);
 }
 
 } // namespace lumo

@@ -12,6 +12,7 @@ namespace lumo {
 class AppModel;
 class AuditDetail;
 class CountryScoreGrid;
+class ExpandBox;
 class StatusDot;
 class ThemedLabel;
 
@@ -25,6 +26,8 @@ public:
     void refresh();
 
     CountryScoreGrid& grid() { return *grid_; }
+    // The grid's place, whose height follows the tiles shown.
+    ExpandBox& gridBox() { return *gridBox_; }
     QPushButton& showAllLink() { return *showAllLink_; }
     // The detail shown under the tiles; null without countries.
     AuditDetail* detail() { return detail_; }
@@ -35,6 +38,7 @@ private:
     void open(const QString& country);
     void refreshTiles();
     void refreshDetail();
+    void fadeOutDetail(AuditDetail& leaving);
 
     AppModel& model_;
     std::optional<std::string> open_;
@@ -44,6 +48,7 @@ private:
     ThemedLabel* score_ = nullptr;
     ThemedLabel* draftScore_ = nullptr;
     CountryScoreGrid* grid_ = nullptr;
+    ExpandBox* gridBox_ = nullptr;
     QPushButton* showAllLink_ = nullptr;
     QVBoxLayout* detailPlace_ = nullptr;
     AuditDetail* detail_ = nullptr;

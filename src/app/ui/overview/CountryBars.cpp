@@ -17,6 +17,10 @@ namespace {
 constexpr int countryBarsRowHeight = 40;
 constexpr int countryBarsMinColumn = 540;
 constexpr int countryBarsColumnGap = 28;
+constexpr int countryBarsBeforeHeight = 6;
+constexpr int countryBarsAfterHeight = 8;
+constexpr int countryBarsPairGap = 3;
+constexpr int countryBarsPairHeight = countryBarsBeforeHeight + countryBarsPairGap + countryBarsAfterHeight;
 
 } // namespace
 
@@ -118,16 +122,20 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
 
     const int trailing = 80 + 12 + 72;
     const double barWidth = std::max(0, rect.right() - trailing - 12 - x);
-    const double middle = rect.center().y() + 0.5;
+    // The pair, 6 and 8 high with 3 between, centred on the row (on whole pixels, so edges stay sharp).
+    const double pairTop = rect.top() + (rect.height() - countryBarsPairHeight) / 2;
     const auto barLength = [this, barWidth](int64_t count) {
         return std::max(static_cast<double>(count) * barWidth / static_cast<double>(scale_), 2.0);
     };
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(ColorToken::border));
-    painter.drawRoundedRect(QRectF(x, middle - 7.5, barLength(row.downloadsBefore), 6), 3, 3);
+    painter.drawRoundedRect(QRectF(x, pairTop, barLength(row.downloadsBefore), countryBarsBeforeHeight),
+                            countryBarsBeforeHeight / 2.0, countryBarsBeforeHeight / 2.0);
     const Tone tone = ImpactCardTexts::barTone(row, newCountries_.contains(row.country));
     painter.setBrush(Theme::color(toneColor(tone, ColorToken::faintText)));
-    painter.drawRoundedRect(QRectF(x, middle + 1.5 - 1, barLength(row.downloadsAfter), 8), 4, 4);
+    painter.drawRoundedRect(QRectF(x, pairTop + countryBarsBeforeHeight + countryBarsPairGap,
+                                   barLength(row.downloadsAfter), countryBarsAfterHeight),
+                            countryBarsAfterHeight / 2.0, countryBarsAfterHeight / 2.0);
 
     const int countsLeft = rect.right() - trailing + 1;
     painter.setFont(Theme::tabularFont(TextStyle::callout));

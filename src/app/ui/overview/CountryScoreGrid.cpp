@@ -2,6 +2,7 @@
 
 #include "app/model/ComponentTexts.h"
 #include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -10,7 +11,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumo {
 
@@ -68,10 +72,34 @@ void CountryScoreGrid::setTiles(std::vector<AuditCardFigures::Country> tiles,
                                 std::optional<std::string> selected) {
     const bool resized = tiles.size() != tiles_.size();
     tiles_ = std::move(tiles);
-    selected_ = std::move(selected);
+    std::optional<std::string> before = std::exchange(selected_, std::move(selected));
+    if (selected_ != before) moveSelection(std::move(before));
     actionsChanged();
     if (resized) updateGeometry();
     update();
+}
+
+void CountryScoreGrid::moveSelection(std::optional<std::string> before) {
+    if (selectionMotion_) selectionMotion_->stop();
+    // The first selection, on a grid not yet shown, is simply there.
+    if (!before || !isVisible()) {
+        deselected_.reset();
+        selectionShown_ = 1;
+        return;
+    }
+    deselected_ = std::move(before);
+    selectionShown_ = 0;
+    selectionMotion_ = Motion::run(this, Motion::springy(), 0.0, 1.0, [this](const QVariant& value) {
+        selectionShown_ = std::clamp(value.toDouble(), 0.0, 1.0);
+        update();
+    });
+    connect(selectionMotion_, &QAbstractAnimation::finished, this, [this] { deselected_.reset(); });
+}
+
+double CountryScoreGrid::selectionFill(const std::string& code) const {
+    if (selected_ == code) return selectionShown_;
+    if (deselected_ == code) return 1 - selectionShown_;
+    return 0;
 }
 
 int CountryScoreGrid::tileHeight() const {
@@ -188,10 +216,16 @@ void CountryScoreGrid::paintEvent(QPaintEvent* event) {
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const QRect box = tileRect(i);
         if (!box.intersects(event->rect())) continue;
-        const bool selected = selected_ && *selected_ == tiles_[i].code;
-        if (selected || hoveredAction() == static_cast<int>(i)) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill));
+        painter.setPen(Qt::NoPen);
+        const double selection = selectionFill(tiles_[i].code);
+        if (selection < 1 && hoveredAction() == static_cast<int>(i)) {
+            painter.setBrush(Theme::color(ColorToken::subtleFill));
+            painter.drawRoundedRect(QRectF(box), 8, 8);
+        }
+        if (selection > 0) {
+            QColor fill = Theme::color(ColorToken::accentFill);
+            fill.setAlphaF(static_cast<float>(selection));
+            painter.setBrush(fill);
             painter.drawRoundedRect(QRectF(box), 8, 8);
         }
         paintTile(painter, tiles_[i], box);

@@ -3,10 +3,13 @@
 #include "app/model/AuditCardFigures.h"
 #include "app/ui/components/PaintedActionList.h"
 
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -15,7 +18,8 @@ class AdaptiveGrid;
 // The audit's country tiles in adaptive columns (150 to 240 px, 8 apart), painted in one widget so
 // that a long list of countries costs one widget: each tile's name, score with its draft change,
 // and the Rank, Covered and Beatable bars. Each tile is a button: a click, or Space or Enter on the
-// focused tile, hands over its country code.
+// focused tile, hands over its country code. A new selection's fill comes in with the expand spring
+// while the one before goes.
 class CountryScoreGrid : public PaintedActionList {
     Q_OBJECT
 public:
@@ -55,10 +59,16 @@ private:
     QRect tileRectAt(std::size_t index, int width) const;
     std::optional<std::size_t> tileAt(const QPoint& point) const;
     void paintTile(QPainter& painter, const AuditCardFigures::Country& tile, const QRect& box) const;
+    void moveSelection(std::optional<std::string> before);
+    // How strongly the tile of `code` shows the selection fill, from 0 to 1.
+    double selectionFill(const std::string& code) const;
 
     std::unique_ptr<AdaptiveGrid> columns_;
     std::vector<AuditCardFigures::Country> tiles_;
     std::optional<std::string> selected_;
+    std::optional<std::string> deselected_;
+    double selectionShown_ = 1;
+    QPointer<QVariantAnimation> selectionMotion_;
 };
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "app/model/ImpactLists.h"
 #include "app/ui/charts/ChartDescription.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 class QHBoxLayout;
 class QStackedLayout;
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -19,7 +21,8 @@ class Spinner;
 class ThemedLabel;
 
 // First-time downloads day by day around a go-live day, with the old and new daily averages, or
-// why there is nothing to draw (a spinner while it is still being read).
+// why there is nothing to draw (a spinner while it is still being read). A new series springs in:
+// each day's bar, the scale and the averages move from what is drawn to the new values.
 class DownloadsChart : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +38,27 @@ public:
     const QWidget& placeholder() const;
     bool showsChart() const;
 
+    // The spring moving the bars to a new series, while it runs.
+    QVariantAnimation* arrival() const;
+
 private:
+    // The numbers a frame plots: each day's bar, in the order of the days, the top of the scale and
+    // the two daily averages.
+    struct Plotted {
+        std::vector<double> bars;
+        double top = 0;
+        double beforeAverage = 0;
+        double afterAverage = 0;
+        bool operator==(const Plotted&) const = default;
+    };
+    static Plotted plotted(const std::vector<ImpactLists::DayDownloads>& days);
+    static ChartDescription chartDescription(const std::vector<ImpactLists::DayDownloads>& days,
+                                             const std::string& version, std::optional<double> liveDay,
+                                             int64_t windowDays, const Plotted& frame);
+    // What is drawn now, day by day, as the start of a move to `days`; a day not drawn starts at zero.
+    Plotted drawnFor(const std::vector<ImpactLists::DayDownloads>& days, const Plotted& target) const;
+    void showChart(const std::vector<ImpactLists::DayDownloads>& days);
+    void drawFrame(const Plotted& frame);
     void showLegend(const std::string& version, bool hasExcluded);
 
     QStackedLayout* stack_ = nullptr;
@@ -44,6 +67,13 @@ private:
     ThemedLabel* missing_ = nullptr;
     Spinner* spinner_ = nullptr;
     QHBoxLayout* legend_ = nullptr;
+    std::vector<ImpactLists::DayDownloads> days_;
+    std::string version_;
+    std::optional<double> liveDay_;
+    int64_t windowDays_ = 0;
+    Plotted drawn_;
+    Plotted target_;
+    QPointer<QVariantAnimation> arrival_;
 };
 
 } // namespace lumo

@@ -92,6 +92,7 @@ ChartDescription EarlierUpdatesChart::chartDescription(const std::vector<Release
     ChartRule zero;
     zero.at = 0;
     zero.stroke = {{ColorToken::faintText}, 1};
+    zero.spoken = tr("Zero: 0");
     chart.marks.emplace_back(std::move(zero));
     return chart;
 }

@@ -163,6 +163,7 @@ void OverviewScreen::makeAuditAndRivals() {
     audit->content().addWidget(auditCard_);
     rivalsCard_ = new RivalsCard(model_, app_, this);
     auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
+    auditAndRivals_->setObjectName(QStringLiteral("auditAndRivals"));
     lowerCards_->addWidget(auditAndRivals_);
     refreshAuditAndRivals(true, true);
 }

@@ -3,19 +3,24 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/PriceChangeTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FocusRing.h"
+#include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/PaintedActionList.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TurningChevron.h"
 #include "base/LocalCalendar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace lumo {
 
@@ -120,6 +125,7 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
     row->setSpacing(4);
     auto* swatch = new FilledArea(color, item);
     swatch->setFixedSize(12, 5);
+    swatch->setCornerRadius(2.5);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
     row->addWidget(new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption), item));
     return item;
@@ -135,14 +141,15 @@ public:
         : PaintedActionList(parent), section_(section), id_(impact.event.id()),
           name_(QString::fromStdString(impact.event.title())),
           description_(QString::fromStdString(LocalCalendar::dateTimeText(impact.event.changedAt) + ", " +
-                                              PriceChangeTexts::countsText(impact.event))) {
-        setAttribute(Qt::WA_Hover);
+                                              PriceChangeTexts::countsText(impact.event))),
+          hover_(new HoverFade(*this, 8)) {
+        setObjectName(QStringLiteral("priceChangeRow"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
-        row->addWidget(new SymbolView(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                      ColorToken::faintText, 11, this),
-                       0, Qt::AlignTop);
+        chevron_ = new TurningChevron(11, ColorToken::faintText, this);
+        chevron_->setOpen(open, false);
+        row->addWidget(chevron_, 0, Qt::AlignTop);
         auto* what = new QWidget(this);
         what->setFixedWidth(170);
         auto* whatColumn = new QVBoxLayout(what);
@@ -157,7 +164,7 @@ public:
         row->addWidget(what, 0, Qt::AlignTop);
         auto* counts = priceLabel(PriceChangeTexts::countsText(impact.event), ColorToken::secondaryText,
                                   Theme::font(TextStyle::callout), this);
-        counts->setWordWrap(true);
+        counts->setLineLimit(2);
         row->addWidget(counts, 1, Qt::AlignTop);
         row->addSpacing(8);
         row->addWidget(salesFigure(impact), 0, Qt::AlignTop);
@@ -167,13 +174,14 @@ public:
     }
 
     const std::string& id() const { return id_; }
+    TurningChevron& chevron() { return *chevron_; }
 
     int actionCount() const override { return 1; }
     QRect actionRect(int) const override { return rect(); }
     QString actionName(int) const override { return name_; }
     QString actionDescription(int) const override { return description_; }
     void triggerAction(int) override {
-        // Queued: the toggle lays the rows out afresh, this one included.
+        // Queued: the toggle may be pressed from within this row's own event handling.
         QMetaObject::invokeMethod(
             &section_, [section = &section_, id = id_] { section->toggle(id); }, Qt::QueuedConnection);
     }
@@ -186,17 +194,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Theme::color(ColorToken::accentFill));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(-6, 2, 6, -2), 8, 8);
-        }
+        hover_->paint(painter, QRectF(rect()).adjusted(-6, 2, 6, -2));
         // Inside the row: the card clips anything outside it.
         if (focusedAction() == 0) paintFocusRing(painter, QRectF(rect()).adjusted(3, 3, -3, -3), 8);
-    }
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
-        return QWidget::event(event);
     }
 
 private:
@@ -228,6 +228,8 @@ private:
     std::string id_;
     QString name_;
     QString description_;
+    HoverFade* hover_;
+    TurningChevron* chevron_ = nullptr;
 };
 
 // The open change's territories: those that sold first, the quiet ones on request.
@@ -270,16 +272,17 @@ public:
             lines->setSpacing(6);
             for (const TerritoryPriceImpact* territory : quiet)
                 lines->addWidget(territoryLine(*territory, maxUnits, quietLines_));
-            column->addWidget(quietLines_);
-            const auto showQuiet = [this, count = quiet.size()](bool shown) {
-                quietLines_->setVisible(shown);
+            quietBox_ = new ExpandBox(quietLines_, this);
+            column->addWidget(quietBox_);
+            const auto showQuiet = [this, count = quiet.size()](bool shown, bool animated) {
+                quietBox_->setOpen(shown, animated);
                 quietButton_->setText(
                     QString::fromStdString(PriceChangeTexts::quietButtonText(count, shown)));
             };
-            showQuiet(section.showQuiet_);
+            showQuiet(section.showQuiet_, false);
             connect(quietButton_, &QPushButton::clicked, this, [&section, showQuiet] {
                 section.showQuiet_ = !section.showQuiet_;
-                showQuiet(section.showQuiet_);
+                showQuiet(section.showQuiet_, true);
             });
         }
         auto* footer = new QHBoxLayout;
@@ -294,12 +297,17 @@ public:
         column->addLayout(footer);
     }
 
+    // The quiet territories' place, when the change has any.
+    ExpandBox* quietBox() const { return quietBox_; }
+
 private:
     ActionButton* quietButton_ = nullptr;
     QWidget* quietLines_ = nullptr;
+    ExpandBox* quietBox_ = nullptr;
 };
 
 PriceChangesSection::PriceChangesSection(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("priceChanges"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -343,12 +351,53 @@ void PriceChangesSection::show(std::vector<PriceChangeImpact> impacts, bool hasV
 }
 
 void PriceChangesSection::toggle(const std::string& eventID) {
-    if (openID_ == eventID)
+    const auto impact = std::ranges::find_if(
+        impacts_, [&eventID](const PriceChangeImpact& listed) { return listed.event.id() == eventID; });
+    if (impact == impacts_.end()) return;
+    if (openID_) closeDetail();
+    if (openID_ == eventID) {
         openID_.reset();
-    else
-        openID_ = eventID;
+        return;
+    }
+    openID_ = eventID;
     showQuiet_ = false;
-    rebuild();
+    openDetail(*impact, true);
+}
+
+PriceChangesSection::Row* PriceChangesSection::rowOf(const std::string& eventID) const {
+    for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* row = dynamic_cast<Row*>(child); row && row->id() == eventID) return row;
+    return nullptr;
+}
+
+// Under its row, in a box that opens with the expand spring while the detail rises in; made anew
+// at each opening, so the countries without sales start hidden.
+void PriceChangesSection::openDetail(const PriceChangeImpact& impact, bool animated) {
+    Row* row = rowOf(impact.event.id());
+    if (!row) return;
+    row->chevron().setOpen(true, animated);
+    auto* detail = new Detail(*this, impact, card_);
+    detail_ = detail;
+    detailBox_ = new ExpandBox(detail, card_);
+    detailBox_->setContentRises(true);
+    cardLayout_->insertWidget(cardLayout_->indexOf(row) + 1, detailBox_);
+    detailBox_->setOpen(true, animated);
+}
+
+// The open detail fades and its space closes with the expand spring; it goes once closed.
+void PriceChangesSection::closeDetail() {
+    if (Row* row = rowOf(*openID_)) row->chevron().setOpen(false);
+    detail_ = nullptr;
+    if (!detailBox_) return;
+    ExpandBox* closing = std::exchange(detailBox_, nullptr);
+    connect(closing, &ExpandBox::settled, closing, [closing](bool open) {
+        if (!open) closing->deleteLater();
+    });
+    closing->setOpen(false);
+}
+
+ExpandBox* PriceChangesSection::quietBox() const {
+    return detail_ ? static_cast<Detail*>(detail_)->quietBox() : nullptr;
 }
 
 QList<QWidget*> PriceChangesSection::rows() const {
@@ -363,24 +412,21 @@ void PriceChangesSection::rebuild() {
     const auto* focused = dynamic_cast<const Row*>(QApplication::focusWidget());
     const std::optional<std::string> focusedID =
         focused && focused->parentWidget() == card_ ? std::optional(focused->id()) : std::nullopt;
-    // A handful of rows, one open: laid out afresh, the section and its open row stay.
+    // A handful of rows, one open: laid out afresh with new figures, the open row open at once.
     for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->layout() || dynamic_cast<Divider*>(child)) delete child;
+        if (child->layout() || dynamic_cast<Divider*>(child) || dynamic_cast<ExpandBox*>(child)) delete child;
     detail_ = nullptr;
+    detailBox_ = nullptr;
     for (size_t i = 0; i < impacts_.size(); ++i) {
         const PriceChangeImpact& impact = impacts_[i];
-        const bool open = openID_ == impact.event.id();
-        auto* row = new Row(*this, impact, open, card_);
+        auto* row = new Row(*this, impact, false, card_);
         cardLayout_->addWidget(row);
         if (focusedID == impact.event.id()) {
             // Shown now: a hidden widget takes no focus.
             row->show();
             row->setFocus(Qt::OtherFocusReason);
         }
-        if (open) {
-            detail_ = new Detail(*this, impact, card_);
-            cardLayout_->addWidget(detail_);
-        }
+        if (openID_ == impact.event.id()) openDetail(impact, false);
         if (i + 1 < impacts_.size()) cardLayout_->addWidget(new Divider(Qt::Horizontal, card_));
     }
 }

@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class ExpandBox;
 class ThemedLabel;
 
 // The price changes sent for an app, one row per product and day with its units sold before and
@@ -28,12 +29,20 @@ public:
     void toggle(const std::string& eventID);
     // The rows, in order.
     QList<QWidget*> rows() const;
+    // The open row's territories; none while no row is open.
     QWidget* detail() const { return detail_; }
+    // Their place, which opens and closes with the expand spring.
+    ExpandBox* detailBox() const { return detailBox_; }
+    // The open detail's place of its countries without sales, when it has any.
+    ExpandBox* quietBox() const;
 
 private:
     class Row;
     class Detail;
     void rebuild();
+    Row* rowOf(const std::string& eventID) const;
+    void openDetail(const PriceChangeImpact& impact, bool animated);
+    void closeDetail();
 
     std::vector<PriceChangeImpact> impacts_;
     std::optional<std::string> openID_;
@@ -44,6 +53,7 @@ private:
     QWidget* card_;
     QVBoxLayout* cardLayout_;
     QWidget* detail_ = nullptr;
+    ExpandBox* detailBox_ = nullptr;
 };
 
 } // namespace lumo

@@ -1,17 +1,20 @@
 #include "app/ui/overview/RivalChip.h"
 
+#include "app/ui/components/AppIcon.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace lumo {
 
 namespace {
 
 constexpr int rivalChipIcon = 22;
+constexpr double rivalChipIconRadius = 5;
 constexpr int rivalChipGap = 7;
 constexpr int rivalChipPlus = 16;
 constexpr QMargins rivalChipMargins{5, 5, 9, 5};
@@ -52,20 +55,15 @@ QSize RivalChip::sizeHint() const {
 void RivalChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (underMouse() || isDown()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(isDown() ? ColorToken::accentFill : ColorToken::subtleFill));
-        painter.drawRoundedRect(frame, 8, 8);
-    }
+    // A plain button: no fill, its label dimmed while pressed.
+    if (isDown()) painter.setOpacity(0.55);
     painter.setPen(QPen(Theme::color(ColorToken::border), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, 8, 8);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
     const QRect inner = rect().marginsRemoved(rivalChipMargins);
-    const QRectF icon(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0, rivalChipIcon,
-                      rivalChipIcon);
-    AppIcon::paint(painter, icon, icon_, name_);
+    paintIcon(painter, QRectF(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0,
+                              rivalChipIcon, rivalChipIcon));
 
     const QFontMetrics name(rivalChipNameFont());
     const QFontMetrics ratings(rivalChipRatingsFont());
@@ -84,6 +82,11 @@ void RivalChip::paintEvent(QPaintEvent*) {
                    QRectF(inner.right() - rivalChipPlus + 1,
                           inner.top() + (inner.height() - rivalChipPlus) / 2.0, rivalChipPlus, rivalChipPlus),
                    Theme::color(ColorToken::accent));
+}
+
+// The icon in a square of radius 5; until it loads, or when it can't, the square in the border colour.
+void RivalChip::paintIcon(QPainter& painter, const QRectF& box) const {
+    AppIcon::paintPlain(painter, box, icon_, rivalChipIconRadius);
 }
 
 } // namespace lumo

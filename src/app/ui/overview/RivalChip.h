@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <optional>
 
+class QPainter;
+
 namespace lumo {
 
 // A proposed rival to watch with one click: its icon (loaded off the GUI thread), its name over its
-// ratings, and a plus.
+// ratings, and a plus, outlined.
 class RivalChip : public QAbstractButton {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintIcon(QPainter& painter, const QRectF& box) const;
+
     QString name_;
     QString ratings_;
     std::optional<IconCache::Icon> icon_;

@@ -5,11 +5,11 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
-#include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/RivalChip.h"
 #include "app/ui/overview/RivalsTableModel.h"
+#include "app/ui/overview/WatchedRivalChip.h"
 #include "app/ui/table/SortableTable.h"
 #include "research/Rivals.h"
 
@@ -33,6 +33,7 @@ QCoro::Task<> rivalsCardWatch(AppModel* model, int64_t id, QPointer<QLineEdit> e
 
 RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     : Card(parent), model_(model), app_(app) {
+    setObjectName(QStringLiteral("rivals"));
     auto& column = content();
     column.setSpacing(10);
     column.addWidget(makeHeader());
@@ -164,21 +165,8 @@ void RivalsCard::refreshSuggestions() {
 
 void RivalsCard::refreshWatched() {
     clearLayout(*watchedChips_);
-    for (const Rival& rival : model_.rivals()) {
-        auto* chip = new CardSurface(watched_);
-        auto* row = new QHBoxLayout(chip);
-        row->setContentsMargins(7, 2, 7, 2);
-        row->setSpacing(4);
-        row->addWidget(new ThemedLabel(QString::fromStdString(rival.name), ColorToken::text,
-                                       Theme::font(TextStyle::caption), chip));
-        auto* stop = new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::secondaryText, 13,
-                                      tr("Stop watching %1").arg(QString::fromStdString(rival.name)), chip);
-        stop->setToolTip(tr("Stop watching"));
-        connect(stop, &QAbstractButton::clicked, this,
-                [model = &model_, id = rival.id] { model->unwatchRival(id); });
-        row->addWidget(stop, 0, Qt::AlignVCenter);
-        watchedChips_->addWidget(chip);
-    }
+    for (const Rival& rival : model_.rivals())
+        watchedChips_->addWidget(new WatchedRivalChip(model_, rival, watched_));
     watchedChips_->addStretch(1);
 }
 

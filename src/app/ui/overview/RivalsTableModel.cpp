@@ -33,7 +33,11 @@ TableCell RivalsTableModel::rowCell(const Rivals::Row& row, int column) const {
     if (column == 0)
         return TableCell::plain(
             QString::fromStdString(row.keyword.term + " · " + Text::uppercased(row.keyword.country)));
-    if (column == 1) return TableCell::plain(QString::number(row.popularity), ColorToken::secondaryText);
+    if (column == 1) {
+        TableCell popularity = TableCell::plain(QString::number(row.popularity), ColorToken::secondaryText);
+        popularity.style = TextStyle::caption;
+        return popularity;
+    }
     if (column == 2) return rivalsRankCell(RivalsTable::ownCell(row.mine));
     return rivalsRankCell(RivalsTable::rivalCell(row, rivals_.at(static_cast<size_t>(column - 3)).id));
 }

@@ -110,7 +110,6 @@ public:
                 column->addWidget(new ThemedLabel(QString::fromStdString(more), ColorToken::secondaryText,
                                                   Theme::font(TextStyle::caption), this));
         }
-        column->addStretch(1);
     }
 
 protected:
@@ -193,7 +192,8 @@ void WordPlanBoard::refresh() {
     for (QWidget* column : columns())
         delete column;
     const auto add = [this](const QString& title, PlanColumnKind kind, const WordPlan::Group& group) {
-        areaLayout_->addWidget(new Column(title, kind, group, area_), 1);
+        // Each column as tall as its own chips, side by side or stacked.
+        areaLayout_->addWidget(new Column(title, kind, group, area_), 1, Qt::AlignTop);
     };
     add(tr("Locked · keep"), PlanColumnKind::keep, plan.keep);
     add(tr("May replace"), PlanColumnKind::replace, plan.replace);

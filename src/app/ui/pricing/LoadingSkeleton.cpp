@@ -7,6 +7,7 @@
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,19 @@ namespace {
 
 constexpr int skeletonTilesHeight = 64;
 constexpr int skeletonCardsHeight = 230;
+constexpr double skeletonDimmed = 0.55;
+constexpr int skeletonPulseHalf = 900;
+
+// Each half of the pulse (down to dimmed, then back) eases in and out on its own.
+qreal skeletonPulseEasing(qreal progress) {
+    static const QEasingCurve inOut = [] {
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return curve;
+    }();
+    return progress < 0.5 ? inOut.valueForProgress(2 * progress) / 2
+                          : 0.5 + inOut.valueForProgress(2 * progress - 1) / 2;
+}
 
 void paintSkeletonRow(QPainter& painter, int top, int width, int count, int gap, int height) {
     const double blockWidth = (width - gap * (count - 1)) / static_cast<double>(count);
@@ -46,39 +60,45 @@ LoadingSkeleton::LoadingSkeleton(const std::optional<QString>& status, QWidget* 
         column->addStretch(1);
     }
     setFixedHeight(blocksTop() + skeletonTilesHeight + 12 + skeletonCardsHeight);
+    // On the whole column, so the spinner and the status text dim with the blocks.
+    fade_ = new QGraphicsOpacityEffect(this);
+    fade_->setOpacity(1.0);
+    setGraphicsEffect(fade_);
     pulse_ = new QVariantAnimation(this);
-    pulse_->setDuration(900);
-    pulse_->setStartValue(1.0);
-    pulse_->setEndValue(0.55);
-    pulse_->setEasingCurve(QEasingCurve::InOutSine);
-    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        opacity_ = value.toDouble();
-        update();
-    });
-    // There and back, for as long as it shows.
-    connect(pulse_, &QVariantAnimation::finished, this, [this] {
-        pulse_->setDirection(pulse_->direction() == QAbstractAnimation::Forward
-                                 ? QAbstractAnimation::Backward
-                                 : QAbstractAnimation::Forward);
-        pulse_->start();
-    });
+    pulse_->setDuration(2 * skeletonPulseHalf);
+    pulse_->setKeyValueAt(0, 1.0);
+    pulse_->setKeyValueAt(0.5, skeletonDimmed);
+    pulse_->setKeyValueAt(1, 1.0);
+    QEasingCurve easing;
+    easing.setCustomType(skeletonPulseEasing);
+    pulse_->setEasingCurve(easing);
+    pulse_->setLoopCount(-1);
+    connect(pulse_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { fade_->setOpacity(value.toDouble()); });
     connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &LoadingSkeleton::followMotion);
 }
 
 bool LoadingSkeleton::pulses() const {
-    return pulse_->state() == QAbstractAnimation::Running;
+    return pulse_->state() != QAbstractAnimation::Stopped;
 }
 
-// Pulses while shown; with motion reduced it is dimmed at once and stays so.
+double LoadingSkeleton::opacity() const {
+    return fade_->opacity();
+}
+
+// Pulses while shown; with motion reduced it is dimmed at once and stays so. A held clock holds it
+// at its first frame until someone sets its time.
 void LoadingSkeleton::followMotion() {
     const bool still = Motion::reduced();
     if (!isVisible() || still) {
         pulse_->stop();
-        if (still) opacity_ = pulse_->endValue().toDouble();
-        update();
+        fade_->setOpacity(still ? skeletonDimmed : 1.0);
         return;
     }
-    if (!pulses()) pulse_->start();
+    if (pulses()) return;
+    fade_->setOpacity(1.0);
+    pulse_->start();
+    if (Motion::held()) pulse_->pause();
 }
 
 int LoadingSkeleton::blocksTop() const {
@@ -88,7 +108,6 @@ int LoadingSkeleton::blocksTop() const {
 void LoadingSkeleton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(opacity_);
     const int top = blocksTop();
     paintSkeletonRow(painter, top, width(), 4, 10, skeletonTilesHeight);
     paintSkeletonRow(painter, top + skeletonTilesHeight + 12, width(), 2, 12, skeletonCardsHeight);

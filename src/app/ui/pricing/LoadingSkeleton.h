@@ -3,21 +3,23 @@
 #include <QWidget>
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace lumo {
 
-class ThemedLabel;
-
 // The pulsing placeholder shown while App Store Connect or prices are read: an optional status
-// line, then blocks where the tiles and cards will be. With motion reduced it stays dimmed, still.
+// line, then blocks where the tiles and cards will be. The whole column, status line included,
+// pulses between full strength and 0.55; with motion reduced it stays at 0.55, still.
 class LoadingSkeleton : public QWidget {
     Q_OBJECT
 public:
     explicit LoadingSkeleton(const std::optional<QString>& status, QWidget* parent = nullptr);
 
     bool pulses() const;
-    double blocksOpacity() const { return opacity_; }
+    double opacity() const;
+    // The pulse, there and back over 1.8 s, for pictures of a moment and held clocks.
+    QVariantAnimation& pulse() { return *pulse_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,8 +31,8 @@ private:
     void followMotion();
 
     QWidget* statusRow_ = nullptr;
+    QGraphicsOpacityEffect* fade_;
     QVariantAnimation* pulse_;
-    double opacity_ = 1.0;
 };
 
 } // namespace lumo

@@ -3,18 +3,34 @@
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/ScrollIntoView.h"
 #include "app/ui/components/SortHeader.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceTableDelegate.h"
 #include "app/ui/pricing/PriceTableModel.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 namespace lumo {
+
+namespace {
+
+// A grid 14 apart, each row a callout line with 6 above and below and a divider, the header with
+// 8 under its titles; the card's padding is the table's edge.
+TableSpacing priceTableSpacing() {
+    TableSpacing spacing;
+    spacing.columnGap = 14;
+    spacing.edge = 0;
+    spacing.rowHeight = QFontMetrics(Theme::font(TextStyle::callout)).height() + 2 * 6 + 1;
+    spacing.headerHeight = QFontMetrics(Theme::capsFont()).height() + 8;
+    return spacing;
+}
+
+} // namespace
 
 PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -27,6 +43,7 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     delegate_->setChosen(&chosen_);
     rows_->setChosen(&chosen_);
     table_->setItemDelegate(delegate_);
+    table_->setSpacing(priceTableSpacing());
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab steps into the boxes and out again, never cell by cell through 175 rows.
     table_->setFocusPolicy(Qt::TabFocus);
@@ -35,10 +52,7 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &PriceTable::keepFocusOnBoxes);
     connect(delegate_, &PriceTableDelegate::toggled, this, &PriceTable::toggled);
-    auto* resetRow = new QHBoxLayout;
-    resetRow->addStretch(1);
-    resetRow->addWidget(table_->makeReset(tr("Largest change first"), this));
-    layout->addLayout(resetRow);
+    table_->makeResetBeside(PriceTableModel::countryColumn, tr("Largest change first"));
     layout->addWidget(table_);
 }
 

@@ -21,9 +21,9 @@ constexpr int priceBoxSide = 14;
 constexpr int priceLevelBarWidth = 70;
 constexpr int priceChangeBarWidth = 90;
 
-QRect priceBoxRect(const QRect& cell) {
-    return {cell.left() + TableCellDelegate::padding, cell.center().y() - priceBoxSide / 2, priceBoxSide,
-            priceBoxSide};
+// The choice box at the start of its cell's content.
+QRect priceBoxRect(const QRect& content) {
+    return {content.left(), content.center().y() - priceBoxSide / 2, priceBoxSide, priceBoxSide};
 }
 
 int paintPriceText(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
@@ -52,14 +52,14 @@ void PriceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     TableCellDelegate::paint(painter, option, index);
     const PriceTableRow& row = rowAt(index);
-    const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
+    const QRect box = contentBox(option.rect, index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     switch (index.column()) {
     case PriceTableModel::chosenColumn:
-        paintBox(*painter, option.rect, row);
+        paintBox(*painter, box, row);
         if (option.state & QStyle::State_HasFocus)
-            paintFocusRing(*painter, QRectF(priceBoxRect(option.rect)).adjusted(-2, -2, 2, 2), 5);
+            paintFocusRing(*painter, QRectF(priceBoxRect(box)).adjusted(-2, -2, 2, 2), 5);
         break;
     case PriceTableModel::countryColumn:
         paintCountry(*painter, box, row);
@@ -83,8 +83,8 @@ void PriceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-void PriceTableDelegate::paintBox(QPainter& painter, const QRect& cell, const PriceTableRow& row) const {
-    const QRectF box = QRectF(priceBoxRect(cell)).adjusted(0.5, 0.5, -0.5, -0.5);
+void PriceTableDelegate::paintBox(QPainter& painter, const QRect& content, const PriceTableRow& row) const {
+    const QRectF box = QRectF(priceBoxRect(content)).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool on = chosen_ && chosen_->contains(row.suggestion.territory);
     painter.setOpacity(row.changeRow ? 1.0 : 0.4);
     if (on) {

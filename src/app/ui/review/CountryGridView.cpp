@@ -2,12 +2,14 @@
 
 #include "app/model/TrendTone.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace lumo {
@@ -38,6 +40,18 @@ QColor gridWithOpacity(ColorToken token, double opacity) {
     return color;
 }
 
+QPen gridBorderPen(const CountryTileFace::Border& border) {
+    QPen pen(gridWithOpacity(border.color, border.opacity), border.width);
+    if (border.dashed) pen.setDashPattern({4.0 / border.width, 3.0 / border.width});
+    return pen;
+}
+
+// Each bar's share of the width at rest: on one scale, the larger value filling it.
+std::pair<double, double> gridBarShares(const CountryTileFace::Bars& bars) {
+    const double scale = std::max({bars.before, bars.after, 0.0001});
+    return {std::max(0.0, bars.before / scale), std::max(0.0, bars.after / scale)};
+}
+
 } // namespace
 
 CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
@@ -49,14 +63,20 @@ CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
     setAccessibleName(tr("Countries"));
 }
 
-void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGrid& grid,
-                          ReviewMetric metric) {
+void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGrid& grid, ReviewMetric metric,
+                          bool animateSelection) {
+    std::map<std::string, std::pair<double, double>> drawn;
+    for (const auto& tile : tiles_)
+        if (const auto shares = barShares(tile.face.code)) drawn[tile.face.code] = *shares;
+    const std::string leaving = selected_;
+    selected_.clear();
     sections_.clear();
     for (const auto& region : grid.regions) {
         Section section{QString::fromStdString(region.name).toUpper(), {}};
         for (const std::size_t index : region.rows) {
             const CountryReview& row = rows[index];
             const bool selected = grid.detail && rows[*grid.detail].code == row.code;
+            if (selected) selected_ = row.code;
             const Tone tone = toneOfTrend(ReviewGrid::metricTrend(row, metric));
             section.faces.push_back({{}, CountryTileFace::of(row, metric, tone, selected), tone, selected});
         }
@@ -65,9 +85,61 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     noMatch_ = grid.shown.empty() && !rows.empty();
     tiles_.clear();
     const int height = arrange(width(), &tiles_, &captionPoints_);
+    slideBars(drawn);
+    moveSelection(leaving, animateSelection);
     if (height != this->height()) updateGeometry();
     update();
     PaintedItems::itemsChanged(*this);
+}
+
+// Bars that were drawn and now show other values slide from where they stand; new bars just appear.
+void CountryGridView::slideBars(const std::map<std::string, std::pair<double, double>>& drawn) {
+    if (barsSlide_) barsSlide_->stop();
+    barsFrom_.clear();
+    barsProgress_ = 1;
+    for (const auto& tile : tiles_)
+        if (const auto from = drawn.find(tile.face.code);
+            tile.face.bars && from != drawn.end() && from->second != gridBarShares(*tile.face.bars))
+            barsFrom_[tile.face.code] = from->second;
+    if (barsFrom_.empty()) return;
+    barsProgress_ = 0;
+    barsSlide_ = Motion::run(this, Motion::settle(), 0.0, 1.0, [this](const QVariant& value) {
+        barsProgress_ = value.toDouble();
+        update();
+    });
+}
+
+void CountryGridView::moveSelection(const std::string& leaving, bool animated) {
+    if (selectionMove_) selectionMove_->stop();
+    selectionProgress_ = 1;
+    leaving_.clear();
+    if (!animated || leaving == selected_) return;
+    leaving_ = leaving;
+    selectionProgress_ = 0;
+    selectionMove_ = Motion::run(this, Motion::springy(), 0.0, 1.0, [this](const QVariant& value) {
+        selectionProgress_ = value.toDouble();
+        update();
+    });
+}
+
+std::optional<std::pair<double, double>> CountryGridView::barShares(const std::string& code) const {
+    for (const auto& tile : tiles_) {
+        if (tile.face.code != code) continue;
+        if (!tile.face.bars) return std::nullopt;
+        const auto to = gridBarShares(*tile.face.bars);
+        const auto from = barsFrom_.find(code);
+        if (from == barsFrom_.end()) return to;
+        const auto [beforeFrom, afterFrom] = from->second;
+        return std::pair(beforeFrom + (to.first - beforeFrom) * barsProgress_,
+                         afterFrom + (to.second - afterFrom) * barsProgress_);
+    }
+    return std::nullopt;
+}
+
+double CountryGridView::selectionStrength(const std::string& code) const {
+    if (code == selected_) return selectionProgress_;
+    if (code == leaving_) return 1 - selectionProgress_;
+    return 0;
 }
 
 PaintedItems::Item CountryGridView::paintedItem(int index) const {
@@ -155,12 +227,7 @@ void CountryGridView::paintEvent(QPaintEvent* event) {
 
 void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const CountryTileFace& face = tile.face;
-    const auto& border = face.border;
-    QPen pen(gridWithOpacity(border.color, border.opacity), border.width);
-    if (border.dashed) pen.setDashPattern({4.0 / border.width, 3.0 / border.width});
-    paintCache_.drawFrame(painter, tile.frame.toRect(),
-                          face.unchanged ? Theme::color(ColorToken::surface) : Theme::softFill(tile.tone),
-                          pen);
+    paintFrame(painter, tile);
 
     const double left = tile.frame.left() + tilePadX;
     const double width = tile.frame.width() - 2 * tilePadX;
@@ -180,9 +247,13 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     paintCache_.drawText(painter, QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), name,
                          nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;
-    if (face.bars) {
-        BeforeAfterBars::paintCompact(painter, QRectF(left, y, width, tileBarsHeight), face.bars->before,
-                                      face.bars->after, face.bars->tone);
+    if (const auto shares = barShares(face.code)) {
+        // The kit scales a pair by its larger value: a box as wide as the larger share draws each
+        // bar at its own share of the tile, mid-slide too.
+        const auto [before, after] = *shares;
+        BeforeAfterBars::paintCompact(painter,
+                                      QRectF(left, y, width * std::max(before, after), tileBarsHeight),
+                                      before, after, face.bars->tone);
         y += tileBarsHeight + 2 + tileStackGap;
     }
     const QFont labelFonts[2] = {Theme::font(TextStyle::caption),
@@ -200,6 +271,26 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
                              Qt::AlignRight);
         y += tileLineHeight + tileStackGap;
     }
+}
+
+// While the selection moves, the selected frame fades in over the resting one, or out of it.
+void CountryGridView::paintFrame(QPainter& painter, const PlacedTile& tile) {
+    const CountryTileFace& face = tile.face;
+    const QColor fill = face.unchanged ? Theme::color(ColorToken::surface) : Theme::softFill(tile.tone);
+    const double strength = selectionStrength(face.code);
+    if (strength <= 0 || strength >= 1) {
+        paintCache_.drawFrame(
+            painter, tile.frame.toRect(), fill,
+            gridBorderPen(CountryTileFace::borderOf(tile.tone, face.unchanged, strength >= 1)));
+        return;
+    }
+    paintCache_.drawFrame(painter, tile.frame.toRect(), fill,
+                          gridBorderPen(CountryTileFace::borderOf(tile.tone, face.unchanged, false)));
+    painter.save();
+    painter.setOpacity(strength);
+    paintCache_.drawFrame(painter, tile.frame.toRect(), fill,
+                          gridBorderPen(CountryTileFace::borderOf(tile.tone, face.unchanged, true)));
+    painter.restore();
 }
 
 void CountryGridView::pick(const QString& code) {

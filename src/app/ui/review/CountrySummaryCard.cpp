@@ -1,9 +1,11 @@
 #include "app/ui/review/CountrySummaryCard.h"
 
 #include "app/model/ReviewGrid.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
@@ -91,6 +93,9 @@ CountrySummaryCard::CountrySummaryCard(QWidget* parent) : CardSurface(parent) {
     centred->addWidget(detailArea_);
     detailLayout_ = new QVBoxLayout(detailArea_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
+    // The pane is at most 340 wide and the grid takes whatever it leaves. Side by side, at 980 or
+    // more, half the width is always more than 340, so the pane always gets its full 340: a fixed
+    // trailing width of 340 is that same layout, without leaving half the card to a centred pane.
     layout->addWidget(new WideSplit(980, 340, 16, grid_, detailSlot, this));
     connect(grid_, &CountryGridView::picked, this, &CountrySummaryCard::countryPicked);
 }
@@ -105,10 +110,10 @@ QWidget* CountrySummaryCard::controls() {
     filterPicker_->setAccessibleName(tr("Show"));
     for (auto* picker : {metricPicker_, filterPicker_})
         picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Side by side, the filter stands at the trailing end: the row's 12 and a space of at least 12
-    // from the metric.
+    // Side by side, the filter stands at the trailing end, a space of at least 12 from the metric
+    // with the row's 12 on either side of it (a layout spaces no spacer, so it holds all but the last).
     row->addWidget(metricPicker_, 0, Qt::AlignLeft);
-    row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addSpacerItem(new QSpacerItem(2 * 12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(filterPicker_, 0, Qt::AlignLeft);
     connect(metricPicker_, &SegmentedPicker::picked, this,
             [this](int index) { Q_EMIT metricPicked(allReviewMetrics[static_cast<std::size_t>(index)]); });
@@ -140,12 +145,13 @@ QWidget* CountrySummaryCard::legend() {
 
 void CountrySummaryCard::arrangeControls() {
     auto* row = static_cast<QBoxLayout*>(controls_->layout());
-    const int needed = metricPicker_->sizeHint().width() + 2 * 12 + filterPicker_->sizeHint().width();
+    const int needed = metricPicker_->sizeHint().width() + 3 * 12 + filterPicker_->sizeHint().width();
     const bool fits = controls_->width() >= needed;
     row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(fits ? 12 : 8);
     // Stacked, the space between the two takes no room.
-    row->itemAt(1)->spacerItem()->changeSize(fits ? 12 : 0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->itemAt(1)->spacerItem()->changeSize(fits ? 2 * 12 : 0, 0, QSizePolicy::Expanding,
+                                             QSizePolicy::Minimum);
     row->invalidate();
 }
 
@@ -155,7 +161,7 @@ void CountrySummaryCard::resizeEvent(QResizeEvent* event) {
 }
 
 void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const VisibilityImpact* analysis,
-                             const State& state) {
+                             const State& state, bool picked) {
     const ReviewGrid grid = ReviewGrid::of(rows, state.metric, state.filter, state.selected);
     sentence_->setText(
         QString::fromStdString(ReviewGrid::summarySentence(rows.size(), grid.counts, state.metric)));
@@ -167,20 +173,24 @@ void CountrySummaryCard::set(const std::vector<CountryReview>& rows, const Visib
     const auto legendTexts = ReviewGrid::legendTexts(state.metric);
     for (std::size_t i = 0; i < legendTexts_.size(); ++i)
         legendTexts_[i]->setText(QString::fromStdString(legendTexts[i]));
-    grid_->set(rows, grid, state.metric);
+    grid_->set(rows, grid, state.metric, picked);
 
     const CountryReview* detailRow = grid.detail ? &rows[*grid.detail] : nullptr;
     // A metric switch keeps the country and its numbers, and so do newer numbers that leave its
     // pane as it is: only another country or other figures remake it.
     const bool samePane = detailRow == detailRow_ && &rows == detailRows_;
     if (!samePane && !(detail_ && detailRow && detail_->shows(*detailRow, analysis)))
-        showDetail(detailRow, analysis);
+        showDetail(detailRow, analysis, picked);
     detailRow_ = detailRow;
     detailRows_ = &rows;
     arrangeControls();
 }
 
-void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityImpact* analysis) {
+// A picked country's pane fades in as the last one fades out, with the quick spring.
+void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityImpact* analysis, bool picked) {
+    const bool fade = picked && detail_ && isVisible();
+    const QPixmap before = fade ? CrossFade::snapshot(*detailArea_) : QPixmap();
+    const QRect beforeRect = detailArea_->geometry();
     if (detail_) {
         detail_->hide();
         detail_->deleteLater();
@@ -188,11 +198,13 @@ void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityIm
     detail_ = nullptr;
     detailRow_ = row;
     detailCode_.clear();
-    if (!row) return;
-    detailCode_ = QString::fromStdString(row->code);
-    detail_ = new CountryDetailPane(*row, analysis, detailArea_);
-    connect(detail_, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
-    detailLayout_->addWidget(detail_);
+    if (row) {
+        detailCode_ = QString::fromStdString(row->code);
+        detail_ = new CountryDetailPane(*row, analysis, detailArea_);
+        connect(detail_, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
+        detailLayout_->addWidget(detail_);
+    }
+    if (fade) CrossFade::start(*detailArea_, before, beforeRect, ColorToken::surface, Motion::springy());
 }
 
 QString CountrySummaryCard::sentence() const {

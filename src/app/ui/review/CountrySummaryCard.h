@@ -33,7 +33,9 @@ public:
         ReviewFilter filter = ReviewFilter::all;
         std::optional<std::string> selected;
     };
-    void set(const std::vector<CountryReview>& rows, const VisibilityImpact* analysis, const State& state);
+    // `picked`: the selection changed by a tap on a tile, which moves it with the quick spring.
+    void set(const std::vector<CountryReview>& rows, const VisibilityImpact* analysis, const State& state,
+             bool picked = false);
 
     CountryGridView& grid() { return *grid_; }
     SegmentedPicker& metricPicker() { return *metricPicker_; }
@@ -56,7 +58,7 @@ private:
     QWidget* controls();
     QWidget* legend();
     void arrangeControls();
-    void showDetail(const CountryReview* row, const VisibilityImpact* analysis);
+    void showDetail(const CountryReview* row, const VisibilityImpact* analysis, bool picked);
 
     ThemedLabel* sentence_;
     SegmentedPicker* metricPicker_;

@@ -72,7 +72,9 @@ QWidget* ImpactHero::titleRow() {
     layout->addWidget(title_, 0, Qt::AlignBaseline);
     live_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
     layout->addWidget(live_, 0, Qt::AlignBaseline);
-    layout->addSpacing(12);
+    // At least 12 between the date and the source, and the row's 6 on either side of that: a layout
+    // spaces no spacer, so the spacing before it is in it.
+    layout->addSpacing(6 + 12);
     layout->addStretch(1);
     source_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
     // Cut at its head, so the day the numbers reach ("through Mar 9") stays.

@@ -22,6 +22,7 @@ ImpactSpark::ImpactSpark(const ImpactSparkPoints& spark, QWidget* parent) : Spar
 SparklineFigure ImpactSpark::figure(const ImpactSparkPoints& spark) {
     SparklineFigure figure;
     figure.headroom = 1.08;
+    figure.smooth = true;
     for (const auto& point : spark.points)
         figure.values.push_back(point.value);
     figure.mark = spark.liveIndex;

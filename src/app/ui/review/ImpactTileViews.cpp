@@ -85,15 +85,12 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
     changeRow->setSpacing(6);
     change_ = new ThemedLabel({}, ColorToken::secondaryText,
                               Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
-    changeRow->addWidget(change_, 0, Qt::AlignTop);
+    changeRow->addWidget(change_, 0, Qt::AlignVCenter);
     was_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-    was_->setWordWrap(true);
+    was_->setLineLimit(2);
     changeRow->addWidget(was_, 1);
     column->addLayout(changeRow);
 
-    barsGap_ = new QWidget(this);
-    barsGap_->setFixedHeight(8);
-    column->addWidget(barsGap_);
     // The format reads the kept face, so the bars follow a tile whose unit changes.
     const MetricTileFace::Bars firstBars = face.bars.value_or(MetricTileFace::Bars{});
     bars_ = new BeforeAfterBars(
@@ -103,6 +100,8 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
             return tileText(perDay ? ReviewTexts::perDayText(value) : ReviewTexts::wholeNumberText(value));
         },
         false, this);
+    // 8 above the bars, on top of the column's 4.
+    bars_->setContentsMargins(0, 8, 0, 0);
     column->addWidget(bars_);
     column->addStretch(1);
     value_->setText(tileText(face.value));
@@ -133,7 +132,6 @@ void MetricTileView::showFace(const MetricTileFace& face) {
         change_->setColorToken(face.changeColor());
     }
     was_->setText(tileText(face.wasLine()));
-    barsGap_->setVisible(face.bars.has_value());
     bars_->setVisible(face.bars.has_value());
 }
 

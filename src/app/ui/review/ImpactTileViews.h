@@ -33,7 +33,6 @@ private:
     ThemedLabel* unit_;
     ThemedLabel* change_;
     ThemedLabel* was_;
-    QWidget* barsGap_;
     BeforeAfterBars* bars_;
 };
 

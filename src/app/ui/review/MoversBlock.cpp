@@ -41,7 +41,8 @@ QWidget* moverRow(const KeywordMovers::Row& row) {
         names->addWidget(term);
     }
     layout->addLayout(names, 1);
-    layout->addSpacing(6);
+    // At least 6 before the ranks with the row's 8 on either side; a layout spaces no spacer.
+    layout->addSpacing(8 + 6);
     layout->addWidget(new ThemedLabel(fromStd(row.ranks), ColorToken::secondaryText,
                                       Theme::tabularFont(TextStyle::caption)));
     auto* change = new ThemedLabel(fromStd(row.change), toneTextColor(row.tone, ColorToken::secondaryText),

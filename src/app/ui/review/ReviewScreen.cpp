@@ -107,7 +107,7 @@ QWidget* ReviewScreen::content() {
     connect(summary_, &CountrySummaryCard::planRequested, this, &ReviewScreen::openPlan);
     connect(summary_, &CountrySummaryCard::countryPicked, this, [this](const QString& code) {
         state_.selected = code.toStdString();
-        showState();
+        showState(true);
     });
 
     column->addWidget(sharedFall());
@@ -171,9 +171,9 @@ void ReviewScreen::showData(std::shared_ptr<const ReviewData> kept) {
     showState();
 }
 
-void ReviewScreen::showState() {
+void ReviewScreen::showState(bool picked) {
     if (!data_) return;
-    summary_->set(data_->rows, data_->visibility ? &*data_->visibility : nullptr, state_);
+    summary_->set(data_->rows, data_->visibility ? &*data_->visibility : nullptr, state_, picked);
 }
 
 void ReviewScreen::reviewBiggestDrop() {

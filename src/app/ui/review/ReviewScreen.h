@@ -43,7 +43,8 @@ private:
     QWidget* sharedFall();
     void refresh();
     void showData(std::shared_ptr<const ReviewData> kept);
-    void showState();
+    // `picked`: after a tap on a tile, whose selection moves with the quick spring.
+    void showState(bool picked = false);
     void reviewBiggestDrop();
     void openPlan(const QString& code);
 

@@ -21,6 +21,7 @@ CompareShotsRow::CompareShotsRow(ImageLoader& loader, QWidget* parent) : QWidget
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     icon_ = new AppIcon(std::nullopt, 30, {}, this);
+    icon_->setPlainPlaceholder(7);
     top->addWidget(icon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

@@ -1,20 +1,18 @@
 #include "app/ui/screenshots/CompareShotsSection.h"
 
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
-#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TurningChevron.h"
 #include "app/ui/screenshots/CompareShotsRow.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace lumo {
 
@@ -41,47 +39,6 @@ double compareTileAspect(CompareShotsView::Device device) {
 
 } // namespace
 
-// A down chevron turned a quarter back while the section is closed; it turns with the smooth spring.
-class CompareShotsSection::Chevron : public QWidget {
-public:
-    explicit Chevron(QWidget* parent) : QWidget(parent) {
-        setFixedSize(12, 12);
-        Accessibility::makeDecorative(*this);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    }
-    double angle() const { return angle_; }
-    void turn(bool open) {
-        const double target = open ? 0.0 : -90.0;
-        if (turning_) turning_->stop();
-        if (!isVisible()) {
-            setAngle(target);
-            return;
-        }
-        turning_ = Motion::run(this, Motion::settle(), angle_, target,
-                               [this](const QVariant& value) { setAngle(value.toDouble()); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(angle_);
-        Symbols::paint(painter, QStringLiteral("chevron.down"),
-                       QRectF(-width() / 2.0, -height() / 2.0, width(), height()),
-                       Theme::color(ColorToken::faintText));
-    }
-
-private:
-    void setAngle(double angle) {
-        angle_ = angle;
-        update();
-    }
-
-    double angle_ = -90.0;
-    QPointer<QVariantAnimation> turning_;
-};
-
 CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageLoader& loader,
                                          QWidget* parent)
     : QWidget(parent), device_(device), loader_(loader) {
@@ -106,12 +63,18 @@ CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageL
     missing_ = new Pill({}, Tone::okay, header_);
     line->addWidget(missing_);
     line->addStretch(1);
-    chevron_ = new Chevron(header_);
+    // A down chevron turned a quarter back while the section is closed; it turns with the smooth
+    // spring, as the section opens and closes.
+    chevron_ = new TurningChevron(12, ColorToken::faintText, header_);
+    chevron_->setSymbol(QStringLiteral("chevron.down"));
+    chevron_->setAngles(-90, 0);
+    chevron_->setCurve(Motion::settle());
+    chevron_->setOpen(false, false);
     line->addWidget(chevron_);
     connect(header_, &QAbstractButton::clicked, this, &CompareShotsSection::headerClicked);
     column->addWidget(header_);
 
-    body_ = new QWidget(this);
+    body_ = new QWidget;
     rows_ = new QVBoxLayout(body_);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(14);
@@ -128,14 +91,30 @@ CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageL
     noOwn_->setWordWrap(true);
     noOwnLine->addWidget(noOwn_, 1);
     rows_->addWidget(noOwnBox_);
-    body_->setVisible(false);
-    column->addWidget(body_);
+    // The competitors past the top three open and close below them with the smooth spring.
+    auto* more = new QWidget;
+    moreRows_ = new QVBoxLayout(more);
+    moreRows_->setContentsMargins(0, 0, 0, 0);
+    moreRows_->setSpacing(14);
+    moreBox_ = new ExpandBox(more, body_);
+    moreBox_->setCurve(Motion::settle());
+    rows_->addWidget(moreBox_);
+    // The body opens and closes with the smooth spring, fading as it goes, and what lies below moves
+    // with it.
+    bodyBox_ = new ExpandBox(body_, this);
+    bodyBox_->setCurve(Motion::settle());
+    bodyBox_->setContentRises(true);
+    column->addWidget(bodyBox_);
 }
 
 CompareShotsRow* CompareShotsSection::addRow() {
-    auto* row = new CompareShotsRow(loader_, body_);
+    const bool past = competitors_.size() >= CompareShotsView::topRivals;
+    auto* row = new CompareShotsRow(loader_, past ? &moreBox_->content() : body_);
     row->setTileHeight(tileHeight_, compareTileAspect(device_));
-    rows_->addWidget(row);
+    if (past)
+        moreRows_->addWidget(row);
+    else
+        rows_->insertWidget(moreBox_ ? rows_->indexOf(moreBox_) : -1, row);
     return row;
 }
 
@@ -154,20 +133,19 @@ void CompareShotsSection::setSection(const CompareShotsView::Section& section, b
     noOwn_->setText(QString::fromStdString(section.noOwn));
     while (competitors_.size() < section.competitors.size())
         competitors_.push_back(addRow());
+    const std::size_t top = CompareShotsView::topRivals;
+    const bool more = section.competitors.size() > top;
     for (std::size_t index = 0; index < competitors_.size(); ++index) {
         const bool shown = index < section.competitors.size();
-        competitors_[index]->setVisible(shown);
+        // Rows past the top three keep what they show while their box closes.
+        if (index < top || more) competitors_[index]->setVisible(shown);
         if (shown) competitors_[index]->setRow(section.competitors[index], showNew);
     }
+    moreBox_->setOpen(more, open_);
     if (section.open != open_) {
         open_ = section.open;
-        chevron_->turn(open_);
-        if (open_) {
-            body_->setVisible(true);
-            Motion::reveal(*body_);
-        } else {
-            Motion::fadeOut(*body_);
-        }
+        chevron_->setOpen(open_);
+        bodyBox_->setOpen(open_);
     }
 }
 

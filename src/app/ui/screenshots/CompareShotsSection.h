@@ -11,9 +11,11 @@ class QVBoxLayout;
 namespace lumo {
 
 class CompareShotsRow;
+class ExpandBox;
 class ImageLoader;
 class Pill;
 class ThemedLabel;
+class TurningChevron;
 
 // One device family of the comparison: a header that opens and closes it, then the app's own row
 // (or why it has none here) and the competitors' rows. Rows are kept and refilled in place.
@@ -32,13 +34,15 @@ public:
     double chevronAngle() const;
     // The competitor rows on show.
     std::vector<CompareShotsRow*> competitorRows() const;
+    // The body, and the competitors past the top three inside it: each opens and closes in place.
+    ExpandBox& body() { return *bodyBox_; }
+    ExpandBox& moreCompetitors() { return *moreBox_; }
 
 Q_SIGNALS:
     void headerClicked();
     void showNewPicked(bool showNew);
 
 private:
-    class Chevron;
     CompareShotsRow* addRow();
 
     CompareShotsView::Device device_;
@@ -48,9 +52,12 @@ private:
     QAbstractButton* header_;
     ThemedLabel* count_;
     Pill* missing_;
-    Chevron* chevron_;
+    TurningChevron* chevron_;
     QWidget* body_;
+    ExpandBox* bodyBox_;
     QVBoxLayout* rows_;
+    ExpandBox* moreBox_ = nullptr;
+    QVBoxLayout* moreRows_;
     CompareShotsRow* own_;
     QWidget* noOwnBox_;
     ThemedLabel* noOwn_;

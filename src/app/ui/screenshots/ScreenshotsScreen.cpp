@@ -5,6 +5,7 @@
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/desktop/DesktopActions.h"
@@ -56,10 +57,9 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
     auto* show = new LinkButton(tr("Show folder"), this);
     connect(show, &QPushButton::clicked, screen_, &ScreenshotsScreenModel::openFolder);
     actions->addWidget(show);
-    folder_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The folder's own name is at the end of the path: keep both ends.
-    folder_->setElided(true, Qt::ElideMiddle);
+    folder_ = new SelectableCutText({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    // The folder's own name is at the end of the path: keep both ends. A copy takes the whole path.
+    folder_->setCut(1, Qt::ElideMiddle);
     actions->addWidget(folder_, 1);
     body->addLayout(actions);
 
@@ -90,7 +90,7 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
         if (part == Part::words) words_->refresh();
         if (part == Part::gallery || part == Part::choices) gallery_->refresh();
         if (part == Part::choices || part == Part::report) {
-            folder_->setText(QString::fromStdString(screen_->brief().folder));
+            folder_->setWholeText(QString::fromStdString(screen_->brief().folder));
             setup_->refresh();
         }
     });
@@ -100,7 +100,7 @@ ScreenshotsScreen::ScreenshotsScreen(AppModel& model, const TrackedApp& app, QWi
             words_->refresh();
         }
     });
-    folder_->setText(QString::fromStdString(screen_->brief().folder));
+    folder_->setWholeText(QString::fromStdString(screen_->brief().folder));
 }
 
 SourceCaptureImport& ScreenshotsScreen::openImport() {

@@ -13,6 +13,7 @@ class ScreenshotsScreenModel;
 class SetupCard;
 class SourceCaptureImport;
 class StepsPanel;
+class SelectableCutText;
 class ThemedLabel;
 class WordsCard;
 
@@ -37,7 +38,7 @@ private:
     AppModel& model_;
     ScreenshotsScreenModel* screen_;
     ActionButton* importButton_;
-    ThemedLabel* folder_;
+    SelectableCutText* folder_;
     StepsPanel* steps_;
     CompareShots* compare_;
     WordsCard* words_;

@@ -6,9 +6,11 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace lumo {
 
@@ -17,8 +19,19 @@ namespace {
 ThemedLabel* stepDetailLine(const QString& text, ColorToken color, QWidget* parent) {
     auto* label = new ThemedLabel(text, color, Theme::font(TextStyle::caption), parent);
     label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    label->setLineLimit(2);
     return label;
+}
+
+// The dot's centre stands 3 points above the first line's baseline.
+QLayout* stepDetailDot(Tone tone, QWidget* parent) {
+    auto* dot = new StatusDot(tone, std::nullopt, parent);
+    const double ascent = QFontMetricsF(Theme::font(TextStyle::caption)).ascent();
+    auto* place = new QVBoxLayout();
+    place->setContentsMargins(0, static_cast<int>(std::lround(ascent - 3 - dot->height() / 2.0)), 0, 0);
+    place->addWidget(dot);
+    place->addStretch(1);
+    return place;
 }
 
 } // namespace
@@ -35,7 +48,7 @@ StepDetails::StepDetails(const std::vector<std::string>& lines, QWidget* parent)
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        row->addWidget(new StatusDot(group.tone, std::nullopt, line), 0, Qt::AlignTop);
+        row->addLayout(stepDetailDot(group.tone, line));
         QStringList names;
         for (const std::string& name : group.names)
             names << QString::fromStdString(name);

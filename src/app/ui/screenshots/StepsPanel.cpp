@@ -4,9 +4,9 @@
 #include "app/model/StepsPanelRows.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
-#include "app/ui/components/Motion.h"
 #include "app/ui/components/PaintedItems.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
@@ -135,15 +135,16 @@ StepsPanel::StepsPanel(ScreenshotsScreenModel& screen, QWidget* parent) : QWidge
     connect(toggle_, &QPushButton::clicked, this, [this] {
         showAll_ = !showAll_;
         refresh();
-        // The rows' new height comes in with the spring.
-        if (rows_->count() > 0) Motion::expand(*rows_->parentWidget(), true);
+        // The rows' new height comes in with the expand spring, moving what lies below.
+        rowsBox_->animateToContent();
     });
     column->addWidget(toggle_, 0, Qt::AlignLeft);
-    auto* rows = new QWidget(this);
+    auto* rows = new QWidget;
     rows_ = new QVBoxLayout(rows);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(10);
-    column->addWidget(rows);
+    rowsBox_ = new ExpandBox(rows, this);
+    column->addWidget(rowsBox_);
     refresh();
 }
 
@@ -170,7 +171,7 @@ void StepsPanel::refresh() {
     clearLayout(*rows_);
     for (size_t index : StepsPanelRows::visible(states, showAll_))
         rows_->addWidget(row(index));
-    rows_->parentWidget()->setVisible(rows_->count() > 0);
+    rowsBox_->setOpen(rows_->count() > 0, false);
 }
 
 QWidget* StepsPanel::row(size_t index) {

@@ -8,6 +8,7 @@ class QVBoxLayout;
 namespace lumo {
 
 class Bar;
+class ExpandBox;
 class LinkButton;
 class ScreenshotsScreenModel;
 class Spinner;
@@ -35,6 +36,7 @@ private:
     Strip* strip_;
     LinkButton* toggle_;
     QVBoxLayout* rows_;
+    ExpandBox* rowsBox_;
 };
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -48,29 +49,6 @@ protected:
         painter.end();
         ThemedLabel::paintEvent(event);
     }
-};
-
-// A path cut in the middle when it does not fit, the whole path in its tooltip.
-class MiddleElidedPath : public ThemedLabel {
-public:
-    MiddleElidedPath(const QString& path, QWidget* parent)
-        : ThemedLabel(path, ColorToken::text, Theme::monospacedFont(TextStyle::caption), parent),
-          path_(path) {
-        setToolTip(path);
-        // Shown cut in the middle, heard whole.
-        setAccessibleName(path);
-        setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        ThemedLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, width()));
-    }
-
-private:
-    QString path_;
 };
 
 QComboBox* agentsPicker(const std::vector<std::string>& titles, QWidget* parent) {
@@ -184,7 +162,10 @@ QWidget* AgentsSettingsTab::clientSection() {
     column->addLayout(buttons);
     section->addRow(column);
 
-    auto* program = new MiddleElidedPath(QString::fromStdString(programPath_), section);
+    // At most two lines, cut in the middle; selecting and copying it gives the whole path.
+    auto* program = new SelectableCutText(QString::fromStdString(programPath_), ColorToken::text,
+                                          Theme::monospacedFont(TextStyle::caption), section);
+    program->setCut(2, Qt::ElideMiddle);
     program->setObjectName(QStringLiteral("agentsProgram"));
     section->addValueRow(tr("Program"), program);
     auto* argument = new ThemedLabel(QStringLiteral("--mcp"), ColorToken::text,

@@ -4,26 +4,30 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace lumo {
 
-class SortableTable;
 class ThemedLabel;
-class VerifyRowsModel;
 
-// The last comparison with the workspace, one row per synced record type: whether it matches, its
-// name, its count here and in Vantor; under it, how many records only the workspace has.
+// The last comparison with the workspace, a plain column of caption rows, one per synced record
+// type: whether it matches, its name, its count here and in Vantor; under it, how many records
+// only the workspace has. Each row is heard as one line.
 class VerifyTable : public QWidget {
     Q_OBJECT
 public:
     explicit VerifyTable(QWidget* parent = nullptr);
 
     void setReport(const SyncVerifyReport& report);
-    SortableTable& table() { return *table_; }
+    // The rows in the report's order.
+    QList<QWidget*> rows() const;
     ThemedLabel& onlyInVantor() { return *onlyInVantor_; }
 
 private:
-    VerifyRowsModel* rows_;
-    SortableTable* table_;
+    QWidget* makeRow(const SyncVerifyReport::KindRow& kind);
+
+    QWidget* rowsBox_;
+    QVBoxLayout* rowsLayout_;
     ThemedLabel* onlyInVantor_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/Tone.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/ship/PaintedCard.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -17,14 +18,13 @@ namespace lumo {
 
 namespace {
 
-constexpr int draftPadding = 14;
+constexpr int draftPadding = PaintedCard::padding;
 constexpr int draftSpacing = 8;
-constexpr int draftCardGap = 16;
+constexpr int draftCardGap = PaintedCard::gap;
 constexpr int draftCheckSize = 20;
 constexpr int draftLabelWidth = 90;
 constexpr int draftValueGap = 2;
 constexpr int draftDotSize = 7;
-constexpr qreal draftCardRadius = 10;
 constexpr int draftHintWidth = 600;
 
 QFont draftHeadlineFont() {
@@ -228,10 +228,7 @@ void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
 }
 
 void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const {
-    const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-    painter.setBrush(Theme::color(ColorToken::surface));
-    painter.drawRoundedRect(edge, draftCardRadius - 0.5, draftCardRadius - 0.5);
+    PaintedCard::paint(painter, card);
     const QRect inner = card.adjusted(draftPadding, draftPadding, -draftPadding, -draftPadding);
     paintHeader(painter, row, QRect(inner.left(), inner.top(), inner.width(), draftHeaderHeight()));
     int top = inner.top() + draftHeaderHeight();

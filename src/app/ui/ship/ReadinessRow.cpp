@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/FocusRing.h"
+#include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -45,7 +46,7 @@ private:
 ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget* parent)
     : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    hover_ = new HoverFade(*this, 0);
     // Tab reaches the row; a click doesn't leave a ring on it.
     setFocusPolicy(Qt::TabFocus);
     const QString title = QString::fromStdString(row.title);
@@ -75,9 +76,13 @@ ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget*
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+double ReadinessRow::hoverStrength() const {
+    return hover_->strength();
+}
+
 void ReadinessRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (underMouse()) painter.fillRect(rect(), Theme::color(ColorToken::subtleFill));
+    hover_->paint(painter, QRectF(rect()));
     if (hasFocus()) paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 6);
 }
 

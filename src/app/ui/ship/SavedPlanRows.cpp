@@ -3,6 +3,7 @@
 #include "app/model/Tone.h"
 #include "app/model/UploadPreview.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/ship/PaintedCard.h"
 #include "pricing/SavedPricePlan.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,7 @@ namespace lumo {
 namespace {
 
 constexpr int savedPlanGap = 6;
-constexpr int savedPlanSeparation = 12;
+constexpr int savedPlanPadding = PaintedCard::padding;
 constexpr int savedPlanDot = 7;
 constexpr int savedPlanHintWidth = 400;
 
@@ -66,7 +67,7 @@ void SavedPlanRows::setPlans(const std::map<std::string, SavedPricePlan>& plans)
 int SavedPlanRows::rowTop(int row) const {
     int top = 0;
     for (int index = 0; index < row; ++index)
-        top += rowHeight(rows_[static_cast<size_t>(index)], width()) + 2 * savedPlanSeparation + 1;
+        top += cardHeight(rows_[static_cast<size_t>(index)], width()) + PaintedCard::gap;
     return top;
 }
 
@@ -75,21 +76,22 @@ PaintedItems::Item SavedPlanRows::paintedItem(int index) const {
     Item item;
     item.name = row.title + ", " + row.pill;
     item.description = row.text;
-    item.rect = QRect(0, rowTop(index), width(), rowHeight(row, width()));
+    item.rect = QRect(0, rowTop(index), width(), cardHeight(row, width()));
     item.role = QAccessible::ListItem;
     return item;
 }
 
-int SavedPlanRows::rowHeight(const Row& row, int width) const {
-    return QFontMetrics(savedPlanTitleFont()).height() + savedPlanGap + savedPlanTextHeight(row.text, width);
+int SavedPlanRows::cardHeight(const Row& row, int width) const {
+    return 2 * savedPlanPadding + QFontMetrics(savedPlanTitleFont()).height() + savedPlanGap +
+           savedPlanTextHeight(row.text, width - 2 * savedPlanPadding);
 }
 
 int SavedPlanRows::heightForWidth(int width) const {
     if (width != measuredWidth_) {
         int height = 0;
         for (const auto& row : rows_)
-            height += rowHeight(row, width);
-        measuredHeight_ = height + (2 * savedPlanSeparation + 1) * std::max(0, rowCount() - 1);
+            height += cardHeight(row, width);
+        measuredHeight_ = height + PaintedCard::gap * std::max(0, rowCount() - 1);
         measuredWidth_ = width;
     }
     return measuredHeight_;
@@ -107,43 +109,45 @@ void SavedPlanRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     int top = 0;
-    for (size_t index = 0; index < rows_.size(); ++index) {
-        if (index > 0) {
-            top += savedPlanSeparation;
-            painter.fillRect(QRect(0, top, width(), 1), Theme::color(ColorToken::border));
-            top += 1 + savedPlanSeparation;
+    for (const Row& row : rows_) {
+        const QRect card(0, top, width(), cardHeight(row, width()));
+        if (card.intersects(event->rect())) {
+            PaintedCard::paint(painter, card);
+            paintRow(painter, row,
+                     card.adjusted(savedPlanPadding, savedPlanPadding, -savedPlanPadding, -savedPlanPadding));
         }
-        const int height = rowHeight(rows_[index], width());
-        if (QRect(0, top, width(), height).intersects(event->rect())) paintRow(painter, rows_[index], top);
-        top += height;
+        top = card.bottom() + 1 + PaintedCard::gap;
     }
 }
 
-void SavedPlanRows::paintRow(QPainter& painter, const Row& row, int top) const {
+void SavedPlanRows::paintRow(QPainter& painter, const Row& row, const QRect& inner) const {
     const QFontMetrics titleMetrics(savedPlanTitleFont());
     const QFontMetrics pillMetrics(savedPlanPillFont());
     const int titleHeight = titleMetrics.height();
+    const int top = inner.top();
+    const int right = inner.right() + 1;
     // The pill: a dot and its text, at the end of the title line.
     const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
-    const int pillLeft = width() - pillTextWidth - savedPlanGap - savedPlanDot;
+    const int pillLeft = right - pillTextWidth - savedPlanGap - savedPlanDot;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
     painter.drawEllipse(
         QRectF(pillLeft, top + (titleHeight - savedPlanDot) / 2.0, savedPlanDot, savedPlanDot));
     painter.setFont(savedPlanPillFont());
     painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
-    painter.drawText(QRect(width() - pillTextWidth, top, pillTextWidth, titleHeight),
+    painter.drawText(QRect(right - pillTextWidth, top, pillTextWidth, titleHeight),
                      Qt::AlignRight | Qt::AlignVCenter, row.pill);
-    const int titleWidth = std::max(0, pillLeft - savedPlanGap);
+    const int titleWidth = std::max(0, pillLeft - savedPlanGap - inner.left());
     painter.setFont(savedPlanTitleFont());
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(0, top, titleWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(inner.left(), top, titleWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
     const int textTop = top + titleHeight + savedPlanGap;
     painter.setFont(savedPlanTextFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));
-    painter.drawText(QRect(0, textTop, width(), savedPlanTextHeight(row.text, width())),
-                     Qt::TextWordWrap | Qt::AlignLeft, row.text);
+    painter.drawText(
+        QRect(inner.left(), textTop, inner.width(), savedPlanTextHeight(row.text, inner.width())),
+        Qt::TextWordWrap | Qt::AlignLeft, row.text);
 }
 
 } // namespace lumo

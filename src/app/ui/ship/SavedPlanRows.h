@@ -11,8 +11,8 @@ namespace lumo {
 
 struct SavedPricePlan;
 
-// The price plans saved on the pricing step, painted by one widget: per plan its product, how many
-// countries it moves and how the upload treats prices changed since, parted by hairlines.
+// The price plans saved on the pricing step, painted by one widget as one card per plan: its
+// product, how many countries it moves and how the upload treats prices changed since.
 // A screen reader meets each plan as an item.
 class SavedPlanRows : public QWidget, public PaintedItems {
     Q_OBJECT
@@ -40,9 +40,9 @@ private:
         QString text;
         bool operator==(const Row&) const = default;
     };
-    int rowHeight(const Row& row, int width) const;
+    int cardHeight(const Row& row, int width) const;
     int rowTop(int row) const;
-    void paintRow(QPainter& painter, const Row& row, int top) const;
+    void paintRow(QPainter& painter, const Row& row, const QRect& inner) const;
 
     std::vector<Row> rows_;
     mutable int measuredWidth_ = -1;

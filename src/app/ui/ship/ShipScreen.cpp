@@ -84,10 +84,8 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     build_ = new BuildCard(model_, this);
     body->addWidget(build_);
     addPlanBlock(*body);
-    savedPlans_ = new Card(this);
-    savedPlanRows_ = new SavedPlanRows(savedPlans_);
-    savedPlans_->content().addWidget(savedPlanRows_);
-    body->addWidget(savedPlans_);
+    savedPlanRows_ = new SavedPlanRows(this);
+    body->addWidget(savedPlanRows_);
     drafts_ = slot(*body);
     draftRows_ = new ApprovedDraftRows(this);
     connect(draftRows_, &ApprovedDraftRows::moveBackRequested, this,
@@ -183,8 +181,8 @@ void ShipScreen::refresh() {
 
     clearLayout(*summary_);
     const auto& plans = model_.uploadPlans();
-    const int64_t shots =
-        plans && plans->sendsScreenshots(model_.shipScreenshots()) ? plans->shots->imageCount() : 0;
+    // The images that would go, also while a blocker holds them back: the blocker shows below.
+    const int64_t shots = model_.shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
     const auto items =
         ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
@@ -212,7 +210,7 @@ void ShipScreen::refresh() {
 void ShipScreen::showSavedPlans() {
     // By purchase id; also plans of purchases App Store Connect no longer lists.
     savedPlanRows_->setPlans(model_.savedPrices());
-    savedPlans_->setVisible(savedPlanRows_->rowCount() > 0);
+    savedPlanRows_->setVisible(savedPlanRows_->rowCount() > 0);
 }
 
 void ShipScreen::showDrafts() {

@@ -57,7 +57,6 @@ private:
     WrappedLines* warningLines_;
     Card* sendsCard_;
     UploadSendsBlock* sends_;
-    Card* savedPlans_;
     SavedPlanRows* savedPlanRows_;
     QWidget* shots_;
     QWidget* buildNote_;

@@ -2,19 +2,37 @@
 
 #include "app/model/VisibilityCountryTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
+#include "app/ui/table/TableSpacing.h"
 #include "app/ui/visibility/VisibilityCountryDelegate.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lumo {
+
+namespace {
+
+// A grid: 16 between columns and nothing at its edges; a divider over each row, then 6 above and
+// below its line; the header 6 above the first divider.
+TableSpacing countryTableSpacing() {
+    TableSpacing spacing;
+    spacing.columnGap = 16;
+    spacing.edge = 0;
+    spacing.rowHeight = VisibilityCountryDelegate::countryCellHeight(false);
+    spacing.headerHeight = QFontMetrics(Theme::capsFont()).height() + 6;
+    return spacing;
+}
+
+} // namespace
 
 CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("visibilityCountries"));
@@ -27,6 +45,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
     delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
+    table_->setSpacing(countryTableSpacing());
     table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));
@@ -43,7 +62,9 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     header->addWidget(
         table_->makeReset(QString::fromStdString(VisibilityCountryTable::defaultSortName()), this));
     column->addLayout(header);
-    column->addWidget(table_);
+    rowsBox_ = new ExpandBox(table_, this);
+    rowsBox_->setOpen(true, false);
+    column->addWidget(rowsBox_);
 
     showAllRow_ = new QWidget(this);
     auto* footer = new QHBoxLayout(showAllRow_);
@@ -56,6 +77,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     connect(showAll_, &QPushButton::clicked, this, [this] {
         showAllRows_ = !showAllRows_;
         refreshShownRows();
+        rowsBox_->animateToContent();
     });
 }
 

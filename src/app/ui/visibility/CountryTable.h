@@ -6,6 +6,7 @@ class QPushButton;
 
 namespace lumo {
 
+class ExpandBox;
 class SortableTable;
 class ThemedLabel;
 class VisibilityCountryRows;
@@ -21,12 +22,15 @@ public:
 
     SortableTable& table() const { return *table_; }
     QPushButton& showAllButton() const { return *showAll_; }
+    // Holds the rows; showing all or fewer moves its height, and what lies below, with the quick spring.
+    ExpandBox& rowsBox() const { return *rowsBox_; }
 
 private:
     void refreshShownRows();
 
     VisibilityCountryRows* rows_;
     SortableTable* table_;
+    ExpandBox* rowsBox_;
     ThemedLabel* countNote_;
     QWidget* showAllRow_;
     QPushButton* showAll_;

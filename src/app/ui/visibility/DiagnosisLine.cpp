@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace lumo {
 
@@ -14,8 +15,13 @@ DiagnosisLine::DiagnosisLine(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 9, 12, 9);
     row->setSpacing(8);
+    // The dot drops to the middle of the sentence's first line.
+    auto* dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, 5, 0, 0);
     dot_ = new StatusDot(tone_, std::nullopt, this);
-    row->addWidget(dot_, 0, Qt::AlignTop);
+    dotColumn->addWidget(dot_);
+    dotColumn->addStretch(1);
+    row->addLayout(dotColumn);
     text_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this);
     text_->setWordWrap(true);
     row->addWidget(text_, 1);

@@ -2,9 +2,9 @@
 
 #include "app/model/ReviewTexts.h"
 #include "app/model/VisibilityHeaderTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"
-#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -65,7 +65,7 @@ QWidget* funnelStageView(const FunnelTexts::Stage& stage, QWidget* parent) {
     return view;
 }
 
-// The share between two stages on the subtle fill, a fixed width.
+// The share between two stages on the subtle fill, a fixed width, 10 above and below its lines.
 class FunnelLinkView : public QWidget {
 public:
     FunnelLinkView(const FunnelTexts::Link& link, QWidget* parent) : QWidget(parent) {
@@ -73,7 +73,6 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 10, 4, 10);
         column->setSpacing(4);
-        column->addStretch(1);
         column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, this), 0,
                           Qt::AlignHCenter);
         column->addWidget(new ThemedLabel(QString::fromStdString(FunnelTexts::rateText(link.after)),
@@ -92,7 +91,6 @@ public:
                                           ColorToken::faintText, Theme::tabularFont(TextStyle::caption2),
                                           this),
                           0, Qt::AlignHCenter);
-        column->addStretch(1);
         // One element made of its parts, the arrow left out; the tip's explanation describes it.
         Accessibility::makeOneElement(*this);
         setObjectName(QStringLiteral("funnelLink"));
@@ -138,7 +136,8 @@ void FunnelStrip::show(const FunnelTexts& texts) {
     for (std::size_t i = 0; i < texts.stages.size(); ++i) {
         row->addWidget(funnelStageView(texts.stages[i], stages_), 1);
         if (i < texts.links.size() && i + 1 < texts.stages.size())
-            row->addWidget(new FunnelLinkView(texts.links[i], stages_));
+            // As tall as its own lines, level with the middle of the stages beside it.
+            row->addWidget(new FunnelLinkView(texts.links[i], stages_), 0, Qt::AlignVCenter);
     }
     layout_->addWidget(stages_);
 }

@@ -33,7 +33,8 @@ QWidget* moveRowOf(const CountryVisibility& country, QWidget* parent) {
     names->addWidget(name);
     if (country.newLanguage) names->addWidget(new NewLanguageMark(row));
     layout->addLayout(names, 1);
-    layout->addSpacing(8);
+    // At least 8 before the figures with the row's 10 on either side; a layout spaces no spacer.
+    layout->addSpacing(10 + 8);
     const double before = country.before.impressions;
     const double after = country.after.impressions;
     layout->addWidget(new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(before) + " \u2192 " +

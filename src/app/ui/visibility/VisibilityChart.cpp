@@ -5,9 +5,12 @@
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -69,10 +72,10 @@ QString visibilitySpan(double from, double to) {
     return QStringLiteral("s: %1, e: %2").arg(visibilityDay(from), visibilityDay(to - secondsInDay));
 }
 
-ChartRule visibilityDayRule(double day, double opacity, const QString& label, RuleLabelPlace place,
+ChartRule visibilityDayRule(double day, double opacity, const ChartText& label, RuleLabelPlace place,
                             const QString& name) {
     ChartRule rule{true, day + secondsInDay / 2, {}, {}, {{ColorToken::text, opacity}, 1, {3, 3}}};
-    rule.label = ChartText{label, {ColorToken::text}, TextStyle::caption2, QFont::DemiBold};
+    rule.label = label;
     rule.place = place;
     rule.spoken = QStringLiteral("%1: %2").arg(name, visibilityDay(day));
     return rule;
@@ -125,9 +128,10 @@ ChartDescription comparisonSpec(const VisibilityChartData& data) {
                        std::min(data.averageBefore, data.averageAfter),
                        std::max(data.averageBefore, data.averageAfter),
                        {after, 0.16}};
-        band.spoken = visibilitySpan(from, to) + QStringLiteral(", b: %1, a: %2")
-                                                     .arg(QString::fromStdString(ReviewTexts::perDayText(*band.y0)),
-                                                          QString::fromStdString(ReviewTexts::perDayText(*band.y1)));
+        band.spoken =
+            visibilitySpan(from, to) + QStringLiteral(", b: %1, a: %2")
+                                           .arg(QString::fromStdString(ReviewTexts::perDayText(*band.y0)),
+                                                QString::fromStdString(ReviewTexts::perDayText(*band.y1)));
         description.marks.emplace_back(std::move(band));
         description.marks.emplace_back(
             ChartRule{false, data.averageBefore, from, to, {{ColorToken::secondaryText, 0.6}, 1, {3, 3}}});
@@ -144,13 +148,21 @@ ChartDescription comparisonSpec(const VisibilityChartData& data) {
         description.marks.emplace_back(std::move(rule));
     }
     if (const auto live = VisibilityChartData::dayStart(analysis.liveDate))
-        description.marks.emplace_back(visibilityDayRule(*live, 0.5, QString::fromStdString(analysis.version + " live"),
-                                                         RuleLabelPlace::plotTopLeading, QStringLiteral("Live")));
+        description.marks.emplace_back(
+            visibilityDayRule(*live, 0.5,
+                              ChartText{QString::fromStdString(analysis.version + " live"),
+                                        {ColorToken::text},
+                                        TextStyle::caption2,
+                                        QFont::DemiBold},
+                              RuleLabelPlace::plotTopLeading, QStringLiteral("Live")));
     if (analysis.combinedWith)
         if (const auto earlier = VisibilityChartData::dayStart(analysis.combinedWith->liveDate))
-            description.marks.emplace_back(visibilityDayRule(
-                *earlier, 0.35, QString::fromStdString(analysis.combinedWith->version),
-                RuleLabelPlace::plotTopTrailing, QStringLiteral("Earlier")));
+            description.marks.emplace_back(
+                visibilityDayRule(*earlier, 0.35,
+                                  ChartText{QString::fromStdString(analysis.combinedWith->version),
+                                            {ColorToken::text},
+                                            TextStyle::caption2},
+                                  RuleLabelPlace::plotTopTrailing, QStringLiteral("Earlier")));
     description.accessibleName =
         QString::fromStdString(VisibilityChartData::label(data.measure) +
                                " per day: " + ReviewTexts::perDayText(data.averageBefore) + " before, " +
@@ -205,26 +217,32 @@ VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
     column->addLayout(header);
     connect(picker_, &SegmentedPicker::picked, this, [this](int index) { setMeasure(allMeasures[index]); });
 
-    sentence_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this);
+    // What a measure shows, in one box that fades from one measure to the next.
+    body_ = new QWidget(this);
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    sentence_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), body_);
     sentence_->setWordWrap(true);
-    column->addWidget(sentence_);
+    body->addWidget(sentence_);
     averages_ = averagesRow();
-    column->addWidget(averages_);
-    chart_ = new ChartView(this);
+    body->addWidget(averages_);
+    chart_ = new ChartView(body_);
     chart_->setFixedHeight(visibilityChartHeight);
-    column->addWidget(chart_);
-    legend_ = new QWidget(this);
+    body->addWidget(chart_);
+    legend_ = new QWidget(body_);
     legendRow_ = new QHBoxLayout(legend_);
     legendRow_->setContentsMargins(0, 0, 0, 0);
     legendRow_->setSpacing(14);
-    column->addWidget(legend_);
+    body->addWidget(legend_);
+    column->addWidget(body_);
     settleNote_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     settleNote_->setWordWrap(true);
     column->addWidget(settleNote_);
 }
 
 QWidget* VisibilityChart::averagesRow() {
-    auto* row = new QWidget(this);
+    auto* row = new QWidget(body_);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -253,11 +271,19 @@ void VisibilityChart::show(const VisibilityImpact& analysis) {
     redraw();
 }
 
+// The chart, its figure and its legend turn to the new measure with the quick spring, the old
+// measure fading out over the new.
 void VisibilityChart::setMeasure(VisibilityChartData::Measure measure) {
+    const bool fade = measure != measure_ && analysis_ && isVisible();
+    const QPixmap before = fade ? CrossFade::snapshot(*body_) : QPixmap();
+    const QRect beforeRect = body_->geometry();
     measure_ = measure;
     if (picker_->chosen() != static_cast<int>(measure))
         picker_->segment(static_cast<int>(measure)).setChecked(true);
     redraw();
+    if (fade)
+        CrossFade::start(*body_, before, beforeRect,
+                         themedColorBehind(*this).value_or(ColorToken::background), Motion::springy());
 }
 
 void VisibilityChart::redraw() {

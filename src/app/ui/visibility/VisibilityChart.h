@@ -26,6 +26,8 @@ public:
     void setMeasure(VisibilityChartData::Measure measure);
     VisibilityChartData::Measure measure() const { return measure_; }
     const ChartView& chartView() const { return *chart_; }
+    // The chart, its figures and its legend, which a measure change fades.
+    QWidget& measureBody() { return *body_; }
 
 private:
     QWidget* averagesRow();
@@ -36,6 +38,7 @@ private:
     VisibilityChartData::Measure measure_ = VisibilityChartData::Measure::impressions;
     std::vector<InfoTip*> tips_;
     SegmentedPicker* picker_;
+    QWidget* body_;
     ThemedLabel* sentence_;
     QWidget* averages_;
     ThemedLabel* changeFigure_ = nullptr;

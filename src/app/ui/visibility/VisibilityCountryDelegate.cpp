@@ -99,7 +99,7 @@ int VisibilityCountryDelegate::countryCellHeight(bool newLanguage) {
 }
 
 int VisibilityCountryDelegate::rowHeightFor(const QModelIndex& index) const {
-    return std::max(rowHeight, countryCellHeight(rowAt(index).country.newLanguage));
+    return std::max(spacing().rowHeight, countryCellHeight(rowAt(index).country.newLanguage));
 }
 
 void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -108,7 +108,7 @@ void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewI
     TableCellDelegate::paint(painter, option, index);
     if (index.column() == VisibilityCountryRows::changeColumn) return;
     const auto& row = rowAt(index);
-    const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
+    const QRect box = contentBox(option.rect, index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     switch (index.column()) {
@@ -131,7 +131,7 @@ void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewI
 bool VisibilityCountryDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                           const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() == QEvent::ToolTip && index.column() == VisibilityCountryRows::countryColumn) {
-        const QRect box = option.rect.adjusted(padding, 1, -padding, 0);
+        const QRect box = contentBox(option.rect, index);
         if (countryNameBoxes(box, rowAt(index).country.newLanguage).mark.contains(event->pos())) {
             QToolTip::showText(event->globalPos(), NewLanguageMark::helpText(), view);
             return true;

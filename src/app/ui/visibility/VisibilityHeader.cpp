@@ -63,7 +63,8 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     spike->addWidget(spikeNote_, 1);
     left->addWidget(spikeRow_);
     row->addLayout(left, 1);
-    row->addSpacing(12);
+    // At least 12 between the columns with the row's 18 on either side; a layout spaces no spacer.
+    row->addSpacing(18 + 12);
 
     auto* verdict = new QVBoxLayout;
     verdict->setSpacing(3);

@@ -9,6 +9,7 @@
 #include "mcp/tools/AnswerText.h"
 #include "mcp/tools/AppleAdsNotConnected.h"
 #include "mcp/tools/CatalogCountries.h"
+#include "mcp/tools/TrackedAppArgument.h"
 #include "store/LumoStore.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ std::string appleAdsIdeasTool(MCPServer& server, const nlohmann::json& arguments
     if (ads == nullptr) return appleAdsNotConnected;
     const auto appID = args::requiredString("app_id", arguments);
     const auto app = server.store().app(appID);
-    if (!app) throw LumoError::notFound("No tracked app with that id.");
+    if (!app) throw LumoError::notFound(unknownTrackedApp);
     if (!app->storeID) return "This app isn't live on the App Store yet, so Apple Ads has no ideas for it.";
 
     const auto countries = countryPieces(arguments);

@@ -10,6 +10,7 @@
 #include "mcp/tools/AnswerText.h"
 #include "mcp/tools/AppleAdsNotConnected.h"
 #include "mcp/tools/CatalogCountries.h"
+#include "mcp/tools/TrackedAppArgument.h"
 #include "store/LumoStore.h"
 #include "tracking/Tracker.h"
 
@@ -87,7 +88,7 @@ std::string appleAdsPopularityTool(MCPServer& server, const nlohmann::json& argu
     AppleAds* ads = server.ads();
     if (ads == nullptr) return appleAdsNotConnected;
     const auto appID = args::requiredString("app_id", arguments);
-    if (!server.store().app(appID)) throw LumoError::notFound("No tracked app with that id.");
+    if (!server.store().app(appID)) throw LumoError::notFound(unknownTrackedApp);
     auto country = args::optionalString("country", arguments);
     if (country) country = Text::lowercased(*country);
     const auto terms = args::stringArrayArgument("terms", arguments, mostTerms, args::termLength);

@@ -18,9 +18,19 @@ std::string lastChangedText(double at) {
     return " (last changed " + UTCDays::format(at) + ")";
 }
 
+// Which of the two it is, and where to go from there.
 TrackedApp requireConnectApp(MCPServer& server, const nlohmann::json& arguments) {
-    auto app = server.store().app(args::requiredString("app_id", arguments));
-    if (!app || !app->ascID) throw LumoError::notFound("Unknown app_id, or not an App Store Connect app");
+    constexpr const char* refusal = "Unknown app_id, or not an App Store Connect app: ";
+    const auto appID = args::requiredString("app_id", arguments);
+    auto app = server.store().app(appID);
+    if (!app)
+        throw LumoError::notFound(refusal + ("no tracked app has the id \"" + args::shownInput(appID) +
+                                             "\". list_apps gives the tracked apps and their ids."));
+    if (!app->ascID)
+        throw LumoError::notFound(refusal +
+                                  (app->name + " is tracked without its App Store Connect app. "
+                                               "account_apps lists the account's apps; track_app tracks one "
+                                               "by its bundle ID."));
     return std::move(*app);
 }
 

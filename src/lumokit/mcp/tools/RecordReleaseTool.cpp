@@ -4,6 +4,7 @@
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/ReleaseSyncTools.h"
 #include "store/LumoStore.h"
+#include "store/Release.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,10 +13,6 @@ namespace lumo {
 namespace {
 
 constexpr double oneDay = 86'400;
-
-// Noon UTC, as releases inferred from the daily sales reports are stored, so that the day reads
-// the same in every time zone the window may run in.
-constexpr double recordedReleaseHour = 12 * 3600;
 
 } // namespace
 
@@ -33,7 +30,7 @@ std::string recordReleaseTool(MCPServer& server, const nlohmann::json& arguments
         throw LumoError::badData("live_date " + liveDate +
                                  " lies in the future. Give the day the version went live.");
     if (!server.store().app(appID)) args::refuseUnknownApp(appID);
-    server.store().saveRelease(appID, version, *day + recordedReleaseHour, "owner", std::nullopt);
+    server.store().saveRelease(appID, version, Release::namedDay(*day), "owner", std::nullopt);
     return "Recorded.";
 }
 

@@ -40,10 +40,12 @@ nlohmann::json renderSpecArgument(const nlohmann::json& arguments) {
     return *spec;
 }
 
-// The canvases the "spec" argument names, else the app's.
+// The canvases the "spec" argument names, else (none named, or an empty list) the app's. A "devices"
+// value that is no list of canvas ids ("iphone" for ["iphone"]) is refused by name, as every
+// argument of the wrong kind is: put in its place the app's canvases would draw a set the agent
+// never asked for, and the mistake would go unseen.
 void fillRenderDevices(nlohmann::json& spec, MCPServer& server, const TrackedApp& app) {
-    const auto devices = spec.find("devices");
-    if (devices != spec.end() && !devices->is_null() && !(devices->is_array() && devices->empty())) return;
+    if (!args::stringArrayArgument("devices", args::Object(spec, "spec")).empty()) return;
     auto& store = server.store();
     const auto stored = store.appSetting(app.id, ScreenshotPlanner::devicesKey);
     spec["devices"] = ScreenshotPlanner::devices(stored.value_or(""),

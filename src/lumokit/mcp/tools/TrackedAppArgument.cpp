@@ -9,7 +9,7 @@ namespace lumo {
 
 TrackedApp requireTrackedApp(MCPServer& server, const nlohmann::json& arguments) {
     auto app = server.store().app(args::requiredString("app_id", arguments));
-    if (!app) throw LumoError::notFound("No tracked app with that id.");
+    if (!app) throw LumoError::notFound(unknownTrackedApp);
     return std::move(*app);
 }
 
