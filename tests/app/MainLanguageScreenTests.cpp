@@ -29,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <gtest/gtest.h>
 
