@@ -292,9 +292,12 @@ CompareShotsView::Section compareSection(std::size_t competitors) {
     CompareShotsView::Section section;
     section.open = true;
     section.hasOwn = true;
-    section.own = CompareShotsView::Row{"Alpha", std::nullopt, true};
+    CompareShotsView::Row own;
+    own.name = "Alpha";
+    own.own = true;
+    section.own = own;
     for (std::size_t index = 0; index < competitors; ++index)
-        section.competitors.push_back({"Rival " + std::to_string(index + 1), std::nullopt});
+        section.competitors.emplace_back().name = "Rival " + std::to_string(index + 1);
     return section;
 }
 
@@ -354,7 +357,9 @@ TEST(CompareShotsSectionMotion, MoreCompetitorsOpenAndCloseInsideTheSmoothSpring
 TEST(CompareShotsRowLook, AnIconPlaceholderIsAPlainSquareInTheBorderColour) {
     ImageLoader loader;
     CompareShotsRow row(loader);
-    row.setRow({"Rival", std::nullopt}, true);
+    CompareShotsView::Row rival;
+    rival.name = "Rival";
+    row.setRow(rival, true);
     row.resize(600, 200);
     row.show();
     QCoreApplication::processEvents();

@@ -156,8 +156,12 @@ TEST(TopAppsSheet, RowsKeepTheirWidthsAndGapsWithTheOwnAppBoldAndNumbersInEvenDi
     // The last is widened as far as its title with the sort arrow needs.
     const int widths[] = {34, -1, 150, 60, 70, std::max(100, SortHeader::titleWidth("Word in name"))};
     for (int column = 0; column < 6; ++column) {
-        if (widths[column] > 0) EXPECT_EQ(box(column).width(), widths[column]) << column;
-        if (column > 0) EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 14) << column;
+        if (widths[column] > 0) {
+            EXPECT_EQ(box(column).width(), widths[column]) << column;
+        }
+        if (column > 0) {
+            EXPECT_EQ(box(column).left() - box(column - 1).right() - 1, 14) << column;
+        }
     }
     EXPECT_EQ(box(0).left(), 0) << "nothing before the first column";
     EXPECT_EQ(table.rowHeight(0), QFontMetrics(Theme::font(TextStyle::callout)).height() + 12 + 1);

@@ -978,6 +978,7 @@ TEST(SharedComponents, WideSplitGoesSideBySideAtItsThresholdWithACrossFade) {
     split->resize(600, 300);
     EXPECT_TRUE(split->isSideBySide()) << "the threshold itself is wide enough";
     EXPECT_EQ(split->layout()->spacing(), 16);
+    QCoreApplication::processEvents();
     ASSERT_NE(CrossFade::over(*split), nullptr) << "the change fades";
     finishAnimations(screen);
     EXPECT_EQ(CrossFade::over(*split), nullptr);
@@ -1036,9 +1037,12 @@ TEST(SidebarRowParts, StandTenApartWithRoomBeforeTheDot) {
         EXPECT_EQ(parts.name.left() - endOf(parts.icon), 10);
         const int next = dot ? parts.dot.left() : downloads > 0 ? parts.downloads.left() : parts.star.left();
         EXPECT_EQ(next - endOf(parts.name), 10 + 4 + 10) << "10, a space of at least 4, then 10";
-        if (dot)
+        if (dot) {
             EXPECT_EQ((downloads > 0 ? parts.downloads.left() : parts.star.left()) - endOf(parts.dot), 10);
-        if (downloads > 0) EXPECT_EQ(parts.star.left() - endOf(parts.downloads), 8);
+        }
+        if (downloads > 0) {
+            EXPECT_EQ(parts.star.left() - endOf(parts.downloads), 8);
+        }
     }
 }
 

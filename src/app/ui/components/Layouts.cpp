@@ -43,12 +43,18 @@ void WideSplit::resizeEvent(QResizeEvent* event) {
     const bool animate = measured_ && isVisible();
     measured_ = true;
     if (wide == sideBySide_) return;
-    // The old arrangement fades into the new one.
+    // The old arrangement fades into the new one. The veil comes once this resize is over: showing
+    // it activates the layouts above, and one of them may be laying this out right now.
     const QPixmap before = animate ? CrossFade::snapshot(*this) : QPixmap();
     arrange(wide);
     if (animate)
-        CrossFade::start(*this, before, geometry(), themedColorBehind(*this).value_or(ColorToken::background),
-                         Motion::settle());
+        QMetaObject::invokeMethod(
+            this,
+            [this, before] {
+                CrossFade::start(*this, before, geometry(),
+                                 themedColorBehind(*this).value_or(ColorToken::background), Motion::settle());
+            },
+            Qt::QueuedConnection);
 }
 
 void WideSplit::arrange(bool sideBySide) {

@@ -632,7 +632,9 @@ void KeywordBoardView::watchOuterScroll() {
 }
 
 bool KeywordBoardView::eventFilter(QObject* watched, QEvent* event) {
-    if (outer_ && watched == outer_->viewport() && event->type() == QEvent::Resize) placeSidewaysBar();
+    // The type first: the area may be part way through its own destruction when its viewport's last
+    // events come, and is no scroll area to look into then.
+    if (event->type() == QEvent::Resize && outer_ && watched == outer_->viewport()) placeSidewaysBar();
     return PaintedActionList::eventFilter(watched, event);
 }
 

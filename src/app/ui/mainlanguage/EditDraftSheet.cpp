@@ -10,6 +10,7 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -215,12 +216,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.fillPath(shape, palette().color(QPalette::Base));
-        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        painter.drawPath(shape);
+        paintOutline(painter, QRectF(rect()), 6, palette().color(QPalette::Base));
     }
 };
 

@@ -8,13 +8,13 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace lumo {
@@ -47,12 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.fillPath(shape, Theme::color(ColorToken::surface));
-        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        painter.drawPath(shape);
+        paintOutline(painter, QRectF(rect()), 6, Theme::color(ColorToken::surface));
     }
 };
 
