@@ -8,7 +8,6 @@
 #include "app/ui/components/ActionButton.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -18,13 +17,7 @@ class AgentPromptRun : public ModelFixture {
 protected:
     void SetUp() override {
         starter = std::make_shared<FakeAgentStarter>();
-        std::filesystem::create_directory(folder.file("tmp"));
-        agentPrograms.starter = starter;
-        agentPrograms.environment = {"PATH=/agents/bin"};
-        agentPrograms.home = "/home/u";
-        agentPrograms.temporaryFolder = folder.file("tmp");
-        agentPrograms.ownExecutable = "/opt/lumo/vantor-lumo";
-        agentPrograms.isExecutable = [](const std::string& path) { return path.starts_with("/agents/bin/"); };
+        useFakeAgents(agentPrograms, starter, folder.file("tmp"));
         alpha = addApp("a", "Alpha");
         beta = addApp("b", "Beta");
         model().reloadApps();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/model/AgentPrograms.h"
 #include "app/model/AgentStarter.h"
 
 #include <algorithm>
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,5 +101,18 @@ private:
         [[maybe_unused]] const auto written = ::write(descriptor, text.data(), text.size());
     }
 };
+
+// Agent programs that `starter` starts: both programs found in /agents/bin, a home, and a
+// temporary folder of the test's own.
+inline void useFakeAgents(AgentPrograms& programs, std::shared_ptr<AgentStarter> starter,
+                          const std::string& temporaryFolder) {
+    std::filesystem::create_directory(temporaryFolder);
+    programs.starter = std::move(starter);
+    programs.environment = {"PATH=/agents/bin"};
+    programs.home = "/home/u";
+    programs.temporaryFolder = temporaryFolder;
+    programs.ownExecutable = "/opt/lumo/vantor-lumo";
+    programs.isExecutable = [](const std::string& path) { return path.starts_with("/agents/bin/"); };
+}
 
 } // namespace lumo::testing

@@ -7,8 +7,6 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "store/AgentActivity.h"
 
-#include <filesystem>
-
 namespace lumo::testing {
 namespace {
 
@@ -41,13 +39,7 @@ class ReleaseAgentControlView : public ModelFixture {
 protected:
     void SetUp() override {
         starter = std::make_shared<FakeAgentStarter>();
-        std::filesystem::create_directory(folder.file("tmp"));
-        agentPrograms.starter = starter;
-        agentPrograms.environment = {"PATH=/agents/bin"};
-        agentPrograms.home = "/home/u";
-        agentPrograms.temporaryFolder = folder.file("tmp");
-        agentPrograms.ownExecutable = "/opt/lumo/vantor-lumo";
-        agentPrograms.isExecutable = [](const std::string& path) { return path.starts_with("/agents/bin/"); };
+        useFakeAgents(agentPrograms, starter, folder.file("tmp"));
         alpha = addApp("a", "Alpha");
         beta = addApp("b", "Beta");
     }
