@@ -1,7 +1,7 @@
 // Screenshot folders and downloaded competitor screenshots hand the thumbnail decoder any bytes: it
 // never reads past them, and what it returns is a premultiplied thumbnail no larger than asked.
 #include "FuzzText.h"
-#include "app/ui/components/PNGThumbnail.h"
+#include "app/platform/PNGThumbnail.h"
 
 #include <QBuffer>
 

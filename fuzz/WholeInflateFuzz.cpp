@@ -1,7 +1,7 @@
 // Image data handed to the thumbnails' inflate: whatever the bytes, it agrees with zlib on what a
 // stream holds and never writes past its buffer.
 #include "FuzzText.h"
-#include "app/ui/components/WholeInflate.h"
+#include "app/platform/WholeInflate.h"
 
 #include <cstring>
 #include <vector>

@@ -203,71 +203,111 @@ TEST(Layering, NoLibraryLinksALibraryThatLinksIt) {
 
 namespace {
 
-// The window's own headers ("app/...") that the files directly in one window folder include.
-std::map<std::string, std::set<std::string>> includedWindowHeaders(const std::string& folder) {
-    static const std::regex include(R"(^\s*#\s*include\s*"(app/[^"]+)\")");
-    std::map<std::string, std::set<std::string>> found;
-    for (const auto& entry : std::filesystem::directory_iterator(sources / folder)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream file(entry.path());
-        std::smatch match;
-        for (std::string line; std::getline(file, line);)
-            if (std::regex_search(line, match, include)) found[match[1].str()].insert(entry.path().filename().string());
+// A place in the window: a folder ("ui/review", "model/review", "platform"), or, for the files
+// directly in model/ (the model itself and what several screens share), the file's own type, so
+// that the model may stand on a screen's texts while those texts stand on the shared ones.
+std::string windowPlace(const std::filesystem::path& relative) {
+    const std::vector<std::string> parts(relative.begin(), relative.end());
+    if (parts.size() == 2 && parts[0] == "model") {
+        const std::string type = std::filesystem::path(parts[1]).stem().string();
+        return "model:" + (type.starts_with("AppModel") ? std::string("AppModel") : type);
     }
+    if (parts.size() >= 3) return parts[0] + "/" + parts[1];
+    return parts[0];
+}
+
+// Each place of the window with the places its files include, and for each such arrow the files that
+// draw it.
+struct WindowIncludes {
+    Graph places;
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> files;
+};
+
+const WindowIncludes& windowIncludes() {
+    static const WindowIncludes found = [] {
+        static const std::regex include(R"(^\s*#\s*include\s*"app/([^"]+)\")");
+        WindowIncludes graph;
+        const std::filesystem::path window = sources / "app";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(window)) {
+            if (!entry.is_regular_file()) continue;
+            const auto relative = std::filesystem::relative(entry.path(), window);
+            if (relative.begin() == relative.end() || std::next(relative.begin()) == relative.end()) continue;
+            const std::string from = windowPlace(relative);
+            graph.places[from];
+            std::ifstream file(entry.path());
+            std::smatch match;
+            for (std::string line; std::getline(file, line);) {
+                if (!std::regex_search(line, match, include)) continue;
+                const std::string to = windowPlace(match[1].str());
+                if (to == from) continue;
+                graph.places[from].insert(to);
+                graph.files[{from, to}].insert(relative.string());
+            }
+        }
+        return graph;
+    }();
     return found;
 }
 
-// Each folder of the window (the kit, the shared widgets, the screens) with the window's folders
-// its files include.
-Graph windowFolderIncludes() {
-    static const std::regex include(R"(^\s*#\s*include\s*"app/ui/([^/"]+)/)");
-    Graph included;
-    for (const auto& folder : std::filesystem::directory_iterator(sources / "app/ui"))
-        if (folder.is_directory()) included[folder.path().filename().string()];
-    for (auto& [folder, lower] : included)
-        for (const auto& entry : std::filesystem::directory_iterator(sources / "app/ui" / folder)) {
-            std::ifstream file(entry.path());
-            std::smatch match;
-            for (std::string line; std::getline(file, line);)
-                if (std::regex_search(line, match, include) && match[1].str() != folder &&
-                    included.contains(match[1].str()))
-                    lower.insert(match[1].str());
-        }
-    return included;
+// The files that include `to` from `from`, for a failure's message.
+std::string filesIncluding(const std::string& from, const std::string& to) {
+    std::string listed;
+    for (const auto& file : windowIncludes().files.at({from, to})) listed += " " + file;
+    return listed;
 }
 
-bool namesTheWholeModelOrAScreensRows(const std::string& header) {
-    static const std::regex screenSide(R"(^app/model/(AppModel|AllApps\w*|\w*Row)\.h$)");
-    return std::regex_match(header, screenSide);
+bool isKit(const std::string& place) {
+    return place == "ui/components" || place == "ui/table" || place == "ui/charts";
 }
 
 } // namespace
 
-// Screens stand on the kit, so the kit may include no screen, no screen's row model and not the
-// whole window model.
-TEST(Layering, TheWindowKitIncludesNoScreen) {
-    for (const auto& [header, files] : includedWindowHeaders("app/ui/components"))
-        for (const auto& file : files) {
-            EXPECT_TRUE(header.starts_with("app/ui/components/") || header.starts_with("app/model/"))
-                << "components/" << file << " includes " << header;
-            EXPECT_FALSE(namesTheWholeModelOrAScreensRows(header)) << "components/" << file << " includes " << header;
-        }
-    for (const auto& [header, files] : includedWindowHeaders("app/model"))
-        for (const auto& file : files) {
-            if (file.starts_with("SidebarRows.")) {
-                EXPECT_NE(header, "app/model/AppModel.h") << file << " includes the whole model";
-            }
-        }
+// The window's tree: the frame, the sidebar, the all-apps page and the picture harness have folders
+// of their own, as every screen has; nothing lies loose beside them.
+TEST(Layering, TheWindowsInterfaceHasNoLooseFiles) {
+    for (const auto& entry : std::filesystem::directory_iterator(sources / "app/ui"))
+        EXPECT_TRUE(entry.is_directory()) << "app/ui/" << entry.path().filename().string() << " lies outside a folder";
 }
 
-// A widget that several screens show lives below them all, so every include between the window's
-// folders points down: no folder includes one that includes it, directly or through others.
-TEST(Layering, TheWindowsFoldersIncludeOneAnotherOnlyDownwards) {
-    const Graph included = windowFolderIncludes();
-    ASSERT_TRUE(included.contains("components") && included.contains("languages"))
+// Every include between the window's places points down: no place includes one that includes it,
+// directly or through others.
+TEST(Layering, TheWindowsPlacesIncludeOneAnotherOnlyDownwards) {
+    const Graph& places = windowIncludes().places;
+    ASSERT_TRUE(places.contains("ui/components") && places.contains("ui/window") && places.contains("model:AppModel"))
         << "the folders were not read";
-    for (const auto& [folder, lower] : included)
+    for (const auto& [place, lower] : places)
         for (const auto& below : lower)
-            EXPECT_FALSE(reachableFrom(included, below).contains(folder))
-                << "app/ui/" << folder << "/ includes " << below << "/, which includes it back";
+            EXPECT_FALSE(reachableFrom(places, below).contains(place))
+                << "app/" << place << " includes " << below << ", which includes it back:" << filesIncluding(place, below);
+}
+
+// Screens stand on the kit, so the kit includes no screen, no screen's texts and not the model: only
+// the model's shared plain types and the platform layer.
+TEST(Layering, TheKitStandsBelowEveryScreen) {
+    for (const auto& [place, lower] : windowIncludes().places) {
+        if (!isKit(place)) continue;
+        for (const auto& below : lower)
+            EXPECT_TRUE(isKit(below) || below == "platform" || (below.starts_with("model:") && below != "model:AppModel"))
+                << "app/" << place << " includes " << below << ":" << filesIncluding(place, below);
+    }
+}
+
+// The frame stands on every screen and nothing stands on it; the model, the platform layer and the
+// updater stand below the whole interface.
+TEST(Layering, TheFrameIsTheTopAndTheModelBelowTheInterface) {
+    for (const auto& [place, lower] : windowIncludes().places)
+        for (const auto& below : lower) {
+            if (place != "ui/window") {
+                EXPECT_NE(below, "ui/window") << "app/" << place << " includes the frame:" << filesIncluding(place, below);
+            }
+            if (!place.starts_with("ui/")) {
+                EXPECT_FALSE(below.starts_with("ui/")) << "app/" << place << " includes " << below << ":" << filesIncluding(place, below);
+            }
+            if (place == "model/sidebar") {
+                EXPECT_NE(below, "model:AppModel") << "the sidebar's rows include the whole model:" << filesIncluding(place, below);
+            }
+            if (place == "platform") {
+                ADD_FAILURE() << "the platform layer includes app/" << below << ":" << filesIncluding(place, below);
+            }
+        }
 }

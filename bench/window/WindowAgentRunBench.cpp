@@ -1,9 +1,9 @@
 // The agent runner with real programs: how long after Stop the program's whole group (a helper
 // that ignores SIGTERM among it) is gone, and a heavy run of six passes with 20 KB answers, each
 // pass calling the real MCP server once, with the longest stall of the GUI thread.
-#include "app/model/ReleaseAgent.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/agent/ReleaseAgent.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "fakes/ProcessEnded.h"
 #include "store/LumoStore.h"
 #include "store/TrackedApp.h"

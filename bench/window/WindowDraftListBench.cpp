@@ -2,7 +2,7 @@
 // measured, rows laid out) and painting it page by page while it scrolls. Neither reads the store:
 // the rows are the kept overview's.
 #include "BenchApplication.h"
-#include "app/model/AppTextDraftRows.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/ui/apptext/DraftList.h"
 #include "app/ui/apptext/DraftListModel.h"
 

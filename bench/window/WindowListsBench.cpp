@@ -1,7 +1,7 @@
 // The window's two long lists with 500 apps: building the sidebar's rows and the all-apps table's
 // rows, and sorting the table again by another column.
-#include "app/model/AllAppsTable.h"
-#include "app/model/SidebarRows.h"
+#include "app/model/allapps/AllAppsTable.h"
+#include "app/model/sidebar/SidebarRows.h"
 
 #include <benchmark/benchmark.h>
 

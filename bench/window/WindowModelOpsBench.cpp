@@ -4,8 +4,8 @@
 // stored load (keywords, trend, drafts, cycle, release impacts) is in the model; the derived values
 // (board, audit, previous scores, advice, audit with drafts) are timed from an emptied cache.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/UTCDays.h"
 #include "platform/InMemorySecretStore.h"
 #include "store/KeywordCheck.h"

@@ -2,9 +2,9 @@
 // selection to the moment its stored keywords are in the window and painted.
 #include "BenchApplication.h"
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
-#include "app/ui/MainWindow.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
+#include "app/ui/window/MainWindow.h"
 #include "app/updater/LumoUpdater.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/InMemorySecretStore.h"

@@ -5,8 +5,8 @@
 // building and sorting one product's 175 price rows and the overview's figures.
 #include "BenchApplication.h"
 #include "app/model/AppModel.h"
-#include "app/model/PriceMoves.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/pricing/PriceMoves.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "app/ui/table/SortableTable.h"

@@ -6,7 +6,7 @@
 // groups already showing their files on the loopback App Store Connect, and times what the window
 // does from the owner switching shipping on to both plans ready to send.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/ASCCredentials.h"
 #include "asc/AppleAccess.h"
 #include "base/Base64.h"

@@ -7,12 +7,12 @@
 // LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS, LUMO_SNAPSHOT_WHOLE and LUMO_SNAPSHOT_WIDTH choose what it
 // shows and LUMO_SNAPSHOT_SETTLE how long its work may take (SnapshotRequest).
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
-#include "app/ui/LumoApp.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/QuitOnEndSignals.h"
-#include "app/ui/SnapshotRequest.h"
-#include "app/ui/SnapshotStates.h"
+#include "app/model/runtime/WorkerPool.h"
+#include "app/ui/window/LumoApp.h"
+#include "app/ui/window/MainWindow.h"
+#include "app/ui/window/QuitOnEndSignals.h"
+#include "app/ui/snapshot/SnapshotRequest.h"
+#include "app/ui/snapshot/SnapshotStates.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/AgentPrograms.h"
-#include "app/model/AgentStarter.h"
+#include "app/model/agent/AgentPrograms.h"
+#include "app/model/runtime/AgentStarter.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/Schedule.h"
+#include "app/model/runtime/Schedule.h"
 
 #include <coroutine>
 #include <vector>

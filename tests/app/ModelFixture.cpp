@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/InMemorySecretStore.h"
 #include "store/KeywordCheck.h"

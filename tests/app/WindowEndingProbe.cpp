@@ -2,9 +2,9 @@
 // a pass of its agent runner started at once for the app whose id is the one argument: what the
 // tests of the window's ending send their signals to.
 #include "app/model/AppModel.h"
-#include "app/model/ReleaseAgent.h"
-#include "app/ui/LumoApp.h"
-#include "app/ui/QuitOnEndSignals.h"
+#include "app/model/agent/ReleaseAgent.h"
+#include "app/ui/window/LumoApp.h"
+#include "app/ui/window/QuitOnEndSignals.h"
 #include "base/GroupSupervisor.h"
 #include "store/TrackedApp.h"
 

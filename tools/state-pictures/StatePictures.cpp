@@ -1,6 +1,6 @@
 #include "StatePictures.h"
 
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/Theme.h"
 #include "platform/InMemorySecretStore.h"
 

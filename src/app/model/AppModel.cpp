@@ -2,11 +2,11 @@
 
 #include "app/model/HomeKeywords.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/ReleaseAgent.h"
-#include "app/model/Schedule.h"
-#include "app/model/StopOnQuit.h"
-#include "app/model/VantorSync.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/agent/ReleaseAgent.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/StopOnQuit.h"
+#include "app/model/sync/VantorSync.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/SecretServiceStore.h"
 

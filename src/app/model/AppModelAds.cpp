@@ -5,10 +5,10 @@
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/Schedule.h"
-#include "app/model/VantorSync.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/sync/VantorSync.h"
 #include "app/model/ValueTexts.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The app text step's small operations: which languages it lists and asks the string source for,
 // choosing the string source, accepting a source hint, and the app's texts that end in an ellipsis.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/StringCatalog.h"
 #include "base/Text.h"

@@ -1,7 +1,7 @@
 // The list of tracked apps with each app's cycle, work, keyword counts and listing score.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "research/Auditor.h"
 #include "store/ListingText.h"
 

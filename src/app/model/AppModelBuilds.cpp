@@ -1,7 +1,7 @@
 // The version being prepared: its builds, attaching one to it (which submits nothing), and taking
 // an in-app purchase out of an unsent review submission so App Store Connect accepts its text again.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 
 namespace lumo {

@@ -5,7 +5,7 @@
 // late scan and work size also that the source shown is still the one they were made for.
 #include "app/model/AppModel.h"
 #include "app/model/ListingApp.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppStringsSource.h"
 #include "apptext/ProjectFinder.h"

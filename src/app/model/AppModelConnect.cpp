@@ -1,9 +1,9 @@
 // The window's App Store Connect client (a key on this machine, else the web service's tokens) and
 // the vendor number its sales reports are read for.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/VantorSync.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/sync/VantorSync.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppleAccess.h"
 #include "base/Text.h"
 

@@ -1,7 +1,7 @@
 // The languages step's own store work: the app's countries from the presets and the picker, and the
 // history of the keyword whose detail is open.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 

@@ -5,9 +5,9 @@
 #include "app/model/AppModel.h"
 #include "app/model/CountryForLocale.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/Schedule.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/ValueTexts.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 
 namespace lumo {

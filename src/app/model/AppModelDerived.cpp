@@ -4,7 +4,7 @@
 // result whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that
 // misses asks for the run, and the audit tells "not worked out yet" apart from "no score".
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // the selected app's current and earlier releases.
 #include "app/model/AppModel.h"
 #include "app/model/ImpactWindow.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // What the did-the-update-work card draws beyond the impact itself: the day-by-day downloads around
 // the go-live day and the listings that were uploaded, both read on a worker.
 #include "app/model/AppModel.h"
-#include "app/model/ImpactLists.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/overview/ImpactLists.h"
+#include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 

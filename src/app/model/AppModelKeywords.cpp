@@ -3,8 +3,8 @@
 // never takes the general busy mark; `checking` is its lock.
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/Text.h"
 
 #include <algorithm>

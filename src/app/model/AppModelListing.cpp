@@ -4,8 +4,8 @@
 // prepared and the record of an upload that stopped part-way.
 #include "app/model/AppModel.h"
 #include "app/model/ListingApp.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/Text.h"
 

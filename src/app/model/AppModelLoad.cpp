@@ -3,9 +3,9 @@
 // string catalog. Every write after an await checks that the app is still selected as it was when
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/TrendChartMarks.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/overview/TrendChartMarks.h"
+#include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 

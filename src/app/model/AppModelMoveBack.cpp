@@ -1,5 +1,5 @@
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"
 
 namespace lumo {

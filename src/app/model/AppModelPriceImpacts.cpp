@@ -1,6 +1,6 @@
 // The selected app's price changes and what they did to its sales, read on a worker.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "pricing/PriceImpact.h"
 
 namespace lumo {

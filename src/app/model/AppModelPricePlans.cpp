@@ -1,7 +1,7 @@
 // The saved price plans of the selected app's in-app purchases and subscriptions, read back from
 // the app's "pricePlan:" settings.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 

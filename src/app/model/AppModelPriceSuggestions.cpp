@@ -1,8 +1,8 @@
 // The pricing step's suggested prices per territory (from purchasing-power levels and the purchase's
 // current prices) and the owner's saved plan, kept as the app's "pricePlan:" setting.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "pricing/PurchasePricing.h"
 #include "pricing/SubscriptionPricing.h"

@@ -2,8 +2,8 @@
 // per app, and App Store Connect's version that is not live yet.
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/NumberText.h"
 #include "store/PendingVersion.h"
 #include "tracking/PendingVersionRefresh.h"

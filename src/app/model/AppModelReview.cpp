@@ -3,10 +3,10 @@
 // worked out on the worker pool from copies of their fields, once per turn of the event loop in
 // which one changed; a result whose fields changed meanwhile is dropped.
 #include "app/model/AppModel.h"
-#include "app/model/ImpactSummary.h"
-#include "app/model/ReviewData.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/review/ImpactSummary.h"
+#include "app/model/review/ReviewData.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 

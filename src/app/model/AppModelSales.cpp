@@ -1,8 +1,8 @@
 // The daily sales reports in the window: keeping the last 90 days stored, the releases they show,
 // and the downloads of the last 31 UTC days with each app's latest release impact.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/UTCDays.h"
 #include "pricing/SalesReport.h"

@@ -2,11 +2,11 @@
 // the app's screenshot folder and its current listing, the plan narrowed to the languages that go,
 // and the upload run's screenshot phase.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/UploadRun.h"
+#include "app/model/ship/UploadRun.h"
 #include "app/model/ValueTexts.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/ScreenshotUploadResult.h"
 #include "screenshots/ScreenshotDevice.h"

@@ -2,8 +2,8 @@
 // current while it stays open: the release watch (every 1,800 s), the activation check and the
 // six-hour timer. All of it waits on the model's schedule, so tests move its time by hand.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/VantorSync.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/sync/VantorSync.h"
 
 #include <QGuiApplication>
 

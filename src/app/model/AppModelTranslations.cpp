@@ -6,7 +6,7 @@
 // selected another app meanwhile; only the selected app's fields are left alone then.
 #include "app/model/AppModel.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/AppTextWriteReport.h"

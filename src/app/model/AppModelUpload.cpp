@@ -7,10 +7,10 @@
 // best-effort, except that a failed "uploaded" mark is named in the outcome, and so is a draft left
 // unmarked because another writer changed it while the run sent it.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/UploadRun.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/ship/UploadRun.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/ISO8601.h"
 #include "base/Text.h"

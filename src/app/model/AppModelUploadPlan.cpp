@@ -2,8 +2,8 @@
 // purchase texts and saved price plans need, joined in a fixed order, and the price re-read the
 // upload run plans with again just before it sends.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "pricing/PurchaseDraftUpload.h"
 #include "publish/UploadPlanner.h"

@@ -4,9 +4,9 @@
 // "uploaded" (each only while the store still holds it as this window loaded it), and once nothing
 // is left to send the record and the notice go.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/UploadRun.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/ship/UploadRun.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "base/ISO8601.h"
 #include "publish/UploadPlanner.h"
 #include "publish/UploadRunLock.h"

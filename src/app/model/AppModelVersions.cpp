@@ -2,7 +2,7 @@
 // version of the selected app, and writing the listing with the approved drafts laid over it, and
 // the finished screenshots, into a folder for fastlane.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/FastlaneExport.h"
 #include "publish/VersionNumber.h"

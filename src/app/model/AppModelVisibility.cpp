@@ -1,7 +1,7 @@
 // The selected app's screenshot folder, and its visibility around its release: the web service's
 // analysis when it is of that release, else one made here from Apple's analytics in the store.
 #include "app/model/AppModel.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "screenshots/ScreenshotPlanner.h"
 
 #include <algorithm>

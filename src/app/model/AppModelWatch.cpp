@@ -3,9 +3,9 @@
 // newest agent calls (following the newest one when asked to) and re-reads the selected app's
 // data, at most once every 4 seconds and never while an operation is busy.
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/TrendChartMarks.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/overview/TrendChartMarks.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "store/AgentActivity.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AuditCardFigures.h"
+#include "app/model/overview/AuditCardFigures.h"
 #include "app/model/BoardRow.h"
 #include "research/AuditSummary.h"
 #include "research/KeywordAdvice.h"

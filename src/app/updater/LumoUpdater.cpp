@@ -1,7 +1,7 @@
 #include "app/updater/LumoUpdater.h"
 
-#include "app/model/Schedule.h"
-#include "app/model/WorkerPool.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/updater/UpdateCheck.h"
 #include "app/updater/UpdateConfiguration.h"
 

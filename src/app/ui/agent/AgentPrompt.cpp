@@ -1,7 +1,7 @@
 #include "app/ui/agent/AgentPrompt.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/ReleaseAgent.h"
+#include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"

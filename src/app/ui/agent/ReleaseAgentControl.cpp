@@ -1,8 +1,8 @@
 #include "app/ui/agent/ReleaseAgentControl.h"
 
-#include "app/model/AgentControlFace.h"
+#include "app/model/agent/AgentControlFace.h"
 #include "app/model/AppModel.h"
-#include "app/model/ReleaseAgent.h"
+#include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"

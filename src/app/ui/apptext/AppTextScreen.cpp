@@ -1,9 +1,9 @@
 #include "app/ui/apptext/AppTextScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/AppTextScreenModel.h"
+#include "app/model/apptext/AppTextScreenModel.h"
 #include "app/model/PlaceNames.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/DraftList.h"
 #include "app/ui/apptext/HardCodedText.h"

@@ -1,7 +1,7 @@
 #include "app/ui/apptext/DraftList.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/AppTextDraftRows.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"

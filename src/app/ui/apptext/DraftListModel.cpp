@@ -1,6 +1,6 @@
 #include "app/ui/apptext/DraftListModel.h"
 
-#include "app/model/AppTextDraftRows.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/ComponentTexts.h"
 #include "app/ui/components/Theme.h"
 

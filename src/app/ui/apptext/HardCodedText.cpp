@@ -1,7 +1,7 @@
 #include "app/ui/apptext/HardCodedText.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/AppTextCardTexts.h"
+#include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Layouts.h"

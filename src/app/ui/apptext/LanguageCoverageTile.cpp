@@ -1,6 +1,6 @@
 #include "app/ui/apptext/LanguageCoverageTile.h"
 
-#include "app/model/AppTextCardTexts.h"
+#include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 

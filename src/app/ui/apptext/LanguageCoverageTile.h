@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppTextOverview.h"
+#include "app/model/apptext/AppTextOverview.h"
 
 #include <QAbstractButton>
 

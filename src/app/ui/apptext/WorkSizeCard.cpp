@@ -1,6 +1,6 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 
-#include "app/model/AppTextCardTexts.h"
+#include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "apptext/WorkSize.h"

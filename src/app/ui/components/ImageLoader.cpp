@@ -1,6 +1,6 @@
 #include "app/ui/components/ImageLoader.h"
 
-#include "app/ui/components/PNGThumbnail.h"
+#include "app/platform/PNGThumbnail.h"
 #include "app/ui/components/ThumbnailDiskCache.h"
 #include "base/CurlHTTPClient.h"
 #include "base/ParsedURL.h"

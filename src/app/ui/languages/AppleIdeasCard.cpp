@@ -1,7 +1,7 @@
 #include "app/ui/languages/AppleIdeasCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/AppleIdeasTexts.h"
+#include "app/model/languages/AppleIdeasTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/CountryChoice.h"
+#include "app/model/languages/CountryChoice.h"
 #include "app/ui/components/Sheet.h"
 #include "store/TrackedApp.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/languages/CountryPresets.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/CountryChoice.h"
+#include "app/model/languages/CountryChoice.h"
 #include "app/ui/components/PresetPill.h"
 #include "store/Catalog.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ComponentTexts.h"
-#include "app/model/LanguagesTexts.h"
+#include "app/model/languages/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"

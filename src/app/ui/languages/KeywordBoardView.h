@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/BoardCellLook.h"
-#include "app/model/BoardLayout.h"
+#include "app/model/languages/BoardLayout.h"
 #include "app/model/KeywordBoard.h"
 #include "app/ui/components/PaintedActionList.h"
 #include "store/TrackedApp.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardCellLook.h"
-#include "app/model/KeywordDetailTexts.h"
+#include "app/model/languages/KeywordDetailTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/components/Accessibility.h"

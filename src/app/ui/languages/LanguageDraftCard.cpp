@@ -1,9 +1,9 @@
 #include "app/ui/languages/LanguageDraftCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/DraftCardTexts.h"
+#include "app/model/languages/DraftCardTexts.h"
 #include "app/model/PlaceNames.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,10 +1,10 @@
 #include "app/ui/languages/LanguagesScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/LanguagesTexts.h"
+#include "app/model/languages/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/ReachTexts.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/languages/ReachTexts.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/CardsInTurns.h"

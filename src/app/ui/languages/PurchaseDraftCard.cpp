@@ -1,10 +1,10 @@
 #include "app/ui/languages/PurchaseDraftCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/DraftCardTexts.h"
+#include "app/model/languages/DraftCardTexts.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/PurchaseTexts.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/languages/PurchaseTexts.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"

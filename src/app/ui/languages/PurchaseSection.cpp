@@ -1,7 +1,7 @@
 #include "app/ui/languages/PurchaseSection.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/PurchaseTexts.h"
+#include "app/model/languages/PurchaseTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/Marks.h"

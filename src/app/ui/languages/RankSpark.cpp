@@ -1,6 +1,6 @@
 #include "app/ui/languages/RankSpark.h"
 
-#include "app/model/KeywordDetailTexts.h"
+#include "app/model/languages/KeywordDetailTexts.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/KeywordDetailTexts.h"
+#include "app/model/languages/KeywordDetailTexts.h"
 #include "store/KeywordCheck.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ReachTexts.h"
+#include "app/model/languages/ReachTexts.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "app/ui/languages/TopAppsSheet.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/TopAppsRows.h"
+#include "app/model/languages/TopAppsRows.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/SortHeader.h"

@@ -2,9 +2,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ComponentTexts.h"
-#include "app/model/EditDraftRules.h"
+#include "app/model/mainlanguage/EditDraftRules.h"
 #include "app/model/PlaceNames.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/EditDraftRules.h"
+#include "app/model/mainlanguage/EditDraftRules.h"
 #include "app/ui/components/Sheet.h"
 #include "store/KeywordStatus.h"
 #include "store/Proposal.h"

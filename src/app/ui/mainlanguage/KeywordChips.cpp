@@ -1,7 +1,7 @@
 #include "app/ui/mainlanguage/KeywordChips.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/MainLanguageTexts.h"
+#include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdviceList.h"

@@ -1,6 +1,6 @@
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 
-#include "app/model/MainLanguageTexts.h"
+#include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/model/WordDiff.h"
 #include "app/ui/components/KeywordDiffChips.h"
 #include "app/ui/components/Marks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/MainLanguageTexts.h"
+#include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/ui/components/Surfaces.h"
 #include "store/ListingText.h"
 #include "store/Proposal.h"

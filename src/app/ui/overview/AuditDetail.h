@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AuditCardFigures.h"
+#include "app/model/overview/AuditCardFigures.h"
 
 #include <QWidget>
 

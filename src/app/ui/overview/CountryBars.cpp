@@ -1,6 +1,6 @@
 #include "app/ui/overview/CountryBars.h"
 
-#include "app/model/ImpactCardTexts.h"
+#include "app/model/overview/ImpactCardTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"

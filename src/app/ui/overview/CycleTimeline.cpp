@@ -1,6 +1,6 @@
 #include "app/ui/overview/CycleTimeline.h"
 
-#include "app/model/CycleTimelineTexts.h"
+#include "app/model/overview/CycleTimelineTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"

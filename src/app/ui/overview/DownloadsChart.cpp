@@ -1,6 +1,6 @@
 #include "app/ui/overview/DownloadsChart.h"
 
-#include "app/model/ImpactCardTexts.h"
+#include "app/model/overview/ImpactCardTexts.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ImpactLists.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/ui/charts/ChartDescription.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/ui/overview/EarlierUpdatesChart.h"
 
-#include "app/model/ImpactCardTexts.h"
+#include "app/model/overview/ImpactCardTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"

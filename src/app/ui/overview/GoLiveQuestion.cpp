@@ -1,7 +1,7 @@
 #include "app/ui/overview/GoLiveQuestion.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"

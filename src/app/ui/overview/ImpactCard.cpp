@@ -2,8 +2,8 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
-#include "app/model/ImpactCardTexts.h"
-#include "app/model/ImpactLists.h"
+#include "app/model/overview/ImpactCardTexts.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/components/ActionButton.h"

@@ -1,7 +1,7 @@
 #include "app/ui/overview/KeywordMovesCard.h"
 
-#include "app/model/OverviewLists.h"
-#include "app/model/OverviewTexts.h"
+#include "app/model/overview/OverviewLists.h"
+#include "app/model/overview/OverviewTexts.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"

@@ -1,9 +1,9 @@
 #include "app/ui/overview/LastReviewBanner.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/LastReviewTexts.h"
-#include "app/model/Schedule.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/overview/LastReviewTexts.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"

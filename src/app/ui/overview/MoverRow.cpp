@@ -1,6 +1,6 @@
 #include "app/ui/overview/MoverRow.h"
 
-#include "app/model/MoverRowTexts.h"
+#include "app/model/overview/MoverRowTexts.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"

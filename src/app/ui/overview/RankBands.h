@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/RankBandCounts.h"
+#include "app/model/overview/RankBandCounts.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "app/ui/overview/RivalsCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/RivalsTable.h"
+#include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"

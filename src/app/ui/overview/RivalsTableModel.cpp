@@ -1,6 +1,6 @@
 #include "app/ui/overview/RivalsTableModel.h"
 
-#include "app/model/RivalsTable.h"
+#include "app/model/overview/RivalsTable.h"
 #include "base/Text.h"
 
 namespace lumo {

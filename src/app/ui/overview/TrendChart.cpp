@@ -1,6 +1,6 @@
 #include "app/ui/overview/TrendChart.h"
 
-#include "app/model/TrendChartMarks.h"
+#include "app/model/overview/TrendChartMarks.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"

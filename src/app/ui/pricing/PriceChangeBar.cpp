@@ -1,6 +1,6 @@
 #include "app/ui/pricing/PriceChangeBar.h"
 
-#include "app/model/PriceRows.h"
+#include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/ui/pricing/PriceOverview.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/PriceMoves.h"
+#include "app/model/pricing/PriceMoves.h"
 #include "app/model/Stat.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Layouts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/PriceMoves.h"
+#include "app/model/pricing/PriceMoves.h"
 
 #include <QWidget>
 #include <vector>

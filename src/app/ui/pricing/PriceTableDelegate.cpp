@@ -1,6 +1,6 @@
 #include "app/ui/pricing/PriceTableDelegate.h"
 
-#include "app/model/PriceRows.h"
+#include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"

@@ -1,7 +1,7 @@
 #include "app/ui/pricing/PriceTableModel.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/PriceRows.h"
+#include "app/model/pricing/PriceRows.h"
 #include "app/ui/pricing/PriceChangeBar.h"
 
 #include <algorithm>

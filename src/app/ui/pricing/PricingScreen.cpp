@@ -1,9 +1,9 @@
 #include "app/ui/pricing/PricingScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/PriceChoice.h"
-#include "app/model/PricingTexts.h"
-#include "app/ui/ModelRefresh.h"
+#include "app/model/pricing/PriceChoice.h"
+#include "app/model/pricing/PricingTexts.h"
+#include "app/model/ModelRefresh.h"
 #include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"

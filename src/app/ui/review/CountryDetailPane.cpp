@@ -1,6 +1,6 @@
 #include "app/ui/review/CountryDetailPane.h"
 
-#include "app/model/CountryDetailTexts.h"
+#include "app/model/review/CountryDetailTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"

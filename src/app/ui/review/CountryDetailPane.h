@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/CountryDetailTexts.h"
+#include "app/model/review/CountryDetailTexts.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/ui/review/CountryGridView.h"
 
-#include "app/model/TrendTone.h"
+#include "app/model/review/TrendTone.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/CountryTileFace.h"
-#include "app/model/ReviewGrid.h"
+#include "app/model/review/CountryTileFace.h"
+#include "app/model/review/ReviewGrid.h"
 #include "app/ui/components/PaintedItems.h"
 #include "app/ui/review/GridPaintCache.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/review/CountrySummaryCard.h"
 
-#include "app/model/ReviewGrid.h"
+#include "app/model/review/ReviewGrid.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/ReviewFilter.h"
-#include "app/model/ReviewMetric.h"
+#include "app/model/review/ReviewFilter.h"
+#include "app/model/review/ReviewMetric.h"
 #include "app/ui/components/Surfaces.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "app/ui/review/ElsewhereBlock.h"
 
-#include "app/model/ReviewComparisons.h"
+#include "app/model/review/ReviewComparisons.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"

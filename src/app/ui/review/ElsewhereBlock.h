@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ReviewComparisons.h"
+#include "app/model/review/ReviewComparisons.h"
 
 #include <QWidget>
 #include <optional>

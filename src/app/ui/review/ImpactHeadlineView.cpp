@@ -1,6 +1,6 @@
 #include "app/ui/review/ImpactHeadlineView.h"
 
-#include "app/model/ImpactHeadline.h"
+#include "app/model/review/ImpactHeadline.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/ThemedLabel.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/review/ImpactSpark.h"
 
-#include "app/model/ReviewTexts.h"
+#include "app/model/review/ReviewTexts.h"
 
 namespace lumo {
 

@@ -1,8 +1,8 @@
 #include "app/ui/review/ImpactTileViews.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/ImpactTiles.h"
-#include "app/model/ReviewTexts.h"
+#include "app/model/review/ImpactTiles.h"
+#include "app/model/review/ReviewTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/InfoTip.h"

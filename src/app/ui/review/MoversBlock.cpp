@@ -1,7 +1,7 @@
 #include "app/ui/review/MoversBlock.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/KeywordMovers.h"
+#include "app/model/review/KeywordMovers.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ReviewData.h"
+#include "app/model/review/ReviewData.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "store/TrackedApp.h"

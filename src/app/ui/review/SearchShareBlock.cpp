@@ -1,6 +1,6 @@
 #include "app/ui/review/SearchShareBlock.h"
 
-#include "app/model/ReviewComparisons.h"
+#include "app/model/review/ReviewComparisons.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/CompareShotsView.h"
+#include "app/model/screenshots/CompareShotsView.h"
 #include "app/ui/components/Surfaces.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "app/ui/screenshots/GalleryCard.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Layouts.h"

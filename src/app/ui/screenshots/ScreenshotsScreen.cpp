@@ -1,7 +1,7 @@
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ImageLoader.h"

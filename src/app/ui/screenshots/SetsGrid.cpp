@@ -1,6 +1,6 @@
 #include "app/ui/screenshots/SetsGrid.h"
 
-#include "app/model/ScreenshotSetTexts.h"
+#include "app/model/screenshots/ScreenshotSetTexts.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"

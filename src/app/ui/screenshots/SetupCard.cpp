@@ -1,7 +1,7 @@
 #include "app/ui/screenshots/SetupCard.h"
 
-#include "app/model/ScreenshotSetTexts.h"
-#include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/screenshots/ScreenshotSetTexts.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"

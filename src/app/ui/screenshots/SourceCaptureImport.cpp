@@ -1,6 +1,6 @@
 #include "app/ui/screenshots/SourceCaptureImport.h"
 
-#include "app/model/SourceCaptureImporter.h"
+#include "app/model/screenshots/SourceCaptureImporter.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"

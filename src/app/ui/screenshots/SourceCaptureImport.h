@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/SourceCaptureForm.h"
+#include "app/model/screenshots/SourceCaptureForm.h"
 #include "app/ui/components/Sheet.h"
 #include "store/TrackedApp.h"
 

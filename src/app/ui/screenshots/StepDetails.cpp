@@ -1,6 +1,6 @@
 #include "app/ui/screenshots/StepDetails.h"
 
-#include "app/model/StepLines.h"
+#include "app/model/screenshots/StepLines.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"

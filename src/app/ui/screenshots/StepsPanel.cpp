@@ -1,7 +1,7 @@
 #include "app/ui/screenshots/StepsPanel.h"
 
-#include "app/model/ScreenshotsScreenModel.h"
-#include "app/model/StepsPanelRows.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
+#include "app/model/screenshots/StepsPanelRows.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"

@@ -1,8 +1,8 @@
 #include "app/ui/screenshots/WordsCard.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/ScreenshotWordsTexts.h"
-#include "app/model/ScreenshotsScreenModel.h"
+#include "app/model/screenshots/ScreenshotWordsTexts.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,7 +1,7 @@
 #include "app/ui/screenshots/WordsChip.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/ScreenshotWordsTexts.h"
+#include "app/model/screenshots/ScreenshotWordsTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Symbols.h"

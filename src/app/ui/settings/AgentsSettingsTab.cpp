@@ -1,7 +1,7 @@
 #include "app/ui/settings/AgentsSettingsTab.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/ReleaseAgent.h"
+#include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Switch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AgentClient.h"
+#include "app/model/agent/AgentClient.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "app/ui/settings/AppleAdsSettingsTab.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/AppleAdsKeyState.h"
-#include "app/model/VantorSync.h"
+#include "app/model/settings/AppleAdsKeyState.h"
+#include "app/model/sync/VantorSync.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppleAdsTabFace.h"
+#include "app/model/settings/AppleAdsTabFace.h"
 
 #include <QWidget>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "app/ui/settings/SyncSummaryLine.h"
 
-#include "app/model/AccountTexts.h"
-#include "app/model/Schedule.h"
-#include "app/model/VantorSync.h"
+#include "app/model/settings/AccountTexts.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/sync/VantorSync.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"

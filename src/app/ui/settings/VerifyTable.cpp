@@ -1,6 +1,6 @@
 #include "app/ui/settings/VerifyTable.h"
 
-#include "app/model/AccountTexts.h"
+#include "app/model/settings/AccountTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Symbols.h"

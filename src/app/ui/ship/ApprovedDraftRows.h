@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/UploadPreview.h"
+#include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/PaintedActionList.h"
 #include "store/Proposal.h"
 

@@ -1,8 +1,8 @@
 #include "app/ui/ship/BuildCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/Schedule.h"
-#include "app/model/ShipCards.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/ship/ShipCards.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ShipReadiness.h"
+#include "app/model/ship/ShipReadiness.h"
 
 #include <QAbstractButton>
 

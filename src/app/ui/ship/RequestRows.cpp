@@ -1,6 +1,6 @@
 #include "app/ui/ship/RequestRows.h"
 
-#include "app/model/UploadPreview.h"
+#include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/Theme.h"
 #include "publish/UploadStep.h"
 

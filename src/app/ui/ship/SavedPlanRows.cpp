@@ -1,7 +1,7 @@
 #include "app/ui/ship/SavedPlanRows.h"
 
 #include "app/model/Tone.h"
-#include "app/model/UploadPreview.h"
+#include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/PaintedCard.h"
 #include "pricing/SavedPricePlan.h"

@@ -1,6 +1,6 @@
 #include "app/ui/ship/StoppedUploadCard.h"
 
-#include "app/model/ShipCards.h"
+#include "app/model/ship/ShipCards.h"
 #include "app/ui/ship/CardLabel.h"
 
 #include <QVBoxLayout>

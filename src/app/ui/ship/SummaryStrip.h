@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ShipSummary.h"
+#include "app/model/ship/ShipSummary.h"
 #include "app/ui/components/Surfaces.h"
 
 namespace lumo {

@@ -1,6 +1,6 @@
 #include "app/ui/ship/UploadSendsBlock.h"
 
-#include "app/model/UploadPreview.h"
+#include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/ThemedLabel.h"

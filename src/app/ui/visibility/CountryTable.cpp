@@ -1,6 +1,6 @@
 #include "app/ui/visibility/CountryTable.h"
 
-#include "app/model/VisibilityCountryTable.h"
+#include "app/model/visibility/VisibilityCountryTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/RowHover.h"

@@ -1,7 +1,7 @@
 #include "app/ui/visibility/FunnelStrip.h"
 
-#include "app/model/ReviewTexts.h"
-#include "app/model/VisibilityHeaderTexts.h"
+#include "app/model/review/ReviewTexts.h"
+#include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"

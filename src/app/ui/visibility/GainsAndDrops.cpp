@@ -1,6 +1,6 @@
 #include "app/ui/visibility/GainsAndDrops.h"
 
-#include "app/model/ReviewTexts.h"
+#include "app/model/review/ReviewTexts.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"

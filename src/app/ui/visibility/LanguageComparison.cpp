@@ -1,7 +1,7 @@
 #include "app/ui/visibility/LanguageComparison.h"
 
-#include "app/model/LanguageGroups.h"
-#include "app/model/ReviewTexts.h"
+#include "app/model/visibility/LanguageGroups.h"
+#include "app/model/review/ReviewTexts.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"

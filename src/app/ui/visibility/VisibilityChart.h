@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/VisibilityChartData.h"
+#include "app/model/visibility/VisibilityChartData.h"
 
 #include <QWidget>
 #include <optional>

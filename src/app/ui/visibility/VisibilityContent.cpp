@@ -1,7 +1,7 @@
 #include "app/ui/visibility/VisibilityContent.h"
 
-#include "app/model/VisibilityCardTexts.h"
-#include "app/model/VisibilityHeaderTexts.h"
+#include "app/model/visibility/VisibilityCardTexts.h"
+#include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"

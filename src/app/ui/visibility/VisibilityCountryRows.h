@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/VisibilityCountryTable.h"
+#include "app/model/visibility/VisibilityCountryTable.h"
 #include "app/ui/table/SortableTableModel.h"
 
 namespace lumo {

@@ -1,7 +1,7 @@
 #include "app/ui/visibility/VisibilityHeader.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/VisibilityHeaderTexts.h"
+#include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"

@@ -1,0 +1,1263 @@
+// The languages step over a real store: the board's clicks, sort and row limit, and the agent
+// request that stands in for the language drafts.
+#include "ModelFixture.h"
+#include "SpokenTree.h"
+#include "ads/AppleAds.h"
+#include "ads/AppleAdsCredentials.h"
+#include "app/model/languages/LanguagesTexts.h"
+#include "app/model/PlaceNames.h"
+#include "app/ui/agent/AgentPrompt.h"
+#include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Layouts.h"
+#include "app/ui/components/Marks.h"
+#include "app/ui/components/Motion.h"
+#include "app/ui/components/PresetPill.h"
+#include "app/ui/components/SelectableCutText.h"
+#include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Theme.h"
+#include "app/ui/components/ThemedLabel.h"
+#include "app/ui/languages/AppleIdeasCard.h"
+#include "app/ui/languages/BoardSummary.h"
+#include "app/ui/languages/CountryPicker.h"
+#include "app/ui/languages/CountryPresets.h"
+#include "app/ui/languages/KeywordBoardView.h"
+#include "app/ui/languages/KeywordDetail.h"
+#include "app/ui/languages/LanguageDraftCard.h"
+#include "app/ui/languages/LanguagesScreen.h"
+#include "app/ui/languages/Legend.h"
+#include "app/ui/languages/PurchaseDraftCard.h"
+#include "app/ui/languages/RankSpark.h"
+#include "app/ui/languages/ReachCard.h"
+#include "app/ui/languages/SummaryCountryRows.h"
+#include "base/CurlHTTPClient.h"
+#include "fakes/FakeAppleAds.h"
+#include "fakes/TestKeys.h"
+#include "store/Catalog.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <tuple>
+
+namespace lumo::testing {
+namespace {
+
+class LanguagesStep : public ModelFixture {
+protected:
+    void SetUp() override { TableSort::remembered().erase(KeywordBoardView::tableID); }
+    void TearDown() override { TableSort::remembered().erase(KeywordBoardView::tableID); }
+
+    // Alpha's languages step, once the store holds what the test put there.
+    KeywordBoardView& showBoard(const TrackedApp& app, int width = 1200) {
+        model().reloadApps();
+        model().setSelectedAppID(app.id);
+        settle();
+        screen = std::make_unique<LanguagesScreen>(model(), app);
+        screen->resize(width, 1400);
+        screen->show();
+        settle();
+        return screen->board();
+    }
+
+    // A purchase draft as an agent stores it.
+    PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
+                                   const std::string& locale, const std::string& name) {
+        PurchaseDraft draft;
+        draft.appID = "a";
+        draft.purchaseID = purchaseID;
+        draft.productID = productID;
+        draft.kind = "CONSUMABLE";
+        draft.locale = locale;
+        draft.name = name;
+        draft.createdBy = "writer";
+        return server->savePurchaseDraft(draft);
+    }
+
+    std::unique_ptr<LanguagesScreen> screen;
+};
+
+TEST_F(LanguagesStep, ClickingASquareSelectsItAndASecondClickClears) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "de", "hund", {12});
+    KeywordBoardView& board = showBoard(app);
+    ASSERT_EQ(board.board().shown.size(), 2u);
+    QSignalSpy selections(&board, &KeywordBoardView::selectionChanged);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    ASSERT_EQ(selections.size(), 1);
+    const auto selected = selections[0][0].value<std::optional<KeywordStatus>>();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(board.selectedID(), selected->keyword.id);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    ASSERT_EQ(selections.size(), 2);
+    EXPECT_FALSE(selections[1][0].value<std::optional<KeywordStatus>>());
+    EXPECT_FALSE(board.selectedID());
+}
+
+TEST_F(LanguagesStep, RowLimitFooterShowsEveryRowAndSortIsRemembered) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    for (int i = 0; i < 51; ++i)
+        addKeyword("a", "us", "term " + std::to_string(i), {i + 1});
+    KeywordBoardView& board = showBoard(app);
+    ASSERT_EQ(board.board().shown.size(), 40u);
+    ASSERT_EQ(board.board().footers.size(), 1u);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.footerCenter(0));
+    EXPECT_EQ(board.board().shown.size(), 51u);
+    EXPECT_EQ(board.board().footers[0].label, "Show the 40 most-searched");
+
+    const KeywordBoardView::Hit header = board.hitAt(board.cellCenter(0, 0) - QPoint(0, 42));
+    EXPECT_EQ(header.kind, KeywordBoardView::Hit::Kind::countryHeader);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0) - QPoint(0, 42));
+    EXPECT_EQ(board.sort(), (TableSort{"us", true}));
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0) - QPoint(0, 42));
+    EXPECT_EQ(board.sort(), (TableSort{"us", false}));
+    EXPECT_EQ(TableSort::initial(KeywordBoardView::tableID, KeywordBoard::defaultSort()),
+              (TableSort{"us", false}));
+}
+
+// The board keeps its picture between paints: every change must still reach it, and a hover that
+// comes and goes must leave it as it was. Motion is reduced, so each picture is a settled one.
+TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "de", "hund", {12});
+    Motion::setReduced(true);
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+
+    QTest::mouseMove(&board, board.cellCenter(0, 0));
+    EXPECT_NE(board.grab().toImage(), rest) << "the hovered square is shaded";
+    QTest::mouseMove(&board, board.cellCenter(0, 0) - QPoint(0, 200));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&board, &leave);
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 1));
+    QCoreApplication::sendEvent(&board, &leave);
+    EXPECT_NE(board.grab().toImage(), rest) << "the selected square has its ring";
+    board.select(std::nullopt);
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    Appearance::shared().setOverride(true);
+    QCoreApplication::processEvents();
+    EXPECT_NE(board.grab().toImage(), rest) << "a change of appearance redraws the board";
+    Appearance::shared().setOverride(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board.grab().toImage(), rest);
+    Motion::setReduced(false);
+}
+
+// Moves every animation under `root` to its end.
+void finishBoardMotions(QObject& root) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+}
+
+// A hover shade and a selection ring come in over time; a new order fades in under the old one.
+TEST_F(LanguagesStep, BoardMovesItsShadeRingAndOrderInOverTime) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {30});
+    addKeyword("a", "us", "cat", {2});
+    Motion::setHeld(true);
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+
+    QTest::mouseMove(&board, board.cellCenter(0, 0));
+    EXPECT_EQ(board.grab().toImage(), rest) << "the shade starts from nothing";
+    finishBoardMotions(board);
+    const QImage shaded = board.grab().toImage();
+    EXPECT_NE(shaded, rest);
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    EXPECT_EQ(board.grab().toImage(), shaded) << "the ring starts unseen";
+    finishBoardMotions(board);
+    const QImage ringed = board.grab().toImage();
+    EXPECT_NE(ringed, shaded);
+
+    // Ranks 2 and 30 swap places when the direction flips; the point is inside the first square,
+    // clear of its text and ring.
+    const QPoint header = board.cellCenter(0, 0) - QPoint(0, 42);
+    const QPoint fill = board.cellCenter(0, 0) + QPoint(-20, -12);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, header);
+    finishBoardMotions(board);
+    const QImage sorted = board.grab().toImage();
+    QTest::mouseClick(&board, Qt::LeftButton, {}, header);
+    ASSERT_EQ(board.sort(), (TableSort{"us", false}));
+    EXPECT_EQ(board.grab().toImage().pixelColor(fill), sorted.pixelColor(fill))
+        << "the old order still covers the new one";
+    finishBoardMotions(board);
+    EXPECT_NE(board.grab().toImage().pixelColor(fill), sorted.pixelColor(fill));
+    Motion::setHeld(false);
+}
+
+TEST_F(LanguagesStep, PresetPillsTurnWithTheSpringUnlessMotionIsReduced) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    PresetPill& europe = *screen->presets().presets()[1];
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full motion");
+        Motion::setHeld(true);
+        Motion::setReduced(reduced);
+        europe.setOn(false);
+        europe.setOn(true, true);
+        EXPECT_TRUE(europe.isOn());
+        EXPECT_EQ(europe.shade(), reduced ? 1.0 : 0.0);
+        finishBoardMotions(europe);
+        EXPECT_EQ(europe.shade(), 1.0);
+        Motion::setReduced(false);
+        Motion::setHeld(false);
+    }
+}
+
+TEST_F(LanguagesStep, NarrowBoardScrollsItsCountries) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr", "it", "es", "jp", "kr", "br"});
+    addKeyword("a", "br", "cachorro", {3});
+    KeywordBoardView& board = showBoard(app, 600);
+    EXPECT_TRUE(board.layout().scrolling);
+    EXPECT_EQ(board.layout().blocks, 1u);
+}
+
+// Without keywords the note gets a line of its own under the country codes, wide or scrolling.
+TEST_F(LanguagesStep, EmptyBoardGivesItsNoteRoomBelowTheHeaders) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr", "it", "es", "jp", "kr", "br"});
+    for (int width : {1200, 600}) {
+        KeywordBoardView& board = showBoard(app, width);
+        ASSERT_TRUE(board.board().shown.empty());
+        const QRect note = board.emptyNoteRect();
+        ASSERT_FALSE(note.isEmpty()) << width;
+        EXPECT_TRUE(board.rect().contains(note)) << width;
+        EXPECT_GE(note.height(), QFontMetrics(Theme::font(TextStyle::body)).height()) << width;
+        const QRect header = board.actionRect(1); // the first country header, after the search header
+        EXPECT_EQ(board.hitAt(header.center()).kind, KeywordBoardView::Hit::Kind::countryHeader);
+        EXPECT_GE(note.top(), header.bottom()) << width;
+    }
+}
+
+// The status behind a square, as the board shows it.
+KeywordStatus boardSquare(AppModel& model, const KeywordBoardView& board, std::size_t row,
+                          std::size_t column) {
+    return (*model.sharedBoard())[board.board().shown[row]].cells.at(board.columns()[column]);
+}
+
+// A word chosen in the summary rings its square, and that square's click then clears both.
+TEST_F(LanguagesStep, SummaryChoiceRingsTheSquareAndItsClickClearsTheDetail) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "us", "cat", {12});
+    Motion::setReduced(true);
+    KeywordBoardView& board = showBoard(app);
+    const QImage rest = board.grab().toImage();
+    const KeywordStatus chosen = boardSquare(model(), board, 1, 0);
+
+    Q_EMIT screen->summary().selected(chosen);
+    ASSERT_NE(screen->detail(), nullptr);
+    EXPECT_EQ(board.selectedID(), chosen.keyword.id);
+    EXPECT_NE(board.grab().toImage(), rest) << "the chosen word's square has its ring";
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 0));
+    EXPECT_EQ(screen->detail(), nullptr) << "a click on the ringed square clears, not reopens";
+    EXPECT_FALSE(board.selectedID());
+    EXPECT_EQ(board.grab().toImage(), rest);
+
+    screen->showDetail(chosen);
+    // The back link's chevron is drawn: a screen reader hears its words alone.
+    LinkButton& back = screen->detail()->backLink();
+    EXPECT_EQ(back.symbol(), "chevron.left");
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&back);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(QAccessible::Name), "All countries");
+    back.click();
+    EXPECT_FALSE(board.selectedID()) << "the detail's back action takes the ring away too";
+    EXPECT_EQ(board.grab().toImage(), rest);
+    Motion::setReduced(false);
+}
+
+TEST_F(LanguagesStep, ResetLinkAndMovementBadgeHaveTheirOwnTooltips) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {6, 4});
+    KeywordBoardView& board = showBoard(app);
+    using Kind = KeywordBoardView::Hit::Kind;
+    EXPECT_TRUE(board.resetRect().isEmpty()) << "no reset while the sort is the default";
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0) - QPoint(0, 42));
+    const QRect reset = board.resetRect();
+    ASSERT_FALSE(reset.isEmpty());
+    EXPECT_LT(reset.width(), 60) << "a caption-size \"Reset\", not the default's name";
+    EXPECT_EQ(board.tooltipAt(reset.center()), "Back to the default: Most searched first");
+    EXPECT_EQ(board.hitAt(QPoint(reset.left() - 12, reset.center().y())).kind, Kind::searchHeader);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, reset.center());
+    EXPECT_EQ(board.sort(), KeywordBoard::defaultSort());
+    EXPECT_TRUE(board.resetRect().isEmpty());
+
+    const QRect badge = board.badgeRect(0, 0);
+    ASSERT_FALSE(badge.isEmpty());
+    EXPECT_TRUE(board.hitAt(badge.center()).badge);
+    EXPECT_EQ(board.tooltipAt(badge.center()), "2 places up since the last check");
+    const QPoint rank = badge.center() - QPoint(0, badge.height());
+    EXPECT_TRUE(board.tooltipAt(rank).startsWith("dog")) << "the rest of the square keeps its own tooltip";
+    QTest::mouseClick(&board, Qt::LeftButton, {}, badge.center());
+    EXPECT_TRUE(board.selectedID()) << "the badge is still part of the square's button";
+}
+
+TEST_F(LanguagesStep, KeyboardAndScreenReadersReachHeadersSquaresAndFooters) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "de", "hund", {});
+    KeywordBoardView& board = showBoard(app);
+    screen->activateWindow();
+    settle();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&board);
+    ASSERT_TRUE(list);
+    // The search header, two country headers and two squares; the empty squares are not buttons.
+    ASSERT_EQ(list->childCount(), 5);
+    const auto name = [&](int child) { return list->child(child)->text(QAccessible::Name); };
+    EXPECT_EQ(name(0), "Search");
+    for (int column = 0; column < 2; ++column) {
+        const std::string country =
+            PlaceNames::countryName(board.columns()[static_cast<std::size_t>(column)]);
+        EXPECT_EQ(name(1 + column), QString::fromStdString(country) + ", sort by rank");
+    }
+    QStringList squares{name(3), name(4)};
+    squares.sort();
+    EXPECT_EQ(squares[0].toStdString(), "dog, " + PlaceNames::countryName("us") + ": #5");
+    EXPECT_EQ(squares[1].toStdString(), "hund, " + PlaceNames::countryName("de") + ": not checked yet");
+
+    board.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(board.focusedAction(), 0);
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&board, Qt::Key_Tab);
+    EXPECT_EQ(board.focusedAction(), 3) << "Tab steps header by header, then to the squares";
+    EXPECT_EQ(list->focusChild(), list->child(3));
+    QTest::keyClick(&board, Qt::Key_Return);
+    EXPECT_TRUE(board.selectedID());
+    EXPECT_NE(screen->detail(), nullptr);
+    EXPECT_TRUE(list->child(3)->state().selected);
+    EXPECT_FALSE(list->child(4)->state().selected);
+
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.sort(), (TableSort{board.columns()[0], true}));
+    EXPECT_EQ(list->childCount(), 6) << "the reset link joins while the sort differs from the default";
+    EXPECT_EQ(name(1), "Reset");
+    const auto header = [&](int child) {
+        QAccessibleInterface* shown = list->child(child);
+        return std::tuple(shown->state().selected, shown->text(QAccessible::Value));
+    };
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted ascending")));
+    EXPECT_EQ(header(3), std::tuple(false, QString()));
+    EXPECT_EQ(header(0), std::tuple(false, QString()));
+    EXPECT_FALSE(list->child(2)->text(QAccessible::Description).startsWith("sorted"))
+        << "the direction is the header's value, not its description";
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(header(2), std::tuple(true, QString("sorted descending")));
+}
+
+TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
+    const std::vector<std::string> countries{"us", "de", "fr", "it", "es", "jp", "kr", "br"};
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    for (const std::string& country : countries)
+        addKeyword("a", country, "dog", {3});
+    KeywordBoardView& board = showBoard(app, 600);
+    ASSERT_TRUE(board.layout().scrolling);
+    ASSERT_EQ(board.board().shown.size(), 1u);
+    const QPointF over = board.cellCenter(0, 1);
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+        QWheelEvent event(over, board.mapToGlobal(over), pixels, angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&board, &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_FALSE(wheel({}, {0, -120})) << "a plain wheel scrolls the step, not the countries";
+    EXPECT_EQ(board.scrollOffset(), 0);
+    EXPECT_TRUE(wheel({}, {-120, 0}));
+    EXPECT_EQ(board.scrollOffset(), 66) << "one notch, one column";
+    EXPECT_TRUE(wheel({}, {0, -120}, Qt::ShiftModifier));
+    EXPECT_EQ(board.scrollOffset(), 132) << "shift turns the wheel sideways";
+    EXPECT_TRUE(wheel({-30, 4}, {-240, 32}));
+    EXPECT_EQ(board.scrollOffset(), 162) << "a trackpad swipe moves by its pixels";
+    EXPECT_FALSE(wheel({3, -40}, {24, -320})) << "a mostly vertical swipe is left to the step";
+    EXPECT_TRUE(wheel({}, {1200, 0}));
+    EXPECT_EQ(board.scrollOffset(), 0);
+
+    // Focus on the last square brings it out from under the fade.
+    screen->activateWindow();
+    settle();
+    board.setFocus(Qt::BacktabFocusReason);
+    const QRect last = board.actionRect(board.focusedAction());
+    EXPECT_GT(board.scrollOffset(), 0);
+    EXPECT_LE(last.right(), board.width() - 10 - 28);
+}
+
+// A long board on a narrow window: its sideways bar rides on the bottom of the step's view while the
+// last row is screens below, and settles under that row once it is in view.
+TEST_F(LanguagesStep, NarrowLongBoardKeepsItsSidewaysBarInView) {
+    std::vector<std::string> countries;
+    for (const Storefront& storefront : Catalog::storefronts())
+        if (storefront.isSearchable() && countries.size() < 40) countries.push_back(*storefront.country);
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    for (int word = 0; word < 50; ++word)
+        addKeyword("a", countries[0], "word" + std::to_string(word), {3});
+    model().reloadApps();
+    model().setSelectedAppID(app.id);
+    settle();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* languages = new LanguagesScreen(model(), app);
+    area.setWidget(languages);
+    area.resize(800, 700);
+    area.show();
+    settle();
+    KeywordBoardView& board = languages->board();
+    ASSERT_TRUE(board.layout().scrolling);
+    ASSERT_EQ(board.board().shown.size(), 50u);
+    const QScrollBar& bar = board.sidewaysBar();
+    ASSERT_TRUE(bar.isVisible());
+    const auto barInView = [&] {
+        const QRect seen = QRect(bar.mapTo(area.viewport(), QPoint(0, 0)), bar.size());
+        return area.viewport()->rect().contains(seen);
+    };
+    EXPECT_TRUE(barInView()) << "at the top of the step";
+    area.verticalScrollBar()->setValue(900);
+    EXPECT_TRUE(barInView()) << "halfway down the board";
+    EXPECT_GT(bar.y(), board.actionRect(1).bottom()) << "never over the country headers";
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    const int lastRowBottom = board.cellCenter(49, 0).y() + 19;
+    EXPECT_GT(bar.y(), lastRowBottom) << "under the last row once it shows";
+    area.verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(barInView()) << "back at the top";
+}
+
+TEST_F(LanguagesStep, AgentRequestNamesTheOtherCountriesAndCopies) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    KeywordBoardView& board = showBoard(app);
+    (void)board;
+    auto* prompt = screen->findChild<AgentPrompt*>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->copyButton().click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "Use Vantor Lumo to localize Alpha's App Store listing for Germany. For each country, research "
+              "what people there actually search in their own language, then propose a listing with English "
+              "meanings for every keyword.");
+    EXPECT_EQ(prompt->copyButton().text(), "Copied");
+    ASSERT_NE(prompt->runButton(), nullptr);
+    EXPECT_TRUE(prompt->runButton()->isEnabled());
+    EXPECT_FALSE(prompt->viewButton()->isVisibleTo(prompt));
+}
+
+// An agent's review of a purchase draft leaves the request as it is, "Copied" and all; a new
+// request text makes the card anew.
+TEST_F(LanguagesStep, TheRequestKeepsItsCopiedUntilItsTextChanges) {
+    TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    const PurchaseDraft coins = addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    QPointer<AgentPrompt> prompt = screen->findChild<AgentPrompt*>();
+    ASSERT_TRUE(prompt);
+    prompt->copyButton().click();
+
+    server->saveReview({"a", coins.reviewSubject(), "checker", "ok", std::nullopt, std::nullopt, 1});
+    model().loadSelectedApp();
+    settle();
+    ASSERT_EQ(model().reviews().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(screen->findChild<AgentPrompt*>(), prompt);
+    EXPECT_EQ(prompt->copyButton().text(), "Copied");
+
+    app.countries = {"us", "de", "fr"};
+    server->saveApp(app);
+    model().reloadApps();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(prompt) << "a new request text is a new card";
+}
+
+TEST_F(LanguagesStep, PresetStoresItsGroupAndKeepsAnAgentsRenameMadeMeanwhile) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    showBoard(app);
+    exec("UPDATE apps SET name='Alpha by agent' WHERE id='a'");
+    CountryPresets& presets = screen->presets();
+    EXPECT_FALSE(presets.presets()[1]->isOn());
+    presets.presets()[1]->click(); // Europe
+    settle();
+    const auto stored = server->app("a");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "Alpha by agent");
+    EXPECT_EQ(stored->countries, Catalog::regions()[1].countries);
+    EXPECT_TRUE(presets.presets()[1]->isOn());
+    EXPECT_FALSE(presets.chooser().isOn());
+}
+
+TEST_F(LanguagesStep, OverlappingPresetClicksStoreTheLastOne) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    screen->presets().presets()[2]->click(); // Asia
+    screen->presets().presets()[3]->click(); // Americas
+    settle();
+    EXPECT_EQ(server->app("a")->countries, Catalog::regions()[3].countries);
+}
+
+TEST_F(LanguagesStep, PickerStartsFromTheAppsCountriesAndSavesInCatalogOrder) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->titleLabel().text(), "Countries for Alpha");
+    EXPECT_EQ(picker->titleLabel().font().pixelSize(), 15) << "title-3";
+    EXPECT_EQ(picker->titleLabel().font().weight(), QFont::Bold);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker->search())->text(QAccessible::Name),
+              "Search countries");
+    // Padded 20 on every edge; the count stands in the footer row, before the buttons.
+    EXPECT_EQ(picker->titleLabel().pos(), QPoint(20, 20));
+    const auto counts = picker->findChildren<QLabel*>();
+    const auto count = std::find_if(counts.begin(), counts.end(),
+                                    [](const QLabel* label) { return label->text() == "2 selected"; });
+    ASSERT_NE(count, counts.end());
+    EXPECT_NEAR((*count)->geometry().center().y(), picker->saveButton().geometry().center().y(), 1);
+    EXPECT_EQ((*count)->x(), 20);
+    EXPECT_EQ(picker->chosen(), (std::set<std::string>{"us", "de"}));
+    picker->search().setText("GERMAN");
+    int visible = 0;
+    for (int index = 0; index < picker->list().topLevelItemCount(); ++index)
+        visible += picker->list().topLevelItem(index)->isHidden() ? 0 : 1;
+    EXPECT_EQ(visible, 1);
+
+    picker->setTicked("us", false);
+    picker->setTicked("de", false);
+    EXPECT_FALSE(picker->saveButton().isEnabled());
+    picker->setTicked("fr", true);
+    picker->setTicked("de", true);
+    EXPECT_EQ(picker->chosen(), (std::set<std::string>{"de", "fr"})); // the hidden France is kept
+    QPointer<CountryPicker> open = picker;
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries,
+              CountryChoice::inCatalogOrder(Catalog::storefronts(), {"de", "fr"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+}
+
+// Codes no storefront carries are dropped by Save, so they neither count nor enable it: an app
+// holding only such codes can't be saved with no countries.
+TEST_F(LanguagesStep, PickerCountsAndGuardsOnlyWhatSaveStores) {
+    const TrackedApp app = addApp("a", "Alpha", {"zz", "qq"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    const auto countText = [picker] {
+        for (const QLabel* label : picker->findChildren<QLabel*>())
+            if (label->text().endsWith(" selected")) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(countText(), "0 selected");
+    EXPECT_FALSE(picker->saveButton().isEnabled());
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries, (std::vector<std::string>{"zz", "qq"})) << "nothing stored";
+
+    picker->setTicked("fr", true);
+    EXPECT_EQ(countText(), "1 selected");
+    EXPECT_TRUE(picker->saveButton().isEnabled());
+    picker->saveButton().click();
+    settle();
+    EXPECT_EQ(server->app("a")->countries, (std::vector<std::string>{"fr"}));
+}
+
+// The box and the language text are drawn in the theme's colours, and follow a switch made while
+// the picker is open.
+TEST_F(LanguagesStep, PickerColoursFollowALightDarkSwitch) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    showBoard(app);
+    screen->presets().chooser().click();
+    CountryPicker* picker = screen->picker();
+    ASSERT_NE(picker, nullptr);
+    QTreeWidget& list = picker->list();
+    const auto boxPixels = [&list](bool ticked) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Theme::color(ColorToken::surface));
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = ticked ? QStyle::State_On : QStyle::State_Off;
+        QPainter painter(&image);
+        list.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, &list);
+        painter.end();
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    for (const bool dark : {true, false}) {
+        Appearance::shared().setOverride(dark);
+        const QColor secondary = Theme::color(ColorToken::secondaryText, dark);
+        EXPECT_EQ(list.topLevelItem(0)->foreground(1).color(), secondary) << dark;
+        EXPECT_TRUE(boxPixels(false).count(Theme::color(ColorToken::faintText, dark).rgb())) << dark;
+        EXPECT_TRUE(boxPixels(true).count(Theme::color(ColorToken::accentStrong, dark).rgb())) << dark;
+    }
+    Appearance::shared().setOverride(false);
+    picker->close();
+}
+
+TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addKeyword("a", "us", "dog", {9, 5, 4});
+    addKeyword("a", "de", "hund", {12});
+    KeywordBoardView& board = showBoard(app);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    KeywordDetail* detail = screen->detail();
+    ASSERT_NE(detail, nullptr);
+    settle(); // the history arrives from a worker
+    EXPECT_EQ(detail->history().size(), 3u);
+    EXPECT_TRUE(detail->spark().isVisibleTo(detail));
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    EXPECT_TRUE(
+        QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
+        << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
+
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    EXPECT_EQ(screen->detail(), nullptr);
+    EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
+}
+
+// The advice line is one line in callout size, however long its reason: cut with "…" in the side
+// column.
+TEST_F(LanguagesStep, TheDetailsAdviceLineIsOneCalloutLineCutWithAnEllipsisUnderABodySizeBackLink) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5, std::nullopt}); // lost: the longest of the reasons
+    KeywordBoardView& board = showBoard(app);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+    settle();
+    KeywordDetail* detail = screen->detail();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->adviceLine(), nullptr);
+    const auto parts = detail->adviceLine()->findChildren<ThemedLabel*>();
+    ASSERT_EQ(parts.size(), 2);
+    for (const ThemedLabel* part : parts) {
+        EXPECT_EQ(part->font().pixelSize(), Theme::font(TextStyle::callout).pixelSize());
+        EXPECT_LE(part->height(), QFontMetrics(part->font()).height() + 2) << part->text().toStdString();
+    }
+    EXPECT_EQ(detail->backLink().font().pixelSize(), Theme::font(TextStyle::body).pixelSize())
+        << "the back link in the default size; only the all-apps link is a caption";
+    const ThemedLabel& reason = *parts[1];
+    ASSERT_LT(reason.width(), QFontMetrics(reason.font()).horizontalAdvance(reason.text()))
+        << "a reason longer than the side column";
+    EXPECT_TRUE(reason.shownText().endsWith(QStringLiteral("…")));
+}
+
+// The side card holds one child at a time: the one leaving fades out where it stood, taking no
+// clicks, while the next comes in, and goes once faded; with motion reduced it goes at once.
+TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    addKeyword("a", "us", "cat", {12});
+    KeywordBoardView& board = showBoard(app);
+    BoardSummary& summary = screen->summary();
+    QWidget& side = *summary.parentWidget();
+    const auto deleteTheFaded = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    Motion::setHeld(true);
+
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QPointer<KeywordDetail> first = screen->detail();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(summary.isVisible()) << "the summary fades out";
+    EXPECT_TRUE(summary.testAttribute(Qt::WA_TransparentForMouseEvents));
+    finishBoardMotions(side);
+    EXPECT_FALSE(summary.isVisible());
+
+    screen->showDetail(boardSquare(model(), board, 1, 0)); // another keyword: a fresh detail
+    deleteTheFaded();
+    ASSERT_TRUE(first) << "the first detail fades out";
+    EXPECT_NE(screen->detail(), first);
+    EXPECT_TRUE(first->isVisible());
+    finishBoardMotions(side);
+    deleteTheFaded();
+    EXPECT_FALSE(first);
+
+    QPointer<KeywordDetail> second = screen->detail();
+    const QRect stood = second->geometry();
+    screen->closeDetail();
+    deleteTheFaded();
+    EXPECT_EQ(screen->detail(), nullptr);
+    ASSERT_TRUE(second) << "the detail fades out, not vanishes";
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->geometry(), stood);
+    EXPECT_TRUE(second->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_FALSE(summary.testAttribute(Qt::WA_TransparentForMouseEvents));
+    finishBoardMotions(side);
+    deleteTheFaded();
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_EQ(summary.geometry().topLeft(), stood.topLeft()) << "back in its place";
+    Motion::setHeld(false);
+
+    Motion::setReduced(true);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QPointer<KeywordDetail> third = screen->detail();
+    screen->closeDetail();
+    deleteTheFaded();
+    EXPECT_FALSE(third) << "with motion reduced it goes at once";
+    Motion::setReduced(false);
+}
+
+TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
+    KeywordCheck check;
+    check.term = keyword.term;
+    check.country = "us";
+    check.checkedAt = schedule.now();
+    check.rank = 88;
+    check.resultCount = 200;
+    check.topApps = KeywordCheck::TopApps{{1, "Tournament Director", 10, false, 4.5, "Studio"},
+                                          {2, "Speed Chess Clock", 10, true, 4.1, "Studio"},
+                                          {3, "Board Game Timer", 10, false, std::nullopt, std::nullopt},
+                                          {4, "Fourth", 10, false, std::nullopt, std::nullopt}};
+    model().store().saveCheck(check, keyword.id);
+    for (const int width : {999, 1200}) {
+        KeywordBoardView& board = showBoard(app, width);
+        QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
+        KeywordDetail* detail = screen->detail();
+        ASSERT_NE(detail, nullptr);
+        settle();
+        QWidget& side = *detail->parentWidget();
+        ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
+        const QList<Pill*> pills = detail->findChildren<Pill*>();
+        ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
+        // Each top app is heard as one element, and the move in words rather than its arrow.
+        const QStringList spoken = spokenNames(*detail);
+        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
+        EXPECT_TRUE(spoken.contains("2 places up since the last check"));
+        EXPECT_FALSE(spoken.contains("Tournament Director"));
+        // A text squeezed below its own minimum is cut at the card's edge.
+        for (const QLabel* label : detail->findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                << label->text().toStdString() << " is cut at " << width;
+        for (const Pill* pill : pills) {
+            EXPECT_GE(pill->width(), pill->sizeHint().width())
+                << pill->text().toStdString() << " at " << width;
+            EXPECT_LE(pill->mapTo(&side, QPoint(pill->width(), 0)).x(), side.width() - 14)
+                << pill->text().toStdString() << " runs past the card at " << width;
+        }
+    }
+}
+
+TEST_F(LanguagesStep, TheLegendsCaptionStaysOneLineAndMovesBelowTheSwatchesWhenNarrow) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {9});
+    const struct {
+        int width;
+        bool ownLine;
+    } cases[] = {{1600, false}, {900, true}};
+    for (const auto& c : cases) {
+        showBoard(app, c.width);
+        auto* legend = screen->findChild<QWidget*>("boardLegend");
+        ASSERT_NE(legend, nullptr);
+        const QList<Legend*> swatches = legend->findChildren<Legend*>();
+        ASSERT_EQ(swatches.size(), 5);
+        ThemedLabel* caption = nullptr;
+        for (ThemedLabel* label : legend->findChildren<ThemedLabel*>())
+            if (label->text().startsWith(QStringLiteral("▲▼"))) caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LT(caption->height(), 2 * caption->fontMetrics().lineSpacing()) << "one line at " << c.width;
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << "whole at " << c.width;
+        const auto top = [legend](const QWidget* widget) { return widget->mapTo(legend, QPoint()).y(); };
+        EXPECT_EQ(top(caption) > top(swatches.last()) + swatches.last()->height() / 2, c.ownLine) << c.width;
+        EXPECT_LE(legend->width(), screen->board().width()) << "within the board's column at " << c.width;
+    }
+}
+
+// A proposed keyword is heard as its meaning and its word together, and the purchase comparison's
+// "NOW" stands in small semibold type.
+TEST_F(LanguagesStep, AProposedKeywordIsHeardWithItsMeaning) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.keywords = "hund";
+    Proposal::ProposedKeyword hund;
+    hund.term = "hund";
+    hund.meaning = "dog";
+    Proposal::ProposedKeyword welpe;
+    welpe.term = "welpe";
+    server->addProposal("a", german, "Germans search this.", {hund, welpe}, "writer");
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    const QStringList spoken = spokenNames(*card);
+    EXPECT_TRUE(spoken.contains("dog, hund")) << spoken.join(" | ").toStdString();
+    EXPECT_TRUE(spoken.contains("welpe"));
+    EXPECT_FALSE(spoken.contains("dog")) << "the meaning is not read apart from its word";
+
+    const auto labels = screen->findChild<PurchaseDraftCard*>()->findChildren<ThemedLabel*>();
+    const auto now = std::find_if(labels.begin(), labels.end(),
+                                  [](const ThemedLabel* label) { return label->text() == "NOW"; });
+    ASSERT_NE(now, labels.end());
+    EXPECT_EQ((*now)->font().weight(), QFont::DemiBold);
+}
+
+TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    const Proposal draft = server->addProposal("a", german, "Germans search this.", {}, "writer");
+    showBoard(app);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->rejectButton(), nullptr);
+    card->rejectButton()->click();
+    settle();
+    EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
+    EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
+    EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    std::string reason;
+    while (reason.size() <= 900)
+        reason += "Germans type Hundetraining far more often than the English words. ";
+    server->addProposal("a", german, reason, {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    QLabel* rationale = nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>())
+        if (label->text().toStdString() == reason) rationale = label;
+    ASSERT_NE(rationale, nullptr);
+    ASSERT_NE(card->moreButton(), nullptr);
+    const int line = rationale->fontMetrics().lineSpacing();
+    const int threeLines = rationale->height();
+    EXPECT_NEAR(threeLines, 3 * line, 3);
+    // Held at the top, the cut falls below the third line, not through the first.
+    EXPECT_EQ(rationale->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+
+    // It opens with the quick spring.
+    Motion::setHeld(true);
+    card->moreButton()->click();
+    auto* spring = rationale->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->duration(), Motion::springy().duration);
+    EXPECT_EQ(rationale->height(), threeLines) << "from where it was";
+    spring->setCurrentTime(spring->duration());
+    Motion::setHeld(false);
+    settle();
+    EXPECT_EQ(card->moreButton()->text(), "Less");
+    EXPECT_GT(rationale->height(), threeLines);
+    EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
+}
+
+// A draft's long value holds to four lines, the last ending in "…", rather than being clipped; it stays
+// selectable, and a copy of it all carries the whole value.
+TEST_F(LanguagesStep, ADraftsLongValueHoldsToFourLinesEndingInAnEllipsis) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    std::string description;
+    while (description.size() <= 1500)
+        description += "Hundetraining mit kurzen Übungen für jeden Tag und jede Rasse. ";
+    german.description = description;
+    server->addProposal("a", german, "Longer.", {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    SelectableCutText* value = nullptr;
+    for (SelectableCutText* label : card->findChildren<SelectableCutText*>())
+        if (label->wholeText().toStdString() == description) value = label;
+    ASSERT_NE(value, nullptr);
+    const int line = value->fontMetrics().lineSpacing();
+    EXPECT_LE(value->height(), 4 * line + 2);
+    EXPECT_GE(value->height(), 4 * line - 2) << "four whole lines, none cut through";
+    EXPECT_TRUE(value->isCut());
+    EXPECT_TRUE(value->text().endsWith(QStringLiteral("…"))) << value->text().toStdString();
+    value->setSelection(0, static_cast<int>(value->text().size()));
+    value->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), description);
+}
+
+// A rationale too short for "More" still shows three lines at most.
+TEST_F(LanguagesStep, AShortRationaleIsStillHeldToThreeLines) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    const std::string reason = QString("WWWWWWWWW ").repeated(28).toStdString(); // 280 characters
+    server->addProposal("a", german, reason, {}, "writer");
+    showBoard(app, 1000);
+    auto* card = screen->findChild<LanguageDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->moreButton(), nullptr);
+    int held = 0;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text().toStdString() != reason) continue;
+        EXPECT_LE(label->height(), 3 * label->fontMetrics().lineSpacing() + 3);
+        ++held;
+    }
+    EXPECT_EQ(held, 1);
+}
+
+// The card of a purchase draft, found by the product it names.
+class PurchaseDecisions : public LanguagesStep {
+protected:
+    PurchaseDraftCard* cardFor(const std::string& productID) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // cards of earlier refreshes
+        for (auto* card : screen->findChildren<PurchaseDraftCard*>())
+            for (const ThemedLabel* label : card->findChildren<ThemedLabel*>())
+                if (label->text() == QString::fromStdString(productID)) return card;
+        return nullptr;
+    }
+};
+
+TEST_F(PurchaseDecisions, OnlyAMainLanguageDraftWithinTheLimitsCanBeApproved) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    addPurchaseDraft("p2", "gems", "de-DE", "Edelsteine");
+    addPurchaseDraft("p3", "crown", "en-US", "A crown name far longer than thirty");
+    showBoard(app);
+
+    const struct {
+        std::string product;
+        bool approveOffered;
+        bool approveEnabled;
+    } cases[] = {
+        {"coins", true, true},
+        {"gems", false, false}, // another language waits for independent review
+        {"crown", true, false}, // the name breaks the store's limit
+    };
+    for (const auto& c : cases) {
+        PurchaseDraftCard* card = cardFor(c.product);
+        ASSERT_NE(card, nullptr) << c.product;
+        EXPECT_EQ(card->approveButton() != nullptr, c.approveOffered) << c.product;
+        if (card->approveButton()) {
+            EXPECT_EQ(card->approveButton()->isEnabled(), c.approveEnabled) << c.product;
+        }
+        ASSERT_NE(card->rejectButton(), nullptr) << c.product;
+        EXPECT_TRUE(card->rejectButton()->isEnabled()) << c.product;
+        EXPECT_EQ(card->moveBackButton(), nullptr) << c.product;
+        // Offline the purchases are never read: no language is called new on a guess.
+        EXPECT_TRUE(showsLabel(*card, "Draft")) << c.product;
+        EXPECT_FALSE(showsLabel(*card, "New language")) << c.product;
+    }
+    // The crown's problem is a note in the okay colour, as the card's flags are.
+    int notes = 0;
+    for (const ThemedLabel* label : cardFor("crown")->findChildren<ThemedLabel*>()) {
+        EXPECT_NE(label->colorToken(), ColorToken::okayText) << label->text().toStdString();
+        notes += label->colorToken() == ColorToken::okay ? 1 : 0;
+    }
+    EXPECT_GE(notes, 1);
+}
+
+TEST_F(PurchaseDecisions, ApproveMoveBackAndRejectStoreTheDecision) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    const PurchaseDraft coins = addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    const PurchaseDraft gems = addPurchaseDraft("p2", "gems", "de-DE", "Edelsteine");
+    showBoard(app);
+
+    cardFor("coins")->approveButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(coins.id)->status, "approved");
+    ASSERT_NE(cardFor("coins"), nullptr) << "an approved draft stays listed";
+    EXPECT_EQ(cardFor("coins")->approveButton(), nullptr);
+    EXPECT_EQ(cardFor("coins")->rejectButton(), nullptr);
+    ASSERT_NE(cardFor("coins")->moveBackButton(), nullptr);
+
+    cardFor("coins")->moveBackButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(coins.id)->status, "draft");
+    ASSERT_NE(cardFor("coins"), nullptr);
+    EXPECT_NE(cardFor("coins")->approveButton(), nullptr) << "its actions are back";
+
+    cardFor("gems")->rejectButton()->click();
+    settle();
+    EXPECT_EQ(server->purchaseDraft(gems.id)->status, "rejected");
+    EXPECT_EQ(cardFor("gems"), nullptr) << "a rejected draft leaves the list";
+    EXPECT_NE(cardFor("coins"), nullptr);
+}
+
+// While the app's upload runs, no draft of the step takes a decision; the buttons say why.
+TEST_F(PurchaseDecisions, WhileTheUploadRunsNoDraftIsDecided) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "en-US", "Coins");
+    ListingText german;
+    german.locale = "de-DE";
+    german.subtitle = "Hunde trainieren";
+    server->addProposal("a", german, "Germans search this.", {}, "writer");
+    showBoard(app);
+    const QString held =
+        "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
+    const auto controls = [this] {
+        return std::vector<QPushButton*>{cardFor("coins")->approveButton(), cardFor("coins")->rejectButton(),
+                                         screen->findChild<LanguageDraftCard*>()->rejectButton()};
+    };
+    for (const bool uploading : {true, false}) {
+        model().setUploadingAppID(uploading ? std::optional<std::string>("a") : std::nullopt);
+        settle();
+        for (QPushButton* control : controls()) {
+            ASSERT_TRUE(control);
+            EXPECT_EQ(control->isEnabled(), !uploading) << control->text().toStdString();
+            EXPECT_EQ(control->toolTip(), uploading ? held : QString()) << control->text().toStdString();
+        }
+    }
+}
+
+// The summary's rows past the first screenful come on later turns; a model change meanwhile must not
+// leave the old summary's rows or advice behind.
+TEST_F(LanguagesStep, SummaryShowsEveryCountryOnceEvenWhenRefreshedWhileFillingIn) {
+    std::vector<std::string> countries;
+    for (const auto& storefront : Catalog::storefronts()) {
+        if (countries.size() == 30) break;
+        if (storefront.country) countries.push_back(*storefront.country);
+    }
+    const TrackedApp app = addApp("a", "Alpha", countries);
+    addKeyword("a", countries.front(), "dog", {5});
+    showBoard(app);
+    BoardSummary& summary = screen->summary();
+    summary.refresh(app);
+    summary.refresh(app);
+    settle();
+
+    const auto& rows = summary.rows().rows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].code, summary.order()[i]);
+    EXPECT_EQ(summary.findChildren<ScoreBandLegend*>().size(), 1);
+}
+// The ideas card against Apple Ads on a loopback server.
+class AppleIdeas : public LanguagesStep {
+protected:
+    static inline const TestKey key = TestKey::generate();
+
+    void connect() {
+        const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42,
+                                              std::nullopt};
+        model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
+                                                  SystemSleeper::shared(), apple.endpoints()));
+    }
+    static nlohmann::json ideas(const std::vector<std::pair<std::string, int>>& terms) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [text, popularity] : terms)
+            list.push_back({{"text", text}, {"popularity", popularity}});
+        return list;
+    }
+    bool ideasShownFor(const std::string& word) {
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                return model().appleIdeasFor() == "a|" + word && !model().appleIdeasLoading();
+            },
+            10'000);
+    }
+    ~AppleIdeas() override { closeModel(); } // before the fake server goes
+
+    QWidget* rowOf(const QString& term) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const ThemedLabel* label : screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>())
+            if (label->text() == term) return label->parentWidget();
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const ThemedLabel* label : screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>())
+            if (label->text() == text && label->isVisibleTo(screen.get())) return true;
+        return false;
+    }
+
+    FakeAppleAds apple{{key.publicPEM, "SEARCHADS.c", "SEARCHADS.t", "k1"}};
+};
+
+TEST_F(AppleIdeas, StartsFromTheHomeWordAndTracksAnIdeaWhereItIsOpen) {
+    TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    app.storeID = 123456; // Apple has ideas only for live apps
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {4, 3});
+    const std::string longIdea = "stopwatch for interval running and swimming laps";
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}, {"lap timer", 35}, {longIdea, 20}}));
+    apple.setSuggestionsFor("zzqx", ideas({}));
+    connect();
+    showBoard(app);
+    ASSERT_NE(screen->findChild<AppleIdeasCard*>(), nullptr);
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "stopwatch");
+    ASSERT_TRUE(ideasShownFor("stopwatch"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen->findChild<AppleIdeasCard*>()->wordField())
+                  ->text(QAccessible::Name),
+              "Another word");
+
+    // Tracked at home already: the pill, and the menu offers the other country.
+    QWidget* trackedRow = rowOf("stopwatch");
+    ASSERT_NE(trackedRow, nullptr);
+    ASSERT_NE(trackedRow->findChild<Pill*>(), nullptr);
+    EXPECT_EQ(trackedRow->findChild<Pill*>()->text(), "Tracked");
+    ASSERT_NE(trackedRow->findChild<QToolButton*>(), nullptr);
+    EXPECT_EQ(trackedRow->findChild<QToolButton*>()->toolTip(),
+              "Track in Germany. Use the arrow for another country.");
+
+    // A long idea wraps inside its 220-point column, whole.
+    QWidget* longRow = rowOf(QString::fromStdString(longIdea));
+    ASSERT_NE(longRow, nullptr);
+    for (const ThemedLabel* label : longRow->findChildren<ThemedLabel*>())
+        if (label->text() == QString::fromStdString(longIdea)) {
+            EXPECT_EQ(label->width(), 220);
+            EXPECT_GE(label->heightForWidth(220), 2 * label->fontMetrics().lineSpacing())
+                << "on more than one line";
+        }
+
+    QWidget* openRow = rowOf("lap timer");
+    ASSERT_NE(openRow, nullptr);
+    EXPECT_NE(qobject_cast<HoverHighlight*>(openRow), nullptr) << "an idea row lights up under the pointer";
+    EXPECT_EQ(openRow->findChild<Pill*>(), nullptr);
+    QToolButton* open = openRow->findChild<QToolButton*>();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Track in United States. Use the arrow for another country.");
+    open->click();
+    settle();
+    const auto keywords = server->keywords("a", "us", false);
+    EXPECT_TRUE(std::any_of(keywords.begin(), keywords.end(),
+                            [](const TrackedKeyword& keyword) { return keyword.term == "lap timer"; }));
+    EXPECT_EQ(model().message(),
+              "Tracking \u201Clap timer\u201D in United States. It's checked on the next run.");
+
+    // The owner's own word, with nothing from Apple.
+    screen->findChild<AppleIdeasCard*>()->wordField().setText("  zzqx ");
+    QTest::keyClick(&screen->findChild<AppleIdeasCard*>()->wordField(), Qt::Key_Return);
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->seed(), "zzqx");
+    ASSERT_TRUE(ideasShownFor("zzqx"));
+    EXPECT_TRUE(showsText("Apple has nothing for \u201Czzqx\u201D. Try another word."));
+    EXPECT_EQ(screen->findChild<AppleIdeasCard*>()->findChild<CapsLabel*>(), nullptr)
+        << "no column header without ideas";
+}
+
+TEST_F(AppleIdeas, ChoosingAnotherHomeWordTurnsItsPillWithTheSpring) {
+    TrackedApp app = addApp("a", "Alpha", {"us"});
+    app.storeID = 123456;
+    server->saveApp(app);
+    addKeyword("a", "us", "stopwatch", {4, 3});
+    addKeyword("a", "us", "lap timer", {9, 7});
+    apple.setSuggestionsFor("stopwatch", ideas({{"stopwatch", 60}}));
+    apple.setSuggestionsFor("lap timer", ideas({{"lap timer", 35}}));
+    connect();
+    showBoard(app);
+    auto& card = *screen->findChild<AppleIdeasCard*>();
+    const QString first = QString::fromStdString(card.seed());
+    ASSERT_TRUE(ideasShownFor(card.seed()));
+    const auto pills = card.findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    PresetPill* other = pills[0]->text() == first ? pills[1] : pills[0];
+    EXPECT_FALSE(other->isOn());
+    Motion::setHeld(true);
+    other->click();
+    EXPECT_EQ(card.findChildren<PresetPill*>(), pills) << "the same pills turn, not new ones";
+    EXPECT_TRUE(other->isOn());
+    EXPECT_EQ(other->shade(), 0.0) << "on its way in";
+    finishBoardMotions(card);
+    EXPECT_EQ(other->shade(), 1.0);
+    Motion::setHeld(false);
+    ASSERT_TRUE(ideasShownFor(other->text().toStdString()));
+}
+
+TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadColour) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"}); // no store id: not live
+    addKeyword("a", "us", "stopwatch", {4});
+    connect();
+    showBoard(app);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle();
+            return model().appleIdeasError().has_value();
+        },
+        10'000));
+    settle();
+    const QString error = "Apple Ads has ideas only for apps that are live.";
+    const auto labels = screen->findChild<AppleIdeasCard*>()->findChildren<ThemedLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&](const ThemedLabel* label) { return label->text() == error; });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->colorToken(), ColorToken::bad);
+}
+
+// Offline the live listing is never read: the card says so rather than counting every language
+// but the main one as missing.
+TEST_F(LanguagesStep, ReachSaysTheLiveListingWasNotReadInsteadOfCountingIt) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "fi"});
+    showBoard(app);
+    settle();
+    ASSERT_FALSE(model().listing());
+    auto* reach = screen->findChild<ReachCard*>("reachCard");
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(showsLabel(*reach, "The live listing wasn't read from App Store Connect, so its reach can't "
+                                   "be counted yet."));
+    EXPECT_FALSE(showsLabel(*reach, "1 language live"));
+    EXPECT_FALSE(showsLabel(*reach, "Add next"));
+}
+
+TEST(ReachCardLook, WhatDraftsAddIsInTheGoodColour) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.withDrafts = "With drafts: 2 of 5 in their own language";
+    texts.native = 1;
+    texts.total = 5;
+    ReachCard card;
+    card.showReach(texts);
+    const auto labels = card.findChildren<ThemedLabel*>();
+    const auto drafts = std::find_if(labels.begin(), labels.end(), [&](const ThemedLabel* label) {
+        return label->text() == QString::fromStdString(texts.withDrafts);
+    });
+    ASSERT_NE(drafts, labels.end());
+    EXPECT_EQ((*drafts)->colorToken(), ColorToken::good);
+}
+
+TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 3;
+    texts.gaps = {{"German", "2 countries", "Austria, Germany"}};
+    ReachCard card;
+    card.showReach(texts);
+    card.show();
+    const QStringList spoken = spokenNames(card);
+    EXPECT_TRUE(spoken.contains("German, 2 countries, Austria, Germany")) << spoken.join(" | ").toStdString();
+    EXPECT_FALSE(spoken.contains("German"));
+}
+
+TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {
+    TrackedApp app;
+    app.name = "Alpha";
+    app.countries = {"us"};
+    EXPECT_EQ(
+        LanguagesTexts::agentRequest(app, "us"),
+        "Use Vantor Lumo to localize Alpha's App Store listing for the countries worth adding next (see "
+        "Reach). For each country, research what people there actually search in their own language, then "
+        "propose a listing with English meanings for every keyword.");
+    app.countries = {"us", "zz9"};
+    EXPECT_NE(LanguagesTexts::agentRequest(app, "us").find("listing for ZZ9."), std::string::npos);
+    EXPECT_EQ(LanguagesTexts::sideColumnWidth(999.5), 240);
+    EXPECT_EQ(LanguagesTexts::sideColumnWidth(1000), 290);
+}
+
+} // namespace
+} // namespace lumo::testing

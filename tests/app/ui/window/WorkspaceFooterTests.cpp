@@ -1,0 +1,155 @@
+// The workspace footer as a widget over the real model: what it reads for its texts and its upload
+// button, and the upload confirmation, which follows the model's flag and outlives no workspace.
+#include "ListingFixture.h"
+#include "app/ui/window/AppWorkspace.h"
+#include "app/ui/window/WorkspaceFooter.h"
+#include "fakes/FakeAssetLibrary.h"
+#include "fakes/ImageFixtures.h"
+#include "fakes/ScopedEnvironment.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace lumo::testing {
+namespace {
+
+// Alpha's workspace, dropped on the next selection change as the window drops it, with Alpha's
+// screenshot folder and the asset library of its editable version.
+class FooterView : public ListingModel {
+protected:
+    static constexpr const char* iphone = "IPHONE_DYNAMIC_ISLAND_LARGE_PROFILE";
+
+    FooterView() { library.localization("vl-en"); }
+    ~FooterView() override { delete workspace; }
+
+    void loadAlpha() {
+        connect();
+        scriptAlphaListing();
+        server->setAppSetting("a", "screenshotFolder", shots.path().string(), schedule.now());
+        model().setSelectedAppID("a");
+        settle();
+        ASSERT_TRUE(model().listing());
+    }
+    void shipScreenshots() {
+        model().setShipScreenshots(true);
+        settle();
+        ASSERT_TRUE(model().shotPlan());
+    }
+    void image(const std::string& name, uint32_t width = 1290) {
+        const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / name).string(), width, 2796);
+        std::ofstream((dir / name).string(), std::ios::binary | std::ios::app) << name;
+    }
+    WorkspaceFooter& openWorkspace(Step step) {
+        model().setStep(step);
+        const auto& apps = model().apps();
+        const auto alpha =
+            std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
+        workspace = new AppWorkspace(model(), *alpha);
+        QObject::connect(&model(), &AppModel::changed, workspace, [this](AppModel::Field field) {
+            if (field == AppModel::Field::selectedAppID) workspace->deleteLater();
+        });
+        return workspace->footer();
+    }
+    static QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == text) return button;
+        return nullptr;
+    }
+    int edits() const {
+        int count = 0;
+        for (const RecordedRequest& request : api.requests())
+            count += request.method != "GET";
+        return count;
+    }
+
+    TempFolder shots;
+    FakeAssetLibrary library{api, "9001", schedule, {{iphone, 1290, 2796, 10}}};
+    QPointer<AppWorkspace> workspace;
+};
+
+TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) {
+    image("1.png");
+    image("2.png");
+    loadAlpha();
+    shipScreenshots();
+    WorkspaceFooter& footer = openWorkspace(Step::ship);
+    ASSERT_TRUE(footer.action().isEnabled()) << "screenshots alone are something to send";
+
+    footer.action().click();
+    QPointer<QMessageBox> confirm = footer.uploadConfirm();
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(model().showUploadConfirm());
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->text(), "Send 2 screenshots to App Store Connect?");
+    buttonNamed(*confirm, "Cancel")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(confirm);
+    EXPECT_FALSE(model().showUploadConfirm());
+
+    // Another app selected while it is open (an agent's call, Follow on): it closes with the
+    // workspace and sends nothing.
+    footer.action().click();
+    confirm = footer.uploadConfirm();
+    ASSERT_TRUE(confirm);
+    model().setSelectedAppID("b");
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(confirm);
+    EXPECT_FALSE(workspace);
+    EXPECT_FALSE(model().showUploadConfirm());
+    EXPECT_EQ(edits(), 0);
+    EXPECT_FALSE(model().message());
+
+    // Back on Alpha, "Upload" sends the screenshots.
+    model().setSelectedAppID("a");
+    settle();
+    shipScreenshots();
+    WorkspaceFooter& again = openWorkspace(Step::ship);
+    again.action().click();
+    ASSERT_TRUE(again.uploadConfirm());
+    buttonNamed(*again.uploadConfirm(), "Upload")->click();
+    EXPECT_FALSE(model().showUploadConfirm());
+    settle();
+    EXPECT_EQ(library.shown("vl-en", iphone).size(), 2u);
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Uploaded 0 changes. Placed 2 screenshots."))
+        << *model().message();
+}
+
+TEST_F(FooterView, TheFooterReadsTheScreenshotPlanAndTheCatalog) {
+    // A text change to send, and a screenshot set with a blocker beside it.
+    ListingText keywords;
+    keywords.locale = "en-US";
+    keywords.keywords = "plan,budget,save";
+    server->decideProposal(server->addProposal("a", keywords, "Better words.", {}, "agent").id, "approved");
+    image("1.png");
+    image("2.png", 1000);
+    loadAlpha();
+    shipScreenshots();
+    WorkspaceFooter& footer = openWorkspace(Step::ship);
+    ASSERT_FALSE(model().effectiveShotPlan()->sets.empty());
+    ASSERT_FALSE(model().effectiveShotPlan()->blockers.empty());
+    EXPECT_FALSE(footer.action().isEnabled()) << "the screenshots the owner chose would be left behind";
+    model().setShipScreenshots(false);
+    settle();
+    EXPECT_TRUE(footer.action().isEnabled()) << "the text alone may go";
+
+    // With a String Catalog chosen and nothing to write, the guide says so.
+    const ScopedEnvironment cache("XDG_CACHE_HOME", folder.file("cache"));
+    const std::string catalog = folder.file("Localizable.xcstrings");
+    std::ofstream(catalog) << R"({"sourceLanguage": "en", "strings": {"Hello": {}}, "version": "1.0"})";
+    model().setStringCatalog(catalog);
+    settle();
+    model().setStep(Step::appText);
+    EXPECT_EQ(footer.status().text(), "No translations waiting.");
+}
+
+} // namespace
+} // namespace lumo::testing
