@@ -178,7 +178,7 @@ TEST_F(SampleStoreCheck, UploadedDraftsWereReviewedAndReplacedOnesHaveASuccessor
 }
 
 TEST_F(SampleStoreCheck, TheTopTenCountDriftsWithoutLeaps) {
-    const std::vector<LumoStore::TrendPoint> trend = store.rankTrend(busiestApp);
+    const std::vector<TrendPoint> trend = store.rankTrend(busiestApp);
     ASSERT_GT(trend.size(), 40u);
     for (size_t i = 1; i < trend.size(); ++i)
         EXPECT_LE(std::abs(trend[i].top10 - trend[i - 1].top10), trend[i].checked / 20)

@@ -5,15 +5,16 @@
 #include "ads/AdsSuggestion.h"
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
-#include "app/model/agent/AgentPrograms.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
-#include "app/model/overview/ImpactLists.h"
+#include "app/model/ModelField.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
+#include "app/model/agent/AgentPrograms.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/model/ship/UploadPlans.h"
 #include "apptext/AppTextHints.h"
 #include "apptext/AppTextWriteResult.h"
@@ -89,105 +90,7 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     // The observed fields, for `changed`.
-    enum class Field {
-        asc,
-        ascSource,
-        appleProblem,
-        vendorNumber,
-        ads,
-        adsSource,
-        adsKey,
-        adsStatus,
-        appleIdeas,
-        appleIdeasFor,
-        appleIdeasError,
-        appleIdeasLoading,
-        apps,
-        cycles,
-        selectedAppID,
-        step,
-        sidebarQuery,
-        appsFilter,
-        appStats,
-        appScores,
-        lumoWork,
-        downloads30,
-        appImpacts,
-        accountApps,
-        activity,
-        followAgents,
-        lastActivityID,
-        revision,
-        statuses,
-        trend,
-        proposals,
-        reviews,
-        purchaseDrafts,
-        listing,
-        listingError,
-        listingLoading,
-        context,
-        contextError,
-        impact,
-        impactHistory,
-        impactLoading,
-        visibility,
-        visibilityStatus,
-        visibilityLoading,
-        visibilityError,
-        visibilityVantorNote,
-        vantorVisibility,
-        salesStatus,
-        priceSuggestions,
-        savedPrices,
-        pricePlans,
-        pricingStatus,
-        busy,
-        progress,
-        checking,
-        checkProgress,
-        message,
-        builds,
-        attachedBuildID,
-        catalog,
-        catalogError,
-        catalogLoading,
-        catalogChecked,
-        textHints,
-        workSize,
-        acceptedHints,
-        stringWriteProblems,
-        stringDrafts,
-        stringReviewIndex,
-        passedStringDrafts,
-        suggestedProject,
-        rivals,
-        rivalError,
-        rivalShots,
-        rivalShotsKey,
-        rivalShotsLoading,
-        rivalShotsError,
-        showUploadConfirm,
-        shipScreenshots,
-        shotPlan,
-        shotPlanLoading,
-        shotPlanError,
-        shotSkipped,
-        shotFolders,
-        shotRun,
-        uploadingAppID,
-        stoppedUpload,
-        dailyTimer,
-        // The kept derived values (scores, upload plans, language coverage) were worked out anew.
-        derivedValues,
-        priceImpacts,
-        impactDaily,
-        releaseListings,
-        uploadProgress,
-        // The review step's and the impact summary's data were worked out anew.
-        reviewValues,
-    };
-    Q_ENUM(Field)
+    using Field = ModelField;
 
     // The selection of the all-apps view; ids beginning with "vantor:" name web-service products.
     static constexpr const char* allApps = SelectionIDs::allApps;
@@ -319,10 +222,8 @@ public:
     // --- The selected app's data ---
     const std::vector<KeywordStatus>& statuses() const { return statuses_; }
     void setStatuses(std::vector<KeywordStatus> value);
-    const std::vector<LumoStore::TrendPoint>& trend() const { return trend_; }
-    void setTrend(std::vector<LumoStore::TrendPoint> value) {
-        assign(trend_, std::move(value), Field::trend);
-    }
+    const std::vector<TrendPoint>& trend() const { return trend_; }
+    void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), Field::trend); }
     const std::vector<Proposal>& proposals() const { return proposals_; }
     void setProposals(std::vector<Proposal> value);
     const std::vector<Review>& reviews() const { return reviews_; }
@@ -819,7 +720,7 @@ public:
     QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
-    void changed(lumo::AppModel::Field field);
+    void changed(lumo::ModelField field);
     void settingsRequested(lumo::SettingsTab tab);
 
 private:
@@ -949,7 +850,7 @@ private:
     int64_t revision_ = 0;
 
     std::vector<KeywordStatus> statuses_;
-    std::vector<LumoStore::TrendPoint> trend_;
+    std::vector<TrendPoint> trend_;
     std::vector<Proposal> proposals_;
     std::vector<Review> reviews_;
     std::vector<PurchaseDraft> purchaseDrafts_;

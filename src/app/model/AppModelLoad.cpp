@@ -45,7 +45,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     co_await loadScreenshotFolder();
     if (!stillSelected(appID, generation)) co_return;
 
-    auto trend = co_await readOrEmpty<std::vector<LumoStore::TrendPoint>>(
+    auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!stillSelected(appID, generation)) co_return;
     setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));

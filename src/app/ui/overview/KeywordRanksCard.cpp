@@ -47,8 +47,7 @@ KeywordRanksCard::KeywordRanksCard(QWidget* parent) : Card(parent) {
     content().addWidget(trend_);
 }
 
-void KeywordRanksCard::show(const std::vector<KeywordStatus>& statuses,
-                            const std::vector<LumoStore::TrendPoint>& trend,
+void KeywordRanksCard::show(const std::vector<KeywordStatus>& statuses, const std::vector<TrendPoint>& trend,
                             const std::optional<Release>& release,
                             const std::vector<PriceChangeEvent>& priceChanges, double now) {
     bands_->show(statuses);
