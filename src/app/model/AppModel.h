@@ -18,7 +18,6 @@
 #include "app/model/ship/UploadPlans.h"
 #include "apptext/AppTextHints.h"
 #include "apptext/AppTextWriteResult.h"
-#include "apptext/StringCatalogCoverage.h"
 #include "apptext/WorkSize.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
@@ -204,9 +203,6 @@ public:
     }
     // The downloads around each app's latest release, by app id.
     const std::map<std::string, ReleaseImpact>& appImpacts() const { return appImpacts_; }
-    void setAppImpacts(std::map<std::string, ReleaseImpact> value) {
-        assign(appImpacts_, std::move(value), Field::appImpacts);
-    }
     const std::vector<ASCApp>& accountApps() const { return accountApps_; }
     void setAccountApps(std::vector<ASCApp> value) {
         assign(accountApps_, std::move(value), Field::accountApps);
@@ -464,8 +460,6 @@ public:
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
     // item passes when chosen and not yet listed.
     void progressNote(std::string text, QUuid run);
-    static bool stepFilter(const std::string& item, const std::set<std::string>& chosen,
-                           const std::vector<std::string>& planned);
 
     // A new tracker over the model's store and current clients, with its own public-store budget.
     std::shared_ptr<ModelTracker> tracker() const;
@@ -495,9 +489,6 @@ public:
     // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its
     // switches change; none until worked out.
     const std::optional<UploadPlans>& uploadPlans() const { return uploadPlans_; }
-    // The coverage of each language the app text step lists, by the project's language code; kept
-    // the same way until the string source, the string drafts, the listing or the proposals change.
-    const std::map<std::string, StringCatalogCoverage>& languageCoverage() const { return coverage_; }
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
     // The review step's and the impact summary's data for the selected app's last release, worked
@@ -613,8 +604,6 @@ public:
     // Keeps the chosen String Catalog, Xcode project or workspace and loads it.
     QCoro::Task<> setStringCatalog(std::string path);
     QCoro::Task<> acceptTextHint(AppTextHints::Example hint);
-    // The app's texts that end in an ellipsis (for the screenshot plan); empty on any failure.
-    QCoro::Task<std::set<std::string>> ellipsisTexts();
 
     // --- Writing translations into the project (AppModelTranslations.cpp) ---
     QCoro::Task<> writeTranslations();
@@ -747,7 +736,6 @@ private:
     void workOutDerived();
     QCoro::Task<> workOutScores(uint64_t version);
     QCoro::Task<> workOutUploadPlans(uint64_t version);
-    QCoro::Task<> workOutCoverage(uint64_t version);
     // Asks for the review values again after one of their fields changed.
     void noteReviewInput(Field field);
     QCoro::Task<> workOutReviewValues(uint64_t version);
@@ -937,15 +925,11 @@ private:
     // for an older version is dropped.
     uint64_t scoreVersion_ = 0;
     uint64_t uploadPlansVersion_ = 0;
-    uint64_t coverageVersion_ = 0;
     std::optional<uint64_t> scoresRunning_;
     std::optional<uint64_t> uploadPlansRunning_;
-    std::optional<uint64_t> coverageRunning_;
-    bool coverageKept_ = false;
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
     std::optional<UploadPlans> uploadPlans_;
-    std::map<std::string, StringCatalogCoverage> coverage_;
     uint64_t selectionGeneration_ = 0;
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions

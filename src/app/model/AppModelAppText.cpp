@@ -93,11 +93,6 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     setRevision(revision_ + 1);
 }
 
-QCoro::Task<std::set<std::string>> AppModel::ellipsisTexts() {
-    if (!selectedAppID_) co_return std::set<std::string>{};
-    co_return co_await ellipsisTextsOf(*selectedAppID_);
-}
-
 QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {
     LumoStore* store = store_.get();
     co_return co_await workers_->runLong([store, &appID] {

@@ -1,6 +1,7 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
 // the reset link, the row limit and rows sized by the delegate, on a small table of named values;
 // the new order's cross-fade; a screen's own spacing and width caps; the cells' digits and weights.
+#include "HeldMotion.h"
 #include "PaintedTexts.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
@@ -264,14 +265,6 @@ TEST_F(SortableTableWidget, RowsSizedByTheDelegateGiveATallRowItsHeightAndOnlyTh
     EXPECT_EQ(heightOf(sized, "B"), row);
     EXPECT_EQ(sized.fullHeight(), header + 50 + 2 * row); // A B C
 }
-
-// Holds every animation at its first frame until the test moves it.
-struct HeldMotion {
-    HeldMotion() { Motion::setHeld(true); }
-    ~HeldMotion() { Motion::setHeld(false); }
-    HeldMotion(const HeldMotion&) = delete;
-    HeldMotion& operator=(const HeldMotion&) = delete;
-};
 
 TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     const HeldMotion held;

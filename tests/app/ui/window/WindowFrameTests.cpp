@@ -1,6 +1,7 @@
 // The window's frame and shared components as widgets, offscreen: the root's three states, the
 // sidebar, the workspace with its step bar, agent bar and footer, the all-apps table, the
 // workspace-only app detail, app icons, and screenshots of each in light and dark.
+#include "HeldMotion.h"
 #include "ModelFixture.h"
 #include "SpokenTree.h"
 #include "app/model/allapps/AllAppsTable.h"
@@ -73,15 +74,6 @@ void runAnimationsTo(QObject& root, double fraction) {
             animation->setCurrentTime(static_cast<int>(animation->duration() * fraction));
     QCoreApplication::processEvents();
 }
-
-// Holds every animation at its first frame until the test moves it, so a busy machine's clock
-// cannot finish one before it is looked at.
-struct HeldMotion {
-    HeldMotion() { Motion::setHeld(true); }
-    ~HeldMotion() { Motion::setHeld(false); }
-    HeldMotion(const HeldMotion&) = delete;
-    HeldMotion& operator=(const HeldMotion&) = delete;
-};
 
 void finishAnimations(QObject& root) {
     runAnimationsTo(root, 1);
