@@ -14,7 +14,6 @@
 #include "app/model/sync/VantorSync.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/window/MainWindow.h"
-#include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
@@ -164,9 +163,7 @@ int main(int argc, char** argv) {
     const std::string database = scratch.filePath("Lumo.sqlite").toStdString();
     lumo::sample::writeSampleStore(database, static_cast<double>(std::time(nullptr) / 3600 * 3600));
     const lumo::sample::SampleFakes fakes(database);
-    const lumo::ImageLoader::Fetch images = fakes.imageFetch();
-    lumo::ImageLoader::shared().setFetch(images);
-    lumo::IconCache::shared().setFetch([images](const std::string& url) { return images(url, {}); });
+    fakes.routeImages();
     QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
     lumo::AppModel model(fakes.services(settings, database));
 
