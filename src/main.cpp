@@ -51,8 +51,10 @@ Mode chosenMode(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--mcp") return Mode::server;
-        if (argument == "--help" || argument == "-h") mode = Mode::help;
-        else if (argument == "--version" && mode == Mode::window) mode = Mode::version;
+        if (argument == "--help" || argument == "-h")
+            mode = Mode::help;
+        else if (argument == "--version" && mode == Mode::window)
+            mode = Mode::version;
     }
     return mode;
 }

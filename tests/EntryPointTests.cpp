@@ -29,7 +29,8 @@ TEST(EntryPoint, HelpAndVersionAnswerWithoutTheWindow) {
     for (const auto& example : cases) {
         const auto run = runServer(example.arguments, noDisplay, "");
         EXPECT_EQ(run.exitStatus, 0) << example.arguments.front() << ": " << run.errors;
-        EXPECT_TRUE(std::regex_match(run.output, std::regex(example.says, std::regex::ECMAScript))) << run.output;
+        EXPECT_TRUE(std::regex_match(run.output, std::regex(example.says, std::regex::ECMAScript)))
+            << run.output;
         EXPECT_EQ(run.errors, "");
     }
     // What an owner or an agent's configuration sets.
@@ -44,7 +45,8 @@ TEST(EntryPoint, MCPAnywhereStartsTheServerEvenBesideHelp) {
          {std::vector<std::string>{"--help", "--mcp"}, std::vector<std::string>{"--mcp", "--version"}}) {
         auto environment = noDisplay;
         environment["LUMO_DB"] = folder.file("Lumo.sqlite");
-        const auto run = runServer(arguments, environment, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
+        const auto run =
+            runServer(arguments, environment, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
         EXPECT_EQ(run.exitStatus, 0) << run.errors;
         EXPECT_EQ(run.output, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n") << arguments.front();
     }

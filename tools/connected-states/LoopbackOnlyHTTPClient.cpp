@@ -6,7 +6,8 @@
 
 namespace lumo::sample {
 
-LoopbackOnlyHTTPClient::LoopbackOnlyHTTPClient(std::shared_ptr<HTTPClient> client) : client_(std::move(client)) {}
+LoopbackOnlyHTTPClient::LoopbackOnlyHTTPClient(std::shared_ptr<HTTPClient> client)
+    : client_(std::move(client)) {}
 
 HTTPResponse LoopbackOnlyHTTPClient::send(const HTTPRequest& request, std::stop_token stop) {
     // Only the address matters here; App Store Connect's queries carry brackets that a strict
@@ -14,7 +15,8 @@ HTTPResponse LoopbackOnlyHTTPClient::send(const HTTPRequest& request, std::stop_
     const std::string_view url(request.url);
     const auto address = ParsedURL::parse(url.substr(0, url.find_first_of("?#")));
     if (!address || !address->isLoopback())
-        throw TransportError("The sample store reaches nothing outside this computer.", false, false, request.url);
+        throw TransportError("The sample store reaches nothing outside this computer.", false, false,
+                             request.url);
     // A redirect could lead anywhere: it comes back as the answer instead.
     HTTPRequest here = request;
     here.followRedirects = false;

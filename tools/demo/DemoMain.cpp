@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     app.model().setSelectedAppID(std::string(lumo::sample::busiestApp));
     std::unique_ptr<lumo::sample::DemoReport> report;
     if (const char* path = std::getenv("LUMO_DEMO_REPORT"))
-        report = std::make_unique<lumo::sample::DemoReport>(app.model(), window, QString::fromLocal8Bit(path));
+        report =
+            std::make_unique<lumo::sample::DemoReport>(app.model(), window, QString::fromLocal8Bit(path));
     return QApplication::exec();
 }

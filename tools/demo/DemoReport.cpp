@@ -24,9 +24,12 @@ constexpr int quietTicksToSettle = 5;
 
 const char* stateName(RootView::State state) {
     switch (state) {
-    case RootView::State::blank: return "blank";
-    case RootView::State::gate: return "sign-in gate";
-    case RootView::State::split: return "signed in";
+    case RootView::State::blank:
+        return "blank";
+    case RootView::State::gate:
+        return "sign-in gate";
+    case RootView::State::split:
+        return "signed in";
     }
     return "unknown";
 }
@@ -68,7 +71,8 @@ std::string DemoReport::text(bool settled) const {
     lines += "app: " + workspace->app().name + "\n";
     lines += "step: " + std::string(Steps::title(model_.step())) + "\n";
     const QWidget& screen = workspace->screen();
-    return lines + figures<StatTile>(screen) + figures<MetricTileView>(screen) + figures<RanksTileView>(screen);
+    return lines + figures<StatTile>(screen) + figures<MetricTileView>(screen) +
+           figures<RanksTileView>(screen);
 }
 
 void DemoReport::write(bool settled) {

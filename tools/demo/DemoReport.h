@@ -10,7 +10,7 @@ class QTimer;
 namespace lumo {
 class AppModel;
 class MainWindow;
-}
+} // namespace lumo
 
 namespace lumo::sample {
 

@@ -2,12 +2,12 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/window/MainWindow.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateCheck.h"
 #include "app/updater/UpdateConfiguration.h"
-#include "app/ui/components/ProgramIcon.h"
 #include "base/CurlHTTPClient.h"
 
 #include <QApplication>
@@ -17,8 +17,9 @@
 namespace lumo {
 
 LumoApp::LumoApp()
-    : LumoApp([](QSettings& defaults) { return std::make_unique<AppModel>(AppModel::Services::production(defaults)); }) {
-}
+    : LumoApp([](QSettings& defaults) {
+          return std::make_unique<AppModel>(AppModel::Services::production(defaults));
+      }) {}
 
 LumoApp::LumoApp(ModelMaker makeModel) : makeModel_(std::move(makeModel)) {
     LumoUpdater::Services services;
