@@ -14,7 +14,6 @@
 #include "app/ui/snapshot/SnapshotRequest.h"
 #include "app/ui/snapshot/SnapshotStates.h"
 #include "app/ui/components/ImageLoader.h"
-#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "base/AppFolders.h"
@@ -196,11 +195,7 @@ int refuseToStart(const std::string& text) {
 extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc, char** argv) {
     QApplication application(argc, argv);
     lumo::quitOnEndSignals(application);
-    QApplication::setOrganizationName(QStringLiteral("Vantor"));
-    QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
-    QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
-    QApplication::setWindowIcon(lumo::ProgramIcon::icon());
+    lumo::LumoApp::nameApplication();
     lumo::Appearance::shared().install();
     // Galleries opened again after a restart show without decoding their images again.
     const std::string thumbnails = lumo::AppFolders::caches() + "/Thumbnails";
