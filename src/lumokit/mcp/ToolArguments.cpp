@@ -177,6 +177,13 @@ std::optional<std::string> optionalString(std::string_view key, const Object& ob
     return text;
 }
 
+const std::string* sentText(std::string_view key, const Object& object) {
+    const auto* value = object.member(key);
+    if (value == nullptr) return nullptr;
+    if (!value->is_string()) refuseType(object.nameOf(key), "a string", *value);
+    return &value->get_ref<const std::string&>();
+}
+
 std::optional<bool> optionalBool(std::string_view key, const Object& object) {
     const auto* value = object.member(key);
     if (value == nullptr) return std::nullopt;
