@@ -89,6 +89,9 @@ std::vector<std::string> requiredStringArray(std::string_view key, const Object&
 std::vector<Object> requiredObjectArray(std::string_view key, const Object& object,
                                         std::size_t maxItems = listLength);
 
+// What was sent in place of the expected type, as errors name it: "an array", "a string", "7", ...
+std::string sentKind(const nlohmann::json& value);
+
 // Refused input as an error text shows it: its first few characters, control characters escaped.
 std::string shownInput(std::string_view input);
 
