@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <stop_token>
 #include <thread>
+#include <unicode/locid.h>
 
 namespace lumo {
 namespace {
@@ -310,6 +311,33 @@ TEST_F(AppTextToolsTest, GetStringsSearchesSourceTranslationAndDrafts) {
                           "so there is nothing to translate.",
                           false}));
     EXPECT_EQ(call("get_strings", json::object()), error("Unexpected data: Missing language"));
+}
+
+// The search folds case as the user's language does, in full: ß as ss, and the Turkish dotted İ.
+TEST_F(AppTextToolsTest, GetStringsSearchFoldsCaseInTheUsersLocale) {
+    write(catalog, R"({"sourceLanguage": "de", "version": "1.0", "strings": {
+        "Straße": {}, "İstanbul": {}, "Inn": {}}})");
+    useCatalog();
+    const struct {
+        const char* locale;
+        const char* search;
+        std::vector<std::string> keys;
+    } cases[] = {{"en_US", "strasse", {"Straße"}},
+                 {"de_DE", "STRASSE", {"Straße"}},
+                 {"tr_TR", "istanbul", {"İstanbul"}},
+                 {"tr_TR", "inn", {}},
+                 {"en_US", "inn", {"Inn"}}};
+    const icu::Locale before = icu::Locale::getDefault();
+    for (const auto& c : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        std::vector<std::string> keys;
+        for (const auto& row : rows(call("get_strings", {{"language", "fr"}, {"search", c.search}})))
+            keys.push_back(row["key"]);
+        EXPECT_EQ(keys, c.keys) << c.locale << " " << c.search;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(before, status);
 }
 
 TEST_F(AppTextToolsTest, SubmitStringsSavesWhatPassesAndSaysWhatToFix) {
