@@ -66,9 +66,11 @@ QCoro::Task<> VantorSync::setEnabled(bool on) {
             store_.setSetting(VantorAccount::syncEnabledKey, on ? std::optional<std::string>("1") : std::nullopt);
         });
     } catch (const std::exception& error) {
-        status_ = std::string("Couldn't save the sync switch, so it goes back at the next start. ") + error.what();
+        enabled_ = !on;
+        status_ = std::string("Couldn't save the sync switch, so it stays as it was. ") + error.what();
         failed_ = true;
         Q_EMIT changed();
+        co_return;
     }
     reschedule();
     if (enabled_) co_await syncNow(false);
