@@ -84,7 +84,7 @@ void SampleFakes::serveAccount() {
 // The busiest app's live listing (the texts its main-language draft was written against), its one
 // purchase, and Apple's analytics reports already running for it.
 void SampleFakes::serveAppStoreConnect() {
-    testing::ScriptedApp::listing(api_, busiestASCID, "2.6", {liveMainListing()});
+    testing::ScriptedApp::listing(api_, busiestASCID, preparedVersion, {liveMainListing()});
     testing::ScriptedApp::purchases(
         api_, busiestASCID,
         {FakeAppStoreConnect::resource("inAppPurchases", lifetimePurchase.id,
