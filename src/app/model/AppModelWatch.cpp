@@ -106,7 +106,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t g
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!stillSelected(appID, generation)) co_return;
     if (statuses && *statuses != statuses_) setStatuses(std::move(*statuses));
-    auto trend = co_await readOrEmpty<std::optional<std::vector<LumoStore::TrendPoint>>>(
+    auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!stillSelected(appID, generation)) co_return;
     if (trend) setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
