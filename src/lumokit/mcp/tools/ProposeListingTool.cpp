@@ -75,9 +75,9 @@ void refuseTemplateLabels(const ListingText& listing, const std::vector<Proposal
 void refuseEmptyDraft(const ListingText& listing) {
     for (const auto& field : listingFields)
         if (listing.*field.member) return;
-    throw LumoError::badData("Nothing to save for " + listing.locale +
-                             ": send at least one of name, subtitle, keywords, promotional_text, description "
-                             "or whats_new.");
+    throw LumoError::badData(
+        "Nothing to save for " + listing.locale +
+        ": send at least one of name, subtitle, keywords, promotional_text, description or whats_new.");
 }
 
 void refuseBrokenLimits(const ListingText& listing) {
@@ -180,8 +180,9 @@ void recordMainSource(MCPServer& server, const TrackedApp& app, CompletedListing
     }
     const auto source = main->asoFields();
     if (draft.listing.sourceASO && *draft.listing.sourceASO != source && !draft.note.empty())
-        throw LumoError::badData("The main listing changed. Read get_app_context and resubmit the complete "
-                                 "localized draft after checking the carried fields.");
+        throw LumoError::badData(
+            "The main listing changed. "
+            "Read get_app_context and resubmit the complete localized draft after checking the carried fields.");
     draft.listing.sourceASO = source;
 }
 
