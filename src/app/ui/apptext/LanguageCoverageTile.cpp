@@ -106,10 +106,10 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
 
     qreal right = content.right();
     if (tile_.waiting >= 1) {
-        const qreal chevron = 12;
+        const qreal chevron = 11;
         Symbols::paint(painter, open_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                        QRectF(right - chevron, content.center().y() - chevron / 2, chevron, chevron),
-                       Theme::color(ColorToken::faintText));
+                       Theme::color(ColorToken::faintText), QFont::Bold);
         right -= chevron + 12;
     }
     const qreal textLeft = content.left() + coverageRing + 12;

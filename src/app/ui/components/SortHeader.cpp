@@ -69,10 +69,7 @@ void SortHeader::paintTitle(QPainter& painter, const QRect& box, const QString& 
         x += shownWidth + 3;
         const QString arrow = ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
         const QRectF arrowBox(x, box.top() + (box.height() - 8) / 2.0, 8, 8);
-        // Bold: at 8 px the symbols' one stroke is thin, so the arrow is drawn twice a pixel
-        // apart, as a font emboldens a glyph.
-        Symbols::paint(painter, arrow, arrowBox, color);
-        Symbols::paint(painter, arrow, arrowBox.translated(1, 0), color);
+        Symbols::paint(painter, arrow, arrowBox, color, QFont::Bold);
     }
     painter.restore();
 }

@@ -151,7 +151,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row.entry.slug && (row.entry.starred || hovering))
         Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
-                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText));
+                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText),
+                       QFont::DemiBold);
     painter->restore();
 }
 

@@ -73,7 +73,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 10, 4, 10);
         column->setSpacing(4);
-        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, this), 0,
+        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, QFont::DemiBold, this), 0,
                           Qt::AlignHCenter);
         column->addWidget(new ThemedLabel(QString::fromStdString(FunnelTexts::rateText(link.after)),
                                           toneTextColor(link.tone(), ColorToken::secondaryText),
