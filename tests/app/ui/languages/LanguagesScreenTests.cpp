@@ -721,6 +721,33 @@ TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
     Motion::setReduced(false);
 }
 
+// The child coming into the side card rises in with the quick spring, the same spring its
+// departing sibling fades out with.
+TEST_F(LanguagesStep, TheSideCardsNextChildRisesInWithTheQuickSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    KeywordBoardView& board = showBoard(app);
+    Motion::setHeld(true);
+    const MotionCurve& spring = Motion::springy();
+    const auto midway = [&spring](QWidget& child) {
+        QVariantAnimation* rising = nullptr;
+        for (QVariantAnimation* animation : child.findChildren<QVariantAnimation*>())
+            if (animation->state() != QAbstractAnimation::Stopped) rising = animation;
+        if (!rising) return -1.0;
+        EXPECT_EQ(rising->duration(), spring.duration);
+        rising->setCurrentTime(spring.duration / 3);
+        return rising->currentValue().toDouble();
+    };
+    const double third = spring.easing.valueForProgress(1.0 / 3);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    EXPECT_NEAR(midway(*screen->detail()), third, 0.01) << "the detail";
+    finishBoardMotions(*screen);
+    screen->closeDetail();
+    EXPECT_NEAR(midway(screen->summary()), third, 0.01) << "the summary back";
+    finishBoardMotions(*screen);
+    Motion::setHeld(false);
+}
+
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
