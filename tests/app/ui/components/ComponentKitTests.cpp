@@ -425,6 +425,57 @@ TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
     EXPECT_EQ(name.heightForWidth(80), line);
 }
 
+// Where the ink of each line of a grabbed label begins and ends.
+std::vector<std::pair<int, int>> inkOfLines(const QImage& image, int lineHeight, int lines) {
+    std::vector<std::pair<int, int>> spans;
+    for (int line = 0; line < lines; ++line) {
+        int left = image.width();
+        int right = -1;
+        for (int y = line * lineHeight; y < std::min(image.height(), (line + 1) * lineHeight); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        spans.emplace_back(left, right);
+    }
+    return spans;
+}
+
+// A text cut at its line limit stands where the label aligns its text: a trailing-aligned
+// description stays against the trailing edge once it no longer fits.
+TEST(ThemedLabel, ACutTextKeepsTheLabelsAlignment) {
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        ThemedLabel label(QStringLiteral("A frame around each screenshot, the words above it, and the device "
+                                         "drawn at its real size on a coloured ground"),
+                          ColorToken::text);
+        label.setLineLimit(2);
+        label.setAlignment(alignment | Qt::AlignVCenter);
+        label.setAttribute(Qt::WA_TranslucentBackground);
+        label.setAutoFillBackground(false);
+        label.setFixedSize(180, label.heightForWidth(180));
+        label.show();
+        QCoreApplication::processEvents();
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        label.render(&image, {}, {}, QWidget::DrawChildren);
+        const auto lines = inkOfLines(image, label.fontMetrics().lineSpacing(), 2);
+        ASSERT_TRUE(label.heightForWidth(180) <= 2 * label.fontMetrics().lineSpacing() + 2);
+        for (const auto& [left, right] : lines) {
+            ASSERT_LE(left, right) << "both lines have ink";
+            const int leftRoom = left;
+            const int rightRoom = label.width() - 1 - right;
+            const int off = alignment == Qt::AlignLeft    ? leftRoom
+                            : alignment == Qt::AlignRight ? rightRoom
+                                                          : std::abs(leftRoom - rightRoom);
+            EXPECT_LE(off, 3) << "room on the left " << leftRoom << ", on the right " << rightRoom;
+        }
+        EXPECT_NE(lines[0].second - lines[0].first, lines[1].second - lines[1].first)
+            << "lines of different lengths, so the alignment shows";
+    }
+}
+
 TEST(StatTiles, ALabelWithRoomStaysOnOneLine) {
     StatGroup group({statOf("14", "keywords in the top 10"), statOf("38", "keywords tracked in 2 countries"),
                      statOf("7", "median rank")});
