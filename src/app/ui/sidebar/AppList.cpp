@@ -6,6 +6,7 @@
 #include "app/ui/sidebar/SidebarListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/PulseClock.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -106,13 +106,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovering = option.state & QStyle::State_MouseOver;
     const double hovered = hover_ ? hover_->strength(index.row()) : 0;
-    if (selected || hovered > 0) {
-        QPainterPath back;
-        back.addRoundedRect(QRectF(r.adjusted(4, 1, -4, -1)), 6, 6);
-        QColor fill = Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill);
-        if (!selected) fill.setAlphaF(static_cast<float>(hovered));
-        painter->fillPath(back, fill);
-    }
+    paintHoverFill(*painter, QRectF(r.adjusted(4, 1, -4, -1)), 6, selected ? 1.0 : hovered);
     const QFont body = Theme::font(TextStyle::body, QFont::Medium);
     if (row.kind == SidebarRow::Kind::allApps) {
         Symbols::paint(*painter, QStringLiteral("square.grid.2x2"),

@@ -1,6 +1,5 @@
 #include "app/ui/table/SortableTable.h"
 
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortFade.h"
 #include "app/ui/table/SortHeaderView.h"
@@ -22,8 +21,6 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     setModel(proxy_);
     setHorizontalHeader(new SortHeaderView(*proxy_, this));
     setItemDelegate(delegate_);
-    hover_ = new RowHover(*this);
-    delegate_->setHover(hover_);
     setFrameShape(QFrame::NoFrame);
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -11,13 +11,13 @@
 
 namespace lumo {
 
-class RowHover;
 class SortableTableModel;
 class TableCellDelegate;
 class TableSortProxy;
 
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
-// headers, painted cells and a hover fill; a new order fades in over the old (SortFade). It starts from the
+// headers and painted cells; a new order fades in over the old (SortFade). Its rows only show
+// figures, so they take no hover fill: nothing happens when one is clicked. It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
 // Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
 // pressing one sorts) and then each shown row, read as its cells' texts.
@@ -70,7 +70,6 @@ private:
     SortableTableModel& rows_;
     TableSortProxy* proxy_;
     TableCellDelegate* delegate_;
-    RowHover* hover_;
     std::optional<int> shownRows_;
     bool rowsSizedByDelegate_ = false;
     TableSpacing spacing_;

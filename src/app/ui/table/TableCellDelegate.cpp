@@ -1,6 +1,5 @@
 #include "app/ui/table/TableCellDelegate.h"
 
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -96,11 +95,6 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (const double hovered = hover_ ? hover_->strength(index.row()) : 0; hovered > 0) {
-        QColor fill = Theme::color(ColorToken::accentFill);
-        fill.setAlphaF(static_cast<float>(hovered));
-        painter->fillRect(option.rect, fill);
-    }
     if (spacing_.dividers && index.row() > 0)
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
                           Theme::color(ColorToken::border));

@@ -6,11 +6,9 @@
 
 namespace lumo {
 
-class RowHover;
 struct TableCell;
 
-// Paints the cells of a sortable table from their TableCell: the row's hover fill, a divider
-// between rows, then the cell's text, pill, tag, bar, chart or symbol, spaced by the table's
+// Paints the cells of a sortable table from their TableCell: a divider between rows, then the cell's text, pill, tag, bar, chart or symbol, spaced by the table's
 // TableSpacing.
 class TableCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -20,7 +18,6 @@ public:
     static constexpr int rowHeight = TableSpacing{}.rowHeight;
 
     explicit TableCellDelegate(QObject* parent = nullptr);
-    void setHover(const RowHover* hover) { hover_ = hover; }
     const TableSpacing& spacing() const { return spacing_; }
     void setSpacing(const TableSpacing& spacing) { spacing_ = spacing; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -40,7 +37,6 @@ public:
     static QFont textFont(const TableCell& cell);
 
 private:
-    const RowHover* hover_ = nullptr;
     TableSpacing spacing_;
 };
 

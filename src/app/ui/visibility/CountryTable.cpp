@@ -3,7 +3,6 @@
 #include "app/model/visibility/VisibilityCountryTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -43,7 +42,6 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     table_ = new SortableTable(VisibilityCountryTable::tableID, VisibilityCountryTable::defaultSort(), *rows_,
                                this);
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
-    delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
     table_->setSpacing(countryTableSpacing());
     table_->sizeRowsByDelegate();

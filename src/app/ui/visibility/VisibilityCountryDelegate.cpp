@@ -104,7 +104,7 @@ int VisibilityCountryDelegate::rowHeightFor(const QModelIndex& index) const {
 
 void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
-    // The kit paints the hover fill, the divider and the change; the other cells are drawn here.
+    // The kit paints the divider and the change; the other cells are drawn here.
     TableCellDelegate::paint(painter, option, index);
     if (index.column() == VisibilityCountryRows::changeColumn) return;
     const auto& row = rowAt(index);

@@ -273,6 +273,21 @@ struct HeldMotion {
     HeldMotion& operator=(const HeldMotion&) = delete;
 };
 
+// The rows only show figures: nothing happens on a click, so nothing marks the one under the pointer.
+TEST_F(SortableTableWidget, ARowUnderThePointerKeepsItsLook) {
+    SortableTable table("test-table", {"name", true}, rows);
+    table.resize(300, 360);
+    table.show();
+    QCoreApplication::processEvents();
+    const QRect row = table.visualRect(table.model()->index(2, 1));
+    const QImage before = table.viewport()->grab().toImage();
+    QTest::mouseMove(table.viewport(), row.center());
+    for (QVariantAnimation* animation : table.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.viewport()->grab().toImage(), before);
+}
+
 TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     const HeldMotion held;
     CardSurface card;
