@@ -178,6 +178,7 @@ void RivalsCard::rebuildTable() {
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
     table_->setSpacing(TableSpacing::grid(12, 5));
+    table_->fitColumnsToContents();
     reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }

@@ -42,7 +42,9 @@ QWidget* elsewhereTable(const std::vector<ReviewComparisons::Group>& groups) {
             grid->addWidget(label, row + 1, column + 1, Qt::AlignRight);
         }
     }
-    grid->setColumnStretch(0, 1);
+    // The columns stand as wide as their contents at the leading edge; the room beyond the last
+    // stays empty, and a short room cuts the names first.
+    grid->setColumnStretch(4, 1);
     return table;
 }
 

@@ -112,11 +112,14 @@ QRect TableCellDelegate::contentBox(const QRect& cell, const QModelIndex& index)
 }
 
 QSize TableCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto cell = index.data(SortableTableModel::cellRole).value<TableCell>();
     const int columns = index.model() ? index.model()->columnCount() : 1;
-    return {contentWidth(cell) + spacing_.leading(index.column()) +
+    return {contentWidthFor(index) + spacing_.leading(index.column()) +
                 spacing_.trailing(index.column(), columns),
             rowHeightFor(index)};
+}
+
+int TableCellDelegate::contentWidthFor(const QModelIndex& index) const {
+    return contentWidth(index.data(SortableTableModel::cellRole).value<TableCell>());
 }
 
 int TableCellDelegate::rowHeightFor(const QModelIndex&) const {

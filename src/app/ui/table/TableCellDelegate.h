@@ -25,6 +25,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The height the row of `index` needs; a table sized by its delegate asks it once per shown row.
     virtual int rowHeightFor(const QModelIndex& index) const;
+    // The width the content of the cell at `index` takes at its ideal size, its spacing aside.
+    virtual int contentWidthFor(const QModelIndex& index) const;
     // The part of a cell's rect its content takes, inside the spacing.
     QRect contentBox(const QRect& cell, const QModelIndex& index) const;
 

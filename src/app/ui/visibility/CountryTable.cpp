@@ -44,6 +44,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
     table_->setItemDelegate(delegate);
     table_->setSpacing(countryTableSpacing());
+    table_->fitColumnsToContents();
     table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));

@@ -6,6 +6,7 @@
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableCellDelegate.h"
@@ -174,7 +175,54 @@ TEST_F(CountryTableTest, RowsAreAGridSixAboveAndBelowWithTheChangeInEqualWidthDi
     EXPECT_EQ(change->font.weight(), QFont::DemiBold);
 }
 
-// Sorting fades the new order in over the old with the quick spring.
+// Each column is as wide as its title and its cells, so the figures stand 16 from their country
+// and every before → after shows whole, however wide the card; a narrow card cuts the names.
+TEST_F(CountryTableTest, ColumnsAreAsWideAsTheirContents) {
+    auto analysis = countryTableAnalysis(3);
+    for (CountryVisibility& country : analysis.countries) {
+        country.downloadsBefore = country.downloadsAfter = true;
+        country.before.firstDownloads = 8.4;
+        country.after.firstDownloads = 1234.5;
+    }
+    CountryTable table;
+    table.resize(1400, 500);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    SortableTable& rows = table.table();
+    const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
+    const QFontMetrics figures(Theme::tabularFont(TextStyle::callout));
+    const auto sides = [&](int row, int column) {
+        const QModelIndex index = rows.model()->index(row, column);
+        const QString shown = rows.model()->data(index, Qt::AccessibleTextRole).toString();
+        int width = 0;
+        for (const QString& part : shown.split(QStringLiteral(" → ")))
+            width += figures.horizontalAdvance(part);
+        return std::pair{delegate->contentBox(rows.visualRect(index), index).width(),
+                         width + 2 * 4 + figures.horizontalAdvance(QStringLiteral("→"))};
+    };
+    int widest = 0;
+    for (int row = 0; row < 3; ++row) {
+        const auto [box, shown] = sides(row, VisibilityCountryRows::downloadsColumn);
+        EXPECT_GE(box, shown) << "row " << row << "'s downloads show whole";
+        widest = std::max(widest, shown);
+    }
+    EXPECT_LE(sides(0, VisibilityCountryRows::downloadsColumn).first,
+              std::max(widest, SortHeader::titleWidth(QStringLiteral("Downloads"))))
+        << "no wider than its widest cell or its title";
+    int columns = 0;
+    for (int column = 0; column < rows.model()->columnCount(); ++column)
+        columns += rows.columnWidth(column);
+    EXPECT_LT(columns, rows.viewport()->width() - 400) << "the grid stands at the leading edge, not stretched";
+
+    const int countryWidth = rows.columnWidth(0);
+    table.resize(columns - 30, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.columnWidth(0), countryWidth - 30) << "the country column gives way";
+    EXPECT_GE(sides(0, VisibilityCountryRows::downloadsColumn).first, widest);
+}
+
+// Sorting fades the new order in over the old with the quick spring.// Sorting fades the new order in over the old with the quick spring.
 TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
     CountryTable table;
     table.resize(800, 500);
