@@ -8,6 +8,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/MeasureBar.h"
@@ -75,14 +76,11 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         sounds->setWordWrap(true);
         word->addWidget(sounds);
     }
-    auto* meansRow = new QHBoxLayout;
-    meansRow->setSpacing(0);
-    meansRow->addWidget(new ThemedLabel(tr("Means: "), ColorToken::secondaryText, this), 0, Qt::AlignTop);
-    auto* meaning = new ThemedLabel(detailText(KeywordDetailTexts::meaningText(keyword)), ColorToken::text,
-                                    Theme::font(TextStyle::body, QFont::Bold), this);
-    meaning->setWordWrap(true);
-    meansRow->addWidget(meaning, 1);
-    word->addLayout(meansRow);
+    // The meaning goes on right after "Means: ", and wraps back to the line's start.
+    word->addWidget(new StyledText(TextStyle::body,
+                                   {{tr("Means: "), ColorToken::secondaryText},
+                                    {detailText(KeywordDetailTexts::meaningText(keyword)), ColorToken::text, QFont::Bold}},
+                                   this));
     column_->addLayout(word);
 
     auto* rank = new QWidget(this);

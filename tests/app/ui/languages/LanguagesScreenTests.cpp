@@ -15,6 +15,7 @@
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
@@ -634,6 +635,14 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
     EXPECT_TRUE(
         QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
         << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
+
+    // "Means: " and the meaning in bold are one text that wraps back to the line's start.
+    const auto* means = detail->findChild<StyledText*>();
+    ASSERT_NE(means, nullptr);
+    EXPECT_TRUE(means->shownText().startsWith("Means: ")) << means->shownText().toStdString();
+    ASSERT_EQ(means->runs().size(), 2u);
+    EXPECT_EQ(means->runs()[0].color, ColorToken::secondaryText);
+    EXPECT_EQ(means->runs()[1].weight, QFont::Bold);
 
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
