@@ -1,6 +1,7 @@
 #include "app/ui/apptext/LanguageCoverageTile.h"
 
 #include "app/model/apptext/AppTextCardTexts.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 
@@ -81,7 +82,7 @@ void LanguageCoverageTile::paintRing(QPainter& painter, const QRectF& box) const
     // The interface's fonts have no rounded design, and a rounded face of its own for one figure
     // would sit apart from every other number in the window: the interface font's figures, bold
     // and of equal width, stand in for it.
-    painter.setFont(Theme::tabularFont(13, QFont::Bold));
+    painter.setFont(Theme::tabularFont(TextStyle::body, QFont::Bold));
     painter.drawText(box, Qt::AlignCenter, QString::number(tile_.percent));
 }
 
@@ -94,10 +95,8 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     const ColorToken borderColor = open_       ? ColorToken::accent
                                    : highlight ? ColorToken::faintText
                                                : ColorToken::border;
-    QPainterPath shape;
-    shape.addRoundedRect(frame.adjusted(border / 2, border / 2, -border / 2, -border / 2), 8, 8);
-    painter.fillPath(shape, Theme::color(ColorToken::surface));
-    painter.strokePath(shape, QPen(Theme::color(borderColor), border));
+    paintOutline(painter, frame, 8,
+                 {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(borderColor), .width = border});
 
     const QRectF content =
         frame.adjusted(coverageTilePadding, coverageTilePadding, -coverageTilePadding, -coverageTilePadding);

@@ -1,5 +1,6 @@
 #include "app/ui/components/Surfaces.h"
 
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 
 #include <QHBoxLayout>
@@ -106,8 +107,12 @@ void CardSurface::paintEvent(QPaintEvent*) {
     painter.fillPath(cardSurfaceShape(QRectF(rect())), Theme::color(ColorToken::surface));
 }
 
+void CardSurface::paint(QPainter& painter, const QRectF& card) {
+    paintOutline(painter, card, cardSurfaceRadius, {.fill = Theme::color(ColorToken::surface)});
+}
+
 Card::Card(QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
-    content_->setContentsMargins(14, 14, 14, 14);
+    content_->setContentsMargins(padding, padding, padding, padding);
     content_->setSpacing(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -133,7 +138,7 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     row->setSpacing(20);
     auto* block = new QVBoxLayout();
     block->setSpacing(3);
-    QFont titleFont = Theme::font(22, QFont::Bold);
+    QFont titleFont = Theme::font(TextStyle::title1, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.33);
     title_ = new ThemedLabel(title, ColorToken::text, titleFont, this);
     block->addWidget(title_, 0, Qt::AlignLeft);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace lumo {
@@ -20,6 +21,8 @@ class CardSurface : public QWidget {
     Q_OBJECT
 public:
     explicit CardSurface(QWidget* parent = nullptr);
+    // The same look for a card that a list paints itself, on whatever lies behind it.
+    static void paint(QPainter& painter, const QRectF& card);
     // What lies behind the card: the fill of the nearest filled ancestor, or nothing for a card
     // that is a window of its own.
     std::optional<QColor> backdrop() const;
@@ -37,6 +40,8 @@ private:
 class Card : public CardSurface {
     Q_OBJECT
 public:
+    static constexpr int padding = 14;
+
     explicit Card(QWidget* parent = nullptr);
     QVBoxLayout& content() { return *content_; }
 

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -138,6 +141,16 @@ QColor Theme::toneFill(Tone tone, double opacity) {
     return fill;
 }
 
+QColor Theme::translucent(ColorToken token, double opacity) {
+    return translucent(color(token), opacity);
+}
+
+QColor Theme::translucent(const QColor& color, double opacity) {
+    QColor faded = color;
+    faded.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0) * color.alphaF()));
+    return faded;
+}
+
 QPalette Theme::palette(bool dark) {
     const auto c = [dark](ColorToken token) { return color(token, dark); };
     QPalette palette;
@@ -188,6 +201,24 @@ QFont Theme::font(TextStyle style, QFont::Weight weight) {
         return font(10, weight);
     case TextStyle::headline:
         return font(13, weight == QFont::Normal ? QFont::DemiBold : weight);
+    case TextStyle::sectionTitle:
+        return font(12, weight == QFont::Normal ? QFont::DemiBold : weight);
+    case TextStyle::cardTitle:
+        return font(14, weight);
+    case TextStyle::title3:
+        return font(15, weight);
+    case TextStyle::title2:
+        return font(17, weight);
+    case TextStyle::figure:
+        return font(18, weight);
+    case TextStyle::display:
+        return font(20, weight);
+    case TextStyle::title1:
+        return font(22, weight);
+    case TextStyle::detailTitle:
+        return font(24, weight);
+    case TextStyle::largeTitle:
+        return font(26, weight);
     }
     return font(13, weight);
 }
@@ -214,6 +245,16 @@ QFont Theme::monospacedFont(TextStyle style) {
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     return mono;
+}
+
+QFont Theme::shrunkToFit(QFont font, const QString& text, int width, double smallest) {
+    const double full = font.pixelSize();
+    for (double size = full; size >= full * smallest - 0.01; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(size));
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+    }
+    font.setPixelSize(static_cast<int>(std::ceil(full * smallest)));
+    return font;
 }
 
 QFont Theme::capsFont() {

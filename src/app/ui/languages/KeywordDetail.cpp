@@ -59,14 +59,14 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     // Every text of the panel wraps: one line wider than the 240-point column would push the rest,
     // pills included, past the card's edge.
     auto* eyebrow = new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),
-                                    ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this);
+                                    ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this);
     eyebrow->setWordWrap(true);
     column_->addWidget(eyebrow);
 
     auto* word = new QVBoxLayout;
     word->setSpacing(3);
     auto* term =
-        new ThemedLabel(detailText(keyword.term), ColorToken::text, Theme::font(24, QFont::Bold), this);
+        new ThemedLabel(detailText(keyword.term), ColorToken::text, Theme::font(TextStyle::detailTitle, QFont::Bold), this);
     term->setWordWrap(true);
     term->setTextInteractionFlags(Qt::TextSelectableByMouse);
     word->addWidget(term);
@@ -161,7 +161,7 @@ void KeywordDetail::addTopApps() {
     if (top.shown.empty()) return;
     column_->addSpacing(4);
     auto* heading = new ThemedLabel(tr("Top apps for this search"), ColorToken::secondaryText,
-                                    Theme::font(12, QFont::DemiBold), this);
+                                    Theme::font(TextStyle::sectionTitle), this);
     heading->setObjectName(QStringLiteral("keywordDetailTopApps"));
     column_->addWidget(heading);
     int position = 0;

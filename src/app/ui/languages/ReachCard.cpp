@@ -123,7 +123,7 @@ void ReachCard::rebuild() {
     if (!texts_.gaps.empty()) {
         body->addSpacing(2);
         body->addWidget(new ThemedLabel(tr("Add next"), ColorToken::secondaryText,
-                                        Theme::font(12, QFont::DemiBold), body_));
+                                        Theme::font(TextStyle::sectionTitle), body_));
     }
     for (const ReachTexts::GapRow& gap : texts_.gaps) {
         if (!showAll_ && shownGaps_ == static_cast<int>(ReachTexts::gapsShown)) break;

@@ -120,7 +120,7 @@ QWidget* ImpactCard::makeHeadline() {
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    change_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(26, QFont::Bold), headline);
+    change_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), headline);
     totals_ =
         new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::callout), headline);
     right->addWidget(change_, 0, Qt::AlignRight);

@@ -42,7 +42,7 @@ RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(6);
     suggestions->addWidget(new ThemedLabel(tr("Beating you in search"), ColorToken::secondaryText,
-                                           Theme::font(12, QFont::DemiBold), suggestions_));
+                                           Theme::font(TextStyle::sectionTitle), suggestions_));
     auto* chips = new QWidget(suggestions_);
     suggestionChips_ = new FlowLayout(8, chips);
     suggestions->addWidget(chips);

@@ -6,6 +6,7 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/PlainText.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -24,12 +25,6 @@ struct PlanStyle {
     QColor fill;
 };
 
-QColor planTint(ColorToken token, double opacity) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 enum class PlanColumnKind { keep, replace, watch, tryWords };
 
 PlanStyle planStyle(PlanColumnKind kind) {
@@ -42,8 +37,8 @@ PlanStyle planStyle(PlanColumnKind kind) {
         return {ColorToken::secondaryText, Theme::color(ColorToken::border),
                 Theme::color(ColorToken::subtleFill)};
     case PlanColumnKind::tryWords:
-        return {ColorToken::accentStrong, planTint(ColorToken::accent, 0.35),
-                planTint(ColorToken::accent, 0.12)};
+        return {ColorToken::accentStrong, Theme::translucent(ColorToken::accent, 0.35),
+                Theme::translucent(ColorToken::accent, 0.12)};
     }
     return {};
 }
@@ -67,11 +62,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(planStyle(kind_).border, 1));
-        painter.setBrush(Theme::color(ColorToken::surface));
-        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+        paintOutline(painter, QRectF(rect()), height() / 2.0,
+                     {.fill = Theme::color(ColorToken::surface), .edge = planStyle(kind_).border});
     }
 
 private:
@@ -89,11 +81,11 @@ public:
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(10);
         auto* head = new QHBoxLayout;
-        head->addWidget(new ThemedLabel(title, planStyle(kind).title, Theme::font(13, QFont::Bold), this), 0,
+        head->addWidget(new ThemedLabel(title, planStyle(kind).title, Theme::font(TextStyle::body, QFont::Bold), this), 0,
                         Qt::AlignBaseline);
         head->addStretch(1);
         head->addWidget(new ThemedLabel(QString::number(group.size()), ColorToken::text,
-                                        Theme::tabularFont(20, QFont::Bold), this),
+                                        Theme::tabularFont(TextStyle::display, QFont::Bold), this),
                         0, Qt::AlignBaseline);
         column->addLayout(head);
         if (group.empty()) {
@@ -116,10 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const PlanStyle style = planStyle(kind_);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(style.border, 1));
-        painter.setBrush(style.fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutline(painter, QRectF(rect()), 8, {.fill = style.fill, .edge = style.border});
     }
 
 private:
@@ -136,7 +125,7 @@ WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* pare
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(4);
     title_ = new ThemedLabel(QString::fromStdString(WordPlan::title(country_)), ColorToken::text,
-                             Theme::font(15, QFont::Bold), this);
+                             Theme::font(TextStyle::title3, QFont::Bold), this);
     titleRow->addWidget(title_);
     titleRow->addWidget(new InfoTip(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
                                        "many people search it and how "

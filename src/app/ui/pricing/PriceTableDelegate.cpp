@@ -2,6 +2,7 @@
 
 #include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/FocusRing.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
@@ -93,9 +94,8 @@ void PriceTableDelegate::paintBox(QPainter& painter, const QRect& content, const
         painter.drawRoundedRect(box, 3.5, 3.5);
         Symbols::paint(painter, "checkmark", box.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
     } else {
-        painter.setPen(QPen(Theme::color(ColorToken::faintText), 1));
-        painter.setBrush(Theme::color(ColorToken::surface));
-        painter.drawRoundedRect(box, 3.5, 3.5);
+        paintOutline(painter, QRectF(priceBoxRect(content)), 4,
+                     {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(ColorToken::faintText)});
     }
 }
 

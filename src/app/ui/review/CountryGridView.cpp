@@ -35,9 +35,7 @@ double gridTileHeight(const CountryTileFace& face) {
 }
 
 QColor gridWithOpacity(ColorToken token, double opacity) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
+    return Theme::translucent(token, opacity);
 }
 
 QPen gridBorderPen(const CountryTileFace::Border& border) {
@@ -232,7 +230,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double left = tile.frame.left() + tilePadX;
     const double width = tile.frame.width() - 2 * tilePadX;
     double y = tile.frame.top() + tilePadY;
-    const QFont codeFont = Theme::font(15, QFont::Bold);
+    const QFont codeFont = Theme::font(TextStyle::title3, QFont::Bold);
     painter.setPen(Theme::color(ColorToken::text));
     const QString code = QString::fromStdString(face.code);
     const double codeWidth = paintCache_.textWidth(code, codeFont);

@@ -57,7 +57,7 @@ ElsewhereBlock::ElsewhereBlock(QWidget* parent) : QWidget(parent) {
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
     title->addWidget(new ThemedLabel(tr("Countries the update changed vs everywhere else"),
-                                     ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+                                     ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
     title->addWidget(new InfoTip(elsewhereExplanation, this));
     title->addStretch(1);
     layout_->addLayout(title);

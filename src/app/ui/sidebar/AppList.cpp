@@ -127,9 +127,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     AppIcon::paint(*painter, QRectF(g.icon), icon, fullName);
     QFont nameFont = row.app ? body : Theme::font(TextStyle::body);
     painter->setFont(nameFont);
-    QColor nameColor = Theme::color(ColorToken::text);
-    if (!row.app) nameColor.setAlphaF(0.85f);
-    painter->setPen(nameColor);
+    painter->setPen(Theme::translucent(ColorToken::text, row.app ? 1.0 : 0.85));
     const QString name = index.data(Qt::DisplayRole).toString();
     painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));

@@ -53,7 +53,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
     header->addWidget(new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
-                                      Theme::font(12, QFont::DemiBold), this),
+                                      Theme::font(TextStyle::sectionTitle), this),
                       0, Qt::AlignBaseline);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     header->addWidget(countNote_, 0, Qt::AlignBaseline);

@@ -37,7 +37,7 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     questionRow->addWidget(new InfoTip(tr(FigureExplanations::impressions), this));
     questionRow->addStretch(1);
     left->addLayout(questionRow);
-    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(15, QFont::Medium), this);
+    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(TextStyle::title3, QFont::Medium), this);
     left->addWidget(headline_);
     auto* windowRow = new QHBoxLayout;
     windowRow->setSpacing(4);
@@ -68,7 +68,7 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
 
     auto* verdict = new QVBoxLayout;
     verdict->setSpacing(3);
-    figure_ = new ThemedLabel({}, ColorToken::faintText, Theme::tabularFont(26, QFont::Bold), this);
+    figure_ = new ThemedLabel({}, ColorToken::faintText, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), this);
     verdict->addWidget(figure_, 0, Qt::AlignRight);
     for (auto*& line : verdictLines_) {
         line = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);

@@ -13,6 +13,7 @@
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Popover.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Sheet.h"
@@ -34,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -396,6 +398,35 @@ TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
     EXPECT_FALSE(row->isVisible()) << "with motion reduced it goes at once";
     LiveDot::setReduceMotion(false);
     Motion::setHeld(false);
+}
+
+// The kit's outline: its line inside the box's edge, however wide, over a fill that reaches the edge,
+// the corners outside left clear; a dash pattern leaves gaps.
+TEST(Outline, TheLineLiesInsideItsBoxOverItsFill) {
+    const auto outlined = [](const OutlineLook& look) {
+        QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintOutline(painter, QRectF(0, 0, 40, 20), 6, look);
+        return image;
+    };
+    const QColor red(Qt::red);
+    const QColor blue(Qt::blue);
+    const QImage thin = outlined({.fill = red, .edge = blue});
+    EXPECT_EQ(thin.pixelColor(20, 0), blue) << "the line's whole pixel row is inside the box";
+    EXPECT_EQ(thin.pixelColor(39, 10), blue);
+    EXPECT_EQ(thin.pixelColor(20, 1), red) << "the fill right under it";
+    EXPECT_EQ(thin.pixelColor(0, 0).alpha(), 0) << "outside the rounded corner";
+    const QImage wide = outlined({.fill = red, .edge = blue, .width = 2});
+    EXPECT_EQ(wide.pixelColor(20, 1), blue);
+    EXPECT_EQ(wide.pixelColor(20, 2), red);
+    EXPECT_EQ(outlined({}).pixelColor(20, 0), Theme::color(ColorToken::border)) << "the border colour unless told";
+    const QImage dashed = outlined({.edge = blue, .dashes = {3, 2}});
+    int inked = 0;
+    for (int x = 8; x < 32; ++x)
+        inked += dashed.pixelColor(x, 0).alpha() > 128 ? 1 : 0;
+    EXPECT_GT(inked, 8);
+    EXPECT_LT(inked, 20) << "gaps between the dashes";
 }
 
 TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
