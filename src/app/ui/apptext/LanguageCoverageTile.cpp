@@ -4,6 +4,7 @@
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -122,7 +123,7 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QPointF(textLeft, top + nameMetrics.ascent()),
-                     nameMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+                     RowText::cut(text(), nameFont, static_cast<int>(textWidth)));
     painter.setFont(statusFont);
     painter.setPen(Theme::color(coverageStatusColor(AppTextCardTexts::tileLevel(tile_))));
     painter.drawText(QPointF(textLeft, top + nameMetrics.height() + 3 + statusMetrics.ascent()),

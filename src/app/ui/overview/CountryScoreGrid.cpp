@@ -6,6 +6,7 @@
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -242,10 +243,7 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int nameWidth = std::max(0, inner.right() - nameLeft - (globe ? globe + scoreTileGap : 0));
     const QString name = QString::fromStdString(tile.name);
     const QFont fitted = fittedNameFont(name, nameWidth);
-    painter.setFont(fitted);
-    painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(fitted).elidedText(name, Qt::ElideRight, nameWidth));
+    RowText::paint(painter, QRect(nameLeft, y, nameWidth, nameHeight), name, fitted, Theme::color(ColorToken::text));
     if (globe)
         Symbols::paint(painter, QStringLiteral("globe"), scoreTileGlobe(box),
                        Theme::color(ColorToken::okayText));

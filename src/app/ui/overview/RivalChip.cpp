@@ -5,6 +5,7 @@
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -72,7 +73,7 @@ void RivalChip::paintEvent(QPaintEvent*) {
     painter.setFont(rivalChipNameFont());
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QRect(textLeft, top, textWidth, name.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     name.elidedText(name_, Qt::ElideRight, textWidth));
+                     RowText::cut(name_, rivalChipNameFont(), textWidth));
     painter.setFont(rivalChipRatingsFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));
     painter.drawText(QRect(textLeft, top + name.height(), textWidth, ratings.height()),

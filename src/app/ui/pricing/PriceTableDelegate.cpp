@@ -7,6 +7,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceTableModel.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/table/TableCell.h"
 
 #include <QMouseEvent>
@@ -35,7 +36,7 @@ int paintPriceText(QPainter& painter, const QRect& box, const QString& text, con
     painter.setFont(font);
     painter.setPen(Theme::color(color));
     painter.drawText(QRect(box.left(), box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text, Qt::ElideRight, width));
+                     RowText::cut(text, font, width));
     return width;
 }
 

@@ -4,6 +4,7 @@
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -241,7 +242,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double nameWidth = std::max(0.0, width - codeWidth - 6);
     QString name = QString::fromStdString(face.name);
     if (paintCache_.textWidth(name, nameFont) > nameWidth)
-        name = QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameWidth);
+        name = RowText::cut(name, nameFont, static_cast<int>(nameWidth));
     paintCache_.drawText(painter, QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), name,
                          nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;

@@ -14,6 +14,7 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/RowText.h"
 #include "base/LocaleData.h"
 
 #include <QAbstractItemView>
@@ -129,8 +130,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(nameFont);
     painter->setPen(Theme::translucent(ColorToken::text, row.app ? 1.0 : 0.85));
     const QString name = index.data(Qt::DisplayRole).toString();
-    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));
+    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, RowText::cut(name, nameFont, g.name.width()));
     if (call)
         LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true,
                        Theme::color(call->ok ? ColorToken::accent : ColorToken::bad), true);

@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCell.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 void tableText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, ColorToken color,
                Qt::Alignment alignment) {
-    painter.setFont(font);
-    painter.setPen(Theme::color(color));
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
-    painter.drawText(box, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    RowText::paint(painter, box, text, font, Theme::color(color), alignment | Qt::AlignVCenter);
 }
 
 QFont tablePillFont(const TableCell& cell) {

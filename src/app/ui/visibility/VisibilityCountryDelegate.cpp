@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/visibility/NewLanguageMark.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
@@ -78,11 +79,7 @@ void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCount
                                  Qt::AlignLeft);
     const QFont nameFont = Theme::font(TextStyle::callout);
     const CountryNameBoxes boxes = countryNameBoxes(box, row.country.newLanguage);
-    painter.setFont(nameFont);
-    painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(boxes.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight,
-                                                       boxes.name.width()));
+    RowText::paint(painter, boxes.name, QString::fromStdString(row.name), nameFont, Theme::color(ColorToken::text));
     if (boxes.mark.isEmpty()) return;
     const QRect& markBox = boxes.mark;
     Symbols::paint(painter, "character.bubble", QRectF(markBox.left(), markBox.center().y() - 5, 10, 10),
