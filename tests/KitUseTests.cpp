@@ -58,7 +58,8 @@ std::string listed(const std::vector<Found>& found) {
 
 TEST(KitUse, ScreensGiveNoFontASizeByNumber) {
     ASSERT_TRUE(std::filesystem::is_directory(interface / "components")) << "the sources were not found";
-    const std::regex rawSize(R"(\b(font|tabularFont)\(\s*[0-9]|\bset(Pixel|Point)Size(F)?\()");
+    // A number anywhere in the size: a literal, or one of two chosen by a condition.
+    const std::regex rawSize(R"(\b(font|tabularFont)\([^,()]*\b[0-9]+|\bset(Pixel|Point)Size(F)?\()");
     const auto found = screenLinesMatching({"ont(", "Size"}, rawSize);
     EXPECT_TRUE(found.empty()) << "name the size with a TextStyle of the kit:" << listed(found);
 }

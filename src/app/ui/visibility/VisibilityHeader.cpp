@@ -90,7 +90,8 @@ void VisibilityHeader::show(const VisibilityHeaderTexts& texts) {
     spikeRow_->setVisible(texts.spikeNote.has_value());
     figure_->setText(QString::fromStdString(texts.verdict.figure));
     figure_->setColorToken(texts.verdict.figureColor);
-    figure_->setFont(Theme::tabularFont(texts.verdict.large ? 26 : 22, QFont::Bold));
+    figure_->setFont(
+        Theme::tabularFont(texts.verdict.large ? TextStyle::largeTitle : TextStyle::title1, QFont::Bold));
     const auto& lines = texts.verdict.lines;
     for (std::size_t i = 0; i < std::size(verdictLines_); ++i) {
         const bool perDay = texts.verdict.endsWithPerDay && i + 1 == lines.size();
