@@ -111,9 +111,13 @@ void CardSurface::paint(QPainter& painter, const QRectF& card) {
     paintOutline(painter, card, cardSurfaceRadius, {.fill = Theme::color(ColorToken::surface)});
 }
 
-Card::Card(QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
-    content_->setContentsMargins(padding, padding, padding, padding);
-    content_->setSpacing(8);
+Card::Card(QWidget* parent) : Card(CardPadding::regular, parent) {}
+
+Card::Card(CardPadding room, QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
+    const bool roomy = room == CardPadding::roomy;
+    const int around = roomy ? 18 : padding;
+    content_->setContentsMargins(around, around, around, around);
+    content_->setSpacing(roomy ? 14 : 8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

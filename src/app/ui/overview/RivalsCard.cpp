@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
@@ -73,14 +74,10 @@ QWidget* RivalsCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* title = new QVBoxLayout;
-    title->setSpacing(2);
-    title->addWidget(
-        new ThemedLabel(tr("Rivals"), ColorToken::text, Theme::font(TextStyle::headline), header));
-    subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
-    subtitle_->setWordWrap(true);
-    title->addWidget(subtitle_);
-    row->addLayout(title, 1);
+    auto* title = new CardHeader(tr("Rivals"), header);
+    title->setSpacing(4, 2);
+    subtitle_ = &title->addLine({}, ColorToken::secondaryText, Theme::font(TextStyle::caption));
+    row->addWidget(title, 1);
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
     entry_->setFixedWidth(220);

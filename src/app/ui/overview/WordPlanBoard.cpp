@@ -3,8 +3,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/overview/WordPlan.h"
 #include "app/model/ModelRefresh.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
@@ -116,18 +116,12 @@ private:
 };
 
 WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* parent)
-    : CardSurface(parent), model_(model), country_(std::move(country)) {
-    auto* card = new QVBoxLayout(this);
-    card->setContentsMargins(18, 18, 18, 18);
-    card->setSpacing(14);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(3);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    title_ = new ThemedLabel(QString::fromStdString(WordPlan::title(country_)), ColorToken::text,
-                             Theme::font(TextStyle::title3, QFont::Bold), this);
-    titleRow->addWidget(title_);
-    titleRow->addWidget(new InfoTip(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
+    : Card(CardPadding::roomy, parent), model_(model), country_(std::move(country)) {
+    QVBoxLayout* card = &content();
+    auto* header = new CardHeader(QString::fromStdString(WordPlan::title(country_)), this);
+    header->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
+    title_ = &header->title();
+    header->setInfo(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
                                        "many people search it and how "
                                        "hard the top 10 are to pass. Keep: ranking and holding or rising. "
                                        "Replace: not ranking or sliding for "
@@ -135,14 +129,9 @@ WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* pare
                                        "Try: searched words your listing "
                                        "doesn't use yet. Watch: too early to tell. These are estimates to "
                                        "help you decide; Lumo never changes "
-                                       "your listing on its own."),
-                                    this));
-    titleRow->addStretch(1);
-    header->addLayout(titleRow);
-    explanation_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-    explanation_->setWordWrap(true);
-    header->addWidget(explanation_);
-    card->addLayout(header);
+                                       "your listing on its own."));
+    explanation_ = &header->addLine();
+    card->addWidget(header);
     area_ = new QWidget(this);
     // Side by side until the area's width is known.
     areaLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, area_);
@@ -191,7 +180,7 @@ void WordPlanBoard::refresh() {
 }
 
 void WordPlanBoard::resizeEvent(QResizeEvent* event) {
-    CardSurface::resizeEvent(event);
+    Card::resizeEvent(event);
     // Only a board on screen has been given its width.
     if (isVisible()) followWidth();
 }

@@ -1,9 +1,9 @@
 #include "app/ui/review/CountrySummaryCard.h"
 
 #include "app/model/review/ReviewGrid.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Outline.h"
@@ -55,24 +55,13 @@ private:
     bool dashed_;
 };
 
-CountrySummaryCard::CountrySummaryCard(QWidget* parent) : CardSurface(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->setSpacing(14);
-
-    auto* titleBlock = new QVBoxLayout;
-    titleBlock->setSpacing(3);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    titleRow->addWidget(new ThemedLabel(tr("Every country at a glance"), ColorToken::text,
-                                        Theme::font(TextStyle::title3, QFont::Bold), this));
-    titleRow->addWidget(new InfoTip(summaryExplanation, this));
-    titleRow->addStretch(1);
-    titleBlock->addLayout(titleRow);
-    sentence_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-    sentence_->setWordWrap(true);
-    titleBlock->addWidget(sentence_);
-    layout->addLayout(titleBlock);
+CountrySummaryCard::CountrySummaryCard(QWidget* parent) : Card(CardPadding::roomy, parent) {
+    QVBoxLayout* layout = &content();
+    auto* title = new CardHeader(tr("Every country at a glance"), this);
+    title->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
+    title->setInfo(summaryExplanation);
+    sentence_ = &title->addLine();
+    layout->addWidget(title);
 
     layout->addWidget(controls());
     layout->addWidget(legend());

@@ -4,6 +4,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
@@ -427,6 +428,38 @@ TEST(Outline, TheLineLiesInsideItsBoxOverItsFill) {
         inked += dashed.pixelColor(x, 0).alpha() > 128 ? 1 : 0;
     EXPECT_GT(inked, 8);
     EXPECT_LT(inked, 20) << "gaps between the dashes";
+}
+
+// A card's header: the tip 4 after its title, the lines 3 under the title row, wrapping, and what
+// trails at the row's far end; a card's own spacing replaces the gaps.
+TEST(CardHeader, PlacesTheTipTheLinesAndWhatTrails) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new CardHeader(QStringLiteral("Every country at a glance"), &page);
+    InfoTip& tip = header->setInfo(QStringLiteral("Each tile is one country."));
+    ThemedLabel& sentence = header->addLine(QStringLiteral("12 countries got better and 3 got worse, by the number "
+                                                           "of people who saw the app in the App Store."));
+    auto* trailing = new ThemedLabel(QStringLiteral("With drafts: 30 of 175"));
+    header->addTrailing(trailing);
+    column->addWidget(header);
+    column->addStretch(1);
+    page.resize(700, 300);
+    page.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel& title = header->title();
+    EXPECT_EQ(title.font(), Theme::font(TextStyle::headline)) << "a headline unless told";
+    EXPECT_EQ(tip.geometry().left() - title.geometry().right() - 1, 4);
+    EXPECT_EQ(sentence.geometry().top() - std::max(title.geometry().bottom(), trailing->geometry().bottom()) - 1, 3);
+    EXPECT_EQ(trailing->geometry().right(), header->width() - 1);
+    const int oneLine = sentence.height();
+    page.resize(260, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(sentence.height(), oneLine) << "the line wraps";
+
+    header->setSpacing(6, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tip.geometry().left() - title.geometry().right() - 1, 6);
 }
 
 TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
