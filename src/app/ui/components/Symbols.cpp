@@ -164,7 +164,7 @@ SymbolView::SymbolView(QString name, ColorToken color, int size, QWidget* parent
     : SymbolView(std::move(name), color, size, QFont::Normal, parent) {}
 
 SymbolView::SymbolView(QString name, ColorToken color, int size, QFont::Weight weight, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), color_(color), size_(size), weight_(weight) {
+    : QWidget(parent), name_(std::move(name)), color_(color), weight_(weight) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Beside a text it only decorates it; one that means something on its own is given a name.
@@ -182,16 +182,9 @@ void SymbolView::setColorToken(ColorToken color) {
     update();
 }
 
-void SymbolView::setFrame(int side) {
-    setFixedSize(side, side);
-    update();
-}
-
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QRectF box(0, 0, size_, size_);
-    box.moveCenter(QRectF(rect()).center());
-    Symbols::paint(painter, name_, box.adjusted(1, 1, -1, -1), Theme::color(color_), weight_);
+    Symbols::paint(painter, name_, QRectF(rect()).adjusted(1, 1, -1, -1), Theme::color(color_), weight_);
 }
 
 } // namespace lumo

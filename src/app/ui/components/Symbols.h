@@ -49,8 +49,6 @@ public:
     const QString& name() const { return name_; }
     void setName(const QString& name);
     void setColorToken(ColorToken color);
-    // Takes a square frame `side` wide with the symbol at its own size in the middle.
-    void setFrame(int side);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,7 +56,6 @@ protected:
 private:
     QString name_;
     ColorToken color_;
-    int size_;
     QFont::Weight weight_ = QFont::Normal;
 };
 
