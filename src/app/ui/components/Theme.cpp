@@ -186,41 +186,38 @@ QFont Theme::font(double pixels, QFont::Weight weight) {
     return font;
 }
 
+namespace {
+
+// Each text style's size in pixels and the weight it takes when none is asked for, in the order of
+// TextStyle.
+struct TextStyleLook {
+    double pixels;
+    QFont::Weight weight;
+};
+constexpr std::array<TextStyleLook, 15> textStyleLooks{{
+    {13, QFont::Normal},   // body
+    {12, QFont::Normal},   // callout
+    {11, QFont::Normal},   // subheadline: as large as the caption beside it, which it outweighs
+    {11, QFont::Normal},   // caption
+    {10, QFont::Normal},   // caption2
+    {13, QFont::DemiBold}, // headline
+    {12, QFont::DemiBold}, // sectionTitle
+    {14, QFont::Normal},   // cardTitle
+    {15, QFont::Normal},   // title3
+    {17, QFont::Normal},   // title2
+    {18, QFont::Normal},   // figure
+    {20, QFont::Normal},   // display
+    {22, QFont::Normal},   // title1
+    {24, QFont::Normal},   // detailTitle
+    {26, QFont::Normal},   // largeTitle
+}};
+static_assert(textStyleLooks.size() == static_cast<size_t>(TextStyle::largeTitle) + 1);
+
+} // namespace
+
 QFont Theme::font(TextStyle style, QFont::Weight weight) {
-    switch (style) {
-    case TextStyle::body:
-        return font(13, weight);
-    case TextStyle::callout:
-        return font(12, weight);
-    // A section's small title; as large as the caption beside it, which it outweighs.
-    case TextStyle::subheadline:
-        return font(11, weight);
-    case TextStyle::caption:
-        return font(11, weight);
-    case TextStyle::caption2:
-        return font(10, weight);
-    case TextStyle::headline:
-        return font(13, weight == QFont::Normal ? QFont::DemiBold : weight);
-    case TextStyle::sectionTitle:
-        return font(12, weight == QFont::Normal ? QFont::DemiBold : weight);
-    case TextStyle::cardTitle:
-        return font(14, weight);
-    case TextStyle::title3:
-        return font(15, weight);
-    case TextStyle::title2:
-        return font(17, weight);
-    case TextStyle::figure:
-        return font(18, weight);
-    case TextStyle::display:
-        return font(20, weight);
-    case TextStyle::title1:
-        return font(22, weight);
-    case TextStyle::detailTitle:
-        return font(24, weight);
-    case TextStyle::largeTitle:
-        return font(26, weight);
-    }
-    return font(13, weight);
+    const TextStyleLook& look = textStyleLooks.at(static_cast<size_t>(style));
+    return font(look.pixels, weight == QFont::Normal ? look.weight : weight);
 }
 
 namespace {

@@ -175,14 +175,20 @@ void RivalsCard::rebuildTable() {
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
     table_->setSpacing(TableSpacing::grid(12, 5));
+    // Limited before its rows arrive, so its columns fit the rows it shows, not all of them.
+    table_->setShownRows(shownRowLimit());
     table_->fitColumnsToContents();
     reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }
 
+std::optional<int> RivalsCard::shownRowLimit() const {
+    return showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows);
+}
+
 void RivalsCard::refreshTableRows() {
     const size_t count = rows_->rows().size();
-    table_->setShownRows(showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows));
+    table_->setShownRows(shownRowLimit());
     table_->setFixedHeight(table_->fullHeight());
     const auto label = RivalsTable::showAllLabel(count, showAllRows_);
     showAll_->setVisible(label.has_value());

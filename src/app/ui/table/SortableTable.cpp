@@ -145,8 +145,10 @@ int SortableTable::fittedWidth(int column) const {
     if (column == resetColumn_ && !(proxy_->tableSort() == default_))
         content += 6 + resetBeside_->sizeHint().width();
     const auto* delegate = qobject_cast<const TableCellDelegate*>(itemDelegate());
-    for (int row = 0; delegate && row < proxy_->rowCount() && content < cap; ++row)
-        if (!isRowHidden(row)) content = std::max(content, delegate->contentWidthFor(proxy_->index(row, column)));
+    // The shown rows are the first of the order: a long table measures only those.
+    const int rows = shownRows_ ? std::min(*shownRows_, proxy_->rowCount()) : proxy_->rowCount();
+    for (int row = 0; delegate && row < rows && content < cap; ++row)
+        content = std::max(content, delegate->contentWidthFor(proxy_->index(row, column)));
     const int columns = static_cast<int>(rows_.columns().size());
     return std::min(content, cap) + spacing_.leading(column) + spacing_.trailing(column, columns);
 }

@@ -55,6 +55,14 @@ QString firstShownCountry(const SortableTable& table) {
     return table.model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
 }
 
+// The table with `analysis`, shown at `size` and laid out.
+void showOnScreen(CountryTable& table, const VisibilityImpact& analysis, QSize size) {
+    table.resize(size);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+}
+
 class CountryTableTest : public ::testing::Test {
 protected:
     void SetUp() override { TableSort::remembered().erase(VisibilityCountryTable::tableID); }
@@ -126,10 +134,7 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
     auto analysis = countryTableAnalysis(2);
     analysis.countries[1].newLanguage = true; // DE, second by people seen
     CountryTable table;
-    table.resize(800, 300);
-    table.show(analysis);
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, analysis, {800, 300});
     SortableTable& rows = table.table();
     const QRect cell = rows.visualRect(rows.model()->index(1, VisibilityCountryRows::countryColumn));
     const auto tipAt = [&rows](QPoint point) {
@@ -151,10 +156,7 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
 // change in digits of equal width.
 TEST_F(CountryTableTest, RowsAreAGridSixAboveAndBelowWithTheChangeInEqualWidthDigits) {
     CountryTable table;
-    table.resize(800, 500);
-    table.show(countryTableAnalysis(3));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(3), {800, 500});
     SortableTable& rows = table.table();
     const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
     const auto box = [&](int column) {
@@ -185,10 +187,7 @@ TEST_F(CountryTableTest, ColumnsAreAsWideAsTheirContents) {
         country.after.firstDownloads = 1234.5;
     }
     CountryTable table;
-    table.resize(1400, 500);
-    table.show(analysis);
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, analysis, {1400, 500});
     SortableTable& rows = table.table();
     const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
     const QFontMetrics figures(Theme::tabularFont(TextStyle::callout));
@@ -225,10 +224,7 @@ TEST_F(CountryTableTest, ColumnsAreAsWideAsTheirContents) {
 // Sorting fades the new order in over the old with the quick spring.// Sorting fades the new order in over the old with the quick spring.
 TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
     CountryTable table;
-    table.resize(800, 500);
-    table.show(countryTableAnalysis(3));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(3), {800, 500});
     Motion::setHeld(true);
     table.table().proxy().setTableSort({"country", true});
     CrossFade* fade = CrossFade::over(table.table());
@@ -244,10 +240,7 @@ TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
 // quick spring.
 TEST_F(CountryTableTest, ShowingAllMovesTheHeightWithTheQuickSpring) {
     CountryTable table;
-    table.resize(800, 700);
-    table.show(countryTableAnalysis(12));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(12), {800, 700});
     ExpandBox& box = table.rowsBox();
     const int collapsed = box.height();
     const int buttonY = table.showAllButton().mapTo(&table, QPoint()).y();
