@@ -1,8 +1,10 @@
 #include "app/ui/apptext/LanguageCoverageTile.h"
 
 #include "app/model/apptext/AppTextCardTexts.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,7 +83,7 @@ void LanguageCoverageTile::paintRing(QPainter& painter, const QRectF& box) const
     // The interface's fonts have no rounded design, and a rounded face of its own for one figure
     // would sit apart from every other number in the window: the interface font's figures, bold
     // and of equal width, stand in for it.
-    painter.setFont(Theme::tabularFont(13, QFont::Bold));
+    painter.setFont(Theme::tabularFont(TextStyle::body, QFont::Bold));
     painter.drawText(box, Qt::AlignCenter, QString::number(tile_.percent));
 }
 
@@ -94,10 +96,8 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     const ColorToken borderColor = open_       ? ColorToken::accent
                                    : highlight ? ColorToken::faintText
                                                : ColorToken::border;
-    QPainterPath shape;
-    shape.addRoundedRect(frame.adjusted(border / 2, border / 2, -border / 2, -border / 2), 8, 8);
-    painter.fillPath(shape, Theme::color(ColorToken::surface));
-    painter.strokePath(shape, QPen(Theme::color(borderColor), border));
+    paintOutline(painter, frame, 8,
+                 {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(borderColor), .width = border});
 
     const QRectF content =
         frame.adjusted(coverageTilePadding, coverageTilePadding, -coverageTilePadding, -coverageTilePadding);
@@ -106,10 +106,10 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
 
     qreal right = content.right();
     if (tile_.waiting >= 1) {
-        const qreal chevron = 12;
+        const qreal chevron = 11;
         Symbols::paint(painter, open_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                        QRectF(right - chevron, content.center().y() - chevron / 2, chevron, chevron),
-                       Theme::color(ColorToken::faintText));
+                       Theme::color(ColorToken::faintText), QFont::Bold);
         right -= chevron + 12;
     }
     const qreal textLeft = content.left() + coverageRing + 12;
@@ -123,7 +123,7 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     painter.setFont(nameFont);
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QPointF(textLeft, top + nameMetrics.ascent()),
-                     nameMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+                     RowText::cut(text(), nameFont, static_cast<int>(textWidth)));
     painter.setFont(statusFont);
     painter.setPen(Theme::color(coverageStatusColor(AppTextCardTexts::tileLevel(tile_))));
     painter.drawText(QPointF(textLeft, top + nameMetrics.height() + 3 + statusMetrics.ascent()),

@@ -38,7 +38,7 @@ WorkSizeCard::WorkSizeCard(QWidget* parent) : Card(parent) {
         0, Qt::AlignBottom);
     header->addStretch(1);
     // Title-3 size, semibold, digits of one width.
-    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(15, QFont::DemiBold), this);
+    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(TextStyle::title3, QFont::DemiBold), this);
     header->addWidget(total_, 0, Qt::AlignBottom);
     content().addLayout(header);
     auto* explain =

@@ -36,9 +36,10 @@ struct Motion {
     // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from,
                                   const QVariant& to, std::function<void(const QVariant&)> step);
-    // A row that appears under another rises in: from 6 px lower while fading in, with ease-out.
-    // Called again while it rises, or while it fades out, it carries on from where it is.
-    static QVariantAnimation* reveal(QWidget& widget);
+    // A row that appears under another rises in: from 6 px lower while fading in, along `curve`
+    // (ease-out unless told). Called again while it rises, or while it fades out, it carries on from
+    // where it is.
+    static QVariantAnimation* reveal(QWidget& widget, const MotionCurve& curve = easeOut(220));
     // Fades `widget` out where it stands with the expand spring and hides it at the end; a reveal
     // meanwhile takes it back. With motion reduced, or when it isn't shown, it hides at once (none).
     static QVariantAnimation* fadeOut(QWidget& widget);

@@ -135,7 +135,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
                              topAppsText(PlaceNames::countryName(status.keyword.country)))) {
     setFixedWidth(640);
     setEdges(20, 12);
-    titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
+    titleLabel().setFont(Theme::font(TextStyle::title3, QFont::Bold)); // title-3
     if (status.keyword.meaning) {
         auto* meaning =
             new ThemedLabel(topAppsText(*status.keyword.meaning), ColorToken::secondaryText, this);

@@ -4,6 +4,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -105,8 +106,7 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
     const QRect nameBox(x, rect.top(), 170, rect.height());
     painter.setFont(Theme::font(TextStyle::callout));
     painter.setPen(Theme::color(ColorToken::text));
-    const QFontMetrics nameMetrics(painter.font());
-    const QString name = nameMetrics.elidedText(names_[index], Qt::ElideRight, 170);
+    const QString name = RowText::cut(names_[index], painter.font(), 170);
     if (reason == reasons_.end()) {
         painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft, name);
     } else {
@@ -115,8 +115,7 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
         painter.setFont(Theme::font(TextStyle::caption));
         painter.setPen(Theme::color(ColorToken::accent));
         painter.drawText(nameBox.adjusted(0, nameBox.height() / 2 + 1, 0, 0), Qt::AlignTop | Qt::AlignLeft,
-                         QFontMetrics(painter.font())
-                             .elidedText(QString::fromStdString(reason->second), Qt::ElideRight, 170));
+                         RowText::cut(QString::fromStdString(reason->second), painter.font(), 170));
     }
     x += 170 + 12;
 

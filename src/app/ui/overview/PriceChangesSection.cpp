@@ -147,7 +147,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
-        chevron_ = new TurningChevron(11, ColorToken::faintText, this);
+        chevron_ = new TurningChevron(11, ColorToken::faintText, QFont::DemiBold, this);
         chevron_->setOpen(open, false);
         row->addWidget(chevron_, 0, Qt::AlignTop);
         auto* what = new QWidget(this);

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
@@ -42,7 +43,7 @@ RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(6);
     suggestions->addWidget(new ThemedLabel(tr("Beating you in search"), ColorToken::secondaryText,
-                                           Theme::font(12, QFont::DemiBold), suggestions_));
+                                           Theme::font(TextStyle::sectionTitle), suggestions_));
     auto* chips = new QWidget(suggestions_);
     suggestionChips_ = new FlowLayout(8, chips);
     suggestions->addWidget(chips);
@@ -73,14 +74,10 @@ QWidget* RivalsCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* title = new QVBoxLayout;
-    title->setSpacing(2);
-    title->addWidget(
-        new ThemedLabel(tr("Rivals"), ColorToken::text, Theme::font(TextStyle::headline), header));
-    subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
-    subtitle_->setWordWrap(true);
-    title->addWidget(subtitle_);
-    row->addLayout(title, 1);
+    auto* title = new CardHeader(tr("Rivals"), header);
+    title->setSpacing(4, 2);
+    subtitle_ = &title->addLine({}, ColorToken::secondaryText, Theme::font(TextStyle::caption));
+    row->addWidget(title, 1);
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
     entry_->setFixedWidth(220);
@@ -178,13 +175,20 @@ void RivalsCard::rebuildTable() {
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
     table_->setSpacing(TableSpacing::grid(12, 5));
+    // Limited before its rows arrive, so its columns fit the rows it shows, not all of them.
+    table_->setShownRows(shownRowLimit());
+    table_->fitColumnsToContents();
     reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }
 
+std::optional<int> RivalsCard::shownRowLimit() const {
+    return showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows);
+}
+
 void RivalsCard::refreshTableRows() {
     const size_t count = rows_->rows().size();
-    table_->setShownRows(showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows));
+    table_->setShownRows(shownRowLimit());
     table_->setFixedHeight(table_->fullHeight());
     const auto label = RivalsTable::showAllLabel(count, showAllRows_);
     showAll_->setVisible(label.has_value());

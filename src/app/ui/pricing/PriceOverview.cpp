@@ -45,10 +45,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(color_.token);
-        fill.setAlphaF(static_cast<float>(color_.opacity));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(Theme::translucent(color_.token, color_.opacity));
         painter.drawEllipse(rect());
     }
 

@@ -4,6 +4,7 @@
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -35,9 +36,7 @@ double gridTileHeight(const CountryTileFace& face) {
 }
 
 QColor gridWithOpacity(ColorToken token, double opacity) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
+    return Theme::translucent(token, opacity);
 }
 
 QPen gridBorderPen(const CountryTileFace::Border& border) {
@@ -232,7 +231,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double left = tile.frame.left() + tilePadX;
     const double width = tile.frame.width() - 2 * tilePadX;
     double y = tile.frame.top() + tilePadY;
-    const QFont codeFont = Theme::font(15, QFont::Bold);
+    const QFont codeFont = Theme::font(TextStyle::title3, QFont::Bold);
     painter.setPen(Theme::color(ColorToken::text));
     const QString code = QString::fromStdString(face.code);
     const double codeWidth = paintCache_.textWidth(code, codeFont);
@@ -243,7 +242,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double nameWidth = std::max(0.0, width - codeWidth - 6);
     QString name = QString::fromStdString(face.name);
     if (paintCache_.textWidth(name, nameFont) > nameWidth)
-        name = QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameWidth);
+        name = RowText::cut(name, nameFont, static_cast<int>(nameWidth));
     paintCache_.drawText(painter, QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), name,
                          nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;

@@ -22,7 +22,7 @@ QString tileText(const std::string& text) {
 }
 
 QFont tileNumberFont() {
-    QFont font = Theme::tabularFont(22, QFont::Bold);
+    QFont font = Theme::tabularFont(TextStyle::title1, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
     return font;
 }
@@ -54,7 +54,7 @@ QWidget* rankCount(const QString& arrow, const QString& spoken, int64_t count, C
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     const ColorToken color = count >= 1 ? tint : ColorToken::mutedText;
-    row->addWidget(new ThemedLabel(arrow, color, Theme::font(13, QFont::Bold), group), 0, Qt::AlignBaseline);
+    row->addWidget(new ThemedLabel(arrow, color, Theme::font(TextStyle::body, QFont::Bold), group), 0, Qt::AlignBaseline);
     number = new RollingNumber(QString::number(count), color, tileNumberFont(), group);
     row->addWidget(number, 0, Qt::AlignBaseline);
     return group;

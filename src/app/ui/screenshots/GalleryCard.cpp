@@ -179,7 +179,7 @@ void GalleryCard::showStrips(bool captures, const std::string& locale) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);
         if (images.empty()) continue;
         auto* caption = new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
-                                        ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), holder);
+                                        ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), holder);
         // Only the strip below it is its own: the caption never takes the card's spare height.
         caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         strips_->addWidget(caption);

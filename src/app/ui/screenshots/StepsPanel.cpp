@@ -74,10 +74,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         for (size_t i = 0; i < steps_.size(); ++i) {
             const StepLook look = StepsPanelRows::look(steps_[i].state);
-            QColor fill = Theme::color(look.stripColor);
-            fill.setAlphaF(static_cast<float>(look.stripOpacity));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
+            painter.setBrush(Theme::translucent(look.stripColor, look.stripOpacity));
             painter.drawRoundedRect(segment(i), 2.5, 2.5);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "publish/UploadStep.h"
 
 #include <QFontMetrics>
@@ -89,7 +90,7 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         painter.setFont(monoFont);
         painter.setPen(Theme::color(ColorToken::faintText));
         painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
-                         monoMetrics.elidedText(row.request, Qt::ElideMiddle, requestWidth));
+                         RowText::cut(row.request, monoFont, requestWidth, Qt::ElideMiddle));
         int titleRight = request.left() - requestGap;
         // While a run sends the plan, each request says where it stands before its path.
         if (sent_) {

@@ -11,13 +11,13 @@
 
 namespace lumo {
 
-class RowHover;
 class SortableTableModel;
 class TableCellDelegate;
 class TableSortProxy;
 
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
-// headers, painted cells and a hover fill; a new order fades in over the old (SortFade). It starts from the
+// headers and painted cells; a new order fades in over the old (SortFade). Its rows only show
+// figures, so they take no hover fill: nothing happens when one is clicked. It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
 // Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
 // pressing one sorts) and then each shown row, read as its cells' texts.
@@ -34,10 +34,15 @@ public:
     // A "Reset" link bound to this table that shows while the sort differs from the default.
     SortReset* makeReset(const QString& defaultName, QWidget* parent);
     // The same link in the header row, 6 after the title of `column` (a leading-aligned column),
-    // following the column as it is resized.
+    // following the column as it is resized; a column fitted to its contents makes room for it
+    // while it shows.
     SortReset* makeResetBeside(int column, const QString& defaultName);
     // Shows only the first `count` rows of the current order; none shows all.
     void setShownRows(std::optional<int> count);
+    // Every column without a fixed width is as wide as its title and shown cells (up to its cap,
+    // when it has one), so the columns stand at the leading edge with only the spacing between
+    // them. Given less room than that, the first column gives way and its texts are cut.
+    void fitColumnsToContents();
     // Each shown row takes the height its delegate's rowHeightFor gives (never less than the
     // kit's row height), for tables whose rows need more room. Other tables keep one fixed
     // height, so sorting and scrolling a long table measure nothing.
@@ -54,6 +59,9 @@ public:
     void pressPaintedItem(int index) override;
     QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void applyShownRows();
     // The rows of the proxy that show, in their order.
@@ -61,8 +69,10 @@ private:
     Item headerItem(int column) const;
     Item rowItem(int proxyRow) const;
     void sizeShownRows();
-    // Columns with a width cap fit their title and cells, up to the cap.
-    void fitCappedColumns();
+    // Measures the columns that fit their contents, then places them.
+    void fitColumns();
+    // The fitted widths, the first column giving way when the viewport is narrower than them all.
+    void placeFittedColumns();
     int fittedWidth(int column) const;
 
     std::string tableID_;
@@ -70,9 +80,14 @@ private:
     SortableTableModel& rows_;
     TableSortProxy* proxy_;
     TableCellDelegate* delegate_;
-    RowHover* hover_;
     std::optional<int> shownRows_;
     bool rowsSizedByDelegate_ = false;
+    bool fitsContents_ = false;
+    // The column whose title a reset link stands beside, and the link; none without one.
+    int resetColumn_ = -1;
+    SortReset* resetBeside_ = nullptr;
+    // Each column's width fitted to its contents; 0 for one that is fixed or shares the rest.
+    std::vector<int> fitted_;
     TableSpacing spacing_;
 };
 

@@ -3,7 +3,6 @@
 #include "app/model/visibility/VisibilityCountryTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -43,9 +42,9 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     table_ = new SortableTable(VisibilityCountryTable::tableID, VisibilityCountryTable::defaultSort(), *rows_,
                                this);
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
-    delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
     table_->setSpacing(countryTableSpacing());
+    table_->fitColumnsToContents();
     table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));
@@ -54,7 +53,7 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
     header->addWidget(new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
-                                      Theme::font(12, QFont::DemiBold), this),
+                                      Theme::font(TextStyle::sectionTitle), this),
                       0, Qt::AlignBaseline);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     header->addWidget(countNote_, 0, Qt::AlignBaseline);

@@ -40,7 +40,7 @@ QWidget* funnelStageView(const FunnelTexts::Stage& stage, QWidget* parent) {
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
     figures->addWidget(new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)),
-                                       ColorToken::text, Theme::tabularFont(26, QFont::Bold), view),
+                                       ColorToken::text, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view),
                        0, Qt::AlignBaseline);
     const auto change = ReviewTexts::changeLabel(stage.before, stage.after);
     figures->addWidget(new ThemedLabel(QString::fromStdString(change.text),
@@ -73,7 +73,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 10, 4, 10);
         column->setSpacing(4);
-        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, this), 0,
+        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, QFont::DemiBold, this), 0,
                           Qt::AlignHCenter);
         column->addWidget(new ThemedLabel(QString::fromStdString(FunnelTexts::rateText(link.after)),
                                           toneTextColor(link.tone(), ColorToken::secondaryText),
@@ -111,7 +111,7 @@ FunnelStrip::FunnelStrip(QWidget* parent) : QWidget(parent) {
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
     title->addWidget(new ThemedLabel(tr("From seeing the app to downloading it"), ColorToken::secondaryText,
-                                     Theme::font(12, QFont::DemiBold), this));
+                                     Theme::font(TextStyle::sectionTitle), this));
     caption_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     title->addWidget(caption_);
     title->addStretch(1);

@@ -60,7 +60,7 @@ QVBoxLayout* moveListCard(const QString& title, const QString& subtitle, QHBoxLa
     header->setSpacing(6);
     header->setContentsMargins(0, 0, 0, 6);
     header->addWidget(
-        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), card), 0,
+        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), card), 0,
         Qt::AlignBaseline);
     header->addWidget(new ThemedLabel(subtitle, ColorToken::faintText, Theme::font(TextStyle::caption), card),
                       0, Qt::AlignBaseline);

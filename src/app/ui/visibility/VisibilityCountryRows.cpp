@@ -18,11 +18,11 @@ TableCell countryRowsPaintedCell(QString spoken) {
 } // namespace
 
 VisibilityCountryRows::VisibilityCountryRows(QObject* parent)
-    : RowTableModel<VisibilityCountryTable::Row>({{tr("Country"), "country", false, Qt::AlignLeft, 0},
-                                                  {tr("Seen"), "seen", true, Qt::AlignRight, 130},
-                                                  {tr("Change"), "seenChange", true, Qt::AlignRight, 90},
-                                                  {tr("Page views"), "views", true, Qt::AlignRight, 130},
-                                                  {tr("Downloads"), "downloads", true, Qt::AlignRight, 130}},
+    : RowTableModel<VisibilityCountryTable::Row>({{tr("Country"), "country", false, Qt::AlignLeft},
+                                                  {tr("Seen"), "seen", true, Qt::AlignRight},
+                                                  {tr("Change"), "seenChange", true, Qt::AlignRight},
+                                                  {tr("Page views"), "views", true, Qt::AlignRight},
+                                                  {tr("Downloads"), "downloads", true, Qt::AlignRight}},
                                                  parent) {}
 
 TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row, int column) const {

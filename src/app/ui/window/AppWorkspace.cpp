@@ -71,7 +71,7 @@ EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
     column->setSpacing(8);
     column->addWidget(new SymbolView(QStringLiteral("square.grid.2x2"), ColorToken::faintText, 44, this), 0,
                       Qt::AlignHCenter);
-    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(20, QFont::Bold), this), 0,
+    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(TextStyle::display, QFont::Bold), this), 0,
                       Qt::AlignHCenter);
     auto* text = new ThemedLabel(tr("Choose an app in the sidebar. Lumo checks how it ranks in every country, helps an "
                                     "agent write each language, and keeps track of what changed."),

@@ -15,6 +15,7 @@
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
@@ -635,6 +636,14 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
         QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
         << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
 
+    // "Means: " and the meaning in bold are one text that wraps back to the line's start.
+    const auto* means = detail->findChild<StyledText*>();
+    ASSERT_NE(means, nullptr);
+    EXPECT_TRUE(means->shownText().startsWith("Means: ")) << means->shownText().toStdString();
+    ASSERT_EQ(means->runs().size(), 2u);
+    EXPECT_EQ(means->runs()[0].color, ColorToken::secondaryText);
+    EXPECT_EQ(means->runs()[1].weight, QFont::Bold);
+
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
@@ -719,6 +728,33 @@ TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
     deleteTheFaded();
     EXPECT_FALSE(third) << "with motion reduced it goes at once";
     Motion::setReduced(false);
+}
+
+// The child coming into the side card rises in with the quick spring, the same spring its
+// departing sibling fades out with.
+TEST_F(LanguagesStep, TheSideCardsNextChildRisesInWithTheQuickSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    KeywordBoardView& board = showBoard(app);
+    Motion::setHeld(true);
+    const MotionCurve& spring = Motion::springy();
+    const auto midway = [&spring](QWidget& child) {
+        QVariantAnimation* rising = nullptr;
+        for (QVariantAnimation* animation : child.findChildren<QVariantAnimation*>())
+            if (animation->state() != QAbstractAnimation::Stopped) rising = animation;
+        if (!rising) return -1.0;
+        EXPECT_EQ(rising->duration(), spring.duration);
+        rising->setCurrentTime(spring.duration / 3);
+        return rising->currentValue().toDouble();
+    };
+    const double third = spring.easing.valueForProgress(1.0 / 3);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    EXPECT_NEAR(midway(*screen->detail()), third, 0.01) << "the detail";
+    finishBoardMotions(*screen);
+    screen->closeDetail();
+    EXPECT_NEAR(midway(screen->summary()), third, 0.01) << "the summary back";
+    finishBoardMotions(*screen);
+    Motion::setHeld(false);
 }
 
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {

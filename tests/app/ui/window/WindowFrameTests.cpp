@@ -212,6 +212,18 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     }
     Appearance::shared().setOverride(false);
 
+    // A row under the pointer takes the kit's hover fill, the accent fill of every row that reacts.
+    {
+        const HeldMotion held;
+        const QRect notes = list.visualRect(rows.index(rows.rowOf("notes")));
+        QTest::mouseMove(list.viewport(), notes.center());
+        runAnimationsTo(list, 1);
+        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(notes.left() + 8, notes.center().y()),
+                  Theme::color(ColorToken::accentFill));
+        QTest::mouseMove(list.viewport(), QPoint(list.viewport()->width() / 2, list.viewport()->height() - 2));
+        runAnimationsTo(list, 1);
+    }
+
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, photo.topLeft() + QPoint(40, 10));
