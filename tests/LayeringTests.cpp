@@ -293,7 +293,8 @@ TEST(Layering, TheKitStandsBelowEveryScreen) {
 }
 
 // The frame stands on every screen and nothing stands on it; the model, the platform layer and the
-// updater stand below the whole interface.
+// updater stand below the whole interface, and no screen writes the model's fields (only its
+// operations, the pictures' and the tests' staging do).
 TEST(Layering, TheFrameIsTheTopAndTheModelBelowTheInterface) {
     for (const auto& [place, lower] : windowIncludes().places)
         for (const auto& below : lower) {
@@ -302,6 +303,9 @@ TEST(Layering, TheFrameIsTheTopAndTheModelBelowTheInterface) {
             }
             if (!place.starts_with("ui/")) {
                 EXPECT_FALSE(below.starts_with("ui/")) << "app/" << place << " includes " << below << ":" << filesIncluding(place, below);
+            }
+            if (place.starts_with("ui/")) {
+                EXPECT_NE(below, "model:ModelStaging") << "app/" << place << " writes the model's fields:" << filesIncluding(place, below);
             }
             if (place == "model/sidebar") {
                 EXPECT_NE(below, "model:AppModel") << "the sidebar's rows include the whole model:" << filesIncluding(place, below);

@@ -5,6 +5,7 @@
 // building and sorting one product's 175 price rows and the overview's figures.
 #include "BenchApplication.h"
 #include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "app/model/pricing/PriceMoves.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/pricing/PriceTable.h"
@@ -155,9 +156,9 @@ struct HeavyShip {
             context.purchases.push_back(std::move(purchase));
         }
         model->setListing(std::move(listing));
-        model->setContext(std::move(context));
+        lumo::ModelStaging(*model).setContext(std::move(context));
         model->setProposals(std::move(proposals));
-        model->setSavedPrices(std::move(plans));
+        lumo::ModelStaging(*model).setSavedPrices(std::move(plans));
     }
 };
 

@@ -6,6 +6,7 @@
 // groups already showing their files on the loopback App Store Connect, and times what the window
 // does from the owner switching shipping on to both plans ready to send.
 #include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/ASCCredentials.h"
 #include "asc/AppleAccess.h"
@@ -166,10 +167,10 @@ std::unique_ptr<lumo::AppModel> largeAppModel(QSettings& settings, const lumo::b
 
     Fields made = fields();
     model->setListing(listing());
-    model->setContext(made.context);
+    lumo::ModelStaging(*model).setContext(made.context);
     model->setProposals(made.proposals);
-    model->setPurchaseDrafts(made.drafts);
-    model->setSavedPrices(made.plans);
+    lumo::ModelStaging(*model).setPurchaseDrafts(made.drafts);
+    lumo::ModelStaging(*model).setSavedPrices(made.plans);
     return model;
 }
 
@@ -180,7 +181,7 @@ void AssembleTheUploadPlanOfALargeApp(benchmark::State& state) {
 
     std::optional<lumo::UploadPlan> plan;
     for (auto _ : state) {
-        plan = model->uploadPlan(model->currentPricePlans());
+        plan = model->uploadPlan(model->pricing().currentPricePlans());
         benchmark::DoNotOptimize(plan);
     }
     if (!plan) {
@@ -300,7 +301,7 @@ struct ShipScene {
 };
 
 ShipPlans shipPlans(lumo::AppModel& model) {
-    return {model.uploadPlan(model.currentPricePlans()), model.effectiveShotPlan(), model.sendsScreenshots()};
+    return {model.uploadPlan(model.pricing().currentPricePlans()), model.effectiveShotPlan(), model.sendsScreenshots()};
 }
 
 // From the owner switching shipping on to the text plan and the screenshot plan ready to send: the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ManualSchedule.h"
-#include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "platform/InMemorySecretStore.h"
@@ -31,6 +31,8 @@ protected:
     ~ModelFixture() override;
 
     AppModel& model();
+    // Writes into the model what its operations would have, to stage a state.
+    ModelStaging stage() { return ModelStaging(model()); }
     // Builds the model now (tests that prepare the store first call it after).
     AppModel& makeModel();
     // Ends the model now, closing its connections (before a fake server of the test goes).

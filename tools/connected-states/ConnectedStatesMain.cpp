@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     Pictures pictures{model, window, out};
     if (argc == 3) pictures.only = argv[2];
     pictures.step(lumo::Step::pricing, "pricing-connected",
-                  [&] { return model.priceSuggestions().contains(lumo::sample::lifetimePurchase.id); });
+                  [&] { return model.pricing().priceSuggestions().contains(lumo::sample::lifetimePurchase.id); });
     // The whole step, taller than a window: the overview, the change bar and every country's row.
     pictures.whole<lumo::PricingScreen>(lumo::Step::pricing, "pricing-whole-connected");
     pictures.step(lumo::Step::english, "english-connected",

@@ -8,6 +8,7 @@
 #include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "pricing/SavedPricePlan.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     club.productID = "chesspro.club.yearly";
     club.chosen = {{"BRA", "p-br"}};
     club.subscription = true;
-    model.setSavedPrices({{sample::lifetimePurchase.id, lifetime}, {"6450000102", club}});
+    lumo::ModelStaging(model).setSavedPrices({{sample::lifetimePurchase.id, lifetime}, {"6450000102", club}});
     lumo::statepictures::settle(model);
     picture("ship-saved-prices");
     return steps > 0 ? 0 : 1;

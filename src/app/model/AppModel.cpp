@@ -52,6 +52,8 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_})
+        connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
     watchAgents(this);
@@ -90,11 +92,8 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     clearScoreCache();
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
-    setContext(std::nullopt);
+    pricing_.reset();
     setProposals({});
-    setPurchaseDrafts({});
-    setSavedPrices({});
-    setPricePlans({});
     // Builds belong to the app's own version: an app without one must not show the last app's.
     setBuilds({});
     setAttachedBuildID(std::nullopt);

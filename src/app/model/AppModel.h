@@ -9,6 +9,7 @@
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
+#include "app/model/PricingModel.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
@@ -138,6 +139,9 @@ public:
     const AppleAdsVault& adsVault() const { return *vault_; }
     const VantorAccount& account() const { return *account_; }
 
+    // --- The concerns, each with its own fields; their changes arrive through `changed` ---
+    const PricingModel& pricing() const { return pricing_; }
+
     // --- Accounts and clients ---
     const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
     void setAsc(std::shared_ptr<AppStoreConnect> value);
@@ -224,10 +228,6 @@ public:
     void setProposals(std::vector<Proposal> value);
     const std::vector<Review>& reviews() const { return reviews_; }
     void setReviews(std::vector<Review> value);
-    const std::vector<PurchaseDraft>& purchaseDrafts() const { return purchaseDrafts_; }
-    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
-        assign(purchaseDrafts_, std::move(value), Field::purchaseDrafts);
-    }
     const std::optional<ASCListing>& listing() const { return listing_; }
     void setListing(std::optional<ASCListing> value);
     const std::optional<std::string>& listingError() const { return listingError_; }
@@ -236,12 +236,6 @@ public:
     }
     bool listingLoading() const { return listingLoading_; }
     void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
-    const std::optional<ASCContext>& context() const { return context_; }
-    void setContext(std::optional<ASCContext> value) { replace(context_, std::move(value), Field::context); }
-    const std::optional<std::string>& contextError() const { return contextError_; }
-    void setContextError(std::optional<std::string> value) {
-        assign(contextError_, std::move(value), Field::contextError);
-    }
     // The selected app's current release measured from stored sales, and its earlier releases,
     // newest first.
     const std::optional<ReleaseImpact>& impact() const { return impact_; }
@@ -280,34 +274,11 @@ public:
         replace(vantorVisibility_, std::move(value), Field::vantorVisibility);
     }
 
-    // --- Sales and pricing ---
+    // --- Sales ---
     const std::optional<std::string>& salesStatus() const { return salesStatus_; }
     void setSalesStatus(std::optional<std::string> value) {
         assign(salesStatus_, std::move(value), Field::salesStatus);
     }
-    // Per purchase id: the suggested prices, one per territory.
-    const std::map<std::string, std::vector<PriceSuggestion>>& priceSuggestions() const {
-        return priceSuggestions_;
-    }
-    void setPriceSuggestions(std::map<std::string, std::vector<PriceSuggestion>> value) {
-        assign(priceSuggestions_, std::move(value), Field::priceSuggestions);
-    }
-    // Per purchase id: the saved plan, and its chosen price point id per territory.
-    const std::map<std::string, SavedPricePlan>& savedPrices() const { return savedPrices_; }
-    void setSavedPrices(std::map<std::string, SavedPricePlan> value) {
-        assign(savedPrices_, std::move(value), Field::savedPrices);
-    }
-    const std::map<std::string, std::map<std::string, std::string>>& pricePlans() const {
-        return pricePlans_;
-    }
-    void setPricePlans(std::map<std::string, std::map<std::string, std::string>> value) {
-        assign(pricePlans_, std::move(value), Field::pricePlans);
-    }
-    const std::optional<std::string>& pricingStatus() const { return pricingStatus_; }
-    void setPricingStatus(std::optional<std::string> value) {
-        assign(pricingStatus_, std::move(value), Field::pricingStatus);
-    }
-
     // --- Operation status ---
     const std::optional<std::string>& busy() const { return busy_; }
     void setBusy(std::optional<std::string> value) { assign(busy_, std::move(value), Field::busy); }
@@ -590,7 +561,6 @@ public:
     QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
     // Keeps the chosen price point id per territory and stores the plan; an empty choice removes it.
     QCoro::Task<> savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen);
-    void clearPricingStatus() { setPricingStatus(std::nullopt); }
     // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
     void reportPricingProgress(std::string text);
 
@@ -618,8 +588,6 @@ public:
     QCoro::Task<std::optional<std::string>> decideProposal(Proposal proposal, bool approve,
                                                            std::optional<ListingText> edited = std::nullopt);
     QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
-    // The App Store text the purchase draft would replace.
-    std::optional<ASCPurchase::Text> currentPurchaseText(const PurchaseDraft& draft) const;
     // `day` in seconds since 1970.
     QCoro::Task<> recordGoLive(double day);
     QCoro::Task<> snoozeQuestion();
@@ -631,8 +599,6 @@ public:
     QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
 
     // --- The upload plan (AppModelUploadPlan.cpp) ---
-    // The saved price plans of the purchases App Store Connect still lists, by purchase id.
-    std::map<std::string, SavedPricePlan> currentPricePlans() const;
     // Every edit the selected app's approved work needs; none when there is nothing to plan against
     // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
     std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
@@ -713,6 +679,8 @@ Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
 
 private:
+    friend class ModelStaging;
+
     void showStoredRivals(std::vector<Rival> list, uint64_t write);
     template <typename T> void assign(T& field, T value, Field name) {
         if (field == value) {
@@ -747,8 +715,6 @@ private:
         assign(lastActivityID_, value, Field::lastActivityID);
     }
     void putCycle(const std::string& appID, std::optional<Cycle> cycle);
-    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`.
-    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
     // The selected app's entry of the app list; null for none, the all-apps view or a product.
     const TrackedApp* selectedApp() const;
     // True while the app is still selected as it was when the generation was taken.
@@ -807,6 +773,8 @@ private:
     std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
+    PricingModel pricing_;
+
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;
     std::optional<std::string> appleProblem_;
@@ -841,12 +809,9 @@ private:
     std::vector<TrendPoint> trend_;
     std::vector<Proposal> proposals_;
     std::vector<Review> reviews_;
-    std::vector<PurchaseDraft> purchaseDrafts_;
     std::optional<ASCListing> listing_;
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
-    std::optional<ASCContext> context_;
-    std::optional<std::string> contextError_;
     std::optional<ReleaseImpact> impact_;
     std::vector<ReleaseImpact> impactHistory_;
     bool impactLoading_ = false;
@@ -859,10 +824,6 @@ private:
     std::map<std::string, FetchedVisibility> vantorVisibility_;
 
     std::optional<std::string> salesStatus_;
-    std::map<std::string, std::vector<PriceSuggestion>> priceSuggestions_;
-    std::map<std::string, SavedPricePlan> savedPrices_;
-    std::map<std::string, std::map<std::string, std::string>> pricePlans_;
-    std::optional<std::string> pricingStatus_;
 
     std::optional<std::string> busy_;
     std::optional<double> progress_;

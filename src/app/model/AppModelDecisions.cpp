@@ -103,17 +103,6 @@ QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string sta
     if (selectionGeneration_ == generation) co_await loadSelectedApp();
 }
 
-std::optional<ASCPurchase::Text> AppModel::currentPurchaseText(const PurchaseDraft& draft) const {
-    if (!context_) return std::nullopt;
-    for (const ASCPurchase& purchase : context_->purchases) {
-        if (purchase.id != draft.purchaseID) continue;
-        for (const ASCPurchase::Text& text : purchase.texts)
-            if (text.locale == draft.locale) return text;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 QCoro::Task<> AppModel::recordGoLive(double day) {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return;

@@ -168,8 +168,8 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
         std::set<std::string> shotSkipped;
     };
     const TrackedApp* app = selectedApp();
-    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, proposals_, purchaseDrafts_, context_,
-                        currentPricePlans(), shotPlan_, shotSkipped_};
+    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, proposals_, pricing_.purchaseDrafts(), pricing_.context(),
+                        pricing_.currentPricePlans(), shotPlan_, shotSkipped_};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
         plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,

@@ -53,8 +53,8 @@ QCoro::Task<> AppModel::loadListing() {
     listingScoreWanted_ = false;
     setListing(std::nullopt);
     setListingError(std::nullopt);
-    setContext(std::nullopt);
-    setContextError(std::nullopt);
+    pricing_.setContext(std::nullopt);
+    pricing_.setContextError(std::nullopt);
     putShotPlan(std::nullopt);
     const TrackedApp* selected = selectedApp();
     if (!selected || !selected->ascID) co_return;
@@ -101,17 +101,17 @@ QCoro::Task<> AppModel::loadListing() {
     try {
         ASCContext context = co_await workers_->run([&asc, &app] { return asc->context(*app.ascID); });
         if (!stillSelected(app.id, generation)) co_return;
-        setContext(std::move(context));
+        pricing_.setContext(std::move(context));
     } catch (const std::exception& error) {
         if (!stillSelected(app.id, generation)) co_return;
-        setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
+        pricing_.setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
     }
 
     // The current context's purchases, taken before the first load awaits; each load checks the
     // selection itself.
     std::vector<std::string> purchaseIDs;
-    if (context_)
-        for (const ASCPurchase& purchase : context_->purchases)
+    if (pricing_.context())
+        for (const ASCPurchase& purchase : pricing_.context()->purchases)
             purchaseIDs.push_back(purchase.id);
     for (std::string& purchaseID : purchaseIDs)
         co_await loadPricePlans(std::move(purchaseID));

@@ -52,7 +52,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
     if (!stillSelected(appID, generation)) co_return;
-    setPurchaseDrafts(std::move(drafts));
+    pricing_.setPurchaseDrafts(std::move(drafts));
 
     // Without a cycle the overview shows no stage until the next load reads it.
     const double now = schedule_.now();

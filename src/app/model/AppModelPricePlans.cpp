@@ -17,33 +17,16 @@ struct StoredPricePlan {
 
 } // namespace
 
-void AppModel::putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan) {
-    if (plan) {
-        pricePlans_[purchaseID] = plan->chosen;
-        savedPrices_[purchaseID] = std::move(*plan);
-    } else {
-        pricePlans_.erase(purchaseID);
-        savedPrices_.erase(purchaseID);
-    }
-    Q_EMIT changed(Field::savedPrices);
-    Q_EMIT changed(Field::pricePlans);
-}
-
 QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
     if (!selectedAppID_) {
-        putPricePlan(purchaseID, std::nullopt);
+        pricing_.putPricePlan(purchaseID, std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
     // A plan kept in the older form names no product: take the purchase's, else its id.
-    std::string product = purchaseID;
-    if (context_)
-        for (const ASCPurchase& purchase : context_->purchases)
-            if (purchase.id == purchaseID) {
-                product = purchase.productID;
-                break;
-            }
+    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
+    const std::string product = purchase ? purchase->productID : purchaseID;
     LumoStore* store = store_.get();
     // A plan that can't be read, like a text in neither form, leaves whatever the purchase had: it
     // is never shown as deleted.
@@ -57,7 +40,7 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
         });
     if (!stillSelected(appID, generation) || !stored) co_return;
     if (stored->found && !stored->plan) co_return;
-    putPricePlan(purchaseID, stored->plan);
+    pricing_.putPricePlan(purchaseID, stored->plan);
 }
 
 } // namespace lumo

@@ -14,14 +14,6 @@ namespace lumo {
 
 namespace {
 
-// The purchase of the context with the id; null without a context or such a purchase.
-const ASCPurchase* contextPurchase(const std::optional<ASCContext>& context, const std::string& purchaseID) {
-    if (!context) return nullptr;
-    for (const ASCPurchase& purchase : context->purchases)
-        if (purchase.id == purchaseID) return &purchase;
-    return nullptr;
-}
-
 // The plan the owner chose: the suggestions' current prices, and the suggested customer price of
 // each chosen territory that has one.
 std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std::map<std::string, std::string>& chosen,
@@ -42,16 +34,16 @@ std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std
 
 void AppModel::reportPricingProgress(std::string text) {
     QMetaObject::invokeMethod(
-        this, [this, text = std::move(text)] { setPricingStatus(text); }, Qt::QueuedConnection);
+        this, [this, text = std::move(text)] { pricing_.setPricingStatus(text); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
     const std::shared_ptr<AppStoreConnect> asc = asc_;
-    if (!asc || pricingStatus_) co_return;
-    setPricingStatus("Reading price levels…");
+    if (!asc || pricing_.pricingStatus()) co_return;
+    pricing_.setPricingStatus("Reading price levels…");
     const std::optional<std::string> appID = selectedAppID_;
     const uint64_t generation = selectionGeneration_;
-    const ASCPurchase* purchase = contextPurchase(context_, purchaseID);
+    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
     const bool subscription = purchase && purchase->isSubscription();
     LumoStore* store = store_.get();
     HTTPClient* http = http_.get();
@@ -67,13 +59,12 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
         if (generation == selectionGeneration_ && appID == selectedAppID_) {
-            priceSuggestions_[purchaseID] = std::move(suggestions);
-            Q_EMIT changed(Field::priceSuggestions);
+            pricing_.putPriceSuggestions(purchaseID, std::move(suggestions));
         }
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't suggest prices: ") + error.what());
     }
-    clearPricingStatus();
+    pricing_.setPricingStatus(std::nullopt);
 }
 
 QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen) {
@@ -85,20 +76,14 @@ QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::stri
                    "as it is. Save again once the upload has finished.");
         co_return;
     }
-    pricePlans_[purchaseID] = chosen;
-    Q_EMIT changed(Field::pricePlans);
-    const ASCPurchase* purchase = contextPurchase(context_, purchaseID);
+    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
     const std::string productID = purchase ? purchase->productID : purchaseID;
-    const auto suggestions = priceSuggestions_.find(purchaseID);
+    const auto& suggested = pricing_.priceSuggestions();
+    const auto suggestions = suggested.find(purchaseID);
     std::optional<SavedPricePlan> plan =
-        chosenPlan(productID, chosen,
-                   suggestions == priceSuggestions_.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
+        chosenPlan(productID, chosen, suggestions == suggested.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
                    purchase && purchase->isSubscription(), schedule_.now());
-    if (plan)
-        savedPrices_[purchaseID] = *plan;
-    else
-        savedPrices_.erase(purchaseID);
-    Q_EMIT changed(Field::savedPrices);
+    pricing_.putChoice(purchaseID, chosen, plan);
 
     // A plan that can't be encoded leaves the stored one as it is: it is never deleted for that.
     std::optional<std::string> value;

@@ -93,7 +93,7 @@ void recordOrNote(UploadRunState& run, std::string what, const std::function<voi
 
 QCoro::Task<> AppModel::upload() {
     if (!asc_) co_return;
-    const std::optional<UploadPlan> shown = uploadPlan(currentPricePlans());
+    const std::optional<UploadPlan> shown = uploadPlan(pricing_.currentPricePlans());
     if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !sendsScreenshots()) || busy_) co_return;
     setBusy("Uploading to App Store Connect…");
     setProgress(std::nullopt);
@@ -102,7 +102,7 @@ QCoro::Task<> AppModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, proposals_, purchaseDrafts_, std::nullopt, std::nullopt, shipScreenshots_,
+    run.snapshot = {*selectedAppID_, proposals_, pricing_.purchaseDrafts(), std::nullopt, std::nullopt, shipScreenshots_,
                     screenshotFolder(), {}};
     const std::set<std::string> skipped = shotSkipped_;
     if (listing_) {
@@ -202,7 +202,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
     if (!stillSelected(run.snapshot.appID, run.generation) || proposals_ != run.snapshot.proposals ||
-        purchaseDrafts_ != run.snapshot.purchaseDrafts)
+        pricing_.purchaseDrafts() != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
     if (!plan || !plan->blockers.empty())
@@ -299,7 +299,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
             recordOrNote(run, "the prices left to send for " + pricePlan.productID,
                          [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
-        if (stillSelected(appID, run.generation)) putPricePlan(purchaseID, std::move(rest));
+        if (stillSelected(appID, run.generation)) pricing_.putPricePlan(purchaseID, std::move(rest));
     }
 }
 

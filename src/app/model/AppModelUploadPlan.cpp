@@ -18,17 +18,8 @@ constexpr const char* purchasesUnread = "Couldn't read in-app purchases from App
 
 } // namespace
 
-std::map<std::string, SavedPricePlan> AppModel::currentPricePlans() const {
-    std::map<std::string, SavedPricePlan> plans;
-    if (!context_) return plans;
-    for (const ASCPurchase& purchase : context_->purchases)
-        if (const auto found = savedPrices_.find(purchase.id); found != savedPrices_.end())
-            plans.insert(*found);
-    return plans;
-}
-
 std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
-    return planUpload(listing_, selectedApp(), proposals_, purchaseDrafts_, context_, pricePlans);
+    return planUpload(listing_, selectedApp(), proposals_, pricing_.purchaseDrafts(), pricing_.context(), pricePlans);
 }
 
 std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
@@ -66,7 +57,7 @@ std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& 
 }
 
 QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() {
-    std::map<std::string, SavedPricePlan> plans = currentPricePlans();
+    std::map<std::string, SavedPricePlan> plans = pricing_.currentPricePlans();
     const std::shared_ptr<AppStoreConnect> asc = asc_;
     if (!asc) co_return plans;
     std::map<std::string, SavedPricePlan> reread;

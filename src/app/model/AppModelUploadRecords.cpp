@@ -49,9 +49,9 @@ QCoro::Task<> AppModel::loadUploadRun() {
     }
     setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
 
-    const std::optional<UploadPlan> plan = uploadPlan(currentPricePlans());
+    const std::optional<UploadPlan> plan = uploadPlan(pricing_.currentPricePlans());
     if (!plan) co_return;
-    const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, purchaseDrafts_, *plan);
+    const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, pricing_.purchaseDrafts(), *plan);
     struct Marking {
         int failures = 0;
         std::string firstError;
@@ -90,11 +90,11 @@ QCoro::Task<> AppModel::loadUploadRun() {
             *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!stillSelected(appID, generation)) co_return;
         setProposals(std::move(reloadedProposals));
-        setPurchaseDrafts(std::move(reloadedDrafts));
+        pricing_.setPurchaseDrafts(std::move(reloadedDrafts));
     }
     if (!stillSelected(appID, generation)) co_return;
 
-    const std::optional<UploadPlan> left = uploadPlan(currentPricePlans());
+    const std::optional<UploadPlan> left = uploadPlan(pricing_.currentPricePlans());
     if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
     const double now = schedule_.now();
     try {

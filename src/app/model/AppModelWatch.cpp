@@ -123,7 +123,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t g
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
     if (!stillSelected(appID, generation)) co_return;
-    if (purchaseDrafts) setPurchaseDrafts(std::move(*purchaseDrafts));
+    if (purchaseDrafts) pricing_.setPurchaseDrafts(std::move(*purchaseDrafts));
     auto stringDrafts = co_await readOrEmpty<std::optional<std::vector<StringDraft>>>(
         *workers_, [store, &appID] { return store->stringDrafts(appID); });
     if (!stillSelected(appID, generation)) co_return;

@@ -37,8 +37,8 @@ TEST_F(AppModelFields, AnEqualWriteIsStoredSilentlyAndADifferentOneAnnounced) {
     EXPECT_EQ(countOf(spy, Field::message), 1);
     EXPECT_EQ(countOf(spy, Field::sidebarQuery), 1);
     // Values without equality always announce.
-    model().setContext(std::nullopt);
-    model().setContext(std::nullopt);
+    stage().setContext(std::nullopt);
+    stage().setContext(std::nullopt);
     EXPECT_EQ(countOf(spy, Field::context), 2);
 }
 
@@ -60,20 +60,20 @@ TEST_F(AppModelFields, ReselectingTheSameAppChangesNothing) {
 
 TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     model().setListing(ASCListing{});
-    model().setContext(ASCContext{});
+    stage().setContext(ASCContext{});
     model().setProposals({Proposal{}});
-    model().setPurchaseDrafts({PurchaseDraft{}});
-    model().setSavedPrices({{"p1", SavedPricePlan{}}});
-    model().setPricePlans({{"p1", {{"us", "point-1"}}}});
+    stage().setPurchaseDrafts({PurchaseDraft{}});
+    stage().setSavedPrices({{"p1", SavedPricePlan{}}});
+    stage().setPricePlans({{"p1", {{"us", "point-1"}}}});
     model().setShowUploadConfirm(true);
     model().scoreCacheForFilling();
     model().setSelectedAppID("b");
     EXPECT_FALSE(model().listing());
-    EXPECT_FALSE(model().context());
+    EXPECT_FALSE(model().pricing().context());
     EXPECT_TRUE(model().proposals().empty());
-    EXPECT_TRUE(model().purchaseDrafts().empty());
-    EXPECT_TRUE(model().savedPrices().empty());
-    EXPECT_TRUE(model().pricePlans().empty());
+    EXPECT_TRUE(model().pricing().purchaseDrafts().empty());
+    EXPECT_TRUE(model().pricing().savedPrices().empty());
+    EXPECT_TRUE(model().pricing().pricePlans().empty());
     EXPECT_FALSE(model().showUploadConfirm());
     EXPECT_FALSE(model().scoreCache());
 }

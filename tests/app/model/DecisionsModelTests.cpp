@@ -138,23 +138,23 @@ TEST_F(Decisions, PurchaseDraftsAreGatedOnlyWhenApproved) {
     model().decidePurchaseDraft(draft, "draft");
     settle();
     EXPECT_EQ(server->purchaseDraft(draft.id)->status, "draft");
-    EXPECT_EQ(model().purchaseDrafts().size(), 1u);
+    EXPECT_EQ(model().pricing().purchaseDrafts().size(), 1u);
 }
 
 TEST_F(Decisions, FindsThePurchaseTextADraftWouldReplace) {
     PurchaseDraft draft;
     draft.purchaseID = "p1";
     draft.locale = "de-DE";
-    EXPECT_FALSE(model().currentPurchaseText(draft)) << "no context";
+    EXPECT_FALSE(model().pricing().currentPurchaseText(draft)) << "no context";
     ASCContext context;
     ASCPurchase purchase;
     purchase.id = "p1";
     purchase.texts = {{"en-US", "Coins", std::nullopt, "t1"}, {"de-DE", "Münzen", "Viele", "t2"}};
     context.purchases.push_back(purchase);
-    model().setContext(context);
-    EXPECT_EQ(model().currentPurchaseText(draft)->id, "t2");
+    stage().setContext(context);
+    EXPECT_EQ(model().pricing().currentPurchaseText(draft)->id, "t2");
     draft.purchaseID = "p9";
-    EXPECT_FALSE(model().currentPurchaseText(draft));
+    EXPECT_FALSE(model().pricing().currentPurchaseText(draft));
 }
 
 TEST_F(Decisions, RecordsTheGoLiveDayUnderTheUploadedVersion) {

@@ -33,8 +33,8 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     ASSERT_TRUE(model().appScores().contains("a"));
     EXPECT_EQ(model().appScores().at("a"), *model().audit()->score) << "the app list takes the loaded listing's score";
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
-    ASSERT_TRUE(model().contextError());
-    EXPECT_TRUE(model().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
+    ASSERT_TRUE(model().pricing().contextError());
+    EXPECT_TRUE(model().pricing().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
     EXPECT_TRUE(model().shipScreenshots());
     EXPECT_EQ(model().shotSkipped(), (std::set<std::string>{"de-DE", " fr-FR"}));
 }
@@ -119,34 +119,34 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     model().setSelectedAppID("a");
     settle();
 
-    ASSERT_TRUE(model().context());
-    EXPECT_EQ(model().savedPrices().at("p1"), coins);
-    EXPECT_EQ(model().pricePlans().at("p1"), coins.chosen);
-    const SavedPricePlan gems = model().savedPrices().at("p2"); // a copy: the selection below clears it
+    ASSERT_TRUE(model().pricing().context());
+    EXPECT_EQ(model().pricing().savedPrices().at("p1"), coins);
+    EXPECT_EQ(model().pricing().pricePlans().at("p1"), coins.chosen);
+    const SavedPricePlan gems = model().pricing().savedPrices().at("p2"); // a copy: the selection below clears it
     EXPECT_EQ(gems.productID, "gems") << "an older plan takes its purchase's product";
     EXPECT_EQ(gems.readAt, SavedPricePlan::distantPast);
     EXPECT_TRUE(gems.current.empty());
-    EXPECT_EQ(model().pricePlans().at("p2"), (std::map<std::string, std::string>{{"USA", "point-1"}}));
+    EXPECT_EQ(model().pricing().pricePlans().at("p2"), (std::map<std::string, std::string>{{"USA", "point-1"}}));
 
     // A text in neither form keeps what the purchase had; a missing one removes it.
     savePlan("a", "p1", "");
     model().loadPricePlans("p1");
     settle();
-    EXPECT_EQ(model().savedPrices().at("p1"), coins);
+    EXPECT_EQ(model().pricing().savedPrices().at("p1"), coins);
     server->setAppSetting("a", std::string(SavedPricePlan::settingPrefix) + "p1", std::nullopt, schedule.now());
     model().loadPricePlans("p1");
     settle();
-    EXPECT_FALSE(model().savedPrices().contains("p1"));
-    EXPECT_FALSE(model().pricePlans().contains("p1"));
+    EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
+    EXPECT_FALSE(model().pricing().pricePlans().contains("p1"));
 
     // Without a selection the purchase's entries go, even when they were set before.
     model().setSelectedAppID(std::nullopt);
-    model().setSavedPrices({{"p2", gems}});
-    model().setPricePlans({{"p2", gems.chosen}});
+    stage().setSavedPrices({{"p2", gems}});
+    stage().setPricePlans({{"p2", gems.chosen}});
     model().loadPricePlans("p2");
     settle();
-    EXPECT_TRUE(model().savedPrices().empty());
-    EXPECT_TRUE(model().pricePlans().empty());
+    EXPECT_TRUE(model().pricing().savedPrices().empty());
+    EXPECT_TRUE(model().pricing().pricePlans().empty());
 }
 
 TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
@@ -158,8 +158,8 @@ TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_TRUE(model().savedPrices().empty());
-    EXPECT_TRUE(model().pricePlans().empty());
+    EXPECT_TRUE(model().pricing().savedPrices().empty());
+    EXPECT_TRUE(model().pricing().pricePlans().empty());
 }
 
 TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {

@@ -61,7 +61,7 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     ASCListing listing;
     listing.app.id = "9001";
     model().setListing(listing);
-    model().setContext(ASCContext{});
+    stage().setContext(ASCContext{});
     Proposal proposal;
     proposal.appID = "a";
     model().setProposals({proposal});
@@ -70,7 +70,7 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     std::optional<bool> cleared;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field != Field::selectedAppID) return;
-        cleared = !model().listing() && !model().context() && model().proposals().empty() &&
+        cleared = !model().listing() && !model().pricing().context() && model().proposals().empty() &&
                   !model().showUploadConfirm() && !model().visibilityLoading();
     });
     model().setSelectedAppID("b");

@@ -96,11 +96,11 @@ protected:
     void planCoinsPrices() {
         ASCContext context;
         context.purchases = {purchaseNamed("p1", "coins")};
-        model().setContext(context);
+        stage().setContext(context);
         const SavedPricePlan plan = SavedPricePlan::make("coins", {{"JPN", pointOf("JPN")}}, {manualPrice("USA", 0.99)},
                                                          1'700'000'000, false, std::nullopt);
-        model().setSavedPrices({{"p1", plan}});
-        model().setPricePlans({{"p1", plan.chosen}});
+        stage().setSavedPrices({{"p1", plan}});
+        stage().setPricePlans({{"p1", plan.chosen}});
         savePlan("a", "p1", plan.toJSON().dump());
         api.document("/v1/inAppPurchasePriceSchedules/p1/automaticPrices", {{"data", json::array()}});
         api.document("/v1/inAppPurchasePriceSchedules/p1/manualPrices", schedulePage({manualPrice("USA", 0.99)}));
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
     loadAlpha();
-    const std::optional<UploadPlan> plan = model().uploadPlan(model().currentPricePlans());
+    const std::optional<UploadPlan> plan = model().uploadPlan(model().pricing().currentPricePlans());
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->steps.size(), 3u);
     EXPECT_TRUE(plan->blockers.empty());
@@ -156,23 +156,23 @@ TEST_F(UploadModel, PurchaseTextsAndPricesJoinThePlanInOrder) {
     draft.locale = "en-US";
     draft.name = "Coins";
     draft.status = "approved";
-    model().setPurchaseDrafts({draft});
-    ASSERT_FALSE(model().context());
+    stage().setPurchaseDrafts({draft});
+    ASSERT_FALSE(model().pricing().context());
     std::optional<UploadPlan> plan = model().uploadPlan({});
     ASSERT_TRUE(plan);
     ASSERT_FALSE(plan->blockers.empty());
     EXPECT_EQ(plan->blockers.back(), "Couldn't read in-app purchases from App Store Connect, so their text can't be planned.");
 
-    model().setPurchaseDrafts({});
+    stage().setPurchaseDrafts({});
     ASCContext context;
     context.purchases = {purchaseNamed("p2", "gems"), purchaseNamed("p1", "coins")};
-    model().setContext(context);
+    stage().setContext(context);
     const auto planFor = [](const std::string& product) {
         return SavedPricePlan::make(product, {{"JPN", pointOf("JPN")}}, {manualPrice("USA", 0.99)}, 1'700'000'000, false,
                                     std::nullopt);
     };
-    model().setSavedPrices({{"p2", planFor("gems")}, {"p1", planFor("coins")}, {"gone", planFor("old")}});
-    const auto current = model().currentPricePlans();
+    stage().setSavedPrices({{"p2", planFor("gems")}, {"p1", planFor("coins")}, {"gone", planFor("old")}});
+    const auto current = model().pricing().currentPricePlans();
     EXPECT_EQ(current.size(), 2u) << "a purchase App Store Connect no longer lists has no plan";
     plan = model().uploadPlan(current);
     ASSERT_TRUE(plan);
@@ -186,12 +186,12 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
     loadAlpha(false);
     ASCContext context;
     context.purchases = {purchaseNamed("p1", "coins"), purchaseNamed("s1", "pro", "SUBSCRIPTION")};
-    model().setContext(context);
+    stage().setContext(context);
     SavedPricePlan coins = SavedPricePlan::make("coins", {{"JPN", pointOf("JPN")}}, {manualPrice("USA", 0.99)},
                                                 1'700'000'000, false, std::map<std::string, double>{{"JPN", 160}});
     SavedPricePlan pro = SavedPricePlan::make("pro", {{"JPN", pointOf("JPN")}}, {manualPrice("JPN", 300)},
                                               1'700'000'000, true, std::nullopt);
-    model().setSavedPrices({{"p1", coins}, {"s1", pro}});
+    stage().setSavedPrices({{"p1", coins}, {"s1", pro}});
     api.document("/v1/inAppPurchasePriceSchedules/p1/automaticPrices", {{"data", json::array()}});
     api.document("/v1/inAppPurchasePriceSchedules/p1/manualPrices", schedulePage({manualPrice("USA", 1.99)}));
     api.document("/v1/subscriptions/s1/prices", {{"data", json::array()}});
@@ -216,7 +216,7 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
     reread.reset();
     [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.rereadPricePlans(); }(model(), reread);
     settle();
-    EXPECT_EQ(reread, model().currentPricePlans());
+    EXPECT_EQ(reread, model().pricing().currentPricePlans());
 }
 
 TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
@@ -472,7 +472,7 @@ TEST_F(UploadModel, ASentPricePlanIsSettledAndItsChangesRecorded) {
     settle();
     EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
     EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
-    EXPECT_FALSE(model().savedPrices().contains("p1"));
+    EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
     EXPECT_EQ(setting("uploadedVersion"), "2.0");
     const std::vector<PriceChange> changes = server->priceChanges("a");
     ASSERT_EQ(changes.size(), 1u);
@@ -490,7 +490,7 @@ TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
         if (field != AppModel::Field::uploadingAppID || !model().uploadingAppID()) return;
         model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
         refusal = model().message();
-        EXPECT_EQ(model().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
+        EXPECT_EQ(model().pricing().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
     });
     model().upload();
     settle();

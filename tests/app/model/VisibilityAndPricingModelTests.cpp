@@ -208,7 +208,7 @@ protected:
         coins.productID = "coins";
         coins.kind = "CONSUMABLE";
         context.purchases.push_back(coins);
-        model().setContext(context);
+        stage().setContext(context);
     }
     ~PricingModel() override { closeModel(); }
 
@@ -227,29 +227,29 @@ protected:
 };
 
 TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
-    model().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
+    stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
     model().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
     settle();
-    const SavedPricePlan& plan = model().savedPrices().at("p1");
+    const SavedPricePlan& plan = model().pricing().savedPrices().at("p1");
     EXPECT_EQ(plan.productID, "coins");
     EXPECT_EQ(plan.chosen.size(), 2u);
     EXPECT_EQ(plan.prices, (std::map<std::string, double>{{"USA", 2.99}})) << "only a chosen suggested point";
     EXPECT_FALSE(plan.subscription.value_or(false));
     ASSERT_TRUE(storedPlan());
     EXPECT_EQ(SavedPricePlan::fromSetting(*storedPlan(), "coins"), plan);
-    EXPECT_EQ(model().pricePlans().at("p1").at("USA"), "new-USA");
+    EXPECT_EQ(model().pricing().pricePlans().at("p1").at("USA"), "new-USA");
 
     model().savePricePlan("p1", {});
     settle();
-    EXPECT_FALSE(model().savedPrices().contains("p1"));
-    EXPECT_TRUE(model().pricePlans().at("p1").empty());
+    EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
+    EXPECT_TRUE(model().pricing().pricePlans().at("p1").empty());
     EXPECT_FALSE(storedPlan());
 }
 
 TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
     model().savePricePlan("p9", {{"USA", "x"}});
     settle();
-    const SavedPricePlan& plan = model().savedPrices().at("p9");
+    const SavedPricePlan& plan = model().pricing().savedPrices().at("p9");
     EXPECT_EQ(plan.productID, "p9") << "a purchase the context does not list is named by its id";
     EXPECT_TRUE(plan.current.empty());
     EXPECT_TRUE(plan.prices.value_or(std::map<std::string, double>{}).empty());
@@ -258,14 +258,14 @@ TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
 TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
     model().loadPriceSuggestions("p1");
     settle();
-    EXPECT_FALSE(model().pricingStatus()) << "no App Store Connect client: nothing";
+    EXPECT_FALSE(model().pricing().pricingStatus()) << "no App Store Connect client: nothing";
 
     model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
                                             std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
-    model().setPriceSuggestions({{"p1", {suggestion("USA", 2.99)}}});
+    stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99)}}});
     std::vector<std::optional<std::string>> statuses;
     QObject::connect(&model(), &AppModel::changed, [&](AppModel::Field field) {
-        if (field == AppModel::Field::pricingStatus) statuses.push_back(model().pricingStatus());
+        if (field == AppModel::Field::pricingStatus) statuses.push_back(model().pricing().pricingStatus());
     });
     model().loadPriceSuggestions("p1");
     model().loadPriceSuggestions("p1"); // while the first reads: nothing
@@ -273,7 +273,7 @@ TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggesti
     EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{"Reading price levels…", std::nullopt}));
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't suggest prices: ")) << *model().message();
-    EXPECT_EQ(model().priceSuggestions().at("p1").size(), 1u);
+    EXPECT_EQ(model().pricing().priceSuggestions().at("p1").size(), 1u);
 }
 
 } // namespace

@@ -240,7 +240,7 @@ void LanguagesScreen::refreshIdeas() {
 }
 
 void LanguagesScreen::refreshPurchases() {
-    PurchasesShown shown{model_.context(), model_.purchaseDrafts(), model_.reviews(),
+    PurchasesShown shown{model_.pricing().context(), model_.pricing().purchaseDrafts(), model_.reviews(),
                          listingLanguages(model_), model_.proposals()};
     if (purchasesShown_ && *purchasesShown_ == shown) return;
     purchasesShown_ = std::move(shown);

@@ -37,7 +37,7 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
-    const std::optional<ASCPurchase::Text> current = model_.currentPurchaseText(draft_);
+    const std::optional<ASCPurchase::Text> current = model_.pricing().currentPurchaseText(draft_);
     const std::vector<Review> reviews = model_.reviewsForSubject(draft_.reviewSubject());
 
     auto* header = new QHBoxLayout;
@@ -49,7 +49,7 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     header->addWidget(purchaseCaption(tr("by %1").arg(purchaseText(draft_.createdBy)), this));
     header->addStretch(1);
     header->addWidget(new ReviewBadge(reviews, true, this));
-    const auto pill = PurchaseTexts::statusPill(draft_, model_.context() ? std::optional(current.has_value())
+    const auto pill = PurchaseTexts::statusPill(draft_, model_.pricing().context() ? std::optional(current.has_value())
                                                                          : std::nullopt);
     header->addWidget(new Pill(purchaseText(pill.text), pill.tone, this));
     column_->addLayout(header);

@@ -21,12 +21,12 @@ PurchaseSection::PurchaseSection(AppModel& model, QWidget* parent) : QWidget(par
 }
 
 void PurchaseSection::refresh(const TrackedApp& app) {
-    const bool shown = PurchaseTexts::shown(model_.context(), model_.purchaseDrafts());
+    const bool shown = PurchaseTexts::shown(model_.pricing().context(), model_.pricing().purchaseDrafts());
     const std::string task = PurchaseTexts::agentTask(app.name);
     // The request moves into the new body while its text stays, so a change elsewhere keeps its
     // "Copied".
     AgentPrompt* kept = nullptr;
-    if (shown && prompt_ && model_.purchaseDrafts().empty() && prompt_->text() == task) {
+    if (shown && prompt_ && model_.pricing().purchaseDrafts().empty() && prompt_->text() == task) {
         kept = prompt_;
         kept->setParent(this); // out of the body that goes
     }
@@ -46,7 +46,7 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     auto* header = new CardHeader(tr("In-app purchases"), body_);
     header->setSpacing(6, 3);
     for (const auto& pill :
-         PurchaseTexts::languagePills(model_.context(), model_.listing(), model_.proposals()))
+         PurchaseTexts::languagePills(model_.pricing().context(), model_.listing(), model_.proposals()))
         header->addTrailing(new Pill(QString::fromStdString(pill.text), pill.tone));
     body->addWidget(header);
     auto* limits =
@@ -55,7 +55,7 @@ void PurchaseSection::refresh(const TrackedApp& app) {
                         ColorToken::secondaryText, body_);
     limits->setWordWrap(true);
     body->addWidget(limits);
-    if (model_.purchaseDrafts().empty()) {
+    if (model_.pricing().purchaseDrafts().empty()) {
         if (kept) kept->setParent(body_);
         prompt_ = kept ? kept : new AgentPrompt(model_, task, body_);
         body->addWidget(prompt_);
@@ -67,8 +67,8 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     cardColumn->setSpacing(10);
     body->addWidget(cards);
     column_->addWidget(body_);
-    CardsInTurns::make(*cards, model_.purchaseDrafts().size(),
-                       [this, cardColumn, cards, drafts = model_.purchaseDrafts()](std::size_t index) {
+    CardsInTurns::make(*cards, model_.pricing().purchaseDrafts().size(),
+                       [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](std::size_t index) {
                            cardColumn->addWidget(new PurchaseDraftCard(model_, drafts[index], cards));
                        });
 }

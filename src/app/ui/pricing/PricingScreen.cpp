@@ -27,7 +27,7 @@ namespace {
 
 const std::vector<ASCPurchase>& pricedPurchases(const AppModel& model) {
     static const std::vector<ASCPurchase> none;
-    return model.context() ? model.context()->purchases : none;
+    return model.pricing().context() ? model.pricing().context()->purchases : none;
 }
 
 ThemedLabel* pricingLine(const QString& text, ColorToken color, TextStyle style, QWidget* parent) {
@@ -133,7 +133,7 @@ QWidget* PricingScreen::buildSuggestCard() {
     row->setSpacing(10);
     suggest_ = new ActionButton(tr("Suggest prices"), ActionButton::Style::prominent, card);
     connect(suggest_, &QPushButton::clicked, this, [this] {
-        if (const auto product = selectedProduct(); product && !model_.pricingStatus())
+        if (const auto product = selectedProduct(); product && !model_.pricing().pricingStatus())
             model_.loadPriceSuggestions(*product);
     });
     row->addWidget(suggest_);
@@ -240,15 +240,15 @@ QPushButton& PricingScreen::clearButton() {
 const std::vector<PriceSuggestion>* PricingScreen::rows() const {
     const auto product = selectedProduct();
     if (!product) return nullptr;
-    const auto found = model_.priceSuggestions().find(*product);
-    return found == model_.priceSuggestions().end() ? nullptr : &found->second;
+    const auto found = model_.pricing().priceSuggestions().find(*product);
+    return found == model_.pricing().priceSuggestions().end() ? nullptr : &found->second;
 }
 
 void PricingScreen::refresh() {
     const auto& purchases = pricedPurchases(model_);
     using State = PricingTexts::State;
     const State state = PricingTexts::state({model_.asc() != nullptr, app_.ascID.has_value(),
-                                             model_.context().has_value(), model_.contextError().has_value(),
+                                             model_.pricing().context().has_value(), model_.pricing().contextError().has_value(),
                                              model_.listingError().has_value(), !purchases.empty()});
     stateCard_->setVisible(state == State::noClient || state == State::notLinked ||
                            state == State::contextFailed || state == State::listingFailed);
@@ -256,7 +256,7 @@ void PricingScreen::refresh() {
         stateText_->setText(QString::fromStdString(PricingTexts::noClientText(model_.appleProblem())));
     if (state == State::notLinked)
         stateText_->setText(QString::fromStdString(PricingTexts::notLinkedText(app_.name)));
-    if (state == State::contextFailed) stateText_->setText(QString::fromStdString(*model_.contextError()));
+    if (state == State::contextFailed) stateText_->setText(QString::fromStdString(*model_.pricing().contextError()));
     if (state == State::listingFailed) stateText_->setText(QString::fromStdString(*model_.listingError()));
     reading_->setVisible(state == State::reading);
     nothingCard_->setVisible(state == State::nothingToPrice);
@@ -329,7 +329,7 @@ void PricingScreen::startLoad(const std::string& purchaseID) {
         // A newer load (another product or app) owns the choice now.
         if (!self || self->loadKey_ != key) co_return;
         self->chosen_.clear();
-        if (const auto found = model.pricePlans().find(id); found != model.pricePlans().end())
+        if (const auto found = model.pricing().pricePlans().find(id); found != model.pricing().pricePlans().end())
             for (const auto& [territory, point] : found->second)
                 self->chosen_.insert(territory);
         self->refreshChoice();
@@ -344,7 +344,7 @@ void PricingScreen::refreshProduct(const std::string& purchaseID) {
     suggestions_->setVisible(shown != nullptr);
     if (shown == nullptr) {
         suggestTitle_->setText(QString::fromStdString(PricingTexts::suggestTitle(purchaseID, purchases)));
-        const auto& status = model_.pricingStatus();
+        const auto& status = model_.pricing().pricingStatus();
         suggest_->setEnabled(!status);
         suggestStatus_->setVisible(status.has_value());
         if (status) suggestStatusText_->setText(QString::fromStdString(*status));
@@ -378,11 +378,11 @@ void PricingScreen::refreshChoice() {
     chooseAll_->setEnabled(!changes.empty());
     clear_->setEnabled(!chosen_.empty());
     save_->setText(QString::fromStdString(PriceChoice::saveTitle(chosen_.size())));
-    const auto planned = model_.pricePlans().find(*product);
-    const auto saved = model_.savedPrices().find(*product);
+    const auto planned = model_.pricing().pricePlans().find(*product);
+    const auto saved = model_.pricing().savedPrices().find(*product);
     save_->setEnabled(PriceChoice::maySave(chosen_,
-                                           planned == model_.pricePlans().end() ? nullptr : &planned->second,
-                                           saved == model_.savedPrices().end() ? nullptr : &saved->second));
+                                           planned == model_.pricing().pricePlans().end() ? nullptr : &planned->second,
+                                           saved == model_.pricing().savedPrices().end() ? nullptr : &saved->second));
     const bool anyShown = changesOnly_ ? !changes.empty() : !shown->empty();
     table_->setVisible(anyShown);
     fitting_->setVisible(!anyShown);

@@ -167,7 +167,7 @@ QVBoxLayout* ShipScreen::slot(QVBoxLayout& body) {
 
 void ShipScreen::refresh() {
     const bool nothing =
-        ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
+        ShipSummary::nothingToShip(model_.proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
     header_->title().setText(nothing ? tr("Nothing to ship yet") : tr("Ready to ship"));
     if (auto* subtitle = header_->subtitle())
         subtitle->setText(
@@ -184,7 +184,7 @@ void ShipScreen::refresh() {
     // The images that would go, also while a blocker holds them back: the blocker shows below.
     const int64_t shots = model_.shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
     const auto items =
-        ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.savedPrices());
+        ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.pricing().savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
 
     clearLayout(*stopped_);
@@ -209,13 +209,13 @@ void ShipScreen::refresh() {
 
 void ShipScreen::showSavedPlans() {
     // By purchase id; also plans of purchases App Store Connect no longer lists.
-    savedPlanRows_->setPlans(model_.savedPrices());
+    savedPlanRows_->setPlans(model_.pricing().savedPrices());
     savedPlanRows_->setVisible(savedPlanRows_->rowCount() > 0);
 }
 
 void ShipScreen::showDrafts() {
     const bool nothing =
-        ShipSummary::nothingToShip(model_.proposals(), model_.purchaseDrafts(), model_.savedPrices());
+        ShipSummary::nothingToShip(model_.proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
     std::vector<ApprovedDraftRows::Draft> drafts;
     if (!nothing && !model_.listingLoading()) {
         const auto& listing = model_.listing();
@@ -242,9 +242,9 @@ void ShipScreen::showDrafts() {
 
 void ShipScreen::showLockedPurchases() {
     clearLayout(*locked_);
-    if (!model_.context()) return;
+    if (!model_.pricing().context()) return;
     for (const auto* purchase :
-         ShipSummary::lockedPurchases(model_.context()->purchases, model_.purchaseDrafts())) {
+         ShipSummary::lockedPurchases(model_.pricing().context()->purchases, model_.pricing().purchaseDrafts())) {
         auto* card = new Card(this);
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;

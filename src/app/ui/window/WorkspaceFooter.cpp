@@ -59,7 +59,7 @@ FooterText WorkspaceFooter::text() const {
         text.stringStates.push_back(model_.stringReviewIndex().state(draft));
     text.passedStrings = static_cast<int>(model_.passedStringDrafts().size());
     text.catalogReady = model_.catalogReady();
-    for (const auto& [purchase, prices] : model_.pricePlans())
+    for (const auto& [purchase, prices] : model_.pricing().pricePlans())
         text.pricesPlanned = text.pricesPlanned || !prices.empty();
     text.listingLoading = model_.listingLoading();
     text.cycle = model_.selectedCycle();

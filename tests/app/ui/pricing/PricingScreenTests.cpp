@@ -55,8 +55,8 @@ protected:
         scriptAlphaPurchases();
         model().setSelectedAppID("a");
         settle();
-        ASSERT_TRUE(model().context());
-        model().setPriceSuggestions(
+        ASSERT_TRUE(model().pricing().context());
+        stage().setPriceSuggestions(
             // The base country's price is the owner's own, as in App Store Connect.
             {{"p1",
               {pricingRow("USA", 1.99, 1.99, true), pricingRow("DEU", 1.99, 0.99),
@@ -134,7 +134,7 @@ TEST_F(PricingView, OnlyChangeRowsCanBeChosenAndAllCountriesShowsEveryRow) {
     // A product whose prices all fit shows the fitting card under the changes filter.
     screen->pick("p2");
     settle();
-    model().setPriceSuggestions({{"p2", {pricingRow("FRA", 4.99, 4.99)}}});
+    stage().setPriceSuggestions({{"p2", {pricingRow("FRA", 4.99, 4.99)}}});
     settle();
     screen->setChangesOnly(true);
     QStringList shown;
@@ -294,14 +294,14 @@ TEST_F(PricingView, PriceChangesAtTheFootFollowTheModel) {
 
 // Five products or more: a pop-up named "Product" for a screen reader too.
 TEST_F(PricingView, ManyProductsShowANamedPopUp) {
-    ASCContext context = *model().context();
+    ASCContext context = *model().pricing().context();
     for (int index = 3; context.purchases.size() < 5; ++index) {
         ASCPurchase more = context.purchases.front();
         more.id = "p" + std::to_string(index);
         more.referenceName = "Pack " + std::to_string(index);
         context.purchases.push_back(more);
     }
-    model().setContext(context);
+    stage().setContext(context);
     PricingScreen& shown = open();
     auto* popUp = shown.findChild<QComboBox*>();
     ASSERT_TRUE(popUp);

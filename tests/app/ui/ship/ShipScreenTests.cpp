@@ -214,19 +214,19 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
 TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneColours) {
     loadAlpha();
     settle();
-    ASCContext context = model().context().value_or(ASCContext{});
+    ASCContext context = model().pricing().context().value_or(ASCContext{});
     ASCPurchase locked;
     locked.id = "p9";
     locked.referenceName = "Coins";
     locked.queuedUnsent = true;
     context.purchases.push_back(locked);
-    model().setContext(context);
+    stage().setContext(context);
     PurchaseDraft approved;
     approved.id = 7;
     approved.appID = "a";
     approved.purchaseID = "p9";
     approved.status = "approved";
-    model().setPurchaseDrafts({approved});
+    stage().setPurchaseDrafts({approved});
     model().setStoppedUpload(SavedPricePlan::distantPast);
     open();
     auto* section = screen->findChild<ShotsSection*>();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+
+namespace lumo {
+
+// Writes straight into the model's concerns what its own operations would have written, so the
+// picture tools and the tests can stage a state an owner meets without the services behind it.
+// No screen writes through it: screens only read the model and call its operations.
+class ModelStaging {
+public:
+    explicit ModelStaging(AppModel& model) : model_(model) {}
+
+    void setContext(std::optional<ASCContext> value) { model_.pricing_.setContext(std::move(value)); }
+    void setPurchaseDrafts(std::vector<PurchaseDraft> value) { model_.pricing_.setPurchaseDrafts(std::move(value)); }
+    void setPriceSuggestions(std::map<std::string, std::vector<PriceSuggestion>> value) {
+        model_.pricing_.setPriceSuggestions(std::move(value));
+    }
+    void setSavedPrices(std::map<std::string, SavedPricePlan> value) { model_.pricing_.setSavedPrices(std::move(value)); }
+    void setPricePlans(std::map<std::string, std::map<std::string, std::string>> value) {
+        model_.pricing_.setPricePlans(std::move(value));
+    }
+
+private:
+    AppModel& model_;
+};
+
+} // namespace lumo
