@@ -175,8 +175,8 @@ void ShipStepShowsTheKeptPlanAfterAModelChange(benchmark::State& state) {
     screen->resize(1200, 900);
     screen->show();
     settleModel(*ship.model);
-    const auto steps = ship.model->uploadPlans() && ship.model->uploadPlans()->text
-                           ? ship.model->uploadPlans()->text->steps.size()
+    const auto steps = ship.model->ship().uploadPlans() && ship.model->ship().uploadPlans()->text
+                           ? ship.model->ship().uploadPlans()->text->steps.size()
                            : 0;
     bool approved = true;
     for (auto _ : state) {

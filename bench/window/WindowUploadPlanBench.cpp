@@ -293,7 +293,7 @@ struct ShipScene {
     explicit ShipScene(const char* name)
         : folder(name), settings(QString::fromStdString(folder.file("settings.ini")), QSettings::IniFormat),
           shots(folder.file("Screenshots")), world(shots), model(largeAppModel(settings, folder)) {
-        model->setShotFolders({{"big", shots}});
+        lumo::ModelStaging(*model).setShotFolders({{"big", shots}});
         model->setAsc(lumo::AppleAccess::localClient(
             lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
             std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
@@ -301,7 +301,7 @@ struct ShipScene {
 };
 
 ShipPlans shipPlans(lumo::AppModel& model) {
-    return {model.uploadPlan(model.pricing().currentPricePlans()), model.effectiveShotPlan(), model.sendsScreenshots()};
+    return {model.uploadPlan(model.pricing().currentPricePlans()), model.ship().effectiveShotPlan(), model.ship().sendsScreenshots()};
 }
 
 // From the owner switching shipping on to the text plan and the screenshot plan ready to send: the
@@ -335,8 +335,8 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
         plans = shipPlans(*model);
         benchmark::DoNotOptimize(plans);
     }
-    if (!plans.text || !plans.shots || model->shotPlanError()) {
-        state.SkipWithError(("no plan: " + model->shotPlanError().value_or("")).c_str());
+    if (!plans.text || !plans.shots || model->ship().shotPlanError()) {
+        state.SkipWithError(("no plan: " + model->ship().shotPlanError().value_or("")).c_str());
         return;
     }
     std::size_t unchanged = 0;

@@ -29,7 +29,7 @@ protected:
     void shipOn() {
         model().setShipScreenshots(true);
         settle();
-        ASSERT_TRUE(model().shotPlan());
+        ASSERT_TRUE(model().ship().shotPlan());
     }
     // A finished image of the locale's iPhone set, `width` wide (1290 is the device's own).
     void image(const std::string& name, uint32_t width = 1290, const std::string& locale = "en-US") {

@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -94,14 +94,15 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     setListingLoading(false);
     pricing_.reset();
     setProposals({});
-    // Builds belong to the app's own version: an app without one must not show the last app's.
-    setBuilds({});
-    setAttachedBuildID(std::nullopt);
-    setShowUploadConfirm(false);
+    ship_.reset();
     setVisibilityLoading(false);
     setPriceImpacts({});
     Q_EMIT changed(Field::selectedAppID);
     loadSelectedApp();
+}
+
+void AppModel::setShowUploadConfirm(bool value) {
+    ship_.setShowUploadConfirm(value);
 }
 
 void AppModel::setFollowAgents(bool value) {
@@ -209,7 +210,7 @@ void AppModel::progressNote(std::string text, QUuid run) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::move(text), run] {
-            if (shotRun_ == run) setBusy(text);
+            if (ship_.shotRun() == run) setBusy(text);
         },
         Qt::QueuedConnection);
 }

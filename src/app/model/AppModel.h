@@ -10,6 +10,7 @@
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
@@ -141,6 +142,7 @@ public:
 
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
     const PricingModel& pricing() const { return pricing_; }
+    const ShipModel& ship() const { return ship_; }
 
     // --- Accounts and clients ---
     const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
@@ -295,13 +297,6 @@ public:
     const std::optional<std::string>& message() const { return message_; }
     void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
 
-    // --- Builds ---
-    const std::vector<ASCBuild>& builds() const { return builds_; }
-    void setBuilds(std::vector<ASCBuild> value) { assign(builds_, std::move(value), Field::builds); }
-    const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
-    void setAttachedBuildID(std::optional<std::string> value) {
-        assign(attachedBuildID_, std::move(value), Field::attachedBuildID);
-    }
 
     // --- App text ---
     // The selected app's string source; a snapshot, so every write announces.
@@ -365,46 +360,10 @@ public:
         assign(rivalShotsError_, std::move(value), Field::rivalShotsError);
     }
 
-    // --- Screenshots and upload ---
-    bool showUploadConfirm() const { return showUploadConfirm_; }
-    void setShowUploadConfirm(bool value) { assign(showUploadConfirm_, value, Field::showUploadConfirm); }
-    bool shipScreenshots() const { return shipScreenshots_; }
-    const std::optional<ScreenshotUploadPlan>& shotPlan() const { return shotPlan_; }
-    bool shotPlanLoading() const { return shotPlanLoading_; }
-    void setShotPlanLoading(bool value) { assign(shotPlanLoading_, value, Field::shotPlanLoading); }
-    const std::optional<std::string>& shotPlanError() const { return shotPlanError_; }
-    void setShotPlanError(std::optional<std::string> value) {
-        assign(shotPlanError_, std::move(value), Field::shotPlanError);
-    }
-    const std::set<std::string>& shotSkipped() const { return shotSkipped_; }
-    const std::map<std::string, std::string>& shotFolders() const { return shotFolders_; }
-    void setShotFolders(std::map<std::string, std::string> value) {
-        assign(shotFolders_, std::move(value), Field::shotFolders);
-    }
-    const std::optional<QUuid>& shotRun() const { return shotRun_; }
-    void setShotRun(std::optional<QUuid> value) { assign(shotRun_, value, Field::shotRun); }
-    const std::optional<std::string>& uploadingAppID() const { return uploadingAppID_; }
-    // Whether an upload run of the app is under way, from its checks to its outcome: the app's
-    // drafts take no decision and its price plans no new save meanwhile. `uploadingAppID` names the
-    // app only once the checks passed.
-    bool uploadRuns(const std::string& appID) const {
-        return uploadRunAppID_ == appID || uploadingAppID_ == appID;
-    }
-    // Why the app's draft decisions (approve, reject, edit, move back) are held: while its upload
-    // runs, the tip of every such control; none otherwise.
-    std::optional<std::string> draftDecisionsHeld(const std::string& appID) const;
-    void setUploadingAppID(std::optional<std::string> value) {
-        assign(uploadingAppID_, std::move(value), Field::uploadingAppID);
-    }
-    // While the upload run sends its plan: how many steps went out and which one is going.
-    const std::optional<UploadProgress>& uploadProgress() const { return uploadProgress_; }
-    void setUploadProgress(std::optional<UploadProgress> value) {
-        assign(uploadProgress_, std::move(value), Field::uploadProgress);
-    }
-    const std::optional<double>& stoppedUpload() const { return stoppedUpload_; }
-    void setStoppedUpload(std::optional<double> value) {
-        assign(stoppedUpload_, value, Field::stoppedUpload);
-    }
+
+    // --- The upload ---
+    // Shows or hides the upload's confirmation.
+    void setShowUploadConfirm(bool value);
 
     // --- Bookkeeping ---
     const std::optional<ScoreCache>& scoreCache() const { return scoreCache_; }
@@ -456,10 +415,6 @@ public:
     // `Rivals::rows` of the statuses and the watched rivals.
     std::shared_ptr<const std::vector<Rivals::Row>> rivalRows() const;
     std::vector<Review> reviewsForSubject(const std::string& subject) const;
-    // The upload plans of `uploadPlan` with the current price plans and of `effectiveShotPlan`,
-    // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its
-    // switches change; none until worked out.
-    const std::optional<UploadPlans>& uploadPlans() const { return uploadPlans_; }
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
     // The review step's and the impact summary's data for the selected app's last release, worked
@@ -630,13 +585,6 @@ public:
     QCoro::Task<> setShotSkipped(std::string locale, bool include);
     // The selected app's screenshot upload plan from its folder and current listing.
     QCoro::Task<> refreshShotPlan();
-    // `shotPlan` without the skipped locales' sets and blockers; recomputed on every call.
-    std::optional<ScreenshotUploadPlan> effectiveShotPlan() const;
-    static std::optional<ScreenshotUploadPlan>
-    narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan, const std::set<std::string>& skipped);
-    bool sendsScreenshots() const;
-    // Screenshots are off, or their plan has nothing left to send.
-    bool screenshotsSettled() const;
     std::string screenshotFolder() const;
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
@@ -738,13 +686,6 @@ private:
                                      const std::vector<int64_t>& purchaseDrafts);
     QCoro::Task<> settlePricePlans(UploadRunState& run);
     QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
-    void putShipScreenshots(bool value) { assign(shipScreenshots_, value, Field::shipScreenshots); }
-    void putShotSkipped(std::set<std::string> value) {
-        assign(shotSkipped_, std::move(value), Field::shotSkipped);
-    }
-    void putShotPlan(std::optional<ScreenshotUploadPlan> value) {
-        replace(shotPlan_, std::move(value), Field::shotPlan);
-    }
     // The ellipsis findings of the app's project, for the screenshot review.
     QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
 
@@ -774,6 +715,7 @@ private:
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     PricingModel pricing_;
+    ShipModel ship_;
 
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;
@@ -831,8 +773,6 @@ private:
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
 
-    std::vector<ASCBuild> builds_;
-    std::optional<std::string> attachedBuildID_;
 
     std::shared_ptr<const AppStrings> catalog_;
     std::optional<std::string> catalogError_;
@@ -857,19 +797,7 @@ private:
     bool rivalShotsLoading_ = false;
     std::optional<std::string> rivalShotsError_;
 
-    bool showUploadConfirm_ = false;
-    bool shipScreenshots_ = false;
-    std::optional<ScreenshotUploadPlan> shotPlan_;
     uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
-    bool shotPlanLoading_ = false;
-    std::optional<std::string> shotPlanError_;
-    std::set<std::string> shotSkipped_;
-    std::map<std::string, std::string> shotFolders_;
-    std::optional<QUuid> shotRun_;
-    std::optional<std::string> uploadingAppID_;
-    std::optional<std::string> uploadRunAppID_; // changes with `busy` or `uploadingAppID`
-    std::optional<double> stoppedUpload_;
-    std::optional<UploadProgress> uploadProgress_;
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.
@@ -890,7 +818,6 @@ private:
     std::optional<uint64_t> uploadPlansRunning_;
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
-    std::optional<UploadPlans> uploadPlans_;
     uint64_t selectionGeneration_ = 0;
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions

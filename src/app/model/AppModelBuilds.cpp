@@ -23,8 +23,8 @@ QCoro::Task<> AppModel::loadBuilds() {
     const ASCVersion* version = editableVersion(listing_);
     const std::shared_ptr<AppStoreConnect> asc = asc_;
     if (!asc || !version || !selectedAppID_) {
-        setBuilds({});
-        setAttachedBuildID(std::nullopt);
+        ship_.setBuilds({});
+        ship_.setAttachedBuildID(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
@@ -35,10 +35,10 @@ QCoro::Task<> AppModel::loadBuilds() {
     std::vector<ASCBuild> builds = co_await readOrEmpty<std::vector<ASCBuild>>(
         *workers_, [&asc, &ascAppID] { return asc->builds(ascAppID, buildsShown); });
     if (!stillSelected(appID, generation)) co_return;
-    setBuilds(std::move(builds));
+    ship_.setBuilds(std::move(builds));
     std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &versionID] { return asc->versionBuild(versionID); });
-    if (stillSelected(appID, generation)) setAttachedBuildID(std::move(attached));
+    if (stillSelected(appID, generation)) ship_.setAttachedBuildID(std::move(attached));
 }
 
 QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     // Unconfirmed, the owner is told to check App Store Connect.
     const std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &version] { return asc->versionBuild(version.id); });
-    if (stillSelected(appID, generation)) setAttachedBuildID(attached);
+    if (stillSelected(appID, generation)) ship_.setAttachedBuildID(attached);
     setBusy(std::nullopt);
     setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " + build.number +
                                           ". Nothing was submitted."

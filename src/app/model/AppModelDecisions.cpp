@@ -38,13 +38,8 @@ bool AppModel::mayApprove(const std::string& appID, const std::string& locale) c
     return app && app->id == appID && app->primaryLocale == locale;
 }
 
-std::optional<std::string> AppModel::draftDecisionsHeld(const std::string& appID) const {
-    if (!uploadRuns(appID)) return std::nullopt;
-    return "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
-}
-
 bool AppModel::refusedWhileUploading(const std::string& appID) {
-    if (!uploadRuns(appID)) return false;
+    if (!ship_.uploadRuns(appID)) return false;
     setMessage("The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
                "is. Decide again once the upload has finished.");
     return true;

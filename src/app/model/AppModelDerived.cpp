@@ -104,7 +104,7 @@ void AppModel::noteDerivedInput(Field field) {
     case F::savedPrices:
     case F::shotPlan:
     case F::shotSkipped:
-        uploadPlans_.reset();
+        ship_.keepUploadPlans(std::nullopt);
         ++uploadPlansVersion_;
         queueDerived();
         break;
@@ -124,7 +124,7 @@ void AppModel::workOutDerived() {
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
     if (!scoreCache_ && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
-    if (!uploadPlans_ && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
+    if (!ship_.uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
 }
 
 // Each frame keeps the copies of the inputs until its worker is done, and the work takes them by
@@ -169,18 +169,18 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
     };
     const TrackedApp* app = selectedApp();
     const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, proposals_, pricing_.purchaseDrafts(), pricing_.context(),
-                        pricing_.currentPricePlans(), shotPlan_, shotSkipped_};
+                        pricing_.currentPricePlans(), ship_.shotPlan(), ship_.shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
         plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
                                 inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
-        plans.shots = narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
+        plans.shots = ShipModel::narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
         return plans;
     });
     ++derivedRuns_;
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
     if (version != uploadPlansVersion_) co_return;
-    uploadPlans_ = std::move(worked);
+    ship_.keepUploadPlans(std::move(worked));
     Q_EMIT changed(Field::derivedValues);
 }
 

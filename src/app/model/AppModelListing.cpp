@@ -55,7 +55,7 @@ QCoro::Task<> AppModel::loadListing() {
     setListingError(std::nullopt);
     pricing_.setContext(std::nullopt);
     pricing_.setContextError(std::nullopt);
-    putShotPlan(std::nullopt);
+    ship_.setShotPlan(std::nullopt);
     const TrackedApp* selected = selectedApp();
     if (!selected || !selected->ascID) co_return;
     const TrackedApp app = *selected;
@@ -118,8 +118,8 @@ QCoro::Task<> AppModel::loadListing() {
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (stillSelected(app.id, generation)) {
-        putShipScreenshots(ship.ship);
-        putShotSkipped(ship.skipped);
+        ship_.setShipScreenshots(ship.ship);
+        ship_.setShotSkipped(ship.skipped);
     }
     co_await refreshShotPlan();
     // The builds and the upload record belong to the app loaded here, so they are read only while

@@ -71,7 +71,7 @@ QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::stri
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     // The run settles the plans it sent as it ends, which would overwrite one saved meanwhile.
-    if (uploadRuns(appID)) {
+    if (ship_.uploadRuns(appID)) {
         setMessage("The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
                    "as it is. Save again once the upload has finished.");
         co_return;

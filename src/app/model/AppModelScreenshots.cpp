@@ -37,12 +37,6 @@ AppStoreConnect::ScreenshotReview shotUploadReview(std::set<std::string> ellipse
     };
 }
 
-// A blocker of the locale: its code followed by "/" or a blank.
-bool shotBlockerOf(const std::string& blocker, const std::string& locale) {
-    return blocker.size() > locale.size() && blocker.compare(0, locale.size(), locale) == 0 &&
-           (blocker[locale.size()] == '/' || blocker[locale.size()] == ' ');
-}
-
 // The run's sentence on the screenshots: what was placed and what is left.
 std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUploadResult& result) {
     std::set<std::string> unchanged;
@@ -69,7 +63,7 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
 } // namespace
 
 QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
-    putShipScreenshots(ship);
+    ship_.setShipScreenshots(ship);
     const uint64_t generation = selectionGeneration_;
     if (selectedAppID_) {
         const std::string appID = *selectedAppID_;
@@ -91,23 +85,22 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
     } else {
         // A plan still being made for the earlier switch is dropped when it arrives.
         ++shotPlanRequest_;
-        setShotPlanLoading(false);
-        putShotPlan(std::nullopt);
-        setShotPlanError(std::nullopt);
+        ship_.setShotPlanLoading(false);
+        ship_.setShotPlan(std::nullopt);
+        ship_.setShotPlanError(std::nullopt);
     }
 }
 
 QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
-    std::set<std::string> skipped = shotSkipped_;
+    std::set<std::string> skipped = ship_.shotSkipped();
     if (include)
         skipped.erase(locale);
     else
         skipped.insert(locale);
-    shotSkipped_ = std::move(skipped);
-    Q_EMIT changed(Field::shotSkipped);
+    ship_.setShotSkipped(std::move(skipped));
     if (!selectedAppID_) co_return;
     std::optional<std::string> value;
-    for (const std::string& code : shotSkipped_) value = value ? *value + "," + code : code;
+    for (const std::string& code : ship_.shotSkipped()) value = value ? *value + "," + code : code;
     const std::string appID = *selectedAppID_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
@@ -120,15 +113,15 @@ QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
 }
 
 QCoro::Task<> AppModel::refreshShotPlan() {
-    if (!shipScreenshots_ || !asc_ || !listing_ || !selectedAppID_) {
-        putShotPlan(std::nullopt);
+    if (!ship_.shipScreenshots() || !asc_ || !listing_ || !selectedAppID_) {
+        ship_.setShotPlan(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
     const uint64_t request = ++shotPlanRequest_;
-    setShotPlanLoading(true);
-    setShotPlanError(std::nullopt);
+    ship_.setShotPlanLoading(true);
+    ship_.setShotPlanError(std::nullopt);
     const std::vector<std::string> devices = shotDeviceIDs();
     std::set<std::string> added;
     for (const Proposal& proposal : proposals_)
@@ -153,47 +146,16 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     // A newer request, or another app selected meanwhile, owns the fields now.
     if (request != shotPlanRequest_) co_return;
     if (stillSelected(appID, generation)) {
-        putShotPlan(std::move(plan));
-        setShotPlanError(std::move(error));
+        ship_.setShotPlan(std::move(plan));
+        ship_.setShotPlanError(std::move(error));
     }
-    setShotPlanLoading(false);
-}
-
-std::optional<ScreenshotUploadPlan> AppModel::effectiveShotPlan() const {
-    return narrowedShotPlan(shotPlan_, shotSkipped_);
-}
-
-std::optional<ScreenshotUploadPlan> AppModel::narrowedShotPlan(const std::optional<ScreenshotUploadPlan>& plan,
-                                                               const std::set<std::string>& skipped) {
-    if (!plan) return std::nullopt;
-    ScreenshotUploadPlan narrowed;
-    for (const ScreenshotSetUpload& set : plan->sets)
-        if (!skipped.contains(set.locale)) narrowed.sets.push_back(set);
-    for (const std::string& blocker : plan->blockers) {
-        const bool left = std::any_of(skipped.begin(), skipped.end(),
-                                      [&blocker](const std::string& locale) { return shotBlockerOf(blocker, locale); });
-        if (!left) narrowed.blockers.push_back(blocker);
-    }
-    narrowed.warnings = plan->warnings;
-    return narrowed;
-}
-
-bool AppModel::sendsScreenshots() const {
-    if (!shipScreenshots_) return false;
-    const std::optional<ScreenshotUploadPlan> plan = effectiveShotPlan();
-    return plan && plan->blockers.empty() && plan->imageCount() > 0;
-}
-
-bool AppModel::screenshotsSettled() const {
-    if (!shipScreenshots_) return true;
-    const std::optional<ScreenshotUploadPlan> plan = effectiveShotPlan();
-    return plan && plan->blockers.empty() && plan->imageCount() == 0;
+    ship_.setShotPlanLoading(false);
 }
 
 std::string AppModel::screenshotFolder() const {
     const std::string appID = selectedAppID_.value_or("");
     std::optional<std::string> stored;
-    if (const auto found = shotFolders_.find(appID); found != shotFolders_.end()) stored = found->second;
+    if (const auto found = ship_.shotFolders().find(appID); found != ship_.shotFolders().end()) stored = found->second;
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
 }
 
@@ -219,7 +181,7 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     }
 
     const QUuid runID = QUuid::createUuid();
-    setShotRun(runID);
+    ship_.setShotRun(runID);
     // Reports come from the upload's thread; each is applied on the GUI thread, and only while
     // this upload is still the current one. The model outlives the call: its end waits for it.
     const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) {
@@ -230,7 +192,7 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
         co_await workers_->runLong([&asc, &plan, &app, &options, &progress] {
             return asc->uploadScreenshots(plan, app.id, options, progress);
         });
-    setShotRun(std::nullopt);
+    ship_.setShotRun(std::nullopt);
     setBusy(std::nullopt);
     co_return shotUploadNote(plan, result);
 }

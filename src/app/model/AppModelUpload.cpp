@@ -94,7 +94,7 @@ void recordOrNote(UploadRunState& run, std::string what, const std::function<voi
 QCoro::Task<> AppModel::upload() {
     if (!asc_) co_return;
     const std::optional<UploadPlan> shown = uploadPlan(pricing_.currentPricePlans());
-    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !sendsScreenshots()) || busy_) co_return;
+    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !ship_.sendsScreenshots()) || busy_) co_return;
     setBusy("Uploading to App Store Connect…");
     setProgress(std::nullopt);
     if (!selectedAppID_) {
@@ -102,16 +102,16 @@ QCoro::Task<> AppModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, proposals_, pricing_.purchaseDrafts(), std::nullopt, std::nullopt, shipScreenshots_,
+    run.snapshot = {*selectedAppID_, proposals_, pricing_.purchaseDrafts(), std::nullopt, std::nullopt, ship_.shipScreenshots(),
                     screenshotFolder(), {}};
-    const std::set<std::string> skipped = shotSkipped_;
+    const std::set<std::string> skipped = ship_.shotSkipped();
     if (listing_) {
         run.snapshot.appRecord = listing_->app;
         if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
     }
     run.generation = selectionGeneration_;
     run.startedAt = schedule_.now();
-    uploadRunAppID_ = run.snapshot.appID;
+    ship_.setUploadRunAppID(run.snapshot.appID);
     const bool prepared = co_await prepareUploadRun(run);
     if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
@@ -124,8 +124,8 @@ QCoro::Task<> AppModel::upload() {
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
     const std::shared_ptr<AppStoreConnect> asc = asc_;
-    setUploadingAppID(appID);
-    setStoppedUpload(std::nullopt);
+    ship_.setUploadingAppID(appID);
+    ship_.setStoppedUpload(std::nullopt);
     const std::string started = ISO8601::format(run.startedAt);
     // Held from before the record is written until after it is removed: a record found meanwhile
     // is this run's, not a cut-off one.
@@ -141,19 +141,19 @@ QCoro::Task<> AppModel::upload() {
     co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
 
     if (!run.plan.steps.empty()) {
-        setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
+        ship_.setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
         // Heard on a worker before each step goes out; a note arriving after the sending ended is
         // dropped.
         const auto heard = [this](const UploadProgress& progress) {
             QMetaObject::invokeMethod(
                 this,
                 [this, progress] {
-                    if (uploadProgress_) setUploadProgress(progress);
+                    if (ship_.uploadProgress()) ship_.setUploadProgress(progress);
                 },
                 Qt::QueuedConnection);
         };
         run.result = co_await workers_->runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
-        setUploadProgress(std::nullopt);
+        ship_.setUploadProgress(std::nullopt);
     }
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = schedule_.now();
@@ -177,8 +177,8 @@ QCoro::Task<> AppModel::upload() {
                      [&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
     live.reset();
-    uploadRunAppID_.reset();
-    setUploadingAppID(std::nullopt);
+    ship_.setUploadRunAppID(std::nullopt);
+    ship_.setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
     if (!run.unrecorded.empty()) outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
@@ -190,7 +190,7 @@ QCoro::Task<> AppModel::upload() {
 // The re-checks before anything is stored or sent; on a refusal the reason is in `message`.
 QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     const auto refuse = [this](std::string sentence) {
-        uploadRunAppID_.reset();
+        ship_.setUploadRunAppID(std::nullopt);
         setBusy(std::nullopt);
         setMessage(std::move(sentence));
         return false;

@@ -25,8 +25,8 @@ constexpr const char* everythingSent =
 } // namespace
 
 QCoro::Task<> AppModel::loadUploadRun() {
-    if (!selectedAppID_ || uploadingAppID_ == selectedAppID_) {
-        setStoppedUpload(std::nullopt);
+    if (!selectedAppID_ || ship_.uploadingAppID() == selectedAppID_) {
+        ship_.setStoppedUpload(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
@@ -44,10 +44,10 @@ QCoro::Task<> AppModel::loadUploadRun() {
         });
     if (!stillSelected(appID, generation)) co_return;
     if (!record) {
-        setStoppedUpload(std::nullopt);
+        ship_.setStoppedUpload(std::nullopt);
         co_return;
     }
-    setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
+    ship_.setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
 
     const std::optional<UploadPlan> plan = uploadPlan(pricing_.currentPricePlans());
     if (!plan) co_return;
@@ -95,7 +95,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
     if (!stillSelected(appID, generation)) co_return;
 
     const std::optional<UploadPlan> left = uploadPlan(pricing_.currentPricePlans());
-    if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
+    if (!left || !left->steps.empty() || !ship_.screenshotsSettled()) co_return;
     const double now = schedule_.now();
     try {
         co_await workers_->inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
@@ -104,7 +104,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
         co_return;
     }
     if (!stillSelected(appID, generation)) co_return;
-    setStoppedUpload(std::nullopt);
+    ship_.setStoppedUpload(std::nullopt);
     setMessage(everythingSent);
 }
 

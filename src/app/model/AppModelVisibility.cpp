@@ -20,11 +20,7 @@ QCoro::Task<> AppModel::loadScreenshotFolder() {
             return std::nullopt;
         }
     });
-    if (folder)
-        shotFolders_[appID] = std::move(*folder);
-    else
-        shotFolders_.erase(appID);
-    Q_EMIT changed(Field::shotFolders);
+    ship_.putShotFolder(appID, std::move(folder));
 }
 
 QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRelease(TrackedApp app) {

@@ -21,6 +21,15 @@ public:
         model_.pricing_.setPricePlans(std::move(value));
     }
 
+    void setBuilds(std::vector<ASCBuild> value) { model_.ship_.setBuilds(std::move(value)); }
+    void setAttachedBuildID(std::optional<std::string> value) { model_.ship_.setAttachedBuildID(std::move(value)); }
+    void setShotPlanError(std::optional<std::string> value) { model_.ship_.setShotPlanError(std::move(value)); }
+    void setShotFolders(std::map<std::string, std::string> value) { model_.ship_.setShotFolders(std::move(value)); }
+    void setShotRun(std::optional<QUuid> value) { model_.ship_.setShotRun(value); }
+    void setUploadingAppID(std::optional<std::string> value) { model_.ship_.setUploadingAppID(std::move(value)); }
+    void setStoppedUpload(std::optional<double> value) { model_.ship_.setStoppedUpload(value); }
+    void setUploadProgress(std::optional<UploadProgress> value) { model_.ship_.setUploadProgress(std::move(value)); }
+
 private:
     AppModel& model_;
 };

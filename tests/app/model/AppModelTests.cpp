@@ -74,7 +74,7 @@ TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     EXPECT_TRUE(model().pricing().purchaseDrafts().empty());
     EXPECT_TRUE(model().pricing().savedPrices().empty());
     EXPECT_TRUE(model().pricing().pricePlans().empty());
-    EXPECT_FALSE(model().showUploadConfirm());
+    EXPECT_FALSE(model().ship().showUploadConfirm());
     EXPECT_FALSE(model().scoreCache());
 }
 
@@ -128,7 +128,7 @@ TEST_F(AppModelFields, EveryWriteOfFollowAgentsIsKeptInTheUserDefaults) {
 
 TEST_F(AppModelFields, AProgressNoteOfAnotherRunLeavesBusyAlone) {
     const QUuid run = QUuid::createUuid();
-    model().setShotRun(run);
+    stage().setShotRun(run);
     model().setBusy("Uploading to App Store Connect…");
     model().progressNote("Uploading 3 of 9…", QUuid::createUuid());
     settle();

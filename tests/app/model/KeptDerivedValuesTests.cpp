@@ -60,7 +60,7 @@ TEST_F(KeptDerivedValues, WorkedOutOncePerChangeOfTheirInputsAndKeptMeanwhile) {
         model().board();
         model().audit();
         model().advice();
-        model().uploadPlans();
+        model().ship().uploadPlans();
     }
     model().setMessage("Unrelated to any derived value");
     model().setBusy("Still unrelated");
@@ -109,19 +109,19 @@ TEST_F(KeptDerivedValues, OfTheAppsOnlyTheSelectedAppsEntryDropsThem) {
 }
 
 TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {
-    ASSERT_TRUE(model().uploadPlans());
-    EXPECT_FALSE(model().uploadPlans()->text) << "no listing, nothing to plan against";
-    EXPECT_FALSE(model().uploadPlans()->shots);
-    EXPECT_FALSE(model().uploadPlans()->sendsScreenshots(true));
+    ASSERT_TRUE(model().ship().uploadPlans());
+    EXPECT_FALSE(model().ship().uploadPlans()->text) << "no listing, nothing to plan against";
+    EXPECT_FALSE(model().ship().uploadPlans()->shots);
+    EXPECT_FALSE(model().ship().uploadPlans()->sendsScreenshots(true));
     const uint64_t runs = model().derivedRuns();
     model().setSelectedAppID(AppModel::allApps);
-    EXPECT_FALSE(model().uploadPlans()) << "dropped with the selection at once";
+    EXPECT_FALSE(model().ship().uploadPlans()) << "dropped with the selection at once";
     settle();
-    EXPECT_FALSE(model().uploadPlans()) << "the all-apps view has nothing to plan";
+    EXPECT_FALSE(model().ship().uploadPlans()) << "the all-apps view has nothing to plan";
     EXPECT_EQ(model().derivedRuns(), runs);
     model().setSelectedAppID("a");
     settle();
-    EXPECT_TRUE(model().uploadPlans());
+    EXPECT_TRUE(model().ship().uploadPlans());
 }
 
 } // namespace

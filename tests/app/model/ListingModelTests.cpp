@@ -35,8 +35,8 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
     ASSERT_TRUE(model().pricing().contextError());
     EXPECT_TRUE(model().pricing().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
-    EXPECT_TRUE(model().shipScreenshots());
-    EXPECT_EQ(model().shotSkipped(), (std::set<std::string>{"de-DE", " fr-FR"}));
+    EXPECT_TRUE(model().ship().shipScreenshots());
+    EXPECT_EQ(model().ship().shotSkipped(), (std::set<std::string>{"de-DE", " fr-FR"}));
 }
 
 // The load scores the app in the app list from the audit of the listing it loaded, which the
@@ -166,7 +166,7 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha", schedule.now());
     model().setSelectedAppID("a");
     settle();
-    EXPECT_EQ(model().shotFolders().at("a"), "/shots/alpha");
+    EXPECT_EQ(model().ship().shotFolders().at("a"), "/shots/alpha");
 
     // A folder read for the app the owner left still lands on that app.
     server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha-2", schedule.now());
@@ -175,14 +175,14 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_EQ(model().shotFolders().at("a"), "/shots/alpha-2");
-    EXPECT_TRUE(model().shotFolders().contains("b"));
+    EXPECT_EQ(model().ship().shotFolders().at("a"), "/shots/alpha-2");
+    EXPECT_TRUE(model().ship().shotFolders().contains("b"));
 
     exec("ALTER TABLE app_settings RENAME TO app_settings_gone;");
     model().loadScreenshotFolder();
     settle();
-    EXPECT_FALSE(model().shotFolders().contains("b"));
-    EXPECT_TRUE(model().shotFolders().contains("a"));
+    EXPECT_FALSE(model().ship().shotFolders().contains("b"));
+    EXPECT_TRUE(model().ship().shotFolders().contains("a"));
 }
 
 TEST_F(ListingModel, ScoreCacheFillsLazilyAndEmptiesOnEveryInputChange) {

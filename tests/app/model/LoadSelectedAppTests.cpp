@@ -71,7 +71,7 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field != Field::selectedAppID) return;
         cleared = !model().listing() && !model().pricing().context() && model().proposals().empty() &&
-                  !model().showUploadConfirm() && !model().visibilityLoading();
+                  !model().ship().showUploadConfirm() && !model().visibilityLoading();
     });
     model().setSelectedAppID("b");
     EXPECT_EQ(cleared, true);

@@ -20,17 +20,17 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     loadAlpha();
     EXPECT_EQ(ScreenshotGallery::localeFolders(model().screenshotFolder()),
               std::vector<std::string>{"en-US"});
-    EXPECT_FALSE(model().shotPlan()) << "shipping is off";
-    EXPECT_FALSE(model().sendsScreenshots());
-    EXPECT_TRUE(model().screenshotsSettled());
+    EXPECT_FALSE(model().ship().shotPlan()) << "shipping is off";
+    EXPECT_FALSE(model().ship().sendsScreenshots());
+    EXPECT_TRUE(model().ship().screenshotsSettled());
 
     shipOn();
     EXPECT_EQ(setting("shipScreenshots"), "1");
-    EXPECT_FALSE(model().shotPlanLoading());
-    ASSERT_EQ(model().shotPlan()->sets.size(), 1u);
-    EXPECT_EQ(model().shotPlan()->sets[0].files.size(), 2u);
-    EXPECT_TRUE(model().sendsScreenshots());
-    EXPECT_FALSE(model().screenshotsSettled());
+    EXPECT_FALSE(model().ship().shotPlanLoading());
+    ASSERT_EQ(model().ship().shotPlan()->sets.size(), 1u);
+    EXPECT_EQ(model().ship().shotPlan()->sets[0].files.size(), 2u);
+    EXPECT_TRUE(model().ship().sendsScreenshots());
+    EXPECT_FALSE(model().ship().screenshotsSettled());
 
     // No text edits: the run sends only the screenshots.
     model().upload();
@@ -41,12 +41,12 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
         "it's ready.");
     EXPECT_EQ(library.shown("vl-en", iphone).size(), 2u);
     EXPECT_FALSE(model().busy());
-    EXPECT_FALSE(model().shotRun());
+    EXPECT_FALSE(model().ship().shotRun());
     // The reload plans again: the version shows the folder, nothing is left to send.
-    ASSERT_TRUE(model().shotPlan());
-    EXPECT_TRUE(model().shotPlan()->sets[0].unchanged);
-    EXPECT_FALSE(model().sendsScreenshots());
-    EXPECT_TRUE(model().screenshotsSettled());
+    ASSERT_TRUE(model().ship().shotPlan());
+    EXPECT_TRUE(model().ship().shotPlan()->sets[0].unchanged);
+    EXPECT_FALSE(model().ship().sendsScreenshots());
+    EXPECT_TRUE(model().ship().screenshotsSettled());
 }
 
 TEST_F(ScreenshotShipModel, ImagesTheReviewCouldNotReadAreWarnedOf) {
@@ -54,10 +54,10 @@ TEST_F(ScreenshotShipModel, ImagesTheReviewCouldNotReadAreWarnedOf) {
     image("2.png");
     loadAlpha();
     shipOn();
-    EXPECT_TRUE(model().shotPlan()->blockers.empty());
+    EXPECT_TRUE(model().ship().shotPlan()->blockers.empty());
     // Without the language's recognition data both share one warning; with it, each names its file.
     std::string warned;
-    for (const std::string& warning : model().shotPlan()->warnings) {
+    for (const std::string& warning : model().ship().shotPlan()->warnings) {
         EXPECT_NE(warning.find("checked for cut-off text or an English app screen. "), std::string::npos)
             << warning;
         warned += warning + "\n";
@@ -72,19 +72,19 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     image("1.png", 1000); // a size no device takes: a blocker of en-US
     loadAlpha();
     shipOn();
-    ASSERT_FALSE(model().shotPlan()->blockers.empty());
-    EXPECT_FALSE(model().sendsScreenshots());
-    EXPECT_FALSE(model().screenshotsSettled());
+    ASSERT_FALSE(model().ship().shotPlan()->blockers.empty());
+    EXPECT_FALSE(model().ship().sendsScreenshots());
+    EXPECT_FALSE(model().ship().screenshotsSettled());
 
     model().setShotSkipped("en-US", false);
     settle();
     EXPECT_EQ(setting("shipScreenshotsSkipped"), "en-US");
-    const std::optional<ScreenshotUploadPlan> narrowed = model().effectiveShotPlan();
+    const std::optional<ScreenshotUploadPlan> narrowed = model().ship().effectiveShotPlan();
     ASSERT_TRUE(narrowed);
     EXPECT_TRUE(narrowed->sets.empty());
     EXPECT_TRUE(narrowed->blockers.empty());
-    EXPECT_FALSE(model().sendsScreenshots());
-    EXPECT_TRUE(model().screenshotsSettled());
+    EXPECT_FALSE(model().ship().sendsScreenshots());
+    EXPECT_TRUE(model().ship().screenshotsSettled());
 
     // No edits and no screenshots to send: the run refuses without a word.
     const std::size_t before = api.requests().size();
@@ -99,13 +99,13 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     model().setShotSkipped("en-US", true);
     settle();
     EXPECT_FALSE(setting("shipScreenshotsSkipped"));
-    EXPECT_FALSE(model().effectiveShotPlan()->blockers.empty());
+    EXPECT_FALSE(model().ship().effectiveShotPlan()->blockers.empty());
 
     model().setShipScreenshots(false);
     settle();
     EXPECT_FALSE(setting("shipScreenshots"));
-    EXPECT_FALSE(model().shotPlan());
-    EXPECT_FALSE(model().shotPlanError());
+    EXPECT_FALSE(model().ship().shotPlan());
+    EXPECT_FALSE(model().ship().shotPlanError());
 }
 
 TEST_F(ScreenshotShipModel, APlanForAnAppTheOwnerLeftIsDropped) {
@@ -114,12 +114,12 @@ TEST_F(ScreenshotShipModel, APlanForAnAppTheOwnerLeftIsDropped) {
     shipOn();
     holdWorkers();
     model().refreshShotPlan();
-    EXPECT_TRUE(model().shotPlanLoading());
+    EXPECT_TRUE(model().ship().shotPlanLoading());
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_FALSE(model().shotPlan());
-    EXPECT_FALSE(model().shotPlanLoading());
+    EXPECT_FALSE(model().ship().shotPlan());
+    EXPECT_FALSE(model().ship().shotPlanLoading());
 }
 
 TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
@@ -129,19 +129,19 @@ TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
     api.on("GET", "/v1/appAssetLibraryRefData",
            FakeAppStoreConnect::refusal(403, "FORBIDDEN_ERROR", "Reference data is closed to this key."));
     model().refreshShotPlan();
-    EXPECT_TRUE(model().shotPlanLoading());
+    EXPECT_TRUE(model().ship().shotPlanLoading());
     settle();
-    EXPECT_FALSE(model().shotPlanLoading());
-    EXPECT_FALSE(model().shotPlan()) << "the plan made before the failure is gone";
-    ASSERT_TRUE(model().shotPlanError());
-    EXPECT_NE(model().shotPlanError()->find("Reference data is closed to this key."), std::string::npos)
-        << *model().shotPlanError();
-    EXPECT_FALSE(model().sendsScreenshots());
-    EXPECT_FALSE(model().screenshotsSettled());
+    EXPECT_FALSE(model().ship().shotPlanLoading());
+    EXPECT_FALSE(model().ship().shotPlan()) << "the plan made before the failure is gone";
+    ASSERT_TRUE(model().ship().shotPlanError());
+    EXPECT_NE(model().ship().shotPlanError()->find("Reference data is closed to this key."), std::string::npos)
+        << *model().ship().shotPlanError();
+    EXPECT_FALSE(model().ship().sendsScreenshots());
+    EXPECT_FALSE(model().ship().screenshotsSettled());
 
     model().setShipScreenshots(false);
     settle();
-    EXPECT_FALSE(model().shotPlanError());
+    EXPECT_FALSE(model().ship().shotPlanError());
 }
 
 TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
@@ -153,7 +153,7 @@ TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
     std::optional<QUuid> run;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
         if (field == AppModel::Field::busy && model().busy()) shown.push_back(*model().busy());
-        if (field == AppModel::Field::shotRun && model().shotRun()) run = model().shotRun();
+        if (field == AppModel::Field::shotRun && model().ship().shotRun()) run = model().ship().shotRun();
     });
     model().upload();
     settle();
@@ -161,7 +161,7 @@ TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
     for (const char* text :
          {"en-US: uploading screenshot 1 of 2\u2026", "en-US: uploading screenshot 2 of 2\u2026"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
-    EXPECT_FALSE(model().shotRun());
+    EXPECT_FALSE(model().ship().shotRun());
     EXPECT_FALSE(model().busy());
 
     // A report of the finished run arriving late, or of a run that was never started, shows nothing.

@@ -44,16 +44,16 @@ protected:
 
 TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     loadAlpha();
-    ASSERT_EQ(model().builds().size(), 2u);
-    EXPECT_EQ(model().builds()[0].number, "42");
-    EXPECT_EQ(model().attachedBuildID(), "b2");
+    ASSERT_EQ(model().ship().builds().size(), 2u);
+    EXPECT_EQ(model().ship().builds()[0].number, "42");
+    EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 
     // A failed builds read still reads the attached build.
     api.on("GET", "/v1/builds", FakeAppStoreConnect::errors(500, {{{"detail", "Down."}}}));
     model().loadBuilds();
     settle();
-    EXPECT_TRUE(model().builds().empty());
-    EXPECT_EQ(model().attachedBuildID(), "b2");
+    EXPECT_TRUE(model().ship().builds().empty());
+    EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 
     // A version that is not editable has no builds to offer.
     ASCListing live = *model().listing();
@@ -61,21 +61,21 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     model().setListing(live);
     model().loadBuilds();
     settle();
-    EXPECT_TRUE(model().builds().empty());
-    EXPECT_FALSE(model().attachedBuildID());
+    EXPECT_TRUE(model().ship().builds().empty());
+    EXPECT_FALSE(model().ship().attachedBuildID());
 }
 
 TEST_F(ShipModel, BuildsReadForAnAppTheOwnerLeftAreDropped) {
     loadAlpha();
-    model().setBuilds({});
-    model().setAttachedBuildID(std::nullopt);
+    stage().setBuilds({});
+    stage().setAttachedBuildID(std::nullopt);
     holdWorkers();
     model().loadBuilds();
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_TRUE(model().builds().empty());
-    EXPECT_FALSE(model().attachedBuildID());
+    EXPECT_TRUE(model().ship().builds().empty());
+    EXPECT_FALSE(model().ship().attachedBuildID());
 }
 
 TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
@@ -85,14 +85,14 @@ TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     model().attachBuild(build("b4", "44"));
     settle();
     EXPECT_EQ(model().message(), "Version 2.0 now uses build 44. Nothing was submitted.");
-    EXPECT_EQ(model().attachedBuildID(), "b4");
+    EXPECT_EQ(model().ship().attachedBuildID(), "b4");
     EXPECT_FALSE(model().busy());
 
     attached("b2");
     model().attachBuild(build("b5", "45"));
     settle();
     EXPECT_EQ(model().message(), "Apple didn't confirm build 45 on 2.0; check App Store Connect.");
-    EXPECT_EQ(model().attachedBuildID(), "b2");
+    EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build",
            FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "The build is expired."));
@@ -100,7 +100,7 @@ TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't attach build 46: ")) << *model().message();
-    EXPECT_EQ(model().attachedBuildID(), "b2");
+    EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 }
 
 TEST_F(ShipModel, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
@@ -179,7 +179,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     other.appID = "b";
     other.listing.keywords = "someone else's";
     model().setProposals({other, own});
-    model().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
+    stage().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
 
     const std::filesystem::path exportFolder = folder.path() / "fastlane";
     model().writeFastlaneFolder(exportFolder.string());
@@ -201,7 +201,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
 
 TEST_F(ShipModel, TheFastlaneExportWritesItsFilesOffTheWindowsThread) {
     loadAlpha();
-    model().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
+    stage().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
     model().setMessage(std::nullopt);
     const std::filesystem::path exportFolder = folder.path() / "fastlane";
     holdLongWorkers();

@@ -135,16 +135,16 @@ TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
 TEST_F(UploadModel, TheKeptPlanIsTheSelectedAppsPlanUntilAnInputChanges) {
     loadAlpha();
     settle();
-    ASSERT_TRUE(model().uploadPlans());
-    ASSERT_TRUE(model().uploadPlans()->text);
-    EXPECT_EQ(model().uploadPlans()->text->steps.size(), 3u);
+    ASSERT_TRUE(model().ship().uploadPlans());
+    ASSERT_TRUE(model().ship().uploadPlans()->text);
+    EXPECT_EQ(model().ship().uploadPlans()->text->steps.size(), 3u);
     std::vector<Proposal> mixed = model().proposals();
     mixed.front().appID = "b";
     model().setProposals(mixed);
-    EXPECT_FALSE(model().uploadPlans()) << "not shown for drafts it was not made from";
+    EXPECT_FALSE(model().ship().uploadPlans()) << "not shown for drafts it was not made from";
     settle();
-    ASSERT_TRUE(model().uploadPlans());
-    EXPECT_FALSE(model().uploadPlans()->text) << "a draft of another app";
+    ASSERT_TRUE(model().ship().uploadPlans());
+    EXPECT_FALSE(model().ship().uploadPlans()->text) << "a draft of another app";
 }
 
 TEST_F(UploadModel, PurchaseTextsAndPricesJoinThePlanInOrder) {
@@ -230,7 +230,7 @@ TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     EXPECT_EQ(setting("uploadedVersion"), "2.0");
     EXPECT_FALSE(setting("uploadRun"));
     EXPECT_FALSE(model().busy());
-    EXPECT_FALSE(model().uploadingAppID());
+    EXPECT_FALSE(model().ship().uploadingAppID());
     EXPECT_TRUE(model().proposals().empty()) << "the app was reloaded";
 
     // Nothing left: a second run refuses silently.
@@ -250,7 +250,7 @@ TEST_F(UploadModel, ARunRecordsItsStartAndHoldsItsMarkerWhileItSends) {
     std::optional<std::string> record;
     bool held = false;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
-        if (field != AppModel::Field::uploadProgress || !model().uploadProgress() || record) return;
+        if (field != AppModel::Field::uploadProgress || !model().ship().uploadProgress() || record) return;
         record = setting("uploadRun");
         held = UploadRunLock::isHeld(server->path(), "a");
     });
@@ -269,7 +269,7 @@ TEST_F(UploadModel, TheRunReportsEachStepBeforeItGoesOutAndClearsItsProgressAtTh
     loadAlpha();
     std::vector<std::optional<UploadProgress>> heard;
     QObject::connect(&model(), &AppModel::changed, &model(), [this, &heard](AppModel::Field field) {
-        if (field == AppModel::Field::uploadProgress) heard.push_back(model().uploadProgress());
+        if (field == AppModel::Field::uploadProgress) heard.push_back(model().ship().uploadProgress());
     });
     model().upload();
     settle();
@@ -340,7 +340,7 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(model().message(),
               "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready.");
-    EXPECT_FALSE(model().uploadingAppID());
+    EXPECT_FALSE(model().ship().uploadingAppID());
     EXPECT_FALSE(setting("uploadRun"));
     EXPECT_EQ(model().selectedAppID(), "b");
 }
@@ -360,7 +360,7 @@ TEST_F(UploadModel, NoDraftOfTheUploadingAppIsDecidedUntilTheRunEnds) {
     };
     int refusals = 0;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
-        if (field != AppModel::Field::uploadingAppID || !model().uploadingAppID()) return;
+        if (field != AppModel::Field::uploadingAppID || !model().ship().uploadingAppID()) return;
         const Proposal taken = *server->proposal(english);
         ListingText edited = taken.listing;
         edited.keywords = "plan,budget,goal";
@@ -369,7 +369,7 @@ TEST_F(UploadModel, NoDraftOfTheUploadingAppIsDecidedUntilTheRunEnds) {
     });
     holdWorkers();
     model().upload();
-    EXPECT_TRUE(model().uploadRuns("a")) << "while the run checks";
+    EXPECT_TRUE(model().ship().uploadRuns("a")) << "while the run checks";
     refusals += refused([this] { model().moveBackToDraft(*server->proposal(french)); });
     release();
     settle();
@@ -379,7 +379,7 @@ TEST_F(UploadModel, NoDraftOfTheUploadingAppIsDecidedUntilTheRunEnds) {
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(status(english), "uploaded");
     EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,save");
-    EXPECT_FALSE(model().uploadRuns("a"));
+    EXPECT_FALSE(model().ship().uploadRuns("a"));
 }
 
 // Another writer (an agent's server) may still change a draft while the run sends it.
@@ -487,7 +487,7 @@ TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
     planCoinsPrices();
     std::optional<std::string> refusal;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
-        if (field != AppModel::Field::uploadingAppID || !model().uploadingAppID()) return;
+        if (field != AppModel::Field::uploadingAppID || !model().ship().uploadingAppID()) return;
         model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
         refusal = model().message();
         EXPECT_EQ(model().pricing().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
@@ -555,7 +555,7 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     french = approve("fr-FR", [](ListingText& text) { text.name = "Alpha Plan"; });
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
     loadAlpha(false);
-    EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
+    EXPECT_EQ(model().ship().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "uploaded");
     EXPECT_EQ(status(french), "approved");
     EXPECT_TRUE(setting("uploadRun"));
@@ -573,7 +573,7 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     model().loadListing();
     settle();
     ASSERT_TRUE(model().listing()) << model().listingError().value_or("");
-    EXPECT_FALSE(model().stoppedUpload());
+    EXPECT_FALSE(model().ship().stoppedUpload());
     EXPECT_FALSE(setting("uploadRun"));
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(model().message(),
@@ -588,7 +588,7 @@ TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
     auto otherWindow = std::make_unique<UploadRunLock>(server->path(), "a");
     loadAlpha(false);
-    EXPECT_FALSE(model().stoppedUpload());
+    EXPECT_FALSE(model().ship().stoppedUpload());
     EXPECT_FALSE(model().message());
     EXPECT_EQ(status(english), "approved") << "the other run marks what it sent";
     EXPECT_TRUE(setting("uploadRun"));
@@ -596,7 +596,7 @@ TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
     otherWindow.reset(); // the other window quit part-way
     model().loadUploadRun();
     settle();
-    EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
+    EXPECT_EQ(model().ship().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "uploaded");
     EXPECT_EQ(status(french), "approved");
 }
@@ -612,7 +612,7 @@ TEST_F(UploadModel, AStoppedRunMarksOnlyDraftsTheStoreStillHoldsAsLoaded) {
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
     model().loadUploadRun();
     settle();
-    EXPECT_EQ(model().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
+    EXPECT_EQ(model().ship().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "approved");
     EXPECT_EQ(server->proposal(english)->listing.keywords, "plan,budget,goal");
 }
@@ -621,14 +621,14 @@ TEST_F(UploadModel, TheStoppedRunNoticeEdgeCases) {
     server->setAppSetting("a", "uploadRun", "not a time", schedule.now());
     server->setAppSetting("a", "shipScreenshots", "1", schedule.now());
     loadAlpha(false);
-    EXPECT_EQ(model().stoppedUpload(), SavedPricePlan::distantPast);
+    EXPECT_EQ(model().ship().stoppedUpload(), SavedPricePlan::distantPast);
     EXPECT_TRUE(setting("uploadRun")) << "screenshots still to ship keep the notice";
 
-    model().setUploadingAppID("a");
+    stage().setUploadingAppID("a");
     model().loadUploadRun();
     settle();
-    EXPECT_FALSE(model().stoppedUpload()) << "a run under way is not a stopped one";
-    model().setUploadingAppID(std::nullopt);
+    EXPECT_FALSE(model().ship().stoppedUpload()) << "a run under way is not a stopped one";
+    stage().setUploadingAppID(std::nullopt);
 
     // A record read for an app the owner left changes nothing.
     server->setAppSetting("a", "shipScreenshots", "0", schedule.now());

@@ -105,7 +105,7 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
         (new ModelRefresh(
              model_, {F::busy, F::uploadingAppID},
              [this] {
-                 const std::optional<std::string> held = model_.draftDecisionsHeld(proposal_.appID);
+                 const std::optional<std::string> held = model_.ship().draftDecisionsHeld(proposal_.appID);
                  reject_->setEnabled(!held);
                  reject_->setToolTip(held ? draftText(*held) : QString());
              },

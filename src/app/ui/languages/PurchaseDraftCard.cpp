@@ -155,7 +155,7 @@ void PurchaseDraftCard::addActions() {
 
 void PurchaseDraftCard::holdDecisions() {
     // While the app's upload sends its drafts, the draft takes no decision.
-    const std::optional<std::string> held = model_.draftDecisionsHeld(draft_.appID);
+    const std::optional<std::string> held = model_.ship().draftDecisionsHeld(draft_.appID);
     const QString tip = held ? purchaseText(*held) : QString();
     for (ActionButton* button : {approve_, reject_, moveBack_}) {
         if (!button) continue;

@@ -374,7 +374,7 @@ void EditDraftSheet::refresh() {
     for (const std::string& advice : ListingRules::keywordAdvice(text_))
         messages_->addWidget(editSheetSymbolLine(QStringLiteral("lightbulb"), sheetText(advice),
                                                  ColorToken::secondaryText, this));
-    const std::optional<std::string> held = model_.draftDecisionsHeld(proposal_.appID);
+    const std::optional<std::string> held = model_.ship().draftDecisionsHeld(proposal_.appID);
     approve_->setEnabled(!deciding_ && !held && EditDraftRules::mayApprove(text_, proposal_.listing));
     approve_->setToolTip(held ? sheetText(*held) : QString());
 }

@@ -75,7 +75,7 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
 
 void MainLanguageScreen::holdDecisions() {
     // While the app's upload sends its drafts, the draft takes no decision.
-    const std::optional<std::string> held = model_.draftDecisionsHeld(app_.id);
+    const std::optional<std::string> held = model_.ship().draftDecisionsHeld(app_.id);
     for (LinkButton* link : {edit_, reject_}) {
         if (!link) continue;
         link->setEnabled(!held);
@@ -217,7 +217,7 @@ EditDraftSheet* MainLanguageScreen::editSheet() const {
 }
 
 void MainLanguageScreen::openEditor() {
-    if (!shown_ || sheet_ || model_.draftDecisionsHeld(app_.id)) return;
+    if (!shown_ || sheet_ || model_.ship().draftDecisionsHeld(app_.id)) return;
     sheet_ = new EditDraftSheet(model_, *shown_, model_.homeCountry(), *this);
     sheet_->setObjectName(QStringLiteral("editDraftSheet"));
     sheet_->present();

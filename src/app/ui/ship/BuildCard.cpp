@@ -32,7 +32,7 @@ BuildCard::BuildCard(AppModel& model, QWidget* parent) : Card(parent), model_(mo
 }
 
 void BuildCard::showVersion(const std::string& versionString) {
-    const auto card = ShipCards::buildCard(versionString, model_.builds(), model_.attachedBuildID(),
+    const auto card = ShipCards::buildCard(versionString, model_.ship().builds(), model_.ship().attachedBuildID(),
                                            model_.schedule().now());
     // A new pill, sized to its text.
     auto* pill = new Pill(QString::fromStdString(card.pillText), card.pillTone, this);
@@ -60,7 +60,7 @@ void BuildCard::showVersion(const std::string& versionString) {
         return;
     }
     button->setEnabled(!model_.busy());
-    const auto& builds = model_.builds();
+    const auto& builds = model_.ship().builds();
     const auto build = std::find_if(builds.begin(), builds.end(),
                                     [&](const ASCBuild& b) { return b.id == card.newest->buildID; });
     connect(button, &QPushButton::clicked, this, [this, chosen = *build] { model_.attachBuild(chosen); });

@@ -127,7 +127,7 @@ ShipScreen::ShipScreen(AppModel& model, const TrackedApp& app, QWidget* parent)
     (new ModelRefresh(
          model_, {F::busy, F::uploadingAppID},
          [this] {
-             const std::optional<std::string> held = model_.draftDecisionsHeld(app_.id);
+             const std::optional<std::string> held = model_.ship().draftDecisionsHeld(app_.id);
              draftRows_->setEnabled(!held);
              draftRows_->setHeldReason(held ? QString::fromStdString(*held) : QString());
          },
@@ -180,16 +180,16 @@ void ShipScreen::refresh() {
     export_->setEnabled(listing.has_value());
 
     clearLayout(*summary_);
-    const auto& plans = model_.uploadPlans();
+    const auto& plans = model_.ship().uploadPlans();
     // The images that would go, also while a blocker holds them back: the blocker shows below.
-    const int64_t shots = model_.shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
+    const int64_t shots = model_.ship().shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
     const auto items =
         ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.pricing().savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
 
     clearLayout(*stopped_);
-    if (model_.stoppedUpload() && !model_.busy())
-        stopped_->addWidget(new StoppedUploadCard(*model_.stoppedUpload(), this));
+    if (model_.ship().stoppedUpload() && !model_.busy())
+        stopped_->addWidget(new StoppedUploadCard(*model_.ship().stoppedUpload(), this));
 
     showLockedPurchases();
     const bool needsVersion = !loading && listing && !editable(listing);
@@ -273,7 +273,7 @@ void ShipScreen::showPlan() {
     if (shownPlan_ == shown) return;
     const bool loading = model_.listingLoading();
     // The plan the upload run sends, kept by the model until its inputs change.
-    const auto& plans = model_.uploadPlans();
+    const auto& plans = model_.ship().uploadPlans();
     // While the model works out the plan for changed inputs, the last one stays: hiding its cards
     // for those milliseconds would flash them and lay the whole column out twice.
     if (!loading && !plans && shownPlan_) return;
@@ -293,8 +293,8 @@ void ShipScreen::showPlan() {
 void ShipScreen::showUploadProgress() {
     // The run sends the plan shown here, re-checked just before; a plan of another length is not
     // the one going out, so its rows claim nothing.
-    const auto& progress = model_.uploadProgress();
-    const auto& plans = model_.uploadPlans();
+    const auto& progress = model_.ship().uploadProgress();
+    const auto& plans = model_.ship().uploadPlans();
     const bool ours = progress && plans && plans->text && plans->text->steps.size() == progress->total;
     sends_->showSentSteps(ours ? std::optional<size_t>(progress->done) : std::nullopt);
 }

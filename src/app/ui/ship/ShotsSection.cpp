@@ -71,7 +71,7 @@ ThemedLabel* ShotsSection::addLine(const QString& text, ColorToken color) {
 void ShotsSection::rebuildPlan() {
     rows_.clear();
     clearLayout(*planLayout_);
-    if (const auto& plan = model_.shotPlan()) {
+    if (const auto& plan = model_.ship().shotPlan()) {
         if (plan->sets.empty())
             addLine(tr("No finished screenshots in the Screenshots step yet."), ColorToken::secondaryText);
         for (size_t index = 0; index < plan->sets.size(); ++index) {
@@ -105,21 +105,21 @@ void ShotsSection::rebuildPlan() {
 }
 
 void ShotsSection::refresh() {
-    const bool on = model_.shipScreenshots();
+    const bool on = model_.ship().shipScreenshots();
     switch_->setChecked(on);
-    const bool loading = on && model_.shotPlanLoading();
-    const bool failed = on && !loading && model_.shotPlanError();
+    const bool loading = on && model_.ship().shotPlanLoading();
+    const bool failed = on && !loading && model_.ship().shotPlanError();
     off_->setVisible(!on);
     loading_->setVisible(loading);
     error_->setVisible(failed);
-    if (failed) error_->setText(QString::fromStdString(*model_.shotPlanError()));
-    const auto& plan = model_.shotPlan();
+    if (failed) error_->setText(QString::fromStdString(*model_.ship().shotPlanError()));
+    const auto& plan = model_.ship().shotPlan();
     plan_->setVisible(on && !loading && !failed && plan);
     if (!plan) return;
     for (const auto& row : rows_) {
         if (row.index >= plan->sets.size()) continue;
-        row.box->setChecked(!model_.shotSkipped().contains(row.locale));
-        const auto status = ShotSetRows::status(plan->sets[row.index], model_.shotSkipped());
+        row.box->setChecked(!model_.ship().shotSkipped().contains(row.locale));
+        const auto status = ShotSetRows::status(plan->sets[row.index], model_.ship().shotSkipped());
         row.status->set(QString::fromStdString(status.text), status.tone);
     }
 }

@@ -65,7 +65,7 @@ FooterText WorkspaceFooter::text() const {
     text.cycle = model_.selectedCycle();
     if (model_.listing() && model_.listing()->version)
         text.versionString = model_.listing()->version->versionString;
-    const std::optional<UploadPlans>& plans = model_.uploadPlans();
+    const std::optional<UploadPlans>& plans = model_.ship().uploadPlans();
     if (const UploadPlan* plan = plans && plans->text ? &*plans->text : nullptr) {
         FooterText::PlanFacts facts;
         facts.steps = static_cast<int>(plan->steps.size());
@@ -75,7 +75,7 @@ FooterText WorkspaceFooter::text() const {
         facts.onlyPrices = facts.hasPrices && std::all_of(plan->steps.begin(), plan->steps.end(), isPrice);
         text.plan = facts;
     }
-    text.sendsScreenshots = plans && plans->sendsScreenshots(model_.shipScreenshots());
+    text.sendsScreenshots = plans && plans->sendsScreenshots(model_.ship().shipScreenshots());
     text.hasCatalog = model_.catalog() != nullptr;
     if (plans && plans->shots) text.screenshotImages = static_cast<int>(plans->shots->imageCount());
     return text;
@@ -121,13 +121,13 @@ QMessageBox* WorkspaceFooter::uploadConfirm() const {
 }
 
 bool WorkspaceFooter::shotPlanBlocked() const {
-    if (!model_.shipScreenshots()) return false;
-    const std::optional<UploadPlans>& plans = model_.uploadPlans();
+    if (!model_.ship().shipScreenshots()) return false;
+    const std::optional<UploadPlans>& plans = model_.ship().uploadPlans();
     return plans && plans->shots && !plans->shots->blockers.empty() && !plans->shots->sets.empty();
 }
 
 void WorkspaceFooter::followUploadConfirm(const FooterText& footer) {
-    const bool wanted = model_.showUploadConfirm() && model_.selectedAppID() == app_.id;
+    const bool wanted = model_.ship().showUploadConfirm() && model_.selectedAppID() == app_.id;
     if (wanted && !confirm_)
         openUploadConfirm(footer);
     else if (!wanted && confirm_)
@@ -146,7 +146,7 @@ void WorkspaceFooter::openUploadConfirm(const FooterText& footer) {
     connect(confirm, &QMessageBox::finished, this, [this, confirm, send] {
         const bool upload = confirm->clickedButton() == send;
         confirm_ = nullptr;
-        if (model_.showUploadConfirm()) model_.setShowUploadConfirm(false);
+        if (model_.ship().showUploadConfirm()) model_.setShowUploadConfirm(false);
         // The plan shown was this app's; another app selected meanwhile is not sent.
         if (upload && model_.selectedAppID() == app_.id) model_.upload();
     });

@@ -1052,7 +1052,7 @@ TEST_F(PurchaseDecisions, WhileTheUploadRunsNoDraftIsDecided) {
                                          screen->findChild<LanguageDraftCard*>()->rejectButton()};
     };
     for (const bool uploading : {true, false}) {
-        model().setUploadingAppID(uploading ? std::optional<std::string>("a") : std::nullopt);
+        stage().setUploadingAppID(uploading ? std::optional<std::string>("a") : std::nullopt);
         settle();
         for (QPushButton* control : controls()) {
             ASSERT_TRUE(control);

@@ -169,7 +169,7 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
 
     const QString held =
         "The upload to App Store Connect is still sending this app's drafts. Decide once it has finished.";
-    model().setUploadingAppID("a");
+    stage().setUploadingAppID("a");
     settle();
     for (QPushButton* control :
          {static_cast<QPushButton*>(&sheet->approveButton()), static_cast<QPushButton*>(screen->editLink()),
@@ -177,14 +177,14 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
         EXPECT_FALSE(control->isEnabled()) << control->text().toStdString();
         EXPECT_EQ(control->toolTip(), held) << control->text().toStdString();
     }
-    model().setUploadingAppID(std::nullopt);
+    stage().setUploadingAppID(std::nullopt);
     settle();
     ASSERT_TRUE(sheet->approveButton().isEnabled());
     EXPECT_TRUE(screen->editLink()->isEnabled());
     EXPECT_TRUE(screen->editLink()->toolTip().isEmpty());
 
     // The upload starts as the owner approves: the refused approval keeps everything.
-    model().setUploadingAppID("a");
+    stage().setUploadingAppID("a");
     sheet->approveButton().click();
     settle();
     ASSERT_TRUE(sheet) << "the sheet stays open";
@@ -197,7 +197,7 @@ TEST_F(MainLanguageStep, WhileTheUploadRunsTheDraftWaitsAndARefusedEditStays) {
     EXPECT_EQ(server->proposal(opened.id)->status, "draft");
     EXPECT_EQ(server->proposal(opened.id)->listing.name, "Alpha");
 
-    model().setUploadingAppID(std::nullopt);
+    stage().setUploadingAppID(std::nullopt);
     settle();
     sheet->approveButton().click();
     settle();

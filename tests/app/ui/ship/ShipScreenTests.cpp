@@ -227,13 +227,13 @@ TEST_F(ShipView, ProblemAndNoteLabelsTakeTheToneColours) {
     approved.purchaseID = "p9";
     approved.status = "approved";
     stage().setPurchaseDrafts({approved});
-    model().setStoppedUpload(SavedPricePlan::distantPast);
+    stage().setStoppedUpload(SavedPricePlan::distantPast);
     open();
     auto* section = screen->findChild<ShotsSection*>();
     ASSERT_TRUE(section);
     QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
     settle();
-    model().setShotPlanError("The screenshot folder can't be read.");
+    stage().setShotPlanError("The screenshot folder can't be read.");
     settle();
     const auto colourOf = [this](const QString& text) -> std::optional<ColorToken> {
         for (const auto* label : screen->findChildren<ThemedLabel*>())
@@ -433,7 +433,7 @@ TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {
     settle();
     auto* requests = screen->findChild<RequestRows*>();
     ASSERT_TRUE(requests && requests->rowCount() == 2);
-    const size_t total = model().uploadPlans()->text->steps.size();
+    const size_t total = model().ship().uploadPlans()->text->steps.size();
     using P = RequestRows::Progress;
     const struct {
         std::optional<UploadProgress> progress;
@@ -446,7 +446,7 @@ TEST_F(ShipView, TheUploadRunsProgressShowsOnTheRequestRowsOfThePlanItSends) {
         {std::nullopt, P::waiting, P::waiting},
     };
     for (const auto& [progress, first, second] : cases) {
-        model().setUploadProgress(progress);
+        stage().setUploadProgress(progress);
         settle();
         EXPECT_EQ(requests->progress(0), first) << (progress ? progress->done : 99);
         EXPECT_EQ(requests->progress(1), second) << (progress ? progress->done : 99);
@@ -502,7 +502,7 @@ TEST_F(ShipView, TheScreenshotSwitchIsStoredForTheAppAndLeavesTheExplanation) {
     ASSERT_TRUE(section);
     QTest::mouseClick(&section->shipSwitch(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(model().shipScreenshots());
+    EXPECT_TRUE(model().ship().shipScreenshots());
     EXPECT_EQ(server->appSetting("a", "shipScreenshots"), "1");
     EXPECT_TRUE(section->shipSwitch().isChecked());
     EXPECT_FALSE(texts().contains(explanation));

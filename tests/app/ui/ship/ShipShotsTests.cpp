@@ -93,8 +93,8 @@ TEST_F(ShipShots, AnEmptyFolderSaysSoAndAFailedCheckShowsOnlyItsErrorInTheBadCol
            FakeAppStoreConnect::refusal(403, "FORBIDDEN_ERROR", "Reference data is closed to this key."));
     model().refreshShotPlan();
     settle();
-    ASSERT_TRUE(model().shotPlanError());
-    const ThemedLabel* error = shownLabel(*section, QString::fromStdString(*model().shotPlanError()));
+    ASSERT_TRUE(model().ship().shotPlanError());
+    const ThemedLabel* error = shownLabel(*section, QString::fromStdString(*model().ship().shotPlanError()));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->colorToken(), ColorToken::bad);
     EXPECT_FALSE(shownLabel(*section, empty));
@@ -115,8 +115,8 @@ TEST_F(ShipShots, TheSummaryCountsTheImagesAlsoWhileABlockerStands) {
     image("2.png", 1000); // a size no device takes
     loadAlpha();
     shipOn();
-    ASSERT_FALSE(model().shotPlan()->blockers.empty());
-    ASSERT_GT(model().effectiveShotPlan()->imageCount(), 0);
+    ASSERT_FALSE(model().ship().shotPlan()->blockers.empty());
+    ASSERT_GT(model().ship().effectiveShotPlan()->imageCount(), 0);
     const auto& apps = model().apps();
     const auto alpha =
         std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
@@ -125,8 +125,8 @@ TEST_F(ShipShots, TheSummaryCountsTheImagesAlsoWhileABlockerStands) {
     screen.show();
     settle();
     const QString title = QString::fromStdString(
-        std::to_string(model().effectiveShotPlan()->imageCount()) +
-        (model().effectiveShotPlan()->imageCount() == 1 ? " screenshot" : " screenshots"));
+        std::to_string(model().ship().effectiveShotPlan()->imageCount()) +
+        (model().ship().effectiveShotPlan()->imageCount() == 1 ? " screenshot" : " screenshots"));
     EXPECT_TRUE(shownLabel(screen, title));
     EXPECT_TRUE(shownLabel(screen, QStringLiteral("Finished images from the Screenshots step")));
 }

@@ -38,7 +38,7 @@ protected:
     void shipScreenshots() {
         model().setShipScreenshots(true);
         settle();
-        ASSERT_TRUE(model().shotPlan());
+        ASSERT_TRUE(model().ship().shotPlan());
     }
     void image(const std::string& name, uint32_t width = 1290) {
         const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
@@ -85,13 +85,13 @@ TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) 
     footer.action().click();
     QPointer<QMessageBox> confirm = footer.uploadConfirm();
     ASSERT_TRUE(confirm);
-    EXPECT_TRUE(model().showUploadConfirm());
+    EXPECT_TRUE(model().ship().showUploadConfirm());
     EXPECT_TRUE(confirm->isVisible());
     EXPECT_EQ(confirm->text(), "Send 2 screenshots to App Store Connect?");
     buttonNamed(*confirm, "Cancel")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(confirm);
-    EXPECT_FALSE(model().showUploadConfirm());
+    EXPECT_FALSE(model().ship().showUploadConfirm());
 
     // Another app selected while it is open (an agent's call, Follow on): it closes with the
     // workspace and sends nothing.
@@ -103,7 +103,7 @@ TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(confirm);
     EXPECT_FALSE(workspace);
-    EXPECT_FALSE(model().showUploadConfirm());
+    EXPECT_FALSE(model().ship().showUploadConfirm());
     EXPECT_EQ(edits(), 0);
     EXPECT_FALSE(model().message());
 
@@ -115,7 +115,7 @@ TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) 
     again.action().click();
     ASSERT_TRUE(again.uploadConfirm());
     buttonNamed(*again.uploadConfirm(), "Upload")->click();
-    EXPECT_FALSE(model().showUploadConfirm());
+    EXPECT_FALSE(model().ship().showUploadConfirm());
     settle();
     EXPECT_EQ(library.shown("vl-en", iphone).size(), 2u);
     ASSERT_TRUE(model().message());
@@ -134,8 +134,8 @@ TEST_F(FooterView, TheFooterReadsTheScreenshotPlanAndTheCatalog) {
     loadAlpha();
     shipScreenshots();
     WorkspaceFooter& footer = openWorkspace(Step::ship);
-    ASSERT_FALSE(model().effectiveShotPlan()->sets.empty());
-    ASSERT_FALSE(model().effectiveShotPlan()->blockers.empty());
+    ASSERT_FALSE(model().ship().effectiveShotPlan()->sets.empty());
+    ASSERT_FALSE(model().ship().effectiveShotPlan()->blockers.empty());
     EXPECT_FALSE(footer.action().isEnabled()) << "the screenshots the owner chose would be left behind";
     model().setShipScreenshots(false);
     settle();
