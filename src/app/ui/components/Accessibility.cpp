@@ -17,6 +17,7 @@ constexpr const char* accessibilityDecorative = "lumoAccessibleDecorative";
 constexpr const char* accessibilitySelected = "lumoAccessibleSelected";
 constexpr const char* accessibilityValue = "lumoAccessibleValue";
 constexpr const char* accessibilityPicker = "lumoAccessiblePicker";
+constexpr const char* accessibilityExpanded = "lumoAccessibleExpanded"; // absent, or open or not
 
 bool accessibilityFlag(const QWidget& widget, const char* name) {
     return widget.property(name).toBool();
@@ -61,6 +62,11 @@ public:
             state.pressed = shown->isDown();
             state.checkable = shown->isCheckable();
             state.checked = shown->isChecked();
+        }
+        if (const QVariant expanded = widget()->property(accessibilityExpanded); expanded.isValid()) {
+            state.expandable = true;
+            state.expanded = expanded.toBool();
+            state.collapsed = !expanded.toBool();
         }
         return state;
     }
@@ -109,7 +115,7 @@ QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     for (const char* name : {accessibilityRole, accessibilityOneElement, accessibilityDecorative,
-                             accessibilitySelected, accessibilityValue, accessibilityPicker})
+                             accessibilitySelected, accessibilityValue, accessibilityPicker, accessibilityExpanded})
         if (widget->property(name).isValid()) return new KitWidgetAccessible(widget);
     return nullptr;
 }
@@ -187,6 +193,35 @@ void Accessibility::setValue(QWidget& widget, const QString& value) {
     if (!changed || !QAccessible::isActive()) return;
     QAccessibleValueChangeEvent event(&widget, value);
     QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::setExpanded(QWidget& widget, std::optional<bool> expanded) {
+    const QVariant before = widget.property(accessibilityExpanded);
+    const QVariant now = expanded ? QVariant(*expanded) : QVariant();
+    if (before == now) return;
+    // An absent state is a property set to an invalid value, which Qt removes.
+    if (expanded)
+        accessibilityMark(widget, accessibilityExpanded, now);
+    else
+        widget.setProperty(accessibilityExpanded, QVariant());
+    if (!before.isValid()) accessibilityReplaceQtInterface(widget, true);
+    if (!QAccessible::isActive()) return;
+    QAccessible::State state;
+    state.expanded = true;
+    state.collapsed = true;
+    QAccessibleStateChangeEvent event(&widget, state);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::makeGroup(QWidget& widget, const QString& name) {
+    widget.setAccessibleName(name);
+    accessibilityMark(widget, accessibilityRole, static_cast<int>(QAccessible::Grouping));
+    accessibilityReplaceQtInterface(widget, true);
+}
+
+void Accessibility::setRole(QAbstractButton& button, QAccessible::Role role) {
+    accessibilityMark(button, accessibilityRole, static_cast<int>(role));
+    accessibilityReplaceQtInterface(button, !button.accessibleName().isEmpty());
 }
 
 namespace {

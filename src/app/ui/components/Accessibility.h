@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -40,6 +41,15 @@ struct Accessibility {
     static void setSelected(QWidget& widget, bool selected);
     // The value read after the name ("sorted ascending"); empty for none.
     static void setValue(QWidget& widget, const QString& value);
+    // A container heard as a named group (a draft's card by its language), so the controls in it
+    // are heard in its context.
+    static void makeGroup(QWidget& widget, const QString& name);
+    // Whether pressing the widget opens something below it (a language's drafts), and whether that
+    // is open now; none for a widget that opens nothing.
+    static void setExpanded(QWidget& widget, std::optional<bool> expanded);
+    // A button heard in another role than its own: a segment of which only one is chosen is a
+    // radio button.
+    static void setRole(QAbstractButton& button, QAccessible::Role role);
 
     // What one element made of `widget` says: the names of its shown, not decorative children
     // other than buttons (an info tip's "What this means"), joined with ", "; a child without a name

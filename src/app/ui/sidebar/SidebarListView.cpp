@@ -17,6 +17,7 @@ QString sidebarStarAction(bool starred) {
 SidebarListView::SidebarListView(AppModel& model, SidebarListModel& rows, QWidget* parent)
     : QListView(parent), model_(model), rows_(rows) {
     setModel(&rows_);
+    setAccessibleName(tr("Apps"));
     const auto changed = [this] { itemsChanged(*this); };
     connect(&rows_, &QAbstractItemModel::modelReset, this, changed);
     connect(&rows_, &SidebarListModel::dotsChanged, this, changed);
@@ -49,6 +50,21 @@ PaintedItems::Item SidebarListView::paintedItem(int index) const {
     item.description = about.join(QStringLiteral(", "));
     if (row.entry.slug) item.actions = {sidebarStarAction(row.entry.starred)};
     return item;
+}
+
+void SidebarListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // The list's own focus is told after this returns; the app it shows is told after that, so
+    // Tab is heard as the current app rather than as "list".
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive()) return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(currentIndex().row());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void SidebarListView::pressPaintedItem(int index) {

@@ -2,6 +2,7 @@
 
 #include "app/model/TableSort.h"
 #include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PaintedTable.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/table/TableSpacing.h"
 
@@ -19,9 +20,10 @@ class TableSortProxy;
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
 // headers, painted cells and a hover fill; a new order fades in over the old (SortFade). It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
-// Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
-// pressing one sorts) and then each shown row, read as its cells' texts.
-class SortableTable : public QTableView, public PaintedItems {
+// Screen readers meet it as a table: its column headers as buttons (the active one selected, its direction
+// as its value, pressing one sorts), then each shown row, read as its cells' texts, then those cells, each
+// with its column's header.
+class SortableTable : public QTableView, public PaintedItems, public PaintedTable {
     Q_OBJECT
 public:
     SortableTable(std::string tableID, TableSort defaultSort, SortableTableModel& rows,
@@ -54,12 +56,20 @@ public:
     void pressPaintedItem(int index) override;
     QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
+    int tableRowCount() const override;
+    int tableColumnCount() const override;
+    int tableCellItem(Cell cell) const override;
+    std::optional<Cell> tableItemCell(int item) const override;
+    int tableColumnHeaderItem(int column) const override;
+    QString tableRowDescription(int row) const override;
+
 private:
     void applyShownRows();
     // The rows of the proxy that show, in their order.
     std::vector<int> shownProxyRows() const;
     Item headerItem(int column) const;
     Item rowItem(int proxyRow) const;
+    Item cellItem(int proxyRow, int column) const;
     void sizeShownRows();
     // Columns with a width cap fit their title and cells, up to the cap.
     void fitCappedColumns();

@@ -191,8 +191,9 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->text(QAccessible::Name), QString("French, %1% translated").arg(french->tile().percent));
     EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review");
-    EXPECT_TRUE(heard->state().checkable) << "it opens its drafts";
-    EXPECT_FALSE(heard->state().checked);
+    EXPECT_TRUE(heard->state().expandable) << "it opens its drafts";
+    EXPECT_TRUE(heard->state().collapsed);
+    EXPECT_FALSE(heard->state().checkable) << "a toggle would mark it without opening anything";
     EXPECT_FALSE(screen->draftsCard()) << "made when a language first opens";
     ASSERT_TRUE(screen->agentPrompt()) << "German still lacks two texts";
     EXPECT_NE(screen->agentPrompt()->findChildren<QLabel*>().size(), 0u);
@@ -206,7 +207,8 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(screen->draftsCard());
     ASSERT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_TRUE(french->isOpen());
-    EXPECT_TRUE(heard->state().checked);
+    EXPECT_TRUE(heard->state().expanded);
+    EXPECT_FALSE(heard->state().collapsed);
     EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())
@@ -227,6 +229,19 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     settle();
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->screenModel().openLanguage());
+
+    // A screen reader's press does what a click does: it opens the drafts, and closes them.
+    ASSERT_TRUE(heard->actionInterface());
+    EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    heard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(screen->screenModel().openLanguage(), "fr");
+    EXPECT_TRUE(heard->state().expanded);
+    heard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    finishMotions(*screen);
     EXPECT_FALSE(screen->screenModel().openLanguage());
 
     // The card's room opens with the screen's spring, so what lies below moves with it.
