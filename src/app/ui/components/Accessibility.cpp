@@ -221,7 +221,8 @@ void Accessibility::makeGroup(QWidget& widget, const QString& name) {
 
 void Accessibility::setRole(QAbstractButton& button, QAccessible::Role role) {
     accessibilityMark(button, accessibilityRole, static_cast<int>(role));
-    accessibilityReplaceQtInterface(button, !button.accessibleName().isEmpty());
+    // A checkable button has told its state already, which made Qt's interface.
+    accessibilityReplaceQtInterface(button, true);
 }
 
 namespace {

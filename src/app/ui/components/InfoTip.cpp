@@ -160,8 +160,11 @@ QString InfoTip::figure() const {
     for (int index = 0; index < row->count(); ++index) {
         QWidget* item = row->itemAt(index)->widget();
         if (item == this) break;
-        if (const auto* label = qobject_cast<const QLabel*>(item); label && !label->text().isEmpty())
-            before = label->accessibleName().isEmpty() ? plainText(label->text()) : label->accessibleName();
+        if (!item || item->isHidden()) continue;
+        if (!item->accessibleName().isEmpty())
+            before = item->accessibleName();
+        else if (const auto* label = qobject_cast<const QLabel*>(item); label && !label->text().isEmpty())
+            before = plainText(label->text());
     }
     return before;
 }

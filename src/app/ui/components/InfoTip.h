@@ -19,7 +19,8 @@ public:
     const QString& explanation() const { return text_; }
     // The figure explained, where the text beside the tip doesn't name it.
     void setFigure(const QString& figure);
-    // The figure explained: the one given, else the last text before the tip in its row.
+    // The figure explained: the one given, else the last text (or named control) before the tip in
+    // its row.
     QString figure() const;
 
 protected:

@@ -57,8 +57,8 @@ SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, int chosen,
     row->setSpacing(0);
     for (size_t i = 0; i < labels.size(); ++i) {
         auto* segment = new PickerSegment(labels[i], i == 0, i + 1 == labels.size(), this);
-        segment->setChecked(static_cast<int>(i) == chosen);
         Accessibility::setRole(*segment, QAccessible::RadioButton);
+        segment->setChecked(static_cast<int>(i) == chosen);
         group_->addButton(segment, static_cast<int>(i));
         row->addWidget(segment);
     }

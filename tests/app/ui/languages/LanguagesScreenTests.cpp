@@ -133,6 +133,50 @@ TEST_F(LanguagesStep, RowLimitFooterShowsEveryRowAndSortIsRemembered) {
               (TableSort{"us", false}));
 }
 
+// A footer toggles inside the toggle spring: the board's height moves to its new one, the footer
+// riding its bottom edge, and the legend below moves with it rather than jumping.
+TEST_F(LanguagesStep, AFooterMovesTheBoardsHeightAndWhatLiesBelowWithTheSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    for (int i = 0; i < 51; ++i)
+        addKeyword("a", "us", "term " + std::to_string(i), {i + 1});
+    KeywordBoardView& board = showBoard(app);
+    auto* legend = screen->findChild<QWidget*>(QStringLiteral("boardLegend"));
+    ASSERT_TRUE(legend);
+    const auto gapBelow = [&] { return legend->geometry().top() - board.geometry().bottom(); };
+    const int gap = gapBelow();
+    const int before = board.height();
+    Motion::setHeld(true);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.footerCenter(0));
+    QVariantAnimation* growing = nullptr;
+    for (QVariantAnimation* animation : board.findChildren<QVariantAnimation*>())
+        if (animation->endValue().typeId() == QMetaType::Int) growing = animation;
+    ASSERT_TRUE(growing) << "the height moves";
+    EXPECT_EQ(growing->duration(), Motion::settle().duration);
+    const int after = growing->endValue().toInt();
+    ASSERT_GT(after, before + 2 * 42) << "eleven more rows, shared among the blocks";
+    const auto runTo = [&](double fraction) {
+        growing->setCurrentTime(static_cast<int>(growing->duration() * fraction));
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::processEvents();
+            screen->layout()->activate();
+        }
+    };
+    runTo(0.2);
+    const int midway = board.height();
+    EXPECT_GT(midway, before);
+    EXPECT_LT(midway, after);
+    EXPECT_EQ(gapBelow(), gap) << "the legend moves with the board's edge";
+    EXPECT_EQ(board.footerCenter(0).y(), midway - 37 / 2 - 1) << "the footer rides the bottom edge";
+    EXPECT_EQ(board.hitAt(board.footerCenter(0)).kind, KeywordBoardView::Hit::Kind::footer);
+    runTo(1);
+    Motion::setHeld(false);
+    QCoreApplication::processEvents();
+    screen->layout()->activate();
+    EXPECT_EQ(board.height(), after);
+    EXPECT_EQ(gapBelow(), gap);
+    EXPECT_EQ(board.board().shown.size(), 51u);
+}
+
 // The board keeps its picture between paints: every change must still reach it, and a hover that
 // comes and goes must leave it as it was. Motion is reduced, so each picture is a settled one.
 TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
@@ -887,6 +931,35 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+// Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
+TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
+    for (const char* locale : {"de-DE", "fr-FR"}) {
+        ListingText draft;
+        draft.locale = locale;
+        draft.subtitle = "Hunde";
+        server->addProposal("a", draft, "Local words.", {}, "writer");
+    }
+    addPurchaseDraft("p1", "pro.lifetime", "de-DE", "Pro für immer");
+    showBoard(app);
+    QStringList contexts;
+    const auto heardIn = [&](QWidget& card, QAbstractButton* reject) {
+        ASSERT_NE(reject, nullptr);
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&card);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(reject)->text(QAccessible::Name), "Reject");
+        EXPECT_TRUE(card.isAncestorOf(reject));
+        contexts << group->text(QAccessible::Name);
+    };
+    for (LanguageDraftCard* card : screen->findChildren<LanguageDraftCard*>())
+        heardIn(*card, card->rejectButton());
+    for (PurchaseDraftCard* card : screen->findChildren<PurchaseDraftCard*>())
+        heardIn(*card, card->rejectButton());
+    contexts.sort();
+    EXPECT_EQ(contexts, (QStringList{"French listing draft by writer", "German listing draft by writer",
+                                     "German text of pro.lifetime by writer"}));
 }
 
 TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {

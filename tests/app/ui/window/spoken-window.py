@@ -323,7 +323,7 @@ def context_of(accessible, top):
     return tuple(context)
 
 
-def walk(root):
+def walk(root, table_children=TABLE_WALK_CHILDREN):
     """Every showing object under `root`, depth first; a table's children only up to a few."""
     found = []
 
@@ -340,7 +340,7 @@ def walk(root):
         if role_of(accessible) == Atspi.Role.MENU_BAR:
             return
         if table_of(accessible) is not None:
-            count = min(count, TABLE_WALK_CHILDREN)
+            count = min(count, table_children)
         for index in range(count):
             try:
                 child = accessible.get_child_at_index(index)
@@ -519,13 +519,16 @@ def check_board_keys(window, board, problems):
     if paged is None or home is None or paged[0] <= home[0] + 1:
         problems.add(where, "Page Down doesn't move down a page of rows")
     # Return opens the square's detail, Escape closes it again.
+    def detail_shown():
+        return any(name_of(accessible) == "All countries" for accessible in walk(window.frame, table_children=0))
+
     window.press(RETURN)
     window.settle(quiet=0.4, longest=5)
-    if not any(name_of(accessible) == "All countries" for accessible in walk(window.frame)):
+    if not detail_shown():
         problems.add(where, "Return on a square opens no keyword detail")
     window.press(ESCAPE)
     window.settle(quiet=0.4, longest=5)
-    if any(name_of(accessible) == "All countries" for accessible in walk(window.frame)):
+    if detail_shown():
         problems.add(where, "Escape doesn't close the keyword detail")
     # Up from the first row reaches the country headers; Return sorts by one, which then says so.
     window.press(PAGE_UP)
@@ -600,11 +603,13 @@ def check_step(window, step, button, problems):
 
 
 def choose_busiest_app(window, problems):
-    """Tab to the list of apps, heard as its current app, then down to the busiest one."""
-    focused = window.tab_to(lambda accessible: role_of(accessible) in (Atspi.Role.LIST, Atspi.Role.LIST_ITEM))
-    if focused is None:
-        problems.add("Sidebar", "Tab never reaches the list of apps")
+    """Tab from the search field to the list of apps, heard as its current app, then down to the
+    busiest one."""
+    if window.tab_to(lambda accessible: name_of(accessible) == "Search apps" or
+                     description_of(accessible) == "Search apps") is None:
+        problems.add("Sidebar", "Tab never reaches the search field")
         return False
+    window.press(TAB, wait=1.0)
     window.pump(0.3)
     if role_of(window.focused) != Atspi.Role.LIST_ITEM:
         problems.add("Sidebar", f"Tab into the list of apps is heard as {said(window.focused)}, not its app")
