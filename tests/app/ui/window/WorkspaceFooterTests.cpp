@@ -9,9 +9,11 @@
 #include "fakes/ScopedEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -82,22 +84,25 @@ TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
     WorkspaceFooter& footer = openWorkspace(Step::languages);
     workspace->resize(1000, 800);
     workspace->show();
+    workspace->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
     settle();
     const std::vector<QWidget*> stops = LayoutTabOrder::stops(*workspace);
     ASSERT_GE(stops.size(), 4u);
-    const auto at = [&](const QWidget* widget) { return std::find(stops.begin(), stops.end(), widget) - stops.begin(); };
-    const auto pane = std::find_if(stops.begin(), stops.end(), [&](QWidget* stop) {
-        return stop->isAncestorOf(&workspace->screen());
-    });
+    EXPECT_TRUE(workspace->stepBar().isAncestorOf(stops.front())) << "the step bar first";
+    const auto pane = std::find_if(stops.begin(), stops.end(),
+                                   [&](QWidget* stop) { return stop->isAncestorOf(&workspace->screen()); });
     ASSERT_NE(pane, stops.end());
     EXPECT_EQ((*pane)->accessibleName(), "Languages step");
-    EXPECT_TRUE(workspace->stepBar().isAncestorOf(stops.front())) << "the step bar first";
-    const auto inScreen = std::find_if(stops.begin(), stops.end(), [&](QWidget* stop) {
-        return workspace->screen().isAncestorOf(stop);
-    });
-    ASSERT_NE(inScreen, stops.end()) << "the languages step has something to reach";
-    EXPECT_LT(inScreen - stops.begin(), at(&footer.action()));
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
+                            [&](QWidget* stop) { return workspace->screen().isAncestorOf(stop); }));
     EXPECT_EQ(stops.back(), &footer.action()) << "the footer's action is the last stop";
+    // Tab itself goes that way, from the pane to the footer.
+    (*pane)->setFocus(Qt::TabFocusReason);
+    for (auto next = pane + 1; next != stops.end(); ++next) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), *next) << "stop " << (next - stops.begin());
+    }
 }
 
 TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) {
