@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QVariant>
 
 namespace lumo {
@@ -211,6 +212,23 @@ void Accessibility::setExpanded(QWidget& widget, std::optional<bool> expanded) {
     state.collapsed = true;
     QAccessibleStateChangeEvent event(&widget, state);
     QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::announceFocusedItem(QWidget& widget, int child) {
+    if (child < 0 || !widget.hasFocus() || !QAccessible::isActive()) return;
+    QAccessibleEvent event(&widget, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::announceFocusedItemAfterFocusIn(QWidget& widget, std::function<int()> child) {
+    QPointer<QWidget> focused(&widget);
+    QMetaObject::invokeMethod(
+        &widget,
+        [focused, child = std::move(child)] {
+            if (focused) announceFocusedItem(*focused, child());
+        },
+        Qt::QueuedConnection);
 }
 
 void Accessibility::makeGroup(QWidget& widget, const QString& name) {

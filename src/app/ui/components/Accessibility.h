@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -50,6 +51,14 @@ struct Accessibility {
     // A button heard in another role than its own: a segment of which only one is chosen is a
     // radio button.
     static void setRole(QAbstractButton& button, QAccessible::Role role);
+
+    // Tells screen readers that the focus is on the widget's item `child` (a list's current row),
+    // when anything listens and the widget holds the focus.
+    static void announceFocusedItem(QWidget& widget, int child);
+    // The same once the widget's own focus has been told, which Qt does after its focusInEvent
+    // returns and which would otherwise leave the screen reader on the widget rather than the item;
+    // `child` is asked then (-1 for none).
+    static void announceFocusedItemAfterFocusIn(QWidget& widget, std::function<int()> child);
 
     // What one element made of `widget` says: the names of its shown, not decorative children
     // other than buttons (an info tip's "What this means"), joined with ", "; a child without a name

@@ -1,5 +1,6 @@
 #include "app/ui/components/InfoTip.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Popover.h"
 #include "app/ui/components/Surfaces.h"
@@ -171,17 +172,8 @@ QString InfoTip::figure() const {
 
 void InfoTip::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
-    // The tip's own focus is told after this returns; the button inside it is told after that, so
-    // a screen reader lands on the button, heard in its figure's group.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!hasFocus() || !QAccessible::isActive()) return;
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(0);
-            QAccessible::updateAccessibility(&focus);
-        },
-        Qt::QueuedConnection);
+    // A screen reader lands on the button inside, heard in its figure's group.
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [] { return 0; });
 }
 
 bool InfoTip::isOpen() const {

@@ -1,5 +1,6 @@
 #include "app/ui/components/PaintedActionList.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/ScrollIntoView.h"
 
@@ -230,9 +231,9 @@ void PaintedActionList::focusInEvent(QFocusEvent* event) {
     setFocused(target);
     if (target >= 0) revealAction(target);
     QWidget::focusInEvent(event);
-    // The widget's own focus is told after this returns, and would take the screen reader's focus
-    // from the action: the action is told once more after it.
-    QMetaObject::invokeMethod(this, [this] { announceFocus(); }, Qt::QueuedConnection);
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [this] {
+        return focusedAction() >= 0 ? itemOfAction(focusedAction()) : -1;
+    });
 }
 
 void PaintedActionList::focusOutEvent(QFocusEvent* event) {
@@ -279,15 +280,7 @@ void PaintedActionList::setFocused(int action) {
     focusInGrid_ = inGrid(action);
     if (focusInGrid_) gridFocus_ = actionCell(action);
     update();
-    announceFocus();
-}
-
-void PaintedActionList::announceFocus() {
-    const int action = focusedAction();
-    if (action < 0 || !QAccessible::isActive()) return;
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(itemOfAction(action));
-    QAccessible::updateAccessibility(&event);
+    if (action >= 0) Accessibility::announceFocusedItem(*this, itemOfAction(action));
 }
 
 void PaintedActionList::focusAndReveal(int action) {

@@ -114,8 +114,6 @@ private:
     int itemOfAction(int action) const;
     void setHovered(int action);
     void setFocused(int action);
-    // Tells screen readers which action has the focus.
-    void announceFocus();
     void focusAndReveal(int action);
 
     int hovered_ = -1;

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/sync/VantorSync.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/sidebar/SidebarListModel.h"
 
 namespace lumo {
@@ -54,17 +55,8 @@ PaintedItems::Item SidebarListView::paintedItem(int index) const {
 
 void SidebarListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
-    // The list's own focus is told after this returns; the app it shows is told after that, so
     // Tab is heard as the current app rather than as "list".
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive()) return;
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(currentIndex().row());
-            QAccessible::updateAccessibility(&focus);
-        },
-        Qt::QueuedConnection);
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [this] { return currentIndex().row(); });
 }
 
 void SidebarListView::pressPaintedItem(int index) {
