@@ -179,6 +179,21 @@ def focus_x_window(display):
     return best is not None
 
 
+def display_answers(display, deadline=15):
+    """Waits until the X server takes a connection."""
+    x11 = CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = c_void_p
+    x11.XCloseDisplay.argtypes = [c_void_p]
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        connection = x11.XOpenDisplay(display.encode())
+        if connection:
+            x11.XCloseDisplay(connection)
+            return True
+        time.sleep(0.1)
+    return False
+
+
 class Window:
     """The program under test, and the keyboard and focus as a screen reader follows them."""
 
@@ -372,6 +387,9 @@ def check_names(where, objects, top, problems):
                                 f"{where_in(accessible, top)}")
         if name and role in CONTROLS and role not in (Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL):
             heard.setdefault((context_of(accessible, top), name), []).append(accessible)
+        if name == "What this means" and not name_of(parent_of(accessible)):
+            problems.add(where, f"an info button that doesn't say which figure it explains, in "
+                                f"{where_in(accessible, top)}")
     for (context, name), same in heard.items():
         if len(same) > 1:
             where_said = " › ".join(context) or "the window"
@@ -653,6 +671,9 @@ def main():
                        stderr=subprocess.DEVNULL, env=dict(os.environ, HOME=work))
         home = os.path.join(work, "home")
         os.makedirs(home)
+        if not display_answers(os.environ["DISPLAY"]):
+            print(f"The X server on {os.environ['DISPLAY']} takes no connection.")
+            return 1
         window = Window(program, store, home)
         if window.frame is None:
             status = window.process.poll()

@@ -34,6 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'status=143; cleanup' INT TERM
+# Its own deadline, inside CTest's: a run that hangs still ends everything it started.
+(sleep "${LUMO_ACCESSIBILITY_DEADLINE:-150}" && kill -TERM "-$$") >/dev/null 2>&1 &
 
 mkdir -m 700 "$work/run" "$work/services"
 cat >"$work/services/org.a11y.Bus.service" <<EOF
@@ -82,3 +84,7 @@ done
 DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
 export DBUS_SESSION_BUS_ADDRESS
 "$@" || status=$?
+if [ "$status" -ne 0 ] && [ -s "$work/xvfb.log" ]; then
+  echo "The X server said:"
+  cat "$work/xvfb.log"
+fi
