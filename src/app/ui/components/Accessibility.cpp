@@ -1,11 +1,14 @@
 #include "app/ui/components/Accessibility.h"
 
+#include "app/ui/components/TileGrid.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 
 namespace lumo {
 
@@ -19,17 +22,72 @@ constexpr const char* accessibilitySelected = "lumoAccessibleSelected";
 constexpr const char* accessibilityValue = "lumoAccessibleValue";
 constexpr const char* accessibilityPicker = "lumoAccessiblePicker";
 constexpr const char* accessibilityExpanded = "lumoAccessibleExpanded"; // absent, or open or not
+constexpr const char* accessibilityTileTable = "lumoAccessibleTileTable";
+constexpr const char* accessibilityTile = "lumoAccessibleTile";
 
 bool accessibilityFlag(const QWidget& widget, const char* name) {
     return widget.property(name).toBool();
 }
 
-// The kit's interface of a widget given one of the states above; any other widget keeps Qt's.
-class KitWidgetAccessible : public QAccessibleWidget {
+// The kit's interface of a widget given one of the states above; any other widget keeps Qt's. A
+// tile grid is a table of its tiles, and each tile a cell of it.
+class KitWidgetAccessible : public QAccessibleWidget,
+                            public QAccessibleTableInterface,
+                            public QAccessibleTableCellInterface {
 public:
     explicit KitWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface && tileTable())
+            return static_cast<QAccessibleTableInterface*>(this);
+        if (type == QAccessible::TableCellInterface && place())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        const auto lines = TileGrid::rows(*widget());
+        if (row < 0 || column < 0 || row >= static_cast<int>(lines.size()) ||
+            column >= static_cast<int>(lines[static_cast<size_t>(row)].size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(lines[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override {
+        size_t most = 0;
+        for (const auto& line : TileGrid::rows(*widget()))
+            most = std::max(most, line.size());
+        return static_cast<int>(most);
+    }
+    int rowCount() const override { return static_cast<int>(TileGrid::rows(*widget()).size()); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return place() ? place()->second : -1; }
+    int rowIndex() const override { return place() ? place()->first : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
     QAccessible::Role role() const override {
+        if (tileTable()) return QAccessible::Table;
         if (const QVariant role = widget()->property(accessibilityRole); role.isValid())
             return static_cast<QAccessible::Role>(role.toInt());
         if (button()) return QAccessible::Button;
@@ -108,6 +166,18 @@ private:
                                                                  : nullptr;
     }
     bool oneElement() const { return accessibilityFlag(*widget(), accessibilityOneElement); }
+    bool tileTable() const { return accessibilityFlag(*widget(), accessibilityTileTable); }
+    // Where a tile stands in its grid; none for a widget that is no tile.
+    std::optional<std::pair<int, int>> place() const {
+        const QWidget* grid = widget()->parentWidget();
+        if (!accessibilityFlag(*widget(), accessibilityTile) || !grid || !accessibilityFlag(*grid, accessibilityTileTable))
+            return std::nullopt;
+        const auto lines = TileGrid::rows(*grid);
+        for (size_t row = 0; row < lines.size(); ++row)
+            for (size_t column = 0; column < lines[row].size(); ++column)
+                if (lines[row][column] == widget()) return std::pair{static_cast<int>(row), static_cast<int>(column)};
+        return std::nullopt;
+    }
     bool decorative() const { return Accessibility::isDecorative(*widget()); }
     bool leaf() const { return oneElement() || decorative(); }
 };
@@ -116,7 +186,8 @@ QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     for (const char* name : {accessibilityRole, accessibilityOneElement, accessibilityDecorative,
-                             accessibilitySelected, accessibilityValue, accessibilityPicker, accessibilityExpanded})
+                             accessibilitySelected, accessibilityValue, accessibilityPicker, accessibilityExpanded,
+                             accessibilityTileTable, accessibilityTile})
         if (widget->property(name).isValid()) return new KitWidgetAccessible(widget);
     return nullptr;
 }
@@ -229,6 +300,18 @@ void Accessibility::announceFocusedItemAfterFocusIn(QWidget& widget, std::functi
             if (focused) announceFocusedItem(*focused, child());
         },
         Qt::QueuedConnection);
+}
+
+void Accessibility::makeTileTable(QWidget& container, const QString& name) {
+    container.setAccessibleName(name);
+    accessibilityMark(container, accessibilityTileTable, true);
+    accessibilityReplaceQtInterface(container, true);
+}
+
+void Accessibility::makeTile(QWidget& tile) {
+    if (accessibilityFlag(tile, accessibilityTile)) return;
+    accessibilityMark(tile, accessibilityTile, true);
+    accessibilityReplaceQtInterface(tile, true);
 }
 
 void Accessibility::makeGroup(QWidget& widget, const QString& name) {

@@ -48,6 +48,10 @@ struct Accessibility {
     // Whether pressing the widget opens something below it (a language's drafts), and whether that
     // is open now; none for a widget that opens nothing.
     static void setExpanded(QWidget& widget, std::optional<bool> expanded);
+    // The container of a tile grid (TileGrid) is heard as a table named `name`, and each of its
+    // tiles as a cell of it.
+    static void makeTileTable(QWidget& container, const QString& name);
+    static void makeTile(QWidget& tile);
     // A button heard in another role than its own: a segment of which only one is chosen is a
     // radio button.
     static void setRole(QAbstractButton& button, QAccessible::Role role);

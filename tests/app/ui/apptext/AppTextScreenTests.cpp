@@ -176,6 +176,49 @@ TEST_F(AppTextView, WithoutOtherLanguagesSaysSoAndAsksNoAgent) {
     EXPECT_TRUE(showsLabel(*screen, "source English")) << "a single catalog names no Info.plist";
 }
 
+// The language tiles are one Tab stop, the arrow keys going from tile to tile, and a screen reader
+// meets them as a table of its cells.
+TEST_F(AppTextView, TheLanguageTilesAreOneTabStopAndATable) {
+    useCatalog();
+    draft("fr", {"Save", "Delete"});
+    draft("de", {"Save"});
+    auto screen = open();
+    ASSERT_EQ(screen->tiles().size(), 2u);
+    LanguageCoverageTile* first = screen->tiles()[0];
+    LanguageCoverageTile* second = screen->tiles()[1];
+    ASSERT_EQ(first->y(), second->y()) << "side by side at this width";
+    const auto stops = [&] {
+        int taking = 0;
+        for (LanguageCoverageTile* tile : screen->tiles())
+            taking += (tile->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        return taking;
+    };
+    EXPECT_EQ(stops(), 1);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    LanguageCoverageTile* left = first->x() < second->x() ? first : second;
+    LanguageCoverageTile* right = left == first ? second : first;
+    left->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(stops(), 1);
+    EXPECT_EQ(right->focusPolicy(), Qt::StrongFocus) << "Tab comes back to the tile focused last";
+    QTest::keyClick(right, Qt::Key_Home);
+    EXPECT_TRUE(left->hasFocus());
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(left->parentWidget());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Languages");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 2);
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell, QAccessible::queryAccessibleInterface(right));
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(cell->role(), QAccessible::Button);
+}
+
 TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissing) {
     useCatalog();
     draft("fr", {"Save", "Delete"});
