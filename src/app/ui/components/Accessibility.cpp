@@ -1,5 +1,6 @@
 #include "app/ui/components/Accessibility.h"
 
+#include "app/ui/components/AccessibleCellTable.h"
 #include "app/ui/components/TileGrid.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,7 @@ bool accessibilityFlag(const QWidget& widget, const char* name) {
 // The kit's interface of a widget given one of the states above; any other widget keeps Qt's. A
 // tile grid is a table of its tiles, and each tile a cell of it.
 class KitWidgetAccessible : public QAccessibleWidget,
-                            public QAccessibleTableInterface,
+                            public AccessibleCellTable,
                             public QAccessibleTableCellInterface {
 public:
     explicit KitWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
@@ -45,8 +46,6 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override {
         const auto lines = TileGrid::rows(*widget());
         if (row < 0 || column < 0 || row >= static_cast<int>(lines.size()) ||
@@ -58,8 +57,6 @@ public:
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override {
         size_t most = 0;
         for (const auto& line : TileGrid::rows(*widget()))
@@ -67,15 +64,6 @@ public:
         return static_cast<int>(most);
     }
     int rowCount() const override { return static_cast<int>(TileGrid::rows(*widget()).size()); }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }

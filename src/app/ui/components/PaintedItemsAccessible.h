@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/components/AccessibleCellTable.h"
+
 #include <QAccessibleWidget>
 #include <vector>
 
@@ -12,7 +14,7 @@ class PaintedTable;
 // one child per painted item, made on first use; each child reads the item now at its place. A
 // widget that is also a PaintedTable offers the Table interface while it has rows, and its cells
 // know their row, column and headers.
-class PaintedItemsAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class PaintedItemsAccessible : public QAccessibleWidget, public AccessibleCellTable {
 public:
     PaintedItemsAccessible(QWidget& widget, PaintedItems& items);
     ~PaintedItemsAccessible() override;
@@ -27,8 +29,6 @@ public:
     // The table, for the cells; none while the widget shows no table.
     const PaintedTable* table() const;
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
     QList<QAccessibleInterface*> selectedCells() const override;
@@ -36,18 +36,6 @@ public:
     QString rowDescription(int row) const override;
     int columnCount() const override;
     int rowCount() const override;
-    // Rows and columns are never chosen as a whole; only cells are selected.
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     PaintedItems& items_;
