@@ -264,7 +264,7 @@ class Window:
                 return
             time.sleep(0.01)
 
-    def settle(self, quiet=0.8, longest=25):
+    def settle(self, quiet=0.5, longest=25):
         """Waits until the window has changed nothing for `quiet` seconds."""
         end = time.monotonic() + longest
         self.pump(0.05)
@@ -472,7 +472,7 @@ def first_index(stops, wanted):
     return next((index for index, stop in enumerate(stops) if wanted(stop)), None)
 
 
-def check_overview(window, button, problems):
+def check_overview(window, button, objects, problems):
     where = "Overview"
     stops = tab_cycle(window, button, TAB_BOUND)
     check_cycle(where, stops, problems)
@@ -483,7 +483,7 @@ def check_overview(window, button, problems):
     if review is None or agents is None or review > agents:
         problems.add(where, '"Open the review" at the top is not reached before the buttons below it')
     # One metric of several is chosen: a radio button in a named group.
-    seen = next((accessible for accessible in walk(window.frame) if name_of(accessible) == "Seen" and
+    seen = next((accessible for accessible in objects if name_of(accessible) == "Seen" and
                  role_of(accessible) in (Atspi.Role.RADIO_BUTTON, Atspi.Role.CHECK_BOX)), None)
     if seen is None or role_of(seen) != Atspi.Role.RADIO_BUTTON or not name_of(parent_of(seen)):
         problems.add(where, f'the chart\'s "Seen" choice is {said(seen)} in {said(parent_of(seen))}, not a '
@@ -563,9 +563,8 @@ def check_board_keys(window, board, problems):
         problems.add(where, "the column the board is sorted by doesn't say it is sorted")
 
 
-def check_screenshots(window, problems):
+def check_screenshots(objects, problems):
     where = "Screenshots"
-    objects = walk(window.frame)
     bars = [accessible for accessible in objects if role_of(accessible) == Atspi.Role.PROGRESS_BAR]
     if not any(offers(accessible, "Value") and accessible.get_current_value() > 0 and name_of(accessible)
                for accessible in bars):
@@ -577,10 +576,10 @@ def check_screenshots(window, problems):
         problems.add(where, "the steps don't say whether each is done")
 
 
-def check_app_text(window, problems):
+def check_app_text(window, objects, problems):
     """A language tile opens its drafts however it is pressed, and says whether they are open."""
     where = "App text"
-    tiles = [accessible for accessible in walk(window.frame) if has_state(accessible, Atspi.StateType.EXPANDABLE)
+    tiles = [accessible for accessible in objects if has_state(accessible, Atspi.StateType.EXPANDABLE)
              and role_of(accessible) == Atspi.Role.PUSH_BUTTON and "translated" in name_of(accessible)]
     if not tiles:
         problems.add(where, "no language tile says it opens its drafts")
@@ -597,9 +596,9 @@ def check_app_text(window, problems):
     window.settle(quiet=0.4, longest=5)
 
 
-def check_pricing(window, problems):
+def check_pricing(objects, problems):
     where = "Pricing"
-    rows = [accessible for accessible in walk(window.frame) if name_of(accessible) == "Pro Lifetime" and
+    rows = [accessible for accessible in objects if name_of(accessible) == "Pro Lifetime" and
             role_of(accessible) == Atspi.Role.PUSH_BUTTON]
     if not rows or not all(has_state(row, Atspi.StateType.EXPANDABLE) for row in rows):
         problems.add(where, "a price change that opens doesn't say whether it is open")
@@ -610,11 +609,11 @@ def check_step(window, step, button, problems):
     check_names(step, objects, window.frame, problems)
     check_grids(step, objects, problems)
     extra = {
-        "Overview": lambda: check_overview(window, button, problems),
+        "Overview": lambda: check_overview(window, button, objects, problems),
         "Languages": lambda: check_languages(window, button, problems),
-        "Screenshots": lambda: check_screenshots(window, problems),
-        "App text": lambda: check_app_text(window, problems),
-        "Pricing": lambda: check_pricing(window, problems),
+        "Screenshots": lambda: check_screenshots(objects, problems),
+        "App text": lambda: check_app_text(window, objects, problems),
+        "Pricing": lambda: check_pricing(objects, problems),
     }
     if step in extra:
         extra[step]()
