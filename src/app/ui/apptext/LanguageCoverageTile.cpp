@@ -1,6 +1,7 @@
 #include "app/ui/apptext/LanguageCoverageTile.h"
 
 #include "app/model/apptext/AppTextCardTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -38,9 +39,8 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     // What the tile paints, ring included, for a screen reader.
     setAccessibleName(tr("%1, %2% translated").arg(text()).arg(tile.percent));
     setAccessibleDescription(status_);
-    // With drafts to open it toggles them: checked while they show.
-    setCheckable(tile.waiting > 0);
-    setChecked(open);
+    // With drafts to open, pressing it opens or closes them below the tiles.
+    Accessibility::setExpanded(*this, tile.waiting > 0 ? std::optional(open) : std::nullopt);
     update();
 }
 

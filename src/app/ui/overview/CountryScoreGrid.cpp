@@ -65,6 +65,7 @@ CountryScoreGrid::CountryScoreGrid(QWidget* parent)
     : PaintedActionList(parent),
       columns_(std::make_unique<AdaptiveGrid>(150, 240, scoreTileSpacing, scoreTileSpacing)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(tr("Countries by listing score"));
 }
 
 CountryScoreGrid::~CountryScoreGrid() = default;
@@ -117,6 +118,16 @@ QRect CountryScoreGrid::tileRectAt(std::size_t index, int width) const {
     const int row = static_cast<int>(index / static_cast<std::size_t>(columns.count));
     return {column * (columns.width + scoreTileSpacing), row * (tileHeight() + scoreTileSpacing),
             columns.width, tileHeight()};
+}
+
+std::optional<PaintedTable::Cell> CountryScoreGrid::actionCell(int action) const {
+    const int columns = columns_->columnsFor(width()).count;
+    return Cell{action / columns, action % columns};
+}
+
+void CountryScoreGrid::resizeEvent(QResizeEvent* event) {
+    PaintedActionList::resizeEvent(event);
+    gridReshaped();
 }
 
 QRect CountryScoreGrid::tileRect(std::size_t index) const {

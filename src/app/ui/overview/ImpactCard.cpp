@@ -6,6 +6,7 @@
 #include "app/model/overview/ImpactLists.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardHeader.h"
 #include "app/ui/components/Spinner.h"
@@ -37,6 +38,8 @@ QString impactCardTitleText() {
 } // namespace
 
 ImpactCard::ImpactCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // Its "Every country" is heard apart from the visibility card's.
+    Accessibility::makeGroup(*this, impactCardTitleText());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -134,7 +134,8 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
 } // namespace
 
 // One change: the product and when, what it changed, and units before and after. One button: a
-// click, or Space or Enter while it has the focus, opens or closes its territories.
+// click, or Space or Enter while it has the focus, opens or closes its territories. A screen reader
+// hears the button in a group named by the product and the time, as one product can change twice.
 class PriceChangesSection::Row : public PaintedActionList {
 public:
     Row(PriceChangesSection& section, const PriceChangeImpact& impact, bool open, QWidget* parent)
@@ -144,6 +145,8 @@ public:
                                               PriceChangeTexts::countsText(impact.event))),
           hover_(new HoverFade(*this, 8)) {
         setObjectName(QStringLiteral("priceChangeRow"));
+        setAccessibleName(name_ + QStringLiteral(", ") +
+                          QString::fromStdString(LocalCalendar::dateTimeText(impact.event.changedAt)));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
@@ -175,11 +178,22 @@ public:
 
     const std::string& id() const { return id_; }
     TurningChevron& chevron() { return *chevron_; }
+    void setOpen(bool open, bool animated = true) {
+        chevron_->setOpen(open, animated);
+        if (!QAccessible::isActive()) return;
+        QAccessible::State state;
+        state.expanded = state.collapsed = true;
+        QAccessibleStateChangeEvent event(this, state);
+        event.setChild(0);
+        QAccessible::updateAccessibility(&event);
+    }
 
     int actionCount() const override { return 1; }
     QRect actionRect(int) const override { return rect(); }
     QString actionName(int) const override { return name_; }
     QString actionDescription(int) const override { return description_; }
+    std::optional<bool> actionExpanded(int) const override { return chevron_->isOpen(); }
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Grouping; }
     void triggerAction(int) override {
         // Queued: the toggle may be pressed from within this row's own event handling.
         QMetaObject::invokeMethod(
@@ -375,7 +389,7 @@ PriceChangesSection::Row* PriceChangesSection::rowOf(const std::string& eventID)
 void PriceChangesSection::openDetail(const PriceChangeImpact& impact, bool animated) {
     Row* row = rowOf(impact.event.id());
     if (!row) return;
-    row->chevron().setOpen(true, animated);
+    row->setOpen(true, animated);
     auto* detail = new Detail(*this, impact, card_);
     detail_ = detail;
     detailBox_ = new ExpandBox(detail, card_);
@@ -386,7 +400,7 @@ void PriceChangesSection::openDetail(const PriceChangeImpact& impact, bool anima
 
 // The open detail fades and its space closes with the expand spring; it goes once closed.
 void PriceChangesSection::closeDetail() {
-    if (Row* row = rowOf(*openID_)) row->chevron().setOpen(false);
+    if (Row* row = rowOf(*openID_)) row->setOpen(false);
     detail_ = nullptr;
     if (!detailBox_) return;
     ExpandBox* closing = std::exchange(detailBox_, nullptr);

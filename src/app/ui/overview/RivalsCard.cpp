@@ -80,6 +80,7 @@ QWidget* RivalsCard::makeHeader() {
     row->addWidget(title, 1);
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
+    entry_->setAccessibleName(entry_->placeholderText());
     entry_->setFixedWidth(220);
     row->addWidget(entry_, 0, Qt::AlignTop);
     watch_ = new ActionButton(tr("Watch"), ActionButton::Style::bordered, header);
@@ -174,6 +175,7 @@ void RivalsCard::rebuildTable() {
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
+    table_->setAccessibleName(tr("Keyword ranks against watched competitors"));
     table_->setSpacing(TableSpacing::grid(12, 5));
     // Limited before its rows arrive, so its columns fit the rows it shows, not all of them.
     table_->setShownRows(shownRowLimit());

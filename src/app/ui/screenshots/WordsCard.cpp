@@ -114,6 +114,8 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
 } // namespace
 
 WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
+    // Its language chips are heard in its context, apart from the gallery's.
+    Accessibility::makeGroup(*this, tr("Words"));
     content().setSpacing(10);
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;

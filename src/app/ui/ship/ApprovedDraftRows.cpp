@@ -92,6 +92,7 @@ void paintDraftCheck(QPainter& painter, const QPointF& origin) {
 } // namespace
 
 ApprovedDraftRows::ApprovedDraftRows(QWidget* parent) : PaintedActionList(parent) {
+    setAccessibleName(tr("Approved drafts"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -187,6 +188,7 @@ std::optional<PaintedItems::Item> ApprovedDraftRows::actionContent(int action) c
         changes << change;
     }
     card.description = changes.join(". ");
+    card.role = QAccessible::RowHeader;
     const QRect link = moveBackRect(action);
     card.rect = QRect(0, cardTop(action), width(), link.top() - cardTop(action));
     return card;

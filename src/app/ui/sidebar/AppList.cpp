@@ -234,6 +234,7 @@ AppList::AppList(AppModel& model, QWidget* parent)
     layout->setSpacing(6);
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search apps"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setClearButtonEnabled(true);
     auto* searchRow = new QHBoxLayout();
     searchRow->setContentsMargins(8, 0, 8, 0);

@@ -196,14 +196,48 @@ std::vector<int> SortableTable::shownProxyRows() const {
     return shown;
 }
 
+// The headers, then each shown row, then the rows' cells row by row.
 int SortableTable::paintedItemCount() const {
-    return static_cast<int>(rows_.columns().size() + shownProxyRows().size());
+    const int columns = static_cast<int>(rows_.columns().size());
+    return columns + static_cast<int>(shownProxyRows().size()) * (columns + 1);
 }
 
 PaintedItems::Item SortableTable::paintedItem(int index) const {
     const int columns = static_cast<int>(rows_.columns().size());
     if (index < columns) return headerItem(index);
-    return rowItem(shownProxyRows()[static_cast<size_t>(index - columns)]);
+    const std::vector<int> shown = shownProxyRows();
+    const int rows = static_cast<int>(shown.size());
+    if (index < columns + rows) return rowItem(shown[static_cast<size_t>(index - columns)]);
+    const int cell = index - columns - rows;
+    return cellItem(shown[static_cast<size_t>(cell / columns)], cell % columns);
+}
+
+int SortableTable::tableRowCount() const {
+    return static_cast<int>(shownProxyRows().size());
+}
+
+int SortableTable::tableColumnCount() const {
+    return static_cast<int>(rows_.columns().size());
+}
+
+int SortableTable::tableCellItem(Cell cell) const {
+    const int columns = tableColumnCount();
+    return columns + tableRowCount() + cell.row * columns + cell.column;
+}
+
+std::optional<PaintedTable::Cell> SortableTable::tableItemCell(int item) const {
+    const int columns = tableColumnCount();
+    const int cell = item - columns - tableRowCount();
+    if (columns == 0 || cell < 0) return std::nullopt;
+    return Cell{cell / columns, cell % columns};
+}
+
+int SortableTable::tableColumnHeaderItem(int column) const {
+    return column;
+}
+
+QString SortableTable::tableRowDescription(int row) const {
+    return rowItem(shownProxyRows()[static_cast<size_t>(row)]).name;
 }
 
 PaintedItems::Item SortableTable::headerItem(int column) const {
@@ -240,7 +274,17 @@ PaintedItems::Item SortableTable::rowItem(int proxyRow) const {
     return item;
 }
 
+PaintedItems::Item SortableTable::cellItem(int proxyRow, int column) const {
+    const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
+    Item item;
+    item.role = QAccessible::Cell;
+    item.name = rows_.cell(sourceRow, column).spokenText();
+    item.rect = visualRect(proxy_->index(proxyRow, column)).translated(viewport()->pos());
+    return item;
+}
+
 void SortableTable::pressPaintedItem(int index) {
+    if (index < 0 || index >= static_cast<int>(rows_.columns().size())) return;
     const TableColumn& column = rows_.columns()[static_cast<size_t>(index)];
     proxy_->setTableSort(proxy_->tableSort().clicked(column.key, column.numeric));
 }

@@ -2,6 +2,7 @@
 
 #include "app/model/TableSort.h"
 #include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PaintedTable.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/table/TableSpacing.h"
 
@@ -19,9 +20,10 @@ class TableSortProxy;
 // headers and painted cells; a new order fades in over the old (SortFade). Its rows only show
 // figures, so they take no hover fill: nothing happens when one is clicked. It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
-// Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
-// pressing one sorts) and then each shown row, read as its cells' texts.
-class SortableTable : public QTableView, public PaintedItems {
+// Screen readers meet it as a table: its column headers as buttons (the active one selected, its direction
+// as its value, pressing one sorts), then each shown row, read as its cells' texts, then those cells, each
+// with its column's header.
+class SortableTable : public QTableView, public PaintedItems, public PaintedTable {
     Q_OBJECT
 public:
     SortableTable(std::string tableID, TableSort defaultSort, SortableTableModel& rows,
@@ -59,6 +61,13 @@ public:
     void pressPaintedItem(int index) override;
     QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
+    int tableRowCount() const override;
+    int tableColumnCount() const override;
+    int tableCellItem(Cell cell) const override;
+    std::optional<Cell> tableItemCell(int item) const override;
+    int tableColumnHeaderItem(int column) const override;
+    QString tableRowDescription(int row) const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -68,6 +77,7 @@ private:
     std::vector<int> shownProxyRows() const;
     Item headerItem(int column) const;
     Item rowItem(int proxyRow) const;
+    Item cellItem(int proxyRow, int column) const;
     void sizeShownRows();
     // Measures the columns that fit their contents, then places them.
     void fitColumns();

@@ -1,6 +1,7 @@
 #include "app/ui/visibility/CountryTable.h"
 
 #include "app/model/visibility/VisibilityCountryTable.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/SortHeader.h"
@@ -35,6 +36,7 @@ TableSpacing countryTableSpacing() {
 
 CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("visibilityCountries"));
+    Accessibility::makeGroup(*this, tr("Every country"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

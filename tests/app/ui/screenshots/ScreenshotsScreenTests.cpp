@@ -107,6 +107,17 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     const auto& steps = screen->screenModel().flow()->steps;
     for (const ScreenshotFlow::Step& step : steps)
         EXPECT_TRUE(spoken.contains(QString::fromStdString(step.title))) << step.title;
+    // Done or not reaches a screen reader through the step's description, which outlives the value; the
+    // progress above the strip is a progress bar with its value.
+    int described = 0;
+    walkSpoken(screen->stepsPanel(), [&](QAccessibleInterface& element) {
+        if (element.role() == QAccessible::ListItem && !element.text(QAccessible::Value).isEmpty()) {
+            EXPECT_EQ(element.text(QAccessible::Description), element.text(QAccessible::Value));
+            ++described;
+        }
+        if (element.role() == QAccessible::ProgressBar) EXPECT_NE(element.valueInterface(), nullptr);
+    });
+    EXPECT_EQ(described, static_cast<int>(steps.size()));
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();

@@ -151,6 +151,32 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
     QToolTip::hideText();
 }
 
+// A row is heard with its country and every figure it shows, and each cell under its column's header.
+TEST_F(CountryTableTest, ARowIsHeardWithItsCountryAndEveryFigure) {
+    auto analysis = countryTableAnalysis(2);
+    analysis.countries[1].newLanguage = true;
+    CountryTable table;
+    table.resize(800, 300);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table.table());
+    ASSERT_TRUE(read && read->tableInterface());
+    QAccessibleTableInterface* cells = read->tableInterface();
+    const QString germany = cells->rowDescription(1);
+    EXPECT_TRUE(germany.startsWith("Germany, new language, Seen 10 → 99, Change ")) << germany.toStdString();
+    EXPECT_TRUE(germany.contains(", Page views ")) << germany.toStdString();
+    EXPECT_TRUE(germany.contains(", Downloads ")) << germany.toStdString();
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        QAccessibleInterface* cell = cells->cellAt(1, column);
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->text(QAccessible::Name).isEmpty()) << "column " << column;
+        EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().front()->text(QAccessible::Name),
+                  cells->columnDescription(column));
+    }
+    EXPECT_EQ(cells->columnDescription(1), "Seen");
+}
+
 // A grid of its own: 16 between the columns' contents and nothing at its edges; each row its
 // divider with 6 above and below a line of text, the header 6 above the first divider; and the
 // change in digits of equal width.

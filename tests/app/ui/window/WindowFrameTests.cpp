@@ -262,6 +262,10 @@ TEST_F(WindowFrameView, SidebarRowsAreHeardWithTheirDownloadsStarAndAgent) {
     SidebarListModel& rows = root().sidebar().rows();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&root().sidebar().list());
     ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "Apps") << "Tab into it says what it lists";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&root().sidebar().search())->text(QAccessible::Name),
+              "Search apps")
+        << "a field's placeholder alone names nothing";
     ASSERT_EQ(list->childCount(), rows.rowCount()) << "one element per row";
     EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->role(), QAccessible::Heading);
     EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->text(QAccessible::Name), "Starred");
