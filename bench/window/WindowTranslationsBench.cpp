@@ -91,7 +91,7 @@ void WriteTwoThousandTranslationsIntoTheLargeCatalog(benchmark::State& state) {
         storeDrafts(store, catalog);
         model->loadStringCatalog();
         settle(*model);
-        if (model->passedStringDrafts().size() != draftCount) {
+        if (model->appText().passedStringDrafts().size() != draftCount) {
             state.SkipWithError("the drafts did not pass review");
             return;
         }
@@ -100,7 +100,7 @@ void WriteTwoThousandTranslationsIntoTheLargeCatalog(benchmark::State& state) {
         settle(*model);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (!model->stringDrafts().empty() || !model->stringWriteProblems().empty()) {
+        if (!model->appText().stringDrafts().empty() || !model->appText().stringWriteProblems().empty()) {
             state.SkipWithError(("not every draft was written: " + model->message().value_or("")).c_str());
             return;
         }

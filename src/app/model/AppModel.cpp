@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_, &ship_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_, &appText_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -134,20 +134,7 @@ void AppModel::setListing(std::optional<ASCListing> value) {
 void AppModel::setReviews(std::vector<Review> value) {
     assign(reviews_, std::move(value), Field::reviews);
     clearScoreCache();
-    rebuildStringReviews();
-}
-
-void AppModel::setStringDrafts(std::vector<StringDraft> value) {
-    assign(stringDrafts_, std::move(value), Field::stringDrafts);
-    rebuildStringReviews();
-}
-
-void AppModel::rebuildStringReviews() {
-    replace(stringReviewIndex_, StringReviewIndex(reviews_), Field::stringReviewIndex);
-    std::vector<StringDraft> passed;
-    for (const StringDraft& draft : stringDrafts_)
-        if (stringReviewIndex_.state(draft) == StringReviewState::passed) passed.push_back(draft);
-    assign(passedStringDrafts_, std::move(passed), Field::passedStringDrafts);
+    appText_.reviewsChanged(reviews_);
 }
 
 ScoreCache& AppModel::scoreCacheForFilling() {

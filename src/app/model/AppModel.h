@@ -6,6 +6,7 @@
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
 #include "app/model/AppStats.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
@@ -142,6 +143,7 @@ public:
 
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
     const PricingModel& pricing() const { return pricing_; }
+    const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
 
     // --- Accounts and clients ---
@@ -298,44 +300,6 @@ public:
     void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
 
 
-    // --- App text ---
-    // The selected app's string source; a snapshot, so every write announces.
-    const std::shared_ptr<const AppStrings>& catalog() const { return catalog_; }
-    void setCatalog(std::shared_ptr<const AppStrings> value) {
-        replace(catalog_, std::move(value), Field::catalog);
-    }
-    const std::optional<std::string>& catalogError() const { return catalogError_; }
-    void setCatalogError(std::optional<std::string> value) {
-        assign(catalogError_, std::move(value), Field::catalogError);
-    }
-    bool catalogLoading() const { return catalogLoading_; }
-    void setCatalogLoading(bool value) { assign(catalogLoading_, value, Field::catalogLoading); }
-    const std::optional<std::string>& catalogChecked() const { return catalogChecked_; }
-    void setCatalogChecked(std::optional<std::string> value) {
-        assign(catalogChecked_, std::move(value), Field::catalogChecked);
-    }
-    const std::optional<AppTextHints::Check>& textHints() const { return textHints_; }
-    void setTextHints(std::optional<AppTextHints::Check> value) {
-        replace(textHints_, std::move(value), Field::textHints);
-    }
-    const std::optional<WorkSize>& workSize() const { return workSize_; }
-    void setWorkSize(std::optional<WorkSize> value) { assign(workSize_, std::move(value), Field::workSize); }
-    const std::vector<AppTextWriteResult>& stringWriteProblems() const { return stringWriteProblems_; }
-    void setStringWriteProblems(std::vector<AppTextWriteResult> value) {
-        assign(stringWriteProblems_, std::move(value), Field::stringWriteProblems);
-    }
-    const std::set<std::string>& acceptedHints() const { return acceptedHints_; }
-    void setAcceptedHints(std::set<std::string> value) {
-        assign(acceptedHints_, std::move(value), Field::acceptedHints);
-    }
-    const std::vector<StringDraft>& stringDrafts() const { return stringDrafts_; }
-    void setStringDrafts(std::vector<StringDraft> value);
-    const StringReviewIndex& stringReviewIndex() const { return stringReviewIndex_; }
-    const std::vector<StringDraft>& passedStringDrafts() const { return passedStringDrafts_; }
-    const std::optional<std::string>& suggestedProject() const { return suggestedProject_; }
-    void setSuggestedProject(std::optional<std::string> value) {
-        assign(suggestedProject_, std::move(value), Field::suggestedProject);
-    }
 
     // --- Rivals ---
     const std::vector<Rival>& rivals() const { return rivals_; }
@@ -384,7 +348,7 @@ public:
     std::optional<Cycle> selectedCycle() const;
     // The string catalog is not being read and was last looked up for the selected app (a fresh
     // model, with neither, is ready).
-    bool catalogReady() const { return !catalogLoading_ && catalogChecked_ == selectedAppID_; }
+    bool catalogReady() const { return !appText_.catalogLoading() && appText_.catalogChecked() == selectedAppID_; }
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
@@ -655,7 +619,6 @@ private:
     // Asks for the review values again after one of their fields changed.
     void noteReviewInput(Field field);
     QCoro::Task<> workOutReviewValues(uint64_t version);
-    void rebuildStringReviews();
     void setActivity(std::vector<AgentActivity> value) {
         assign(activity_, std::move(value), Field::activity);
     }
@@ -715,6 +678,7 @@ private:
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     PricingModel pricing_;
+    AppTextModel appText_;
     ShipModel ship_;
 
     std::shared_ptr<AppStoreConnect> asc_;
@@ -774,19 +738,6 @@ private:
     std::optional<std::string> message_;
 
 
-    std::shared_ptr<const AppStrings> catalog_;
-    std::optional<std::string> catalogError_;
-    bool catalogLoading_ = false;
-    std::optional<std::string> catalogChecked_;
-    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
-    std::optional<AppTextHints::Check> textHints_;
-    std::optional<WorkSize> workSize_;
-    std::vector<AppTextWriteResult> stringWriteProblems_;
-    std::set<std::string> acceptedHints_;
-    std::vector<StringDraft> stringDrafts_;
-    StringReviewIndex stringReviewIndex_;
-    std::vector<StringDraft> passedStringDrafts_;
-    std::optional<std::string> suggestedProject_;
 
     std::vector<Rival> rivals_;
     std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
@@ -819,6 +770,7 @@ private:
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
     uint64_t selectionGeneration_ = 0;
+    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     std::vector<PriceChangeImpact> priceImpacts_;

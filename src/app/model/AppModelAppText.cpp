@@ -27,18 +27,18 @@ std::vector<std::string> appTextLocales(const std::optional<ASCListing>& listing
 } // namespace
 
 std::vector<std::string> AppModel::appTextRows() const {
-    if (!catalog_) return {};
+    if (!appText_.catalog()) return {};
     std::vector<std::string> drafted;
-    for (const StringDraft& draft : stringDrafts_)
+    for (const StringDraft& draft : appText_.stringDrafts())
         drafted.push_back(draft.language);
-    return AppStrings::matchLanguages(*catalog_, appTextLocales(listing_, proposals_), drafted);
+    return AppStrings::matchLanguages(*appText_.catalog(), appTextLocales(listing_, proposals_), drafted);
 }
 
 std::vector<std::string> AppModel::stringExportLanguages() const {
     std::vector<std::string> languages;
     for (const std::string& locale : appTextLocales(listing_, proposals_))
         languages.push_back(catalogLanguage(locale));
-    for (const StringDraft& draft : stringDrafts_)
+    for (const StringDraft& draft : appText_.stringDrafts())
         languages.push_back(draft.language);
     return languages;
 }
@@ -67,10 +67,10 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
-    const std::set<std::string> before = acceptedHints_;
+    const std::set<std::string> before = appText_.acceptedHints();
     std::set<std::string> shown = before;
     shown.insert(hint.location());
-    setAcceptedHints(shown);
+    appText_.setAcceptedHints(shown);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     const std::string location = hint.location();
@@ -88,9 +88,9 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
                 return accepted;
             });
         });
-        if (stillSelected(appID, generation)) setAcceptedHints(std::move(merged));
+        if (stillSelected(appID, generation)) appText_.setAcceptedHints(std::move(merged));
     } catch (const std::exception& error) {
-        if (stillSelected(appID, generation)) setAcceptedHints(before);
+        if (stillSelected(appID, generation)) appText_.setAcceptedHints(before);
         setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
     }
     setRevision(revision_ + 1);

@@ -52,8 +52,8 @@ std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::str
 } // namespace
 
 void AppModel::finishCatalogCheck(const std::string& appID) {
-    setCatalogLoading(false);
-    if (selectedAppID_ == appID) setCatalogChecked(appID);
+    appText_.setCatalogLoading(false);
+    if (selectedAppID_ == appID) appText_.setCatalogChecked(appID);
 }
 
 bool AppModel::ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const {
@@ -61,13 +61,13 @@ bool AppModel::ownsCatalogLoad(const std::string& appID, uint64_t generation, ui
 }
 
 QCoro::Task<> AppModel::loadStringCatalog() {
-    setCatalog(nullptr);
-    setCatalogError(std::nullopt);
-    setStringDrafts({});
-    setSuggestedProject(std::nullopt);
-    setTextHints(std::nullopt);
-    setWorkSize(std::nullopt);
-    setStringWriteProblems({});
+    appText_.setCatalog(nullptr);
+    appText_.setCatalogError(std::nullopt);
+    appText_.setStringDrafts({});
+    appText_.setSuggestedProject(std::nullopt);
+    appText_.setTextHints(std::nullopt);
+    appText_.setWorkSize(std::nullopt);
+    appText_.setStringWriteProblems({});
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
@@ -79,7 +79,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         if (load == catalogLoad_) finishCatalogCheck(appID);
     };
     LumoStore* store = store_.get();
-    setCatalogLoading(true);
+    appText_.setCatalogLoading(true);
 
     auto drafts = co_await workers_->run([store, &appID] {
         try {
@@ -89,7 +89,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         }
     });
     if (!owns()) co_return finish();
-    setStringDrafts(std::move(drafts));
+    appText_.setStringDrafts(std::move(drafts));
     auto reviews = co_await workers_->run([store, &appID] {
         try {
             return store->reviews(appID);
@@ -117,14 +117,14 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
         });
     } catch (const std::exception& error) {
-        if (owns()) setCatalogError(std::string(error.what()));
+        if (owns()) appText_.setCatalogError(std::string(error.what()));
         co_return finish();
     }
     const std::optional<std::string> accepted = co_await workers_->run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, AppTextHints::acceptedSetting); });
     if (!owns()) co_return finish();
-    setCatalog(source);
-    setAcceptedHints(AppTextHints::acceptedKeys(accepted));
+    appText_.setCatalog(source);
+    appText_.setAcceptedHints(AppTextHints::acceptedKeys(accepted));
     finish();
 
     // The scan reads every Swift file of the project, and the work size may ask App Store Connect.
@@ -136,8 +136,8 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppTextHints::Check{};
         }
     });
-    const auto showsSource = [&] { return owns() && catalog_ && catalog_->path() == scanned; };
-    if (showsSource()) setTextHints(hints);
+    const auto showsSource = [&] { return owns() && appText_.catalog() && appText_.catalog()->path() == scanned; };
+    if (showsSource()) appText_.setTextHints(hints);
 
     const TrackedApp* selected = selectedApp();
     if (!selected || selected->id != appID) co_return;
@@ -150,7 +150,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return std::nullopt;
         }
     });
-    if (size && showsSource()) setWorkSize(std::move(size));
+    if (size && showsSource()) appText_.setWorkSize(std::move(size));
 }
 
 QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation, uint64_t load) {
@@ -166,7 +166,7 @@ QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation, u
             return std::nullopt;
         }
     });
-    if (ownsCatalogLoad(appID, generation, load)) setSuggestedProject(std::move(found));
+    if (ownsCatalogLoad(appID, generation, load)) appText_.setSuggestedProject(std::move(found));
 }
 
 } // namespace lumo

@@ -127,7 +127,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t g
     auto stringDrafts = co_await readOrEmpty<std::optional<std::vector<StringDraft>>>(
         *workers_, [store, &appID] { return store->stringDrafts(appID); });
     if (!stillSelected(appID, generation)) co_return;
-    if (stringDrafts && *stringDrafts != stringDrafts_) setStringDrafts(std::move(*stringDrafts));
+    if (stringDrafts && *stringDrafts != appText_.stringDrafts()) appText_.setStringDrafts(std::move(*stringDrafts));
     // Unlike the lists, a cycle that can't be worked out now shows none rather than an old stage.
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(

@@ -30,6 +30,12 @@ public:
     void setStoppedUpload(std::optional<double> value) { model_.ship_.setStoppedUpload(value); }
     void setUploadProgress(std::optional<UploadProgress> value) { model_.ship_.setUploadProgress(std::move(value)); }
 
+    void setCatalog(std::shared_ptr<const AppStrings> value) { model_.appText_.setCatalog(std::move(value)); }
+    void setStringDrafts(std::vector<StringDraft> value) { model_.appText_.setStringDrafts(std::move(value)); }
+    void setStringWriteProblems(std::vector<AppTextWriteResult> value) {
+        model_.appText_.setStringWriteProblems(std::move(value));
+    }
+
 private:
     AppModel& model_;
 };

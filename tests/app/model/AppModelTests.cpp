@@ -91,7 +91,7 @@ TEST_F(AppModelFields, WritesOfTheCachesInputsDropTheScoreCache) {
         EXPECT_FALSE(model().scoreCache());
     }
     model().scoreCacheForFilling();
-    model().setStringDrafts({});
+    stage().setStringDrafts({});
     EXPECT_TRUE(model().scoreCache());
 }
 
@@ -101,8 +101,8 @@ TEST_F(AppModelFields, ReviewsRebuildThePassedStringDrafts) {
     draft.key = "Done";
     draft.value = "Fertig";
     draft.createdBy = "writer";
-    model().setStringDrafts({draft});
-    EXPECT_TRUE(model().passedStringDrafts().empty());
+    stage().setStringDrafts({draft});
+    EXPECT_TRUE(model().appText().passedStringDrafts().empty());
     Review own{};
     own.subject = "string:de|Done";
     own.verdict = "ok";
@@ -110,10 +110,10 @@ TEST_F(AppModelFields, ReviewsRebuildThePassedStringDrafts) {
     Review other = own;
     other.reviewer = "reviewer";
     model().setReviews({own});
-    EXPECT_TRUE(model().passedStringDrafts().empty());
+    EXPECT_TRUE(model().appText().passedStringDrafts().empty());
     QSignalSpy spy(&model(), &AppModel::changed);
     model().setReviews({own, other});
-    ASSERT_EQ(model().passedStringDrafts().size(), 1u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
     // The index is rebuilt on every write of the reviews, also an equal one.
     model().setReviews({own, other});
     EXPECT_EQ(countOf(spy, Field::stringReviewIndex), 2);

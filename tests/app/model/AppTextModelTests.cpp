@@ -93,44 +93,44 @@ TEST_F(AppTextModel, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     select("a");
 
-    ASSERT_TRUE(model().catalog());
-    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
-    EXPECT_EQ(model().acceptedHints(), (std::set<std::string>{"App/A.swift:3", "App/Home.swift:12"}));
-    EXPECT_EQ(model().stringDrafts().size(), 1u);
-    EXPECT_EQ(model().passedStringDrafts().size(), 1u);
-    EXPECT_FALSE(model().catalogError());
-    EXPECT_FALSE(model().catalogLoading());
-    EXPECT_EQ(model().catalogChecked(), "a");
+    ASSERT_TRUE(model().appText().catalog());
+    EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog);
+    EXPECT_EQ(model().appText().acceptedHints(), (std::set<std::string>{"App/A.swift:3", "App/Home.swift:12"}));
+    EXPECT_EQ(model().appText().stringDrafts().size(), 1u);
+    EXPECT_EQ(model().appText().passedStringDrafts().size(), 1u);
+    EXPECT_FALSE(model().appText().catalogError());
+    EXPECT_FALSE(model().appText().catalogLoading());
+    EXPECT_EQ(model().appText().catalogChecked(), "a");
     EXPECT_TRUE(model().catalogReady());
-    ASSERT_TRUE(model().textHints());
-    EXPECT_FALSE(model().textHints()->scanned) << "a catalog file has no project to scan";
-    EXPECT_TRUE(model().workSize()) << "measured without an App Store Connect client";
-    EXPECT_FALSE(model().suggestedProject());
+    ASSERT_TRUE(model().appText().textHints());
+    EXPECT_FALSE(model().appText().textHints()->scanned) << "a catalog file has no project to scan";
+    EXPECT_TRUE(model().appText().workSize()) << "measured without an App Store Connect client";
+    EXPECT_FALSE(model().appText().suggestedProject());
 }
 
 TEST_F(AppTextModel, WithoutASourceOffersTheProjectFoundForTheBundleID) {
     writeFile("Developer/Alpha/Alpha.xcodeproj/project.pbxproj",
               "{\n\tPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;\n}\n");
     select("a");
-    EXPECT_FALSE(model().catalog());
-    EXPECT_FALSE(model().catalogError());
-    EXPECT_EQ(model().suggestedProject(), folder.file("Developer/Alpha/Alpha.xcodeproj"));
+    EXPECT_FALSE(model().appText().catalog());
+    EXPECT_FALSE(model().appText().catalogError());
+    EXPECT_EQ(model().appText().suggestedProject(), folder.file("Developer/Alpha/Alpha.xcodeproj"));
     EXPECT_TRUE(model().catalogReady());
 
     select("b"); // no bundle id: nothing looked for, and still checked
-    EXPECT_FALSE(model().suggestedProject());
-    EXPECT_FALSE(model().catalog());
-    EXPECT_EQ(model().catalogChecked(), "b");
+    EXPECT_FALSE(model().appText().suggestedProject());
+    EXPECT_FALSE(model().appText().catalog());
+    EXPECT_EQ(model().appText().catalogChecked(), "b");
 }
 
 TEST_F(AppTextModel, ASourceThatCannotBeOpenedShowsItsError) {
     useCatalog("a", folder.file("Missing/Localizable.xcstrings"));
     select("a");
-    EXPECT_FALSE(model().catalog());
-    ASSERT_TRUE(model().catalogError());
-    EXPECT_FALSE(model().catalogError()->empty());
-    EXPECT_FALSE(model().catalogLoading());
-    EXPECT_EQ(model().catalogChecked(), "a");
+    EXPECT_FALSE(model().appText().catalog());
+    ASSERT_TRUE(model().appText().catalogError());
+    EXPECT_FALSE(model().appText().catalogError()->empty());
+    EXPECT_FALSE(model().appText().catalogLoading());
+    EXPECT_EQ(model().appText().catalogChecked(), "a");
 }
 
 TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
@@ -147,14 +147,14 @@ TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
     EXPECT_FALSE(model().catalogReady());
     std::vector<std::string> shown;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
-        if (field == Field::catalog && model().catalog()) shown.push_back(model().catalog()->path());
-        if (field == Field::catalogChecked) shown.push_back("checked " + model().catalogChecked().value_or(""));
-        if (field == Field::stringDrafts && !model().stringDrafts().empty()) shown.push_back("drafts");
+        if (field == Field::catalog && model().appText().catalog()) shown.push_back(model().appText().catalog()->path());
+        if (field == Field::catalogChecked) shown.push_back("checked " + model().appText().catalogChecked().value_or(""));
+        if (field == Field::stringDrafts && !model().appText().stringDrafts().empty()) shown.push_back("drafts");
     });
     release();
     settle();
     EXPECT_EQ(shown, (std::vector<std::string>{betaCatalog, "checked b"}));
-    EXPECT_TRUE(model().stringDrafts().empty());
+    EXPECT_TRUE(model().appText().stringDrafts().empty());
     EXPECT_TRUE(model().catalogReady());
 }
 
@@ -171,12 +171,12 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
     Proposal proposal;
     proposal.locale = "fr-CA";
     model().setProposals({proposal});
-    model().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
+    stage().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
     EXPECT_EQ(model().stringExportLanguages(),
               (std::vector<std::string>{"en", "pt-BR", "de", "sv", "fr-CA", "ja", "pt-BR"}));
     EXPECT_EQ(model().appTextRows(), (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
 
-    model().setCatalog(nullptr);
+    stage().setCatalog(nullptr);
     EXPECT_TRUE(model().appTextRows().empty()) << "no rows without a string source";
 }
 
@@ -189,7 +189,7 @@ TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
     model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/A.swift:3\nApp/Views/Home.swift:12");
-    EXPECT_EQ(model().acceptedHints().size(), 2u);
+    EXPECT_EQ(model().appText().acceptedHints().size(), 2u);
     EXPECT_EQ(model().revision(), revision + 3);
 }
 
@@ -200,7 +200,7 @@ TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
     model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Agent.swift:7\nApp/Views/Home.swift:12");
-    EXPECT_EQ(model().acceptedHints(),
+    EXPECT_EQ(model().appText().acceptedHints(),
               (std::set<std::string>{"App/Agent.swift:7", "App/Views/Home.swift:12"}));
 }
 
@@ -213,8 +213,8 @@ TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
     model().setStringCatalog(alphaCatalog);
     settle();
     EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
-    ASSERT_TRUE(model().catalog());
-    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
+    ASSERT_TRUE(model().appText().catalog());
+    EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog);
 }
 
 // --- Writing translations into the project ---
@@ -223,7 +223,7 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     select("a");
-    ASSERT_EQ(model().passedStringDrafts().size(), 2u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 2u);
     // An agent replaces one draft after the window showed it.
     server->saveStringDrafts("a", "fr", {{"fr", "Text 2", "Nouveau", "meaning", "claude"}});
 
@@ -236,15 +236,15 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     EXPECT_EQ(busy, (std::vector<std::optional<std::string>>{"Writing translations…", std::nullopt}));
     EXPECT_EQ(model().message(), "Wrote 1 translation into Localizable.xcstrings. Build the app in Xcode to "
                                  "include them. 1 kept for you to check below.");
-    EXPECT_EQ(model().stringWriteProblems(),
+    EXPECT_EQ(model().appText().stringWriteProblems(),
               (std::vector<AppTextWriteResult>{
                   {"fr", "Text 2", "This draft changed while writing. The new draft is still here."}}));
     const auto written = StringCatalog::open(alphaCatalog);
     EXPECT_EQ(written->translation("Text 1", "fr"), (AppStrings::Translation{"Traduit Text 1", "translated"}));
-    ASSERT_EQ(model().stringDrafts().size(), 1u) << "the replaced draft stays";
-    EXPECT_EQ(model().stringDrafts().front().value, "Nouveau");
+    ASSERT_EQ(model().appText().stringDrafts().size(), 1u) << "the replaced draft stays";
+    EXPECT_EQ(model().appText().stringDrafts().front().value, "Nouveau");
     EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1"))) << "snapshot removed";
-    EXPECT_EQ(model().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
+    EXPECT_EQ(model().appText().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
 }
 
 // A draft the owner discarded while it was written is not reported as one still kept.
@@ -252,15 +252,15 @@ TEST_F(AppTextModel, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     select("a");
-    ASSERT_EQ(model().passedStringDrafts().size(), 2u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 2u);
     server->deleteStringDrafts("a", "fr", {"Text 2"});
 
     model().writeTranslations();
     settle();
     EXPECT_EQ(model().message(),
               "Wrote 2 translations into Localizable.xcstrings. Build the app in Xcode to include them.");
-    EXPECT_TRUE(model().stringWriteProblems().empty());
-    EXPECT_TRUE(model().stringDrafts().empty());
+    EXPECT_TRUE(model().appText().stringWriteProblems().empty());
+    EXPECT_TRUE(model().appText().stringDrafts().empty());
 }
 
 TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
@@ -279,7 +279,7 @@ TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
     EXPECT_TRUE(server->stringDraft("a", "fr", "Text 2"));
     EXPECT_EQ(server->reviews("a", Review::stringSubject("fr", "Text 2")).size(), 1u);
     EXPECT_TRUE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 2")));
-    EXPECT_EQ(model().stringDrafts().size(), 1u);
+    EXPECT_EQ(model().appText().stringDrafts().size(), 1u);
 }
 
 TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
@@ -292,19 +292,19 @@ TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
     model().writeTranslations();
     settle();
     EXPECT_EQ(model().message(), "Wrote 0 translations into Localizable.xcstrings. 2 kept for you to check below.");
-    EXPECT_EQ(model().stringWriteProblems().size(), 2u);
-    EXPECT_EQ(model().stringDrafts().size(), 2u);
+    EXPECT_EQ(model().appText().stringWriteProblems().size(), 2u);
+    EXPECT_EQ(model().appText().stringDrafts().size(), 2u);
     EXPECT_FALSE(model().busy());
 }
 
 TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
     useCatalog("a", alphaCatalog);
     select("a");
-    model().setStringWriteProblems({{"fr", "Old", "kept"}});
+    stage().setStringWriteProblems({{"fr", "Old", "kept"}});
     model().writeTranslations();
     settle();
     EXPECT_FALSE(model().message());
-    EXPECT_EQ(model().stringWriteProblems().size(), 1u) << "nothing pressed, nothing cleared";
+    EXPECT_EQ(model().appText().stringWriteProblems().size(), 1u) << "nothing pressed, nothing cleared";
 
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     model().loadStringCatalog();
@@ -328,7 +328,7 @@ TEST_F(AppTextModel, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritte
     EXPECT_TRUE(model().message()->starts_with("Couldn't write the translations: ")) << *model().message();
     EXPECT_FALSE(model().busy());
     EXPECT_FALSE(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr"));
-    EXPECT_EQ(model().stringDrafts().size(), 1u) << "reloaded from the store";
+    EXPECT_EQ(model().appText().stringDrafts().size(), 1u) << "reloaded from the store";
 }
 
 TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDiskMeanwhile) {
@@ -339,7 +339,7 @@ TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDisk
     useCatalog("a", large);
     acceptDrafts("a", large, "de", keys);
     select("a");
-    ASSERT_EQ(model().passedStringDrafts().size(), 2'000u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 2'000u);
     // Someone else writes into the catalog after the window read it.
     StringCatalog::open(large)->writeTranslations({{"ja", {{"Text 3999", "テキスト"}}}});
 
@@ -347,8 +347,8 @@ TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDisk
     settle();
     EXPECT_EQ(model().message(), "Wrote " + LocaleData::groupedInteger(2'000) +
                                      " translations into Large.xcstrings. Build the app in Xcode to include them.");
-    EXPECT_TRUE(model().stringWriteProblems().empty());
-    EXPECT_TRUE(model().stringDrafts().empty());
+    EXPECT_TRUE(model().appText().stringWriteProblems().empty());
+    EXPECT_TRUE(model().appText().stringDrafts().empty());
     const auto written = StringCatalog::open(large);
     EXPECT_EQ(written->translation("Text 1234", "de")->value, "Traduit Text 1234");
     EXPECT_EQ(written->translation("Text 3999", "ja")->value, "テキスト") << "the other write is kept";
@@ -367,9 +367,9 @@ TEST_F(AppTextModel, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
     EXPECT_TRUE(server->stringDrafts("a").empty()) << "the written draft left the store";
     EXPECT_EQ(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr")->value, "Traduit Text 1");
     EXPECT_FALSE(model().busy());
-    ASSERT_TRUE(model().catalog());
-    EXPECT_EQ(model().catalog()->path(), betaCatalog) << "Beta's area is left alone";
-    EXPECT_TRUE(model().stringWriteProblems().empty());
+    ASSERT_TRUE(model().appText().catalog());
+    EXPECT_EQ(model().appText().catalog()->path(), betaCatalog) << "Beta's area is left alone";
+    EXPECT_TRUE(model().appText().stringWriteProblems().empty());
 }
 
 TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
@@ -379,8 +379,8 @@ TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
     select("a");
     model().deleteStringDrafts("fr");
     settle();
-    ASSERT_EQ(model().stringDrafts().size(), 1u);
-    EXPECT_EQ(model().stringDrafts().front().language, "de");
+    ASSERT_EQ(model().appText().stringDrafts().size(), 1u);
+    EXPECT_EQ(model().appText().stringDrafts().front().language, "de");
     model().deleteStringDrafts("it"); // none of that language: still reloads
     settle();
     EXPECT_EQ(server->stringDrafts("a").size(), 1u);
@@ -443,7 +443,7 @@ TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup
     useCatalog("a", project);
     acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
     select("a");
-    ASSERT_EQ(model().passedStringDrafts().size(), 1u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
     model().writeTranslations();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !childPid().empty(); }, 10'000));
 
@@ -493,7 +493,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return waits(); }, 10'000));
         model().setStringCatalog(alphaCatalog);
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return model().catalogReady() && model().catalog() && model().catalog()->path() == alphaCatalog; },
+            [this] { return model().catalogReady() && model().appText().catalog() && model().appText().catalog()->path() == alphaCatalog; },
             10'000));
         ASSERT_TRUE(openGate());
         settle();
@@ -510,9 +510,9 @@ TEST_F(GatedXcrunModel, TheSourceChosenWhileTheOldOneStillOpensIsTheOneKept) {
     hold("-exportLocalizations");
     model().setSelectedAppID("a");
     chooseTheCatalogWhileItWaits();
-    ASSERT_TRUE(model().catalog()) << "the project's late export put nothing back";
-    EXPECT_EQ(model().catalog()->path(), alphaCatalog);
-    EXPECT_FALSE(model().catalogError());
+    ASSERT_TRUE(model().appText().catalog()) << "the project's late export put nothing back";
+    EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog);
+    EXPECT_FALSE(model().appText().catalogError());
     EXPECT_TRUE(model().catalogReady());
     EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
 }
@@ -521,13 +521,13 @@ TEST_F(GatedXcrunModel, TheSourceChosenWhileTranslationsGoIntoTheOldOneIsTheOneK
     useCatalog("a", project);
     acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
     select("a");
-    ASSERT_EQ(model().passedStringDrafts().size(), 1u);
+    ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
     hold("-importLocalizations");
     model().writeTranslations();
     chooseTheCatalogWhileItWaits();
     EXPECT_EQ(model().message(), "Wrote 1 translation into App.xcodeproj. Build the app in Xcode to include them.");
-    ASSERT_TRUE(model().catalog());
-    EXPECT_EQ(model().catalog()->path(), alphaCatalog) << "the written project is not put back";
+    ASSERT_TRUE(model().appText().catalog());
+    EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog) << "the written project is not put back";
     EXPECT_TRUE(model().catalogReady());
 }
 

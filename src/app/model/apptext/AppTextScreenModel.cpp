@@ -40,7 +40,7 @@ void AppTextScreenModel::refresh() {
 
 QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uint64_t generation) {
     AppModel& model = self->model_;
-    std::shared_ptr<const AppStrings> strings = model.catalog();
+    std::shared_ptr<const AppStrings> strings = model.appText().catalog();
     if (!strings) {
         self->overview_.reset();
         Q_EMIT self->overviewChanged();
@@ -50,8 +50,8 @@ QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uin
     // lambda captures references only, as a temporary with owning captures inside co_await is
     // destroyed twice by the compiler we build with.
     const std::vector<std::string> rows = model.appTextRows();
-    const std::vector<StringDraft> drafts = model.stringDrafts();
-    const StringReviewIndex reviews = model.stringReviewIndex();
+    const std::vector<StringDraft> drafts = model.appText().stringDrafts();
+    const StringReviewIndex reviews = model.appText().stringReviewIndex();
     AppTextOverview overview = co_await model.workers().run([&strings, &rows, &drafts, &reviews] {
         return AppTextOverview::make(*strings, rows, drafts, reviews);
     });

@@ -133,7 +133,7 @@ QWidget* AppTextScreen::makeCoverage() {
     sourceRow->addWidget(sourceLanguage_, 1);
     auto* show = new LinkButton(tr("Show folder"), Theme::font(TextStyle::callout), source);
     connect(show, &QPushButton::clicked, this, [this] {
-        if (model_.catalog()) DesktopActions::revealFile(QString::fromStdString(model_.catalog()->path()));
+        if (model_.appText().catalog()) DesktopActions::revealFile(QString::fromStdString(model_.appText().catalog()->path()));
     });
     sourceRow->addWidget(show);
     source->content().addLayout(sourceRow);
@@ -201,7 +201,7 @@ QWidget* AppTextScreen::makeProjectChoice() {
     card->content().addWidget(found_);
     useFound_ = new ActionButton(tr("Use this project"), ActionButton::Style::prominent, card);
     connect(useFound_, &QPushButton::clicked, this, [this] {
-        if (model_.suggestedProject()) model_.setStringCatalog(*model_.suggestedProject());
+        if (model_.appText().suggestedProject()) model_.setStringCatalog(*model_.appText().suggestedProject());
     });
     card->content().addWidget(useFound_, 0, Qt::AlignLeft);
     chooseHint_ =
@@ -226,13 +226,13 @@ QWidget* AppTextScreen::makeProjectChoice() {
 
 void AppTextScreen::refreshState() {
     const bool ready = model_.catalogReady();
-    const bool loaded = model_.catalog() != nullptr;
+    const bool loaded = model_.appText().catalog() != nullptr;
     sourceButton_->setVisible(ready);
     sourceButton_->setText(loaded ? tr("Change…") : tr("Choose Xcode project…"));
     loading_->setVisible(!ready);
-    errorCard_->setVisible(ready && model_.catalogError());
-    errorText_->setText(QString::fromStdString(model_.catalogError().value_or("")));
-    const bool choosing = ready && !loaded && !model_.catalogError();
+    errorCard_->setVisible(ready && model_.appText().catalogError());
+    errorText_->setText(QString::fromStdString(model_.appText().catalogError().value_or("")));
+    const bool choosing = ready && !loaded && !model_.appText().catalogError();
     const bool coverageNew = ready && loaded && !coverage_;
     if (coverageNew) {
         coverage_ = makeCoverage();
@@ -251,7 +251,7 @@ void AppTextScreen::refreshState() {
 }
 
 void AppTextScreen::refreshChoice() {
-    const auto& suggested = model_.suggestedProject();
+    const auto& suggested = model_.appText().suggestedProject();
     found_->setVisible(suggested.has_value());
     useFound_->setVisible(suggested.has_value());
     chooseHint_->setVisible(!suggested);
@@ -261,19 +261,19 @@ void AppTextScreen::refreshChoice() {
 }
 
 void AppTextScreen::refreshSource() {
-    if (const auto& strings = model_.catalog()) {
+    if (const auto& strings = model_.appText().catalog()) {
         sourceName_->setText(QFileInfo(QString::fromStdString(strings->path())).fileName());
         QString language =
             tr("source %1").arg(QString::fromStdString(PlaceNames::languageName(strings->sourceLanguage())));
         if (strings->isProjectExport()) language += tr(" · every catalog and Info.plist");
         sourceLanguage_->setText(language);
     }
-    hardCoded_->setVisible(model_.textHints().has_value());
-    if (model_.textHints()) hardCoded_->set(*model_.textHints());
-    workSize_->setVisible(model_.workSize().has_value());
-    if (model_.workSize()) workSize_->set(*model_.workSize());
+    hardCoded_->setVisible(model_.appText().textHints().has_value());
+    if (model_.appText().textHints()) hardCoded_->set(*model_.appText().textHints());
+    workSize_->setVisible(model_.appText().workSize().has_value());
+    if (model_.appText().workSize()) workSize_->set(*model_.appText().workSize());
     QStringList lines;
-    for (const AppTextWriteResult& problem : model_.stringWriteProblems())
+    for (const AppTextWriteResult& problem : model_.appText().stringWriteProblems())
         lines << QStringLiteral("%1 · %2: %3")
                      .arg(QString::fromStdString(PlaceNames::languageName(problem.language)),
                           QString::fromStdString(problem.key),

@@ -112,7 +112,7 @@ HardCodedText::HardCodedText(AppModel& model, QWidget* parent)
 
 void HardCodedText::set(const AppTextHints::Check& hints) {
     hints_ = hints;
-    const auto split = AppTextCardTexts::splitHints(hints, model_.acceptedHints());
+    const auto split = AppTextCardTexts::splitHints(hints, model_.appText().acceptedHints());
     summary_->setText(QString::fromStdString(
         AppTextCardTexts::hintSummary(hints.scanned, split.open.size(), split.kept.size())));
     // Without a scan there is no brief, whatever examples there are.
@@ -130,9 +130,9 @@ void HardCodedText::copyBrief() {
     const auto app = std::ranges::find_if(
         apps, [&](const TrackedApp& candidate) { return candidate.id == model_.selectedAppID(); });
     const std::string name = app == apps.end() ? "the app" : app->name;
-    const std::string path = model_.catalog() ? model_.catalog()->path() : "";
+    const std::string path = model_.appText().catalog() ? model_.appText().catalog()->path() : "";
     const auto brief =
-        CodeFixBrief::text(name, path, hints_.examples, hints_.scanned, model_.acceptedHints());
+        CodeFixBrief::text(name, path, hints_.examples, hints_.scanned, model_.appText().acceptedHints());
     if (!brief) return;
     DesktopActions::copyText(QString::fromStdString(*brief));
     copy_->setText(tr("Copied"));

@@ -55,9 +55,9 @@ FooterText WorkspaceFooter::text() const {
     text.app = app_;
     text.step = model_.step();
     text.proposals = model_.proposals();
-    for (const StringDraft& draft : model_.stringDrafts())
-        text.stringStates.push_back(model_.stringReviewIndex().state(draft));
-    text.passedStrings = static_cast<int>(model_.passedStringDrafts().size());
+    for (const StringDraft& draft : model_.appText().stringDrafts())
+        text.stringStates.push_back(model_.appText().stringReviewIndex().state(draft));
+    text.passedStrings = static_cast<int>(model_.appText().passedStringDrafts().size());
     text.catalogReady = model_.catalogReady();
     for (const auto& [purchase, prices] : model_.pricing().pricePlans())
         text.pricesPlanned = text.pricesPlanned || !prices.empty();
@@ -76,7 +76,7 @@ FooterText WorkspaceFooter::text() const {
         text.plan = facts;
     }
     text.sendsScreenshots = plans && plans->sendsScreenshots(model_.ship().shipScreenshots());
-    text.hasCatalog = model_.catalog() != nullptr;
+    text.hasCatalog = model_.appText().catalog() != nullptr;
     if (plans && plans->shots) text.screenshotImages = static_cast<int>(plans->shots->imageCount());
     return text;
 }

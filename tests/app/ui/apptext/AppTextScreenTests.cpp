@@ -474,7 +474,7 @@ TEST_F(AppTextView, TheScreensStateKeepsOnlyTheNewestOverview) {
     QObject::connect(&state, &AppTextScreenModel::overviewChanged, [&] { ++shown; });
     holdWorkers();
     state.refresh();
-    model().setStringDrafts(
+    stage().setStringDrafts(
         {{"fr", "Save", "Enregistrer", "Save", "claude"}, {"de", "Save", "Sichern", "Save", "claude"}});
     state.refresh();
     release();
