@@ -294,7 +294,7 @@ struct ShipScene {
         : folder(name), settings(QString::fromStdString(folder.file("settings.ini")), QSettings::IniFormat),
           shots(folder.file("Screenshots")), world(shots), model(largeAppModel(settings, folder)) {
         lumo::ModelStaging(*model).setShotFolders({{"big", shots}});
-        model->setAsc(lumo::AppleAccess::localClient(
+        lumo::ModelStaging(*model).setAsc(lumo::AppleAccess::localClient(
             lumo::ASCCredentials::make("issuer-1", "KEY1", world.key.pkcs8PEM),
             std::make_shared<lumo::CurlHTTPClient>(), world.clock, world.api.baseURL()));
     }

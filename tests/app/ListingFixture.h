@@ -29,7 +29,7 @@ protected:
     ~ListingModel() override { closeModel(); }
 
     void connect() {
-        model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+        stage().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
                                                 std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
     }
     // Alpha's listing: an editable version with English and French texts.

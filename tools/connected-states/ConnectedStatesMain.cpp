@@ -135,7 +135,7 @@ struct Pictures {
     // What the window says went wrong, if anything.
     std::string problem() const {
         for (const auto* error : {&model.message(), &model.listingError(), &model.visibilityError(),
-                                  &model.rivalShotsError(), &model.appleProblem()})
+                                  &model.rivalShotsError(), &model.connections().appleProblem()})
             if (*error) return **error;
         return "nothing read";
     }
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     settingsWindow.showTab(lumo::SettingsTab::account);
     settingsWindow.show();
     if (!settled(model)) pictures.fail("Settings didn't settle.");
-    if (!model.vantor().session() || !model.asc() || model.appleProblem())
+    if (!model.vantor().session() || !model.connections().asc() || model.connections().appleProblem())
         pictures.fail("Settings' account tab isn't signed in and connected: " + pictures.problem() + ".");
     pictures.write(settingsWindow, "settings-account-connected");
     return pictures.status();

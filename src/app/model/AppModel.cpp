@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&pricing_, &appText_, &ship_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &pricing_, &appText_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -73,14 +73,6 @@ AppModel::~AppModel() {
     // A running agent program and everything it started end with the window.
     releaseAgent_.reset();
     workers_.reset();
-}
-
-void AppModel::setAsc(std::shared_ptr<AppStoreConnect> value) {
-    replace(asc_, std::move(value), Field::asc);
-}
-
-void AppModel::setAds(std::shared_ptr<AppleAds> value) {
-    replace(ads_, std::move(value), Field::ads);
 }
 
 void AppModel::setSelectedAppID(std::optional<std::string> value) {
@@ -207,7 +199,7 @@ std::shared_ptr<ModelTracker> AppModel::tracker() const {
     pacing.clock = &schedule_;
     pacing.sleeper = sleeper_;
     auto publicStore = std::make_shared<PublicStore>(http_, publicStoreHosts_, pacing);
-    return std::make_shared<ModelTracker>(*store_, std::move(publicStore), asc_, ads_, schedule_);
+    return std::make_shared<ModelTracker>(*store_, std::move(publicStore), connections_.asc(), connections_.ads(), schedule_);
 }
 
 } // namespace lumo

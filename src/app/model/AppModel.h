@@ -7,6 +7,7 @@
 #include "ads/VantorAdsKey.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppTextModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
@@ -142,51 +143,11 @@ public:
     const VantorAccount& account() const { return *account_; }
 
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
+    const ConnectionsModel& connections() const { return connections_; }
     const PricingModel& pricing() const { return pricing_; }
     const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
 
-    // --- Accounts and clients ---
-    const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
-    void setAsc(std::shared_ptr<AppStoreConnect> value);
-    const std::optional<ASCTokenSource::Kind>& ascSource() const { return ascSource_; }
-    void setAscSource(std::optional<ASCTokenSource::Kind> value) {
-        assign(ascSource_, std::move(value), Field::ascSource);
-    }
-    const std::optional<std::string>& appleProblem() const { return appleProblem_; }
-    void setAppleProblem(std::optional<std::string> value) {
-        assign(appleProblem_, std::move(value), Field::appleProblem);
-    }
-    const std::optional<std::string>& vendorNumber() const { return vendorNumber_; }
-    void setVendorNumber(std::optional<std::string> value) {
-        assign(vendorNumber_, std::move(value), Field::vendorNumber);
-    }
-    const std::shared_ptr<AppleAds>& ads() const { return ads_; }
-    void setAds(std::shared_ptr<AppleAds> value);
-    const std::optional<AppleAdsVault::Source>& adsSource() const { return adsSource_; }
-    void setAdsSource(std::optional<AppleAdsVault::Source> value) {
-        assign(adsSource_, value, Field::adsSource);
-    }
-    const std::optional<VantorAdsKey>& adsKey() const { return adsKey_; }
-    void setAdsKey(std::optional<VantorAdsKey> value) { assign(adsKey_, std::move(value), Field::adsKey); }
-    const std::optional<std::string>& adsStatus() const { return adsStatus_; }
-    void setAdsStatus(std::optional<std::string> value) {
-        assign(adsStatus_, std::move(value), Field::adsStatus);
-    }
-    const std::vector<AdsSuggestion>& appleIdeas() const { return appleIdeas_; }
-    void setAppleIdeas(std::vector<AdsSuggestion> value) {
-        assign(appleIdeas_, std::move(value), Field::appleIdeas);
-    }
-    const std::optional<std::string>& appleIdeasFor() const { return appleIdeasFor_; }
-    void setAppleIdeasFor(std::optional<std::string> value) {
-        assign(appleIdeasFor_, std::move(value), Field::appleIdeasFor);
-    }
-    const std::optional<std::string>& appleIdeasError() const { return appleIdeasError_; }
-    void setAppleIdeasError(std::optional<std::string> value) {
-        assign(appleIdeasError_, std::move(value), Field::appleIdeasError);
-    }
-    bool appleIdeasLoading() const { return appleIdeasLoading_; }
-    void setAppleIdeasLoading(bool value) { assign(appleIdeasLoading_, value, Field::appleIdeasLoading); }
 
     // --- Apps, selection and lists ---
     const std::vector<TrackedApp>& apps() const { return apps_; }
@@ -677,22 +638,11 @@ private:
     std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
+    ConnectionsModel connections_;
     PricingModel pricing_;
     AppTextModel appText_;
     ShipModel ship_;
 
-    std::shared_ptr<AppStoreConnect> asc_;
-    std::optional<ASCTokenSource::Kind> ascSource_;
-    std::optional<std::string> appleProblem_;
-    std::optional<std::string> vendorNumber_;
-    std::shared_ptr<AppleAds> ads_;
-    std::optional<AppleAdsVault::Source> adsSource_;
-    std::optional<VantorAdsKey> adsKey_;
-    std::optional<std::string> adsStatus_;
-    std::vector<AdsSuggestion> appleIdeas_;
-    std::optional<std::string> appleIdeasFor_;
-    std::optional<std::string> appleIdeasError_;
-    bool appleIdeasLoading_ = false;
 
     std::vector<TrackedApp> apps_;
     std::map<std::string, Cycle> cycles_;

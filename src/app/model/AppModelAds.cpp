@@ -34,9 +34,9 @@ QCoro::Task<> AppModel::connectAppleAds() {
         return AppleAdsAccess::client(*account, server, *vault, http, *clock, SystemSleeper::shared(), endpoints);
     });
     const bool connected = choice.client != nullptr;
-    setAds(std::move(choice.client));
-    setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
-    setAdsKey(connected ? choice.workspaceKey : std::nullopt);
+    connections_.setAds(std::move(choice.client));
+    connections_.setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
+    connections_.setAdsKey(connected ? choice.workspaceKey : std::nullopt);
 }
 
 QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
@@ -70,52 +70,52 @@ QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
 }
 
 QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
-    if (!ads_) co_return;
+    if (!connections_.ads()) co_return;
     std::shared_ptr<ModelTracker> pass = tracker();
     try {
         const Tracker::PopularityResult result = co_await workers_->run(
             [&pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
         if (result.rows > 0)
-            setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
+            connections_.setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
                          " of " + std::to_string(result.rows) + " keyword·country pairs.");
         else
-            setAdsStatus("Up to date for the week of " + result.week + ".");
+            connections_.setAdsStatus("Up to date for the week of " + result.week + ".");
     } catch (const std::exception& error) {
-        setAdsStatus(error.what());
+        connections_.setAdsStatus(error.what());
     }
     co_await loadSelectedApp();
     co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
-    if (!ads_ || !selectedAppID_) co_return;
+    if (!connections_.ads() || !selectedAppID_) co_return;
     const auto app = std::find_if(apps_.begin(), apps_.end(),
                                   [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
     if (app == apps_.end()) co_return;
     if (!app->storeID) {
-        setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
+        connections_.setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
         co_return;
     }
     const std::string key = app->id + "|" + seed;
-    setAppleIdeasFor(key);
-    setAppleIdeas({});
-    setAppleIdeasLoading(true);
-    setAppleIdeasError(std::nullopt);
-    std::shared_ptr<AppleAds> ads = ads_;
+    connections_.setAppleIdeasFor(key);
+    connections_.setAppleIdeas({});
+    connections_.setAppleIdeasLoading(true);
+    connections_.setAppleIdeasError(std::nullopt);
+    std::shared_ptr<AppleAds> ads = connections_.ads();
     const int64_t storeID = *app->storeID;
     const std::vector<std::string> countries = app->countries;
     try {
         std::vector<AdsSuggestion> ideas = co_await workers_->run([&ads, storeID, &countries, &seed] {
             return ads->suggestions(storeID, countries, {seed}, appleIdeasLimit);
         });
-        if (appleIdeasFor_ != key) co_return;
+        if (connections_.appleIdeasFor() != key) co_return;
         if (ideas.size() > static_cast<size_t>(appleIdeasLimit)) ideas.resize(appleIdeasLimit);
-        setAppleIdeas(std::move(ideas));
-        setAppleIdeasLoading(false);
+        connections_.setAppleIdeas(std::move(ideas));
+        connections_.setAppleIdeasLoading(false);
     } catch (const std::exception& error) {
-        if (appleIdeasFor_ != key) co_return;
-        setAppleIdeasError(std::string(error.what()));
-        setAppleIdeasLoading(false);
+        if (connections_.appleIdeasFor() != key) co_return;
+        connections_.setAppleIdeasError(std::string(error.what()));
+        connections_.setAppleIdeasLoading(false);
     }
 }
 

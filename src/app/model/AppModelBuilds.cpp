@@ -21,7 +21,7 @@ const ASCVersion* editableVersion(const std::optional<ASCListing>& listing) {
 
 QCoro::Task<> AppModel::loadBuilds() {
     const ASCVersion* version = editableVersion(listing_);
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || !version || !selectedAppID_) {
         ship_.setBuilds({});
         ship_.setAttachedBuildID(std::nullopt);
@@ -43,7 +43,7 @@ QCoro::Task<> AppModel::loadBuilds() {
 
 QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     const ASCVersion* editable = editableVersion(listing_);
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || !editable || !build.isValid() || busy_ || !selectedAppID_) co_return;
     const ASCVersion version = *editable;
     const std::string appID = *selectedAppID_;
@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
 }
 
 QCoro::Task<> AppModel::takePurchaseOutOfReview(ASCPurchase purchase) {
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || !listing_ || busy_) co_return;
     const std::string ascAppID = listing_->app.id;
     const uint64_t generation = selectionGeneration_;

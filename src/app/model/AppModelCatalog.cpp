@@ -142,7 +142,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const TrackedApp* selected = selectedApp();
     if (!selected || selected->id != appID) co_return;
     const TrackedApp app = *selected;
-    const WorkSize::LiveReads live = catalogLiveReads(asc_, app);
+    const WorkSize::LiveReads live = catalogLiveReads(connections_.asc(), app);
     std::optional<WorkSize> size = co_await workers_->run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
         try {
             return WorkSize::load(app, *store, live, source, hints, screenshotWorkWords(app, *store)).size;

@@ -24,26 +24,26 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     std::shared_ptr<AppStoreConnect> built = co_await workers_->run([account, server, &http, clock, &base] {
         return AppleAccess::client(*account, server, http, *clock, base);
     });
-    setAsc(std::move(built));
-    setAscSource(asc_ ? std::optional(asc_->tokenKind()) : std::nullopt);
+    connections_.setAsc(std::move(built));
+    connections_.setAscSource(connections_.asc() ? std::optional(connections_.asc()->tokenKind()) : std::nullopt);
 
-    const std::shared_ptr<AppStoreConnect> client = asc_;
+    const std::shared_ptr<AppStoreConnect> client = connections_.asc();
     if (!client) {
-        setAppleProblem(vantor_->session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
+        connections_.setAppleProblem(vantor_->session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
         co_return;
     }
     if (client->tokenKind().value == ASCTokenSource::Kind::Case::localKey) {
-        setAppleProblem(std::nullopt);
+        connections_.setAppleProblem(std::nullopt);
         co_return;
     }
     const double now = schedule_.now();
     try {
         co_await workers_->run([&client, now] { client->tokens().token(now); });
     } catch (const std::exception& error) {
-        setAppleProblem(std::string(error.what()));
+        connections_.setAppleProblem(std::string(error.what()));
         co_return;
     }
-    setAppleProblem(std::nullopt);
+    connections_.setAppleProblem(std::nullopt);
 
     const std::optional<std::string> offered = client->tokens().vendorID();
     if (!offered) co_return;
@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
                 return true;
             });
         });
-        if (adopted) setVendorNumber(offered);
+        if (adopted) connections_.setVendorNumber(offered);
     } catch (const std::exception& error) {
         setMessage("Couldn't save the vendor number App Store Connect gave for sales reports. " +
                    std::string(error.what()));

@@ -156,7 +156,7 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     }
     std::optional<ListingText> seed;
     std::optional<std::string> unseeded;
-    if (const std::shared_ptr<AppStoreConnect> asc = asc_) {
+    if (const std::shared_ptr<AppStoreConnect> asc = connections_.asc()) {
         try {
             const ASCListing listing =
                 co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });

@@ -29,8 +29,8 @@ QCoro::Task<std::optional<ReleaseImpact>>
 AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
                         std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
-    if (!vendorNumber_ || vendorNumber_->empty()) co_return std::nullopt;
-    const std::string vendor = *vendorNumber_;
+    if (!connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return std::nullopt;
+    const std::string vendor = *connections_.vendorNumber();
     LumoStore* store = store_.get();
     std::optional<std::string> sku = co_await workers_->run([store, &app]() -> std::optional<std::string> {
         try {
@@ -40,8 +40,8 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         }
     });
     if (!sku) {
-        if (!lookUpSKU || !asc_ || !app.ascID) co_return std::nullopt;
-        std::shared_ptr<AppStoreConnect> asc = asc_;
+        if (!lookUpSKU || !connections_.asc() || !app.ascID) co_return std::nullopt;
+        std::shared_ptr<AppStoreConnect> asc = connections_.asc();
         const double now = schedule_.now();
         // An account Apple doesn't list now gives no SKU: the impact waits for the next load.
         sku = co_await workers_->run([&asc, &app]() -> std::optional<std::string> {
@@ -85,7 +85,7 @@ QCoro::Task<> AppModel::loadImpact() {
     LumoStore* store = store_.get();
     std::optional<std::string> vendor =
         co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
-    setVendorNumber(std::move(vendor));
+    connections_.setVendorNumber(std::move(vendor));
     if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
     // The day-by-day series is read again with every impact, not only for a new version: it lives
     // here rather than in the card, so no card coming on screen would refresh it, and read once per

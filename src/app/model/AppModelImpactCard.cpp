@@ -40,7 +40,7 @@ QCoro::Task<> AppModel::loadImpactCard() {
     const uint64_t generation = selectionGeneration_;
     const std::optional<ReleaseImpact> impact = impact_;
     const std::optional<std::string> vendor =
-        vendorNumber_ && !vendorNumber_->empty() ? vendorNumber_ : std::nullopt;
+        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
     LumoStore* store = store_.get();
     auto listings = co_await workers_->run([store, &appID] {
         try {

@@ -65,12 +65,12 @@ QCoro::Task<> AppModel::loadListing() {
     const auto finish = [this, &app, generation] {
         if (stillSelected(app.id, generation)) setListingLoading(false);
     };
-    if (!asc_) {
+    if (!connections_.asc()) {
         setListingError("Sign in with Vantor to read the App Store listing.");
         finish();
         co_return;
     }
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     ASCListing listing;
     try {
         listing = co_await workers_->run([&asc, &app] { return asc->listing(listingApp(app), "IOS"); });

@@ -17,7 +17,7 @@ QCoro::Task<> AppModel::loadPriceImpacts() {
     const std::string appID = selected->id;
     const uint64_t generation = selectionGeneration_;
     const std::optional<std::string> vendor =
-        vendorNumber_ && !vendorNumber_->empty() ? vendorNumber_ : std::nullopt;
+        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
     LumoStore* store = store_.get();
     // A failed read shows no price changes rather than keeping another moment's.
     auto impacts = co_await workers_->run([store, &appID, &vendor] {

@@ -38,7 +38,7 @@ void AppModel::reportPricingProgress(std::string text) {
 }
 
 QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || pricing_.pricingStatus()) co_return;
     pricing_.setPricingStatus("Reading price levels…");
     const std::optional<std::string> appID = selectedAppID_;

@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::checkReleasesIfDue() {
 }
 
 QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
-    if (!asc_ || checkingVersions_) co_return;
+    if (!connections_.asc() || checkingVersions_) co_return;
     checkingVersions_ = true;
     const std::vector<TrackedApp> apps = apps_;
     LumoStore* store = store_.get();

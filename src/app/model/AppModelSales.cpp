@@ -67,11 +67,11 @@ QCoro::Task<> AppModel::readSalesReports() {
     LumoStore* store = store_.get();
     std::optional<std::string> storedVendor =
         co_await workers_->run([store] { return storedVendorNumber(*store); });
-    setVendorNumber(std::move(storedVendor));
-    if (!asc_ || !vendorNumber_ || vendorNumber_->empty()) co_return;
+    connections_.setVendorNumber(std::move(storedVendor));
+    if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return;
     if (salesStatus_ && !salesStatus_->starts_with("Couldn't")) co_return; // a reading is running
-    const std::string vendor = *vendorNumber_;
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::string vendor = *connections_.vendorNumber();
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     const double now = schedule_.now();
     // Told from the worker; shown on the window's thread, in order, before the reading's end.
     const SalesReport::Progress progress = [this](std::size_t day, std::size_t days) {
@@ -126,9 +126,9 @@ QCoro::Task<> AppModel::loadDownloads() {
     LumoStore* store = store_.get();
     std::optional<std::string> storedVendor =
         co_await workers_->run([store] { return storedVendorNumber(*store); });
-    setVendorNumber(std::move(storedVendor));
-    if (vendorNumber_) {
-        const std::string vendor = *vendorNumber_;
+    connections_.setVendorNumber(std::move(storedVendor));
+    if (connections_.vendorNumber()) {
+        const std::string vendor = *connections_.vendorNumber();
         const double now = schedule_.now();
         // Reports that can't be read count no downloads until the next reading.
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
@@ -137,8 +137,8 @@ QCoro::Task<> AppModel::loadDownloads() {
             }));
         });
         setDownloads30(std::move(totals));
-        if (asc_) {
-            const std::shared_ptr<AppStoreConnect> asc = asc_;
+        if (connections_.asc()) {
+            const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
             const std::vector<TrackedApp> apps = apps_;
             const auto failure =
                 co_await workers_->run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });

@@ -113,7 +113,7 @@ QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
 }
 
 QCoro::Task<> AppModel::refreshShotPlan() {
-    if (!ship_.shipScreenshots() || !asc_ || !listing_ || !selectedAppID_) {
+    if (!ship_.shipScreenshots() || !connections_.asc() || !listing_ || !selectedAppID_) {
         ship_.setShotPlan(std::nullopt);
         co_return;
     }
@@ -128,7 +128,7 @@ QCoro::Task<> AppModel::refreshShotPlan() {
         if (proposal.status == "approved") added.insert(proposal.locale);
     for (const ListingText& language : listing_->languages) added.erase(language.locale);
     const ASCListing listing = *listing_;
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
 
     std::set<std::string> ellipses = co_await ellipsisTextsOf(appID);
     const std::string folder = screenshotFolder();
@@ -163,7 +163,7 @@ std::string AppModel::screenshotFolder() const {
 // it and sends that plan as it is; the result is the note for the outcome sentence.
 QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& run) {
     setBusy("Uploading screenshots\u2026");
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     const ASCApp app = *run.snapshot.appRecord;
     const std::vector<std::string> devices = shotDeviceIDs();
     ScreenshotUploadPlan plan;

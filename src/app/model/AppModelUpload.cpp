@@ -92,7 +92,7 @@ void recordOrNote(UploadRunState& run, std::string what, const std::function<voi
 } // namespace
 
 QCoro::Task<> AppModel::upload() {
-    if (!asc_) co_return;
+    if (!connections_.asc()) co_return;
     const std::optional<UploadPlan> shown = uploadPlan(pricing_.currentPricePlans());
     if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !ship_.sendsScreenshots()) || busy_) co_return;
     setBusy("Uploading to App Store Connect…");
@@ -123,7 +123,7 @@ QCoro::Task<> AppModel::upload() {
 
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     ship_.setUploadingAppID(appID);
     ship_.setStoppedUpload(std::nullopt);
     const std::string started = ISO8601::format(run.startedAt);
@@ -216,7 +216,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
 
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.plan.steps, pricePlan.productID)) continue;
         try {
@@ -270,7 +270,7 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
 QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.result.done, pricePlan.productID)) continue;
         if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {

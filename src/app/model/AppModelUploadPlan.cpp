@@ -58,7 +58,7 @@ std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& 
 
 QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() {
     std::map<std::string, SavedPricePlan> plans = pricing_.currentPricePlans();
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc) co_return plans;
     std::map<std::string, SavedPricePlan> reread;
     for (const auto& [purchaseID, plan] : plans) {

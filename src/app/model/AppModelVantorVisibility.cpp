@@ -53,7 +53,7 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     const uint64_t generation = selectionGeneration_;
     const bool fromVantor = co_await fetchVantorVisibility(app, force);
     if (fromVantor) co_return;
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!app.ascID || !asc || !stillSelected(app.id, generation)) co_return;
     setVisibilityLoading(true);
     LumoStore* store = store_.get();
@@ -141,7 +141,7 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
 
 QCoro::Task<> AppModel::requestVisibilityReports() {
     const TrackedApp* selected = selectedApp();
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!selected || !selected->ascID || !asc) co_return;
     const TrackedApp app = *selected;
     const uint64_t generation = selectionGeneration_;

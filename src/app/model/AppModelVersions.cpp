@@ -13,7 +13,7 @@
 namespace lumo {
 
 QCoro::Task<> AppModel::createVersion(std::string versionString) {
-    const std::shared_ptr<AppStoreConnect> asc = asc_;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || !listing_ || busy_) co_return;
     if (listing_->pending) {
         setMessage("Apple allows a new version once " + listing_->pending->versionString +

@@ -36,6 +36,10 @@ public:
         model_.appText_.setStringWriteProblems(std::move(value));
     }
 
+    void setAsc(std::shared_ptr<AppStoreConnect> value) { model_.connections_.setAsc(std::move(value)); }
+    void setAds(std::shared_ptr<AppleAds> value) { model_.connections_.setAds(std::move(value)); }
+    void setVendorNumber(std::optional<std::string> value) { model_.connections_.setVendorNumber(std::move(value)); }
+
 private:
     AppModel& model_;
 };

@@ -39,15 +39,15 @@ protected:
 TEST_F(AppleAdsModel, ConnectsWithAKeyOnThisMachineOrWithNone) {
     model().connectAppleAds();
     settle();
-    EXPECT_FALSE(model().ads());
-    EXPECT_FALSE(model().adsSource());
+    EXPECT_FALSE(model().connections().ads());
+    EXPECT_FALSE(model().connections().adsSource());
 
     writeKeyFile();
     model().connectAppleAds();
     settle();
-    EXPECT_TRUE(model().ads());
-    EXPECT_EQ(model().adsSource(), AppleAdsVault::Source::file);
-    EXPECT_FALSE(model().adsKey());
+    EXPECT_TRUE(model().connections().ads());
+    EXPECT_EQ(model().connections().adsSource(), AppleAdsVault::Source::file);
+    EXPECT_FALSE(model().connections().adsKey());
 }
 
 TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
@@ -57,7 +57,7 @@ TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
     }(model(), sentence);
     settle();
     EXPECT_EQ(sentence, "There's no Apple Ads key on this computer.");
-    EXPECT_FALSE(model().ads());
+    EXPECT_FALSE(model().connections().ads());
 }
 
 TEST_F(AppleAdsModel, WithoutAClientThePopularityRefreshAndIdeasDoNothing) {
@@ -65,8 +65,8 @@ TEST_F(AppleAdsModel, WithoutAClientThePopularityRefreshAndIdeasDoNothing) {
     model().refreshAdsPopularity(false);
     model().loadAppleIdeas("chess");
     settle();
-    EXPECT_FALSE(model().adsStatus());
-    EXPECT_FALSE(model().appleIdeasFor());
+    EXPECT_FALSE(model().connections().adsStatus());
+    EXPECT_FALSE(model().connections().appleIdeasFor());
 }
 
 TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
@@ -82,19 +82,19 @@ TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
     apple.setSuggestionsFor("clock", ideasOf("clock", 15));
     selectLiveApp();
     const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42, std::nullopt};
-    model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
+    stage().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
                                               SystemSleeper::shared(), apple.endpoints()));
     model().loadAppleIdeas("chess");
     model().loadAppleIdeas("clock"); // picked before the first answer came
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !model().appleIdeas().empty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model().connections().appleIdeas().empty(); }, 10'000));
     apple.release();
     settle();
-    EXPECT_EQ(model().appleIdeasFor(), "a|clock");
-    ASSERT_EQ(model().appleIdeas().size(), 12u);
-    EXPECT_EQ(model().appleIdeas().front().text.rfind("clock idea", 0), 0u)
-        << model().appleIdeas().front().text;
-    EXPECT_FALSE(model().appleIdeasLoading());
-    EXPECT_FALSE(model().appleIdeasError());
+    EXPECT_EQ(model().connections().appleIdeasFor(), "a|clock");
+    ASSERT_EQ(model().connections().appleIdeas().size(), 12u);
+    EXPECT_EQ(model().connections().appleIdeas().front().text.rfind("clock idea", 0), 0u)
+        << model().connections().appleIdeas().front().text;
+    EXPECT_FALSE(model().connections().appleIdeasLoading());
+    EXPECT_FALSE(model().connections().appleIdeasError());
 }
 
 TEST_F(AppleAdsModel, IdeasNeedALiveApp) {
@@ -106,8 +106,8 @@ TEST_F(AppleAdsModel, IdeasNeedALiveApp) {
     model().setSelectedAppID("a");
     model().loadAppleIdeas("chess");
     settle();
-    EXPECT_EQ(model().appleIdeasError(), "Apple Ads has ideas only for apps that are live.");
-    EXPECT_FALSE(model().appleIdeasFor());
+    EXPECT_EQ(model().connections().appleIdeasError(), "Apple Ads has ideas only for apps that are live.");
+    EXPECT_FALSE(model().connections().appleIdeasFor());
 }
 
 TEST_F(AppleAdsModel, TrackingAnIdeaStoresTheKeywordAndNamesTheCountry) {

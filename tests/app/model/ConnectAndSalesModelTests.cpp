@@ -37,9 +37,9 @@ protected:
 
 TEST_F(ConnectModel, WithoutSessionOrKeyAsksToSignIn) {
     connect();
-    EXPECT_FALSE(model().asc());
-    EXPECT_FALSE(model().ascSource());
-    EXPECT_EQ(model().appleProblem(), "Sign in with Vantor.");
+    EXPECT_FALSE(model().connections().asc());
+    EXPECT_FALSE(model().connections().ascSource());
+    EXPECT_EQ(model().connections().appleProblem(), "Sign in with Vantor.");
 }
 
 TEST_F(ConnectModel, ALocalKeyIsNeitherProbedNorAVendorSource) {
@@ -50,9 +50,9 @@ TEST_F(ConnectModel, ALocalKeyIsNeitherProbedNorAVendorSource) {
     const ScopedEnvironment config("LUMO_ASC_CONFIG", folder.file("asc.json"));
     serveTokens("8123");
     connect();
-    ASSERT_TRUE(model().asc());
-    EXPECT_EQ(model().ascSource(), ASCTokenSource::Kind::localKey("KEY1"));
-    EXPECT_FALSE(model().appleProblem());
+    ASSERT_TRUE(model().connections().asc());
+    EXPECT_EQ(model().connections().ascSource(), ASCTokenSource::Kind::localKey("KEY1"));
+    EXPECT_FALSE(model().connections().appleProblem());
     EXPECT_TRUE(service.requests().empty());
     EXPECT_FALSE(server->setting("vendorNumber"));
 }
@@ -61,14 +61,14 @@ TEST_F(ConnectModel, ASignInConnectsTheClientsAgain) {
     serveTokens("8123");
     environment.erase("LUMO_VANTOR_TOKEN"); // signed out
     connect();
-    ASSERT_EQ(model().appleProblem(), "Sign in with Vantor.");
+    ASSERT_EQ(model().connections().appleProblem(), "Sign in with Vantor.");
     model().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
 
     environment["LUMO_VANTOR_TOKEN"] = "member-token";
     model().sessionChanged();
     settle();
-    EXPECT_TRUE(model().asc());
-    EXPECT_FALSE(model().appleProblem());
+    EXPECT_TRUE(model().connections().asc());
+    EXPECT_FALSE(model().connections().appleProblem());
     EXPECT_TRUE(model().vantorVisibility().empty()); // the last member's analysis goes
 }
 
@@ -76,16 +76,16 @@ TEST_F(ConnectModel, AdoptsTheServicesVendorNumberOnlyWhenNoneIsStored) {
     serveTokens("8123");
     server->setSetting("vendorNumber", "");
     connect();
-    EXPECT_EQ(model().ascSource(), ASCTokenSource::Kind::vantor());
-    EXPECT_FALSE(model().appleProblem());
-    EXPECT_EQ(model().vendorNumber(), "8123");
+    EXPECT_EQ(model().connections().ascSource(), ASCTokenSource::Kind::vantor());
+    EXPECT_FALSE(model().connections().appleProblem());
+    EXPECT_EQ(model().connections().vendorNumber(), "8123");
     EXPECT_EQ(server->setting("vendorNumber"), "8123");
 
     server->setSetting("vendorNumber", "777");
     serveTokens("9999");
     connect();
     EXPECT_EQ(server->setting("vendorNumber"), "777");
-    EXPECT_EQ(model().vendorNumber(), "8123"); // untouched: the sales reading refreshes it
+    EXPECT_EQ(model().connections().vendorNumber(), "8123"); // untouched: the sales reading refreshes it
 }
 
 TEST_F(ConnectModel, AFailingServiceShowsWhyAndKeepsTheVendorNumber) {
@@ -95,9 +95,9 @@ TEST_F(ConnectModel, AFailingServiceShowsWhyAndKeepsTheVendorNumber) {
     service.on("POST", appleTokenPath,
                FakeResponse::json({{"error", "Your workspace has no App Store Connect key yet."}}, 404));
     connect();
-    ASSERT_TRUE(model().asc());
-    ASSERT_TRUE(model().appleProblem());
-    EXPECT_NE(model().appleProblem()->find("Your Vantor workspace has no App Store Connect key yet."),
+    ASSERT_TRUE(model().connections().asc());
+    ASSERT_TRUE(model().connections().appleProblem());
+    EXPECT_NE(model().connections().appleProblem()->find("Your Vantor workspace has no App Store Connect key yet."),
               std::string::npos);
     EXPECT_EQ(server->setting("vendorNumber"), "777");
 }
@@ -106,14 +106,14 @@ TEST_F(ConnectModel, SavingTrimsBlanksAndReadsTheSettingBack) {
     model().saveVendorNumber("\u00a0\t8123 \u202f"); // no-break spaces come with numbers copied from a page
     settle();
     EXPECT_EQ(server->setting("vendorNumber"), "8123");
-    EXPECT_EQ(model().vendorNumber(), "8123");
+    EXPECT_EQ(model().connections().vendorNumber(), "8123");
     model().saveVendorNumber("8123\n");
     settle();
     EXPECT_EQ(server->setting("vendorNumber"), "8123\n");
     model().saveVendorNumber("   ");
     settle();
     EXPECT_FALSE(server->setting("vendorNumber"));
-    EXPECT_FALSE(model().vendorNumber());
+    EXPECT_FALSE(model().connections().vendorNumber());
 }
 
 // --- Daily sales, downloads and release impact ---
@@ -131,7 +131,7 @@ class SalesModel : public ModelFixture {
 protected:
     SalesModel() {
         server->setSetting("vendorNumber", vendor);
-        model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+        stage().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
                                                 std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
     }
     ~SalesModel() override {
@@ -280,7 +280,7 @@ TEST_F(SalesModel, DownloadsCountFirstTimeDownloadsOfThirtyOneUTCDays) {
     server->setSetting("vendorNumber", std::nullopt);
     model().loadDownloads();
     settle();
-    EXPECT_FALSE(model().vendorNumber());
+    EXPECT_FALSE(model().connections().vendorNumber());
     EXPECT_EQ(model().downloads30().size(), 2u);
 }
 

@@ -212,7 +212,7 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
     EXPECT_EQ(newPro.current, pro.current);
     EXPECT_EQ(newPro.live, std::vector<CurrentPrice>{});
 
-    model().setAsc(nullptr);
+    stage().setAsc(nullptr);
     reread.reset();
     [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.rereadPricePlans(); }(model(), reread);
     settle();

@@ -149,7 +149,7 @@ protected:
         TrackedApp app = addApp("a", "Alpha");
         app.ascID = "123";
         server->saveApp(app);
-        model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+        stage().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
                                                 std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
         model().reloadApps();
         settle();
@@ -260,7 +260,7 @@ TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggesti
     settle();
     EXPECT_FALSE(model().pricing().pricingStatus()) << "no App Store Connect client: nothing";
 
-    model().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
+    stage().setAsc(AppleAccess::localClient(ASCCredentials::make("issuer-1", "KEY1", key.pkcs8PEM),
                                             std::make_shared<CurlHTTPClient>(), schedule, api.baseURL()));
     stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99)}}});
     std::vector<std::optional<std::string>> statuses;

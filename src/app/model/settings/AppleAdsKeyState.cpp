@@ -65,13 +65,13 @@ void AppleAdsKeyState::finishWith(std::string sentence) {
 }
 
 std::optional<int64_t> AppleAdsKeyState::chosenAccountID() const {
-    if (model_.adsKey() && model_.adsKey()->adAccountID) return model_.adsKey()->adAccountID;
+    if (model_.connections().adsKey() && model_.connections().adsKey()->adAccountID) return model_.connections().adsKey()->adAccountID;
     if (local_) return local_->adAccountID;
     return std::nullopt;
 }
 
 std::optional<std::string> AppleAdsKeyState::chosenAccountName() const {
-    if (model_.adsKey() && model_.adsKey()->adAccountName) return model_.adsKey()->adAccountName;
+    if (model_.connections().adsKey() && model_.connections().adsKey()->adAccountName) return model_.connections().adsKey()->adAccountName;
     if (local_) return local_->adAccountName;
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ std::string AppleAdsKeyState::keyFolder() const {
 
 AppleAdsTabFace AppleAdsKeyState::face() const {
     AppleAdsTabFace::Inputs in;
-    in.connected = model_.ads() != nullptr;
+    in.connected = model_.connections().ads() != nullptr;
     in.signedIn = model_.vantor().isSignedIn();
     in.working = working_;
     in.copied = copied_;
@@ -96,8 +96,8 @@ AppleAdsTabFace AppleAdsKeyState::face() const {
     in.chosenAccountID = chosenAccountID();
     in.chosenAccountName = chosenAccountName();
     in.status = status_;
-    in.modelStatus = model_.adsStatus();
-    in.source = model_.adsSource();
+    in.modelStatus = model_.connections().adsStatus();
+    in.source = model_.connections().adsSource();
     in.keyFolder = keyFolder();
     return AppleAdsTabFace::of(in);
 }
@@ -116,7 +116,7 @@ QCoro::Task<> AppleAdsKeyState::load() {
     std::optional<AppleAdsCredentials> pending = co_await model_.workers().run([vault] { return vault->loadKeychain(); });
     if (!self) co_return;
     setPending(std::move(pending));
-    const auto source = model_.adsSource();
+    const auto source = model_.connections().adsSource();
     if (source == AppleAdsVault::Source::keychain || source == AppleAdsVault::Source::file) {
         std::optional<AppleAdsVault::Loaded> loaded = co_await model_.workers().run([vault] { return vault->load(); });
         if (!self) co_return;
@@ -125,7 +125,7 @@ QCoro::Task<> AppleAdsKeyState::load() {
         local_.reset();
     }
     Q_EMIT changed();
-    if (model_.ads()) co_await checkConnection();
+    if (model_.connections().ads()) co_await checkConnection();
 }
 
 QCoro::Task<> AppleAdsKeyState::makeKey() {
@@ -181,7 +181,7 @@ QCoro::Task<> AppleAdsKeyState::connectKey() {
     setPending(std::nullopt);
     co_await model.connectAppleAds();
     if (!self) co_return;
-    std::shared_ptr<AppleAds> ads = model.ads();
+    std::shared_ptr<AppleAds> ads = model.connections().ads();
     if (!ads) {
         finishWith("Vantor kept the key, but Lumo couldn't read it back. Try Check connection.");
         co_return;
@@ -217,7 +217,7 @@ QCoro::Task<> AppleAdsKeyState::connectKey() {
 }
 
 QCoro::Task<> AppleAdsKeyState::checkConnection() {
-    std::shared_ptr<AppleAds> ads = model_.ads();
+    std::shared_ptr<AppleAds> ads = model_.connections().ads();
     if (!ads) co_return;
     QPointer<AppleAdsKeyState> self(this);
     setWorking(true);
@@ -244,7 +244,7 @@ QCoro::Task<> AppleAdsKeyState::updateNow() {
     AppModel& model = model_;
     co_await model.refreshAdsPopularity(false);
     if (!self) co_return;
-    status_ = model.adsStatus();
+    status_ = model.connections().adsStatus();
     setWorking(false);
 }
 
@@ -255,7 +255,7 @@ QCoro::Task<> AppleAdsKeyState::chooseAccount(int64_t accountID) {
     QPointer<AppleAdsKeyState> self(this);
     AppModel& model = model_;
     try {
-        if (model.adsSource() == AppleAdsVault::Source::vantor) {
+        if (model.connections().adsSource() == AppleAdsVault::Source::vantor) {
             const VantorAccount* account = &model.account();
             const VantorAccount::Server server = model.vantor().server();
             co_await model.workers().run([account, server, &chosen] {

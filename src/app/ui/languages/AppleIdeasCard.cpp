@@ -100,7 +100,7 @@ void AppleIdeasCard::refresh(const TrackedApp& app) {
         // A new app (or a new first word) starts from its first word; the owner's own word stays while
         // the ideas on show are still this app's.
         seedsKey_ = key;
-        const auto& shownFor = model_.appleIdeasFor();
+        const auto& shownFor = model_.connections().appleIdeasFor();
         const bool ownIdeas = shownFor && shownFor->rfind(app_.id + "|", 0) == 0;
         if (seed_.empty() || !ownIdeas) {
             seed_.clear();
@@ -108,9 +108,9 @@ void AppleIdeasCard::refresh(const TrackedApp& app) {
         }
     }
     refreshSeeds();
-    spinner_->setVisible(model_.appleIdeasLoading());
-    error_->setText(ideasText(model_.appleIdeasError().value_or("")));
-    error_->setVisible(model_.appleIdeasError().has_value());
+    spinner_->setVisible(model_.connections().appleIdeasLoading());
+    error_->setText(ideasText(model_.connections().appleIdeasError().value_or("")));
+    error_->setVisible(model_.connections().appleIdeasError().has_value());
     refreshResults();
 }
 
@@ -141,14 +141,14 @@ void AppleIdeasCard::refreshResults() {
         results_->deleteLater(); // a Track menu of the old rows may be the one in use
         results_ = nullptr;
     }
-    const auto& shownFor = model_.appleIdeasFor();
-    if (!shownFor || *shownFor != AppleIdeasTexts::ideaKey(app_.id, seed_) || model_.appleIdeasLoading())
+    const auto& shownFor = model_.connections().appleIdeasFor();
+    if (!shownFor || *shownFor != AppleIdeasTexts::ideaKey(app_.id, seed_) || model_.connections().appleIdeasLoading())
         return;
     results_ = new QWidget(this);
     auto* column = new QVBoxLayout(results_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    if (model_.appleIdeas().empty()) {
+    if (model_.connections().appleIdeas().empty()) {
         column->addWidget(new ThemedLabel(ideasText(AppleIdeasTexts::emptyText(seed_)),
                                           ColorToken::secondaryText, Theme::font(TextStyle::callout),
                                           results_));
@@ -164,7 +164,7 @@ void AppleIdeasCard::refreshResults() {
         heads->addStretch(1);
         column->addLayout(heads);
         bool first = true;
-        for (const AdsSuggestion& idea : model_.appleIdeas()) {
+        for (const AdsSuggestion& idea : model_.connections().appleIdeas()) {
             if (!first) column->addWidget(new Divider(Qt::Horizontal, results_));
             first = false;
             column->addWidget(ideaRow(idea.text, idea.popularity, results_));

@@ -227,7 +227,7 @@ void LanguagesScreen::refreshReach() {
 }
 
 void LanguagesScreen::refreshIdeas() {
-    if (!model_.ads()) {
+    if (!model_.connections().ads()) {
         delete ideas_;
         return;
     }

@@ -172,7 +172,7 @@ QWidget* ImpactCard::makeFull() {
 
 void ImpactCard::refresh() {
     const auto& impact = model_.impact();
-    const auto state = ImpactCardTexts::state(model_.vendorNumber(), impact.has_value());
+    const auto state = ImpactCardTexts::state(model_.connections().vendorNumber(), impact.has_value());
     vendorNeeded_->setVisible(state == ImpactCardTexts::State::needsVendorNumber);
     waiting_->setVisible(state == ImpactCardTexts::State::waiting);
     full_->setVisible(state == ImpactCardTexts::State::full);

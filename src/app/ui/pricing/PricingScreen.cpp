@@ -248,13 +248,13 @@ const std::vector<PriceSuggestion>* PricingScreen::rows() const {
 void PricingScreen::refresh() {
     const auto& purchases = pricedPurchases(model_);
     using State = PricingTexts::State;
-    const State state = PricingTexts::state({model_.asc() != nullptr, app_.ascID.has_value(),
+    const State state = PricingTexts::state({model_.connections().asc() != nullptr, app_.ascID.has_value(),
                                              model_.pricing().context().has_value(), model_.pricing().contextError().has_value(),
                                              model_.listingError().has_value(), !purchases.empty()});
     stateCard_->setVisible(state == State::noClient || state == State::notLinked ||
                            state == State::contextFailed || state == State::listingFailed);
     if (state == State::noClient)
-        stateText_->setText(QString::fromStdString(PricingTexts::noClientText(model_.appleProblem())));
+        stateText_->setText(QString::fromStdString(PricingTexts::noClientText(model_.connections().appleProblem())));
     if (state == State::notLinked)
         stateText_->setText(QString::fromStdString(PricingTexts::notLinkedText(app_.name)));
     if (state == State::contextFailed) stateText_->setText(QString::fromStdString(*model_.pricing().contextError()));
@@ -276,7 +276,7 @@ void PricingScreen::refresh() {
     }
     if (state == State::product && product) refreshProduct(*product);
     // An empty stored number is no vendor number, as the account tab and the sales reports read it.
-    const auto& vendor = model_.vendorNumber();
+    const auto& vendor = model_.connections().vendorNumber();
     priceChanges_->show(model_.priceImpacts(), vendor && !vendor->empty());
 }
 

@@ -33,7 +33,7 @@ QHBoxLayout* accountRowLayout(QWidget* row, int spacing) {
 }
 
 AccountTexts::Connection connectionOf(AppModel& model) {
-    return {model.vantor().session().has_value(), model.asc() != nullptr, model.appleProblem(), model.ascSource()};
+    return {model.vantor().session().has_value(), model.connections().asc() != nullptr, model.connections().appleProblem(), model.connections().ascSource()};
 }
 
 } // namespace
@@ -187,7 +187,7 @@ QWidget* AccountSettingsTab::vendorRow(QWidget* parent) {
 }
 
 void AccountSettingsTab::editVendor() {
-    vendorEditor_->setText(QString::fromStdString(model_.vendorNumber().value_or("")));
+    vendorEditor_->setText(QString::fromStdString(model_.connections().vendorNumber().value_or("")));
     vendorStack_->setCurrentIndex(1);
     vendorEditor_->setFocus();
 }
@@ -242,9 +242,9 @@ void AccountSettingsTab::refresh() {
     ascTitle_->setText(QString::fromStdString(AccountTexts::ascTitle(connection)));
     ascDetail_->setText(QString::fromStdString(AccountTexts::ascDetail(connection)));
     checkAgain_->setVisible(session.has_value());
-    settingsLink_->setVisible(session && model_.appleProblem());
-    vendor_->setText(QString::fromStdString(AccountTexts::vendorText(model_.vendorNumber())));
-    vendor_->setColorToken(model_.vendorNumber() && !model_.vendorNumber()->empty() ? ColorToken::text
+    settingsLink_->setVisible(session && model_.connections().appleProblem());
+    vendor_->setText(QString::fromStdString(AccountTexts::vendorText(model_.connections().vendorNumber())));
+    vendor_->setColorToken(model_.connections().vendorNumber() && !model_.connections().vendorNumber()->empty() ? ColorToken::text
                                                                                      : ColorToken::secondaryText);
     sync_->setVisible(session.has_value());
     sync_->refresh();

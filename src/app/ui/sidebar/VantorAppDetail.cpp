@@ -186,8 +186,8 @@ void VantorAppDetail::refreshAction() {
         label->setWordWrap(true);
         action_->addWidget(label, 1);
     };
-    if (!model_.asc()) {
-        text(model_.appleProblem() ? QString::fromStdString(*model_.appleProblem())
+    if (!model_.connections().asc()) {
+        text(model_.connections().appleProblem() ? QString::fromStdString(*model_.connections().appleProblem())
                                    : tr("App Store Connect isn't reachable yet."));
         auto* settings = new LinkButton(tr("Open Settings…"), Theme::font(TextStyle::callout), owner);
         connect(settings, &QPushButton::clicked, this, &VantorAppDetail::settingsRequested);
@@ -214,12 +214,12 @@ void VantorAppDetail::refreshAction() {
 }
 
 void VantorAppDetail::loadAccountApps() {
-    if (!model_.asc() || !model_.accountApps().empty()) return;
+    if (!model_.connections().asc() || !model_.accountApps().empty()) return;
     looking_ = true;
     refreshAction();
     const int lookup = ++lookup_;
     [](QPointer<VantorAppDetail> self, AppModel& model, int lookup) -> QCoro::Task<> {
-        const std::shared_ptr<AppStoreConnect> asc = model.asc();
+        const std::shared_ptr<AppStoreConnect> asc = model.connections().asc();
         std::vector<ASCApp> apps;
         if (asc) {
             try {

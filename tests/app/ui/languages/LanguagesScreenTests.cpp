@@ -1219,7 +1219,7 @@ protected:
     void connect() {
         const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42,
                                               std::nullopt};
-        model().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
+        stage().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
                                                   SystemSleeper::shared(), apple.endpoints()));
     }
     static nlohmann::json ideas(const std::vector<std::pair<std::string, int>>& terms) {
@@ -1232,7 +1232,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 settle();
-                return model().appleIdeasFor() == "a|" + word && !model().appleIdeasLoading();
+                return model().connections().appleIdeasFor() == "a|" + word && !model().connections().appleIdeasLoading();
             },
             10'000);
     }
@@ -1351,7 +1351,7 @@ TEST_F(AppleIdeas, AnAppNotLiveIsToldSoInTheBadColour) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             settle();
-            return model().appleIdeasError().has_value();
+            return model().connections().appleIdeasError().has_value();
         },
         10'000));
     settle();

@@ -237,7 +237,7 @@ TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     EXPECT_EQ(card.findChild<QPushButton*>()->text(), "Add vendor number…");
     EXPECT_TRUE(card.findChild<QPushButton*>()->isVisibleTo(&card));
 
-    model().setVendorNumber("8");
+    stage().setVendorNumber("8");
     model().setImpactLoading(true);
     model().setSalesStatus("Read 3 days");
     card.refresh();
@@ -265,7 +265,7 @@ TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
 
 TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
     makeModel();
-    model().setVendorNumber("8");
+    stage().setVendorNumber("8");
     ReleaseImpact impact = impactCardRelease(1);
     impact.countries.push_back(impactCardRow("PE", 0, 2));
     model().setImpact(impact);
@@ -286,7 +286,7 @@ TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
 
 TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {
     makeModel();
-    model().setVendorNumber("8");
+    stage().setVendorNumber("8");
     model().setImpact(impactCardRelease(9));
     ImpactCard card(model());
     card.refresh();
@@ -316,7 +316,7 @@ TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {
     settle();
     model().setSelectedAppID(app.id);
     settle();
-    model().setVendorNumber("8");
+    stage().setVendorNumber("8");
     model().setImpact(impactCardRelease(1));
     model().loadImpactCard();
     settle();

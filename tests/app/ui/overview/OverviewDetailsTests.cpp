@@ -51,7 +51,7 @@ class OverviewDetailsTest : public ModelFixture {};
 
 TEST_F(OverviewDetailsTest, CardLinksAreSetInTheCalloutFont) {
     makeModel();
-    model().setVendorNumber("8");
+    stage().setVendorNumber("8");
     ReleaseImpact impact;
     impact.version = "2.1";
     impact.liveDate = "2026-03-10";

@@ -337,7 +337,7 @@ TEST_F(PricingView, AnEmptyVendorNumberAsksForOne) {
     const QString note = "Add your vendor number in Settings to see sales before and after each change.";
     for (const auto& [vendor, asks] : std::vector<std::pair<std::optional<std::string>, bool>>{
              {std::nullopt, true}, {"", true}, {"85012345", false}}) {
-        model().setVendorNumber(vendor);
+        stage().setVendorNumber(vendor);
         settle();
         EXPECT_EQ(showsLabel(shown.priceChanges(), note), asks) << vendor.value_or("(none)");
     }

@@ -255,8 +255,8 @@ TEST_F(AppleAdsKeyActions, ConnectingSendsTheKeyOnceAndPicksTheAccountThatIsNotB
     EXPECT_EQ(sent("PUT"), 1u);
     EXPECT_EQ(secrets->itemCount(), 0u) << "no copy of the key stays here";
     EXPECT_FALSE(state().pending());
-    ASSERT_TRUE(model().ads());
-    EXPECT_EQ(model().adsSource(), Source::vantor);
+    ASSERT_TRUE(model().connections().ads());
+    EXPECT_EQ(model().connections().adsSource(), Source::vantor);
     EXPECT_EQ(workspaceKey["adAccountId"], 8);
     EXPECT_EQ(state().status(), "Connected to Studio.");
     EXPECT_EQ(state().face().title, "Connected to Studio");
@@ -276,7 +276,7 @@ TEST_F(AppleAdsKeyActions, ConnectingSendsTheKeyOnceAndPicksTheAccountThatIsNotB
 
     run(state().disconnect());
     EXPECT_EQ(sent("DELETE"), 1u);
-    EXPECT_FALSE(model().ads());
+    EXPECT_FALSE(model().connections().ads());
     EXPECT_TRUE(state().accounts().empty());
     EXPECT_EQ(state().status(), "Disconnected. Remove the API client in Apple Ads too if you won't use it again.");
 }
@@ -313,7 +313,7 @@ TEST_F(AppleAdsKeyActions, ChoosingAnAccountForAKeyFileWritesTheKeyringAndMoving
         << R"("})";
     model().connectAppleAds();
     settle();
-    ASSERT_EQ(model().adsSource(), Source::file);
+    ASSERT_EQ(model().connections().adsSource(), Source::file);
     apple.on("POST", "/auth/oauth2/token",
              FakeResponse::json({{"access_token", "a"}, {"expires_in", 3600}, {"token_type", "Bearer"}}));
     run(state().load());
@@ -323,7 +323,7 @@ TEST_F(AppleAdsKeyActions, ChoosingAnAccountForAKeyFileWritesTheKeyringAndMoving
 
     run(state().chooseAccount(8));
     EXPECT_EQ(state().status(), "Using Studio.");
-    EXPECT_EQ(model().adsSource(), Source::keychain) << "the keyring is read first from now on";
+    EXPECT_EQ(model().connections().adsSource(), Source::keychain) << "the keyring is read first from now on";
     EXPECT_EQ(state().face().title, "Connected to Studio");
 
     run(state().moveToVantor());

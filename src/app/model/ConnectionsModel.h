@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ads/AdsSuggestion.h"
+#include "ads/AppleAdsVault.h"
+#include "ads/VantorAdsKey.h"
+#include "app/model/ConcernModel.h"
+#include "asc/ASCTokenSource.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+class AppStoreConnect;
+class AppleAds;
+
+// The services the owner connected: App Store Connect with where its token comes from and the sales
+// reports' vendor number, Apple Ads with its key, and Apple's keyword ideas read through it.
+// Screens read it; the AppModel's operations write it.
+class ConnectionsModel : public ConcernModel {
+    Q_OBJECT
+public:
+    using ConcernModel::ConcernModel;
+
+    const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
+    const std::optional<ASCTokenSource::Kind>& ascSource() const { return ascSource_; }
+    // Why App Store Connect can't be reached; none while it can.
+    const std::optional<std::string>& appleProblem() const { return appleProblem_; }
+    const std::optional<std::string>& vendorNumber() const { return vendorNumber_; }
+    const std::shared_ptr<AppleAds>& ads() const { return ads_; }
+    const std::optional<AppleAdsVault::Source>& adsSource() const { return adsSource_; }
+    const std::optional<VantorAdsKey>& adsKey() const { return adsKey_; }
+    const std::optional<std::string>& adsStatus() const { return adsStatus_; }
+    const std::vector<AdsSuggestion>& appleIdeas() const { return appleIdeas_; }
+    // The seed the ideas were asked for.
+    const std::optional<std::string>& appleIdeasFor() const { return appleIdeasFor_; }
+    const std::optional<std::string>& appleIdeasError() const { return appleIdeasError_; }
+    bool appleIdeasLoading() const { return appleIdeasLoading_; }
+
+private:
+    friend class AppModel;
+    friend class ModelStaging;
+
+    // A client has no equality: every write announces.
+    void setAsc(std::shared_ptr<AppStoreConnect> value) { replace(asc_, std::move(value), ModelField::asc); }
+    void setAscSource(std::optional<ASCTokenSource::Kind> value) {
+        assign(ascSource_, std::move(value), ModelField::ascSource);
+    }
+    void setAppleProblem(std::optional<std::string> value) {
+        assign(appleProblem_, std::move(value), ModelField::appleProblem);
+    }
+    void setVendorNumber(std::optional<std::string> value) {
+        assign(vendorNumber_, std::move(value), ModelField::vendorNumber);
+    }
+    void setAds(std::shared_ptr<AppleAds> value) { replace(ads_, std::move(value), ModelField::ads); }
+    void setAdsSource(std::optional<AppleAdsVault::Source> value) { assign(adsSource_, value, ModelField::adsSource); }
+    void setAdsKey(std::optional<VantorAdsKey> value) { assign(adsKey_, std::move(value), ModelField::adsKey); }
+    void setAdsStatus(std::optional<std::string> value) { assign(adsStatus_, std::move(value), ModelField::adsStatus); }
+    void setAppleIdeas(std::vector<AdsSuggestion> value) {
+        assign(appleIdeas_, std::move(value), ModelField::appleIdeas);
+    }
+    void setAppleIdeasFor(std::optional<std::string> value) {
+        assign(appleIdeasFor_, std::move(value), ModelField::appleIdeasFor);
+    }
+    void setAppleIdeasError(std::optional<std::string> value) {
+        assign(appleIdeasError_, std::move(value), ModelField::appleIdeasError);
+    }
+    void setAppleIdeasLoading(bool value) { assign(appleIdeasLoading_, value, ModelField::appleIdeasLoading); }
+
+    std::shared_ptr<AppStoreConnect> asc_;
+    std::optional<ASCTokenSource::Kind> ascSource_;
+    std::optional<std::string> appleProblem_;
+    std::optional<std::string> vendorNumber_;
+    std::shared_ptr<AppleAds> ads_;
+    std::optional<AppleAdsVault::Source> adsSource_;
+    std::optional<VantorAdsKey> adsKey_;
+    std::optional<std::string> adsStatus_;
+    std::vector<AdsSuggestion> appleIdeas_;
+    std::optional<std::string> appleIdeasFor_;
+    std::optional<std::string> appleIdeasError_;
+    bool appleIdeasLoading_ = false;
+};
+
+} // namespace lumo
