@@ -149,10 +149,6 @@ const TrackedApp* AppModel::selectedApp() const {
     return nullptr;
 }
 
-bool AppModel::stillSelected(const std::string& appID, uint64_t generation) const {
-    return generation == selectionGeneration_ && selectedAppID_ == appID;
-}
-
 std::vector<SidebarOrder::Entry> AppModel::sidebarEntries() const {
     return SidebarOrder::entries(apps_, vantor_->products(), downloads30_);
 }

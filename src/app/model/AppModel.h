@@ -14,6 +14,7 @@
 #include "app/model/PricingModel.h"
 #include "app/model/ShipModel.h"
 #include "app/model/ScoreCache.h"
+#include "app/model/SelectionTicket.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
@@ -86,9 +87,9 @@ struct UploadRunState;
 // announce). Operations are coroutines: they run core calls on the worker pool, resume on the GUI
 // thread and report through the fields; none throws to a view, except where a comment says so.
 //
-// Every change of the selected app raises the selection generation. A loader takes the generation
-// with the app at its start and writes after an await only while both still hold, so a result for
-// app A that arrives after the owner selected app B is dropped.
+// Every change of the selected app raises the selection generation. An operation takes a
+// SelectionTicket at its start and writes after an await only while the ticket is current, so a
+// result for app A that arrives after the owner selected app B is dropped.
 class AppModel : public QObject {
     Q_OBJECT
 public:
@@ -299,6 +300,9 @@ public:
     bool releaseWatchStarted() const { return releaseWatchStarted_; }
     // Raised by every change of the selected app.
     uint64_t selectionGeneration() const { return selectionGeneration_; }
+    // The selection as it is now, for an operation to hold across its awaits: what it read is
+    // written only while the ticket is current.
+    SelectionTicket selectionTicket() const { return {selectionGeneration_, selectedAppID_}; }
 
     // --- Derived values ---
     // The selected web-service product's sidebar entry, for an id beginning with "vantor:".
@@ -433,8 +437,8 @@ public:
     // True when the card now shows the web service's analysis for the app.
     QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
     QCoro::Task<> requestVisibilityReports();
-    // Clears `visibilityLoading` while the app is still selected as it was in the generation.
-    void finishVisibilityLoading(const TrackedApp& app, uint64_t generation);
+    // Clears `visibilityLoading` while the selection is still the one of the ticket.
+    void finishVisibilityLoading(const SelectionTicket& ticket);
     void showVisibility(VisibilityImpact impact) { setVisibility(std::move(impact)); }
 
     // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
@@ -589,21 +593,19 @@ private:
     void putCycle(const std::string& appID, std::optional<Cycle> cycle);
     // The selected app's entry of the app list; null for none, the all-apps view or a product.
     const TrackedApp* selectedApp() const;
-    // True while the app is still selected as it was when the generation was taken.
-    bool stillSelected(const std::string& appID, uint64_t generation) const;
     // Re-reads the selected app's stored lists (the agent watch's reload).
-    QCoro::Task<> reloadSelectedLists(const std::string& appID, uint64_t generation);
+    QCoro::Task<> reloadSelectedLists(std::string appID, SelectionTicket ticket);
     struct AppFigures;
-    QCoro::Task<> measureSelectedReleases(TrackedApp app, uint64_t generation);
+    QCoro::Task<> measureSelectedReleases(TrackedApp app, SelectionTicket ticket);
     QCoro::Task<> applyAppFigures(const TrackedApp& app);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
     bool refusedWhileUploading(const std::string& appID);
     // Whether the catalog load numbered `load` is still the newest and its app still selected.
-    bool ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const;
+    bool ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const;
     // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
-    QCoro::Task<> suggestProject(std::string appID, uint64_t generation, uint64_t load);
+    QCoro::Task<> suggestProject(std::string appID, SelectionTicket ticket, uint64_t load);
     // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
     QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
     QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,

@@ -46,7 +46,7 @@ std::vector<std::string> AppModel::stringExportLanguages() const {
 QCoro::Task<> AppModel::setStringCatalog(std::string path) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     try {
@@ -57,16 +57,16 @@ QCoro::Task<> AppModel::setStringCatalog(std::string path) {
         setMessage("Couldn't save " + path + " as the app's text; choose it again. " + error.what());
         co_return;
     }
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     co_await loadScreenshotFolder();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     co_await loadStringCatalog();
 }
 
 QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::set<std::string> before = appText_.acceptedHints();
     std::set<std::string> shown = before;
     shown.insert(hint.location());
@@ -88,9 +88,9 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
                 return accepted;
             });
         });
-        if (stillSelected(appID, generation)) appText_.setAcceptedHints(std::move(merged));
+        if (ticket.current()) appText_.setAcceptedHints(std::move(merged));
     } catch (const std::exception& error) {
-        if (stillSelected(appID, generation)) appText_.setAcceptedHints(before);
+        if (ticket.current()) appText_.setAcceptedHints(before);
         setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
     }
     setRevision(revision_ + 1);

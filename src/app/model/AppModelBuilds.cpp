@@ -28,17 +28,17 @@ QCoro::Task<> AppModel::loadBuilds() {
         co_return;
     }
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::string ascAppID = listing_->app.id;
     const std::string versionID = version->id;
     // Builds Apple doesn't list now are offered at the next listing load; nothing is attached meanwhile.
     std::vector<ASCBuild> builds = co_await readOrEmpty<std::vector<ASCBuild>>(
         *workers_, [&asc, &ascAppID] { return asc->builds(ascAppID, buildsShown); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     ship_.setBuilds(std::move(builds));
     std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &versionID] { return asc->versionBuild(versionID); });
-    if (stillSelected(appID, generation)) ship_.setAttachedBuildID(std::move(attached));
+    if (ticket.current()) ship_.setAttachedBuildID(std::move(attached));
 }
 
 QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
@@ -47,7 +47,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     if (!asc || !editable || !build.isValid() || busy_ || !selectedAppID_) co_return;
     const ASCVersion version = *editable;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     setBusy("Attaching build " + build.number + "…");
     try {
         co_await workers_->run([&asc, &version, &build] { asc->attachBuild(version.id, build.id); });
@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     // Unconfirmed, the owner is told to check App Store Connect.
     const std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &version] { return asc->versionBuild(version.id); });
-    if (stillSelected(appID, generation)) ship_.setAttachedBuildID(attached);
+    if (ticket.current()) ship_.setAttachedBuildID(attached);
     setBusy(std::nullopt);
     setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " + build.number +
                                           ". Nothing was submitted."
@@ -71,7 +71,7 @@ QCoro::Task<> AppModel::takePurchaseOutOfReview(ASCPurchase purchase) {
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc || !listing_ || busy_) co_return;
     const std::string ascAppID = listing_->app.id;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     setBusy("Taking " + purchase.referenceName + " out of the unsent review submission…");
     int removed = 0;
     try {
@@ -83,7 +83,7 @@ QCoro::Task<> AppModel::takePurchaseOutOfReview(ASCPurchase purchase) {
     }
     setBusy(std::nullopt);
     // The listing reload is of the app the purchase belongs to only while it is still selected.
-    if (generation == selectionGeneration_) co_await loadListing();
+    if (ticket.current()) co_await loadListing();
     setMessage(removed > 0 ? purchase.referenceName +
                                  " can take new text now. Add it back to the version when you submit for review."
                            : purchase.referenceName + " wasn't in an unsent review submission.");

@@ -56,8 +56,8 @@ void AppModel::finishCatalogCheck(const std::string& appID) {
     if (selectedAppID_ == appID) appText_.setCatalogChecked(appID);
 }
 
-bool AppModel::ownsCatalogLoad(const std::string& appID, uint64_t generation, uint64_t load) const {
-    return load == catalogLoad_ && stillSelected(appID, generation);
+bool AppModel::ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const {
+    return load == catalogLoad_ && ticket.current();
 }
 
 QCoro::Task<> AppModel::loadStringCatalog() {
@@ -70,11 +70,11 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     appText_.setStringWriteProblems({});
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     // A newer load of the area (another source chosen, a reload) owns it from then on: an older
     // one that ends later, such as a slow project export, must not put back the source it opened.
     const uint64_t load = ++catalogLoad_;
-    const auto owns = [this, &appID, generation, load] { return ownsCatalogLoad(appID, generation, load); };
+    const auto owns = [this, &ticket, load] { return ownsCatalogLoad(ticket, load); };
     const auto finish = [this, &appID, load] {
         if (load == catalogLoad_) finishCatalogCheck(appID);
     };
@@ -104,7 +104,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         [store, &appID] { return catalogSettingOrNone(*store, appID, ScreenshotPlanner::stringCatalogKey); });
     if (!owns()) co_return finish();
     if (!path) {
-        co_await suggestProject(appID, generation, load);
+        co_await suggestProject(appID, ticket, load);
         co_return finish();
     }
 
@@ -153,7 +153,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     if (size && showsSource()) appText_.setWorkSize(std::move(size));
 }
 
-QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation, uint64_t load) {
+QCoro::Task<> AppModel::suggestProject(std::string appID, SelectionTicket ticket, uint64_t load) {
     const TrackedApp* selected = selectedApp();
     if (!selected || selected->id != appID || !selected->bundleID) co_return;
     const std::string bundleID = *selected->bundleID;
@@ -166,7 +166,7 @@ QCoro::Task<> AppModel::suggestProject(std::string appID, uint64_t generation, u
             return std::nullopt;
         }
     });
-    if (ownsCatalogLoad(appID, generation, load)) appText_.setSuggestedProject(std::move(found));
+    if (ownsCatalogLoad(ticket, load)) appText_.setSuggestedProject(std::move(found));
 }
 
 } // namespace lumo

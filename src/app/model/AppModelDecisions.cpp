@@ -50,7 +50,7 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
     if (approve && !mayApprove(proposal.appID, proposal.locale)) co_return std::nullopt;
     // A copy: the task's result is moved from what it is given.
     if (refusedWhileUploading(proposal.appID)) co_return std::optional<std::string>(message_);
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::string status = approve ? "approved" : "rejected";
     LumoStore* store = store_.get();
     try {
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
             setMessage("The draft is approved, but Lumo couldn't start tracking " + Text::joined(untracked, ", ") +
                        ". " + firstError);
     }
-    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+    if (ticket.current()) co_await loadSelectedApp();
     co_await reloadApps();
     co_return std::nullopt;
 }
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
 QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string status) {
     if (status == "approved" && !mayApprove(draft.appID, draft.locale)) co_return;
     if (refusedWhileUploading(draft.appID)) co_return;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     try {
         co_await workers_->run([store, &draft, &status] { store->setPurchaseDraftStatus(draft.id, status); });
@@ -95,14 +95,14 @@ QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string sta
         setMessage(std::string("Couldn't save the purchase text decision. ") + error.what());
         co_return;
     }
-    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+    if (ticket.current()) co_await loadSelectedApp();
 }
 
 QCoro::Task<> AppModel::recordGoLive(double day) {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return;
     const std::string appID = selected->id;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     // Read in the settings writes' own order too, so two quick picks are saved in the order made.
     std::optional<std::string> version =
@@ -114,7 +114,7 @@ QCoro::Task<> AppModel::recordGoLive(double day) {
             }
         });
     // The listing read after the await is still this app's only while the selection holds.
-    if (!version && stillSelected(appID, generation) && listing_ && listing_->version)
+    if (!version && ticket.current() && listing_ && listing_->version)
         version = listing_->version->versionString;
     if (!version) version = "Update " + ValueTexts::shortDate(day);
     try {
@@ -123,14 +123,14 @@ QCoro::Task<> AppModel::recordGoLive(double day) {
     } catch (const std::exception& error) {
         setMessage("Couldn't save the go-live day of " + *version + ". " + error.what());
     }
-    if (stillSelected(appID, generation)) co_await loadSelectedApp();
+    if (ticket.current()) co_await loadSelectedApp();
     co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::snoozeQuestion() {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     try {
@@ -138,7 +138,7 @@ QCoro::Task<> AppModel::snoozeQuestion() {
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't put the question off. ") + error.what());
     }
-    if (stillSelected(appID, generation)) co_await loadSelectedApp();
+    if (ticket.current()) co_await loadSelectedApp();
     co_await reloadApps();
 }
 

@@ -81,22 +81,22 @@ QCoro::Task<> AppModel::loadImpact() {
     setImpactLoading(true);
     const TrackedApp* selected = selectedApp();
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     std::optional<std::string> vendor =
         co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
     connections_.setVendorNumber(std::move(vendor));
-    if (app && stillSelected(app->id, generation)) co_await measureSelectedReleases(*app, generation);
+    if (app && ticket.current()) co_await measureSelectedReleases(*app, ticket);
     // The day-by-day series is read again with every impact, not only for a new version: it lives
     // here rather than in the card, so no card coming on screen would refresh it, and read once per
     // version it would miss the days that later reports add to the headline's own count. The chart
     // keeps what it draws meanwhile and moves only the days that changed.
-    if (run == impactRun_ && app && stillSelected(app->id, generation)) co_await loadImpactCard();
+    if (run == impactRun_ && app && ticket.current()) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
     if (run == impactRun_) setImpactLoading(false);
 }
 
-QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generation) {
+QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket ticket) {
     LumoStore* store = store_.get();
     const std::optional<Cycle> cycle = selectedCycle();
     const std::optional<Release> current = cycle ? cycle->lastRelease : std::nullopt;
@@ -114,7 +114,7 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generat
                      [](const Release& a, const Release& b) { return a.liveAt > b.liveAt; });
     std::vector<ReleaseImpact> history;
     // A run for an app the owner left measures nothing more: its results would be dropped.
-    for (size_t i = 0; i < releases.size() && stillSelected(app.id, generation); ++i) {
+    for (size_t i = 0; i < releases.size() && ticket.current(); ++i) {
         if (current && releases[i].version == current->version) continue;
         const std::optional<double> next = i > 0 ? std::optional(releases[i - 1].liveAt) : std::nullopt;
         const std::optional<double> previous =
@@ -123,7 +123,7 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, uint64_t generat
             co_await releaseImpact(app, releases[i], false, next, previous);
         if (measured) history.push_back(std::move(*measured));
     }
-    if (!stillSelected(app.id, generation)) co_return;
+    if (!ticket.current()) co_return;
     setImpact(impact);
     setImpactHistory(std::move(history));
     if (impact) {

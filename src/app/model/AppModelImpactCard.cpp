@@ -37,7 +37,7 @@ QCoro::Task<> AppModel::loadImpactCard() {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return;
     const std::string appID = selected->id;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::optional<ReleaseImpact> impact = impact_;
     const std::optional<std::string> vendor =
         connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
@@ -53,7 +53,7 @@ QCoro::Task<> AppModel::loadImpactCard() {
     if (impact && vendor)
         daily = co_await workers_->run(
             [store, &impact, &vendor, &appID] { return readImpactDaily(*store, *impact, *vendor, appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setReleaseListings(std::move(listings));
     setImpactDaily(std::move(daily));
 }

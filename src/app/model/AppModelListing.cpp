@@ -59,11 +59,11 @@ QCoro::Task<> AppModel::loadListing() {
     const TrackedApp* selected = selectedApp();
     if (!selected || !selected->ascID) co_return;
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     setListingLoading(true);
     // Every way out clears the loading flag, but only for the app it was set for.
-    const auto finish = [this, &app, generation] {
-        if (stillSelected(app.id, generation)) setListingLoading(false);
+    const auto finish = [this, &ticket] {
+        if (ticket.current()) setListingLoading(false);
     };
     if (!connections_.asc()) {
         setListingError("Sign in with Vantor to read the App Store listing.");
@@ -75,11 +75,11 @@ QCoro::Task<> AppModel::loadListing() {
     try {
         listing = co_await workers_->run([&asc, &app] { return asc->listing(listingApp(app), "IOS"); });
     } catch (const std::exception& error) {
-        if (stillSelected(app.id, generation)) setListingError(std::string(error.what()));
+        if (ticket.current()) setListingError(std::string(error.what()));
         finish();
         co_return;
     }
-    if (!stillSelected(app.id, generation)) co_return;
+    if (!ticket.current()) co_return;
     setListing(listing);
 
     LumoStore* store = store_.get();
@@ -92,7 +92,7 @@ QCoro::Task<> AppModel::loadListing() {
         // Agents read the copy when App Store Connect can't be reached; an old one misleads them.
         setMessage("Couldn't save the copy of " + app.name + "'s listing that agents read. " + error.what());
     }
-    if (!stillSelected(app.id, generation)) co_return;
+    if (!ticket.current()) co_return;
     // The audit of this listing scores the app in the app list once the workers have worked it out;
     // until then the app keeps the score it has.
     listingScoreWanted_ = true;
@@ -100,10 +100,10 @@ QCoro::Task<> AppModel::loadListing() {
 
     try {
         ASCContext context = co_await workers_->run([&asc, &app] { return asc->context(*app.ascID); });
-        if (!stillSelected(app.id, generation)) co_return;
+        if (!ticket.current()) co_return;
         pricing_.setContext(std::move(context));
     } catch (const std::exception& error) {
-        if (!stillSelected(app.id, generation)) co_return;
+        if (!ticket.current()) co_return;
         pricing_.setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
     }
 
@@ -117,15 +117,15 @@ QCoro::Task<> AppModel::loadListing() {
         co_await loadPricePlans(std::move(purchaseID));
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
-    if (stillSelected(app.id, generation)) {
+    if (ticket.current()) {
         ship_.setShipScreenshots(ship.ship);
         ship_.setShotSkipped(ship.skipped);
     }
     co_await refreshShotPlan();
     // The builds and the upload record belong to the app loaded here, so they are read only while
     // it is still selected.
-    if (stillSelected(app.id, generation)) co_await loadBuilds();
-    if (stillSelected(app.id, generation)) co_await loadUploadRun();
+    if (ticket.current()) co_await loadBuilds();
+    if (ticket.current()) co_await loadUploadRun();
     finish();
 }
 

@@ -14,7 +14,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!selectedAppID_ || *selectedAppID_ == allApps || selectedAppID_->starts_with(productPrefix))
         co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
 
@@ -25,52 +25,52 @@ QCoro::Task<> AppModel::loadSelectedApp() {
 
     auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setStatuses(std::move(statuses));
 
     co_await loadScreenshotFolder();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
 
     auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
 
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setProposals(std::move(proposals));
 
     auto reviews = co_await readOrEmpty<std::vector<Review>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setReviews(std::move(reviews));
 
     co_await loadRivals();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
 
     auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     pricing_.setPurchaseDrafts(std::move(drafts));
 
     // Without a cycle the overview shows no stage until the next load reads it.
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     putCycle(appID, std::move(cycle));
 
     co_await loadImpact();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     co_await loadPriceImpacts();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     co_await loadVisibility();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     refreshVantorVisibility(false);
 
     co_await loadListing();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     co_await loadStringCatalog();
 }
 

@@ -6,7 +6,7 @@ namespace lumo {
 
 QCoro::Task<> AppModel::moveBackToDraft(Proposal proposal) {
     if (refusedWhileUploading(proposal.appID)) co_return;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     try {
         co_await workers_->run([store, &proposal] { store->decideProposal(proposal.id, "draft"); });
@@ -14,7 +14,7 @@ QCoro::Task<> AppModel::moveBackToDraft(Proposal proposal) {
         setMessage(std::string("Couldn't move the draft back. ") + error.what());
         co_return;
     }
-    if (selectionGeneration_ == generation) co_await loadSelectedApp();
+    if (ticket.current()) co_await loadSelectedApp();
 }
 
 } // namespace lumo

@@ -15,7 +15,7 @@ QCoro::Task<> AppModel::loadPriceImpacts() {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return;
     const std::string appID = selected->id;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::optional<std::string> vendor =
         connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
     LumoStore* store = store_.get();
@@ -27,7 +27,7 @@ QCoro::Task<> AppModel::loadPriceImpacts() {
             return std::vector<PriceChangeImpact>{};
         }
     });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     setPriceImpacts(std::move(impacts));
 }
 

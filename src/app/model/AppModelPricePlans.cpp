@@ -23,7 +23,7 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
         co_return;
     }
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     // A plan kept in the older form names no product: take the purchase's, else its id.
     const ASCPurchase* purchase = pricing_.purchase(purchaseID);
     const std::string product = purchase ? purchase->productID : purchaseID;
@@ -38,7 +38,7 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
             if (text) read.plan = SavedPricePlan::fromSetting(*text, product);
             return read;
         });
-    if (!stillSelected(appID, generation) || !stored) co_return;
+    if (!ticket.current() || !stored) co_return;
     if (stored->found && !stored->plan) co_return;
     pricing_.putPricePlan(purchaseID, stored->plan);
 }

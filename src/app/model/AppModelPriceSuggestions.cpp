@@ -42,7 +42,7 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
     if (!asc || pricing_.pricingStatus()) co_return;
     pricing_.setPricingStatus("Reading price levels…");
     const std::optional<std::string> appID = selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const ASCPurchase* purchase = pricing_.purchase(purchaseID);
     const bool subscription = purchase && purchase->isSubscription();
     LumoStore* store = store_.get();
@@ -58,7 +58,7 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
                 return PurchasePricing::read(*asc, purchaseID, levels, progress);
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
-        if (generation == selectionGeneration_ && appID == selectedAppID_) {
+        if (ticket.current()) {
             pricing_.putPriceSuggestions(purchaseID, std::move(suggestions));
         }
     } catch (const std::exception& error) {

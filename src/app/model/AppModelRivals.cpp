@@ -72,18 +72,18 @@ QCoro::Task<> AppModel::loadRivals() {
         co_return;
     }
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     std::vector<Rival> rivals =
         co_await workers_->run([store, &appID] { return storedRivals(*store, appID); });
-    if (stillSelected(appID, generation)) setRivals(std::move(rivals));
+    if (ticket.current()) setRivals(std::move(rivals));
 }
 
 QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return false;
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     setRivalError(std::nullopt);
     if (app.storeID == storeID) {
         setRivalError("That's " + app.name + " itself.");
@@ -100,7 +100,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     const std::vector<StoreApp> found = co_await readOrEmpty<std::vector<StoreApp>>(
         *workers_, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
-        if (!stillSelected(app.id, generation)) co_return false;
+        if (!ticket.current()) co_return false;
         setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
                       " App Store.");
         co_return false;
@@ -139,7 +139,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         }
         return result;
     });
-    if (!stillSelected(app.id, generation)) co_return !written.full;
+    if (!ticket.current()) co_return !written.full;
     if (written.full) {
         showStoredRivals(*written.list, written.write);
         setRivalError(rivalLimitText());
@@ -161,7 +161,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
 QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     std::vector<Rival> kept = rivals_;
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
@@ -183,7 +183,7 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
                 return std::nullopt;
             }
         });
-    if (stored && stillSelected(appID, generation)) showStoredRivals(*stored, write);
+    if (stored && ticket.current()) showStoredRivals(*stored, write);
 }
 
 void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
@@ -197,7 +197,7 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
     const TrackedApp* selected = selectedApp();
     if (!selected || rivalShotsLoading_) co_return;
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::string key = app.id + "|" + country;
     if (rivalShotsKey_ == key && !rivalShotsError_) co_return;
     setRivalShotsLoading(true);
@@ -210,7 +210,7 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
         return readRivalShots(*pass->publicStore, app,
                               Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });
-    if (stillSelected(app.id, generation)) {
+    if (ticket.current()) {
         setRivalShots(std::move(read.shots));
         setRivalShotsError(std::move(read.error));
         setRivalShotsKey(key);

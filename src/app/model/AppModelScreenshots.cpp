@@ -64,7 +64,7 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
 
 QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
     ship_.setShipScreenshots(ship);
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     if (selectedAppID_) {
         const std::string appID = *selectedAppID_;
         LumoStore* store = store_.get();
@@ -79,7 +79,7 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
         }
     }
     // The switch was another app's: the app selected now keeps its own switch and plan.
-    if (generation != selectionGeneration_) co_return;
+    if (!ticket.current()) co_return;
     if (ship) {
         co_await refreshShotPlan();
     } else {
@@ -118,7 +118,7 @@ QCoro::Task<> AppModel::refreshShotPlan() {
         co_return;
     }
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const uint64_t request = ++shotPlanRequest_;
     ship_.setShotPlanLoading(true);
     ship_.setShotPlanError(std::nullopt);
@@ -145,7 +145,7 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     }
     // A newer request, or another app selected meanwhile, owns the fields now.
     if (request != shotPlanRequest_) co_return;
-    if (stillSelected(appID, generation)) {
+    if (ticket.current()) {
         ship_.setShotPlan(std::move(plan));
         ship_.setShotPlanError(std::move(error));
     }

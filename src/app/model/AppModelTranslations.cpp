@@ -96,7 +96,7 @@ std::string writtenMessage(int64_t written, const std::string& fileName, size_t 
 QCoro::Task<> AppModel::writeTranslations() {
     if (!selectedAppID_ || !appText_.catalog() || busy_ || appText_.passedStringDrafts().empty()) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const uint64_t load = catalogLoad_;
     const std::shared_ptr<const AppStrings> source = appText_.catalog();
     const std::vector<StringDraft> drafts = appText_.passedStringDrafts();
@@ -117,7 +117,7 @@ QCoro::Task<> AppModel::writeTranslations() {
         std::vector<AppTextWriteResult> problems;
         for (const AppTextWriteResult& result : report.results)
             if (!result.written()) problems.push_back(result);
-        if (stillSelected(appID, generation)) {
+        if (ticket.current()) {
             // A source the owner chose meanwhile is being loaded in its place: the written one stays out.
             if (load == catalogLoad_) appText_.setCatalog(report.catalog);
             appText_.setStringWriteProblems(problems);
@@ -125,7 +125,7 @@ QCoro::Task<> AppModel::writeTranslations() {
         DraftRemoval removal = co_await workers_->run(
             [store, &appID, &drafts, &report] { return removeWrittenDrafts(*store, appID, drafts, report.results); });
         problems.insert(problems.end(), removal.changed.begin(), removal.changed.end());
-        if (stillSelected(appID, generation)) appText_.setStringWriteProblems(problems);
+        if (ticket.current()) appText_.setStringWriteProblems(problems);
         if (removal.failure) throw std::runtime_error(*removal.failure);
         setMessage(writtenMessage(removal.written, fileName, problems.size()));
     } catch (const std::exception& error) {
@@ -141,13 +141,13 @@ QCoro::Task<> AppModel::writeTranslations() {
             return std::vector<StringDraft>{};
         }
     });
-    if (stillSelected(appID, generation)) appText_.setStringDrafts(std::move(reloaded));
+    if (ticket.current()) appText_.setStringDrafts(std::move(reloaded));
 }
 
 QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     std::vector<std::string> keys;
     for (const StringDraft& draft : appText_.stringDrafts())
         if (draft.language == language) keys.push_back(draft.key);
@@ -160,7 +160,7 @@ QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
             return std::optional<std::string>(error.what());
         }
     });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     // The drafts stay; saying so keeps a failed discard from passing for a done one.
     if (failure) setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " + *failure);
     co_await loadStringCatalog();

@@ -109,7 +109,7 @@ QCoro::Task<> AppModel::upload() {
         run.snapshot.appRecord = listing_->app;
         if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
     }
-    run.generation = selectionGeneration_;
+    run.selection = selectionTicket();
     run.startedAt = schedule_.now();
     ship_.setUploadRunAppID(run.snapshot.appID);
     const bool prepared = co_await prepareUploadRun(run);
@@ -201,7 +201,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
         co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
-    if (!stillSelected(run.snapshot.appID, run.generation) || proposals_ != run.snapshot.proposals ||
+    if (!run.selection->current() || proposals_ != run.snapshot.proposals ||
         pricing_.purchaseDrafts() != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
@@ -299,7 +299,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
             recordOrNote(run, "the prices left to send for " + pricePlan.productID,
                          [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
-        if (stillSelected(appID, run.generation)) pricing_.putPricePlan(purchaseID, std::move(rest));
+        if (run.selection->current()) pricing_.putPricePlan(purchaseID, std::move(rest));
     }
 }
 

@@ -30,7 +30,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
         co_return;
     }
     const std::string appID = *selectedAppID_;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     const std::optional<std::string> record =
         co_await workers_->run([store, &appID]() -> std::optional<std::string> {
@@ -42,7 +42,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
                 return std::nullopt;
             }
         });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (!record) {
         ship_.setStoppedUpload(std::nullopt);
         co_return;
@@ -88,11 +88,11 @@ QCoro::Task<> AppModel::loadUploadRun() {
             *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
         auto reloadedDrafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
             *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
-        if (!stillSelected(appID, generation)) co_return;
+        if (!ticket.current()) co_return;
         setProposals(std::move(reloadedProposals));
         pricing_.setPurchaseDrafts(std::move(reloadedDrafts));
     }
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
 
     const std::optional<UploadPlan> left = uploadPlan(pricing_.currentPricePlans());
     if (!left || !left->steps.empty() || !ship_.screenshotsSettled()) co_return;
@@ -103,7 +103,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
         setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " + error.what());
         co_return;
     }
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     ship_.setStoppedUpload(std::nullopt);
     setMessage(everythingSent);
 }

@@ -41,20 +41,20 @@ std::string failureNote(const std::exception& error) {
 
 } // namespace
 
-void AppModel::finishVisibilityLoading(const TrackedApp& app, uint64_t generation) {
-    // By generation, not id: after A, B and A again, the first run must not end the newest one's mark.
-    if (stillSelected(app.id, generation)) setVisibilityLoading(false);
+void AppModel::finishVisibilityLoading(const SelectionTicket& ticket) {
+    // By ticket, not id: after A, B and A again, the first run must not end the newest one's mark.
+    if (ticket.current()) setVisibilityLoading(false);
 }
 
 QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     const TrackedApp* selected = selectedApp();
     if (!selected) co_return;
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const bool fromVantor = co_await fetchVantorVisibility(app, force);
     if (fromVantor) co_return;
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
-    if (!app.ascID || !asc || !stillSelected(app.id, generation)) co_return;
+    if (!app.ascID || !asc || !ticket.current()) co_return;
     setVisibilityLoading(true);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
@@ -63,19 +63,19 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
             return VisibilityRefresh::refresh(*store, *asc, app.id, *app.ascID, force, now);
         });
         if (const auto leftOut = result.note()) setMessage(*leftOut);
-        if (stillSelected(app.id, generation)) {
+        if (ticket.current()) {
             setVisibilityStatus(result.status);
             setVisibilityError(std::nullopt);
             co_await loadVisibility();
         }
     } catch (const std::exception& error) {
-        if (stillSelected(app.id, generation)) setVisibilityError(std::string(error.what()));
+        if (ticket.current()) setVisibilityError(std::string(error.what()));
     }
-    finishVisibilityLoading(app, generation);
+    finishVisibilityLoading(ticket);
 }
 
 QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     const std::optional<std::string> enabled = co_await workers_->run([store]() -> std::optional<std::string> {
         try {
@@ -85,17 +85,17 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         }
     });
     if (enabled != "1") {
-        if (stillSelected(app.id, generation)) setVisibilityVantorNote(std::nullopt);
+        if (ticket.current()) setVisibilityVantorNote(std::nullopt);
         co_return false;
     }
     if (const auto cached = vantorVisibility_.find(app.id);
         !force && cached != vantorVisibility_.end() && schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
         co_await loadVisibility();
-        co_return stillSelected(app.id, generation) && visibility_ &&
+        co_return ticket.current() && visibility_ &&
             visibility_->source.kind != VisibilityImpact::Source::Kind::apple;
     }
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
-    if (!measured || !stillSelected(app.id, generation)) co_return false;
+    if (!measured || !ticket.current()) co_return false;
 
     // Not yet fetching: the loading mark is set only once the client is built.
     bool fetching = false;
@@ -107,7 +107,7 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         VantorSyncClient built =
             co_await workers_->run([account, store] { return account->client(account->server(*store)); });
         const auto client = std::make_shared<VantorSyncClient>(std::move(built));
-        if (!stillSelected(app.id, generation)) co_return false;
+        if (!ticket.current()) co_return false;
         setVisibilityLoading(true);
         fetching = true;
         const std::string serviceApp = app.ascID.value_or(app.id);
@@ -117,22 +117,22 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
                 return VantorImpact::load(*store, *client, app.id, serviceApp, measured->release, *clock);
             });
         if (const VisibilityImpact* found = answer.value()) {
-            if (stillSelected(app.id, generation)) {
+            if (ticket.current()) {
                 vantorVisibility_[app.id] = {*found, schedule_.now()};
                 Q_EMIT changed(Field::vantorVisibility);
                 setVisibilityVantorNote(std::nullopt);
                 setVisibilityError(std::nullopt);
                 showVisibility(*found);
             }
-            finishVisibilityLoading(app, generation);
+            finishVisibilityLoading(ticket);
             co_return true;
         }
         note = missNote(*answer.miss(), measured->release);
     } catch (const std::exception& error) {
         note = failureNote(error);
     }
-    if (fetching) finishVisibilityLoading(app, generation);
-    if (stillSelected(app.id, generation)) {
+    if (fetching) finishVisibilityLoading(ticket);
+    if (ticket.current()) {
         if (vantorVisibility_.erase(app.id) > 0) Q_EMIT changed(Field::vantorVisibility);
         setVisibilityVantorNote(note + readAppleInstead);
     }
@@ -144,14 +144,14 @@ QCoro::Task<> AppModel::requestVisibilityReports() {
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!selected || !selected->ascID || !asc) co_return;
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     try {
         co_await workers_->run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
     } catch (const std::exception& error) {
-        if (stillSelected(app.id, generation)) setVisibilityError(std::string(error.what()));
+        if (ticket.current()) setVisibilityError(std::string(error.what()));
         co_return;
     }
-    if (stillSelected(app.id, generation)) co_await refreshVantorVisibility(true);
+    if (ticket.current()) co_await refreshVantorVisibility(true);
 }
 
 } // namespace lumo

@@ -25,7 +25,7 @@ QCoro::Task<> AppModel::createVersion(std::string versionString) {
         co_return;
     }
     const std::string ascAppID = listing_->app.id;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     setBusy("Creating version " + versionString + "…");
     try {
         co_await workers_->run([&asc, &ascAppID, &versionString] { asc->createVersion(ascAppID, versionString, "IOS"); });
@@ -37,7 +37,7 @@ QCoro::Task<> AppModel::createVersion(std::string versionString) {
     setBusy(std::nullopt);
     setMessage("Created version " + versionString +
                " in App Store Connect. It copied your current listing; Ship now shows what Upload changes.");
-    if (generation == selectionGeneration_) co_await loadListing();
+    if (ticket.current()) co_await loadListing();
 }
 
 QCoro::Task<> AppModel::writeFastlaneFolder(std::string folder) {

@@ -56,9 +56,9 @@ QCoro::Task<> AppModel::loadVisibility() {
         co_return;
     }
     const TrackedApp app = *selected;
-    const uint64_t generation = selectionGeneration_;
+    const SelectionTicket ticket = selectionTicket();
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
-    if (!stillSelected(app.id, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (!measured) {
         setVisibility(std::nullopt);
         co_return;
@@ -77,7 +77,7 @@ QCoro::Task<> AppModel::loadVisibility() {
                 return std::nullopt;
             }
         });
-    if (stillSelected(app.id, generation)) setVisibility(std::move(local));
+    if (ticket.current()) setVisibility(std::move(local));
 }
 
 } // namespace lumo

@@ -93,46 +93,46 @@ QCoro::Task<> AppModel::reloadFromStore() {
     if (apps) setApps(std::move(*apps));
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;
     const std::string appID = *selectedAppID_;
-    co_await reloadSelectedLists(appID, selectionGeneration_);
+    co_await reloadSelectedLists(appID, selectionTicket());
 }
 
 // Each list that fails to read stays as it was; a read that arrives after the selection changed is
 // dropped.
-QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t generation) {
+QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket ticket) {
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
     using Statuses = std::vector<KeywordStatus>;
     auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (statuses && *statuses != statuses_) setStatuses(std::move(*statuses));
     auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (trend) setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
     auto proposals = co_await readOrEmpty<std::optional<std::vector<Proposal>>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (proposals && *proposals != proposals_) setProposals(std::move(*proposals));
     auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (reviews && *reviews != reviews_) setReviews(std::move(*reviews));
     co_await loadRivals();
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (purchaseDrafts) pricing_.setPurchaseDrafts(std::move(*purchaseDrafts));
     auto stringDrafts = co_await readOrEmpty<std::optional<std::vector<StringDraft>>>(
         *workers_, [store, &appID] { return store->stringDrafts(appID); });
-    if (!stillSelected(appID, generation)) co_return;
+    if (!ticket.current()) co_return;
     if (stringDrafts && *stringDrafts != appText_.stringDrafts()) appText_.setStringDrafts(std::move(*stringDrafts));
     // Unlike the lists, a cycle that can't be worked out now shows none rather than an old stage.
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
-    if (stillSelected(appID, generation)) putCycle(appID, std::move(cycle));
+    if (ticket.current()) putCycle(appID, std::move(cycle));
 }
 
 } // namespace lumo

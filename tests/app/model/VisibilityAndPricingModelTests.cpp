@@ -180,14 +180,13 @@ TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
 }
 
 TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingMark) {
-    const TrackedApp alpha = *server->app("a");
-    const uint64_t earlier = model().selectionGeneration();
+    const SelectionTicket earlier = model().selectionTicket();
     model().setSelectedAppID("b");
     model().setSelectedAppID("a");
     model().setVisibilityLoading(true); // the run for Alpha selected again
-    model().finishVisibilityLoading(alpha, earlier);
+    model().finishVisibilityLoading(earlier);
     EXPECT_TRUE(model().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
-    model().finishVisibilityLoading(alpha, model().selectionGeneration());
+    model().finishVisibilityLoading(model().selectionTicket());
     EXPECT_FALSE(model().visibilityLoading());
     settle();
 }

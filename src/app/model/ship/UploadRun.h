@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/SelectionTicket.h"
 #include "asc/ASCApp.h"
 #include "pricing/SavedPricePlan.h"
 #include "publish/UploadPlan.h"
@@ -65,7 +66,7 @@ struct UploadRun {
 // One upload run as it goes: its snapshot, the plan it sends and what came of it.
 struct UploadRunState {
     UploadRun::Snapshot snapshot;
-    uint64_t generation = 0; // the model's selection generation at the start
+    std::optional<SelectionTicket> selection; // the selection at the start
     double startedAt = 0;    // seconds since 1970
     std::map<std::string, SavedPricePlan> pricePlans; // brought up to date just before sending
     UploadPlan plan;                                  // built again from those
