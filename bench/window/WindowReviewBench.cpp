@@ -55,7 +55,7 @@ struct ReviewBenchModel {
         settle();
         model->setSelectedAppID(lumo::sample::busiestApp);
         settle();
-        for (const auto& candidate : model->apps())
+        for (const auto& candidate : model->portfolio().apps())
             if (candidate.id == lumo::sample::busiestApp) app = candidate;
         if (const auto cycle = model->selectedCycle(); cycle && cycle->lastRelease)
             release = *cycle->lastRelease;

@@ -88,7 +88,7 @@ struct HeavyGallery {
         settle();
         model->setSelectedAppID(lumo::sample::busiestApp);
         settle();
-        const auto& apps = model->apps();
+        const auto& apps = model->portfolio().apps();
         const auto app = std::find_if(apps.begin(), apps.end(), [](const lumo::TrackedApp& one) {
             return one.id == lumo::sample::busiestApp;
         });

@@ -44,7 +44,7 @@ AppModel::AppModel(Services services, QObject* parent)
       adsTokenURL_(std::move(services.adsTokenURL)), adsAPIBase_(std::move(services.adsAPIBase)),
       quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
     sleeper_ = quitAwareSleeper_.get();
-    followAgents_ = defaults_->value(followAgentsDefault, false).toBool();
+    portfolio_.setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
                                                std::move(services.servers));
@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &pricing_, &appText_, &ship_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &pricing_, &appText_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -98,8 +98,24 @@ void AppModel::setShowUploadConfirm(bool value) {
 }
 
 void AppModel::setFollowAgents(bool value) {
-    assign(followAgents_, value, Field::followAgents);
-    defaults_->setValue(followAgentsDefault, followAgents_);
+    portfolio_.setFollowAgents(value);
+    defaults_->setValue(followAgentsDefault, value);
+}
+
+void AppModel::setSidebarQuery(std::string value) {
+    portfolio_.setSidebarQuery(std::move(value));
+}
+
+void AppModel::setAppsFilter(std::optional<AppsFilter> value) {
+    portfolio_.setAppsFilter(value);
+}
+
+void AppModel::setAccountApps(std::vector<ASCApp> value) {
+    portfolio_.setAccountApps(std::move(value));
+}
+
+void AppModel::noteStoreChanged() {
+    portfolio_.setRevision(portfolio_.revision() + 1);
 }
 
 void AppModel::setStatuses(std::vector<KeywordStatus> value) {
@@ -134,23 +150,15 @@ ScoreCache& AppModel::scoreCacheForFilling() {
     return *scoreCache_;
 }
 
-void AppModel::putCycle(const std::string& appID, std::optional<Cycle> cycle) {
-    if (cycle)
-        cycles_[appID] = std::move(*cycle);
-    else
-        cycles_.erase(appID);
-    Q_EMIT changed(Field::cycles);
-}
-
 const TrackedApp* AppModel::selectedApp() const {
     if (!selectedAppID_) return nullptr;
-    for (const TrackedApp& app : apps_)
+    for (const TrackedApp& app : portfolio_.apps())
         if (app.id == *selectedAppID_) return &app;
     return nullptr;
 }
 
 std::vector<SidebarOrder::Entry> AppModel::sidebarEntries() const {
-    return SidebarOrder::entries(apps_, vantor_->products(), downloads30_);
+    return SidebarOrder::entries(portfolio_.apps(), vantor_->products(), portfolio_.downloads30());
 }
 
 std::optional<SidebarOrder::Entry> AppModel::selectedProduct() const {
@@ -161,22 +169,22 @@ std::optional<SidebarOrder::Entry> AppModel::selectedProduct() const {
 }
 
 std::string AppModel::homeCountry() const {
-    return HomeKeywords::country(apps_, selectedAppID_);
+    return HomeKeywords::country(portfolio_.apps(), selectedAppID_);
 }
 
 std::vector<std::string> AppModel::homeTopTerms() const {
-    return HomeKeywords::topTerms(statuses_, apps_, selectedAppID_);
+    return HomeKeywords::topTerms(statuses_, portfolio_.apps(), selectedAppID_);
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {
     if (!selectedAppID_) return std::nullopt;
-    const auto found = cycles_.find(*selectedAppID_);
-    return found == cycles_.end() ? std::nullopt : std::optional<Cycle>(found->second);
+    const auto found = portfolio_.cycles().find(*selectedAppID_);
+    return found == portfolio_.cycles().end() ? std::nullopt : std::optional<Cycle>(found->second);
 }
 
 std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, double seconds) const {
     const double now = schedule_.now();
-    for (const AgentActivity& row : activity_)
+    for (const AgentActivity& row : portfolio_.activity())
         if (row.appID == appID && seconds > now - row.at) return row;
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
 #include "app/model/ShipModel.h"
 #include "app/model/ScoreCache.h"
@@ -145,45 +146,27 @@ public:
 
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
     const ConnectionsModel& connections() const { return connections_; }
+    const PortfolioModel& portfolio() const { return portfolio_; }
     const PricingModel& pricing() const { return pricing_; }
     const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
 
 
-    // --- Apps, selection and lists ---
-    const std::vector<TrackedApp>& apps() const { return apps_; }
-    void setApps(std::vector<TrackedApp> value) { assign(apps_, std::move(value), Field::apps); }
-    const std::map<std::string, Cycle>& cycles() const { return cycles_; }
     const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
     // A different value empties the selected app's data at once and starts loading the new app.
     void setSelectedAppID(std::optional<std::string> value);
     Step step() const { return step_; }
     void setStep(Step value) { assign(step_, value, Field::step); }
-    const std::string& sidebarQuery() const { return sidebarQuery_; }
-    void setSidebarQuery(std::string value) { assign(sidebarQuery_, std::move(value), Field::sidebarQuery); }
-    const std::optional<AppsFilter>& appsFilter() const { return appsFilter_; }
-    void setAppsFilter(std::optional<AppsFilter> value) { assign(appsFilter_, value, Field::appsFilter); }
-    const std::map<std::string, AppStats>& appStats() const { return appStats_; }
-    const std::map<std::string, int64_t>& appScores() const { return appScores_; }
-    const std::map<std::string, LumoWork>& lumoWork() const { return lumoWork_; }
-    // First-time downloads of the last 31 UTC days, by the sales report's Apple identifier.
-    const std::map<std::string, int>& downloads30() const { return downloads30_; }
-    void setDownloads30(std::map<std::string, int> value) {
-        assign(downloads30_, std::move(value), Field::downloads30);
-    }
-    // The downloads around each app's latest release, by app id.
-    const std::map<std::string, ReleaseImpact>& appImpacts() const { return appImpacts_; }
-    const std::vector<ASCApp>& accountApps() const { return accountApps_; }
-    void setAccountApps(std::vector<ASCApp> value) {
-        assign(accountApps_, std::move(value), Field::accountApps);
-    }
-    const std::vector<AgentActivity>& activity() const { return activity_; }
-    bool followAgents() const { return followAgents_; }
     // Every write is kept in the user defaults, also one that changes nothing.
     void setFollowAgents(bool value);
-    const std::optional<int64_t>& lastActivityID() const { return lastActivityID_; }
-    int64_t revision() const { return revision_; }
-    void setRevision(int64_t value) { assign(revision_, value, Field::revision); }
+    // What the sidebar searches for, and which apps the all-apps view shows.
+    void setSidebarQuery(std::string value);
+    void setAppsFilter(std::optional<AppsFilter> value);
+    // The apps of the App Store Connect account, as the workspace-only app's detail read them.
+    void setAccountApps(std::vector<ASCApp> value);
+    // The store changed beyond the model's own fields (an agent's write, an import): `revision`
+    // rises, so the screens that read the store themselves read it again.
+    void noteStoreChanged();
 
     // --- The selected app's data ---
     const std::vector<KeywordStatus>& statuses() const { return statuses_; }
@@ -584,13 +567,6 @@ private:
     // Asks for the review values again after one of their fields changed.
     void noteReviewInput(Field field);
     QCoro::Task<> workOutReviewValues(uint64_t version);
-    void setActivity(std::vector<AgentActivity> value) {
-        assign(activity_, std::move(value), Field::activity);
-    }
-    void setLastActivityID(std::optional<int64_t> value) {
-        assign(lastActivityID_, value, Field::lastActivityID);
-    }
-    void putCycle(const std::string& appID, std::optional<Cycle> cycle);
     // The selected app's entry of the app list; null for none, the all-apps view or a product.
     const TrackedApp* selectedApp() const;
     // Re-reads the selected app's stored lists (the agent watch's reload).
@@ -641,27 +617,14 @@ private:
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
     ConnectionsModel connections_;
+    PortfolioModel portfolio_;
     PricingModel pricing_;
     AppTextModel appText_;
     ShipModel ship_;
 
 
-    std::vector<TrackedApp> apps_;
-    std::map<std::string, Cycle> cycles_;
     std::optional<std::string> selectedAppID_;
     Step step_ = Step::overview;
-    std::string sidebarQuery_;
-    std::optional<AppsFilter> appsFilter_;
-    std::map<std::string, AppStats> appStats_;
-    std::map<std::string, int64_t> appScores_;
-    std::map<std::string, LumoWork> lumoWork_;
-    std::map<std::string, int> downloads30_;
-    std::map<std::string, ReleaseImpact> appImpacts_;
-    std::vector<ASCApp> accountApps_;
-    std::vector<AgentActivity> activity_;
-    bool followAgents_ = false;
-    std::optional<int64_t> lastActivityID_;
-    int64_t revision_ = 0;
 
     std::vector<KeywordStatus> statuses_;
     std::vector<TrendPoint> trend_;

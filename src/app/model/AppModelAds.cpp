@@ -89,9 +89,9 @@ QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
 
 QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
     if (!connections_.ads() || !selectedAppID_) co_return;
-    const auto app = std::find_if(apps_.begin(), apps_.end(),
+    const auto app = std::find_if(portfolio_.apps().begin(), portfolio_.apps().end(),
                                   [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
-    if (app == apps_.end()) co_return;
+    if (app == portfolio_.apps().end()) co_return;
     if (!app->storeID) {
         connections_.setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
         co_return;
@@ -121,9 +121,9 @@ QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
 
 QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
     if (!selectedAppID_) co_return;
-    const auto app = std::find_if(apps_.begin(), apps_.end(),
+    const auto app = std::find_if(portfolio_.apps().begin(), portfolio_.apps().end(),
                                   [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
-    if (app == apps_.end()) co_return;
+    if (app == portfolio_.apps().end()) co_return;
     LumoStore* store = store_.get();
     const std::string appID = app->id;
     try {

@@ -93,7 +93,7 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
         if (ticket.current()) appText_.setAcceptedHints(before);
         setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
     }
-    setRevision(revision_ + 1);
+    noteStoreChanged();
 }
 
 QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {

@@ -40,12 +40,12 @@ QCoro::Task<> AppModel::reloadApps() {
     LumoStore* store = store_.get();
     try {
         std::vector<TrackedApp> apps = co_await workers_->run([store] { return store->apps(); });
-        setApps(std::move(apps));
+        portfolio_.setApps(std::move(apps));
     } catch (const std::exception& error) {
         // The old list stays on screen; the owner learns why it did not refresh.
         setMessage(std::string("Couldn't read the app list: ") + error.what());
     }
-    const std::vector<TrackedApp> apps = apps_;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     for (const TrackedApp& app : apps)
         co_await applyAppFigures(app);
     co_await loadDownloads();
@@ -68,19 +68,10 @@ QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
             Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
         return read;
     });
-    putCycle(app.id, std::move(figures.cycle));
-    if (figures.work)
-        lumoWork_[app.id] = *figures.work;
-    else
-        lumoWork_.erase(app.id);
-    Q_EMIT changed(Field::lumoWork);
-    appStats_[app.id] = figures.stats;
-    Q_EMIT changed(Field::appStats);
-    if (figures.score)
-        appScores_[app.id] = *figures.score;
-    else
-        appScores_.erase(app.id);
-    Q_EMIT changed(Field::appScores);
+    portfolio_.putCycle(app.id, std::move(figures.cycle));
+    portfolio_.putWork(app.id, std::move(figures.work));
+    portfolio_.putStats(app.id, std::move(figures.stats));
+    portfolio_.putScore(app.id, figures.score);
 }
 
 } // namespace lumo

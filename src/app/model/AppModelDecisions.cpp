@@ -64,7 +64,7 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
         std::string firstError;
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
             // The draft's own app: the owner may have selected another one while the write ran.
-            const std::string country = countryForLocale(proposal.locale, trackedApp(apps_, proposal.appID));
+            const std::string country = countryForLocale(proposal.locale, trackedApp(portfolio_.apps(), proposal.appID));
             try {
                 co_await workers_->run([store, &proposal, &country, &keyword] {
                     store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,

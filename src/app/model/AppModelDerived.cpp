@@ -148,11 +148,7 @@ QCoro::Task<> AppModel::workOutScores(uint64_t version) {
 void AppModel::takeListingScore() {
     if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !scoreCache_ || !scoreCache_->audit) return;
     listingScoreWanted_ = false;
-    if (const auto score = scoreCache_->audit->score)
-        appScores_[*selectedAppID_] = *score;
-    else
-        appScores_.erase(*selectedAppID_);
-    Q_EMIT changed(Field::appScores);
+    portfolio_.putScore(*selectedAppID_, scoreCache_->audit->score);
 }
 
 QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {

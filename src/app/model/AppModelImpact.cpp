@@ -126,10 +126,7 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket 
     if (!ticket.current()) co_return;
     setImpact(impact);
     setImpactHistory(std::move(history));
-    if (impact) {
-        appImpacts_[app.id] = std::move(*impact);
-        Q_EMIT changed(Field::appImpacts);
-    }
+    if (impact) portfolio_.putImpact(app.id, std::move(impact));
 }
 
 } // namespace lumo

@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
     if (!ticket.current()) co_return;
-    putCycle(appID, std::move(cycle));
+    portfolio_.putCycle(appID, std::move(cycle));
 
     co_await loadImpact();
     if (!ticket.current()) co_return;

@@ -35,7 +35,7 @@ std::optional<std::string> ownersFailure(const std::exception& error) {
 } // namespace
 
 QCoro::Task<> AppModel::checkReleasesIfDue() {
-    const std::vector<TrackedApp> apps = apps_;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     LumoStore* store = store_.get();
     const Schedule* clock = &schedule_;
     bool changed = false;
@@ -64,13 +64,13 @@ QCoro::Task<> AppModel::checkReleasesIfDue() {
         if (failure) setMessage("Couldn't record the live version of " + app.name + ". " + *failure);
         changed = true;
     }
-    if (changed || cycles_.empty()) co_await reloadApps();
+    if (changed || portfolio_.cycles().empty()) co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
     if (!connections_.asc() || checkingVersions_) co_return;
     checkingVersions_ = true;
-    const std::vector<TrackedApp> apps = apps_;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     LumoStore* store = store_.get();
     const Schedule* clock = &schedule_;
     bool released = false;
@@ -99,7 +99,7 @@ QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
         if (checked.failure)
             setMessage("Couldn't record the App Store Connect version of " + app.name + ". " + *checked.failure);
         released = released || checked.released;
-        putCycle(app.id, std::move(checked.cycle));
+        portfolio_.putCycle(app.id, std::move(checked.cycle));
     }
     if (released) co_await loadDownloads();
     checkingVersions_ = false;

@@ -100,7 +100,7 @@ QCoro::Task<> AppModel::readSalesReports() {
 
 QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
     LumoStore* store = store_.get();
-    const std::vector<TrackedApp> apps = apps_;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     struct Recorded {
         int64_t total = 0;
         std::optional<std::string> failure;
@@ -136,26 +136,22 @@ QCoro::Task<> AppModel::loadDownloads() {
                 return store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             }));
         });
-        setDownloads30(std::move(totals));
+        portfolio_.setDownloads30(std::move(totals));
         if (connections_.asc()) {
             const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
-            const std::vector<TrackedApp> apps = apps_;
+            const std::vector<TrackedApp> apps = portfolio_.apps();
             const auto failure =
                 co_await workers_->run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
             if (failure) setMessage(*failure);
         }
     }
-    const std::vector<TrackedApp> apps = apps_;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     for (const TrackedApp& app : apps) {
-        const auto cycle = cycles_.find(app.id);
-        std::optional<Release> release = cycle == cycles_.end() ? std::nullopt : cycle->second.lastRelease;
+        const auto cycle = portfolio_.cycles().find(app.id);
+        std::optional<Release> release = cycle == portfolio_.cycles().end() ? std::nullopt : cycle->second.lastRelease;
         std::optional<ReleaseImpact> impact =
             co_await releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt);
-        if (impact)
-            appImpacts_[app.id] = std::move(*impact);
-        else
-            appImpacts_.erase(app.id);
-        Q_EMIT changed(Field::appImpacts);
+        portfolio_.putImpact(app.id, std::move(impact));
     }
 }
 

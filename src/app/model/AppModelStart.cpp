@@ -20,8 +20,8 @@ constexpr double scheduleMinute = 60;
 QCoro::Task<> AppModel::start() {
     co_await reloadApps();
     if (!selectedAppID_) {
-        if (apps_.size() <= 1)
-            setSelectedAppID(apps_.empty() ? std::nullopt : std::optional(apps_.front().id));
+        if (portfolio_.apps().size() <= 1)
+            setSelectedAppID(portfolio_.apps().empty() ? std::nullopt : std::optional(portfolio_.apps().front().id));
         else
             setSelectedAppID(std::string(allApps));
     }

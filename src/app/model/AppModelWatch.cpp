@@ -55,7 +55,7 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
             lastReload = now;
             co_await self->reloadFromStore();
             if (!self) co_return;
-            self->setRevision(self->revision_ + 1);
+            self->noteStoreChanged();
             pending = false;
         } else if (changedTick) {
             pending = true;
@@ -72,17 +72,17 @@ QCoro::Task<> AppModel::pollAgentActivity() {
     } catch (const std::exception&) {
         co_return;
     }
-    setActivity(rows);
+    portfolio_.setActivity(rows);
     if (rows.empty()) co_return;
     const AgentActivity& newest = rows.front();
-    const bool follow = followAgents_ && lastActivityID_ && *lastActivityID_ < newest.id && newest.appID &&
-                        std::any_of(apps_.begin(), apps_.end(),
+    const bool follow = portfolio_.followAgents() && portfolio_.lastActivityID() && *portfolio_.lastActivityID() < newest.id && newest.appID &&
+                        std::any_of(portfolio_.apps().begin(), portfolio_.apps().end(),
                                     [&](const TrackedApp& app) { return app.id == *newest.appID; });
     if (follow) {
         if (selectedAppID_ != newest.appID) setSelectedAppID(newest.appID);
         if (const std::optional<Step> step = Steps::named(newest.step)) setStep(*step);
     }
-    setLastActivityID(newest.id);
+    portfolio_.setLastActivityID(newest.id);
 }
 
 QCoro::Task<> AppModel::reloadFromStore() {
@@ -90,7 +90,7 @@ QCoro::Task<> AppModel::reloadFromStore() {
     // A list that can't be read stays as it was until the next change.
     auto apps = co_await readOrEmpty<std::optional<std::vector<TrackedApp>>>(
         *workers_, [store] { return store->apps(); });
-    if (apps) setApps(std::move(*apps));
+    if (apps) portfolio_.setApps(std::move(*apps));
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;
     const std::string appID = *selectedAppID_;
     co_await reloadSelectedLists(appID, selectionTicket());
@@ -132,7 +132,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
-    if (ticket.current()) putCycle(appID, std::move(cycle));
+    if (ticket.current()) portfolio_.putCycle(appID, std::move(cycle));
 }
 
 } // namespace lumo

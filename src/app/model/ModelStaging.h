@@ -40,6 +40,9 @@ public:
     void setAds(std::shared_ptr<AppleAds> value) { model_.connections_.setAds(std::move(value)); }
     void setVendorNumber(std::optional<std::string> value) { model_.connections_.setVendorNumber(std::move(value)); }
 
+    void setApps(std::vector<TrackedApp> value) { model_.portfolio_.setApps(std::move(value)); }
+    void setDownloads30(std::map<std::string, int> value) { model_.portfolio_.setDownloads30(std::move(value)); }
+
 private:
     AppModel& model_;
 };

@@ -30,17 +30,17 @@ TEST_F(AgentWatch, AnAgentsWritePicksUpAtTheNextTick) {
     startFollowing(true);
     agentCall("a", "overview"); // the first poll only records the newest id
     advance(2);
-    ASSERT_TRUE(model().lastActivityID());
+    ASSERT_TRUE(model().portfolio().lastActivityID());
     EXPECT_EQ(model().selectedAppID(), "a");
 
     advance(4);
     server->addKeyword("b", "de", "neues wort", std::nullopt, std::nullopt, std::nullopt, "agent");
     agentCall("b", "languages");
-    const int64_t revision = model().revision();
+    const int64_t revision = model().portfolio().revision();
     advance(2);
     EXPECT_EQ(model().selectedAppID(), "b");
     EXPECT_EQ(model().step(), Step::languages);
-    EXPECT_EQ(model().revision(), revision + 1);
+    EXPECT_EQ(model().portfolio().revision(), revision + 1);
     std::vector<std::string> terms;
     for (const KeywordStatus& status : model().statuses())
         terms.push_back(status.keyword.term);
@@ -66,7 +66,7 @@ TEST_F(AgentWatch, CallsThatCannotBeFollowedAreStillRecorded) {
         advance(2);
         EXPECT_EQ(model().selectedAppID(), call.selected) << call.step;
         EXPECT_EQ(model().step(), call.expectedStep) << call.step;
-        EXPECT_EQ(model().lastActivityID(), model().activity().front().id);
+        EXPECT_EQ(model().portfolio().lastActivityID(), model().portfolio().activity().front().id);
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(AgentWatch, WithoutFollowingTheSelectionStays) {
     agentCall("b", "languages");
     advance(2);
     EXPECT_EQ(model().selectedAppID(), "a");
-    EXPECT_EQ(model().activity().size(), 2u);
+    EXPECT_EQ(model().portfolio().activity().size(), 2u);
 }
 
 TEST_F(AgentWatch, OnlyTheNewerOfTwoCallsBetweenTicksIsFollowed) {
@@ -93,12 +93,12 @@ TEST_F(AgentWatch, OnlyTheNewerOfTwoCallsBetweenTicksIsFollowed) {
 
 TEST_F(AgentWatch, ChangesEverySecondReloadAtMostEveryFourSeconds) {
     startFollowing(false);
-    const int64_t start = model().revision();
+    const int64_t start = model().portfolio().revision();
     std::vector<int64_t> revisions;
     for (int second = 0; second < 10; ++second) {
         agentCall("a", "overview");
         advance(1);
-        revisions.push_back(model().revision() - start);
+        revisions.push_back(model().portfolio().revision() - start);
     }
     // Ticks at 2, 4, 6, 8 and 10 s see a change; reloads run at 2, 6 and 10.
     EXPECT_EQ(revisions, (std::vector<int64_t>{0, 1, 1, 1, 1, 2, 2, 2, 2, 3}));
@@ -106,16 +106,16 @@ TEST_F(AgentWatch, ChangesEverySecondReloadAtMostEveryFourSeconds) {
 
 TEST_F(AgentWatch, AChangeWhileBusyWaitsForTheOperationToEnd) {
     startFollowing(false);
-    const int64_t start = model().revision();
+    const int64_t start = model().portfolio().revision();
     model().setBusy("Adding Alpha…");
     agentCall("a", "overview");
     advance(10);
-    EXPECT_EQ(model().revision(), start);
+    EXPECT_EQ(model().portfolio().revision(), start);
     model().setBusy(std::nullopt);
     advance(2);
-    EXPECT_EQ(model().revision(), start + 1);
+    EXPECT_EQ(model().portfolio().revision(), start + 1);
     advance(10);
-    EXPECT_EQ(model().revision(), start + 1);
+    EXPECT_EQ(model().portfolio().revision(), start + 1);
 }
 
 TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
@@ -123,13 +123,13 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
     model().setSelectedAppID("b");
     settle();
     ASSERT_EQ(model().statuses().size(), 1u);
-    ASSERT_TRUE(model().cycles().contains("b"));
+    ASSERT_TRUE(model().portfolio().cycles().contains("b"));
     exec("ALTER TABLE keywords RENAME TO keywords_gone;");
     model().reloadFromStore();
     settle();
     EXPECT_EQ(model().statuses().size(), 1u);
-    EXPECT_EQ(model().apps().size(), 2u);
-    EXPECT_FALSE(model().cycles().contains("b"));
+    EXPECT_EQ(model().portfolio().apps().size(), 2u);
+    EXPECT_FALSE(model().portfolio().cycles().contains("b"));
 }
 
 TEST_F(AgentWatch, RecentActivityCountsRowsYoungerThanTheWindow) {

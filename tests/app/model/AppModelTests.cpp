@@ -21,11 +21,11 @@ class AppModelFields : public ModelFixture {};
 TEST_F(AppModelFields, AFreshModelStartsEmptyWithTheStoredFollowSetting) {
     defaults->setValue("followAgents", true);
     AppModel& fresh = makeModel();
-    EXPECT_FALSE(fresh.appsFilter());
+    EXPECT_FALSE(fresh.portfolio().appsFilter());
     EXPECT_EQ(fresh.step(), Step::overview);
-    EXPECT_EQ(fresh.sidebarQuery(), "");
-    EXPECT_EQ(fresh.revision(), 0);
-    EXPECT_TRUE(fresh.followAgents());
+    EXPECT_EQ(fresh.portfolio().sidebarQuery(), "");
+    EXPECT_EQ(fresh.portfolio().revision(), 0);
+    EXPECT_TRUE(fresh.portfolio().followAgents());
     EXPECT_FALSE(fresh.selectedAppID());
 }
 

@@ -183,14 +183,14 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
 TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
     useCatalog("a", alphaCatalog);
     select("a");
-    const int64_t revision = model().revision();
+    const int64_t revision = model().portfolio().revision();
     model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     model().acceptTextHint({"App/A.swift", 3, "Hi"});
     model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/A.swift:3\nApp/Views/Home.swift:12");
     EXPECT_EQ(model().appText().acceptedHints().size(), 2u);
-    EXPECT_EQ(model().revision(), revision + 3);
+    EXPECT_EQ(model().portfolio().revision(), revision + 3);
 }
 
 TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {

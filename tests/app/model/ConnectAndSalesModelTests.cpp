@@ -275,13 +275,13 @@ TEST_F(SalesModel, DownloadsCountFirstTimeDownloadsOfThirtyOneUTCDays) {
     server->saveSalesDay(vendor, day(3), {salesRow(day(3), 9, "IA1", "333")});
     model().loadDownloads();
     settle();
-    EXPECT_EQ(model().downloads30(), (std::map<std::string, int>{{"111", 5}, {"222", 4}}));
+    EXPECT_EQ(model().portfolio().downloads30(), (std::map<std::string, int>{{"111", 5}, {"222", 4}}));
 
     server->setSetting("vendorNumber", std::nullopt);
     model().loadDownloads();
     settle();
     EXPECT_FALSE(model().connections().vendorNumber());
-    EXPECT_EQ(model().downloads30().size(), 2u);
+    EXPECT_EQ(model().portfolio().downloads30().size(), 2u);
 }
 
 class ImpactModel : public SalesModel {
@@ -312,14 +312,14 @@ TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     EXPECT_EQ(model().impact()->liveDate, day(10));
     ASSERT_EQ(model().impactHistory().size(), 1u);
     EXPECT_EQ(model().impactHistory()[0].version, "1.0");
-    EXPECT_EQ(model().appImpacts().at("a").version, "2.0");
+    EXPECT_EQ(model().portfolio().appImpacts().at("a").version, "2.0");
     EXPECT_FALSE(model().impactLoading());
 
     // All apps: the per-app pass gives Alpha its impact, and Beta none.
     model().loadDownloads();
     settle();
-    EXPECT_TRUE(model().appImpacts().contains("a"));
-    EXPECT_FALSE(model().appImpacts().contains("b"));
+    EXPECT_TRUE(model().portfolio().appImpacts().contains("a"));
+    EXPECT_FALSE(model().portfolio().appImpacts().contains("b"));
 }
 
 TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
@@ -337,7 +337,7 @@ TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
     settle();
     EXPECT_FALSE(model().impact());
     EXPECT_TRUE(model().impactHistory().empty());
-    EXPECT_FALSE(model().appImpacts().contains("a"));
+    EXPECT_FALSE(model().portfolio().appImpacts().contains("a"));
     EXPECT_FALSE(model().impactLoading());
 }
 

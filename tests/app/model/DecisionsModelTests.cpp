@@ -186,7 +186,7 @@ TEST_F(Decisions, SnoozesTheQuestionForThreeDays) {
     const auto until = server->appSetting("a", "askSnoozedUntil");
     ASSERT_TRUE(until);
     EXPECT_DOUBLE_EQ(std::stod(*until), schedule.now() + 259'200);
-    EXPECT_TRUE(model().cycles().contains("a"));
+    EXPECT_TRUE(model().portfolio().cycles().contains("a"));
 }
 
 TEST_F(Decisions, AddsAnAppWithoutAClientAndSelectsIt) {

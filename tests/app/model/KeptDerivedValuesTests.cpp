@@ -93,16 +93,16 @@ TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
 
 TEST_F(KeptDerivedValues, OfTheAppsOnlyTheSelectedAppsEntryDropsThem) {
     ASSERT_TRUE(model().scoreCache());
-    std::vector<TrackedApp> apps = model().apps();
+    std::vector<TrackedApp> apps = model().portfolio().apps();
     TrackedApp other;
     other.id = "b";
     other.name = "Beta";
     apps.push_back(other);
-    model().setApps(apps);
+    stage().setApps(apps);
     EXPECT_TRUE(model().scoreCache()) << "another app's entry changed";
 
     apps.front().primaryLocale = "de-DE";
-    model().setApps(apps);
+    stage().setApps(apps);
     EXPECT_FALSE(model().scoreCache()) << "the audit reads the selected app's main language";
     settle();
     EXPECT_TRUE(model().audit()) << "worked out again";

@@ -30,8 +30,8 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     EXPECT_FALSE(snapshot[0].contains("description") && !snapshot[0]["description"].is_null());
     ASSERT_TRUE(model().audit());
     ASSERT_TRUE(model().audit()->score) << "a checked keyword gives the listing a score";
-    ASSERT_TRUE(model().appScores().contains("a"));
-    EXPECT_EQ(model().appScores().at("a"), *model().audit()->score) << "the app list takes the loaded listing's score";
+    ASSERT_TRUE(model().portfolio().appScores().contains("a"));
+    EXPECT_EQ(model().portfolio().appScores().at("a"), *model().audit()->score) << "the app list takes the loaded listing's score";
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
     ASSERT_TRUE(model().pricing().contextError());
     EXPECT_TRUE(model().pricing().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
@@ -50,7 +50,7 @@ TEST_F(ListingModel, TheAppListTakesTheLoadedListingsScoreOnceItsAuditIsWorkedOu
     settle();
     ASSERT_TRUE(model().audit() && model().audit()->score);
     const int64_t score = *model().audit()->score;
-    ASSERT_EQ(model().appScores().at("a"), score);
+    ASSERT_EQ(model().portfolio().appScores().at("a"), score);
 
     // The workers are held as the listing arrives and let go only once the load went past the app
     // list: a call in the store's ordered lane resumes after the load's own write there.
@@ -58,8 +58,8 @@ TEST_F(ListingModel, TheAppListTakesTheLoadedListingsScoreOnceItsAuditIsWorkedOu
     bool held = false;
     QObject::connect(&model(), &AppModel::changed, &model(), [this, &shown, &held](AppModel::Field field) {
         if (field == AppModel::Field::appScores) {
-            const auto found = model().appScores().find("a");
-            shown.push_back(found == model().appScores().end() ? std::nullopt : std::optional(found->second));
+            const auto found = model().portfolio().appScores().find("a");
+            shown.push_back(found == model().portfolio().appScores().end() ? std::nullopt : std::optional(found->second));
         }
         if (field != AppModel::Field::listing || !model().listing() || held) return;
         held = true;
@@ -75,7 +75,7 @@ TEST_F(ListingModel, TheAppListTakesTheLoadedListingsScoreOnceItsAuditIsWorkedOu
     settle();
     ASSERT_TRUE(held);
     EXPECT_EQ(shown, (std::vector<std::optional<int64_t>>{score})) << "never without a score";
-    EXPECT_EQ(model().appScores().at("a"), score);
+    EXPECT_EQ(model().portfolio().appScores().at("a"), score);
 }
 
 TEST_F(ListingModel, WithoutAClientOrWithAFailingServiceTheReasonShows) {
@@ -234,9 +234,9 @@ TEST_F(ListingModel, PendingVersionsAreReadForLinkedAppsOnceTheyAreOldEnough) {
     settle();
     EXPECT_EQ(versionReads("9001"), 1);
     EXPECT_EQ(versionReads("9002"), 1);
-    ASSERT_TRUE(model().cycles().contains("a"));
-    ASSERT_TRUE(model().cycles().at("a").pending);
-    EXPECT_EQ(model().cycles().at("a").pending->version, "2.1");
+    ASSERT_TRUE(model().portfolio().cycles().contains("a"));
+    ASSERT_TRUE(model().portfolio().cycles().at("a").pending);
+    EXPECT_EQ(model().portfolio().cycles().at("a").pending->version, "2.1");
     EXPECT_FALSE(model().checkingVersions());
     EXPECT_FALSE(model().message());
     EXPECT_FALSE(model().busy());

@@ -30,7 +30,7 @@ TEST_F(LoadSelectedApp, LoadsTheSelectedAppsStoredData) {
     settle();
     EXPECT_EQ(statusTerms(), (std::vector<std::string>{"alpha other", "alpha term"}));
     EXPECT_FALSE(model().trend().empty());
-    EXPECT_TRUE(model().cycles().contains("a"));
+    EXPECT_TRUE(model().portfolio().cycles().contains("a"));
 }
 
 TEST_F(LoadSelectedApp, AResultForTheAppTheOwnerLeftIsDropped) {
@@ -44,13 +44,13 @@ TEST_F(LoadSelectedApp, AResultForTheAppTheOwnerLeftIsDropped) {
         if (field != Field::statuses && field != Field::cycles) return;
         for (const KeywordStatus& status : model().statuses())
             writtenFor.push_back(status.keyword.appID);
-        for (const auto& [appID, cycle] : model().cycles())
+        for (const auto& [appID, cycle] : model().portfolio().cycles())
             writtenFor.push_back(appID);
     });
     release();
     settle();
     EXPECT_EQ(statusTerms(), std::vector<std::string>{"beta term"});
-    EXPECT_FALSE(model().cycles().contains("a"));
+    EXPECT_FALSE(model().portfolio().cycles().contains("a"));
     for (const std::string& appID : writtenFor)
         EXPECT_EQ(appID, "b");
 }

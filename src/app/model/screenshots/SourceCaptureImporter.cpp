@@ -29,7 +29,7 @@ QCoro::Task<std::optional<std::string>> SourceCaptureImporter::run(AppModel& mod
                 return SourceCaptureForm::failure(error.what());
             }
         });
-    if (!failure && alive) alive->setRevision(alive->revision() + 1);
+    if (!failure && alive) alive->noteStoreChanged();
     co_return failure;
 }
 

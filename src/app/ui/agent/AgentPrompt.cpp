@@ -44,7 +44,7 @@ protected:
 
 // The selected app; none in the all-apps view or when its id is not listed.
 const TrackedApp* selectedApp(const AppModel& model) {
-    const auto& apps = model.apps();
+    const auto& apps = model.portfolio().apps();
     auto found =
         std::ranges::find_if(apps, [&](const TrackedApp& app) { return app.id == model.selectedAppID(); });
     return found == apps.end() ? nullptr : &*found;

@@ -109,13 +109,13 @@ AllAppsListModel::AllAppsListModel(AppModel& model, QObject* parent)
 
 AllAppsTable AllAppsListModel::table() const {
     AllAppsTable table;
-    table.apps = model_.apps();
-    table.cycles = model_.cycles();
-    table.lumoWork = model_.lumoWork();
-    table.appStats = model_.appStats();
-    table.appScores = model_.appScores();
-    table.appImpacts = model_.appImpacts();
-    table.appsFilter = model_.appsFilter();
+    table.apps = model_.portfolio().apps();
+    table.cycles = model_.portfolio().cycles();
+    table.lumoWork = model_.portfolio().lumoWork();
+    table.appStats = model_.portfolio().appStats();
+    table.appScores = model_.portfolio().appScores();
+    table.appImpacts = model_.portfolio().appImpacts();
+    table.appsFilter = model_.portfolio().appsFilter();
     return table;
 }
 

@@ -104,7 +104,7 @@ void AllAppsView::rebuild() {
     tableBody_ = nullptr;
     table_ = nullptr;
     filter_ = nullptr;
-    if (model_.apps().empty()) {
+    if (model_.portfolio().apps().empty()) {
         auto* empty = new QWidget(page_);
         auto* column = new QVBoxLayout(empty);
         column->setAlignment(Qt::AlignCenter);

@@ -126,7 +126,7 @@ void HardCodedText::set(const AppTextHints::Check& hints) {
 }
 
 void HardCodedText::copyBrief() {
-    const auto& apps = model_.apps();
+    const auto& apps = model_.portfolio().apps();
     const auto app = std::ranges::find_if(
         apps, [&](const TrackedApp& candidate) { return candidate.id == model_.selectedAppID(); });
     const std::string name = app == apps.end() ? "the app" : app->name;

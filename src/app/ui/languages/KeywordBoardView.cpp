@@ -61,7 +61,7 @@ void KeywordBoardView::refresh() {
     // The board and its scores are worked out together; until then the board shown stays.
     const AuditSummary* audit = model_.audit();
     if (!audit) return;
-    app_ = LanguagesTexts::current(model_.apps(), app_);
+    app_ = LanguagesTexts::current(model_.portfolio().apps(), app_);
     scene_.rows = model_.sharedBoard();
     scene_.scores.clear();
     for (const CountryAudit& country : audit->countries)

@@ -196,7 +196,7 @@ void KeywordDetail::addTopApps() {
 
 void KeywordDetail::openTopApps() {
     std::optional<int64_t> ownID;
-    for (const TrackedApp& app : model_.apps())
+    for (const TrackedApp& app : model_.portfolio().apps())
         if (model_.selectedAppID() && app.id == *model_.selectedAppID()) ownID = app.storeID;
     (new TopAppsSheet(status_, ownID, *this))->present();
 }

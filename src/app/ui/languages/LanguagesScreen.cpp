@@ -134,7 +134,7 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
         (new ModelRefresh(model_, fields, std::move(refresh), this))->now();
     };
     part({Field::derivedValues, Field::statuses, Field::apps}, [this] {
-        app_ = LanguagesTexts::current(model_.apps(), app_);
+        app_ = LanguagesTexts::current(model_.portfolio().apps(), app_);
         presets_->showCountries(app_);
         board_->refresh();
         summary_->refresh(app_);

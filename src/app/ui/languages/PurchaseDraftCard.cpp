@@ -136,7 +136,7 @@ void PurchaseDraftCard::addActions() {
     actions->setSpacing(8);
     if (draft_.status == "draft") {
         const TrackedApp* app = nullptr;
-        for (const TrackedApp& listed : model_.apps())
+        for (const TrackedApp& listed : model_.portfolio().apps())
             if (model_.selectedAppID() && listed.id == *model_.selectedAppID()) app = &listed;
         if (app && app->primaryLocale == draft_.locale) {
             approve_ = decisionButton(tr("Approve"), "approved", true);

@@ -93,7 +93,7 @@ AgentsSettingsTab::AgentsSettingsTab(AppModel& model, QWidget* parent)
         if (field == F::provider || field == F::codexModel || field == F::claudeModel) showRunner();
     });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
-        if (field == AppModel::Field::followAgents) follow_->setChecked(model_.followAgents());
+        if (field == AppModel::Field::followAgents) follow_->setChecked(model_.portfolio().followAgents());
     });
     showRunner();
     showClient();
@@ -182,9 +182,9 @@ QWidget* AgentsSettingsTab::askSection() {
                                   "happens."),
                                ColorToken::secondaryText, section));
     follow_ = new Switch({}, section);
-    follow_->setChecked(model_.followAgents());
+    follow_->setChecked(model_.portfolio().followAgents());
     connect(follow_, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on != model_.followAgents()) model_.setFollowAgents(on);
+        if (on != model_.portfolio().followAgents()) model_.setFollowAgents(on);
     });
     section->addLabeledRow(tr("Follow agents around the app"), follow_);
     return section;

@@ -133,7 +133,7 @@ void VantorSyncSection::refresh() {
         switch_->setChecked(sync.enabled());
     }
     summary_->refresh();
-    restore_->setVisible(model_.apps().empty());
+    restore_->setVisible(model_.portfolio().apps().empty());
     for (QPushButton* button : {restore_, compare_, syncNow_}) button->setEnabled(!sync.working());
     syncNow_->setEnabled(!sync.working() && sync.enabled());
     showReport(sync.verify());

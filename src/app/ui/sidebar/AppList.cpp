@@ -290,8 +290,8 @@ AppList::AppList(AppModel& model, QWidget* parent)
     });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         if (field == AppModel::Field::selectedAppID) showSelection();
-        if (field == AppModel::Field::sidebarQuery && search_->text().toStdString() != model_.sidebarQuery())
-            search_->setText(QString::fromStdString(model_.sidebarQuery()));
+        if (field == AppModel::Field::sidebarQuery && search_->text().toStdString() != model_.portfolio().sidebarQuery())
+            search_->setText(QString::fromStdString(model_.portfolio().sidebarQuery()));
         if (field == AppModel::Field::sidebarQuery || field == AppModel::Field::apps) showPlaceholder();
     });
     connect(rows_, &SidebarListModel::dotsChanged, this, &AppList::syncPulse);
@@ -340,7 +340,7 @@ void AppList::showSelection() {
 }
 
 void AppList::showPlaceholder() {
-    const bool noApps = model_.apps().empty() && model_.vantor().products().empty();
+    const bool noApps = model_.portfolio().apps().empty() && model_.vantor().products().empty();
     const bool noResults = !noApps && rows_->rows().empty();
     placeholder_->setVisible(noApps || noResults);
     placeholderSymbol_->setName(noApps ? QStringLiteral("square.stack") : QStringLiteral("magnifyingglass"));
@@ -349,7 +349,7 @@ void AppList::showPlaceholder() {
         placeholderText_->setText(tr("Sign in with Vantor below to see your apps."));
     } else if (noResults) {
         placeholderTitle_->setText(
-            tr("No Results for “%1”").arg(QString::fromStdString(model_.sidebarQuery())));
+            tr("No Results for “%1”").arg(QString::fromStdString(model_.portfolio().sidebarQuery())));
         placeholderText_->setText(tr("Check the spelling or try a new search."));
     }
     placeholder_->setGeometry(list_->viewport()->rect());

@@ -27,7 +27,7 @@ SidebarListModel::SidebarListModel(AppModel& model, QObject* parent) : QAbstract
 }
 
 void SidebarListModel::rebuild() {
-    std::vector<SidebarRow> rows = SidebarRows::build(model_.apps(), model_.sidebarEntries(), model_.sidebarQuery());
+    std::vector<SidebarRow> rows = SidebarRows::build(model_.portfolio().apps(), model_.sidebarEntries(), model_.portfolio().sidebarQuery());
     if (rows.size() == rows_.size() &&
         std::equal(rows.begin(), rows.end(), rows_.begin(), [](const SidebarRow& a, const SidebarRow& b) {
             return a.kind == b.kind && a.group == b.group && a.entry == b.entry && a.app == b.app;
@@ -50,7 +50,7 @@ void SidebarListModel::refreshDots() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         const SidebarRow& row = rows_[i];
         calls_[i] = row.kind == SidebarRow::Kind::entry && row.app
-                        ? SidebarRows::liveCall(model_.activity(), row.app->id, now)
+                        ? SidebarRows::liveCall(model_.portfolio().activity(), row.app->id, now)
                         : std::nullopt;
     }
     if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1));

@@ -84,7 +84,7 @@ void VantorAppDetail::setEntry(SidebarOrder::Entry entry) {
 
 std::optional<ASCApp> VantorAppDetail::accountApp() const {
     if (!entry_.trackID) return std::nullopt;
-    for (const ASCApp& app : model_.accountApps())
+    for (const ASCApp& app : model_.portfolio().accountApps())
         if (app.id == *entry_.trackID) return app;
     return std::nullopt;
 }
@@ -214,7 +214,7 @@ void VantorAppDetail::refreshAction() {
 }
 
 void VantorAppDetail::loadAccountApps() {
-    if (!model_.connections().asc() || !model_.accountApps().empty()) return;
+    if (!model_.connections().asc() || !model_.portfolio().accountApps().empty()) return;
     looking_ = true;
     refreshAction();
     const int lookup = ++lookup_;

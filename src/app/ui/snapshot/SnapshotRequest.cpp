@@ -84,7 +84,7 @@ void SnapshotRequest::apply(AppModel& model) const {
     if (!appID) return;
     const std::string id = *appID;
     const auto selectWhenListed = [&model, id] {
-        const auto& apps = model.apps();
+        const auto& apps = model.portfolio().apps();
         if (model.selectedAppID() == id) return;
         if (std::any_of(apps.begin(), apps.end(), [&id](const TrackedApp& app) { return app.id == id; }))
             model.setSelectedAppID(id);

@@ -87,7 +87,7 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     follow_ = new QCheckBox(tr("Follow"), this);
     follow_->setFont(Theme::font(TextStyle::caption));
     follow_->setToolTip(tr("Move to the app and step the agent is working on"));
-    follow_->setChecked(model_.followAgents());
+    follow_->setChecked(model_.portfolio().followAgents());
     connect(follow_, &QCheckBox::toggled, this, [this](bool on) { model_.setFollowAgents(on); });
     history_ = new QToolButton(this);
     history_->setText(tr("History"));
@@ -114,8 +114,8 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         using F = AppModel::Field;
         if (field == F::activity || field == F::apps || field == F::selectedAppID) refresh();
-        if (field == F::followAgents && follow_->isChecked() != model_.followAgents())
-            follow_->setChecked(model_.followAgents());
+        if (field == F::followAgents && follow_->isChecked() != model_.portfolio().followAgents())
+            follow_->setChecked(model_.portfolio().followAgents());
     });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &AgentActivityBar::refresh);
@@ -125,7 +125,7 @@ AgentActivityBar::AgentActivityBar(AppModel& model, QWidget* parent)
 
 void AgentActivityBar::refresh() {
     const double now = model_.schedule().now();
-    const auto state = AgentBarState::of(model_.activity(), model_.apps(), model_.selectedAppID(), now);
+    const auto state = AgentBarState::of(model_.portfolio().activity(), model_.portfolio().apps(), model_.selectedAppID(), now);
     setPresent(state.has_value());
     // A leaving bar keeps its last call while it goes.
     if (!state) return;
@@ -245,7 +245,7 @@ AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 void AgentHistory::refill() {
-    const auto& activity = model_.activity();
+    const auto& activity = model_.portfolio().activity();
     subtitle_->setText(QString::fromStdString(AgentHistoryHeader::subtitle(activity)));
     const int failures = AgentHistoryHeader::failures(activity);
     failures_->set(tr("%1 failed").arg(failures), Tone::bad);
@@ -261,7 +261,7 @@ void AgentHistory::refill() {
 }
 
 QWidget* AgentHistory::timeline() {
-    const auto& activity = model_.activity();
+    const auto& activity = model_.portfolio().activity();
     auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(12, 10, 12, 0);
@@ -298,7 +298,7 @@ QWidget* AgentHistory::timeline() {
         meta->addWidget(new ThemedLabel(QString::fromStdString(call.agent), ColorToken::secondaryText,
                                         Theme::font(TextStyle::caption, QFont::Medium), row));
         if (call.appID)
-            for (const TrackedApp& app : model_.apps())
+            for (const TrackedApp& app : model_.portfolio().apps())
                 if (app.id == *call.appID) {
                     const QString name = QString::fromStdString(app.name);
                     meta->addWidget(new AppIcon(app.iconURL, 12, name, row));

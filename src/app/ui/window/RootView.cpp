@@ -93,7 +93,7 @@ void RootView::showDetail() {
     if (selected && *selected == AppModel::allApps) {
         kind = Detail::allApps;
     } else if (selected) {
-        const auto& apps = model_.apps();
+        const auto& apps = model_.portfolio().apps();
         const auto found = std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& a) { return a.id == *selected; });
         if (found != apps.end()) {
             kind = Detail::workspace;

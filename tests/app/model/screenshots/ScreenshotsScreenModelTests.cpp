@@ -151,12 +151,12 @@ TEST_F(ScreenshotsScreenModelTest, ANewRevisionListsTheGalleryAgainOnlyWhenItCha
     QObject::connect(screen.get(), &ScreenshotsScreenModel::changed, [&](ScreenshotsScreenModel::Part part) {
         if (part == ScreenshotsScreenModel::Part::gallery) ++galleryChanges;
     });
-    model().setRevision(model().revision() + 1);
+    model().noteStoreChanged();
     settle();
     EXPECT_EQ(galleryChanges, 0) << "an unchanged folder leaves the gallery as it is";
 
     image("fr-FR", "iphone", "01.png"); // an agent rendered an image
-    model().setRevision(model().revision() + 1);
+    model().noteStoreChanged();
     settle();
     EXPECT_EQ(galleryChanges, 1);
     EXPECT_EQ(galleryImageCount(*screen, "fr-FR"), 1u);
@@ -196,7 +196,7 @@ TEST_F(ScreenshotsScreenModelTest, ANewRevisionReloadsOnlyTheWords) {
     set.items.emplace_back().headline = "Plan\nyour day";
     ScreenshotCopy::save(copy, "a", *server, schedule.now());
     const auto flowBefore = screen->flow();
-    model().setRevision(model().revision() + 1);
+    model().noteStoreChanged();
     EXPECT_EQ(screen->flow(), flowBefore) << "the workflow stays while the words reload";
     settle();
     ASSERT_TRUE(screen->words());

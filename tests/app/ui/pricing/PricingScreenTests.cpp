@@ -64,7 +64,7 @@ protected:
              {"p2", {pricingRow("DEU", 4.99, 2.99), pricingRow("FRA", 4.99, 4.99)}}});
     }
     PricingScreen& open() {
-        const auto& apps = model().apps();
+        const auto& apps = model().portfolio().apps();
         const auto alpha =
             std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
         screen = std::make_unique<PricingScreen>(model(), *alpha);

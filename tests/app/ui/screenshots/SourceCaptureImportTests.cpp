@@ -96,7 +96,7 @@ TEST_F(SourceCaptureSheet, SavesTheCapturesWithTheOwnersWords) {
     type(sheet->headlineField(1), "Share it");
     type(sheet->subheadlineField(1), "x");
     QTest::keyClick(&sheet->subheadlineField(1), Qt::Key_Backspace);
-    const int64_t revision = model().revision();
+    const int64_t revision = model().portfolio().revision();
 
     QTest::mouseClick(&sheet->saveButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet->saveButton().isEnabled()) << "inactive while the import runs";
@@ -104,7 +104,7 @@ TEST_F(SourceCaptureSheet, SavesTheCapturesWithTheOwnersWords) {
     settle();
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(finished.count(), 1) << "closed once saved";
-    EXPECT_EQ(model().revision(), revision + 1);
+    EXPECT_EQ(model().portfolio().revision(), revision + 1);
 
     EXPECT_TRUE(std::filesystem::exists(captureFolder() / "01.png"));
     EXPECT_TRUE(std::filesystem::exists(captureFolder() / "02.png"));
@@ -127,7 +127,7 @@ TEST_F(SourceCaptureSheet, AFailedImportKeepsTheSheetAndWritesNothing) {
     sheet->chooseFiles({QString::fromStdString(capture("1.png")), QString::fromStdString(broken)});
     type(sheet->headlineField(0), "Plan your day");
     type(sheet->headlineField(1), "Share it");
-    const int64_t revision = model().revision();
+    const int64_t revision = model().portfolio().revision();
 
     sheet->save();
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -140,7 +140,7 @@ TEST_F(SourceCaptureSheet, AFailedImportKeepsTheSheetAndWritesNothing) {
     EXPECT_TRUE(sheet->errorLine().isVisibleTo(sheet));
     EXPECT_EQ(sheet->headlineField(1).text(), "Share it") << "the words entered stay";
     EXPECT_TRUE(sheet->saveButton().isEnabled());
-    EXPECT_EQ(model().revision(), revision);
+    EXPECT_EQ(model().portfolio().revision(), revision);
     EXPECT_FALSE(server->appSetting("a", ScreenshotCopy::settingKey));
     EXPECT_FALSE(std::filesystem::exists(captureFolder()));
 

@@ -149,7 +149,7 @@ TEST_F(AgentsTab, WriterAndModelsAreStoredAtOnceAndComeBackAfterARestart) {
         QTest::keyClicks(&tab.claudeModelField(), "opus");
         EXPECT_EQ(model().releaseAgent().codexModel(), "gpt-5");
         tab.followSwitch().click();
-        EXPECT_TRUE(model().followAgents());
+        EXPECT_TRUE(model().portfolio().followAgents());
     }
     closeModel();
     AgentsSettingsTab tab(makeModel());

@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(model().listing());
     }
     ShipScreen& open() {
-        const auto& apps = model().apps();
+        const auto& apps = model().portfolio().apps();
         const auto alpha =
             std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
         screen = std::make_unique<ShipScreen>(model(), *alpha);

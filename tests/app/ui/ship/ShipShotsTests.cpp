@@ -117,7 +117,7 @@ TEST_F(ShipShots, TheSummaryCountsTheImagesAlsoWhileABlockerStands) {
     shipOn();
     ASSERT_FALSE(model().ship().shotPlan()->blockers.empty());
     ASSERT_GT(model().ship().effectiveShotPlan()->imageCount(), 0);
-    const auto& apps = model().apps();
+    const auto& apps = model().portfolio().apps();
     const auto alpha =
         std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
     ShipScreen screen(model(), *alpha);

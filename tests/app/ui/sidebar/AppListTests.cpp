@@ -92,23 +92,23 @@ TEST_F(AppListReload, ReloadFillsEachAppsFiguresAndScoresFromTheFallbackListing)
     server->setAppSetting("a", "listingSnapshot", "not json", schedule.now());
     model().reloadApps();
     settle();
-    ASSERT_EQ(model().apps().size(), 1u);
-    EXPECT_EQ(model().appStats().at("a"), (AppStats{1, 1, 1, 0}));
+    ASSERT_EQ(model().portfolio().apps().size(), 1u);
+    EXPECT_EQ(model().portfolio().appStats().at("a"), (AppStats{1, 1, 1, 0}));
     // The one keyword ranks 2 and the fallback listing's name covers it: the score is whole.
-    EXPECT_EQ(model().appScores().at("a"), 100);
-    EXPECT_TRUE(model().cycles().contains("a"));
-    EXPECT_TRUE(model().lumoWork().contains("a"));
+    EXPECT_EQ(model().portfolio().appScores().at("a"), 100);
+    EXPECT_TRUE(model().portfolio().cycles().contains("a"));
+    EXPECT_TRUE(model().portfolio().lumoWork().contains("a"));
 }
 
 TEST_F(AppListReload, AFailedReadKeepsTheOldListAndSaysWhy) {
     addApp("a", "Alpha");
     model().reloadApps();
     settle();
-    ASSERT_EQ(model().apps().size(), 1u);
+    ASSERT_EQ(model().portfolio().apps().size(), 1u);
     exec("ALTER TABLE apps RENAME TO apps_gone;");
     model().reloadApps();
     settle();
-    EXPECT_EQ(model().apps().size(), 1u);
+    EXPECT_EQ(model().portfolio().apps().size(), 1u);
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't read the app list: ")) << *model().message();
 }

@@ -37,7 +37,7 @@ TEST_F(FrameDetailsTest, FiguresAreWrittenWithDigitsOfEqualWidth) {
     makeModel();
     model().start();
     settle();
-    model().setDownloads30({{"chess", 1234}});
+    stage().setDownloads30({{"chess", 1234}});
     AppList sidebar(model());
     sidebar.resize(260, 400);
     sidebar.show();

@@ -254,7 +254,7 @@ TEST_F(WindowFrameView, SidebarRowsAreHeardWithTheirDownloadsStarAndAgent) {
               workspaceProduct("p2", "Photo Frame", false)});
     workspace.on("PATCH", "/v1/products/p2-slug", FakeResponse::json({{"ok", true}}));
     start();
-    model().setDownloads30({{"chess", 1234}, {"p2", 12}});
+    stage().setDownloads30({{"chess", 1234}, {"p2", 12}});
     AgentActivity::record(*server, "claude", "add_keywords", "chess", "Added 3 keywords", true, "languages",
                           schedule.now());
     advance(2);
@@ -351,7 +351,7 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     EXPECT_TRUE(bar.dot().active());
     EXPECT_EQ(bar.timeText().text(), "2 calls in 2 min · 2 s ago");
     QTest::mouseClick(&bar.follow(), Qt::LeftButton);
-    EXPECT_TRUE(model().followAgents());
+    EXPECT_TRUE(model().portfolio().followAgents());
     const int symbolSize = bar.history().iconSize().width();
     EXPECT_EQ(bar.history().icon().pixmap(symbolSize).toImage(),
               Symbols::icon("clock.arrow.circlepath", Theme::color(ColorToken::text), symbolSize)
@@ -422,7 +422,7 @@ TEST_F(WindowFrameView, TheWorkspaceFollowsAChangedAppRecord) {
     EXPECT_TRUE(shows("keywords tracked in 1 country"));
     EXPECT_FALSE(overview()->checkNowButton().isEnabled()) << "no App Store id yet";
 
-    TrackedApp changed = model().apps().front();
+    TrackedApp changed = model().portfolio().apps().front();
     changed.countries = {"us", "fr"};
     changed.storeID = 42;
     server->saveApp(changed);
@@ -496,7 +496,7 @@ TEST_F(WindowFrameView, AllAppsSortsFiltersAndOpensApps) {
     // Picking "Worked on by Lumo" with nothing sent shows the empty message.
     QTest::mouseClick(&root().allAppsView()->filter().segment(0), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(model().appsFilter(), AppsFilter::workedOn);
+    EXPECT_EQ(model().portfolio().appsFilter(), AppsFilter::workedOn);
     ASSERT_NE(root().allAppsView(), nullptr);
     EXPECT_EQ(root().allAppsView()->rows().rowCount(), 0);
     model().setAppsFilter(AppsFilter::all);

@@ -51,7 +51,7 @@ protected:
     }
     WorkspaceFooter& openWorkspace(Step step) {
         model().setStep(step);
-        const auto& apps = model().apps();
+        const auto& apps = model().portfolio().apps();
         const auto alpha =
             std::find_if(apps.begin(), apps.end(), [](const TrackedApp& app) { return app.id == "a"; });
         workspace = new AppWorkspace(model(), *alpha);
