@@ -5,7 +5,8 @@
 //     app's overview is painted, and the CPU seconds of the whole process until then;
 //   peak_MB, held_MB: the process's peak memory until then, and the memory it still holds;
 //   select_ms: selecting the busiest app from another (the median of five), until it is painted;
-//   stall_ms: the longest stall of the GUI thread over five passes of every step of the busiest app.
+//   stall_ms: the longest stall of the GUI thread over five passes of every step of the busiest app;
+//   run_peak_MB: the peak memory over the whole run, selections and steps included.
 // The ratios set 10x and 50x against the sample.
 #include "BenchApplication.h"
 #include "BenchWindow.h"
@@ -55,12 +56,13 @@ double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-// The process's resident memory now, from /proc.
-double residentMB() {
+// A figure of the process's memory from /proc, in MB: "VmRSS" now, "VmHWM" its peak. (getrusage's
+// peak would start from the parent's, which a spawned child inherits on Linux.)
+double memoryMB(const std::string& figure) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+        if (line.starts_with(figure + ":")) return std::stod(line.substr(figure.size() + 1)) / 1024;
     return 0;
 }
 
@@ -85,7 +87,8 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
     const long long settled = monotonicNanoseconds();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double held = residentMB();
+    const double peak = memoryMB("VmHWM");
+    const double held = memoryMB("VmRSS");
 
     std::vector<double> selections;
     double stall = 0;
@@ -105,10 +108,10 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
                 stall = std::max(stall, stepStall);
             }
     }
-    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f stall_step=%s\n",
+    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f stall_step=%s\n",
                 figuresMark, static_cast<double>(settled - started) / 1e9,
-                seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024,
-                held, median(selections), stall, stallStep.c_str());
+                seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, held, median(selections), stall,
+                memoryMB("VmHWM"), stallStep.c_str());
     std::fflush(stdout);
 }
 
@@ -176,7 +179,7 @@ void HeavyOwnerWindow(benchmark::State& state) {
     const auto number = [&](int times, const std::string& name) { return std::stod(figures[times][name]); };
     for (const int times : scales) {
         const std::string scale = std::to_string(times) + "x_";
-        for (const char* name : {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms"})
+        for (const char* name : {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms", "run_peak_MB"})
             state.counters[scale + name] = number(times, name);
     }
     state.SetLabel("longest stalls in: 1x " + figures[1]["stall_step"] + ", 10x " + figures[10]["stall_step"] +
