@@ -7,7 +7,8 @@
 //   select_ms: selecting the busiest app from another (the median of five), until it is painted;
 //   stall_ms: the longest stall of the GUI thread over five passes of every step of the busiest app;
 //   run_peak_MB: the peak memory over the whole run, selections and steps included.
-// The ratios set 10x and 50x against the sample.
+// Each figure is the median of three rounds of the three stores; the ratios set 10x and 50x
+// against the sample.
 #include "BenchApplication.h"
 #include "BenchWindow.h"
 #include "HeavyOwnerStore.h"
@@ -45,6 +46,7 @@ constexpr const char* startedVariable = "LUMO_HEAVY_OWNER_STARTED";
 constexpr const char* figuresMark = "heavy-owner-figures";
 constexpr int passes = 5;
 const int scales[] = {1, 10, 50};
+const char* const figureNames[] = {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms", "run_peak_MB"};
 
 long long monotonicNanoseconds() {
     timespec now{};
@@ -171,23 +173,30 @@ void HeavyOwnerWindow(benchmark::State& state) {
         stores[times] = (place / "Lumo.sqlite").string();
         lumo::bench::writeHeavyOwnerStore(stores[times], lumo::bench::HeavyOwnerShape::times(times), now);
     }
-    std::map<int, Figures> figures;
+    // Rounds of the three side by side: each figure is the median of its rounds, steadier on a
+    // shared machine than one run.
+    std::map<int, std::map<std::string, std::vector<double>>> rounds;
+    std::map<int, std::string> stallSteps;
     for (auto _ : state) {
-        for (const int times : scales) figures[times] = figuresOf(stores[times]);
-        state.SetIterationTime(std::stod(figures[50]["start_s"]));
+        for (const int times : scales) {
+            Figures figures = figuresOf(stores[times]);
+            for (const char* name : figureNames) rounds[times][name].push_back(std::stod(figures[name]));
+            stallSteps[times] = figures["stall_step"];
+        }
+        state.SetIterationTime(rounds[50]["start_s"].back());
     }
-    const auto number = [&](int times, const std::string& name) { return std::stod(figures[times][name]); };
+    const auto number = [&](int times, const std::string& name) { return median(rounds[times][name]); };
     for (const int times : scales) {
-        const std::string scale = std::to_string(times) + "x_";
-        for (const char* name : {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms", "run_peak_MB"})
-            state.counters[scale + name] = number(times, name);
+        for (const char* name : figureNames) state.counters[std::to_string(times) + "x_" + name] = number(times, name);
+        const auto& stalls = rounds[times]["stall_ms"];
+        state.counters[std::to_string(times) + "x_worst_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
     }
-    state.SetLabel("longest stalls in: 1x " + figures[1]["stall_step"] + ", 10x " + figures[10]["stall_step"] +
-                   ", 50x " + figures[50]["stall_step"]);
+    state.SetLabel("longest stalls of the last round in: 1x " + stallSteps[1] + ", 10x " + stallSteps[10] +
+                   ", 50x " + stallSteps[50]);
     for (const int times : {10, 50})
         for (const char* name : {"start_s", "peak_MB", "select_ms"})
             state.counters[std::to_string(times) + "x/1x_" + name] = number(times, name) / number(1, name);
 }
-BENCHMARK(HeavyOwnerWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(HeavyOwnerWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

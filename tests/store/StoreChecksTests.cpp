@@ -141,6 +141,28 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
     }
 }
 
+// The figures of every app read the checks without their lists; everything else stays as read whole.
+TEST_F(StoreChecks, FiguresOnlyStatusesLeaveOutTheListsAndNothingElse) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    addKeyword("a", "us", "never");
+    KeywordCheck listed = check(2 * day, 3, 61);
+    listed.topApps = {{7, "Rival", 120, true, 4.5, std::string("Maker")}};
+    listed.rivalRanks = std::map<std::string, int64_t>{{"7", 1}};
+    store->saveCheck(check(day, 9), keyword.id);
+    store->saveCheck(listed, keyword.id);
+
+    auto expected = store->keywordStatuses("a", std::nullopt, 2);
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected.back().recent.size(), 2u) << "notes, after never";
+    ASSERT_FALSE(expected.back().recent.front().topApps.empty());
+    for (auto& status : expected)
+        for (auto& check : status.recent) {
+            check.topApps = {};
+            check.rivalRanks.reset();
+        }
+    EXPECT_EQ(store->keywordStatuses("a", std::nullopt, 2, LumoStore::CheckDetail::figuresOnly), expected);
+}
+
 TEST_F(StoreChecks, ChecksOfOneTimeComeLatestWrittenFirstOnTheBoardAndInTheHistory) {
     // Equal times, written in an order that neither rank order nor the reverse gives.
     const auto keyword = addKeyword("a", "us", "notes");

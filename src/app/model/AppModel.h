@@ -868,7 +868,8 @@ private:
     QCoro::Task<> reloadSelectedLists(const std::string& appID, uint64_t generation);
     struct AppFigures;
     QCoro::Task<> measureSelectedReleases(TrackedApp app, uint64_t generation);
-    QCoro::Task<> applyAppFigures(const TrackedApp& app);
+    QCoro::Task<AppFigures> readAppFigures(const TrackedApp& app);
+    void applyAppFigures(const std::string& appID, AppFigures figures);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.

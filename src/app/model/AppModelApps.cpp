@@ -42,15 +42,18 @@ QCoro::Task<> AppModel::reloadApps() {
         setMessage(std::string("Couldn't read the app list: ") + error.what());
     }
     const std::vector<TrackedApp> apps = apps_;
-    for (const TrackedApp& app : apps)
-        co_await applyAppFigures(app);
+    // Every app's figures are read at once, spread over the workers, and written in the list's order.
+    std::vector<QCoro::Task<AppFigures>> reads;
+    reads.reserve(apps.size());
+    for (const TrackedApp& app : apps) reads.push_back(readAppFigures(app));
+    for (size_t index = 0; index < apps.size(); ++index) applyAppFigures(apps[index].id, co_await reads[index]);
     co_await loadDownloads();
 }
 
-QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
+QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(const TrackedApp& app) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    AppFigures figures = co_await workers_->run([store, &app, now] {
+    co_return co_await workers_->run([store, &app, now] {
         AppFigures read;
         try {
             read.cycle = store->cycle(app.id, now);
@@ -62,7 +65,9 @@ QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
         }
         std::vector<KeywordStatus> checked;
         try {
-            for (KeywordStatus& status : store->keywordStatuses(app.id, std::nullopt, 2))
+            // The stats and the score read ranks and popularity only, never the top apps.
+            for (KeywordStatus& status :
+                 store->keywordStatuses(app.id, std::nullopt, 2, LumoStore::CheckDetail::figuresOnly))
                 if (status.latest() != nullptr) checked.push_back(std::move(status));
         } catch (const std::exception&) {
         }
@@ -71,18 +76,21 @@ QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
             Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
         return read;
     });
-    putCycle(app.id, std::move(figures.cycle));
+}
+
+void AppModel::applyAppFigures(const std::string& appID, AppFigures figures) {
+    putCycle(appID, std::move(figures.cycle));
     if (figures.work)
-        lumoWork_[app.id] = *figures.work;
+        lumoWork_[appID] = *figures.work;
     else
-        lumoWork_.erase(app.id);
+        lumoWork_.erase(appID);
     Q_EMIT changed(Field::lumoWork);
-    appStats_[app.id] = figures.stats;
+    appStats_[appID] = figures.stats;
     Q_EMIT changed(Field::appStats);
     if (figures.score)
-        appScores_[app.id] = *figures.score;
+        appScores_[appID] = *figures.score;
     else
-        appScores_.erase(app.id);
+        appScores_.erase(appID);
     Q_EMIT changed(Field::appScores);
 }
 

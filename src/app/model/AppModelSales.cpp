@@ -25,10 +25,7 @@ std::optional<std::string> storedVendorNumber(LumoStore& store) {
     }
 }
 
-std::map<std::string, int> downloadTotals(const std::vector<SalesRow>& rows) {
-    std::map<std::string, int64_t> sums;
-    for (const SalesRow& row : rows)
-        if (row.isAppDownload()) sums[row.appleID] += row.units;
+std::map<std::string, int> downloadTotals(const std::map<std::string, int64_t>& sums) {
     std::map<std::string, int> totals;
     for (const auto& [appleID, sum] : sums)
         totals[appleID] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
@@ -128,12 +125,12 @@ QCoro::Task<> AppModel::loadDownloads() {
         const std::string vendor = *vendorNumber_;
         const double now = schedule_.now();
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
-            std::vector<SalesRow> rows;
+            std::map<std::string, int64_t> units;
             try {
-                rows = store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+                units = store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             } catch (const std::exception&) {
             }
-            return downloadTotals(rows);
+            return downloadTotals(units);
         });
         setDownloads30(std::move(totals));
         if (asc_) {
@@ -142,16 +139,21 @@ QCoro::Task<> AppModel::loadDownloads() {
             co_await workers_->run([store, &asc, &apps, now] { fillMissingSKUs(*store, *asc, apps, now); });
         }
     }
+    // Every app's impact is read at once, spread over the workers, and written in the list's order.
     const std::vector<TrackedApp> apps = apps_;
+    std::vector<QCoro::Task<std::optional<ReleaseImpact>>> reads;
+    reads.reserve(apps.size());
     for (const TrackedApp& app : apps) {
         const auto cycle = cycles_.find(app.id);
         std::optional<Release> release = cycle == cycles_.end() ? std::nullopt : cycle->second.lastRelease;
-        std::optional<ReleaseImpact> impact =
-            co_await releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt);
+        reads.push_back(releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt));
+    }
+    for (size_t index = 0; index < apps.size(); ++index) {
+        std::optional<ReleaseImpact> impact = co_await reads[index];
         if (impact)
-            appImpacts_[app.id] = std::move(*impact);
+            appImpacts_[apps[index].id] = std::move(*impact);
         else
-            appImpacts_.erase(app.id);
+            appImpacts_.erase(apps[index].id);
         Q_EMIT changed(Field::appImpacts);
     }
 }
