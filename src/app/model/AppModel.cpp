@@ -111,7 +111,9 @@ void AppModel::setFollowAgents(bool value) {
 }
 
 void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    assign(statuses_, std::move(value), Field::statuses);
+    const bool same = value == *statuses_;
+    statuses_ = std::make_shared<const std::vector<KeywordStatus>>(std::move(value));
+    if (!same) Q_EMIT changed(Field::statuses);
     clearScoreCache();
 }
 
@@ -190,7 +192,7 @@ std::string AppModel::homeCountry() const {
 }
 
 std::vector<std::string> AppModel::homeTopTerms() const {
-    return HomeKeywords::topTerms(statuses_, apps_, selectedAppID_);
+    return HomeKeywords::topTerms(*statuses_, apps_, selectedAppID_);
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {

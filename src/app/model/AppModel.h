@@ -317,7 +317,7 @@ public:
     void setRevision(int64_t value) { assign(revision_, value, Field::revision); }
 
     // --- The selected app's data ---
-    const std::vector<KeywordStatus>& statuses() const { return statuses_; }
+    const std::vector<KeywordStatus>& statuses() const { return *statuses_; }
     void setStatuses(std::vector<KeywordStatus> value);
     const std::vector<LumoStore::TrendPoint>& trend() const { return trend_; }
     void setTrend(std::vector<LumoStore::TrendPoint> value) {
@@ -949,7 +949,9 @@ private:
     std::optional<int64_t> lastActivityID_;
     int64_t revision_ = 0;
 
-    std::vector<KeywordStatus> statuses_;
+    // Shared with the workers that derive values from them, which then need no copy of their own.
+    std::shared_ptr<const std::vector<KeywordStatus>> statuses_ =
+        std::make_shared<const std::vector<KeywordStatus>>();
     std::vector<LumoStore::TrendPoint> trend_;
     std::vector<Proposal> proposals_;
     std::vector<Review> reviews_;

@@ -110,7 +110,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t g
         auto read =
             co_await workers_->run([store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
         if (!stillSelected(appID, generation)) co_return;
-        if (read != statuses_) setStatuses(std::move(read));
+        if (read != *statuses_) setStatuses(std::move(read));
     } catch (const std::exception&) {
     }
     try {

@@ -11,6 +11,7 @@
 #include "base/TextMatch.h"
 #include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
+#include "store/StoreLastChecks.h"
 #include "store/StoreRows.h"
 
 namespace lumo {
@@ -198,6 +199,8 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
 std::optional<double> LumoStore::lastCheckAt(const std::string& appID, double now) {
     const double end = LocalCalendar().endOfTomorrow(now);
     std::lock_guard lock(mutex_);
+    // The kept newest check, unless it lies after tomorrow: then an earlier one may be the answer.
+    if (const auto kept = keptLastCheck(*db_, appID); kept && (!*kept || **kept < end)) return *kept;
     // Each keyword's newest check through the index, rather than every check of the app.
     const auto rows = db_->query("SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id AND "
                                  "checked_at<?)) AS t FROM keywords k WHERE k.app_id=?",
