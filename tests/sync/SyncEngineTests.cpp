@@ -305,3 +305,16 @@ TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
     EXPECT_EQ(expectSameAsTheWholeExport("changed since"), (SyncEngine::Counts{3, 3, 8}))
         << "the keyword, app b and the activity; the deleted keyword, its check and the app gone";
 }
+
+// Thousands of sync_state rows, each found by its fingerprint: every confirmed record is found, and
+// only the changed ones count as changed.
+TEST_F(SyncEngineTest, FindsEveryConfirmedRecordAmongThousands) {
+    addApp("a");
+    addActivity(5000);
+    RecordingTransport recording;
+    SyncEngine engine(*store, recording, clock);
+    engine.push(clock.now());
+    EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{0, 0, 5001}));
+    raw->run("UPDATE agent_activity SET summary='changed' WHERE id%1000=0");
+    EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{5, 0, 5001}));
+}

@@ -3,16 +3,23 @@
 #include "sync/SyncStore.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace lumo {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Each byte's value as a lowercase hex digit, or -1.
+constexpr std::array<int8_t, 256> hexDigits = [] {
+    std::array<int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int c = 0; c < 10; ++c) digits['0' + c] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c) digits['a' + c] = static_cast<int8_t>(10 + c);
+    return digits;
+}();
+
+int hexDigit(char c) { return hexDigits[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
@@ -43,9 +50,26 @@ SyncStateIndex SyncStateIndex::read(SyncStore& records) {
     return index;
 }
 
+// Fingerprints spread evenly over their range, so a row lies near the place its fingerprint's share
+// of the range gives: the search starts there and widens its bounds by doubling steps, a few rows
+// read instead of a binary search's cache misses across the whole table.
 const SyncStateIndex::Row* SyncStateIndex::find(RecordFingerprint record) const {
-    const auto found = std::lower_bound(rows_.begin(), rows_.end(), record,
-                                        [](const Row& row, RecordFingerprint wanted) { return row.record < wanted; });
+    if (rows_.empty()) return nullptr;
+    const auto before = [](const Row& row, RecordFingerprint wanted) { return row.record < wanted; };
+    const size_t count = rows_.size();
+    const auto guess = static_cast<size_t>((static_cast<unsigned __int128>(record.high) * count) >> 64);
+    size_t low = guess, high = guess + 1, step = 1;
+    while (low > 0 && record < rows_[low].record) {
+        low = low > step ? low - step : 0;
+        step *= 2;
+    }
+    step = 1;
+    while (high < count && rows_[high - 1].record < record) {
+        high = std::min(count, high + step);
+        step *= 2;
+    }
+    const auto found = std::lower_bound(rows_.begin() + static_cast<std::ptrdiff_t>(low),
+                                        rows_.begin() + static_cast<std::ptrdiff_t>(high), record, before);
     return found != rows_.end() && found->record == record ? &*found : nullptr;
 }
 
