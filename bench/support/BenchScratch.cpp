@@ -16,9 +16,16 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string sharedBenchFolder() {
+    const std::filesystem::path source(LUMO_SOURCE_DIR);
+    for (const auto& candidate : {source / ".." / "shared" / "bench", source / ".." / ".." / "shared" / "bench"})
+        if (std::filesystem::is_directory(candidate)) return candidate.lexically_normal().string();
+    return (source / ".." / "shared" / "bench").lexically_normal().string();
+}
+
 std::optional<std::string> generatedCatalog(const ScratchFolder& folder) {
     setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-    const std::string script = std::string(LUMO_SOURCE_DIR) + "/../shared/bench/make-catalog.py";
+    const std::string script = sharedBenchFolder() + "/make-catalog.py";
     if (std::system(("python3 '" + script + "' '" + folder.file("") + "'").c_str()) != 0) return std::nullopt;
     return folder.file("Localizable.xcstrings");
 }

@@ -21,6 +21,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The folder of the peers and generated inputs every worktree shares: shared/bench beside the
+// checkout, whether that is the main one or a worktree one level further down.
+std::string sharedBenchFolder();
+
 // The String Catalog of ../shared/bench/make-catalog.py (15,000 keys in 30 languages, about 75 MB)
 // made in the folder, which also becomes the cache folder that holds the catalog locks; none when
 // python3 fails.

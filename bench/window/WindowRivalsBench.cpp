@@ -1,6 +1,7 @@
 // The overview's rivals table with 2,000 keyword rows and five watched rivals: sorting it again by
 // another column, as a header click does, in the proxy alone and in the shown table (its row
-// layout, the first ten rows shown, and a paint of the visible rows).
+// layout, the first ten rows shown, and a paint of the visible rows); the card's refresh, with new
+// rows from the workers and with the rows it shows already.
 #include "BenchApplication.h"
 #include "app/ui/overview/RivalsTableModel.h"
 #include "app/ui/table/SortableTable.h"
@@ -76,6 +77,34 @@ void BM_RivalsTableResort2000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RivalsTableResort2000)->Unit(benchmark::kMillisecond);
+
+// What the rivals card's refresh does to its table: new rows (a selection) or the same (any other
+// change the card hears of), then its first ten rows shown and its height fitted.
+void refreshRivalsTable(benchmark::State& state, bool newRows) {
+    lumo::bench::ensureApplication();
+    lumo::RivalsTableModel rows(rivalsBenchRivals());
+    const std::vector<lumo::Rivals::Row> shown = rivalsBenchRows();
+    rows.setRows(shown);
+    lumo::SortableTable table("bench.rivals.refresh", {"you", false}, rows);
+    table.resize(900, 400);
+    table.setShownRows(10);
+    table.show();
+    for (auto _ : state) {
+        if (newRows) rows.setRows(shown);
+        table.setShownRows(10);
+        table.setFixedHeight(table.fullHeight());
+    }
+}
+
+void BM_RivalsTableNewRows2000(benchmark::State& state) {
+    refreshRivalsTable(state, true);
+}
+BENCHMARK(BM_RivalsTableNewRows2000)->Unit(benchmark::kMillisecond);
+
+void BM_RivalsTableSameRows2000(benchmark::State& state) {
+    refreshRivalsTable(state, false);
+}
+BENCHMARK(BM_RivalsTableSameRows2000)->Unit(benchmark::kMillisecond);
 
 void BM_RivalsTableScroll2000(benchmark::State& state) {
     lumo::bench::ensureApplication();

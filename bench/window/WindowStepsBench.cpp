@@ -3,72 +3,29 @@
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
 #include "BenchApplication.h"
+#include "BenchWindow.h"
 #include "SampleStore.h"
-#include "StatePictures.h"
-#include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/ui/window/AppWorkspace.h"
 #include "app/ui/window/MainWindow.h"
-#include "app/ui/window/RootView.h"
-#include "app/updater/LumoUpdater.h"
-#include "base/CurlHTTPClient.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The longest time the event loop went without running a 1 ms timer: how long the GUI thread was
-// busy with one piece of work.
-class StallWatch : public QObject {
-public:
-    StallWatch() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const Clock::time_point now = Clock::now();
-            longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
-            last_ = now;
-        });
-    }
-    void start() {
-        longest_ = 0;
-        last_ = Clock::now();
-        timer_.start();
-    }
-    double stop() {
-        timer_.stop();
-        return std::max(longest_, millisecondsSince(last_));
-    }
-
-private:
-    QTimer timer_;
-    Clock::time_point last_;
-    double longest_ = 0;
-};
+using lumo::bench::BenchClock;
+using lumo::bench::millisecondsSince;
 
 std::atomic<int64_t> guiStatements{0};
 
@@ -77,28 +34,15 @@ int countGuiStatements(unsigned, void*, void*, void*) {
     return 0;
 }
 
-struct StepsWindow {
-    QTemporaryDir home;
-    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
-    std::unique_ptr<lumo::AppModel> model;
-    std::unique_ptr<lumo::LumoUpdater> updater;
-    std::unique_ptr<lumo::MainWindow> window;
-    StallWatch stalls;
+// The sample store written fresh in the window's home, before the window opens it.
+std::string writtenSampleStore(const QTemporaryDir& folder) {
+    const std::string path = folder.filePath("Lumo.sqlite").toStdString();
+    lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
+    return path;
+}
 
-    StepsWindow() {
-        const std::string path = home.filePath("Lumo.sqlite").toStdString();
-        lumo::sample::writeSampleStore(path, static_cast<double>(std::time(nullptr) / 3600 * 3600));
-        lumo::AppModel::Services services = lumo::statepictures::offlineServices(settings, path);
-        model = std::make_unique<lumo::AppModel>(std::move(services));
-        lumo::LumoUpdater::Services updates;
-        updates.environment = [](const std::string&) { return std::optional<std::string>(); };
-        updates.schedule = &lumo::QtSchedule::shared();
-        updates.http = std::make_shared<lumo::CurlHTTPClient>();
-        updates.settings = &settings;
-        updater = std::make_unique<lumo::LumoUpdater>(std::move(updates));
-        window = std::make_unique<lumo::MainWindow>(*model, *updater, settings);
-        window->resize(1400, 900);
-        window->show();
+struct StepsWindow : lumo::bench::BenchWindow {
+    StepsWindow() : BenchWindow(writtenSampleStore(storeFolder)) {
         model->start();
         settle();
         model->store().withConnection([](lumo::SQLite& db) {
@@ -106,31 +50,6 @@ struct StepsWindow {
             return 0;
         });
     }
-
-    // Also deletes what was handed to deleteLater (a replaced step's screen), as the window's event
-    // loop does; without a running loop those would pile up and every change would reach them too.
-    void settle() {
-        int quiet = 0;
-        while (quiet < 3) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            quiet = model->workers().inFlight() > 0 ? 0 : quiet + 1;
-        }
-    }
-
-    // Runs the change and times it until the window shows its outcome; the stall is reported apart.
-    double timed(const std::function<void()>& change, double& longestStall) {
-        stalls.start();
-        const Clock::time_point start = Clock::now();
-        change();
-        settle();
-        window->repaint();
-        const double elapsed = millisecondsSince(start);
-        longestStall = std::max(longestStall, stalls.stop());
-        return elapsed;
-    }
-
-    lumo::AppWorkspace* workspace() { return window->rootView().workspace(); }
 
     void showBusiestOverview(double& longestStall) {
         timed(
@@ -140,6 +59,8 @@ struct StepsWindow {
             },
             longestStall);
     }
+
+    static inline QTemporaryDir storeFolder;
 };
 
 StepsWindow& stepsWindow() {
@@ -231,7 +152,7 @@ void ScrollTheOverview(benchmark::State& state) {
     for (auto _ : state) {
         guiStatements = 0;
         QScrollBar* bar = area->verticalScrollBar();
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep() / 2)) {
             bar->setValue(value);
             area->viewport()->repaint();

@@ -1,4 +1,6 @@
 #include "store/StoreFixture.h"
+
+#include "base/LocalCalendar.h"
 #include "fakes/ManualClock.h"
 
 #include <algorithm>
@@ -141,6 +143,28 @@ TEST_F(StoreChecks, StatusesHoldTheNewestEightChecksInOrder) {
     }
 }
 
+// The figures of every app read the checks without their lists; everything else stays as read whole.
+TEST_F(StoreChecks, FiguresOnlyStatusesLeaveOutTheListsAndNothingElse) {
+    const auto keyword = addKeyword("a", "us", "notes");
+    addKeyword("a", "us", "never");
+    KeywordCheck listed = check(2 * day, 3, 61);
+    listed.topApps = {{7, "Rival", 120, true, 4.5, std::string("Maker")}};
+    listed.rivalRanks = std::map<std::string, int64_t>{{"7", 1}};
+    store->saveCheck(check(day, 9), keyword.id);
+    store->saveCheck(listed, keyword.id);
+
+    auto expected = store->keywordStatuses("a", std::nullopt, 2);
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected.back().recent.size(), 2u) << "notes, after never";
+    ASSERT_FALSE(expected.back().recent.front().topApps.empty());
+    for (auto& status : expected)
+        for (auto& check : status.recent) {
+            check.topApps = {};
+            check.rivalRanks.reset();
+        }
+    EXPECT_EQ(store->keywordStatuses("a", std::nullopt, 2, LumoStore::CheckDetail::figuresOnly), expected);
+}
+
 TEST_F(StoreChecks, ChecksOfOneTimeComeLatestWrittenFirstOnTheBoardAndInTheHistory) {
     // Equal times, written in an order that neither rank order nor the reverse gives.
     const auto keyword = addKeyword("a", "us", "notes");
@@ -218,6 +242,62 @@ TEST_F(StoreChecks, DueKeywordsAreThoseNotCheckedWithinTheDays) {
 
     EXPECT_EQ(termsOf(store->dueKeywords("a", 7, now)),
               (std::vector<std::string>{"de:Zebra", "de:apfel", "us:future", "us:never", "us:stale"}));
+}
+
+// Each app's newest check is kept in a table of its own, which triggers keep true whoever writes
+// (here the second connection, as another process would); what lastCheckAt answers is always what
+// the checks themselves say.
+TEST_F(StoreChecks, TheKeptLastCheckFollowsEveryWriteOfChecksAndKeywords) {
+    addApp("b");
+    const auto first = addKeyword("a", "us", "first");
+    const auto second = addKeyword("a", "de", "second");
+    store->saveCheck(check(10, 1), first.id);
+    store->saveCheck(check(20, 1), second.id);
+    const double now = 100;
+    const auto fromChecks = [&](const std::string& app) -> std::optional<double> {
+        return value("SELECT MAX(c.checked_at) FROM checks c JOIN keywords k ON k.id=c.keyword_id WHERE "
+                     "k.app_id=? AND c.checked_at<?",
+                     {app, LocalCalendar().endOfTomorrow(now)})
+            .doubleValue();
+    };
+    const auto kept = [&](const std::string& app) {
+        return value("SELECT checked_at FROM app_last_checks WHERE app_id=?", {app}).doubleValue();
+    };
+    const auto reopen = [&] {
+        store.reset();
+        store = std::make_unique<LumoStore>(path, clock);
+    };
+    reopen();
+    EXPECT_EQ(kept("a"), 20) << "filled at open";
+    const struct {
+        const char* change;
+        std::string sql;
+        std::optional<double> keptA;
+    } steps[] = {
+        {"a newer check", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
+                          "VALUES(" + std::to_string(first.id) + ",30,0,0,0,'[]')", 30},
+        {"an older check", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
+                           "VALUES(" + std::to_string(second.id) + ",5,0,0,0,'[]')", 30},
+        {"an older one removed", "DELETE FROM checks WHERE checked_at=5", 30},
+        {"the newest removed", "DELETE FROM checks WHERE checked_at=30", std::nullopt},
+        {"a check moved in time", "UPDATE checks SET checked_at=25 WHERE checked_at=20", std::nullopt},
+        {"a keyword moved to another app", "UPDATE keywords SET app_id='b' WHERE id=" + std::to_string(second.id),
+         std::nullopt},
+        {"a keyword removed", "DELETE FROM keywords WHERE id=" + std::to_string(first.id), std::nullopt},
+        {"a check after tomorrow", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,"
+                                   "top_apps) VALUES(" + std::to_string(second.id) + ",1e12,0,0,0,'[]')",
+         std::nullopt},
+    };
+    for (const auto& step : steps) {
+        reopen();
+        raw->run(step.sql);
+        if (step.keptA) EXPECT_EQ(kept("a"), step.keptA) << step.change;
+        for (const char* app : {"a", "b"}) {
+            EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app)) << step.change << ", app " << app;
+            reopen();
+            EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app)) << step.change << ", app " << app << ", reopened";
+        }
+    }
 }
 
 TEST_F(StoreChecks, LastCheckAtCountsDroppedKeywords) {

@@ -6,8 +6,11 @@
 #include "sync/SyncEngine.h"
 #include "sync/VantorSyncTransport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <tuple>
 
 using namespace lumo;
 using lumo::testing::FakeSyncWorkspace;
@@ -202,4 +205,116 @@ TEST_F(SyncEngineTest, AFailedRestoreLeavesTheStoreAsItWas) {
     EXPECT_THROW(restoring.restore(), SyncError);
     EXPECT_EQ(empty.tableCounts().at("apps"), 0);
     EXPECT_EQ(restoring.restore().restored.at("app"), 1) << "nothing was written, so it can run again";
+}
+
+namespace {
+
+// Answers every pushed record "stored" and keeps what it was sent.
+class RecordingTransport final : public SyncTransport {
+public:
+    std::vector<SyncResult> push(const std::vector<SyncEnvelope>& records) override {
+        std::vector<SyncResult> answers;
+        for (const auto& record : records) {
+            sent.push_back(record);
+            answers.push_back({record.kind, record.key, SyncResult::Status::stored, std::nullopt});
+        }
+        return answers;
+    }
+    std::map<std::string, KindManifest> manifest(const std::optional<std::string>&) override { return {}; }
+    SyncPage pull(const std::string&, const std::optional<std::string>&, int) override { return {}; }
+
+    std::vector<SyncEnvelope> sent;
+};
+
+// What a push sends, worked out the plain way: the whole export, reduced to the last record of each
+// kind and key, against all of sync_state.
+std::vector<SyncEnvelope> dueByTheWholeExport(LumoStore& store, double now) {
+    SyncStore records(store);
+    const auto state = records.syncState();
+    std::vector<SyncEnvelope> due;
+    std::set<std::string> seen;
+    for (auto& envelope : records.syncEnvelopes(now)) {
+        seen.insert(envelope.stateKey());
+        const auto row = state.find(envelope.stateKey());
+        if (row == state.end() || row->second.hash != envelope.hash || row->second.deleted)
+            due.push_back(std::move(envelope));
+    }
+    std::vector<SyncEnvelope> tombstones;
+    for (const auto& [stateKey, row] : state) {
+        const auto separator = stateKey.find('\x1f');
+        if (row.deleted || seen.contains(stateKey) || separator == 0) continue;
+        tombstones.push_back(
+            SyncEnvelope::tombstone(stateKey.substr(0, separator), stateKey.substr(separator + 1), row.app, now));
+    }
+    std::sort(tombstones.begin(), tombstones.end(),
+              [](const auto& a, const auto& b) { return std::tie(a.kind, a.key) < std::tie(b.kind, b.key); });
+    due.insert(due.end(), tombstones.begin(), tombstones.end());
+    return due;
+}
+
+} // namespace
+
+// Counting and pushing stream the export past sync_state instead of holding both: what they count
+// and send is what the whole export compared with the whole of sync_state gives, on a store never
+// synced and on one synced before and changed since.
+TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
+    addApp("a");
+    addApp("b");
+    const auto budget = addKeyword("a", "us", "budget");
+    const auto kosten = addKeyword("a", "de", "kosten");
+    // Two checks in one millisecond are one record, the later row's; two keywords whose parts join
+    // to one key (written before the store refused bars) are one record too.
+    store->saveCheck(check(clock.now() + 0.0001, 4), budget.id);
+    store->saveCheck(check(clock.now() + 0.0004, 9), budget.id);
+    store->saveCheck(check(clock.now() - day, 7), kosten.id);
+    for (const auto& [country, term] : {std::pair{"us|x", "y"}, {"us", "x|y"}})
+        raw->run("INSERT INTO keywords(app_id,country,term,idea,added_at) VALUES('a',?,?,'',0)",
+                 {std::string(country), std::string(term)});
+    addActivity(3);
+
+    RecordingTransport recording;
+    SyncEngine engine(*store, recording, clock);
+    const auto expectSameAsTheWholeExport = [&](const char* stage) {
+        const auto due = dueByTheWholeExport(*store, clock.now());
+        const auto changes = engine.changes(clock.now());
+        const auto counts = engine.count(clock.now());
+        EXPECT_EQ(counts, (SyncEngine::Counts{static_cast<int64_t>(changes.changed.size()),
+                                              static_cast<int64_t>(changes.tombstones.size()), changes.considered}))
+            << stage;
+        EXPECT_EQ(changes.considered, static_cast<int64_t>(SyncStore(*store).syncEnvelopes(clock.now()).size()))
+            << stage;
+        recording.sent.clear();
+        const auto report = engine.push(clock.now());
+        EXPECT_EQ(recording.sent, due) << stage;
+        EXPECT_EQ(report.tombstones, counts.tombstones) << stage;
+        return counts;
+    };
+
+    EXPECT_EQ(expectSameAsTheWholeExport("never synced"), (SyncEngine::Counts{10, 0, 10}));
+    EXPECT_EQ(expectSameAsTheWholeExport("just synced"), (SyncEngine::Counts{0, 0, 10}));
+
+    raw->run("UPDATE keywords SET idea='changed' WHERE id=?", {budget.id});
+    raw->run("DELETE FROM keywords WHERE id=?", {kosten.id});
+    raw->run("UPDATE sync_state SET deleted=1 WHERE kind='app' AND key='b'"); // it came back
+    raw->run("UPDATE sync_state SET hash='not a hash' WHERE kind='agent_activity' AND rowid=(SELECT "
+             "MIN(rowid) FROM sync_state WHERE kind='agent_activity')");
+    const std::string hash(64, '0');
+    for (const auto& [kind, key, deleted] : {std::tuple{"app", "gone", 0}, {"app", "long gone", 1}, {"", "odd", 0}})
+        raw->run("INSERT INTO sync_state(kind,key,hash,synced_at,deleted,app) VALUES(?,?,?,0,?,'a')",
+                 {std::string(kind), std::string(key), hash, int64_t{deleted}});
+    EXPECT_EQ(expectSameAsTheWholeExport("changed since"), (SyncEngine::Counts{3, 3, 8}))
+        << "the keyword, app b and the activity; the deleted keyword, its check and the app gone";
+}
+
+// Thousands of sync_state rows, each found by its fingerprint: every confirmed record is found, and
+// only the changed ones count as changed.
+TEST_F(SyncEngineTest, FindsEveryConfirmedRecordAmongThousands) {
+    addApp("a");
+    addActivity(5000);
+    RecordingTransport recording;
+    SyncEngine engine(*store, recording, clock);
+    engine.push(clock.now());
+    EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{0, 0, 5001}));
+    raw->run("UPDATE agent_activity SET summary='changed' WHERE id%1000=0");
+    EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{5, 0, 5001}));
 }

@@ -119,7 +119,9 @@ void AppModel::noteStoreChanged() {
 }
 
 void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    assign(statuses_, std::move(value), Field::statuses);
+    const bool same = value == *statuses_;
+    statuses_ = std::make_shared<const std::vector<KeywordStatus>>(std::move(value));
+    if (!same) Q_EMIT changed(Field::statuses);
     clearScoreCache();
 }
 
@@ -173,7 +175,7 @@ std::string AppModel::homeCountry() const {
 }
 
 std::vector<std::string> AppModel::homeTopTerms() const {
-    return HomeKeywords::topTerms(statuses_, portfolio_.apps(), selectedAppID_);
+    return HomeKeywords::topTerms(*statuses_, portfolio_.apps(), selectedAppID_);
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {

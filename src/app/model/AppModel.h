@@ -169,7 +169,7 @@ public:
     void noteStoreChanged();
 
     // --- The selected app's data ---
-    const std::vector<KeywordStatus>& statuses() const { return statuses_; }
+    const std::vector<KeywordStatus>& statuses() const { return *statuses_; }
     void setStatuses(std::vector<KeywordStatus> value);
     const std::vector<TrendPoint>& trend() const { return trend_; }
     void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), Field::trend); }
@@ -573,7 +573,8 @@ private:
     QCoro::Task<> reloadSelectedLists(std::string appID, SelectionTicket ticket);
     struct AppFigures;
     QCoro::Task<> measureSelectedReleases(TrackedApp app, SelectionTicket ticket);
-    QCoro::Task<> applyAppFigures(const TrackedApp& app);
+    QCoro::Task<AppFigures> readAppFigures(const TrackedApp& app);
+    void applyAppFigures(const std::string& appID, AppFigures figures);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
@@ -626,7 +627,9 @@ private:
     std::optional<std::string> selectedAppID_;
     Step step_ = Step::overview;
 
-    std::vector<KeywordStatus> statuses_;
+    // Shared with the workers that derive values from them, which then need no copy of their own.
+    std::shared_ptr<const std::vector<KeywordStatus>> statuses_ =
+        std::make_shared<const std::vector<KeywordStatus>>();
     std::vector<TrendPoint> trend_;
     std::vector<Proposal> proposals_;
     std::vector<Review> reviews_;

@@ -46,32 +46,40 @@ QCoro::Task<> AppModel::reloadApps() {
         setMessage(std::string("Couldn't read the app list: ") + error.what());
     }
     const std::vector<TrackedApp> apps = portfolio_.apps();
-    for (const TrackedApp& app : apps)
-        co_await applyAppFigures(app);
+    // Every app's figures are read at once, spread over the workers, and written in the list's order.
+    std::vector<QCoro::Task<AppFigures>> reads;
+    reads.reserve(apps.size());
+    for (const TrackedApp& app : apps) reads.push_back(readAppFigures(app));
+    for (size_t index = 0; index < apps.size(); ++index) applyAppFigures(apps[index].id, co_await reads[index]);
     co_await loadDownloads();
 }
 
-QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
+QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(const TrackedApp& app) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     // A figure that can't be read leaves the app's row without it until the next reload.
-    AppFigures figures = co_await workers_->run([store, &app, now] {
+    co_return co_await workers_->run([store, &app, now] {
         AppFigures read;
         read.cycle = readOrEmpty<std::optional<Cycle>>([&] { return store->cycle(app.id, now); });
         read.work = readOrEmpty<std::optional<LumoWork>>([&] { return store->work(app.id); });
         std::vector<KeywordStatus> checked;
-        for (KeywordStatus& status : readOrEmpty<std::vector<KeywordStatus>>(
-                 [&] { return store->keywordStatuses(app.id, std::nullopt, 2); }))
+        // The stats and the score read ranks and popularity only, never the top apps.
+        for (KeywordStatus& status : readOrEmpty<std::vector<KeywordStatus>>([&] {
+                 return store->keywordStatuses(app.id, std::nullopt, 2, LumoStore::CheckDetail::figuresOnly);
+             }))
             if (status.latest() != nullptr) checked.push_back(std::move(status));
         read.stats = AppStats::of(checked);
         read.score =
             Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;
         return read;
     });
-    portfolio_.putCycle(app.id, std::move(figures.cycle));
-    portfolio_.putWork(app.id, std::move(figures.work));
-    portfolio_.putStats(app.id, std::move(figures.stats));
-    portfolio_.putScore(app.id, figures.score);
+}
+
+void AppModel::applyAppFigures(const std::string& appID, AppFigures figures) {
+    portfolio_.putCycle(appID, std::move(figures.cycle));
+    portfolio_.putWork(appID, std::move(figures.work));
+    portfolio_.putStats(appID, std::move(figures.stats));
+    portfolio_.putScore(appID, figures.score);
 }
 
 } // namespace lumo

@@ -1,7 +1,8 @@
-// The selected app's costly derived values: the scores and the two upload plans. A change of an input drops the value at once; the values dropped in one turn
-// of the event loop are worked out together on the worker pool from copies of their inputs, and a
-// result whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that
-// misses asks for the run, and the audit tells "not worked out yet" apart from "no score".
+// The selected app's costly derived values: the scores and the two upload plans. A change of an input
+// drops the value at once; the values dropped in one turn of the event loop are worked out together on
+// the worker pool from copies of their inputs (the keyword statuses shared, not copied), and a result
+// whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that misses asks
+// for the run, and the audit tells "not worked out yet" apart from "no score".
 #include "app/model/AppModel.h"
 #include "app/model/runtime/WorkerPool.h"
 
@@ -22,7 +23,7 @@ const T& keptOrEmpty(const std::optional<ScoreCache>& cache, std::optional<T> Sc
 } // namespace
 
 ScoreInputs AppModel::scoreInputs() const {
-    return ScoreInputs{statuses_, listing_, proposals_, reviews_, rivals_, selectedApp()};
+    return ScoreInputs{*statuses_, listing_, proposals_, reviews_, rivals_, selectedApp()};
 }
 
 std::vector<ListingText> AppModel::listingTexts() const {
@@ -127,9 +128,9 @@ void AppModel::workOutDerived() {
     if (!ship_.uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
 }
 
-// Each frame keeps the copies of the inputs until its worker is done, and the work takes them by
-// reference: a lambda capture that owns memory is destroyed twice by this compiler's coroutine
-// temporaries.
+// Each frame keeps its inputs (copies, and the statuses shared) until its worker is done, and the
+// work takes them by reference: a lambda capture that owns memory is destroyed twice by this
+// compiler's coroutine temporaries.
 QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     scoresRunning_ = version;
     const TrackedApp* app = selectedApp();

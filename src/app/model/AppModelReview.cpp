@@ -1,7 +1,7 @@
 // The review step's and the impact summary's data: the rank moves of every tracked keyword, one
 // row per country, the headline, tiles and movers. Too costly for a screen's refresh, they are
-// worked out on the worker pool from copies of their fields, once per turn of the event loop in
-// which one changed; a result whose fields changed meanwhile is dropped.
+// worked out on the worker pool from copies of their fields (the keyword statuses shared), once per
+// turn of the event loop in which one changed; a result whose fields changed meanwhile is dropped.
 #include "app/model/AppModel.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
@@ -50,7 +50,7 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     struct Inputs {
         Release release;
         std::string appName;
-        std::vector<KeywordStatus> statuses;
+        std::shared_ptr<const std::vector<KeywordStatus>> statuses; // shared, not copied
         std::vector<TrendPoint> trend;
         std::optional<VisibilityImpact> visibility;
         std::optional<ReleaseImpact> sales;
@@ -85,11 +85,11 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     Worked worked = co_await workers_->run([&inputs] {
         Worked out;
         out.review = std::make_shared<const ReviewData>(
-            ReviewData::of({inputs.release, inputs.statuses, inputs.now, inputs.visibility, inputs.loading,
+            ReviewData::of({inputs.release, *inputs.statuses, inputs.now, inputs.visibility, inputs.loading,
                             inputs.error.has_value(), inputs.hasVantorNote},
                            inputs.appName));
         out.summary = std::make_shared<const ImpactSummary>(
-            ImpactSummary::of({inputs.release, inputs.statuses, inputs.now, inputs.trend, inputs.visibility,
+            ImpactSummary::of({inputs.release, *inputs.statuses, inputs.now, inputs.trend, inputs.visibility,
                                inputs.sales, inputs.loading, inputs.error},
                               inputs.appName));
         return out;

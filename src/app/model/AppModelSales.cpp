@@ -26,10 +26,7 @@ std::optional<std::string> storedVendorNumber(LumoStore& store) {
     }
 }
 
-std::map<std::string, int> downloadTotals(const std::vector<SalesRow>& rows) {
-    std::map<std::string, int64_t> sums;
-    for (const SalesRow& row : rows)
-        if (row.isAppDownload()) sums[row.appleID] += row.units;
+std::map<std::string, int> downloadTotals(const std::map<std::string, int64_t>& sums) {
     std::map<std::string, int> totals;
     for (const auto& [appleID, sum] : sums)
         totals[appleID] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
@@ -132,8 +129,8 @@ QCoro::Task<> AppModel::loadDownloads() {
         const double now = schedule_.now();
         // Reports that can't be read count no downloads until the next reading.
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
-            return downloadTotals(readOrEmpty<std::vector<SalesRow>>([&] {
-                return store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+            return downloadTotals(readOrEmpty<std::map<std::string, int64_t>>([&] {
+                return store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             }));
         });
         portfolio_.setDownloads30(std::move(totals));
@@ -145,14 +142,16 @@ QCoro::Task<> AppModel::loadDownloads() {
             if (failure) setMessage(*failure);
         }
     }
+    // Every app's impact is read at once, spread over the workers, and written in the list's order.
     const std::vector<TrackedApp> apps = portfolio_.apps();
+    std::vector<QCoro::Task<std::optional<ReleaseImpact>>> reads;
+    reads.reserve(apps.size());
     for (const TrackedApp& app : apps) {
         const auto cycle = portfolio_.cycles().find(app.id);
         std::optional<Release> release = cycle == portfolio_.cycles().end() ? std::nullopt : cycle->second.lastRelease;
-        std::optional<ReleaseImpact> impact =
-            co_await releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt);
-        portfolio_.putImpact(app.id, std::move(impact));
+        reads.push_back(releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt));
     }
+    for (size_t index = 0; index < apps.size(); ++index) portfolio_.putImpact(apps[index].id, co_await reads[index]);
 }
 
 } // namespace lumo

@@ -105,7 +105,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!ticket.current()) co_return;
-    if (statuses && *statuses != statuses_) setStatuses(std::move(*statuses));
+    if (statuses && *statuses != *statuses_) setStatuses(std::move(*statuses));
     auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;

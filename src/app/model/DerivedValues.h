@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ struct ScoreInputs {
     std::optional<int64_t> storeID() const { return app ? app->storeID : std::nullopt; }
 };
 
-// The same inputs held by value, so the worker pool works the values out while the model moves on.
+// The same inputs held by value, so the worker pool works the values out while the model moves on;
+// the statuses, by far the largest, are shared rather than copied.
 struct ScoreSnapshot {
-    std::vector<KeywordStatus> statuses;
+    std::shared_ptr<const std::vector<KeywordStatus>> statuses;
     std::optional<ASCListing> listing;
     std::vector<Proposal> proposals;
     std::vector<Review> reviews;
@@ -44,7 +46,7 @@ struct ScoreSnapshot {
     std::optional<TrackedApp> app;
 
     ScoreInputs inputs() const {
-        return ScoreInputs{statuses, listing, proposals, reviews, rivals, app ? &*app : nullptr};
+        return ScoreInputs{*statuses, listing, proposals, reviews, rivals, app ? &*app : nullptr};
     }
 };
 

@@ -108,10 +108,13 @@ public:
     void saveCheck(const KeywordCheck& check, int64_t keywordID);
     // The keyword's newest checks, newest first; none for an unknown keyword.
     std::vector<KeywordCheck> recentChecks(int64_t keywordID, int64_t limit);
+    // What a status's checks carry: everything, or their figures alone (rank, counts, popularity and
+    // difficulty, for the figures of every app), without the long lists of top apps and rival ranks.
+    enum class CheckDetail { full, figuresOnly };
     // Each active keyword of the app (of one country, or all) with its newest checks (8, or fewer for
     // callers that need only the latest) and its newest Apple Ads figure, in keyword order.
     std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country,
-                                               int64_t recentCount = 8);
+                                               int64_t recentCount = 8, CheckDetail detail = CheckDetail::full);
     // The time of the app's newest check, dropped keywords included. A check dated after tomorrow
     // (LocalCalendar::endOfTomorrow) is no newest check.
     std::optional<double> lastCheckAt(const std::string& appID, double now);
@@ -156,6 +159,9 @@ public:
     // The vendor's rows of the days from first to last, both included, in no particular order.
     std::vector<SalesRow> salesRows(const std::string& vendor, const std::string& firstDay,
                                     const std::string& lastDay);
+    // The units of app downloads in those days by Apple id, summed in the store: no row is kept.
+    std::map<std::string, int64_t> downloadUnits(const std::string& vendor, const std::string& firstDay,
+                                                 const std::string& lastDay);
     // The same for one app: rows of its SKU and of its in-app purchases (parent SKU), read by index.
     std::vector<SalesRow> appSalesRows(const std::string& vendor, const std::string& sku,
                                        const std::string& firstDay, const std::string& lastDay);

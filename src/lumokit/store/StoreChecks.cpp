@@ -11,6 +11,7 @@
 #include "base/TextMatch.h"
 #include "store/LocalWordsBasics.h"
 #include "store/LumoStore.h"
+#include "store/StoreLastChecks.h"
 #include "store/StoreRows.h"
 
 namespace lumo {
@@ -92,20 +93,27 @@ void sortNewestFirst(std::vector<KeywordCheck>& checks, const std::vector<int64_
     }
 }
 
+// A text column as a Row reads it: bytes that are not UTF-8 repaired; none for a value that is no text.
+std::optional<std::string> readableText(const SQLite::RowView& row, int column) {
+    const auto text = row.rawText(column);
+    if (!text) return std::nullopt;
+    return Text::isValidUTF8(*text) ? std::string(*text) : Text::repairedUTF8(*text);
+}
+
 } // namespace
 
-KeywordCheck checkFromRow(const SQLite::Row& row, const std::string& term, const std::string& country) {
+KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term, const std::string& country) {
     // Kept as text until asked for: the column is long and a status screen reads thousands of them.
-    const auto* topApps = std::get_if<std::string>(&row["top_apps"].raw());
+    auto topApps = readableText(row, first + 5);
     return {term,
             country,
-            row.doubleValue("checked_at").value_or(0),
-            row.intValue("rank"),
-            row.intValue("result_count").value_or(0),
-            row.intValue("popularity").value_or(0),
-            row.intValue("difficulty").value_or(0),
-            topApps ? KeywordCheck::TopApps::fromStoredText(*topApps) : KeywordCheck::TopApps{},
-            rivalRanksFromText(row.textValue("rival_ranks"))};
+            row.doubleValue(first).value_or(0),
+            row.intValue(first + 1),
+            row.intValue(first + 2).value_or(0),
+            row.intValue(first + 3).value_or(0),
+            row.intValue(first + 4).value_or(0),
+            topApps ? KeywordCheck::TopApps::fromStoredText(std::move(*topApps)) : KeywordCheck::TopApps{},
+            rivalRanksFromText(readableText(row, first + 6))};
 }
 
 void LumoStore::saveCheck(const KeywordCheck& check, int64_t keywordID) {
@@ -126,15 +134,16 @@ std::vector<KeywordCheck> LumoStore::recentChecks(int64_t keywordID, int64_t lim
     const std::string term = keyword.front().textValue("term").value_or("");
     const std::string country = keyword.front().textValue("country").value_or("");
     std::vector<KeywordCheck> checks;
-    db_->forEach("SELECT * FROM checks WHERE keyword_id=? ORDER BY checked_at DESC, id DESC LIMIT ?",
-                 {keywordID, limit},
-                 [&](const SQLite::Row& row) { checks.push_back(checkFromRow(row, term, country)); });
+    db_->scan(std::string("SELECT ") + checkColumns +
+                  " FROM checks WHERE keyword_id=? ORDER BY checked_at DESC, id DESC LIMIT ?",
+              {keywordID, limit},
+              [&](const SQLite::RowView& row) { checks.push_back(checkFromView(row, 0, term, country)); });
     return checks;
 }
 
 std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
                                                       const std::optional<std::string>& country,
-                                                      int64_t recentCount) {
+                                                      int64_t recentCount, CheckDetail detail) {
     std::lock_guard lock(mutex_);
     const std::vector<TrackedKeyword> tracked = keywords(appID, country, false);
 
@@ -165,19 +174,22 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
         statuses[i].recent.reserve(expected);
         rowIDs[i].reserve(expected);
     }
-    std::string sql = "SELECT c.* FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
+    // Read in place, by position: the rows are long and an app has thousands.
+    const char* columns = detail == CheckDetail::full ? checkColumns : checkFigureColumns;
+    std::string sql = std::string("SELECT c.keyword_id, c.id, ") + columns +
+                      " FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
                       "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{recentCount, appID};
     if (country) {
         sql += " AND k.country=?";
         values.emplace_back(Text::lowercased(*country));
     }
-    db_->forEach(sql, values, [&](const SQLite::Row& row) {
-        const auto found = indexOfKeyword.find(row.intValue("keyword_id").value_or(0));
+    db_->scan(sql, values, [&](const SQLite::RowView& row) {
+        const auto found = indexOfKeyword.find(row.intValue(0).value_or(0));
         if (found == indexOfKeyword.end()) return; // a field label, left out of the statuses
         const TrackedKeyword& keyword = tracked[found->second];
-        statuses[found->second].recent.push_back(checkFromRow(row, keyword.term, keyword.country));
-        rowIDs[found->second].push_back(row.intValue("id").value_or(0));
+        statuses[found->second].recent.push_back(checkFromView(row, 2, keyword.term, keyword.country));
+        rowIDs[found->second].push_back(row.intValue(1).value_or(0));
     });
     for (size_t i = 0; i < statuses.size(); ++i)
         sortNewestFirst(statuses[i].recent, rowIDs[i]);
@@ -187,6 +199,8 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
 std::optional<double> LumoStore::lastCheckAt(const std::string& appID, double now) {
     const double end = LocalCalendar().endOfTomorrow(now);
     std::lock_guard lock(mutex_);
+    // The kept newest check, unless it lies after tomorrow: then an earlier one may be the answer.
+    if (const auto kept = keptLastCheck(*db_, appID); kept && (!*kept || **kept < end)) return *kept;
     // Each keyword's newest check through the index, rather than every check of the app.
     const auto rows = db_->query("SELECT MAX((SELECT MAX(checked_at) FROM checks WHERE keyword_id=k.id AND "
                                  "checked_at<?)) AS t FROM keywords k WHERE k.app_id=?",

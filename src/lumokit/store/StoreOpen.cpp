@@ -3,6 +3,7 @@
 #include "base/AppFolders.h"
 #include "base/LumoError.h"
 #include "store/StoreError.h"
+#include "store/StoreLastChecks.h"
 #include "store/StoreVisibilityPacks.h"
 #include "store/SyncSchema.h"
 
@@ -419,6 +420,7 @@ LumoStore::LumoStore(const std::string& path, const Clock& clock)
         }
     }
     prepareVisibilityPacks(*db_);
+    prepareLastChecks(*db_);
 }
 
 void LumoStore::requireSchemaTables() {

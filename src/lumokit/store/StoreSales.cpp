@@ -1,3 +1,4 @@
+#include "base/Text.h"
 #include "base/UTCDays.h"
 #include "store/LumoStore.h"
 #include "store/Release.h"
@@ -84,6 +85,23 @@ std::vector<SalesRow> LumoStore::salesRows(const std::string& vendor, const std:
     db_->forEach("SELECT * FROM sales WHERE vendor=? AND date>=? AND date<=?", {vendor, firstDay, lastDay},
                  [&](const SQLite::Row& row) { rows.push_back(SalesRow::fromStoreRow(row)); });
     return rows;
+}
+
+std::map<std::string, int64_t> LumoStore::downloadUnits(const std::string& vendor, const std::string& firstDay,
+                                                        const std::string& lastDay) {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, int64_t> units;
+    std::string repaired;
+    db_->scan("SELECT apple_id, product_type, units FROM sales WHERE vendor=? AND date>=? AND date<=?",
+              {vendor, firstDay, lastDay}, [&](const SQLite::RowView& row) {
+                  const auto type = row.rawText(1);
+                  if (!type || !SalesRow::isAppDownload(*type)) return;
+                  // As the rows' texts read everywhere: bytes that are not UTF-8 repaired.
+                  std::string_view appleID = row.rawText(0).value_or("");
+                  if (!Text::isValidUTF8(appleID)) appleID = repaired = Text::repairedUTF8(appleID);
+                  units[std::string(appleID)] += row.intValue(2).value_or(0);
+              });
+    return units;
 }
 
 std::vector<SalesRow> LumoStore::appSalesRows(const std::string& vendor, const std::string& sku,

@@ -1,31 +1,44 @@
 #pragma once
 
+#include "sync/RecordFingerprint.h"
 #include "sync/SyncEnvelope.h"
 
-#include <limits>
-#include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lumo {
 
 // Gathers exported records as they stream in, as SyncStore::latestPerKey leaves them: of records
-// with one kind and key only the last counts, at its own place. Of the counted records it holds
-// only those the caller asks it to keep.
+// with one kind and key only the last counts, at its own place. Of every record it keeps sixteen
+// bytes (its fingerprint, its place, whether it changed); of the counted records it holds only those
+// the caller asks it to keep. A whole store is counted in memory that its keys and contents never
+// enter.
 class LatestRecords {
 public:
+    // `changed`: the record differs from what the service confirmed.
+    void add(SyncEnvelope&& envelope, RecordFingerprint record, bool changed, bool keep);
     void add(SyncEnvelope&& envelope, bool keep);
-    bool contains(const std::string& stateKey) const { return places_.contains(stateKey); }
-    // How many distinct records were counted.
-    size_t count() const { return places_.size(); }
+    // Ends the gathering; the questions below are asked after it.
+    void finish();
+
+    bool contains(RecordFingerprint record) const;
+    // How many distinct records were counted, and how many of them changed.
+    size_t count() const { return seen_.size(); }
+    size_t changedCount() const { return changed_; }
     // The kept records that no later one replaced, in export order.
     std::vector<SyncEnvelope> take();
 
 private:
-    static constexpr size_t notHeld = std::numeric_limits<size_t>::max();
-    std::unordered_map<std::string, size_t> places_; // state key → place in held_, or notHeld
-    std::vector<SyncEnvelope> held_;
-    std::vector<bool> replaced_;
+    struct Seen {
+        uint64_t high = 0;
+        uint32_t low = 0;
+        uint32_t placeAndChange = 0; // the place in the stream, shifted left, and the change bit
+    };
+
+    std::vector<Seen> seen_; // in stream order while gathering, then by fingerprint, one a record
+    std::vector<std::pair<uint32_t, SyncEnvelope>> held_; // place, record
+    size_t changed_ = 0;
 };
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "research/LocalWords.h"
 #include "store/LumoStore.h"
 #include "sync/LatestRecords.h"
+#include "sync/SyncStateIndex.h"
 
 #include <algorithm>
 
@@ -45,39 +46,49 @@ Batches cutBatches(const std::vector<SyncEnvelope>& envelopes, int count, int64_
     return cut;
 }
 
-std::pair<std::string, std::string> splitStateKey(const std::string& stateKey) {
-    const auto separator = stateKey.find('\x1f');
-    if (separator == std::string::npos) return {stateKey, ""};
-    return {stateKey.substr(0, separator), stateKey.substr(separator + 1)};
-}
-
 } // namespace
 
-SyncEngine::Changes SyncEngine::changes(double now) {
-    LocalWords::storeCheck(store_, now);
-    const auto state = records_.syncState();
-    // Only the records that differ from what the service confirmed are held, never the whole export.
+// Streams the export past sync_state: every record is counted, and held only when `keep` wants it.
+LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now, bool keepChanged) {
     LatestRecords exported;
     records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
         for (auto& envelope : batch) {
-            const auto row = state.find(envelope.stateKey());
-            const bool confirmed = row != state.end() && row->second.hash == envelope.hash && !row->second.deleted;
-            exported.add(std::move(envelope), !confirmed);
+            const auto record = RecordFingerprint::of(envelope.kind, envelope.key);
+            const bool changed = !state.confirms(record, envelope.hash);
+            exported.add(std::move(envelope), record, changed, keepChanged && changed);
         }
     });
+    exported.finish();
+    return exported;
+}
+
+SyncEngine::Changes SyncEngine::changes(double now) {
+    LocalWords::storeCheck(store_, now);
+    const auto state = SyncStateIndex::read(records_);
+    LatestRecords exported = compareExport(state, now, true);
     Changes changes;
     changes.considered = static_cast<int64_t>(exported.count());
     changes.changed = exported.take();
-    for (const auto& [stateKey, row] : state) {
-        if (row.deleted || exported.contains(stateKey)) continue;
-        auto [kind, key] = splitStateKey(stateKey);
-        if (kind.empty()) continue; // never written by this program
-        changes.tombstones.push_back(SyncEnvelope::tombstone(std::move(kind), std::move(key), row.app, now));
-    }
+    // The rows synced before whose records are gone, read again for their keys.
+    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    records_.eachSyncStateRow([&](const SyncStore::StateRowView& row) {
+        if (std::binary_search(gone.begin(), gone.end(), row.rowID))
+            changes.tombstones.push_back(
+                SyncEnvelope::tombstone(std::string(row.kind), std::string(row.key), std::string(row.app), now));
+    });
     std::sort(changes.tombstones.begin(), changes.tombstones.end(), [](const auto& a, const auto& b) {
         return std::tie(a.kind, a.key) < std::tie(b.kind, b.key);
     });
     return changes;
+}
+
+SyncEngine::Counts SyncEngine::count(double now) {
+    LocalWords::storeCheck(store_, now);
+    const auto state = SyncStateIndex::read(records_);
+    const LatestRecords exported = compareExport(state, now, false);
+    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    return {static_cast<int64_t>(exported.changedCount()), static_cast<int64_t>(gone.size()),
+            static_cast<int64_t>(exported.count())};
 }
 
 SyncPushReport SyncEngine::send(const std::vector<SyncEnvelope>& envelopes, double now, const Progress& progress) {

@@ -8,7 +8,9 @@
 
 namespace lumo {
 
+class LatestRecords;
 class LumoStore;
+class SyncStateIndex;
 
 // Keeps the workspace copy at the web service in step with the store: works out what changed
 // since the service last confirmed it, sends it in bounded batches, compares manifests and
@@ -25,6 +27,14 @@ public:
         int64_t considered = 0;
     };
 
+    // What changes() would give, counted without holding the records.
+    struct Counts {
+        int64_t changed = 0;
+        int64_t tombstones = 0;
+        int64_t considered = 0;
+        bool operator==(const Counts&) const = default;
+    };
+
     SyncEngine(LumoStore& store, SyncTransport& transport, const Clock& clock = SystemClock::shared())
         : store_(store), records_(store), transport_(transport), clock_(clock) {}
 
@@ -36,6 +46,9 @@ public:
     // Refreshes the stored local-word checks, exports the store and compares it with sync_state.
     // Never calls the transport.
     Changes changes(double now);
+    // The same refresh and comparison, keeping only counts: sixteen bytes a record and forty a
+    // sync_state row, never the records themselves.
+    Counts count(double now);
     // Sends the records in batches and records what the service accepted, batch by batch.
     SyncPushReport send(const std::vector<SyncEnvelope>& envelopes, double now, const Progress& progress = {});
     SyncPushReport push(double now, const Progress& progress = {});
@@ -48,6 +61,7 @@ public:
     SyncRestoreReport restore();
 
 private:
+    LatestRecords compareExport(const SyncStateIndex& state, double now, bool keepChanged);
     using LocalState = std::map<std::string, std::map<std::string, SyncStateRow>>;
     LocalState localState(const std::optional<std::string>& app, double now);
     void compareKind(const std::string& kind, const std::map<std::string, SyncStateRow>& local,

@@ -76,11 +76,13 @@ SyncPushReport SyncEngine::resendRecords(const std::vector<std::string>& stateKe
         for (auto& envelope : batch)
             if (wanted.contains(envelope.stateKey())) exported.add(std::move(envelope), true);
     });
+    exported.finish();
     std::vector<SyncEnvelope> records = exported.take();
     const auto state = records_.syncState();
     for (const auto& stateKey : wanted) {
-        if (exported.contains(stateKey)) continue;
         const auto separator = stateKey.find('\x1f');
+        if (exported.contains(RecordFingerprint::of(stateKey.substr(0, separator), stateKey.substr(separator + 1))))
+            continue;
         const auto row = state.find(stateKey);
         records.push_back(SyncEnvelope::tombstone(stateKey.substr(0, separator), stateKey.substr(separator + 1),
                                                   row == state.end() ? "" : row->second.app, now));

@@ -34,6 +34,18 @@ public:
 
     // sync_state by state key.
     std::unordered_map<std::string, SyncStateRow> syncState();
+    // One sync_state row as read, its texts as syncState gives them; valid during the call.
+    struct StateRowView {
+        int64_t rowID = 0;
+        std::string_view kind;
+        std::string_view key;
+        std::string_view hash;
+        bool deleted = false;
+        std::string_view app;
+    };
+    // Streams sync_state without holding it, in row order.
+    void eachSyncStateRow(const std::function<void(const StateRowView&)>& row);
+    int64_t syncStateCount();
     // Upserts one sync_state row per envelope. Opens no transaction: callers run it inside one.
     void markSynced(const std::vector<SyncEnvelope>& envelopes, double time);
     // The newest synced_at, none while sync_state is empty.

@@ -124,7 +124,8 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
     settle();
     ASSERT_EQ(model().statuses().size(), 1u);
     ASSERT_TRUE(model().portfolio().cycles().contains("b"));
-    exec("ALTER TABLE keywords RENAME TO keywords_gone;");
+    // The cycle reads the apps' newest checks, kept beside the keywords.
+    exec("ALTER TABLE keywords RENAME TO keywords_gone; ALTER TABLE app_last_checks RENAME TO last_checks_gone;");
     model().reloadFromStore();
     settle();
     EXPECT_EQ(model().statuses().size(), 1u);

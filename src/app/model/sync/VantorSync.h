@@ -78,8 +78,9 @@ public:
     QCoro::Task<> setEnabled(bool on);
     // Pushes what changed in batches; `quiet` keeps a clean outcome out of the status.
     QCoro::Task<> syncNow(bool quiet);
-    // Counts what a push would send. The count exports the whole store, so it runs on a worker and
-    // one at a time: a call while one counts asks for one more count after it.
+    // Counts what a push would send, while the switch is on and a member is signed in (nothing shows
+    // the count otherwise). The count exports the whole store, so it runs on a worker and one at a
+    // time: a call while one counts asks for one more count after it.
     QCoro::Task<> refreshPending();
     // Cancels the schedule task and, while the switch is on, starts it again.
     void reschedule();

@@ -124,12 +124,13 @@ QCoro::Task<> VantorSync::endOperation() {
 SyncPending VantorSync::countPending() {
     OfflineSyncTransport offline;
     SyncEngine engine = limitedSyncEngine(store_, offline, schedule_);
-    const SyncEngine::Changes changes = engine.changes(schedule_.now());
-    return {static_cast<int64_t>(changes.changed.size()), static_cast<int64_t>(changes.tombstones.size()),
-            changes.considered};
+    const SyncEngine::Counts counts = engine.count(schedule_.now());
+    return {counts.changed, counts.tombstones, counts.considered};
 }
 
 QCoro::Task<> VantorSync::refreshPending() {
+    // The count reads the whole store; it only shows while the copy is on and a member signed in.
+    if (!enabled_ || !isSignedIn()) co_return;
     if (counting_) {
         countAgain_ = true;
         co_return;

@@ -33,6 +33,8 @@ protected:
         sync().load();
         settle();
     }
+    // The copy's switch on, as loadSync reads it: only then does anything count what waits.
+    void switchOn() { server->setSetting("vantorSyncEnabled", "1"); }
     // Through the environment's address and token: no session, so nothing syncs on schedule.
     void useToken() {
         environment["LUMO_VANTOR_URL"] = service.baseURL();
@@ -170,6 +172,7 @@ TEST(SyncStatusTexts, CountsAreGroupedAfterTheUsersLocale) {
 TEST_F(VantorSyncModel, SyncNowSaysWhatWasSentAndCountsWhatWaits) {
     for (int n = 1; n <= 9; ++n) addApp("app" + std::to_string(n), "App " + std::to_string(n));
     useToken();
+    switchOn();
     loadSync();
     EXPECT_EQ(sync().pending(), (SyncPending{9, 0, 9}));
     EXPECT_FALSE(sync().lastSync());
@@ -192,6 +195,7 @@ TEST_F(VantorSyncModel, SyncNowSaysWhatWasSentAndCountsWhatWaits) {
 TEST_F(VantorSyncModel, RefusedRecordsStayWaiting) {
     for (int n = 1; n <= 9; ++n) addApp("app" + std::to_string(n), "App " + std::to_string(n));
     useToken();
+    switchOn();
     loadSync();
     service.workspace().reject("app2", "too old");
     service.workspace().reject("app7", "too old");
@@ -205,6 +209,7 @@ TEST_F(VantorSyncModel, RefusedRecordsStayWaiting) {
 
 TEST_F(VantorSyncModel, APushThatFailsChangesNothingHere) {
     addApp("a", "Alpha");
+    switchOn();
     loadSync();
     // Neither a session nor a token.
     run(sync().syncNow(false));
@@ -234,6 +239,7 @@ TEST_F(VantorSyncModel, SendsInBatchesOf200) {
 TEST_F(VantorSyncModel, OneOperationAtATimeAndOneCountAtATime) {
     addApp("a", "Alpha");
     useToken();
+    switchOn();
     loadSync();
     holdLongWorkers();
     sync().compare();
@@ -257,6 +263,27 @@ TEST_F(VantorSyncModel, OneOperationAtATimeAndOneCountAtATime) {
     release();
     settle();
     EXPECT_EQ(sync().pending(), (SyncPending{1, 0, 2}));
+}
+
+// Nothing shows the count while the copy is off or nobody is signed in, and it reads the whole store:
+// then it is not made at all.
+TEST_F(VantorSyncModel, CountsWhatWaitsOnlyWhileTheCopyIsOnAndSomeoneIsSignedIn) {
+    addApp("a", "Alpha");
+    const struct {
+        bool on;
+        bool signedIn;
+        std::optional<SyncPending> pending;
+    } cases[] = {{false, false, std::nullopt}, {true, false, std::nullopt}, {false, true, std::nullopt},
+                 {true, true, SyncPending{1, 0, 1}}};
+    for (const auto& c : cases) {
+        server->setSetting("vantorSyncEnabled", c.on ? std::optional<std::string>("1") : std::nullopt);
+        environment.clear();
+        if (c.signedIn) useToken();
+        closeModel();
+        makeModel();
+        loadSync();
+        EXPECT_EQ(sync().pending(), c.pending) << c.on << c.signedIn;
+    }
 }
 
 TEST_F(VantorSyncModel, TheSwitchIsStoredAndOnlyExactlyOneTurnsItOn) {
