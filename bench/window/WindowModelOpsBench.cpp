@@ -4,6 +4,7 @@
 // stored load (keywords, trend, drafts, cycle, release impacts) is in the model; the derived values
 // (board, audit, previous scores, advice, audit with drafts) are timed from an emptied cache.
 #include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/UTCDays.h"
@@ -177,7 +178,7 @@ void SelectTheLargeAppsStoredData(benchmark::State& state) {
         bench.select("small");
         state.SetIterationTime(bench.select("big"));
     }
-    state.counters["keywords"] = double(bench.model->statuses().size());
+    state.counters["keywords"] = double(bench.model->keywords().statuses().size());
     state.counters["history"] = double(bench.model->impactHistory().size());
 }
 BENCHMARK(SelectTheLargeAppsStoredData)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -186,20 +187,20 @@ void DerivedValuesOfTheLargeApp(benchmark::State& state) {
     ModelHarness& bench = harness();
     if (bench.model->selectedAppID() != "big") bench.select("big");
     lumo::AppModel& model = *bench.model;
-    const std::vector<lumo::Proposal> proposals = model.proposals();
+    const std::vector<lumo::Proposal> proposals = model.keywords().proposals();
     for (auto _ : state) {
         state.PauseTiming();
-        model.setProposals({});
-        model.setProposals(proposals); // empties the cache, as a new draft does
+        lumo::ModelStaging(model).setProposals({});
+        lumo::ModelStaging(model).setProposals(proposals); // empties the cache, as a new draft does
         state.ResumeTiming();
-        benchmark::DoNotOptimize(model.board());
-        benchmark::DoNotOptimize(model.audit());
-        benchmark::DoNotOptimize(model.previousScores());
-        benchmark::DoNotOptimize(model.advice());
-        benchmark::DoNotOptimize(model.draftAudit());
+        benchmark::DoNotOptimize(model.keywords().board());
+        benchmark::DoNotOptimize(model.keywords().audit());
+        benchmark::DoNotOptimize(model.keywords().previousScores());
+        benchmark::DoNotOptimize(model.keywords().advice());
+        benchmark::DoNotOptimize(model.keywords().draftAudit());
     }
-    state.counters["rows"] = double(model.board().size());
-    state.counters["drafts"] = double(model.previewDrafts().size());
+    state.counters["rows"] = double(model.keywords().board().size());
+    state.counters["drafts"] = double(model.keywords().previewDrafts().size());
 }
 BENCHMARK(DerivedValuesOfTheLargeApp)->Unit(benchmark::kMillisecond);
 

@@ -71,7 +71,7 @@ struct ReviewBenchModel {
 
     lumo::ReviewData reviewData() const {
         return lumo::ReviewData::of(
-            {release, model->statuses(), model->schedule().now(), model->visibility(), false, false, false},
+            {release, model->keywords().statuses(), model->schedule().now(), model->visibility(), false, false, false},
             app.name);
     }
 };
@@ -116,7 +116,7 @@ void WorkOutTheReviewData(benchmark::State& state) {
     for (auto _ : state)
         rows = bench.reviewData().rows.size();
     state.counters["countries"] = static_cast<double>(rows);
-    state.counters["keywords"] = static_cast<double>(bench.model->statuses().size());
+    state.counters["keywords"] = static_cast<double>(bench.model->keywords().statuses().size());
 }
 BENCHMARK(WorkOutTheReviewData)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void WorkOutTheImpactSummary(benchmark::State& state) {
     ReviewBenchModel& bench = reviewBenchModel();
     for (auto _ : state) {
         const auto summary = lumo::ImpactSummary::of(
-            {bench.release, bench.model->statuses(), bench.model->schedule().now(), bench.model->trend(),
+            {bench.release, bench.model->keywords().statuses(), bench.model->schedule().now(), bench.model->keywords().trend(),
              bench.model->visibility(), bench.model->impact(), false, bench.model->visibilityError()},
             bench.app.name);
         benchmark::DoNotOptimize(summary.tiles.size());

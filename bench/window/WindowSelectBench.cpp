@@ -16,7 +16,7 @@ struct SelectWindow : lumo::bench::BenchWindow {
 
     // The app's keywords are in the model: the ones shown before the selection stay until they are.
     bool holdsKeywordsOf(const std::string& appID) const {
-        const auto& statuses = model->statuses();
+        const auto& statuses = model->keywords().statuses();
         return !statuses.empty() && statuses.front().keyword.appID == appID;
     }
 

@@ -157,7 +157,7 @@ struct HeavyShip {
         }
         model->setListing(std::move(listing));
         lumo::ModelStaging(*model).setContext(std::move(context));
-        model->setProposals(std::move(proposals));
+        lumo::ModelStaging(*model).setProposals(std::move(proposals));
         lumo::ModelStaging(*model).setSavedPrices(std::move(plans));
     }
 };
@@ -181,9 +181,9 @@ void ShipStepShowsTheKeptPlanAfterAModelChange(benchmark::State& state) {
     bool approved = true;
     for (auto _ : state) {
         // Move the last draft back and forth: the plan changes each time.
-        auto proposals = ship.model->proposals();
+        auto proposals = ship.model->keywords().proposals();
         proposals.back().status = (approved = !approved) ? "approved" : "draft";
-        ship.model->setProposals(std::move(proposals));
+        lumo::ModelStaging(*ship.model).setProposals(std::move(proposals));
         while (ship.model->workers().inFlight() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const Clock::time_point start = Clock::now();

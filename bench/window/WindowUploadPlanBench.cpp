@@ -168,7 +168,7 @@ std::unique_ptr<lumo::AppModel> largeAppModel(QSettings& settings, const lumo::b
     Fields made = fields();
     model->setListing(listing());
     lumo::ModelStaging(*model).setContext(made.context);
-    model->setProposals(made.proposals);
+    lumo::ModelStaging(*model).setProposals(made.proposals);
     lumo::ModelStaging(*model).setPurchaseDrafts(made.drafts);
     lumo::ModelStaging(*model).setSavedPrices(made.plans);
     return model;

@@ -135,7 +135,7 @@ struct Pictures {
     // What the window says went wrong, if anything.
     std::string problem() const {
         for (const auto* error : {&model.message(), &model.listingError(), &model.visibilityError(),
-                                  &model.rivalShotsError(), &model.connections().appleProblem()})
+                                  &model.keywords().rivalShotsError(), &model.connections().appleProblem()})
             if (*error) return **error;
         return "nothing read";
     }
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         [&] { return model.visibility() && !model.visibilityError(); }, "visibilityCard");
     pictures.step(
         lumo::Step::screenshots, "screenshots-competitors-connected",
-        [&] { return model.rivalShots().size() > 1 && !model.rivalShotsError(); }, "screenshotsCompetitors");
+        [&] { return model.keywords().rivalShots().size() > 1 && !model.keywords().rivalShotsError(); }, "screenshotsCompetitors");
     // Every competitor the card shows, with their screenshots.
     pictures.whole<lumo::CompareShots>(lumo::Step::screenshots, "screenshots-competitors-whole-connected");
 

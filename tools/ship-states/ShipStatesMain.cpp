@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         if (!lumo::statepictures::writeLightAndDark(window, model, out, name)) std::exit(1);
     };
     picture("ship-nothing-approved");
-    model.setProposals(shipStatesDrafts());
+    lumo::ModelStaging(model).setProposals(shipStatesDrafts());
     model.setListingLoading(true);
     picture("ship-reading");
     model.setListingLoading(false);

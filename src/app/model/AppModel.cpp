@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &pricing_, &appText_, &ship_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &keywords_, &pricing_, &appText_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -119,20 +119,18 @@ void AppModel::noteStoreChanged() {
 }
 
 void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    const bool same = value == *statuses_;
-    statuses_ = std::make_shared<const std::vector<KeywordStatus>>(std::move(value));
-    if (!same) Q_EMIT changed(Field::statuses);
+    keywords_.setStatuses(std::move(value));
     clearScoreCache();
 }
 
 void AppModel::setRivals(std::vector<Rival> value) {
-    if (value == rivals_) return;
-    assign(rivals_, std::move(value), Field::rivals);
+    if (value == keywords_.rivals()) return;
+    keywords_.setRivals(std::move(value));
     clearScoreCache();
 }
 
 void AppModel::setProposals(std::vector<Proposal> value) {
-    assign(proposals_, std::move(value), Field::proposals);
+    keywords_.setProposals(std::move(value));
     clearScoreCache();
 }
 
@@ -142,14 +140,9 @@ void AppModel::setListing(std::optional<ASCListing> value) {
 }
 
 void AppModel::setReviews(std::vector<Review> value) {
-    assign(reviews_, std::move(value), Field::reviews);
+    keywords_.setReviews(std::move(value));
     clearScoreCache();
-    appText_.reviewsChanged(reviews_);
-}
-
-ScoreCache& AppModel::scoreCacheForFilling() {
-    if (!scoreCache_) scoreCache_.emplace();
-    return *scoreCache_;
+    appText_.reviewsChanged(keywords_.reviews());
 }
 
 const TrackedApp* AppModel::selectedApp() const {
@@ -175,7 +168,7 @@ std::string AppModel::homeCountry() const {
 }
 
 std::vector<std::string> AppModel::homeTopTerms() const {
-    return HomeKeywords::topTerms(*statuses_, portfolio_.apps(), selectedAppID_);
+    return HomeKeywords::topTerms(keywords_.statuses(), portfolio_.apps(), selectedAppID_);
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {

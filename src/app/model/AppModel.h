@@ -8,6 +8,7 @@
 #include "app/model/AppStats.h"
 #include "app/model/AppTextModel.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
@@ -147,6 +148,7 @@ public:
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
     const ConnectionsModel& connections() const { return connections_; }
     const PortfolioModel& portfolio() const { return portfolio_; }
+    const KeywordsModel& keywords() const { return keywords_; }
     const PricingModel& pricing() const { return pricing_; }
     const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
@@ -168,15 +170,6 @@ public:
     // rises, so the screens that read the store themselves read it again.
     void noteStoreChanged();
 
-    // --- The selected app's data ---
-    const std::vector<KeywordStatus>& statuses() const { return *statuses_; }
-    void setStatuses(std::vector<KeywordStatus> value);
-    const std::vector<TrendPoint>& trend() const { return trend_; }
-    void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), Field::trend); }
-    const std::vector<Proposal>& proposals() const { return proposals_; }
-    void setProposals(std::vector<Proposal> value);
-    const std::vector<Review>& reviews() const { return reviews_; }
-    void setReviews(std::vector<Review> value);
     const std::optional<ASCListing>& listing() const { return listing_; }
     void setListing(std::optional<ASCListing> value);
     const std::optional<std::string>& listingError() const { return listingError_; }
@@ -246,37 +239,12 @@ public:
 
 
 
-    // --- Rivals ---
-    const std::vector<Rival>& rivals() const { return rivals_; }
-    void setRivals(std::vector<Rival> value);
-    const std::optional<std::string>& rivalError() const { return rivalError_; }
-    void setRivalError(std::optional<std::string> value) {
-        assign(rivalError_, std::move(value), Field::rivalError);
-    }
-    const std::vector<StoreApp>& rivalShots() const { return rivalShots_; }
-    void setRivalShots(std::vector<StoreApp> value) {
-        assign(rivalShots_, std::move(value), Field::rivalShots);
-    }
-    const std::optional<std::string>& rivalShotsKey() const { return rivalShotsKey_; }
-    void setRivalShotsKey(std::optional<std::string> value) {
-        assign(rivalShotsKey_, std::move(value), Field::rivalShotsKey);
-    }
-    bool rivalShotsLoading() const { return rivalShotsLoading_; }
-    void setRivalShotsLoading(bool value) { assign(rivalShotsLoading_, value, Field::rivalShotsLoading); }
-    // Why the list of `rivalShotsKey` couldn't be read; none once a read succeeds.
-    const std::optional<std::string>& rivalShotsError() const { return rivalShotsError_; }
-    void setRivalShotsError(std::optional<std::string> value) {
-        assign(rivalShotsError_, std::move(value), Field::rivalShotsError);
-    }
 
 
     // --- The upload ---
     // Shows or hides the upload's confirmation.
     void setShowUploadConfirm(bool value);
 
-    // --- Bookkeeping ---
-    const std::optional<ScoreCache>& scoreCache() const { return scoreCache_; }
-    ScoreCache& scoreCacheForFilling();
     bool checkingVersions() const { return checkingVersions_; }
     // The identity of the running six-hour timer; 0 before the first start.
     uint64_t dailyTimer() const { return dailyTimerID_; }
@@ -307,26 +275,11 @@ public:
     std::shared_ptr<ModelTracker> tracker() const;
 
     // --- The selected app's derived values (AppModelDerived.cpp) ---
-    // Worked out together on the worker pool once per turn of the event loop in which `statuses`,
-    // `listing`, `proposals`, `reviews`, `rivals`, the selected app's entry in `apps` or the
-    // selection changed, and kept until the next such change; `derivedValues` announces their
-    // arrival. Until then a reader gets an empty value (the audit: none) and nothing is worked out
-    // on the GUI thread. A returned reference holds until the next change.
+    // The scores and the upload plans are worked out together on the worker pool once per turn of
+    // the event loop in which an input changed, and kept in their concerns until the next change;
+    // nothing is worked out on the GUI thread.
     ScoreInputs scoreInputs() const;
     std::vector<ListingText> listingTexts() const;
-    const std::vector<BoardRow>& board();
-    // The same rows, kept alive for as long as the caller holds them.
-    std::shared_ptr<const std::vector<BoardRow>> sharedBoard() const;
-    // None until worked out: "no score yet" is not "no score".
-    const AuditSummary* audit();
-    const std::map<int64_t, KeywordAdvice>& advice();
-    const std::map<std::string, int64_t>& previousScores();
-    const std::vector<Proposal>& previewDrafts();
-    const std::optional<AuditSummary>& draftAudit();
-    const AuditCardFigures& auditCard();
-    // `Rivals::rows` of the statuses and the watched rivals.
-    std::shared_ptr<const std::vector<Rivals::Row>> rivalRows() const;
-    std::vector<Review> reviewsForSubject(const std::string& subject) const;
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
     // The review step's and the impact summary's data for the selected app's last release, worked
@@ -541,6 +494,12 @@ Q_SIGNALS:
 private:
     friend class ModelStaging;
 
+    // The selected app's keyword data, with what changes in them drop: the worked-out scores (and,
+    // for the reviews, the string drafts' judgement).
+    void setStatuses(std::vector<KeywordStatus> value);
+    void setProposals(std::vector<Proposal> value);
+    void setReviews(std::vector<Review> value);
+    void setRivals(std::vector<Rival> value);
     void showStoredRivals(std::vector<Rival> list, uint64_t write);
     template <typename T> void assign(T& field, T value, Field name) {
         if (field == value) {
@@ -619,6 +578,7 @@ private:
 
     ConnectionsModel connections_;
     PortfolioModel portfolio_;
+    KeywordsModel keywords_{[this] { queueDerived(); }};
     PricingModel pricing_;
     AppTextModel appText_;
     ShipModel ship_;
@@ -627,12 +587,6 @@ private:
     std::optional<std::string> selectedAppID_;
     Step step_ = Step::overview;
 
-    // Shared with the workers that derive values from them, which then need no copy of their own.
-    std::shared_ptr<const std::vector<KeywordStatus>> statuses_ =
-        std::make_shared<const std::vector<KeywordStatus>>();
-    std::vector<TrendPoint> trend_;
-    std::vector<Proposal> proposals_;
-    std::vector<Review> reviews_;
     std::optional<ASCListing> listing_;
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
@@ -657,14 +611,8 @@ private:
 
 
 
-    std::vector<Rival> rivals_;
     std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
     uint64_t shownRivalListWrite_ = 0;
-    std::optional<std::string> rivalError_;
-    std::vector<StoreApp> rivalShots_;
-    std::optional<std::string> rivalShotsKey_;
-    bool rivalShotsLoading_ = false;
-    std::optional<std::string> rivalShotsError_;
 
     uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
 
@@ -674,7 +622,6 @@ private:
     bool releaseWatchStarted_ = false;
     uint64_t dailyTimerID_ = 0;
     std::stop_source dailyTimerStop_;
-    std::optional<ScoreCache> scoreCache_;
     // The selected app's entry the kept or coming score cache is worked out from.
     std::optional<TrackedApp> scoredApp_;
     // The listing load waits for the audit of its listing to score the app in the app list.

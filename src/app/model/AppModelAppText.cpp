@@ -31,12 +31,12 @@ std::vector<std::string> AppModel::appTextRows() const {
     std::vector<std::string> drafted;
     for (const StringDraft& draft : appText_.stringDrafts())
         drafted.push_back(draft.language);
-    return AppStrings::matchLanguages(*appText_.catalog(), appTextLocales(listing_, proposals_), drafted);
+    return AppStrings::matchLanguages(*appText_.catalog(), appTextLocales(listing_, keywords_.proposals()), drafted);
 }
 
 std::vector<std::string> AppModel::stringExportLanguages() const {
     std::vector<std::string> languages;
-    for (const std::string& locale : appTextLocales(listing_, proposals_))
+    for (const std::string& locale : appTextLocales(listing_, keywords_.proposals()))
         languages.push_back(catalogLanguage(locale));
     for (const StringDraft& draft : appText_.stringDrafts())
         languages.push_back(draft.language);

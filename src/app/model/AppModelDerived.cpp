@@ -10,72 +10,16 @@
 
 namespace lumo {
 
-namespace {
-
-template <typename T>
-const T& keptOrEmpty(const std::optional<ScoreCache>& cache, std::optional<T> ScoreCache::*member) {
-    static const T empty{};
-    if (!cache) return empty;
-    const std::optional<T>& kept = (*cache).*member;
-    return kept ? *kept : empty;
-}
-
-} // namespace
-
 ScoreInputs AppModel::scoreInputs() const {
-    return ScoreInputs{*statuses_, listing_, proposals_, reviews_, rivals_, selectedApp()};
+    return ScoreInputs{keywords_.statuses(), listing_, keywords_.proposals(), keywords_.reviews(), keywords_.rivals(), selectedApp()};
 }
 
 std::vector<ListingText> AppModel::listingTexts() const {
     return DerivedValues::listingTexts(scoreInputs());
 }
 
-const std::vector<BoardRow>& AppModel::board() {
-    return *sharedBoard();
-}
-
-std::shared_ptr<const std::vector<BoardRow>> AppModel::sharedBoard() const {
-    static const auto empty = std::make_shared<const std::vector<BoardRow>>();
-    return scoreCache_ && scoreCache_->board ? scoreCache_->board : empty;
-}
-
-const AuditSummary* AppModel::audit() {
-    if (scoreCache_ && scoreCache_->audit) return &*scoreCache_->audit;
-    queueDerived();
-    return nullptr;
-}
-
-const std::map<int64_t, KeywordAdvice>& AppModel::advice() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::advice);
-}
-
-const std::map<std::string, int64_t>& AppModel::previousScores() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::previousScores);
-}
-
-const std::vector<Proposal>& AppModel::previewDrafts() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::previewDrafts);
-}
-
-const std::optional<AuditSummary>& AppModel::draftAudit() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::draftAudit);
-}
-
-const AuditCardFigures& AppModel::auditCard() {
-    return keptOrEmpty(scoreCache_, &ScoreCache::auditCard);
-}
-
-std::shared_ptr<const std::vector<Rivals::Row>> AppModel::rivalRows() const {
-    static const auto empty = std::make_shared<const std::vector<Rivals::Row>>();
-    return scoreCache_ && scoreCache_->rivalRows ? scoreCache_->rivalRows : empty;
-}
-
-std::vector<Review> AppModel::reviewsForSubject(const std::string& subject) const {
-    return DerivedValues::reviewsForSubject(reviews_, subject);
-}
-
 void AppModel::clearScoreCache() {
-    scoreCache_.reset();
+    keywords_.keepScores(std::nullopt);
     ++scoreVersion_;
     queueDerived();
 }
@@ -124,7 +68,7 @@ void AppModel::workOutDerived() {
     derivedQueued_ = false;
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
-    if (!scoreCache_ && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
+    if (!keywords_.scoreCache() && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
     if (!ship_.uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
 }
 
@@ -134,22 +78,22 @@ void AppModel::workOutDerived() {
 QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     scoresRunning_ = version;
     const TrackedApp* app = selectedApp();
-    const ScoreSnapshot inputs{statuses_, listing_, proposals_, reviews_, rivals_,
+    const ScoreSnapshot inputs{keywords_.sharedStatuses(), listing_, keywords_.proposals(), keywords_.reviews(), keywords_.rivals(),
                                app ? std::optional(*app) : std::nullopt};
     scoredApp_ = inputs.app;
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();
     if (version != scoreVersion_) co_return;
-    scoreCache_ = std::move(worked);
+    keywords_.keepScores(std::move(worked));
     takeListingScore();
     Q_EMIT changed(Field::derivedValues);
 }
 
 void AppModel::takeListingScore() {
-    if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !scoreCache_ || !scoreCache_->audit) return;
+    if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !keywords_.scoreCache() || !keywords_.scoreCache()->audit) return;
     listingScoreWanted_ = false;
-    portfolio_.putScore(*selectedAppID_, scoreCache_->audit->score);
+    portfolio_.putScore(*selectedAppID_, keywords_.scoreCache()->audit->score);
 }
 
 QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
@@ -165,7 +109,7 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
         std::set<std::string> shotSkipped;
     };
     const TrackedApp* app = selectedApp();
-    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, proposals_, pricing_.purchaseDrafts(), pricing_.context(),
+    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, keywords_.proposals(), pricing_.purchaseDrafts(), pricing_.context(),
                         pricing_.currentPricePlans(), ship_.shotPlan(), ship_.shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;

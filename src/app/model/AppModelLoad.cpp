@@ -34,7 +34,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;
-    setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
+    keywords_.setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
 
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });

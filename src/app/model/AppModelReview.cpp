@@ -74,8 +74,8 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     }
     const Inputs inputs{*cycle->lastRelease,
                         app->name,
-                        statuses_,
-                        trend_,
+                        keywords_.sharedStatuses(),
+                        keywords_.trend(),
                         visibility_,
                         impact_,
                         visibilityLoading_,

@@ -84,14 +84,14 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     if (!selected) co_return false;
     const TrackedApp app = *selected;
     const SelectionTicket ticket = selectionTicket();
-    setRivalError(std::nullopt);
+    keywords_.setRivalError(std::nullopt);
     if (app.storeID == storeID) {
-        setRivalError("That's " + app.name + " itself.");
+        keywords_.setRivalError("That's " + app.name + " itself.");
         co_return false;
     }
-    if (watches(rivals_, storeID)) co_return true;
-    if (rivals_.size() >= Rivals::limit) {
-        setRivalError(rivalLimitText());
+    if (watches(keywords_.rivals(), storeID)) co_return true;
+    if (keywords_.rivals().size() >= Rivals::limit) {
+        keywords_.setRivalError(rivalLimitText());
         co_return false;
     }
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
@@ -101,7 +101,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         *workers_, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
         if (!ticket.current()) co_return false;
-        setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
+        keywords_.setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
                       " App Store.");
         co_return false;
     }
@@ -142,14 +142,14 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     if (!ticket.current()) co_return !written.full;
     if (written.full) {
         showStoredRivals(*written.list, written.write);
-        setRivalError(rivalLimitText());
+        keywords_.setRivalError(rivalLimitText());
         co_return false;
     }
     if (written.list) {
         showStoredRivals(*written.list, written.write);
     } else {
         // The store refused the write: the window keeps the rival until the next load.
-        std::vector<Rival> kept = rivals_;
+        std::vector<Rival> kept = keywords_.rivals();
         kept.push_back(rival);
         setRivals(std::move(kept));
     }
@@ -162,7 +162,7 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
-    std::vector<Rival> kept = rivals_;
+    std::vector<Rival> kept = keywords_.rivals();
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
     LumoStore* store = store_.get();
@@ -195,12 +195,12 @@ void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
 
 QCoro::Task<> AppModel::loadRivalShots(std::string country) {
     const TrackedApp* selected = selectedApp();
-    if (!selected || rivalShotsLoading_) co_return;
+    if (!selected || keywords_.rivalShotsLoading()) co_return;
     const TrackedApp app = *selected;
     const SelectionTicket ticket = selectionTicket();
     const std::string key = app.id + "|" + country;
-    if (rivalShotsKey_ == key && !rivalShotsError_) co_return;
-    setRivalShotsLoading(true);
+    if (keywords_.rivalShotsKey() == key && !keywords_.rivalShotsError()) co_return;
+    keywords_.setRivalShotsLoading(true);
     LumoStore* store = store_.get();
     std::shared_ptr<ModelTracker> pass = tracker();
     RivalShotsRead read = co_await workers_->run([store, &pass, &app, &country] {
@@ -211,11 +211,11 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
                               Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });
     if (ticket.current()) {
-        setRivalShots(std::move(read.shots));
-        setRivalShotsError(std::move(read.error));
-        setRivalShotsKey(key);
+        keywords_.setRivalShots(std::move(read.shots));
+        keywords_.setRivalShotsError(std::move(read.error));
+        keywords_.setRivalShotsKey(key);
     }
-    setRivalShotsLoading(false);
+    keywords_.setRivalShotsLoading(false);
 }
 
 } // namespace lumo

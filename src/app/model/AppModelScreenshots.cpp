@@ -124,7 +124,7 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     ship_.setShotPlanError(std::nullopt);
     const std::vector<std::string> devices = shotDeviceIDs();
     std::set<std::string> added;
-    for (const Proposal& proposal : proposals_)
+    for (const Proposal& proposal : keywords_.proposals())
         if (proposal.status == "approved") added.insert(proposal.locale);
     for (const ListingText& language : listing_->languages) added.erase(language.locale);
     const ASCListing listing = *listing_;

@@ -102,7 +102,7 @@ QCoro::Task<> AppModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, proposals_, pricing_.purchaseDrafts(), std::nullopt, std::nullopt, ship_.shipScreenshots(),
+    run.snapshot = {*selectedAppID_, keywords_.proposals(), pricing_.purchaseDrafts(), std::nullopt, std::nullopt, ship_.shipScreenshots(),
                     screenshotFolder(), {}};
     const std::set<std::string> skipped = ship_.shotSkipped();
     if (listing_) {
@@ -201,7 +201,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
         co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
-    if (!run.selection->current() || proposals_ != run.snapshot.proposals ||
+    if (!run.selection->current() || keywords_.proposals() != run.snapshot.proposals ||
         pricing_.purchaseDrafts() != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);

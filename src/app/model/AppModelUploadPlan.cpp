@@ -19,7 +19,7 @@ constexpr const char* purchasesUnread = "Couldn't read in-app purchases from App
 } // namespace
 
 std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
-    return planUpload(listing_, selectedApp(), proposals_, pricing_.purchaseDrafts(), pricing_.context(), pricePlans);
+    return planUpload(listing_, selectedApp(), keywords_.proposals(), pricing_.purchaseDrafts(), pricing_.context(), pricePlans);
 }
 
 std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,

@@ -51,7 +51,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
 
     const std::optional<UploadPlan> plan = uploadPlan(pricing_.currentPricePlans());
     if (!plan) co_return;
-    const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, pricing_.purchaseDrafts(), *plan);
+    const auto [proposals, drafts] = UploadPlanner::sentDrafts(keywords_.proposals(), pricing_.purchaseDrafts(), *plan);
     struct Marking {
         int failures = 0;
         std::string firstError;

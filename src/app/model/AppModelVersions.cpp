@@ -46,7 +46,7 @@ QCoro::Task<> AppModel::writeFastlaneFolder(std::string folder) {
     const TrackedApp* app = selectedApp();
     std::vector<ListingText> approved;
     if (app && app->ascID == listing_->app.id)
-        for (const Proposal& proposal : proposals_)
+        for (const Proposal& proposal : keywords_.proposals())
             if (proposal.status == "approved" && proposal.appID == app->id) approved.push_back(proposal.listing);
     const std::vector<ListingText> texts = FastlaneExport::textsByLocale(listing_->languages, approved);
     const std::filesystem::path shots = screenshotFolder();

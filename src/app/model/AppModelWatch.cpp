@@ -105,19 +105,19 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!ticket.current()) co_return;
-    if (statuses && *statuses != *statuses_) setStatuses(std::move(*statuses));
+    if (statuses && *statuses != keywords_.statuses()) setStatuses(std::move(*statuses));
     auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;
-    if (trend) setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
+    if (trend) keywords_.setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
     auto proposals = co_await readOrEmpty<std::optional<std::vector<Proposal>>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
     if (!ticket.current()) co_return;
-    if (proposals && *proposals != proposals_) setProposals(std::move(*proposals));
+    if (proposals && *proposals != keywords_.proposals()) setProposals(std::move(*proposals));
     auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    if (reviews && *reviews != reviews_) setReviews(std::move(*reviews));
+    if (reviews && *reviews != keywords_.reviews()) setReviews(std::move(*reviews));
     co_await loadRivals();
     if (!ticket.current()) co_return;
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(

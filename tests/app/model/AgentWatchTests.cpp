@@ -42,7 +42,7 @@ TEST_F(AgentWatch, AnAgentsWritePicksUpAtTheNextTick) {
     EXPECT_EQ(model().step(), Step::languages);
     EXPECT_EQ(model().portfolio().revision(), revision + 1);
     std::vector<std::string> terms;
-    for (const KeywordStatus& status : model().statuses())
+    for (const KeywordStatus& status : model().keywords().statuses())
         terms.push_back(status.keyword.term);
     EXPECT_EQ(terms, (std::vector<std::string>{"beta term", "neues wort"}));
 }
@@ -122,13 +122,13 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
     startFollowing(false);
     model().setSelectedAppID("b");
     settle();
-    ASSERT_EQ(model().statuses().size(), 1u);
+    ASSERT_EQ(model().keywords().statuses().size(), 1u);
     ASSERT_TRUE(model().portfolio().cycles().contains("b"));
     // The cycle reads the apps' newest checks, kept beside the keywords.
     exec("ALTER TABLE keywords RENAME TO keywords_gone; ALTER TABLE app_last_checks RENAME TO last_checks_gone;");
     model().reloadFromStore();
     settle();
-    EXPECT_EQ(model().statuses().size(), 1u);
+    EXPECT_EQ(model().keywords().statuses().size(), 1u);
     EXPECT_EQ(model().portfolio().apps().size(), 2u);
     EXPECT_FALSE(model().portfolio().cycles().contains("b"));
 }

@@ -61,38 +61,38 @@ TEST_F(AppModelFields, ReselectingTheSameAppChangesNothing) {
 TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     model().setListing(ASCListing{});
     stage().setContext(ASCContext{});
-    model().setProposals({Proposal{}});
+    stage().setProposals({Proposal{}});
     stage().setPurchaseDrafts({PurchaseDraft{}});
     stage().setSavedPrices({{"p1", SavedPricePlan{}}});
     stage().setPricePlans({{"p1", {{"us", "point-1"}}}});
     model().setShowUploadConfirm(true);
-    model().scoreCacheForFilling();
+    stage().scoreCacheForFilling();
     model().setSelectedAppID("b");
     EXPECT_FALSE(model().listing());
     EXPECT_FALSE(model().pricing().context());
-    EXPECT_TRUE(model().proposals().empty());
+    EXPECT_TRUE(model().keywords().proposals().empty());
     EXPECT_TRUE(model().pricing().purchaseDrafts().empty());
     EXPECT_TRUE(model().pricing().savedPrices().empty());
     EXPECT_TRUE(model().pricing().pricePlans().empty());
     EXPECT_FALSE(model().ship().showUploadConfirm());
-    EXPECT_FALSE(model().scoreCache());
+    EXPECT_FALSE(model().keywords().scoreCache());
 }
 
 TEST_F(AppModelFields, WritesOfTheCachesInputsDropTheScoreCache) {
     const std::vector<std::function<void()>> writes{
-        [&] { model().setProposals(model().proposals()); },
-        [&] { model().setStatuses(model().statuses()); },
+        [&] { stage().setProposals(model().keywords().proposals()); },
+        [&] { stage().setStatuses(model().keywords().statuses()); },
         [&] { model().setListing(std::nullopt); },
-        [&] { model().setReviews(model().reviews()); },
+        [&] { stage().setReviews(model().keywords().reviews()); },
     };
     for (const auto& write : writes) {
-        model().scoreCacheForFilling();
+        stage().scoreCacheForFilling();
         write();
-        EXPECT_FALSE(model().scoreCache());
+        EXPECT_FALSE(model().keywords().scoreCache());
     }
-    model().scoreCacheForFilling();
+    stage().scoreCacheForFilling();
     stage().setStringDrafts({});
-    EXPECT_TRUE(model().scoreCache());
+    EXPECT_TRUE(model().keywords().scoreCache());
 }
 
 TEST_F(AppModelFields, ReviewsRebuildThePassedStringDrafts) {
@@ -109,13 +109,13 @@ TEST_F(AppModelFields, ReviewsRebuildThePassedStringDrafts) {
     own.reviewer = "writer";
     Review other = own;
     other.reviewer = "reviewer";
-    model().setReviews({own});
+    stage().setReviews({own});
     EXPECT_TRUE(model().appText().passedStringDrafts().empty());
     QSignalSpy spy(&model(), &AppModel::changed);
-    model().setReviews({own, other});
+    stage().setReviews({own, other});
     ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
     // The index is rebuilt on every write of the reviews, also an equal one.
-    model().setReviews({own, other});
+    stage().setReviews({own, other});
     EXPECT_EQ(countOf(spy, Field::stringReviewIndex), 2);
 }
 

@@ -170,7 +170,7 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
     model().setListing(listing);
     Proposal proposal;
     proposal.locale = "fr-CA";
-    model().setProposals({proposal});
+    stage().setProposals({proposal});
     stage().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
     EXPECT_EQ(model().stringExportLanguages(),
               (std::vector<std::string>{"en", "pt-BR", "de", "sv", "fr-CA", "ja", "pt-BR"}));

@@ -63,7 +63,7 @@ TEST_F(Decisions, ApprovingAddsTheProposedKeywordsWithAnEditedListing) {
     EXPECT_EQ(budget->meaning, "money plan");
     EXPECT_EQ(budget->idea, "saving");
     EXPECT_EQ(budget->source, "agent");
-    EXPECT_EQ(model().proposals().size(), 1u) << "the selected app was reloaded";
+    EXPECT_EQ(model().keywords().proposals().size(), 1u) << "the selected app was reloaded";
 }
 
 TEST_F(Decisions, ApprovedKeywordsGoToTheDraftsOwnAppWhenAnotherIsSelectedMeanwhile) {

@@ -29,18 +29,18 @@ protected:
 };
 
 TEST_F(KeptDerivedValues, ReadersNeverWorkThemOutOnTheGuiThread) {
-    const std::vector<KeywordStatus> statuses = model().statuses();
-    ASSERT_EQ(model().board().size(), 2u) << "the selection's load worked the board out";
+    const std::vector<KeywordStatus> statuses = model().keywords().statuses();
+    ASSERT_EQ(model().keywords().board().size(), 2u) << "the selection's load worked the board out";
     holdWorkers();
-    model().setStatuses(statuses);
+    stage().setStatuses(statuses);
     spin();
-    EXPECT_TRUE(model().board().empty()) << "a first read waits for the workers";
-    EXPECT_FALSE(model().audit()) << "not worked out yet, which is not \"no score\"";
-    EXPECT_FALSE(model().scoreCache());
+    EXPECT_TRUE(model().keywords().board().empty()) << "a first read waits for the workers";
+    EXPECT_FALSE(model().keywords().audit()) << "not worked out yet, which is not \"no score\"";
+    EXPECT_FALSE(model().keywords().scoreCache());
     release();
     settle();
-    ASSERT_EQ(model().board().size(), 2u);
-    EXPECT_EQ(model().board().front().idea, "budget");
+    ASSERT_EQ(model().keywords().board().size(), 2u);
+    EXPECT_EQ(model().keywords().board().front().idea, "budget");
 }
 
 TEST_F(KeptDerivedValues, WorkedOutOncePerChangeOfTheirInputsAndKeptMeanwhile) {
@@ -50,35 +50,35 @@ TEST_F(KeptDerivedValues, WorkedOutOncePerChangeOfTheirInputsAndKeptMeanwhile) {
     draft.appID = "a";
     draft.locale = "de-DE";
     draft.status = "draft";
-    model().setStatuses(model().statuses());
-    model().setReviews({});
-    model().setProposals({draft});
+    stage().setStatuses(model().keywords().statuses());
+    stage().setReviews({});
+    stage().setProposals({draft});
     settle();
     // The scores and the upload plans, once each, for three writes in one turn.
     EXPECT_EQ(model().derivedRuns(), before + 2);
     for (int i = 0; i < 50; ++i) {
-        model().board();
-        model().audit();
-        model().advice();
+        model().keywords().board();
+        model().keywords().audit();
+        model().keywords().advice();
         model().ship().uploadPlans();
     }
     model().setMessage("Unrelated to any derived value");
     model().setBusy("Still unrelated");
     settle();
     EXPECT_EQ(model().derivedRuns(), before + 2) << "reads and other fields work nothing out";
-    model().setStatuses({});
+    stage().setStatuses({});
     settle();
     EXPECT_EQ(model().derivedRuns(), before + 3);
-    EXPECT_TRUE(model().board().empty());
+    EXPECT_TRUE(model().keywords().board().empty());
 }
 
 TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
-    std::vector<KeywordStatus> onlyBudget = model().statuses();
+    std::vector<KeywordStatus> onlyBudget = model().keywords().statuses();
     std::erase_if(onlyBudget, [](const KeywordStatus& status) { return status.keyword.term != "budget"; });
     holdWorkers();
-    model().setStatuses({});
+    stage().setStatuses({});
     spin(); // the empty board's run is on its way
-    model().setStatuses(onlyBudget);
+    stage().setStatuses(onlyBudget);
     spin();
     QSignalSpy announced(&model(), &AppModel::changed);
     release();
@@ -87,25 +87,25 @@ TEST_F(KeptDerivedValues, AResultForInputsThatChangedMeanwhileIsDropped) {
         return signal.front().value<AppModel::Field>() == AppModel::Field::derivedValues;
     });
     EXPECT_EQ(arrivals, 1) << "both runs ended; only the newer one's values arrive";
-    ASSERT_EQ(model().board().size(), 1u);
-    EXPECT_EQ(model().board().front().idea, "budget");
+    ASSERT_EQ(model().keywords().board().size(), 1u);
+    EXPECT_EQ(model().keywords().board().front().idea, "budget");
 }
 
 TEST_F(KeptDerivedValues, OfTheAppsOnlyTheSelectedAppsEntryDropsThem) {
-    ASSERT_TRUE(model().scoreCache());
+    ASSERT_TRUE(model().keywords().scoreCache());
     std::vector<TrackedApp> apps = model().portfolio().apps();
     TrackedApp other;
     other.id = "b";
     other.name = "Beta";
     apps.push_back(other);
     stage().setApps(apps);
-    EXPECT_TRUE(model().scoreCache()) << "another app's entry changed";
+    EXPECT_TRUE(model().keywords().scoreCache()) << "another app's entry changed";
 
     apps.front().primaryLocale = "de-DE";
     stage().setApps(apps);
-    EXPECT_FALSE(model().scoreCache()) << "the audit reads the selected app's main language";
+    EXPECT_FALSE(model().keywords().scoreCache()) << "the audit reads the selected app's main language";
     settle();
-    EXPECT_TRUE(model().audit()) << "worked out again";
+    EXPECT_TRUE(model().keywords().audit()) << "worked out again";
 }
 
 TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {

@@ -28,10 +28,10 @@ TEST_F(ListingModel, LoadsTheListingKeepsItsSearchTextsAndReadsTheShipSettings) 
     ASSERT_EQ(snapshot.size(), 2u);
     EXPECT_EQ(snapshot[0]["keywords"], "plan,budget");
     EXPECT_FALSE(snapshot[0].contains("description") && !snapshot[0]["description"].is_null());
-    ASSERT_TRUE(model().audit());
-    ASSERT_TRUE(model().audit()->score) << "a checked keyword gives the listing a score";
+    ASSERT_TRUE(model().keywords().audit());
+    ASSERT_TRUE(model().keywords().audit()->score) << "a checked keyword gives the listing a score";
     ASSERT_TRUE(model().portfolio().appScores().contains("a"));
-    EXPECT_EQ(model().portfolio().appScores().at("a"), *model().audit()->score) << "the app list takes the loaded listing's score";
+    EXPECT_EQ(model().portfolio().appScores().at("a"), *model().keywords().audit()->score) << "the app list takes the loaded listing's score";
     // Purchases were not scripted: the reason shows and the rest of the load goes on.
     ASSERT_TRUE(model().pricing().contextError());
     EXPECT_TRUE(model().pricing().contextError()->starts_with("Couldn't read in-app purchases and subscriptions: "));
@@ -48,8 +48,8 @@ TEST_F(ListingModel, TheAppListTakesTheLoadedListingsScoreOnceItsAuditIsWorkedOu
     scriptAlphaListing();
     model().setSelectedAppID("a");
     settle();
-    ASSERT_TRUE(model().audit() && model().audit()->score);
-    const int64_t score = *model().audit()->score;
+    ASSERT_TRUE(model().keywords().audit() && model().keywords().audit()->score);
+    const int64_t score = *model().keywords().audit()->score;
     ASSERT_EQ(model().portfolio().appScores().at("a"), score);
 
     // The workers are held as the listing arrives and let go only once the load went past the app
@@ -188,17 +188,17 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
 TEST_F(ListingModel, ScoreCacheFillsLazilyAndEmptiesOnEveryInputChange) {
     model().setSelectedAppID("a");
     settle();
-    const auto& board = model().board();
+    const auto& board = model().keywords().board();
     EXPECT_TRUE(board.empty());
-    ASSERT_TRUE(model().scoreCache());
-    EXPECT_TRUE(model().scoreCache()->board);
-    EXPECT_FALSE(model().draftAudit()); // no listing: none, and remembered as worked out
-    EXPECT_TRUE(model().scoreCache()->draftAudit);
-    model().setProposals({});
-    EXPECT_FALSE(model().scoreCache());
-    model().previewDrafts();
+    ASSERT_TRUE(model().keywords().scoreCache());
+    EXPECT_TRUE(model().keywords().scoreCache()->board);
+    EXPECT_FALSE(model().keywords().draftAudit()); // no listing: none, and remembered as worked out
+    EXPECT_TRUE(model().keywords().scoreCache()->draftAudit);
+    stage().setProposals({});
+    EXPECT_FALSE(model().keywords().scoreCache());
+    model().keywords().previewDrafts();
     model().setSelectedAppID("b");
-    EXPECT_FALSE(model().scoreCache());
+    EXPECT_FALSE(model().keywords().scoreCache());
 }
 
 // --- The pending-version check ---

@@ -19,7 +19,7 @@ protected:
 
     std::vector<std::string> statusTerms() {
         std::vector<std::string> terms;
-        for (const KeywordStatus& status : model().statuses())
+        for (const KeywordStatus& status : model().keywords().statuses())
             terms.push_back(status.keyword.term);
         return terms;
     }
@@ -29,7 +29,7 @@ TEST_F(LoadSelectedApp, LoadsTheSelectedAppsStoredData) {
     model().setSelectedAppID("a");
     settle();
     EXPECT_EQ(statusTerms(), (std::vector<std::string>{"alpha other", "alpha term"}));
-    EXPECT_FALSE(model().trend().empty());
+    EXPECT_FALSE(model().keywords().trend().empty());
     EXPECT_TRUE(model().portfolio().cycles().contains("a"));
 }
 
@@ -42,7 +42,7 @@ TEST_F(LoadSelectedApp, AResultForTheAppTheOwnerLeftIsDropped) {
     std::vector<std::string> writtenFor;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field != Field::statuses && field != Field::cycles) return;
-        for (const KeywordStatus& status : model().statuses())
+        for (const KeywordStatus& status : model().keywords().statuses())
             writtenFor.push_back(status.keyword.appID);
         for (const auto& [appID, cycle] : model().portfolio().cycles())
             writtenFor.push_back(appID);
@@ -64,13 +64,13 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     stage().setContext(ASCContext{});
     Proposal proposal;
     proposal.appID = "a";
-    model().setProposals({proposal});
+    stage().setProposals({proposal});
     model().setShowUploadConfirm(true);
     model().setVisibilityLoading(true);
     std::optional<bool> cleared;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field != Field::selectedAppID) return;
-        cleared = !model().listing() && !model().pricing().context() && model().proposals().empty() &&
+        cleared = !model().listing() && !model().pricing().context() && model().keywords().proposals().empty() &&
                   !model().ship().showUploadConfirm() && !model().visibilityLoading();
     });
     model().setSelectedAppID("b");
@@ -104,12 +104,12 @@ TEST_F(LoadSelectedApp, ViewsWithoutPerAppDataLoadNothing) {
 TEST_F(LoadSelectedApp, FailedReadsShowEmptyListsWithoutAMessage) {
     model().setSelectedAppID("a");
     settle();
-    ASSERT_FALSE(model().statuses().empty());
+    ASSERT_FALSE(model().keywords().statuses().empty());
     exec("ALTER TABLE keywords RENAME TO keywords_gone; ALTER TABLE proposals RENAME TO proposals_gone;");
     model().loadSelectedApp();
     settle();
-    EXPECT_TRUE(model().statuses().empty());
-    EXPECT_TRUE(model().proposals().empty());
+    EXPECT_TRUE(model().keywords().statuses().empty());
+    EXPECT_TRUE(model().keywords().proposals().empty());
     EXPECT_FALSE(model().message());
 }
 
@@ -123,8 +123,8 @@ TEST_F(LoadSelectedApp, OnlyOpenDraftsAreLoaded) {
     server->decideProposal(rejected.id, "rejected");
     model().setSelectedAppID("a");
     settle();
-    ASSERT_EQ(model().proposals().size(), 1u);
-    EXPECT_EQ(model().proposals()[0].id, open.id);
+    ASSERT_EQ(model().keywords().proposals().size(), 1u);
+    EXPECT_EQ(model().keywords().proposals()[0].id, open.id);
 }
 
 } // namespace

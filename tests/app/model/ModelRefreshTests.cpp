@@ -27,8 +27,8 @@ struct ProbeScreen : QWidget {
     }
     void showModel() {
         ++refreshes;
-        line->setText(QString::number(this->model.statuses().size()) + " keywords, " +
-                      QString::number(this->model.proposals().size()) + " drafts");
+        line->setText(QString::number(this->model.keywords().statuses().size()) + " keywords, " +
+                      QString::number(this->model.keywords().proposals().size()) + " drafts");
     }
 
     AppModel& model;
@@ -54,9 +54,9 @@ TEST_F(ModelRefreshing, KeepsTheOpenSectionAndRefreshesOncePerTurn) {
 
     KeywordStatus status;
     status.keyword.term = "budget";
-    model().setStatuses({status});
-    model().setProposals({Proposal{}, Proposal{}});
-    model().setStatuses({status, status});
+    stage().setStatuses({status});
+    stage().setProposals({Proposal{}, Proposal{}});
+    stage().setStatuses({status, status});
     EXPECT_EQ(screen.refreshes, 1) << "nothing runs inside the writes";
     turn();
     EXPECT_EQ(screen.refreshes, 2);
@@ -71,11 +71,11 @@ TEST_F(ModelRefreshing, KeepsTheOpenSectionAndRefreshesOncePerTurn) {
 
 TEST_F(ModelRefreshing, ARefreshRunNowMeetsNoQueuedOneAndNoneRunsForAScreenThatIsGone) {
     auto* screen = new ProbeScreen(model());
-    model().setProposals({Proposal{}});
+    stage().setProposals({Proposal{}});
     screen->refresh->now();
     turn();
     EXPECT_EQ(screen->refreshes, 2) << "the queued refresh is already shown";
-    model().setProposals({});
+    stage().setProposals({});
     delete screen;
     turn(); // a refresh queued for the deleted screen must not run
     SUCCEED();

@@ -45,10 +45,10 @@ TEST_F(PublicStoreModel, WatchingChecksTheAppAndKeepsARivalAnAgentAddedMeanwhile
     server->setAppSetting("a", Rivals::settingKey, Rivals::encode({{7, "Agent's Pick"}}), schedule.now());
 
     EXPECT_TRUE(watch(42));
-    EXPECT_EQ(model().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}, {42, "Rival One"}}));
-    EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), model().rivals());
+    EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}, {42, "Rival One"}}));
+    EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), model().keywords().rivals());
     EXPECT_EQ(model().message(), "Watching Rival One. Its ranks are recorded from the next check (Check now to start).");
-    EXPECT_FALSE(model().rivalError());
+    EXPECT_FALSE(model().keywords().rivalError());
 
     // Already watched: true at once, without a lookup.
     const size_t before = lookups();
@@ -58,17 +58,17 @@ TEST_F(PublicStoreModel, WatchingChecksTheAppAndKeepsARivalAnAgentAddedMeanwhile
     model().unwatchRival(7);
     model().unwatchRival(42);
     settle();
-    EXPECT_TRUE(model().rivals().empty());
+    EXPECT_TRUE(model().keywords().rivals().empty());
     EXPECT_FALSE(server->appSetting("a", Rivals::settingKey)); // the last one deletes the row
 }
 
 TEST_F(PublicStoreModel, RefusedWatchesSayWhy) {
     selectAlpha();
     EXPECT_FALSE(watch(123));
-    EXPECT_EQ(model().rivalError(), "That's Alpha itself.");
+    EXPECT_EQ(model().keywords().rivalError(), "That's Alpha itself.");
 
     EXPECT_FALSE(watch(99)); // the store does not know it
-    EXPECT_EQ(model().rivalError(), "No app 99 on the United States App Store.");
+    EXPECT_EQ(model().keywords().rivalError(), "No app 99 on the United States App Store.");
 
     std::vector<Rival> five;
     for (int64_t id = 1; id <= 5; ++id) five.push_back({id, "R" + std::to_string(id)});
@@ -77,7 +77,7 @@ TEST_F(PublicStoreModel, RefusedWatchesSayWhy) {
     settle();
     const size_t before = lookups();
     EXPECT_FALSE(watch(6));
-    EXPECT_EQ(model().rivalError(), "Watching 5 already. Remove one first.");
+    EXPECT_EQ(model().keywords().rivalError(), "Watching 5 already. Remove one first.");
     EXPECT_EQ(lookups(), before);
 }
 
@@ -91,7 +91,7 @@ TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone)
     release();
     settle();
     EXPECT_TRUE(watched);
-    EXPECT_TRUE(model().rivals().empty());
+    EXPECT_TRUE(model().keywords().rivals().empty());
     EXPECT_FALSE(model().message());
     EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), (std::vector<Rival>{{42, "Rival One"}}));
 }
@@ -101,13 +101,13 @@ TEST_F(PublicStoreModel, RivalShotsLoadOncePerAppAndCountry) {
     appStore.addApp(FakeAppStore::app(123, "Alpha", 10));
     model().loadRivalShots("us");
     settle();
-    ASSERT_EQ(model().rivalShots().size(), 1u);
-    EXPECT_EQ(model().rivalShotsKey(), "a|us");
+    ASSERT_EQ(model().keywords().rivalShots().size(), 1u);
+    EXPECT_EQ(model().keywords().rivalShotsKey(), "a|us");
     const size_t before = lookups();
     model().loadRivalShots("us");
     settle();
     EXPECT_EQ(lookups(), before);
-    EXPECT_FALSE(model().rivalShotsLoading());
+    EXPECT_FALSE(model().keywords().rivalShotsLoading());
 }
 
 // --- Keyword checks ---
@@ -144,13 +144,13 @@ TEST_F(KeywordCheckModel, ChecksTheSelectedAppWithItsOwnProgressAndSaysHowItWent
     ASSERT_TRUE(checks[0].latest());
     EXPECT_EQ(checks[0].latest()->rank, 2);
     // The check ended while an operation was busy: the loaded statuses were not re-read.
-    EXPECT_TRUE(model().statuses().empty());
+    EXPECT_TRUE(model().keywords().statuses().empty());
 
     model().setBusy(std::nullopt);
     model().checkKeywords(std::nullopt, false);
     settle();
     EXPECT_EQ(model().message(), "Everything was checked in the last week.");
-    EXPECT_EQ(model().statuses().size(), 1u);
+    EXPECT_EQ(model().keywords().statuses().size(), 1u);
 }
 
 TEST_F(KeywordCheckModel, AFailingSearchCountsAsAProblemAndNamesTheOtherApp) {
@@ -226,7 +226,7 @@ TEST_F(KeywordCheckModel, AStalledPassLeavesTheQuickWorkersToSelectionLoads) {
     // All quick workers but one are busy elsewhere; the stalled pass must not take the last one.
     holdWorkers(model().workers().threads().maxThreadCount() - 1);
     model().setSelectedAppID("b");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return model().statuses().size() == 1; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model().keywords().statuses().size() == 1; }, 10'000));
     release();
     appStore.server().release();
     settle();

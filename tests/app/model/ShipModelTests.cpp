@@ -178,7 +178,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     Proposal other = own;
     other.appID = "b";
     other.listing.keywords = "someone else's";
-    model().setProposals({other, own});
+    stage().setProposals({other, own});
     stage().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
 
     const std::filesystem::path exportFolder = folder.path() / "fastlane";

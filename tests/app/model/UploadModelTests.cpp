@@ -118,9 +118,9 @@ TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
     EXPECT_EQ(plan->steps.size(), 3u);
     EXPECT_TRUE(plan->blockers.empty());
 
-    std::vector<Proposal> mixed = model().proposals();
+    std::vector<Proposal> mixed = model().keywords().proposals();
     mixed.front().appID = "b";
-    model().setProposals(mixed);
+    stage().setProposals(mixed);
     EXPECT_FALSE(model().uploadPlan({})) << "a draft of another app";
 
     ASCListing beta = *model().listing();
@@ -138,9 +138,9 @@ TEST_F(UploadModel, TheKeptPlanIsTheSelectedAppsPlanUntilAnInputChanges) {
     ASSERT_TRUE(model().ship().uploadPlans());
     ASSERT_TRUE(model().ship().uploadPlans()->text);
     EXPECT_EQ(model().ship().uploadPlans()->text->steps.size(), 3u);
-    std::vector<Proposal> mixed = model().proposals();
+    std::vector<Proposal> mixed = model().keywords().proposals();
     mixed.front().appID = "b";
-    model().setProposals(mixed);
+    stage().setProposals(mixed);
     EXPECT_FALSE(model().ship().uploadPlans()) << "not shown for drafts it was not made from";
     settle();
     ASSERT_TRUE(model().ship().uploadPlans());
@@ -231,7 +231,7 @@ TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     EXPECT_FALSE(setting("uploadRun"));
     EXPECT_FALSE(model().busy());
     EXPECT_FALSE(model().ship().uploadingAppID());
-    EXPECT_TRUE(model().proposals().empty()) << "the app was reloaded";
+    EXPECT_TRUE(model().keywords().proposals().empty()) << "the app was reloaded";
 
     // Nothing left: a second run refuses silently.
     model().setMessage(std::nullopt);

@@ -79,7 +79,7 @@ std::vector<std::string> ScreenshotsScreenModel::deviceIDs() const {
 ScreenshotBrief ScreenshotsScreenModel::brief() const {
     const auto& listing = model_.listing();
     static const std::vector<ListingText> noLanguages;
-    return ScreenshotPlanner::brief(app_, listing ? listing->languages : noLanguages, model_.proposals(),
+    return ScreenshotPlanner::brief(app_, listing ? listing->languages : noLanguages, model_.keywords().proposals(),
                                     deviceIDs(), template_, folder_);
 }
 

@@ -201,7 +201,7 @@ QWidget* AppleIdeasCard::ideaRow(const std::string& text, int64_t popularity, QW
     line->addStretch(1);
 
     const auto open = AppleIdeasTexts::openCountries(
-        app_.countries, AppleIdeasTexts::trackedTerms(model_.statuses(), app_.id), text);
+        app_.countries, AppleIdeasTexts::trackedTerms(model_.keywords().statuses(), app_.id), text);
     if (open.size() < app_.countries.size() || open.empty())
         line->addWidget(new Pill(tr("Tracked"), Tone::good, row));
     if (open.empty()) return row;

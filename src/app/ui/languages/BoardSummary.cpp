@@ -40,13 +40,13 @@ BoardSummary::BoardSummary(AppModel& model, QWidget* parent) : QWidget(parent), 
 
 void BoardSummary::refresh(const TrackedApp& app) {
     // Until the audit is worked out the rows shown stay: they would read "no score" meanwhile.
-    const AuditSummary* audit = model_.audit();
+    const AuditSummary* audit = model_.keywords().audit();
     if (!audit) return;
     std::map<std::string, int64_t> scores;
     for (const CountryAudit& country : audit->countries)
         scores[country.country] = country.score;
     order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
-    rows_->showRows(BoardSummaryTexts::countryRows(order_, scores, model_.previousScores()));
+    rows_->showRows(BoardSummaryTexts::countryRows(order_, scores, model_.keywords().previousScores()));
 
     // What lies under the rows is made again once per model change, on a later turn, so a step switch
     // paints first.
@@ -63,15 +63,15 @@ void BoardSummary::addNoteAndAdvice(const TrackedApp& app, QWidget* holder) {
     auto* body = static_cast<QVBoxLayout*>(holder->layout());
     body->addWidget(new ScoreBandLegend(holder));
     auto* note =
-        new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!model_.previousScores().empty())),
+        new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!model_.keywords().previousScores().empty())),
                         ColorToken::secondaryText, Theme::font(TextStyle::caption), holder);
     note->setWordWrap(true);
     body->addWidget(note);
     body->addSpacing(2);
     body->addWidget(new Divider(Qt::Horizontal, holder));
     body->addSpacing(2);
-    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(model_.statuses(), app.countries),
-                                  model_.advice(), summaryAdviceLimit, holder);
+    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(model_.keywords().statuses(), app.countries),
+                                  model_.keywords().advice(), summaryAdviceLimit, holder);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
 }

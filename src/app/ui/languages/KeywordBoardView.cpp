@@ -59,14 +59,14 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
 
 void KeywordBoardView::refresh() {
     // The board and its scores are worked out together; until then the board shown stays.
-    const AuditSummary* audit = model_.audit();
+    const AuditSummary* audit = model_.keywords().audit();
     if (!audit) return;
     app_ = LanguagesTexts::current(model_.portfolio().apps(), app_);
-    scene_.rows = model_.sharedBoard();
+    scene_.rows = model_.keywords().sharedBoard();
     scene_.scores.clear();
     for (const CountryAudit& country : audit->countries)
         scene_.scores[country.country] = country.score;
-    scene_.previousScores = model_.previousScores();
+    scene_.previousScores = model_.keywords().previousScores();
     scene_.columns = KeywordBoard::columns(*scene_.rows, app_.countries, model_.homeCountry());
     scene_.columnNames.clear();
     for (const std::string& column : scene_.columns)
@@ -154,7 +154,7 @@ KeywordBoardView::Hit KeywordBoardView::hitAt(QPoint point) const {
 }
 
 QString KeywordBoardView::tooltipAt(QPoint point) const {
-    return BoardSpoken::tooltip(scene_, hitAt(point), model_.advice());
+    return BoardSpoken::tooltip(scene_, hitAt(point), model_.keywords().advice());
 }
 
 QRect KeywordBoardView::resetRect() const {
@@ -280,7 +280,7 @@ QString KeywordBoardView::actionName(int action) const {
 
 QString KeywordBoardView::actionDescription(int action) const {
     return plainText(
-        BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit, model_.advice()));
+        BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit, model_.keywords().advice()));
 }
 
 std::optional<bool> KeywordBoardView::actionSelected(int action) const {
@@ -337,7 +337,7 @@ bool KeywordBoardView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<BoardPlaced> placed = scene_.placedAt(help->pos());
-        const QString text = placed ? BoardSpoken::tooltip(scene_, placed->hit, model_.advice()) : QString();
+        const QString text = placed ? BoardSpoken::tooltip(scene_, placed->hit, model_.keywords().advice()) : QString();
         // Tied to the area it names, so moving between a square and its badge changes the tooltip.
         if (text.isEmpty())
             QToolTip::hideText();

@@ -103,7 +103,7 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     spark_->hide(); // until two checks have been read
     column_->addWidget(spark_);
 
-    const auto& advice = model_.advice();
+    const auto& advice = model_.keywords().advice();
     if (auto found = advice.find(keyword.id); found != advice.end()) {
         auto* trend =
             new ThemedLabel(detailText(found->second.trend.text()), ColorToken::secondaryText, this);

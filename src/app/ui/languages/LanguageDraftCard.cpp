@@ -63,7 +63,7 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const std::vector<Review> reviews = model_.reviewsForSubject(Review::proposalSubject(proposal_.id));
+    const std::vector<Review> reviews = model_.keywords().reviewsForSubject(Review::proposalSubject(proposal_.id));
     // Its buttons are heard in the draft's context: several cards each have a "Reject".
     Accessibility::makeGroup(*this, tr("%1 listing draft by %2")
                                         .arg(draftText(PlaceNames::languageName(proposal_.locale)),
@@ -84,7 +84,7 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
         new Pill(approved ? tr("Approved") : tr("Draft"), approved ? Tone::good : Tone::none, this));
     column->addLayout(header);
 
-    stale_ = DraftCardTexts::stale(proposal_, app, model_.listing(), model_.proposals());
+    stale_ = DraftCardTexts::stale(proposal_, app, model_.listing(), model_.keywords().proposals());
     if (stale_)
         column->addWidget(new Verdict(
             tr("The main listing changed. Ask your agent to review this draft against the new wording."),

@@ -180,15 +180,15 @@ KeywordDetail* LanguagesScreen::detail() const {
 }
 
 void LanguagesScreen::refreshDrafts() {
-    const std::vector<Proposal> drafts = LanguagesTexts::languageDrafts(model_.proposals(), app_);
+    const std::vector<Proposal> drafts = LanguagesTexts::languageDrafts(model_.keywords().proposals(), app_);
     const std::string request =
         drafts.empty() ? LanguagesTexts::agentRequest(app_, model_.homeCountry()) : "";
     // The cards show reviews and the stale warning too; they are made again only when what they
     // show changed. The agent request shows only its text, so it stays (with its "Copied") until
     // that changes.
     DraftsShown shown = drafts.empty() ? DraftsShown{{}, {}, {}, {}, request}
-                                       : DraftsShown{drafts, model_.reviews(), listingLanguages(model_),
-                                                     model_.proposals(), request};
+                                       : DraftsShown{drafts, model_.keywords().reviews(), listingLanguages(model_),
+                                                     model_.keywords().proposals(), request};
     if (drafts_ != nullptr && shown == shownDrafts_) return;
     delete drafts_;
     shownDrafts_ = std::move(shown);
@@ -216,13 +216,13 @@ void LanguagesScreen::refreshDrafts() {
 void LanguagesScreen::refreshReach() {
     // Worked out again only when the languages it counts change, not on every keyword change.
     std::set<std::string> key = ReachTexts::liveLocales(model_.listing());
-    for (const Proposal& proposal : model_.proposals())
+    for (const Proposal& proposal : model_.keywords().proposals())
         key.insert("+" + proposal.locale);
     key.insert("=" + app_.primaryLocale);
     if (!model_.listing()) key.insert(model_.listingLoading() ? "?reading" : "?unread");
     if (reachKey_ && *reachKey_ == key) return;
     reachKey_ = std::move(key);
-    reach_->showReach(ReachTexts::make(model_.listing(), model_.listingLoading(), model_.proposals(),
+    reach_->showReach(ReachTexts::make(model_.listing(), model_.listingLoading(), model_.keywords().proposals(),
                                        app_.primaryLocale, Catalog::storefronts()));
 }
 
@@ -240,8 +240,8 @@ void LanguagesScreen::refreshIdeas() {
 }
 
 void LanguagesScreen::refreshPurchases() {
-    PurchasesShown shown{model_.pricing().context(), model_.pricing().purchaseDrafts(), model_.reviews(),
-                         listingLanguages(model_), model_.proposals()};
+    PurchasesShown shown{model_.pricing().context(), model_.pricing().purchaseDrafts(), model_.keywords().reviews(),
+                         listingLanguages(model_), model_.keywords().proposals()};
     if (purchasesShown_ && *purchasesShown_ == shown) return;
     purchasesShown_ = std::move(shown);
     purchases_->refresh(app_);

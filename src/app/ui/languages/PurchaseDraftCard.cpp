@@ -39,7 +39,7 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     const std::optional<ASCPurchase::Text> current = model_.pricing().currentPurchaseText(draft_);
-    const std::vector<Review> reviews = model_.reviewsForSubject(draft_.reviewSubject());
+    const std::vector<Review> reviews = model_.keywords().reviewsForSubject(draft_.reviewSubject());
     // Its buttons are heard in the draft's context: several cards each have a "Reject".
     Accessibility::makeGroup(*this, tr("%1 text of %2 by %3")
                                         .arg(purchaseText(PlaceNames::languageName(draft_.locale)),

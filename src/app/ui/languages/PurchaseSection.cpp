@@ -46,7 +46,7 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     auto* header = new CardHeader(tr("In-app purchases"), body_);
     header->setSpacing(6, 3);
     for (const auto& pill :
-         PurchaseTexts::languagePills(model_.pricing().context(), model_.listing(), model_.proposals()))
+         PurchaseTexts::languagePills(model_.pricing().context(), model_.listing(), model_.keywords().proposals()))
         header->addTrailing(new Pill(QString::fromStdString(pill.text), pill.tone));
     body->addWidget(header);
     auto* limits =

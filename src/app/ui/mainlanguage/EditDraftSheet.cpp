@@ -229,7 +229,7 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
     titleLabel().setFont(Theme::font(TextStyle::title2, QFont::Bold));
     addBesideTitle(new ThemedLabel(sheetText(proposal_.locale), ColorToken::secondaryText,
                                    Theme::font(TextStyle::caption), this));
-    for (const KeywordStatus* status : EditDraftRules::trackedWords(model_.statuses(), country_))
+    for (const KeywordStatus* status : EditDraftRules::trackedWords(model_.keywords().statuses(), country_))
         tracked_.push_back(*status);
 
     for (const EditDraftRules::Field& rule : EditDraftRules::fields(proposal_.listing)) {

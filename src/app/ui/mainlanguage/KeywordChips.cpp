@@ -86,7 +86,7 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
     flow->setContentsMargins(0, 0, 0, 0);
     for (const std::string& word : words)
         flow->addWidget(
-            new RankChip(MainLanguageTexts::chip(word, model.statuses(), country, model.advice()), chips));
+            new RankChip(MainLanguageTexts::chip(word, model.keywords().statuses(), country, model.keywords().advice()), chips));
     chipCount_ = static_cast<int>(words.size());
     column->addWidget(chips);
 
@@ -101,11 +101,11 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
     column->addLayout(legend);
 
     std::vector<const KeywordStatus*> inCountry;
-    for (const KeywordStatus& status : model.statuses())
+    for (const KeywordStatus& status : model.keywords().statuses())
         if (status.keyword.country == country) inCountry.push_back(&status);
     column->addSpacing(6);
     auto* adviceCard = new Card(this);
-    adviceCard->content().addWidget(new AdviceList(inCountry, model.advice(), chipsAdviceLimit, adviceCard));
+    adviceCard->content().addWidget(new AdviceList(inCountry, model.keywords().advice(), chipsAdviceLimit, adviceCard));
     column->addWidget(adviceCard);
 }
 

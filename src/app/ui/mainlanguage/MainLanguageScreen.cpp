@@ -109,7 +109,7 @@ void MainLanguageScreen::replaceSectionIn(QVBoxLayout& column, QWidget*& section
 void MainLanguageScreen::refresh() {
     const std::optional<ListingText> current =
         MainLanguageTexts::current(model_.listing(), app_.primaryLocale);
-    const Proposal* proposal = MainLanguageTexts::proposal(model_.proposals(), app_.primaryLocale);
+    const Proposal* proposal = MainLanguageTexts::proposal(model_.keywords().proposals(), app_.primaryLocale);
     const auto live =
         MainLanguageTexts::liveListing(model_.listing(), current.has_value(), model_.listingLoading());
     header_->subtitle()->setText(mainLanguageText(MainLanguageTexts::subtitle(proposal != nullptr, live)));
@@ -134,7 +134,7 @@ void MainLanguageScreen::refresh() {
         replaceSection(diff_, new ListingFieldsDiff(current, proposed, live, this), diffSection);
     }
     std::vector<Review> reviews;
-    if (proposal) reviews = model_.reviewsForSubject(Review::proposalSubject(proposal->id));
+    if (proposal) reviews = model_.keywords().reviewsForSubject(Review::proposalSubject(proposal->id));
     const std::optional<Proposal> shown = proposal ? std::optional(*proposal) : std::nullopt;
     if (!whyShown_ || shown_ != shown || *whyShown_ != reviews) {
         whyShown_ = reviews;
@@ -190,7 +190,7 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
         new Pill(approved ? tr("Approved") : tr("Draft from %1").arg(mainLanguageText(proposal.createdBy)),
                  approved ? Tone::good : Tone::none, card));
     marks->addWidget(
-        new ReviewBadge(model_.reviewsForSubject(Review::proposalSubject(proposal.id)), false, card));
+        new ReviewBadge(model_.keywords().reviewsForSubject(Review::proposalSubject(proposal.id)), false, card));
     marks->addStretch(1);
     card->content().addLayout(marks);
     if (proposal.status == "draft") {

@@ -89,7 +89,7 @@ QWidget* AuditCard::makeHeader() {
 }
 
 void AuditCard::refresh() {
-    const AuditCardFigures& figures = model_.auditCard();
+    const AuditCardFigures& figures = model_.keywords().auditCard();
     scoreGroup_->setVisible(figures.score.has_value());
     if (figures.score) {
         scoreDot_->setTone(figures.scoreTone);
@@ -109,7 +109,7 @@ void AuditCard::open(const QString& country) {
 }
 
 void AuditCard::refreshTiles() {
-    const auto& countries = model_.auditCard().countries;
+    const auto& countries = model_.keywords().auditCard().countries;
     const std::size_t visible = AuditCardFigures::visibleCount(countries.size(), showingAll_);
     const AuditCardFigures::Country* shown = AuditCardFigures::shown(countries, open_);
     grid_->setTiles({countries.begin(), countries.begin() + static_cast<std::ptrdiff_t>(visible)},
@@ -123,7 +123,7 @@ void AuditCard::refreshTiles() {
 // The detail is made anew only when the country shown, or its figures, change; another country
 // rises in while the one before fades out.
 void AuditCard::refreshDetail() {
-    const AuditCardFigures::Country* shown = AuditCardFigures::shown(model_.auditCard().countries, open_);
+    const AuditCardFigures::Country* shown = AuditCardFigures::shown(model_.keywords().auditCard().countries, open_);
     if (detail_ && shown && detail_->country() == *shown) return;
     const bool another = !detail_ || !shown || detail_->country().code != shown->code;
     if (detail_ && another)

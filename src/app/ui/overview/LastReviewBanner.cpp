@@ -53,7 +53,7 @@ void LastReviewBanner::refresh() {
         return;
     }
     const RankImpact impact =
-        RankImpact::measure(*cycle->lastRelease, model_.statuses(), model_.schedule().now());
+        RankImpact::measure(*cycle->lastRelease, model_.keywords().statuses(), model_.schedule().now());
     setVisible(!impact.moves.empty());
     if (impact.moves.empty()) return;
     const std::string home = model_.homeCountry();

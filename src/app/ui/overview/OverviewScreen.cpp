@@ -177,7 +177,7 @@ void OverviewScreen::refreshImpactCard(bool fieldsChanged) {
 
 void OverviewScreen::refreshAuditAndRivals(bool auditChanged, bool rivalsChanged) {
     const bool checked =
-        std::ranges::any_of(model_.statuses(), [](const KeywordStatus& s) { return s.latest(); });
+        std::ranges::any_of(model_.keywords().statuses(), [](const KeywordStatus& s) { return s.latest(); });
     auditAndRivals_->setVisible(checked);
     if (checked && auditChanged) auditCard_->refresh();
     if (checked && rivalsChanged) rivalsCard_->refresh();
@@ -202,7 +202,7 @@ void OverviewScreen::refresh() {
     // ending only enables or disables the button.
     if (changed({Field::cycles}) || now - headerTextsAt_ >= headerTextsLifetime) refreshHeaderTexts(now);
     checkNow_->setEnabled(
-        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.statuses().empty()));
+        OverviewTexts::canCheckNow(app_, model_.checking().has_value(), !model_.keywords().statuses().empty()));
     if (changed({Field::cycles})) {
         goLive_->setVisible(cycle && cycle->question);
         if (cycle && cycle->question) goLive_->setQuestion(QString::fromStdString(*cycle->question));
@@ -212,7 +212,7 @@ void OverviewScreen::refresh() {
     impactHeroPlace_->setVisible(cycle && cycle->lastRelease && app_.ascID && !impactHeroLayout_->isEmpty());
     // The update control is always shown once it is in its place.
     releaseAgentWidget_->setVisible(!releaseAgentPlace_->isEmpty());
-    const bool tracked = !model_.statuses().empty();
+    const bool tracked = !model_.keywords().statuses().empty();
     if (!tracked && !emptyState_) emptyStateLayout_->addWidget(emptyState_ = makeEmptyState());
     emptyStatePlace_->setVisible(!tracked);
     ranksRow_->setVisible(tracked);
@@ -328,16 +328,16 @@ QWidget* OverviewScreen::makeEmptyState() {
 // list shown stays, so the card never empties in between.
 void OverviewScreen::refreshAdvice(bool statusesChanged) {
     adviceStale_ = adviceStale_ || statusesChanged;
-    const auto& cache = model_.scoreCache();
+    const auto& cache = model_.keywords().scoreCache();
     if (!cache || !cache->advice) return;
     if (!adviceStale_ && adviceList_ && adviceShown_ == *cache->advice) return;
     adviceStale_ = false;
     adviceShown_ = *cache->advice;
     delete adviceList_;
     std::vector<const KeywordStatus*> statuses;
-    for (const KeywordStatus& status : model_.statuses())
+    for (const KeywordStatus& status : model_.keywords().statuses())
         statuses.push_back(&status);
-    auto* list = new AdviceList(statuses, model_.advice(), 3, adviceCard_);
+    auto* list = new AdviceList(statuses, model_.keywords().advice(), 3, adviceCard_);
     connect(list, &AdviceList::selected, this, &OverviewScreen::chooseAdvice);
     adviceList_ = list;
     adviceCard_->content().addWidget(adviceList_);
@@ -350,7 +350,7 @@ void OverviewScreen::chooseAdvice() {
 
 void OverviewScreen::refreshTiles() {
     const auto cycle = model_.selectedCycle();
-    const bool shown = !model_.statuses().empty() && !(cycle && cycle->lastRelease && app_.ascID);
+    const bool shown = !model_.keywords().statuses().empty() && !(cycle && cycle->lastRelease && app_.ascID);
     tiles_->setVisible(shown);
     if (!shown) return;
     // The tiles are a few labels: the group is laid out afresh inside its place, and a figure that
@@ -366,8 +366,8 @@ void OverviewScreen::refreshTiles() {
             if (movement && replaced) movement->rollFrom(*replaced);
         }
     };
-    const OverviewLists lists(model_.statuses());
-    const auto& trend = model_.trend();
+    const OverviewLists lists(model_.keywords().statuses());
+    const auto& trend = model_.keywords().trend();
     std::vector<double> top10s;
     for (const auto& point : trend)
         top10s.push_back(static_cast<double>(point.top10));
@@ -377,7 +377,7 @@ void OverviewScreen::refreshTiles() {
     group->add(new MovementStat(static_cast<int64_t>(lists.risers.size()),
                                 static_cast<int64_t>(lists.fallers.size()), trend.size() < 2, group));
     group->add(
-        new StatTile(OverviewTexts::trackedStat(model_.statuses().size(), app_.countries.size()), group));
+        new StatTile(OverviewTexts::trackedStat(model_.keywords().statuses().size(), app_.countries.size()), group));
     if (const auto stat = OverviewTexts::visibilityStat(model_.visibility()))
         group->add(new StatTile(*stat, group));
     if (const auto stat = OverviewTexts::downloadsStat(model_.impact()))
@@ -395,8 +395,8 @@ void OverviewScreen::refreshRanks() {
     for (const auto& impact : model_.priceImpacts())
         priceChanges.push_back(impact.event);
     const auto release = cycle ? cycle->lastRelease : std::nullopt;
-    ranksCard_->show(model_.statuses(), model_.trend(), release, priceChanges, now);
-    movesCard_->show(OverviewLists(model_.statuses()), model_.trend().size(), cycle, now);
+    ranksCard_->show(model_.keywords().statuses(), model_.keywords().trend(), release, priceChanges, now);
+    movesCard_->show(OverviewLists(model_.keywords().statuses()), model_.keywords().trend().size(), cycle, now);
 }
 
 } // namespace lumo

@@ -116,21 +116,21 @@ void RivalsCard::submit() {
 
 void RivalsCard::refreshWatchEnabled() {
     watch_->setEnabled(Rivals::parseID(entry_->text().toStdString()).has_value() &&
-                       model_.rivals().size() < Rivals::limit);
+                       model_.keywords().rivals().size() < Rivals::limit);
 }
 
 void RivalsCard::refresh() {
-    const auto rows = model_.rivalRows();
-    subtitle_->setText(QString::fromStdString(RivalsTable::subtitle(*rows, model_.rivals().size())));
+    const auto rows = model_.keywords().rivalRows();
+    subtitle_->setText(QString::fromStdString(RivalsTable::subtitle(*rows, model_.keywords().rivals().size())));
     refreshWatchEnabled();
     refreshSuggestions();
-    const bool watching = !model_.rivals().empty();
+    const bool watching = !model_.keywords().rivals().empty();
     watched_->setVisible(watching);
     tablePlace_->setVisible(watching);
     footer_->setVisible(watching);
     if (watching) {
         // The columns follow the watched rivals; a change of ranks alone keeps the table and its sort.
-        if (!table_ || tableRivals_ != model_.rivals()) {
+        if (!table_ || tableRivals_ != model_.keywords().rivals()) {
             refreshWatched();
             rebuildTable();
         }
@@ -141,14 +141,14 @@ void RivalsCard::refresh() {
         }
         refreshTableRows();
     }
-    const auto& error = model_.rivalError();
+    const auto& error = model_.keywords().rivalError();
     error_->setVisible(error.has_value());
     error_->setText(error ? QString::fromStdString(*error) : QString());
 }
 
 void RivalsCard::refreshSuggestions() {
-    const auto shown = RivalsTable::suggestions(model_.rivalShots(), app_.storeID, model_.rivals());
-    suggestions_->setVisible(!shown.empty() && model_.rivals().size() < Rivals::limit);
+    const auto shown = RivalsTable::suggestions(model_.keywords().rivalShots(), app_.storeID, model_.keywords().rivals());
+    suggestions_->setVisible(!shown.empty() && model_.keywords().rivals().size() < Rivals::limit);
     // New ranks leave the chips and their icons as they are.
     if (shown == suggestionsShown_) return;
     suggestionsShown_ = shown;
@@ -163,7 +163,7 @@ void RivalsCard::refreshSuggestions() {
 
 void RivalsCard::refreshWatched() {
     clearLayout(*watchedChips_);
-    for (const Rival& rival : model_.rivals())
+    for (const Rival& rival : model_.keywords().rivals())
         watchedChips_->addWidget(new WatchedRivalChip(model_, rival, watched_));
     watchedChips_->addStretch(1);
 }
@@ -171,7 +171,7 @@ void RivalsCard::refreshWatched() {
 void RivalsCard::rebuildTable() {
     // The reset link lies in the table's header and goes with it.
     delete table_;
-    tableRivals_ = model_.rivals();
+    tableRivals_ = model_.keywords().rivals();
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);

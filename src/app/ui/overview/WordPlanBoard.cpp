@@ -163,7 +163,7 @@ bool WordPlanBoard::sideBySide() const {
 
 void WordPlanBoard::refresh() {
     // Advice comes from the model's workers; until it arrives the board has nothing to show.
-    const WordPlan plan(model_.statuses(), model_.advice(), country_);
+    const WordPlan plan(model_.keywords().statuses(), model_.keywords().advice(), country_);
     setVisible(!plan.empty());
     explanation_->setText(QString::fromStdString(WordPlan::explanation(!plan.replace.empty())));
     // Four columns of at most 16 chips: laid out afresh, the card itself stays.

@@ -91,7 +91,7 @@ void CountryPlanSheet::startRead() {
     LumoStore* store = &model_.store();
     QPointer<CountryPlanSheet> sheet(this);
     model_.workers().threads().start([store, sheet, generation, appID = app_.id, locale = *locale,
-                                      terms = CountryPlan::countryTerms(model_.statuses(), row_.code)] {
+                                      terms = CountryPlan::countryTerms(model_.keywords().statuses(), row_.code)] {
         std::optional<std::set<std::string>> flagged;
         std::optional<std::string> error;
         try {
@@ -176,7 +176,7 @@ void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
                                    Theme::font(TextStyle::callout)));
         return;
     }
-    if (const Proposal* draft = CountryPlan::draftFor(model_.proposals(), *locale)) {
+    if (const Proposal* draft = CountryPlan::draftFor(model_.keywords().proposals(), *locale)) {
         column.addWidget(planLabel(draft->status == "approved" ? "Approved for the next upload"
                                                                : "Awaiting independent review",
                                    ColorToken::text, Theme::font(TextStyle::headline)));
@@ -215,7 +215,7 @@ void CountryPlanSheet::addPlan(QVBoxLayout& column, const std::string& locale) {
                                    Theme::font(TextStyle::caption)));
     }
     const auto swap =
-        CountryPlan::swap(model_.statuses(), model_.advice(), model_.listing(), row_.code, locale, *flagged_);
+        CountryPlan::swap(model_.keywords().statuses(), model_.keywords().advice(), model_.listing(), row_.code, locale, *flagged_);
     column.addWidget(planLabel(swap.title, ColorToken::text, Theme::font(TextStyle::headline)));
     if (swap.exchange)
         column.addWidget(planLabel(*swap.exchange, ColorToken::text, Theme::font(TextStyle::title3, QFont::DemiBold)));

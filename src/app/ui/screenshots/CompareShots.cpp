@@ -148,10 +148,10 @@ CompareShotsView::Input CompareShots::input() const {
         input.newSetDevice = std::move(set.device);
     }
     input.homeCountry = model_.homeCountry();
-    input.shots = model_.rivalShots();
-    input.shotsKey = model_.rivalShotsKey();
-    input.loading = model_.rivalShotsLoading();
-    input.error = model_.rivalShotsError();
+    input.shots = model_.keywords().rivalShots();
+    input.shotsKey = model_.keywords().rivalShotsKey();
+    input.loading = model_.keywords().rivalShotsLoading();
+    input.error = model_.keywords().rivalShotsError();
     return input;
 }
 

@@ -21,7 +21,7 @@ ShipReadinessList::ShipReadinessList(AppModel& model, const TrackedApp& app, QWi
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     int position = 0;
-    for (const auto& row : ShipReadiness::rows(app.primaryLocale, model.proposals())) {
+    for (const auto& row : ShipReadiness::rows(app.primaryLocale, model.keywords().proposals())) {
         if (position > 0) rows->addWidget(new Divider(Qt::Horizontal, box));
         auto* button = new ReadinessRow(++position, row, box);
         connect(button, &ReadinessRow::clicked, this, [&model, step = row.step] {

@@ -167,7 +167,7 @@ QVBoxLayout* ShipScreen::slot(QVBoxLayout& body) {
 
 void ShipScreen::refresh() {
     const bool nothing =
-        ShipSummary::nothingToShip(model_.proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
+        ShipSummary::nothingToShip(model_.keywords().proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
     header_->title().setText(nothing ? tr("Nothing to ship yet") : tr("Ready to ship"));
     if (auto* subtitle = header_->subtitle())
         subtitle->setText(
@@ -184,7 +184,7 @@ void ShipScreen::refresh() {
     // The images that would go, also while a blocker holds them back: the blocker shows below.
     const int64_t shots = model_.ship().shipScreenshots() && plans && plans->shots ? plans->shots->imageCount() : 0;
     const auto items =
-        ShipSummary::items(app_.primaryLocale, model_.proposals(), shots, model_.pricing().savedPrices());
+        ShipSummary::items(app_.primaryLocale, model_.keywords().proposals(), shots, model_.pricing().savedPrices());
     if (!items.empty()) summary_->addWidget(new SummaryStrip(items, this));
 
     clearLayout(*stopped_);
@@ -215,11 +215,11 @@ void ShipScreen::showSavedPlans() {
 
 void ShipScreen::showDrafts() {
     const bool nothing =
-        ShipSummary::nothingToShip(model_.proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
+        ShipSummary::nothingToShip(model_.keywords().proposals(), model_.pricing().purchaseDrafts(), model_.pricing().savedPrices());
     std::vector<ApprovedDraftRows::Draft> drafts;
     if (!nothing && !model_.listingLoading()) {
         const auto& listing = model_.listing();
-        for (const auto& proposal : model_.proposals()) {
+        for (const auto& proposal : model_.keywords().proposals()) {
             if (proposal.status != "approved") continue;
             std::optional<ListingText> live;
             if (listing)

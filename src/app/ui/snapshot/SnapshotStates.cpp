@@ -16,7 +16,7 @@ namespace {
 
 // The status of the board's first square, as a click on it would give.
 std::optional<KeywordStatus> snapshotFirstSquare(AppModel& model, const KeywordBoardView& board) {
-    const std::vector<BoardRow>& rows = model.board();
+    const std::vector<BoardRow>& rows = model.keywords().board();
     for (std::size_t index : board.board().shown) {
         for (const std::string& column : board.columns()) {
             auto cell = rows[index].cells.find(column);

@@ -54,7 +54,7 @@ FooterText WorkspaceFooter::text() const {
     FooterText text;
     text.app = app_;
     text.step = model_.step();
-    text.proposals = model_.proposals();
+    text.proposals = model_.keywords().proposals();
     for (const StringDraft& draft : model_.appText().stringDrafts())
         text.stringStates.push_back(model_.appText().stringReviewIndex().state(draft));
     text.passedStrings = static_cast<int>(model_.appText().passedStringDrafts().size());

@@ -300,7 +300,7 @@ TEST_F(LanguagesStep, EmptyBoardGivesItsNoteRoomBelowTheHeaders) {
 // The status behind a square, as the board shows it.
 KeywordStatus boardSquare(AppModel& model, const KeywordBoardView& board, std::size_t row,
                           std::size_t column) {
-    return (*model.sharedBoard())[board.board().shown[row]].cells.at(board.columns()[column]);
+    return (*model.keywords().sharedBoard())[board.board().shown[row]].cells.at(board.columns()[column]);
 }
 
 // A word chosen in the summary rings its square, and that square's click then clears both.
@@ -576,7 +576,7 @@ TEST_F(LanguagesStep, TheRequestKeepsItsCopiedUntilItsTextChanges) {
     server->saveReview({"a", coins.reviewSubject(), "checker", "ok", std::nullopt, std::nullopt, 1});
     model().loadSelectedApp();
     settle();
-    ASSERT_EQ(model().reviews().size(), 1u);
+    ASSERT_EQ(model().keywords().reviews().size(), 1u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(prompt);
     EXPECT_EQ(screen->findChild<AgentPrompt*>(), prompt);

@@ -44,7 +44,7 @@ protected:
             country.usesFallback = i == 1;
             audit.countries.push_back(country);
         }
-        ScoreCache& cache = model().scoreCacheForFilling();
+        ScoreCache& cache = stage().scoreCacheForFilling();
         cache.audit = audit;
         cache.draftAudit = std::optional<AuditSummary>();
         cache.auditCard = AuditCardFigures::of(audit, std::nullopt);

@@ -136,7 +136,7 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
         country.fixes = {{CountryAudit::Fix::Kind::unusedSpace, "Use the free keyword characters", 6}};
         audit.countries.push_back(country);
     }
-    ScoreCache& cache = model().scoreCacheForFilling();
+    ScoreCache& cache = stage().scoreCacheForFilling();
     cache.audit = audit;
     cache.draftAudit = std::optional<AuditSummary>();
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
@@ -177,7 +177,7 @@ TEST_F(OverviewDetailsTest, TheRivalsResetStandsBesideTheKeywordHeader) {
     model().setSelectedAppID(app.id);
     settle();
     TableSort::remembered().erase("rivals");
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     RivalsCard card(model(), app);
     card.resize(700, 400);
     card.refresh();
@@ -207,7 +207,7 @@ TEST_F(OverviewDetailsTest, TheRivalsTableIsAGridWithRivalColumnsAtMost110Wide) 
     settle();
     model().setSelectedAppID(app.id);
     settle();
-    model().setRivals({{111, "Rival"}, {222, "A rival with a name far too long for its column"}});
+    stage().setRivals({{111, "Rival"}, {222, "A rival with a name far too long for its column"}});
     RivalsCard card(model(), app);
     card.resize(900, 400);
     card.refresh();

@@ -31,7 +31,7 @@ TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWid
     addKeyword("a", "de", "stoppuhr", {4, 3, 3});
     addKeyword("a", "us", "stopwatch", {4, 3, 3});
     selectApp(app);
-    ASSERT_FALSE(model().advice().empty()) << "advice is worked out on the workers";
+    ASSERT_FALSE(model().keywords().advice().empty()) << "advice is worked out on the workers";
 
     WordPlanBoard board(model(), "de");
     EXPECT_FALSE(board.isHidden());

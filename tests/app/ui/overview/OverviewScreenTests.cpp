@@ -73,7 +73,7 @@ TEST_F(OverviewScreenTest, WatchingARivalReachesTheRivalsCardWithoutTheScreenBei
     settle();
     ASSERT_TRUE(screen->rivalsCard());
     EXPECT_EQ(screen->rivalsCard()->table(), nullptr);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     QCoreApplication::processEvents();
     ASSERT_NE(screen->rivalsCard()->table(), nullptr);
     EXPECT_EQ(screen->rivalsCard()->table()->model()->columnCount(), 4);
@@ -104,7 +104,7 @@ TEST_F(OverviewScreenTest, NoKeywordsShowsTheEmptyStateAndNoRanks) {
                      "See which words moved and whether downloads grew, then adjust."}));
 
     // Once a keyword is tracked, the empty state and its guide make way for the ranks.
-    model().setStatuses({KeywordStatus{}});
+    stage().setStatuses({KeywordStatus{}});
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->howItWorks()->isVisibleTo(screen.get()));
 }
@@ -261,8 +261,8 @@ TEST_F(OverviewScreenTest, ACheckDatedFarInTheFutureLeavesTheTrendAndTheHeaderAn
     auto screen = showOverview(app);
     EXPECT_TRUE(texts(*screen).contains("Checked Jun 8"))
         << "the newest check that can have happened: " << texts(*screen).join(" | ").toStdString();
-    ASSERT_FALSE(model().trend().empty());
-    EXPECT_LE(model().trend().back().day, schedule.now() + 86'400) << "no day after tomorrow";
+    ASSERT_FALSE(model().keywords().trend().empty());
+    EXPECT_LE(model().keywords().trend().back().day, schedule.now() + 86'400) << "no day after tomorrow";
     const PreparedChart& chart = screen->ranksCard().trendChart().view().chart();
     EXPECT_GE(chart.xTicks.size(), 2U);
     EXPECT_LE(chart.xTicks.size(), 12U);

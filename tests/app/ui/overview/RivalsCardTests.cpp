@@ -51,14 +51,14 @@ TEST_F(RivalsCardTest, WatchNeedsAnIDAndAFailedWatchKeepsTheEntry) {
     settle();
     card->refresh();
     EXPECT_EQ(card->entry().text(), "https://apps.apple.com/us/app/x/id284882215");
-    EXPECT_TRUE(model().rivalError().has_value());
+    EXPECT_TRUE(model().keywords().rivalError().has_value());
 }
 
 TEST_F(RivalsCardTest, AWatchedRivalsChipStopsWithItsQuietSymbol) {
     const TrackedApp app = addApp("a", "Alpha");
     addKeyword("a", "us", "alpha term", {9});
     auto card = showCard(app);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     settle();
     card->refresh();
     const auto stops = card->findChildren<SymbolButton*>();
@@ -68,7 +68,7 @@ TEST_F(RivalsCardTest, AWatchedRivalsChipStopsWithItsQuietSymbol) {
     EXPECT_EQ(stops[0]->toolTip(), "Stop watching");
     stops[0]->click();
     settle();
-    EXPECT_TRUE(model().rivals().empty());
+    EXPECT_TRUE(model().keywords().rivals().empty());
 }
 
 TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefreshes) {
@@ -77,7 +77,7 @@ TEST_F(RivalsCardTest, WatchedRivalsGetAColumnAndTheTableKeepsItsSortAcrossRefre
         addKeyword("a", "us", "term " + std::to_string(i), {i + 1});
     auto card = showCard(app);
     EXPECT_EQ(card->table(), nullptr);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     settle();
     card->refresh();
     ASSERT_NE(card->table(), nullptr);
@@ -99,7 +99,7 @@ TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
     addKeyword("a", "de", "high", {2}, 70);
     addKeyword("a", "us", "high", {std::nullopt}, 70);
     auto card = showCard(app);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     card->refresh();
     ASSERT_NE(card->table(), nullptr);
     EXPECT_EQ(card->table()->model()->rowCount(), 0) << "the refresh works out no rows itself";
@@ -107,7 +107,7 @@ TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
 
     settle();
     card->refresh();
-    const auto kept = model().rivalRows();
+    const auto kept = model().keywords().rivalRows();
     ASSERT_EQ(kept->size(), 3u);
     const auto cellText = [&](int row, int column) {
         const QModelIndex index = card->table()->model()->index(row, column);
@@ -119,12 +119,12 @@ TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
     EXPECT_EQ(cellText(0, 2), "#2");
     EXPECT_EQ(cellText(1, 2), "—");
 
-    model().setRivals({{111, "Rival One"}, {222, "Rival Two"}});
+    stage().setRivals({{111, "Rival One"}, {222, "Rival Two"}});
     settle();
     card->refresh();
     EXPECT_EQ(card->table()->model()->columnCount(), 5);
     EXPECT_EQ(card->table()->model()->rowCount(), 3) << "a new rival's rows replace the old ones";
-    EXPECT_NE(model().rivalRows(), kept);
+    EXPECT_NE(model().keywords().rivalRows(), kept);
 }
 
 // The rank table's columns are as wide as their contents, 12 apart from the leading edge: a rank
@@ -135,7 +135,7 @@ TEST_F(RivalsCardTest, TheRankTablesColumnsAreAsWideAsTheirContents) {
     addKeyword("a", "us", "sleep sounds for babies", {4}, 60);
     addKeyword("a", "de", "rain", {12}, 40);
     auto card = showCard(app);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     settle();
     card->resize(1400, 600);
     card->show();
@@ -166,7 +166,7 @@ TEST_F(RivalsCardTest, ChipsAreOutlinesAndAnIconStillLoadingIsABorderColouredSqu
     const TrackedApp app = addApp("a", "Alpha");
     addKeyword("a", "us", "alpha term", {9});
     auto card = showCard(app);
-    model().setRivals({{111, "Rival One"}});
+    stage().setRivals({{111, "Rival One"}});
     settle();
     card->refresh();
     auto* watched = card->findChild<WatchedRivalChip*>();
@@ -229,7 +229,7 @@ TEST_F(RivalsCardTest, SuggestionChipsLoadTheirIconsOffTheGUIThread) {
         shot.iconURL = "https://icons.example.com/" + icon;
         return shot;
     };
-    model().setRivalShots({shot(1, "Alpha", 10, "one.png"), shot(2, "Beta", 12345, "one.png"),
+    stage().setRivalShots({shot(1, "Alpha", 10, "one.png"), shot(2, "Beta", 12345, "one.png"),
                            shot(3, "Gamma", 7, "missing.png")});
     card->refresh();
     const auto chips = card->findChildren<RivalChip*>();

@@ -95,11 +95,11 @@ TEST_F(CompareShotsCard, ReadsItsCountrysListAndShowsTheStoreScreenshots) {
     QSignalSpy loaded(loader.get(), &ImageLoader::loaded);
     holdWorkers();
     auto card = open();
-    EXPECT_TRUE(model().rivalShotsLoading()) << "the card asked for the list";
+    EXPECT_TRUE(model().keywords().rivalShotsLoading()) << "the card asked for the list";
     EXPECT_TRUE(showsLabel(*card, "Reading the App Store…"));
     release();
     settle();
-    EXPECT_EQ(model().rivalShotsKey(), "a|us");
+    EXPECT_EQ(model().keywords().rivalShotsKey(), "a|us");
     EXPECT_FALSE(showsLabel(*card, "Reading the App Store…"));
     EXPECT_TRUE(showsLabel(*card,
                            "No competitors yet: track keywords in United States and Lumo finds the apps that "
@@ -186,7 +186,7 @@ TEST_F(CompareShotsCard, APickedCountryIsReadAndItsHeadingNeverShowsAnotherCount
     EXPECT_TRUE(card->view().loadingRow);
     release();
     settle();
-    EXPECT_EQ(model().rivalShotsKey(), "a|de");
+    EXPECT_EQ(model().keywords().rivalShotsKey(), "a|de");
     EXPECT_FALSE(card->view().sections.empty());
 }
 

@@ -174,12 +174,12 @@ TEST_F(ScreenshotsView, ADraftOfANewLanguageChecksTheFolderAndBuildsTheStepsAgai
     draft.appID = "a";
     draft.locale = "fr-FR";
     draft.status = "draft";
-    model().setProposals({draft});
+    stage().setProposals({draft});
     settle();
     EXPECT_EQ(pill->text(), "1 still to make");
     EXPECT_TRUE(flowMentions("fr-FR/iphone: 0 of 1 screens"));
 
-    model().setProposals({});
+    stage().setProposals({});
     settle();
     EXPECT_EQ(pill->text(), "All sets pass") << "the draft went, and its language with it";
     EXPECT_FALSE(flowMentions("fr-FR/iphone: 0 of 1 screens"));

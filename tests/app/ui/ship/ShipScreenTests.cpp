@@ -565,7 +565,7 @@ TEST_F(ShipView, MovingAnApprovedDraftBackStoresDraftAndReportsAFailedWrite) {
     EXPECT_FALSE(model().message());
 
     exec("DROP TABLE proposals");
-    model().moveBackToDraft(model().proposals().front());
+    model().moveBackToDraft(model().keywords().proposals().front());
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't move the draft back. ")) << *model().message();
