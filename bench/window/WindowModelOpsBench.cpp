@@ -179,7 +179,7 @@ void SelectTheLargeAppsStoredData(benchmark::State& state) {
         state.SetIterationTime(bench.select("big"));
     }
     state.counters["keywords"] = double(bench.model->keywords().statuses().size());
-    state.counters["history"] = double(bench.model->impactHistory().size());
+    state.counters["history"] = double(bench.model->impact().impactHistory().size());
 }
 BENCHMARK(SelectTheLargeAppsStoredData)->UseManualTime()->Unit(benchmark::kMillisecond);
 

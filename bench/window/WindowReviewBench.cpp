@@ -7,6 +7,7 @@
 #include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
+#include "app/model/ModelStaging.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -71,7 +72,7 @@ struct ReviewBenchModel {
 
     lumo::ReviewData reviewData() const {
         return lumo::ReviewData::of(
-            {release, model->keywords().statuses(), model->schedule().now(), model->visibility(), false, false, false},
+            {release, model->keywords().statuses(), model->schedule().now(), model->impact().visibility(), false, false, false},
             app.name);
     }
 };
@@ -126,7 +127,7 @@ void WorkOutTheImpactSummary(benchmark::State& state) {
     for (auto _ : state) {
         const auto summary = lumo::ImpactSummary::of(
             {bench.release, bench.model->keywords().statuses(), bench.model->schedule().now(), bench.model->keywords().trend(),
-             bench.model->visibility(), bench.model->impact(), false, bench.model->visibilityError()},
+             bench.model->impact().visibility(), bench.model->impact().impact(), false, bench.model->impact().visibilityError()},
             bench.app.name);
         benchmark::DoNotOptimize(summary.tiles.size());
     }
@@ -137,7 +138,7 @@ BENCHMARK(WorkOutTheImpactSummary)->Unit(benchmark::kMillisecond);
 // stall of the GUI thread until both show them (their data is worked out on a worker).
 void TakeInNewerNumbers(benchmark::State& state) {
     ReviewBenchModel& bench = reviewBenchModel();
-    if (!bench.model->visibility()) {
+    if (!bench.model->impact().visibility()) {
         state.SkipWithError("the busiest app has no analysis");
         return;
     }
@@ -148,7 +149,7 @@ void TakeInNewerNumbers(benchmark::State& state) {
     hero.resize(1200, 500);
     hero.show();
     bench.settle();
-    const lumo::VisibilityImpact first = *bench.model->visibility();
+    const lumo::VisibilityImpact first = *bench.model->impact().visibility();
     lumo::VisibilityImpact second = first;
     second.after.impressions += 1;
     ReviewStallWatch stalls;
@@ -156,7 +157,7 @@ void TakeInNewerNumbers(benchmark::State& state) {
     for (auto _ : state) {
         flip = !flip;
         stalls.start();
-        bench.model->setVisibility(flip ? second : first);
+        lumo::ModelStaging(*bench.model).setVisibility(flip ? second : first);
         bench.settle();
         state.SetIterationTime(stalls.stop() / 1000);
     }

@@ -134,7 +134,7 @@ struct Pictures {
 
     // What the window says went wrong, if anything.
     std::string problem() const {
-        for (const auto* error : {&model.message(), &model.listingError(), &model.visibilityError(),
+        for (const auto* error : {&model.message(), &model.listingError(), &model.impact().visibilityError(),
                                   &model.keywords().rivalShotsError(), &model.connections().appleProblem()})
             if (*error) return **error;
         return "nothing read";
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     pictures.whole<lumo::MainLanguageScreen>(lumo::Step::english, "english-draft");
     pictures.step(
         lumo::Step::overview, "visibility-connected",
-        [&] { return model.visibility() && !model.visibilityError(); }, "visibilityCard");
+        [&] { return model.impact().visibility() && !model.impact().visibilityError(); }, "visibilityCard");
     pictures.step(
         lumo::Step::screenshots, "screenshots-competitors-connected",
         [&] { return model.keywords().rivalShots().size() > 1 && !model.keywords().rivalShotsError(); }, "screenshotsCompetitors");

@@ -52,7 +52,7 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &keywords_, &pricing_, &appText_, &ship_})
+    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &keywords_, &impact_, &pricing_, &appText_, &ship_})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -87,8 +87,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     pricing_.reset();
     setProposals({});
     ship_.reset();
-    setVisibilityLoading(false);
-    setPriceImpacts({});
+    impact_.reset();
     Q_EMIT changed(Field::selectedAppID);
     loadSelectedApp();
 }

@@ -8,6 +8,7 @@
 #include "app/model/AppStats.h"
 #include "app/model/AppTextModel.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
@@ -149,6 +150,7 @@ public:
     const ConnectionsModel& connections() const { return connections_; }
     const PortfolioModel& portfolio() const { return portfolio_; }
     const KeywordsModel& keywords() const { return keywords_; }
+    const ImpactModel& impact() const { return impact_; }
     const PricingModel& pricing() const { return pricing_; }
     const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
@@ -178,49 +180,7 @@ public:
     }
     bool listingLoading() const { return listingLoading_; }
     void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
-    // The selected app's current release measured from stored sales, and its earlier releases,
-    // newest first.
-    const std::optional<ReleaseImpact>& impact() const { return impact_; }
-    void setImpact(std::optional<ReleaseImpact> value) { replace(impact_, std::move(value), Field::impact); }
-    const std::vector<ReleaseImpact>& impactHistory() const { return impactHistory_; }
-    void setImpactHistory(std::vector<ReleaseImpact> value) {
-        replace(impactHistory_, std::move(value), Field::impactHistory);
-    }
-    bool impactLoading() const { return impactLoading_; }
-    void setImpactLoading(bool value) { assign(impactLoading_, value, Field::impactLoading); }
-    const std::optional<VisibilityImpact>& visibility() const { return visibility_; }
-    void setVisibility(std::optional<VisibilityImpact> value) {
-        replace(visibility_, std::move(value), Field::visibility);
-    }
-    const std::optional<VisibilityStatus>& visibilityStatus() const { return visibilityStatus_; }
-    void setVisibilityStatus(std::optional<VisibilityStatus> value) {
-        assign(visibilityStatus_, std::move(value), Field::visibilityStatus);
-    }
-    bool visibilityLoading() const { return visibilityLoading_; }
-    void setVisibilityLoading(bool value) { assign(visibilityLoading_, value, Field::visibilityLoading); }
-    const std::optional<std::string>& visibilityError() const { return visibilityError_; }
-    void setVisibilityError(std::optional<std::string> value) {
-        assign(visibilityError_, std::move(value), Field::visibilityError);
-    }
-    const std::optional<std::string>& visibilityVantorNote() const { return visibilityVantorNote_; }
-    void setVisibilityVantorNote(std::optional<std::string> value) {
-        assign(visibilityVantorNote_, std::move(value), Field::visibilityVantorNote);
-    }
-    // Visibility from the web service per app, with the time it was fetched.
-    struct FetchedVisibility {
-        VisibilityImpact impact;
-        double at = 0;
-    };
-    const std::map<std::string, FetchedVisibility>& vantorVisibility() const { return vantorVisibility_; }
-    void setVantorVisibility(std::map<std::string, FetchedVisibility> value) {
-        replace(vantorVisibility_, std::move(value), Field::vantorVisibility);
-    }
 
-    // --- Sales ---
-    const std::optional<std::string>& salesStatus() const { return salesStatus_; }
-    void setSalesStatus(std::optional<std::string> value) {
-        assign(salesStatus_, std::move(value), Field::salesStatus);
-    }
     // --- Operation status ---
     const std::optional<std::string>& busy() const { return busy_; }
     void setBusy(std::optional<std::string> value) { assign(busy_, std::move(value), Field::busy); }
@@ -282,13 +242,6 @@ public:
     std::vector<ListingText> listingTexts() const;
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
-    // The review step's and the impact summary's data for the selected app's last release, worked
-    // out on the worker pool after their fields change (`reviewValues` announces them). The last
-    // result stays until the next one arrives, so a flag's change never blanks a screen; another
-    // selection drops it at once. Null without a last release or before the first result; a screen
-    // keeps what it shows alive by holding the pointer.
-    std::shared_ptr<const ReviewData> reviewData() const { return reviewData_; }
-    std::shared_ptr<const ImpactSummary> impactSummary() const { return impactSummary_; }
 
     // --- Settings ---
     // Asks the window to show the Settings window on the tab.
@@ -375,7 +328,7 @@ public:
     QCoro::Task<> requestVisibilityReports();
     // Clears `visibilityLoading` while the selection is still the one of the ticket.
     void finishVisibilityLoading(const SelectionTicket& ticket);
-    void showVisibility(VisibilityImpact impact) { setVisibility(std::move(impact)); }
+    void showVisibility(VisibilityImpact impact) { impact_.setVisibility(std::move(impact)); }
 
     // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
     QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
@@ -464,27 +417,8 @@ public:
     };
     // Read on a worker; a list that cannot be read is empty.
     QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
-    // --- Price changes of the selected app (AppModelPriceImpacts.cpp) ---
-    // What each price change sent for the app did to its sales, newest first, over 28-day windows;
-    // read with the selected app's data.
-    const std::vector<PriceChangeImpact>& priceImpacts() const { return priceImpacts_; }
-    void setPriceImpacts(std::vector<PriceChangeImpact> value) {
-        replace(priceImpacts_, std::move(value), Field::priceImpacts);
-    }
     QCoro::Task<> loadPriceImpacts();
 
-    // --- The did-the-update-work card's data (AppModelImpactCard.cpp) ---
-    // The selected app's first-time downloads day by day around the impact's go-live day, or why
-    // there is nothing to draw; read on a worker whenever the impact is measured anew.
-    const ImpactLists::Series& impactDaily() const { return impactDaily_; }
-    void setImpactDaily(ImpactLists::Series value) {
-        replace(impactDaily_, std::move(value), Field::impactDaily);
-    }
-    // The selected app's listing drafts that were uploaded, to tell which languages an update added.
-    const std::vector<Proposal>& releaseListings() const { return releaseListings_; }
-    void setReleaseListings(std::vector<Proposal> value) {
-        replace(releaseListings_, std::move(value), Field::releaseListings);
-    }
     QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
@@ -579,6 +513,7 @@ private:
     ConnectionsModel connections_;
     PortfolioModel portfolio_;
     KeywordsModel keywords_{[this] { queueDerived(); }};
+    ImpactModel impact_;
     PricingModel pricing_;
     AppTextModel appText_;
     ShipModel ship_;
@@ -590,18 +525,8 @@ private:
     std::optional<ASCListing> listing_;
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
-    std::optional<ReleaseImpact> impact_;
-    std::vector<ReleaseImpact> impactHistory_;
-    bool impactLoading_ = false;
     uint64_t impactRun_ = 0;
-    std::optional<VisibilityImpact> visibility_;
-    std::optional<VisibilityStatus> visibilityStatus_;
-    bool visibilityLoading_ = false;
-    std::optional<std::string> visibilityError_;
-    std::optional<std::string> visibilityVantorNote_;
-    std::map<std::string, FetchedVisibility> vantorVisibility_;
 
-    std::optional<std::string> salesStatus_;
 
     std::optional<std::string> busy_;
     std::optional<double> progress_;
@@ -638,11 +563,6 @@ private:
     uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
-    std::vector<PriceChangeImpact> priceImpacts_;
-    ImpactLists::Series impactDaily_;
-    std::vector<Proposal> releaseListings_;
-    std::shared_ptr<const ReviewData> reviewData_;
-    std::shared_ptr<const ImpactSummary> impactSummary_;
     uint64_t reviewVersion_ = 0;
     bool reviewQueued_ = false;
 };

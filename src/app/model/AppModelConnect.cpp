@@ -76,7 +76,7 @@ QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
         setMessage(std::string("Couldn't save the vendor number. ") + error.what());
         co_return;
     }
-    setSalesStatus(std::nullopt);
+    impact_.setSalesStatus(std::nullopt);
     co_await readSalesReports();
 }
 

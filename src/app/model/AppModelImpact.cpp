@@ -76,9 +76,9 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
 
 QCoro::Task<> AppModel::loadImpact() {
     const uint64_t run = ++impactRun_;
-    setImpact(std::nullopt);
-    setImpactHistory({});
-    setImpactLoading(true);
+    impact_.setImpact(std::nullopt);
+    impact_.setImpactHistory({});
+    impact_.setImpactLoading(true);
     const TrackedApp* selected = selectedApp();
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
     const SelectionTicket ticket = selectionTicket();
@@ -93,7 +93,7 @@ QCoro::Task<> AppModel::loadImpact() {
     // keeps what it draws meanwhile and moves only the days that changed.
     if (run == impactRun_ && app && ticket.current()) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
-    if (run == impactRun_) setImpactLoading(false);
+    if (run == impactRun_) impact_.setImpactLoading(false);
 }
 
 QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket ticket) {
@@ -124,8 +124,8 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket 
         if (measured) history.push_back(std::move(*measured));
     }
     if (!ticket.current()) co_return;
-    setImpact(impact);
-    setImpactHistory(std::move(history));
+    impact_.setImpact(impact);
+    impact_.setImpactHistory(std::move(history));
     if (impact) portfolio_.putImpact(app.id, std::move(impact));
 }
 

@@ -38,7 +38,7 @@ QCoro::Task<> AppModel::loadImpactCard() {
     if (!selected) co_return;
     const std::string appID = selected->id;
     const SelectionTicket ticket = selectionTicket();
-    const std::optional<ReleaseImpact> impact = impact_;
+    const std::optional<ReleaseImpact> impact = impact_.impact();
     const std::optional<std::string> vendor =
         connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
     LumoStore* store = store_.get();
@@ -54,8 +54,8 @@ QCoro::Task<> AppModel::loadImpactCard() {
         daily = co_await workers_->run(
             [store, &impact, &vendor, &appID] { return readImpactDaily(*store, *impact, *vendor, appID); });
     if (!ticket.current()) co_return;
-    setReleaseListings(std::move(listings));
-    setImpactDaily(std::move(daily));
+    impact_.setReleaseListings(std::move(listings));
+    impact_.setImpactDaily(std::move(daily));
 }
 
 } // namespace lumo

@@ -18,10 +18,10 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
 
-    setVisibility(std::nullopt);
-    setVisibilityStatus(std::nullopt);
-    setVisibilityError(std::nullopt);
-    setVisibilityVantorNote(std::nullopt);
+    impact_.setVisibility(std::nullopt);
+    impact_.setVisibilityStatus(std::nullopt);
+    impact_.setVisibilityError(std::nullopt);
+    impact_.setVisibilityVantorNote(std::nullopt);
 
     auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });

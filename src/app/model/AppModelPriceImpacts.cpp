@@ -28,7 +28,7 @@ QCoro::Task<> AppModel::loadPriceImpacts() {
         }
     });
     if (!ticket.current()) co_return;
-    setPriceImpacts(std::move(impacts));
+    impact_.setPriceImpacts(std::move(impacts));
 }
 
 } // namespace lumo

@@ -16,10 +16,8 @@ void AppModel::noteReviewInput(Field field) {
     case F::apps:
     case F::selectedAppID:
         // Another app's review must never show, not even until the new one arrives.
-        if (reviewData_ || impactSummary_) {
-            reviewData_.reset();
-            impactSummary_.reset();
-            Q_EMIT changed(Field::reviewValues);
+        if (impact_.reviewData() || impact_.impactSummary()) {
+            impact_.setReviewValues(nullptr, nullptr);
         }
         break;
     case F::cycles:
@@ -66,21 +64,19 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     const TrackedApp* app = selectedApp();
     const std::optional<Cycle> cycle = selectedCycle();
     if (!app || !cycle || !cycle->lastRelease) {
-        if (!reviewData_ && !impactSummary_) co_return;
-        reviewData_.reset();
-        impactSummary_.reset();
-        Q_EMIT changed(Field::reviewValues);
+        if (!impact_.reviewData() && !impact_.impactSummary()) co_return;
+        impact_.setReviewValues(nullptr, nullptr);
         co_return;
     }
     const Inputs inputs{*cycle->lastRelease,
                         app->name,
                         keywords_.sharedStatuses(),
                         keywords_.trend(),
-                        visibility_,
-                        impact_,
-                        visibilityLoading_,
-                        visibilityError_,
-                        visibilityVantorNote_.has_value(),
+                        impact_.visibility(),
+                        impact_.impact(),
+                        impact_.visibilityLoading(),
+                        impact_.visibilityError(),
+                        impact_.visibilityVantorNote().has_value(),
                         schedule_.now()};
     Worked worked = co_await workers_->run([&inputs] {
         Worked out;
@@ -96,9 +92,7 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     });
     ++derivedRuns_;
     if (version != reviewVersion_) co_return;
-    reviewData_ = std::move(worked.review);
-    impactSummary_ = std::move(worked.summary);
-    Q_EMIT changed(Field::reviewValues);
+    impact_.setReviewValues(std::move(worked.review), std::move(worked.summary));
 }
 
 } // namespace lumo

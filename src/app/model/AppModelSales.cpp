@@ -66,7 +66,7 @@ QCoro::Task<> AppModel::readSalesReports() {
         co_await workers_->run([store] { return storedVendorNumber(*store); });
     connections_.setVendorNumber(std::move(storedVendor));
     if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return;
-    if (salesStatus_ && !salesStatus_->starts_with("Couldn't")) co_return; // a reading is running
+    if (impact_.salesStatus() && !impact_.salesStatus()->starts_with("Couldn't")) co_return; // a reading is running
     const std::string vendor = *connections_.vendorNumber();
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     const double now = schedule_.now();
@@ -75,7 +75,7 @@ QCoro::Task<> AppModel::readSalesReports() {
         QMetaObject::invokeMethod(
             this,
             [this, day, days] {
-                setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
+                impact_.setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
                                std::to_string(days));
             },
             Qt::QueuedConnection);
@@ -86,10 +86,10 @@ QCoro::Task<> AppModel::readSalesReports() {
             return SalesReport::readRecentDays(*store, *asc, vendor, now, {}, progress);
         });
     } catch (const std::exception& error) {
-        setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
+        impact_.setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
         co_return;
     }
-    setSalesStatus(std::nullopt);
+    impact_.setSalesStatus(std::nullopt);
     if (const auto leftOut = reading.note()) setMessage(*leftOut);
     co_await recordReleasesFromSales(vendor);
     co_await loadImpact();

@@ -49,8 +49,8 @@ QCoro::Task<> AppModel::start() {
 }
 
 void AppModel::sessionChanged() {
-    setVantorVisibility({});
-    setVisibility(std::nullopt);
+    impact_.setVantorVisibility({});
+    impact_.setVisibility(std::nullopt);
     [](QPointer<AppModel> self) -> QCoro::Task<> {
         co_await self->connectAppStoreConnect();
         if (!self) co_return;

@@ -43,7 +43,7 @@ std::string failureNote(const std::exception& error) {
 
 void AppModel::finishVisibilityLoading(const SelectionTicket& ticket) {
     // By ticket, not id: after A, B and A again, the first run must not end the newest one's mark.
-    if (ticket.current()) setVisibilityLoading(false);
+    if (ticket.current()) impact_.setVisibilityLoading(false);
 }
 
 QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
@@ -55,7 +55,7 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     if (fromVantor) co_return;
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!app.ascID || !asc || !ticket.current()) co_return;
-    setVisibilityLoading(true);
+    impact_.setVisibilityLoading(true);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     try {
@@ -64,12 +64,12 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
         });
         if (const auto leftOut = result.note()) setMessage(*leftOut);
         if (ticket.current()) {
-            setVisibilityStatus(result.status);
-            setVisibilityError(std::nullopt);
+            impact_.setVisibilityStatus(result.status);
+            impact_.setVisibilityError(std::nullopt);
             co_await loadVisibility();
         }
     } catch (const std::exception& error) {
-        if (ticket.current()) setVisibilityError(std::string(error.what()));
+        if (ticket.current()) impact_.setVisibilityError(std::string(error.what()));
     }
     finishVisibilityLoading(ticket);
 }
@@ -85,14 +85,14 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         }
     });
     if (enabled != "1") {
-        if (ticket.current()) setVisibilityVantorNote(std::nullopt);
+        if (ticket.current()) impact_.setVisibilityVantorNote(std::nullopt);
         co_return false;
     }
-    if (const auto cached = vantorVisibility_.find(app.id);
-        !force && cached != vantorVisibility_.end() && schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
+    if (const auto cached = impact_.vantorVisibility().find(app.id);
+        !force && cached != impact_.vantorVisibility().end() && schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
         co_await loadVisibility();
-        co_return ticket.current() && visibility_ &&
-            visibility_->source.kind != VisibilityImpact::Source::Kind::apple;
+        co_return ticket.current() && impact_.visibility() &&
+            impact_.visibility()->source.kind != VisibilityImpact::Source::Kind::apple;
     }
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
     if (!measured || !ticket.current()) co_return false;
@@ -108,7 +108,7 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
             co_await workers_->run([account, store] { return account->client(account->server(*store)); });
         const auto client = std::make_shared<VantorSyncClient>(std::move(built));
         if (!ticket.current()) co_return false;
-        setVisibilityLoading(true);
+        impact_.setVisibilityLoading(true);
         fetching = true;
         const std::string serviceApp = app.ascID.value_or(app.id);
         const Schedule* clock = &schedule_;
@@ -118,10 +118,9 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
             });
         if (const VisibilityImpact* found = answer.value()) {
             if (ticket.current()) {
-                vantorVisibility_[app.id] = {*found, schedule_.now()};
-                Q_EMIT changed(Field::vantorVisibility);
-                setVisibilityVantorNote(std::nullopt);
-                setVisibilityError(std::nullopt);
+                impact_.putVantorVisibility(app.id, ImpactModel::FetchedVisibility{*found, schedule_.now()});
+                impact_.setVisibilityVantorNote(std::nullopt);
+                impact_.setVisibilityError(std::nullopt);
                 showVisibility(*found);
             }
             finishVisibilityLoading(ticket);
@@ -133,8 +132,8 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     }
     if (fetching) finishVisibilityLoading(ticket);
     if (ticket.current()) {
-        if (vantorVisibility_.erase(app.id) > 0) Q_EMIT changed(Field::vantorVisibility);
-        setVisibilityVantorNote(note + readAppleInstead);
+        if (impact_.vantorVisibility().contains(app.id)) impact_.putVantorVisibility(app.id, std::nullopt);
+        impact_.setVisibilityVantorNote(note + readAppleInstead);
     }
     co_return false;
 }
@@ -148,7 +147,7 @@ QCoro::Task<> AppModel::requestVisibilityReports() {
     try {
         co_await workers_->run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
     } catch (const std::exception& error) {
-        if (ticket.current()) setVisibilityError(std::string(error.what()));
+        if (ticket.current()) impact_.setVisibilityError(std::string(error.what()));
         co_return;
     }
     if (ticket.current()) co_await refreshVantorVisibility(true);

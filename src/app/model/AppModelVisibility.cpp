@@ -52,7 +52,7 @@ QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRele
 QCoro::Task<> AppModel::loadVisibility() {
     const TrackedApp* selected = selectedApp();
     if (!selected) {
-        setVisibility(std::nullopt);
+        impact_.setVisibility(std::nullopt);
         co_return;
     }
     const TrackedApp app = *selected;
@@ -60,12 +60,12 @@ QCoro::Task<> AppModel::loadVisibility() {
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
     if (!ticket.current()) co_return;
     if (!measured) {
-        setVisibility(std::nullopt);
+        impact_.setVisibility(std::nullopt);
         co_return;
     }
-    const auto fetched = vantorVisibility_.find(app.id);
-    if (fetched != vantorVisibility_.end() && fetched->second.impact.version == measured->release.version) {
-        setVisibility(fetched->second.impact);
+    const auto fetched = impact_.vantorVisibility().find(app.id);
+    if (fetched != impact_.vantorVisibility().end() && fetched->second.impact.version == measured->release.version) {
+        impact_.setVisibility(fetched->second.impact);
         co_return;
     }
     LumoStore* store = store_.get();
@@ -77,7 +77,7 @@ QCoro::Task<> AppModel::loadVisibility() {
                 return std::nullopt;
             }
         });
-    if (ticket.current()) setVisibility(std::move(local));
+    if (ticket.current()) impact_.setVisibility(std::move(local));
 }
 
 } // namespace lumo

@@ -50,6 +50,22 @@ public:
     void setRivalShots(std::vector<StoreApp> value) { model_.keywords_.setRivalShots(std::move(value)); }
     ScoreCache& scoreCacheForFilling() { return model_.keywords_.scoreCacheForFilling(); }
 
+    void setImpact(std::optional<ReleaseImpact> value) { model_.impact_.setImpact(std::move(value)); }
+    void setImpactHistory(std::vector<ReleaseImpact> value) { model_.impact_.setImpactHistory(std::move(value)); }
+    void setImpactLoading(bool value) { model_.impact_.setImpactLoading(value); }
+    void setVisibility(std::optional<VisibilityImpact> value) { model_.impact_.setVisibility(std::move(value)); }
+    void setVisibilityStatus(std::optional<VisibilityStatus> value) { model_.impact_.setVisibilityStatus(std::move(value)); }
+    void setVisibilityLoading(bool value) { model_.impact_.setVisibilityLoading(value); }
+    void setVisibilityError(std::optional<std::string> value) { model_.impact_.setVisibilityError(std::move(value)); }
+    void setVisibilityVantorNote(std::optional<std::string> value) { model_.impact_.setVisibilityVantorNote(std::move(value)); }
+    void setVantorVisibility(std::map<std::string, ImpactModel::FetchedVisibility> value) {
+        model_.impact_.setVantorVisibility(std::move(value));
+    }
+    void setSalesStatus(std::optional<std::string> value) { model_.impact_.setSalesStatus(std::move(value)); }
+    void setPriceImpacts(std::vector<PriceChangeImpact> value) { model_.impact_.setPriceImpacts(std::move(value)); }
+    void setImpactDaily(ImpactLists::Series value) { model_.impact_.setImpactDaily(std::move(value)); }
+    void setReleaseListings(std::vector<Proposal> value) { model_.impact_.setReleaseListings(std::move(value)); }
+
 private:
     AppModel& model_;
 };

@@ -62,14 +62,14 @@ TEST_F(ConnectModel, ASignInConnectsTheClientsAgain) {
     environment.erase("LUMO_VANTOR_TOKEN"); // signed out
     connect();
     ASSERT_EQ(model().connections().appleProblem(), "Sign in with Vantor.");
-    model().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
+    stage().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
 
     environment["LUMO_VANTOR_TOKEN"] = "member-token";
     model().sessionChanged();
     settle();
     EXPECT_TRUE(model().connections().asc());
     EXPECT_FALSE(model().connections().appleProblem());
-    EXPECT_TRUE(model().vantorVisibility().empty()); // the last member's analysis goes
+    EXPECT_TRUE(model().impact().vantorVisibility().empty()); // the last member's analysis goes
 }
 
 TEST_F(ConnectModel, AdoptsTheServicesVendorNumberOnlyWhenNoneIsStored) {
@@ -153,7 +153,7 @@ protected:
     // Every value `salesStatus` takes from now on.
     std::vector<std::optional<std::string>>& watchStatus() {
         QObject::connect(&model(), &AppModel::changed, [this](AppModel::Field field) {
-            if (field == AppModel::Field::salesStatus) statuses.push_back(model().salesStatus());
+            if (field == AppModel::Field::salesStatus) statuses.push_back(model().impact().salesStatus());
         });
         return statuses;
     }
@@ -180,7 +180,7 @@ TEST_F(SalesModel, ReadsTheMissingDaysWithProgressAndRecordsReleasesFromThem) {
     ASSERT_EQ(statuses.size(), 5u);
     EXPECT_EQ(statuses.front(), "Reading sales reports\u2026 1 of 4");
     EXPECT_EQ(statuses[3], "Reading sales reports\u2026 4 of 4");
-    EXPECT_FALSE(model().salesStatus());
+    EXPECT_FALSE(model().impact().salesStatus());
     const std::set<std::string> fetched = server->fetchedSalesDays(vendor);
     EXPECT_TRUE(fetched.contains(day(2)));
     EXPECT_TRUE(fetched.contains(day(3)));
@@ -229,8 +229,8 @@ TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) 
     api.salesReport(vendor, day(2), FakeAppStoreConnect::errors(500, {{{"detail", "Try later."}}}));
     model().readSalesReports();
     settle();
-    ASSERT_TRUE(model().salesStatus());
-    EXPECT_TRUE(model().salesStatus()->starts_with("Couldn't read sales reports: ")) << *model().salesStatus();
+    ASSERT_TRUE(model().impact().salesStatus());
+    EXPECT_TRUE(model().impact().salesStatus()->starts_with("Couldn't read sales reports: ")) << *model().impact().salesStatus();
     EXPECT_EQ(reportRequests(), 2u);
     EXPECT_TRUE(server->fetchedSalesDays(vendor).contains(day(1)));
     EXPECT_TRUE(server->releases("111").empty());
@@ -239,9 +239,9 @@ TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) 
     api.salesReport(vendor, day(2), report(day(2), 1));
     model().readSalesReports();
     settle();
-    EXPECT_FALSE(model().salesStatus());
+    EXPECT_FALSE(model().impact().salesStatus());
     EXPECT_FALSE(server->releases("111").empty());
-    model().setSalesStatus("Reading sales reports\u2026 1 of 3");
+    stage().setSalesStatus("Reading sales reports\u2026 1 of 3");
     model().readSalesReports();
     settle();
     EXPECT_EQ(reportRequests(), 5u);
@@ -258,7 +258,7 @@ TEST_F(SalesModel, AnUnreadableDayIsShownWhileTheOlderDaysAreStillRead) {
     model().readSalesReports();
     settle();
 
-    EXPECT_FALSE(model().salesStatus());
+    EXPECT_FALSE(model().impact().salesStatus());
     ASSERT_TRUE(model().message());
     EXPECT_EQ(*model().message(),
               "The sales report of " + day(2) +
@@ -307,13 +307,13 @@ TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     alphaWithReleases();
     model().setSelectedAppID("a");
     settle();
-    ASSERT_TRUE(model().impact());
-    EXPECT_EQ(model().impact()->version, "2.0");
-    EXPECT_EQ(model().impact()->liveDate, day(10));
-    ASSERT_EQ(model().impactHistory().size(), 1u);
-    EXPECT_EQ(model().impactHistory()[0].version, "1.0");
+    ASSERT_TRUE(model().impact().impact());
+    EXPECT_EQ(model().impact().impact()->version, "2.0");
+    EXPECT_EQ(model().impact().impact()->liveDate, day(10));
+    ASSERT_EQ(model().impact().impactHistory().size(), 1u);
+    EXPECT_EQ(model().impact().impactHistory()[0].version, "1.0");
     EXPECT_EQ(model().portfolio().appImpacts().at("a").version, "2.0");
-    EXPECT_FALSE(model().impactLoading());
+    EXPECT_FALSE(model().impact().impactLoading());
 
     // All apps: the per-app pass gives Alpha its impact, and Beta none.
     model().loadDownloads();
@@ -327,7 +327,7 @@ TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
     alphaWithReleases();
     model().setSelectedAppID("a");
     settle();
-    EXPECT_FALSE(model().impact());
+    EXPECT_FALSE(model().impact().impact());
 
     server->setSetting("vendorNumber", vendor);
     holdWorkers();
@@ -335,10 +335,10 @@ TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_FALSE(model().impact());
-    EXPECT_TRUE(model().impactHistory().empty());
+    EXPECT_FALSE(model().impact().impact());
+    EXPECT_TRUE(model().impact().impactHistory().empty());
     EXPECT_FALSE(model().portfolio().appImpacts().contains("a"));
-    EXPECT_FALSE(model().impactLoading());
+    EXPECT_FALSE(model().impact().impactLoading());
 }
 
 TEST_F(ImpactModel, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
@@ -349,8 +349,8 @@ TEST_F(ImpactModel, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
     model().setSelectedAppID("a");
     settle();
     EXPECT_EQ(server->appSetting("a", "sku"), "alpha-sku");
-    ASSERT_TRUE(model().impact());
-    EXPECT_EQ(model().impactHistory().size(), 1u);
+    ASSERT_TRUE(model().impact().impact());
+    EXPECT_EQ(model().impact().impactHistory().size(), 1u);
 }
 
 } // namespace

@@ -66,12 +66,12 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     proposal.appID = "a";
     stage().setProposals({proposal});
     model().setShowUploadConfirm(true);
-    model().setVisibilityLoading(true);
+    stage().setVisibilityLoading(true);
     std::optional<bool> cleared;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field != Field::selectedAppID) return;
         cleared = !model().listing() && !model().pricing().context() && model().keywords().proposals().empty() &&
-                  !model().ship().showUploadConfirm() && !model().visibilityLoading();
+                  !model().ship().showUploadConfirm() && !model().impact().visibilityLoading();
     });
     model().setSelectedAppID("b");
     EXPECT_EQ(cleared, true);
@@ -81,14 +81,14 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
 TEST_F(LoadSelectedApp, TheLoadClearsTheLastAppsVisibility) {
     model().setSelectedAppID("a");
     settle();
-    model().setVisibility(VisibilityImpact{});
-    model().setVisibilityStatus(VisibilityStatus::stopped());
-    model().setVisibilityError("The report request failed.");
+    stage().setVisibility(VisibilityImpact{});
+    stage().setVisibilityStatus(VisibilityStatus::stopped());
+    stage().setVisibilityError("The report request failed.");
     model().setSelectedAppID("b");
     settle();
-    EXPECT_FALSE(model().visibility());
-    EXPECT_FALSE(model().visibilityStatus()) << "B must not show A's report state";
-    EXPECT_FALSE(model().visibilityError());
+    EXPECT_FALSE(model().impact().visibility());
+    EXPECT_FALSE(model().impact().visibilityStatus()) << "B must not show A's report state";
+    EXPECT_FALSE(model().impact().visibilityError());
 }
 
 TEST_F(LoadSelectedApp, ViewsWithoutPerAppDataLoadNothing) {

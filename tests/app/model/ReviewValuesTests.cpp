@@ -39,25 +39,25 @@ protected:
 
 TEST_F(ReviewValuesTest, KeptUntilTheNewerResultAndDroppedAtOnceForAnotherApp) {
     selectReleasedApp();
-    const auto first = model().reviewData();
+    const auto first = model().impact().reviewData();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->release.version, "2.4");
     EXPECT_EQ(first->shortName, "Alpha");
-    ASSERT_NE(model().impactSummary(), nullptr);
-    EXPECT_EQ(model().impactSummary()->version, "2.4");
+    ASSERT_NE(model().impact().impactSummary(), nullptr);
+    EXPECT_EQ(model().impact().impactSummary()->version, "2.4");
 
-    model().setVisibility(analysisOf("2.4", 150));
-    EXPECT_EQ(model().reviewData(), first);
+    stage().setVisibility(analysisOf("2.4", 150));
+    EXPECT_EQ(model().impact().reviewData(), first);
     settle();
-    ASSERT_NE(model().reviewData(), first);
-    ASSERT_TRUE(model().reviewData()->visibility.has_value());
-    EXPECT_EQ(model().impactSummary()->tiles.size(), 3u);
+    ASSERT_NE(model().impact().reviewData(), first);
+    ASSERT_TRUE(model().impact().reviewData()->visibility.has_value());
+    EXPECT_EQ(model().impact().impactSummary()->tiles.size(), 3u);
 
     model().setSelectedAppID("b");
-    EXPECT_EQ(model().reviewData(), nullptr);
-    EXPECT_EQ(model().impactSummary(), nullptr);
+    EXPECT_EQ(model().impact().reviewData(), nullptr);
+    EXPECT_EQ(model().impact().impactSummary(), nullptr);
     settle();
-    EXPECT_EQ(model().reviewData(), nullptr);
+    EXPECT_EQ(model().impact().reviewData(), nullptr);
 }
 
 TEST_F(ReviewValuesTest, AResultOvertakenByANewerChangeIsNeverShown) {
@@ -67,14 +67,14 @@ TEST_F(ReviewValuesTest, AResultOvertakenByANewerChangeIsNeverShown) {
     QObject::connect(&model(), &AppModel::changed, [&](AppModel::Field field) {
         if (field != AppModel::Field::reviewValues) return;
         ++arrivals;
-        const auto data = model().reviewData();
+        const auto data = model().impact().reviewData();
         shownSeen.push_back(data && data->visibility ? data->visibility->after.impressions : -1);
     });
     holdWorkers();
-    model().setVisibility(analysisOf("2.4", 150));
+    stage().setVisibility(analysisOf("2.4", 150));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(); // the first work is on its way
-    model().setVisibility(analysisOf("2.4", 90));
+    stage().setVisibility(analysisOf("2.4", 90));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     release();

@@ -99,12 +99,12 @@ TEST_F(StartRoutine, ClosingTheModelEndsEveryLoopThatWaits) {
 
 TEST_F(StartRoutine, ASessionChangeClearsVisibility) {
     start();
-    model().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
+    stage().setVantorVisibility({{"a", {VisibilityImpact{}, 1.0}}});
     ASSERT_TRUE(model().vantor().onSessionChange);
     model().vantor().onSessionChange();
     settle();
-    EXPECT_TRUE(model().vantorVisibility().empty());
-    EXPECT_FALSE(model().visibility());
+    EXPECT_TRUE(model().impact().vantorVisibility().empty());
+    EXPECT_FALSE(model().impact().visibility());
 }
 
 } // namespace

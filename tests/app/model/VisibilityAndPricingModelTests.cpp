@@ -57,17 +57,17 @@ TEST_F(VantorVisibilityModel, ShowsTheServicesAnalysisAndKeepsItForHalfAnHour) {
     service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
     const size_t before = impactRequests();
     refresh(false);
-    ASSERT_TRUE(model().visibility());
-    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
-    EXPECT_TRUE(model().vantorVisibility().contains("a"));
-    EXPECT_FALSE(model().visibilityVantorNote());
-    EXPECT_FALSE(model().visibilityLoading());
+    ASSERT_TRUE(model().impact().visibility());
+    EXPECT_EQ(model().impact().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
+    EXPECT_TRUE(model().impact().vantorVisibility().contains("a"));
+    EXPECT_FALSE(model().impact().visibilityVantorNote());
+    EXPECT_FALSE(model().impact().visibilityLoading());
     EXPECT_EQ(impactRequests(), before + 1);
 
     advance(600);
     refresh(false);
     EXPECT_EQ(impactRequests(), before + 1) << "fresh for half an hour";
-    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
+    EXPECT_EQ(model().impact().visibility()->source.kind, VisibilityImpact::Source::Kind::vantor);
     refresh(true);
     EXPECT_EQ(impactRequests(), before + 2);
 }
@@ -75,33 +75,33 @@ TEST_F(VantorVisibilityModel, ShowsTheServicesAnalysisAndKeepsItForHalfAnHour) {
 TEST_F(VantorVisibilityModel, SaysWhyTheServiceHasNoNumbers) {
     const std::string instead = " Lumo read Apple's reports itself instead.";
     refresh(true); // nothing scripted: the service has not synced the app
-    EXPECT_EQ(model().visibilityVantorNote(),
+    EXPECT_EQ(model().impact().visibilityVantorNote(),
               "Vantor doesn't have this app yet. Once Lumo syncs it, Vantor works these numbers out and Lumo "
               "shows them." + instead);
     service.answerImpact("a", FakeResponse::json({{"computedAt", "now"}, {"changes", json::array()}}));
     refresh(true);
-    EXPECT_EQ(model().visibilityVantorNote(), "Vantor has no change recorded for 2.0 yet." + instead);
-    EXPECT_FALSE(model().vantorVisibility().contains("a"));
+    EXPECT_EQ(model().impact().visibilityVantorNote(), "Vantor has no change recorded for 2.0 yet." + instead);
+    EXPECT_FALSE(model().impact().vantorVisibility().contains("a"));
 
     environment.erase("LUMO_VANTOR_TOKEN");
     refresh(true);
-    EXPECT_EQ(model().visibilityVantorNote(), "Signed out of Vantor." + instead);
-    EXPECT_FALSE(model().visibilityLoading());
+    EXPECT_EQ(model().impact().visibilityVantorNote(), "Signed out of Vantor." + instead);
+    EXPECT_FALSE(model().impact().visibilityLoading());
 }
 
 TEST_F(VantorVisibilityModel, WithoutAServiceCopyOrAReleaseTheServiceIsNotAsked) {
-    model().setVisibilityVantorNote("old note");
+    stage().setVisibilityVantorNote("old note");
     server->setSetting(VantorAccount::syncEnabledKey, "true");
     const size_t before = impactRequests();
     refresh(true);
-    EXPECT_FALSE(model().visibilityVantorNote()) << "only \"1\" means a copy is kept";
+    EXPECT_FALSE(model().impact().visibilityVantorNote()) << "only \"1\" means a copy is kept";
 
     server->setSetting(VantorAccount::syncEnabledKey, "1");
     model().setSelectedAppID("b"); // no stored release
     settle();
-    model().setVisibilityVantorNote("old note");
+    stage().setVisibilityVantorNote("old note");
     refresh(true);
-    EXPECT_EQ(model().visibilityVantorNote(), "old note");
+    EXPECT_EQ(model().impact().visibilityVantorNote(), "old note");
     EXPECT_EQ(impactRequests(), before);
 }
 
@@ -113,9 +113,9 @@ TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
     model().setSelectedAppID("b");
     release();
     settle();
-    EXPECT_FALSE(model().vantorVisibility().contains("a"));
-    EXPECT_FALSE(model().visibility());
-    EXPECT_FALSE(model().visibilityVantorNote());
+    EXPECT_FALSE(model().impact().vantorVisibility().contains("a"));
+    EXPECT_FALSE(model().impact().visibility());
+    EXPECT_FALSE(model().impact().visibilityVantorNote());
 }
 
 TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFromStoredAnalytics) {
@@ -128,18 +128,18 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     server->saveVisibilityFile(downloaded, "a", VisibilityReport::downloads, "d", "p", 0);
     model().loadVisibility();
     settle();
-    ASSERT_TRUE(model().visibility());
-    EXPECT_EQ(model().visibility()->source.kind, VisibilityImpact::Source::Kind::apple);
-    EXPECT_EQ(model().visibility()->version, "2.0");
+    ASSERT_TRUE(model().impact().visibility());
+    EXPECT_EQ(model().impact().visibility()->source.kind, VisibilityImpact::Source::Kind::apple);
+    EXPECT_EQ(model().impact().visibility()->version, "2.0");
 
     // A measurement that ends after the owner moved to another app is dropped.
-    model().setVisibility(std::nullopt);
+    stage().setVisibility(std::nullopt);
     holdWorkers();
     model().loadVisibility();
     model().setSelectedAppID(std::string(AppModel::allApps));
     release();
     settle();
-    EXPECT_FALSE(model().visibility());
+    EXPECT_FALSE(model().impact().visibility());
 }
 
 // Apple's reports read by the window itself: what a refresh left out reaches the owner.
@@ -175,19 +175,19 @@ TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
     EXPECT_TRUE(model().message()->starts_with(
         "Apple's App Store Discovery and Engagement Standard file of 2025-03-02 was left out: "))
         << *model().message();
-    EXPECT_EQ(model().visibilityStatus(), VisibilityStatus::waitingForFirstFiles());
-    EXPECT_FALSE(model().visibilityError());
+    EXPECT_EQ(model().impact().visibilityStatus(), VisibilityStatus::waitingForFirstFiles());
+    EXPECT_FALSE(model().impact().visibilityError());
 }
 
 TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingMark) {
     const SelectionTicket earlier = model().selectionTicket();
     model().setSelectedAppID("b");
     model().setSelectedAppID("a");
-    model().setVisibilityLoading(true); // the run for Alpha selected again
+    stage().setVisibilityLoading(true); // the run for Alpha selected again
     model().finishVisibilityLoading(earlier);
-    EXPECT_TRUE(model().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
+    EXPECT_TRUE(model().impact().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
     model().finishVisibilityLoading(model().selectionTicket());
-    EXPECT_FALSE(model().visibilityLoading());
+    EXPECT_FALSE(model().impact().visibilityLoading());
     settle();
 }
 

@@ -171,27 +171,27 @@ QWidget* ImpactCard::makeFull() {
 }
 
 void ImpactCard::refresh() {
-    const auto& impact = model_.impact();
+    const auto& impact = model_.impact().impact();
     const auto state = ImpactCardTexts::state(model_.connections().vendorNumber(), impact.has_value());
     vendorNeeded_->setVisible(state == ImpactCardTexts::State::needsVendorNumber);
     waiting_->setVisible(state == ImpactCardTexts::State::waiting);
     full_->setVisible(state == ImpactCardTexts::State::full);
     if (state == ImpactCardTexts::State::waiting) {
-        waitingSpinner_->setVisible(model_.impactLoading());
+        waitingSpinner_->setVisible(model_.impact().impactLoading());
         waitingText_->setText(QString::fromStdString(
-            ImpactCardTexts::waitingText(model_.impactLoading(), model_.salesStatus())));
+            ImpactCardTexts::waitingText(model_.impact().impactLoading(), model_.impact().salesStatus())));
     }
     if (state == ImpactCardTexts::State::full) refreshFull();
 }
 
 void ImpactCard::refreshFull() {
-    const ReleaseImpact& impact = *model_.impact();
+    const ReleaseImpact& impact = *model_.impact().impact();
     refreshHeadline();
-    const auto& daily = model_.impactDaily();
+    const auto& daily = model_.impact().impactDaily();
     chart_->show(daily.days, impact.version, UTCDays::parse(impact.liveDate), impact.days, daily.missing);
 
     const auto reasons =
-        ImpactLists::reasons(impact, ImpactLists::newLanguages(impact, model_.releaseListings()));
+        ImpactLists::reasons(impact, ImpactLists::newLanguages(impact, model_.impact().releaseListings()));
     const auto newRows = ImpactLists::newRows(impact, reasons);
     std::set<std::string> newCodes;
     for (const auto& row : newRows)
@@ -212,18 +212,18 @@ void ImpactCard::refreshFull() {
     const auto noDownloads = ImpactCardTexts::noDownloadsLine(impact);
     noDownloads_->setVisible(noDownloads.has_value());
     if (noDownloads) noDownloads_->setText(QString::fromStdString(*noDownloads));
-    earlier_->setVisible(!model_.impactHistory().empty());
-    if (!model_.impactHistory().empty()) earlier_->show(model_.impactHistory());
+    earlier_->setVisible(!model_.impact().impactHistory().empty());
+    if (!model_.impact().impactHistory().empty()) earlier_->show(model_.impact().impactHistory());
 }
 
 void ImpactCard::refreshHeadline() {
-    const ReleaseImpact& impact = *model_.impact();
+    const ReleaseImpact& impact = *model_.impact().impact();
     summary_->setText(QString::fromStdString(ImpactCardTexts::summary(
         impact, ImpactLists::liveNote(impact, model_.selectedCycle()), ImpactLists::baselineText(impact))));
     const auto spike = ImpactLists::spikeText(impact);
     spike_->setVisible(spike.has_value());
     if (spike) spike_->setText(QString::fromStdString(*spike));
-    const auto& status = model_.salesStatus();
+    const auto& status = model_.impact().salesStatus();
     status_->setVisible(status.has_value());
     if (status) status_->setText(QString::fromStdString(*status));
     const auto change = ImpactCardTexts::totalChange(impact);
@@ -238,10 +238,10 @@ void ImpactCard::refreshHeadline() {
 void ImpactCard::refreshCountries() {
     // A reload empties the impact before the card's queued refresh hides these rows; "Show all"
     // can be pressed in between, and the refresh that follows shows the choice.
-    if (!model_.impact()) return;
-    const ReleaseImpact& impact = *model_.impact();
+    if (!model_.impact().impact()) return;
+    const ReleaseImpact& impact = *model_.impact().impact();
     const auto reasons =
-        ImpactLists::reasons(impact, ImpactLists::newLanguages(impact, model_.releaseListings()));
+        ImpactLists::reasons(impact, ImpactLists::newLanguages(impact, model_.impact().releaseListings()));
     const auto newRows = ImpactLists::newRows(impact, reasons);
     auto rows = ImpactLists::countryRows(impact, newRows, ImpactLists::moreCountries(impact, newRows));
     const size_t total = rows.size();

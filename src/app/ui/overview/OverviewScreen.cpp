@@ -378,9 +378,9 @@ void OverviewScreen::refreshTiles() {
                                 static_cast<int64_t>(lists.fallers.size()), trend.size() < 2, group));
     group->add(
         new StatTile(OverviewTexts::trackedStat(model_.keywords().statuses().size(), app_.countries.size()), group));
-    if (const auto stat = OverviewTexts::visibilityStat(model_.visibility()))
+    if (const auto stat = OverviewTexts::visibilityStat(model_.impact().visibility()))
         group->add(new StatTile(*stat, group));
-    if (const auto stat = OverviewTexts::downloadsStat(model_.impact()))
+    if (const auto stat = OverviewTexts::downloadsStat(model_.impact().impact()))
         group->add(new StatTile(*stat, group));
     rollFromOld(*group);
     for (QWidget* before : old)
@@ -392,7 +392,7 @@ void OverviewScreen::refreshRanks() {
     const auto cycle = model_.selectedCycle();
     const double now = model_.schedule().now();
     std::vector<PriceChangeEvent> priceChanges;
-    for (const auto& impact : model_.priceImpacts())
+    for (const auto& impact : model_.impact().priceImpacts())
         priceChanges.push_back(impact.event);
     const auto release = cycle ? cycle->lastRelease : std::nullopt;
     ranksCard_->show(model_.keywords().statuses(), model_.keywords().trend(), release, priceChanges, now);

@@ -277,7 +277,7 @@ void PricingScreen::refresh() {
     if (state == State::product && product) refreshProduct(*product);
     // An empty stored number is no vendor number, as the account tab and the sales reports read it.
     const auto& vendor = model_.connections().vendorNumber();
-    priceChanges_->show(model_.priceImpacts(), vendor && !vendor->empty());
+    priceChanges_->show(model_.impact().priceImpacts(), vendor && !vendor->empty());
 }
 
 void PricingScreen::refreshPicker() {

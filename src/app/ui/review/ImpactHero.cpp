@@ -95,10 +95,10 @@ QWidget* ImpactHero::titleRow() {
 }
 
 void ImpactHero::refresh() {
-    spinner_->setVisible(model_.visibilityLoading());
+    spinner_->setVisible(model_.impact().visibilityLoading());
     // The model works the summary out on a worker; until it has, the card keeps what it shows,
     // and shows nothing before its first summary.
-    auto kept = model_.impactSummary();
+    auto kept = model_.impact().impactSummary();
     if (kept && kept != shown_ && kept->version == release_.version) showSummary(std::move(kept));
     if (!shown_)
         hide();

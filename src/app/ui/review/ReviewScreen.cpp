@@ -147,11 +147,11 @@ void ReviewScreen::refresh() {
     if (!released) data_.reset();
     // The model works the review out on a worker; until it has, the screen keeps what it shows,
     // and shows nothing of the review before its first result.
-    auto kept = released ? model_.reviewData() : nullptr;
+    auto kept = released ? model_.impact().reviewData() : nullptr;
     if (kept && kept != data_ && kept->release.version == cycle->lastRelease->version)
         showData(std::move(kept));
     content_->setVisible(data_ != nullptr);
-    spinner_->setVisible(model_.visibilityLoading());
+    spinner_->setVisible(model_.impact().visibilityLoading());
 }
 
 void ReviewScreen::showData(std::shared_ptr<const ReviewData> kept) {

@@ -100,7 +100,7 @@ QWidget* VisibilityCard::placeholderView() {
 }
 
 void VisibilityCard::refresh() {
-    const auto& analysis = model_.visibility();
+    const auto& analysis = model_.impact().visibility();
     placeholder_->setVisible(!analysis);
     if (!analysis) {
         // An analysis that comes back later is shown anew: its chart and table start at their defaults.
@@ -116,7 +116,7 @@ void VisibilityCard::refresh() {
         content_ = new VisibilityContent(this);
         static_cast<QVBoxLayout*>(layout())->addWidget(content_);
     }
-    content_->show(*analysis, appName_, model_.visibilityLoading(), model_.visibilityVantorNote(),
+    content_->show(*analysis, appName_, model_.impact().visibilityLoading(), model_.impact().visibilityVantorNote(),
                    model_.schedule().now());
     content_->setVisible(true);
 }
@@ -124,8 +124,8 @@ void VisibilityCard::refresh() {
 void VisibilityCard::showPlaceholder() {
     const auto cycle = model_.selectedCycle();
     const auto placeholder = VisibilityCardTexts::placeholder(
-        appName_, model_.visibilityStatus(), model_.visibilityLoading(), model_.visibilityError(),
-        model_.visibilityVantorNote(), cycle && cycle->lastRelease);
+        appName_, model_.impact().visibilityStatus(), model_.impact().visibilityLoading(), model_.impact().visibilityError(),
+        model_.impact().visibilityVantorNote(), cycle && cycle->lastRelease);
     question_->setText(QString::fromStdString(placeholder.question));
     note_->setText(QString::fromStdString(placeholder.note.value_or("")));
     noteRow_->setVisible(placeholder.note.has_value());
@@ -140,8 +140,8 @@ void VisibilityCard::showPlaceholder() {
     preparingSymbol_->setVisible(kind == Kind::preparing);
     requestRow_->setVisible(kind == Kind::request);
     // One read of Apple's reports at a time: a second tap would only race the first.
-    request_->setEnabled(!model_.visibilityLoading());
-    retry_->setEnabled(!model_.visibilityLoading());
+    request_->setEnabled(!model_.impact().visibilityLoading());
+    retry_->setEnabled(!model_.impact().visibilityLoading());
 }
 
 } // namespace lumo

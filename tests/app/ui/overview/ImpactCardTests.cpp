@@ -238,16 +238,16 @@ TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {
     EXPECT_TRUE(card.findChild<QPushButton*>()->isVisibleTo(&card));
 
     stage().setVendorNumber("8");
-    model().setImpactLoading(true);
-    model().setSalesStatus("Read 3 days");
+    stage().setImpactLoading(true);
+    stage().setSalesStatus("Read 3 days");
     card.refresh();
     EXPECT_EQ(card.waitingText().text(), "Reading sales reports…");
-    model().setImpactLoading(false);
+    stage().setImpactLoading(false);
     card.refresh();
     EXPECT_EQ(card.waitingText().text(), "Read 3 days");
 
-    model().setImpact(impactCardRelease(2));
-    model().setImpactDaily({{}, "No sales reports to draw yet"});
+    stage().setImpact(impactCardRelease(2));
+    stage().setImpactDaily({{}, "No sales reports to draw yet"});
     card.refresh();
     EXPECT_TRUE(card.summary().text().startsWith("First downloads in the 7 days since 2.1 went live"));
     EXPECT_FALSE(card.chart().showsChart());
@@ -268,7 +268,7 @@ TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
     stage().setVendorNumber("8");
     ReleaseImpact impact = impactCardRelease(1);
     impact.countries.push_back(impactCardRow("PE", 0, 2));
-    model().setImpact(impact);
+    stage().setImpact(impact);
     ImpactCard card(model());
     card.refresh();
     card.show();
@@ -287,7 +287,7 @@ TEST_F(ImpactCardTest, TheFirstDownloadsLineLeadsWithASymbolThatIsNotRead) {
 TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {
     makeModel();
     stage().setVendorNumber("8");
-    model().setImpact(impactCardRelease(9));
+    stage().setImpact(impactCardRelease(9));
     ImpactCard card(model());
     card.refresh();
     EXPECT_EQ(card.everyCountry().rowCount(), 8u);
@@ -296,14 +296,14 @@ TEST_F(ImpactCardTest, ShowAllKeepsItsChoiceAcrossModelChanges) {
     EXPECT_EQ(card.everyCountry().rowCount(), 9u);
     EXPECT_EQ(card.showAllButton().text(), "Show fewer");
 
-    model().setImpact(impactCardRelease(11));
+    stage().setImpact(impactCardRelease(11));
     card.refresh();
     EXPECT_EQ(card.everyCountry().rowCount(), 11u);
 
     // A reload empties the impact before the card's queued refresh: a press in between is kept.
-    model().setImpact(std::nullopt);
+    stage().setImpact(std::nullopt);
     card.showAllButton().click();
-    model().setImpact(impactCardRelease(11));
+    stage().setImpact(impactCardRelease(11));
     card.refresh();
     EXPECT_EQ(card.everyCountry().rowCount(), 8u);
     EXPECT_EQ(card.showAllButton().text(), "All 11 countries");
@@ -317,11 +317,11 @@ TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {
     model().setSelectedAppID(app.id);
     settle();
     stage().setVendorNumber("8");
-    model().setImpact(impactCardRelease(1));
+    stage().setImpact(impactCardRelease(1));
     model().loadImpactCard();
     settle();
-    EXPECT_TRUE(model().impactDaily().days.empty());
-    EXPECT_EQ(model().impactDaily().missing,
+    EXPECT_TRUE(model().impact().impactDaily().days.empty());
+    EXPECT_EQ(model().impact().impactDaily().missing,
               "Lumo doesn't know this app's SKU yet, which sales reports are keyed by");
 
     server->setAppSetting(app.id, "sku", "alpha", 0);
@@ -334,8 +334,8 @@ TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {
     server->saveSalesDay("8", "2026-03-11", {row});
     model().loadImpactCard();
     settle();
-    const auto& days = model().impactDaily().days;
-    EXPECT_FALSE(model().impactDaily().missing);
+    const auto& days = model().impact().impactDaily().days;
+    EXPECT_FALSE(model().impact().impactDaily().missing);
     ASSERT_EQ(days.size(), 14u) << "the before days from the first one, and seven after";
     EXPECT_EQ(days.front().day, *UTCDays::parse("2026-03-03"));
     EXPECT_EQ(days[8].downloads, 6);

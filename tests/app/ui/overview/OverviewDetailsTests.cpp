@@ -63,7 +63,7 @@ TEST_F(OverviewDetailsTest, CardLinksAreSetInTheCalloutFont) {
         row.downloadsAfter = 40;
         impact.countries.push_back(row);
     }
-    model().setImpact(impact);
+    stage().setImpact(impact);
     ImpactCard card(model());
     card.refresh();
     EXPECT_EQ(card.showAllButton().text(), "All 9 countries");

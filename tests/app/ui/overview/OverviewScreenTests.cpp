@@ -283,8 +283,8 @@ TEST_F(OverviewScreenTest, PriceChangesOfTheAppAreLoadedAndDottedOnTheTrend) {
     change.changedAt = schedule.now() - 2 * 86'400;
     server->recordPriceChanges({change});
     auto screen = showOverview(app);
-    ASSERT_EQ(model().priceImpacts().size(), 1u);
-    EXPECT_EQ(model().priceImpacts()[0].event.title(), "Pro");
+    ASSERT_EQ(model().impact().priceImpacts().size(), 1u);
+    EXPECT_EQ(model().impact().priceImpacts()[0].event.title(), "Pro");
 
     QStringList ruleLabels;
     for (const ChartMark& mark : screen->ranksCard().trendChart().view().chart().chartDescription.marks)
@@ -293,7 +293,7 @@ TEST_F(OverviewScreenTest, PriceChangesOfTheAppAreLoadedAndDottedOnTheTrend) {
     EXPECT_TRUE(ruleLabels.contains("Price · Pro")) << ruleLabels.join(", ").toStdString();
 
     model().setSelectedAppID(std::nullopt);
-    EXPECT_TRUE(model().priceImpacts().empty()) << "never shown for another app";
+    EXPECT_TRUE(model().impact().priceImpacts().empty()) << "never shown for another app";
 }
 
 } // namespace

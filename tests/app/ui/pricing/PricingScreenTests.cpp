@@ -291,12 +291,12 @@ TEST_F(PricingView, PriceChangesAtTheFootFollowTheModel) {
     sent.event.day = "2026-01-05";
     sent.event.changes.resize(1);
     sent.days = 14;
-    model().setPriceImpacts({sent});
+    stage().setPriceImpacts({sent});
     settle();
     EXPECT_FALSE(shown.priceChanges().isHidden());
     EXPECT_EQ(shown.priceChanges().rows().size(), 1);
 
-    model().setPriceImpacts({});
+    stage().setPriceImpacts({});
     settle();
     EXPECT_TRUE(shown.priceChanges().isHidden());
 }
@@ -333,7 +333,7 @@ TEST_F(PricingView, AnEmptyVendorNumberAsksForOne) {
     sent.event.name = "Pro";
     sent.event.day = "2026-01-05";
     sent.event.changes.resize(1);
-    model().setPriceImpacts({sent});
+    stage().setPriceImpacts({sent});
     const QString note = "Add your vendor number in Settings to see sales before and after each change.";
     for (const auto& [vendor, asks] : std::vector<std::pair<std::optional<std::string>, bool>>{
              {std::nullopt, true}, {"", true}, {"85012345", false}}) {

@@ -66,13 +66,13 @@ TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
     EXPECT_EQ(hero->tileLabels(), withoutAnalysis);
     EXPECT_NE(hero->headline().tag(), "Checking");
 
-    model().setVisibility(analysisOf("2.3"));
-    model().setVisibilityLoading(true);
+    stage().setVisibility(analysisOf("2.3"));
+    stage().setVisibilityLoading(true);
     settle();
     EXPECT_EQ(hero->tileLabels(), withoutAnalysis);
     EXPECT_EQ(hero->headline().tag(), "Checking");
 
-    model().setVisibility(analysisOf("2.4"));
+    stage().setVisibility(analysisOf("2.4"));
     settle();
     const QStringList withAnalysis{"Seen in the App Store", "Opened the page", "First-time downloads",
                                    "Keyword ranks"};
@@ -82,7 +82,7 @@ TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
 
 TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     auto hero = showHero();
-    model().setVisibility(analysisOf("2.4"));
+    stage().setVisibility(analysisOf("2.4"));
     settle();
     const auto tiles = hero->findChildren<MetricTileView*>();
     const auto ranks = hero->findChild<RanksTileView*>();
@@ -92,7 +92,7 @@ TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
 
     VisibilityImpact newer = analysisOf("2.4");
     newer.after.impressions = 300;
-    model().setVisibility(newer);
+    stage().setVisibility(newer);
     settle();
     EXPECT_EQ(hero->findChildren<MetricTileView*>(), tiles);
     EXPECT_EQ(hero->findChild<RanksTileView*>(), ranks);
@@ -104,19 +104,19 @@ TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
     analysis.reportedThrough = "2025-03-18";
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     const auto* seen = hero->findChildren<MetricTileView*>().front();
     Motion::setHeld(true);
     analysis.after.impressions = 300;
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     EXPECT_FALSE(seen->value().rolling()) << "the same day's numbers, mended: no motion";
     EXPECT_EQ(seen->value().text(), "300");
 
     analysis.after.impressions = 420;
     analysis.reportedThrough = "2025-03-19";
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     EXPECT_TRUE(seen->value().rolling()) << "a newer day's number rolls into place";
     EXPECT_EQ(seen->value().text(), "420") << "and is read at once";
@@ -127,7 +127,7 @@ TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
     analysis.reportedThrough = "2025-03-19";
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     const auto tiles = hero->findChildren<MetricTileView*>();
     ASSERT_EQ(tiles.size(), 3);
@@ -159,7 +159,7 @@ TEST_F(ImpactHeroTest, FlexibleSpacesKeepTheirLeastWithTheRowsSpacingOnEitherSid
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
     analysis.reportedThrough = "2025-03-19";
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     auto* source = hero->findChild<ThemedLabel*>("impactSource");
     const ThemedLabel* live = nullptr;

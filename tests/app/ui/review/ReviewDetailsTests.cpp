@@ -184,11 +184,11 @@ TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     const TrackedApp app = addApp("a", "Alpha");
     makeModel();
     VisibilityCard card(model(), app);
-    model().setVisibilityLoading(true);
+    stage().setVisibilityLoading(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(card.blockRow().spacing(), 8) << "reading";
-    model().setVisibilityLoading(false);
-    model().setVisibilityError("The network is down.");
+    stage().setVisibilityLoading(false);
+    stage().setVisibilityError("The network is down.");
     QCoreApplication::processEvents();
     EXPECT_EQ(card.blockRow().spacing(), 10) << "failed";
 }

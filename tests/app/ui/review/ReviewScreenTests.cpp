@@ -145,8 +145,8 @@ TEST_F(ReviewScreenTest, NewerDataThatLeavesTheCountryAsItIsKeepsItsDetailPane) 
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(screen->summary().detailCode(), "US");
 
-    model().setVisibilityLoading(false);
-    model().setVisibilityError("Apple refused the request.");
+    stage().setVisibilityLoading(false);
+    stage().setVisibilityError("Apple refused the request.");
     settle();
     ASSERT_NE(screen->headline().tag(), "Checking") << "the newer data was taken in";
     EXPECT_EQ(screen->summary().findChild<CountryDetailPane*>(), pane);
@@ -206,7 +206,7 @@ TEST_F(ReviewScreenTest, AReleaseArrivingTurnsThePlaceholderIntoTheReviewInPlace
     ASSERT_TRUE(screen->showsPlaceholder());
     auto* summary = &screen->summary();
     releaseBetweenChecks("a");
-    model().setVisibilityError("Apple refused the request.");
+    stage().setVisibilityError("Apple refused the request.");
     model().reloadFromStore();
     settle();
     QCoreApplication::processEvents();

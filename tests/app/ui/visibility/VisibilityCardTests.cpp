@@ -64,10 +64,10 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
     app.ascID = "123";
     server->saveApp(app);
     auto card = showCard(app);
-    model().setVisibility(std::nullopt);
-    model().setVisibilityStatus(VisibilityStatus::notStarted());
-    model().setVisibilityLoading(true);
-    model().setVisibilityError("The network is down.");
+    stage().setVisibility(std::nullopt);
+    stage().setVisibilityStatus(VisibilityStatus::notStarted());
+    stage().setVisibilityLoading(true);
+    stage().setVisibilityError("The network is down.");
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(shownTexts(*card).contains("Are more people finding Focus Timer?"));
@@ -75,8 +75,8 @@ TEST_F(VisibilityCardTest, StatusBlockWinsOverAReadAndAnErrorAndButtonsWaitForTh
     EXPECT_FALSE(card->requestButton().isEnabled());
     EXPECT_FALSE(card->retryButton().isVisibleTo(card.get()));
 
-    model().setVisibilityStatus(std::nullopt);
-    model().setVisibilityLoading(false);
+    stage().setVisibilityStatus(std::nullopt);
+    stage().setVisibilityLoading(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(card->requestButton().isVisibleTo(card.get()));
     EXPECT_TRUE(card->retryButton().isVisibleTo(card.get()));
@@ -131,7 +131,7 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     VisibilityImpact analysis = weekAnalysis(100, 80);
     analysis.before.pageViews = 10;
     analysis.after.pageViews = 10;
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     QCoreApplication::processEvents();
 
     VisibilityContent* content = card->content();
@@ -147,7 +147,7 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     chart.setMeasure(VisibilityChartData::Measure::downloads);
     analysis.downloadsFromSales = true;
     analysis.after.impressions = 100;
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     QCoreApplication::processEvents();
     EXPECT_EQ(card->content(), content);
     EXPECT_EQ(chart.measure(), VisibilityChartData::Measure::downloads);
@@ -162,15 +162,15 @@ TEST_F(VisibilityCardTest, AnAnalysisReplacesThePlaceholderAndKeepsItsContentWid
     france.after.impressions = 52;
     france.discoveryComparable = true;
     analysis.countries = {france};
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     QCoreApplication::processEvents();
     EXPECT_TRUE(content->gainsAndDrops().isVisibleTo(card.get()));
     EXPECT_TRUE(shownTexts(content->gainsAndDrops()).contains("No country gained much yet."));
     // With no new-language country there is nothing to set the rest against.
     EXPECT_FALSE(content->languageComparison().isVisibleTo(card.get()));
 
-    model().setVisibility(std::nullopt);
-    model().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());
+    stage().setVisibility(std::nullopt);
+    stage().setVisibilityStatus(VisibilityStatus::waitingForFirstFiles());
     QCoreApplication::processEvents();
     EXPECT_EQ(card->content(), nullptr);
     EXPECT_TRUE(shownTexts(*card).contains(
@@ -189,7 +189,7 @@ TEST_F(VisibilityCardTest, AnAnalysisShownAgainAfterThePlaceholderStartsAtTheDef
         country.discoveryComparable = true;
         analysis.countries.push_back(country);
     }
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     QCoreApplication::processEvents();
     ASSERT_TRUE(card->content());
     card->content()->chart().setMeasure(VisibilityChartData::Measure::downloads);
@@ -198,9 +198,9 @@ TEST_F(VisibilityCardTest, AnAnalysisShownAgainAfterThePlaceholderStartsAtTheDef
     showAll.click();
     EXPECT_EQ(showAll.text(), "Show fewer");
 
-    model().setVisibility(std::nullopt);
+    stage().setVisibility(std::nullopt);
     QCoreApplication::processEvents();
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     QCoreApplication::processEvents();
     ASSERT_TRUE(card->content());
     EXPECT_TRUE(card->content()->isVisibleTo(card.get()));

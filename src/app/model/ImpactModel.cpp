@@ -1,0 +1,28 @@
+#include "app/model/ImpactModel.h"
+
+#include "app/model/review/ImpactSummary.h"
+#include "app/model/review/ReviewData.h"
+
+namespace lumo {
+
+void ImpactModel::reset() {
+    setVisibilityLoading(false);
+    setPriceImpacts({});
+}
+
+void ImpactModel::putVantorVisibility(const std::string& appID, std::optional<FetchedVisibility> fetched) {
+    if (fetched)
+        vantorVisibility_[appID] = std::move(*fetched);
+    else
+        vantorVisibility_.erase(appID);
+    announce(ModelField::vantorVisibility);
+}
+
+void ImpactModel::setReviewValues(std::shared_ptr<const ReviewData> review,
+                                  std::shared_ptr<const ImpactSummary> summary) {
+    reviewData_ = std::move(review);
+    impactSummary_ = std::move(summary);
+    announce(ModelField::reviewValues);
+}
+
+} // namespace lumo
