@@ -5,10 +5,10 @@
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
-#include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -162,12 +162,15 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     label->setContentsMargins(0, 5, 4, 0);
     chipsFlow->addWidget(label);
     othersColumn->addWidget(chipRow_);
-    openBlock_ = new QWidget(others_);
+    openBlock_ = new QWidget;
     auto* openColumn = new QVBoxLayout(openBlock_);
     openColumn->setContentsMargins(0, 0, 0, 0);
     openColumn->setSpacing(6);
-    openBlock_->setVisible(false);
-    othersColumn->addWidget(openBlock_);
+    // The open language's room opens and closes with the expand spring, so the cards below move
+    // with it; its words rise in as it opens and fade out as it closes.
+    openBox_ = new ExpandBox(openBlock_, others_);
+    openBox_->setContentRises(true);
+    othersColumn->addWidget(openBox_);
     content().addWidget(others_);
     refresh();
 }
@@ -243,19 +246,19 @@ void WordsCard::showChips(const std::vector<const ScreenshotCopy::Status*>& othe
     }
 }
 
-// The open language's block rises in when a language opens and fades out when it closes; it keeps
-// its words while it fades.
+// A closing block keeps its words while it fades; another language's words move the room to
+// their height.
 void WordsCard::showOpenBlock(const ScreenshotCopy::Status* open) {
-    const bool wasOpen = blockOpen_;
-    blockOpen_ = open != nullptr;
+    const bool wasOpen = openBox_->isOpen();
     if (!open) {
-        if (wasOpen) Motion::fadeOut(*openBlock_);
+        openBox_->setOpen(false);
         return;
     }
     fillOpenBlock(*open);
-    if (wasOpen) return;
-    openBlock_->setVisible(true);
-    Motion::reveal(*openBlock_);
+    if (wasOpen)
+        openBox_->animateToContent();
+    else
+        openBox_->setOpen(true);
 }
 
 void WordsCard::fillOpenBlock(const ScreenshotCopy::Status& open) {

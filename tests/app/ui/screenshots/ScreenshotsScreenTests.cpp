@@ -492,6 +492,60 @@ TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsW
     Motion::setHeld(false);
 }
 
+// A language's words open and close their room with the spring, and another language's words move
+// it to their height, so the finished screenshots below move with the card instead of jumping.
+TEST_F(ScreenshotsView, TheOpenLanguagesRoomMovesWithTheSpring) {
+    ScreenshotCopy copy;
+    for (const auto& [locale, items] : {std::pair{"en-US", 1}, {"fr-FR", 1}, {"de-DE", 9}}) {
+        auto& set = copy.sets[locale];
+        set.locale = locale;
+        set.author = "claude";
+        for (int item = 0; item < items; ++item)
+            set.items.emplace_back().headline = std::string("Plan your day ") + locale;
+    }
+    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    Motion::setHeld(true);
+    auto screen = open();
+    screen->resize(1100, 2400); // room for every card at its own height
+    settle();
+    WordsCard& words = screen->wordsCard();
+    const auto press = [&](const char* locale) {
+        QTest::mouseClick(words.findChild<QAbstractButton*>(QString("screenshotsWordsChip-") + locale),
+                          Qt::LeftButton);
+        settle();
+    };
+    const auto runTo = [&](double fraction) {
+        for (QVariantAnimation* moving : words.findChildren<QVariantAnimation*>())
+            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
+        settle();
+    };
+    const int closed = words.height();
+    press("fr-FR");
+    runTo(0.25);
+    const int opening = words.height();
+    runTo(1);
+    const int french = words.height();
+    EXPECT_GT(opening, closed + 5) << "the room opens with the spring";
+    EXPECT_LT(opening, french - 5);
+
+    press("de-DE");
+    runTo(0.25);
+    const int switching = words.height();
+    runTo(1);
+    const int german = words.height();
+    EXPECT_GT(german, french + 40) << "nine screenshots' words take more rows";
+    EXPECT_GT(switching, french + 5) << "the room grows to the new words with the spring";
+    EXPECT_LT(switching, german - 5);
+
+    press("de-DE");
+    runTo(0.25);
+    EXPECT_LT(words.height(), german - 5) << "closing moves the cards below back up with it";
+    EXPECT_GT(words.height(), closed + 5);
+    runTo(1);
+    EXPECT_EQ(words.height(), closed);
+    Motion::setHeld(false);
+}
+
 TEST_F(ScreenshotsView, TheGalleryShowsTheFinishedImagesOfTheMainLanguage) {
     for (const char* name : {"01.png", "02.png"}) {
         const std::filesystem::path dir = shots.path() / "en-US" / "iphone";
