@@ -359,7 +359,11 @@ void AppTextScreen::refreshDrafts() {
         draftList_->setDrafts(language, rows);
     }
     // A card still closing is taken back where it stands; a closing card keeps its last drafts.
-    if (appearing || leaving) draftsBox_->setOpen(shown, isVisible());
+    // Another language's drafts move the open card to their height with the same spring.
+    if (appearing || leaving)
+        draftsBox_->setOpen(shown, isVisible());
+    else if (shown)
+        draftsBox_->animateToContent();
 }
 
 QFileDialog* AppTextScreen::chooser() const {

@@ -255,6 +255,40 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     EXPECT_LT(midway, room->height());
 }
 
+// Switching the open language moves the drafts card to the new list's height with the screen's
+// spring instead of jumping there.
+TEST_F(AppTextView, AnotherLanguagesDraftsMoveTheCardsHeightWithTheSpring) {
+    useCatalog();
+    draft("fr", {"Save", "Delete", "Rename", "Share"});
+    draft("de", {"Save"});
+    auto screen = open();
+    screen->resize(1100, 2400); // room for the card at its own height
+    QTest::mouseClick(tile(*screen, "fr"), Qt::LeftButton);
+    settle();
+    finishMotions(*screen);
+    settle();
+    auto* room = qobject_cast<ExpandBox*>(screen->draftsCard()->parentWidget());
+    ASSERT_NE(room, nullptr);
+    const int french = room->height();
+
+    Motion::setHeld(true);
+    QTest::mouseClick(tile(*screen, "de"), Qt::LeftButton);
+    settle();
+    QVariantAnimation* moving = room->animation();
+    ASSERT_NE(moving, nullptr) << "the height moves, it doesn't jump";
+    EXPECT_EQ(moving->duration(), Motion::springy().duration);
+    moving->setCurrentTime(moving->duration() / 4);
+    settle();
+    const int midway = room->height();
+    moving->setCurrentTime(moving->duration());
+    settle();
+    Motion::setHeld(false);
+    const int german = room->height();
+    EXPECT_LT(german, french - 40) << "one draft against four";
+    EXPECT_LT(midway, french - 5);
+    EXPECT_GT(midway, german + 5);
+}
+
 TEST_F(AppTextView, TheTileOfALanguageWithoutDraftsDoesNothing) {
     useCatalog();
     draft("fr", {"Save"});
