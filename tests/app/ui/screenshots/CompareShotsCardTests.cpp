@@ -353,6 +353,59 @@ TEST(CompareShotsSectionMotion, MoreCompetitorsOpenAndCloseInsideTheSmoothSpring
     EXPECT_EQ(section->competitorRows().size(), 3u);
 }
 
+// The first row of `widget`'s picture that paints anything, and how opaque its darkest pixel is.
+std::pair<int, int> firstPaintedRow(QWidget& widget) {
+    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, {}, {}, QWidget::DrawChildren);
+    for (int y = 0; y < picture.height(); ++y) {
+        int alpha = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            alpha = std::max(alpha, qAlpha(picture.pixel(x, y)));
+        if (alpha > 0) return {y, alpha};
+    }
+    return {-1, 0};
+}
+
+// An opened section's body fades in where it stands: it does not rise from below its place.
+TEST(CompareShotsSectionMotion, AnOpenedBodyFadesInWithoutRising) {
+    ImageLoader loader;
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* section = new CompareShotsSection(CompareShotsView::Device::iPhone, loader, &host);
+    column->addWidget(section);
+    column->addStretch(1);
+    section->setSection(compareSection(1), true);
+    host.resize(700, 1200);
+    host.show();
+    const auto layOut = [&] {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            host.layout()->activate();
+        }
+    };
+    layOut();
+    const auto [restingTop, restingAlpha] = firstPaintedRow(section->body());
+    ASSERT_GE(restingTop, 0);
+
+    Motion::setHeld(true);
+    CompareShotsView::Section closed = compareSection(1);
+    closed.open = false;
+    section->setSection(closed, true);
+    for (auto* moving : section->findChildren<QVariantAnimation*>())
+        moving->setCurrentTime(moving->duration());
+    layOut();
+    section->setSection(compareSection(1), true);
+    for (auto* moving : section->findChildren<QVariantAnimation*>())
+        moving->setCurrentTime(moving->duration() / 5);
+    layOut();
+    const auto [fadingTop, fadingAlpha] = firstPaintedRow(section->body());
+    Motion::setHeld(false);
+    EXPECT_EQ(fadingTop, restingTop) << "in its place from the start";
+    EXPECT_GT(fadingAlpha, 0);
+    EXPECT_LT(fadingAlpha, restingAlpha) << "still fading in";
+}
+
 // A competitor without an icon, or whose icon hasn't come, shows a plain square in the border colour.
 TEST(CompareShotsRowLook, AnIconPlaceholderIsAPlainSquareInTheBorderColour) {
     ImageLoader loader;
