@@ -45,9 +45,15 @@ AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
         gridBox_->animateToContent();
     });
     column->addWidget(showAllLink_, 0, Qt::AlignLeft);
-    detailPlace_ = new QVBoxLayout;
+    // Another country's detail moves the room to its height with the expand spring, so the cards
+    // below don't jump.
+    auto* detailHolder = new QWidget;
+    detailPlace_ = new QVBoxLayout(detailHolder);
     detailPlace_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(detailPlace_);
+    detailBox_ = new ExpandBox(detailHolder, this);
+    detailBox_->setOpen(true, false);
+    column->addWidget(detailBox_);
+    column->addStretch(1); // a taller place leaves its room below the card, not between its parts
 }
 
 QWidget* AuditCard::makeHeader() {
@@ -132,16 +138,21 @@ void AuditCard::refreshDetail() {
         delete detail_;
     detail_ = nullptr;
     if (!shown) return;
-    detail_ = new AuditDetail(*shown, this);
+    detail_ = new AuditDetail(*shown, &detailBox_->content());
     detailPlace_->addWidget(detail_);
-    if (another) Motion::reveal(*detail_);
+    if (!another) return;
+    Motion::reveal(*detail_);
+    detailBox_->animateToContent();
 }
 
-// Out of the layout, where it stood, under the pointer's notice, until it has faded.
+// Out of the layout, where it stood, under the pointer's notice, until it has faded. It fades on
+// the room itself, which cuts it off as the room closes to the next detail's height.
 void AuditCard::fadeOutDetail(AuditDetail& leaving) {
-    const QRect place = leaving.geometry();
+    const QRect place = leaving.geometry().translated(detailBox_->content().pos());
     detailPlace_->removeWidget(&leaving);
+    leaving.setParent(detailBox_);
     leaving.setGeometry(place);
+    leaving.show();
     leaving.setAttribute(Qt::WA_TransparentForMouseEvents);
     leaving.raise();
     QVariantAnimation* fade = Motion::fadeOut(leaving);

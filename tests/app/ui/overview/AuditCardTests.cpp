@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace lumo::testing {
@@ -173,6 +174,52 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(before) << "gone once faded";
     Motion::setHeld(false);
+}
+
+// Another country's detail, shorter than the one before, takes the room down to its height with the
+// expand spring: what lies below moves up rather than jumps.
+TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring) {
+    startModel();
+    fillAudit(2);
+    AuditSummary audit = *model().scoreCacheForFilling().audit;
+    for (int fix = 0; fix < 4; ++fix)
+        audit.countries[0].fixes.push_back(
+            {CountryAudit::Fix::Kind::addWord, "Put a popular word in the name.", 5});
+    ScoreCache& cache = model().scoreCacheForFilling();
+    cache.audit = audit;
+    cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* card = new AuditCard(model(), &host);
+    auto* below = new QWidget(&host);
+    below->setFixedHeight(10);
+    column->addWidget(card);
+    column->addWidget(below);
+    column->addStretch(1);
+    card->refresh();
+    host.resize(800, 1600);
+    host.show();
+    const auto runTo = [&](double fraction) {
+        for (QVariantAnimation* moving : card->findChildren<QVariantAnimation*>())
+            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            host.layout()->activate();
+        }
+    };
+    runTo(1);
+    const int withFixes = below->y();
+
+    Motion::setHeld(true);
+    card->grid().triggerAction(1);
+    runTo(0.25);
+    const int midway = below->y();
+    runTo(1);
+    const int without = below->y();
+    Motion::setHeld(false);
+    EXPECT_LT(without, withFixes - 60) << "four fixes fewer";
+    EXPECT_LT(midway, withFixes - 5) << "on its way up with the spring";
+    EXPECT_GT(midway, without + 5);
 }
 
 TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
