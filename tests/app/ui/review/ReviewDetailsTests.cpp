@@ -7,6 +7,8 @@
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/review/CountryDetailPane.h"
+#include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactSpark.h"
@@ -16,6 +18,8 @@
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QFontMetrics>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -144,6 +148,68 @@ TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
     QCoreApplication::processEvents();
     EXPECT_EQ(filter.geometry().left(), metric.geometry().left()) << "stacked";
     EXPECT_EQ(filter.geometry().top() - metric.geometry().bottom() - 1, 8);
+}
+
+// Side by side the grid and the pane's slot share the width, the pane at most 340 and centred in
+// its half; a picked country's pane moves the card's height with the quick spring, so what lies
+// below moves with it.
+TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeightWithTheSpring) {
+    CountryReview germany;
+    germany.code = "DE";
+    germany.hasRanks = true;
+    germany.up = 6;
+    for (int move = 0; move < 5; ++move) {
+        RankImpact::Move gain;
+        gain.keywordID = move;
+        gain.term = "planner " + std::to_string(move);
+        gain.before = 30;
+        gain.after = 10;
+        germany.gains.push_back(gain);
+        germany.drops.push_back(gain);
+    }
+    CountryReview france;
+    france.code = "FR";
+    const std::vector<CountryReview> rows{germany, france};
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* card = new CountrySummaryCard(&host);
+    auto* below = new QWidget(&host);
+    below->setFixedHeight(10);
+    column->addWidget(card);
+    column->addWidget(below);
+    column->addStretch(1);
+    card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("DE")});
+    host.resize(1400, 2000);
+    host.show();
+    const auto runTo = [&](double fraction) {
+        for (QVariantAnimation* moving : card->findChildren<QVariantAnimation*>())
+            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            host.layout()->activate();
+        }
+    };
+    runTo(1);
+    auto* pane = card->findChild<CountryDetailPane*>();
+    ASSERT_NE(pane, nullptr);
+    const QRect shown(pane->mapTo(card, QPoint(0, 0)), pane->size());
+    const QRect grid(card->grid().mapTo(card, QPoint(0, 0)), card->grid().size());
+    EXPECT_EQ(shown.width(), 340);
+    const int trailingHalf = grid.right() + 1 + 16;
+    EXPECT_NEAR(shown.center().x(), (trailingHalf + card->width() - 18) / 2, 2) << "centred in its half";
+    EXPECT_NEAR(grid.width(), card->width() - 36 - 16 - grid.width(), 2) << "the grid takes the other half";
+    const int german = below->y();
+
+    Motion::setHeld(true);
+    card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("FR")}, true);
+    runTo(0.25);
+    const int midway = below->y();
+    runTo(1);
+    const int french = below->y();
+    Motion::setHeld(false);
+    EXPECT_LT(french, german - 60) << "no moves to list in France";
+    EXPECT_LT(midway, german - 5) << "on its way with the spring";
+    EXPECT_GT(midway, french + 5);
 }
 
 // While Apple's reports are read, the spinner stands 8 from its text; a failure's parts stand 10
