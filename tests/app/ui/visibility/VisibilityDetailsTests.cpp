@@ -12,6 +12,7 @@
 #include "app/ui/visibility/VisibilityChart.h"
 
 #include <QCoreApplication>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <map>
@@ -141,6 +142,44 @@ TEST(VisibilityChart, AMeasureChangeTurnsTheChartWithTheQuickSpring) {
 
     chart.setMeasure(VisibilityChartData::Measure::impressions);
     EXPECT_EQ(CrossFade::over(chart.measureBody()), nullptr) << "the same measure again";
+}
+
+// The downloads sentence in place of the comparison takes the room down to its height with the same
+// quick spring, so what lies below moves up rather than jumps.
+TEST(VisibilityChart, TheDownloadsSentenceMovesTheRoomToItsHeightWithTheSpring) {
+    VisibilityImpact analysis = twoReleasesMeasuredTogether();
+    analysis.downloadsFromSales = true;
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* chart = new VisibilityChart(&host);
+    auto* below = new QWidget(&host);
+    below->setFixedHeight(10);
+    column->addWidget(chart);
+    column->addWidget(below);
+    column->addStretch(1);
+    chart->show(analysis);
+    host.resize(900, 1200);
+    host.QWidget::show();
+    const auto runTo = [&](double fraction) {
+        for (QVariantAnimation* moving : chart->findChildren<QVariantAnimation*>())
+            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            host.layout()->activate();
+        }
+    };
+    runTo(1);
+    const int comparison = below->y();
+    Motion::setHeld(true);
+    chart->setMeasure(VisibilityChartData::Measure::downloads);
+    runTo(0.25);
+    const int midway = below->y();
+    runTo(1);
+    const int sentence = below->y();
+    Motion::setHeld(false);
+    EXPECT_LT(sentence, comparison - 100) << "a sentence in place of the chart";
+    EXPECT_LT(midway, comparison - 5) << "on its way with the spring";
+    EXPECT_GT(midway, sentence + 5);
 }
 
 } // namespace
