@@ -96,10 +96,11 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (row.kind == SidebarRow::Kind::header) {
-        painter->setFont(Theme::capsFont());
+        // The group's title as written ("In Lumo", "Popular · not localized yet").
+        painter->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
         painter->setPen(Theme::color(ColorToken::secondaryText));
         painter->drawText(r.adjusted(12, 8, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString().toUpper());
+                          index.data(Qt::DisplayRole).toString());
         painter->restore();
         return;
     }
