@@ -157,7 +157,7 @@ public:
         whatColumn->setSpacing(2);
         auto* title = priceLabel(impact.event.title(), ColorToken::text,
                                  Theme::font(TextStyle::body, QFont::DemiBold), what);
-        title->setElided(true);
+        title->setWordWrap(true); // a long product name takes more lines in its 170
         whatColumn->addWidget(title);
         whatColumn->addWidget(priceLabel(LocalCalendar::dateTimeText(impact.event.changedAt),
                                          ColorToken::secondaryText, Theme::font(TextStyle::caption), what));
