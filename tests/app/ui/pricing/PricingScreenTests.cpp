@@ -4,6 +4,7 @@
 #include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/ui/components/Fades.h"
+#include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
@@ -238,6 +239,17 @@ TEST_F(PricingView, PricesAreDrawnWithDigitsOfEqualWidth) {
     };
     expectTabular(QStringLiteral("1.99"), QFont::Normal);   // today's prices
     expectTabular(QStringLiteral("0.49"), QFont::DemiBold); // India's suggestion
+}
+
+// The country cell leads with the country's tag, drawn as the kit's CountryTag.
+TEST_F(PricingView, TheCountryCellLeadsWithItsCountryTag) {
+    open();
+    const PaintedTexts painted(*screen->table().table().viewport());
+    const auto tag = std::find_if(painted.texts().begin(), painted.texts().end(),
+                                  [](const PaintedTexts::Text& text) { return text.text == "IN"; });
+    ASSERT_NE(tag, painted.texts().end());
+    EXPECT_EQ(tag->font, CountryTag::font());
+    EXPECT_EQ(tag->color, Theme::color(ColorToken::secondaryText));
 }
 
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
