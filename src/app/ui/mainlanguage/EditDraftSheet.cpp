@@ -87,7 +87,8 @@ protected:
         painter.fillPath(shape, Theme::color(inField_ ? ColorToken::accentFill : ColorToken::surface));
         painter.setPen(QPen(Theme::color(inField_ ? ColorToken::accent : ColorToken::border), 1));
         painter.drawPath(shape);
-        const ColorToken ink = inField_ ? ColorToken::accentStrong : ColorToken::text;
+        // In the field, the word and its check take the bright accent, as the outline does.
+        const ColorToken ink = inField_ ? ColorToken::accent : ColorToken::text;
         QRect box = rect().adjusted(10, 0, -10, 0);
         Symbols::paint(painter, inField_ ? QStringLiteral("checkmark") : QStringLiteral("plus"),
                        QRectF(box.left(), box.center().y() - 5, 10, 10), Theme::color(ink));

@@ -1,6 +1,7 @@
 // The main-language step over a real store: the draft beside the live listing, and the edit sheet
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
@@ -142,6 +143,10 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     sheet->chip("puppy")->click();
     EXPECT_EQ(sheet->text().keywords, "dog,cat,puppy"); // the chip rewrote the field with bare commas
     EXPECT_TRUE(puppy->state().checked) << "the field holds it now";
+    const PaintedTexts inField(*sheet->chip("puppy"));
+    ASSERT_NE(inField.containing("puppy"), nullptr);
+    EXPECT_EQ(inField.containing("puppy")->color, Theme::color(ColorToken::accent))
+        << "the word takes the bright accent in the field";
     EXPECT_TRUE(sheet->approveButton().isEnabled());
     sheet->approveButton().click();
     settle();
