@@ -110,6 +110,7 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
         row.locale = QString::fromStdString(draft.proposal.locale);
         row.pill =
             QString::fromStdString(UploadPreview::draftPill(draft.live.has_value(), draft.listingRead));
+        row.pillTone = UploadPreview::draftPillTone(draft.listingRead);
         row.fields =
             UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
         row.draft = std::move(draft);
@@ -250,11 +251,11 @@ void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRe
     const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
     const int pillLeft = line.right() + 1 - pillTextWidth - 6 - draftDotSize;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
+    painter.setBrush(Theme::color(toneColor(row.pillTone, ColorToken::faintText)));
     painter.drawEllipse(
         QRectF(pillLeft, line.top() + (line.height() - draftDotSize) / 2.0, draftDotSize, draftDotSize));
     painter.setFont(draftPillFont());
-    painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
+    painter.setPen(Theme::color(toneColor(row.pillTone, ColorToken::secondaryText)));
     painter.drawText(QRect(line.right() + 1 - pillTextWidth, line.top(), pillTextWidth, line.height()),
                      Qt::AlignRight | Qt::AlignVCenter, row.pill);
     int left = line.left() + draftCheckSize + draftSpacing;

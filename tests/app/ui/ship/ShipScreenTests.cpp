@@ -2,6 +2,7 @@
 // the editable version and the card that creates the next version, and how the keyboard and screen
 // readers reach its actions.
 #include "ListingFixture.h"
+#include "PaintedTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Surfaces.h"
@@ -142,6 +143,10 @@ TEST_F(ShipView, AnApprovedDraftIsNotCalledNewWhileTheLiveListingWasNotRead) {
     auto* drafts = screen->findChild<ApprovedDraftRows*>();
     ASSERT_TRUE(drafts && drafts->rowCount() == 1);
     EXPECT_EQ(drafts->pill(0), "Live listing not read");
+    const PaintedTexts painted(*drafts);
+    ASSERT_NE(painted.containing("Live listing not read"), nullptr);
+    EXPECT_EQ(painted.containing("Live listing not read")->color, Theme::color(ColorToken::secondaryText))
+        << "neutral: nothing was read to be well";
 }
 
 TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDraft) {
