@@ -130,7 +130,7 @@ QWidget* AppTextScreen::makeCoverage() {
     sourceLanguage_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), source);
     sourceLanguage_->setElided(true);
     sourceRow->addWidget(sourceLanguage_, 1);
-    auto* show = new LinkButton(tr("Show folder"), Theme::font(TextStyle::callout), source);
+    auto* show = new LinkButton(tr("Show folder"), source);
     connect(show, &QPushButton::clicked, this, [this] {
         if (model_.catalog()) DesktopActions::revealFile(QString::fromStdString(model_.catalog()->path()));
     });

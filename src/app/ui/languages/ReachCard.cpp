@@ -149,7 +149,8 @@ void ReachCard::rebuild() {
         body->addWidget(row);
     }
     if (const std::string more = texts_.showAllText(); !more.empty()) {
-        showAllButton_ = new LinkButton(showAll_ ? tr("Show fewer") : reachText(more), body_);
+        showAllButton_ = new LinkButton(showAll_ ? tr("Show fewer") : reachText(more),
+                                        Theme::font(TextStyle::caption), body_);
         connect(showAllButton_, &QPushButton::clicked, this, [this] {
             showAll_ = !showAll_;
             rebuild();

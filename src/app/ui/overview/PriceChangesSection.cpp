@@ -262,8 +262,9 @@ public:
         for (const TerritoryPriceImpact* territory : sold)
             column->addWidget(territoryLine(*territory, maxUnits, this));
         if (!quiet.empty()) {
-            quietButton_ = new LinkButton(
-                QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)), this);
+            quietButton_ =
+                new LinkButton(QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)),
+                               Theme::font(TextStyle::caption), this);
             column->addWidget(quietButton_, 0, Qt::AlignLeft);
             quietLines_ = new QWidget(this);
             quietLines_->setObjectName(QStringLiteral("quietTerritories"));

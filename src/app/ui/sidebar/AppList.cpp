@@ -213,7 +213,7 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
     problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
     problemText_->setLineLimit(3);
     row->addWidget(problemText_, 1);
-    auto* retry = new LinkButton(tr("Retry"), problem_);
+    auto* retry = new LinkButton(tr("Retry"), Theme::font(TextStyle::caption), problem_);
     retry->setObjectName(QStringLiteral("retryProducts"));
     connect(retry, &QPushButton::clicked, this, [this] { model_.vantor().refreshProducts(0); });
     row->addWidget(retry, 0, Qt::AlignTop);

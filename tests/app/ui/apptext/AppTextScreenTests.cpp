@@ -182,6 +182,11 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     draft("de", {"Save"});
     auto screen = open();
     ASSERT_EQ(screen->tiles().size(), 2u);
+    QPushButton* showFolder = nullptr;
+    for (auto* button : screen->findChildren<QPushButton*>())
+        if (button->text() == "Show folder") showFolder = button;
+    ASSERT_TRUE(showFolder);
+    EXPECT_EQ(showFolder->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
     LanguageCoverageTile* french = tile(*screen, "fr");
     ASSERT_TRUE(french);
     EXPECT_EQ(french->tile().missing, 0) << "the drafts cover what French lacks";
@@ -423,6 +428,7 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     for (auto* button : hints.openGroup().content().findChildren<QPushButton*>())
         if (button->text() == "Keep in English") keep = button;
     ASSERT_TRUE(keep);
+    EXPECT_EQ(keep->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names takes the body's";
     QTest::mouseClick(keep, Qt::LeftButton);
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Home.swift:12");

@@ -14,6 +14,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/SelectableCutText.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -93,6 +94,11 @@ protected:
 TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
+    const auto buttons = screen->findChildren<QAbstractButton*>();
+    const auto folder = std::find_if(buttons.begin(), buttons.end(),
+                                     [](const QAbstractButton* button) { return button->text() == "Show folder"; });
+    ASSERT_NE(folder, buttons.end());
+    EXPECT_EQ((*folder)->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
     EXPECT_TRUE(showsLabel(*screen, "Steps"));
     // Each step's symbol says its state, which its title alone doesn't.
     std::vector<std::string> turns;
