@@ -128,7 +128,7 @@ QWidget* AppTextScreen::makeCoverage() {
     sourceName_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), source);
     sourceRow->addWidget(sourceName_);
     sourceLanguage_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), source);
-    sourceLanguage_->setElided(true);
+    sourceLanguage_->setWordWrap(true); // a narrow card wraps it rather than cut the language
     sourceRow->addWidget(sourceLanguage_, 1);
     auto* show = new LinkButton(tr("Show folder"), source);
     connect(show, &QPushButton::clicked, this, [this] {

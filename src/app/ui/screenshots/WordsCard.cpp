@@ -9,7 +9,6 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/WordsChip.h"
@@ -97,7 +96,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
             new ThemedLabel(wordsText(*status.detail),
                             status.state == "flagged" ? ColorToken::bad : ColorToken::secondaryText,
                             Theme::font(TextStyle::caption), row);
-        detail->setElided(true);
+        detail->setWrapsOnlyWhenNarrow();
         line->addWidget(detail);
     }
     if (kept) {
@@ -105,8 +104,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
             QCoreApplication::translate("WordsCard", "Kept on purpose: %1").arg(wordsText(*kept)),
             ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
         keptText->setObjectName(QStringLiteral("screenshotsWordsKept"));
-        keptText->setElided(true);
-        keptText->setToolTip(plainText(keptText->text())); // the whole note when the row cuts it
+        keptText->setWrapsOnlyWhenNarrow();
         line->addWidget(keptText);
     }
     line->addStretch(1);

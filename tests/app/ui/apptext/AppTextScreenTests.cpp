@@ -187,6 +187,16 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
         if (button->text() == "Show folder") showFolder = button;
     ASSERT_TRUE(showFolder);
     EXPECT_EQ(showFolder->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
+    // In a narrow card the source's language wraps rather than being cut.
+    screen->resize(360, 900);
+    settle();
+    const auto labels = screen->findChildren<ThemedLabel*>();
+    const auto source = std::find_if(labels.begin(), labels.end(),
+                                     [](const ThemedLabel* label) { return label->text().startsWith("source "); });
+    ASSERT_NE(source, labels.end());
+    EXPECT_EQ((*source)->shownText(), (*source)->text());
+    screen->resize(1100, 900);
+    settle();
     LanguageCoverageTile* french = tile(*screen, "fr");
     ASSERT_TRUE(french);
     EXPECT_EQ(french->tile().missing, 0) << "the drafts cover what French lacks";
@@ -472,6 +482,20 @@ TEST_F(AppTextView, TheScreensStateKeepsOnlyTheNewestOverview) {
     gone.reset();
     release();
     settle();
+}
+
+// A tile's status wraps under the name in a narrow tile rather than being cut.
+TEST(LanguageCoverageTiles, TheStatusWrapsInANarrowTile) {
+    LanguageCoverageTile tile;
+    AppTextTile french;
+    french.language = "fr";
+    french.name = "French";
+    french.missing = 1200;
+    french.waiting = 3;
+    tile.set(french, false);
+    const int wide = tile.heightForWidth(400);
+    EXPECT_EQ(wide, 44 + 24) << "the ring, 12 above and below";
+    EXPECT_GT(tile.heightForWidth(160), wide) << "1,200 not translated on two lines";
 }
 
 TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {

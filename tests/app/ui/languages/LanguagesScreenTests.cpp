@@ -1244,6 +1244,37 @@ TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
     EXPECT_FALSE(spoken.contains("German"));
 }
 
+// A long language name wraps in its 170-point column; its count and countries stand on the name's
+// first baseline.
+TEST(ReachCardLook, ALongLanguageWrapsAndTheRowKeepsItsFirstBaseline) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 3;
+    texts.gaps = {{"Norwegian Bokmål (Norway and Svalbard)", "2 countries", "Norway, Svalbard"}};
+    ReachCard card;
+    card.showReach(texts);
+    card.resize(700, 500);
+    card.show();
+    QCoreApplication::processEvents();
+    const auto labels = card.findChildren<ThemedLabel*>();
+    const auto reading = [&](const QString& text) {
+        const auto found = std::find_if(labels.begin(), labels.end(),
+                                        [&](const ThemedLabel* label) { return label->text() == text; });
+        return found == labels.end() ? nullptr : *found;
+    };
+    ThemedLabel* language = reading("Norwegian Bokmål (Norway and Svalbard)");
+    ThemedLabel* count = reading("2 countries");
+    ThemedLabel* countries = reading("Norway, Svalbard");
+    ASSERT_TRUE(language && count && countries);
+    EXPECT_EQ(language->shownText(), language->text()) << "not cut";
+    EXPECT_GE(language->heightForWidth(170), 2 * language->fontMetrics().lineSpacing()) << "wrapped";
+    const auto baseline = [](const ThemedLabel* label) {
+        return label->y() + label->contentsRect().top() + label->fontMetrics().ascent();
+    };
+    EXPECT_EQ(baseline(count), baseline(language));
+    EXPECT_EQ(baseline(countries), baseline(language));
+}
+
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {
     TrackedApp app;
     app.name = "Alpha";

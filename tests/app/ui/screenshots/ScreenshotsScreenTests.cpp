@@ -498,6 +498,30 @@ TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsW
     Motion::setHeld(false);
 }
 
+// The open language's note about words kept on purpose wraps in a narrow card rather than being cut.
+TEST_F(ScreenshotsView, TheOpenLanguagesKeptNoteWrapsInANarrowCard) {
+    ScreenshotCopy copy;
+    for (const char* locale : {"en-US", "fr-FR"}) {
+        auto& set = copy.sets[locale];
+        set.locale = locale;
+        set.author = "claude";
+        set.items.emplace_back().headline = std::string("Plan your day ") + locale;
+    }
+    copy.sets["fr-FR"].keptAsIs = "Lumo, Vantor and every product name in the headlines stay as written";
+    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    auto screen = open();
+    screen->resize(620, 2400);
+    WordsCard& words = screen->wordsCard();
+    QTest::mouseClick(words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR"), Qt::LeftButton);
+    settle();
+    finishWordsMotions(words);
+    settle();
+    auto* kept = words.findChild<ThemedLabel*>("screenshotsWordsKept");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->shownText(), kept->text()) << "whole";
+    EXPECT_GE(kept->height(), 2 * kept->fontMetrics().lineSpacing()) << "on more lines";
+}
+
 // A language's words open and close their room with the spring, and another language's words move
 // it to their height, so the finished screenshots below move with the card instead of jumping.
 TEST_F(ScreenshotsView, TheOpenLanguagesRoomMovesWithTheSpring) {

@@ -1,0 +1,20 @@
+#pragma once
+
+class QFont;
+
+namespace lumo {
+
+// Rows whose parts stand on one first text baseline. A box layout can't align baselines, so each
+// part is top-aligned and dropped by the difference between the row's tallest first line and its own.
+struct FirstBaseline {
+    FirstBaseline() = delete;
+
+    // How far below the row's top a first line in `font` starts, to stand on the baseline of a first
+    // line in `rowFont`.
+    static int drop(const QFont& font, const QFont& rowFont);
+    // How far below the row's top a mark `height` high starts, to be centred on the capitals of `font`
+    // standing on that baseline (a dot, a badge or a symbol beside the text).
+    static int markDrop(double height, const QFont& font, const QFont& rowFont);
+};
+
+} // namespace lumo
