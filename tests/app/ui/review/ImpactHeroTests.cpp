@@ -253,6 +253,37 @@ TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
     EXPECT_GT(counts->height(), counts->fontMetrics().lineSpacing()) << "a narrow tile wraps it";
 }
 
+// Where they fit, the steady and unranked counts stay on the counts row, on the numbers' baseline;
+// only a tile too narrow for them moves them to a line of their own.
+TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
+    RanksTileFace face;
+    face.body = RanksTileFace::Body::counts;
+    face.higher = 3;
+    face.lower = 1;
+    face.steady = 4;
+    face.unranked = 2;
+    face.secondaryCounts = "4 steady · 2 not in the top 200";
+    face.top10 = "Top 10: 4";
+    RanksTileView tile(face, nullptr);
+    tile.resize(420, 240);
+    tile.show();
+    QCoreApplication::processEvents();
+    const auto* counts = tile.findChild<QLabel*>("secondaryCounts");
+    const auto numbers = tile.findChildren<RollingNumber*>();
+    ASSERT_TRUE(counts && numbers.size() == 2);
+    const auto baseline = [&tile](const QLabel* label) {
+        return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+    };
+    EXPECT_NEAR(baseline(counts), baseline(numbers[1]), 1) << "beside the counts, on their baseline";
+    EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).x(), numbers[1]->mapTo(&tile, QPoint(0, 0)).x());
+
+    tile.resize(170, 240);
+    QCoreApplication::processEvents();
+    EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).y(),
+              numbers[1]->mapTo(&tile, QPoint(0, numbers[1]->height())).y())
+        << "below the counts where the tile is narrow";
+}
+
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
     auto hero = showHero();
     int changes = 0;
