@@ -1,6 +1,7 @@
 #include "app/ui/components/FirstBaseline.h"
 
 #include <QFontMetricsF>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +15,20 @@ int FirstBaseline::drop(const QFont& font, const QFont& rowFont) {
 int FirstBaseline::markDrop(double height, const QFont& font, const QFont& rowFont) {
     const double drop = QFontMetricsF(rowFont).ascent() - QFontMetricsF(font).capHeight() / 2 - height / 2;
     return std::max(0, static_cast<int>(std::lround(drop)));
+}
+
+int FirstBaseline::centredLine(int height, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return static_cast<int>(std::lround((height - metrics.height()) / 2 + metrics.ascent()));
+}
+
+QLayout* FirstBaseline::dropped(QWidget* widget, int drop) {
+    auto* place = new QVBoxLayout;
+    place->setContentsMargins(0, std::max(0, drop), 0, 0);
+    place->setSpacing(0);
+    place->addWidget(widget);
+    place->addStretch(1);
+    return place;
 }
 
 } // namespace lumo

@@ -1,6 +1,8 @@
 #pragma once
 
 class QFont;
+class QLayout;
+class QWidget;
 
 namespace lumo {
 
@@ -15,6 +17,11 @@ struct FirstBaseline {
     // How far below the row's top a mark `height` high starts, to be centred on the capitals of `font`
     // standing on that baseline (a dot, a badge or a symbol beside the text).
     static int markDrop(double height, const QFont& font, const QFont& rowFont);
+    // How far below its top the baseline of one line of `font` lies, centred in `height`: a field's,
+    // a button's or a badge's text.
+    static int centredLine(int height, const QFont& font);
+    // A layout holding `widget` `drop` below the top of its place in a row.
+    static QLayout* dropped(QWidget* widget, int drop);
 };
 
 } // namespace lumo

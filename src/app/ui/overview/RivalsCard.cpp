@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
@@ -13,10 +14,12 @@
 #include "app/ui/table/SortableTable.h"
 #include "research/Rivals.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorotask.h>
 
 namespace lumo {
@@ -75,18 +78,24 @@ QWidget* RivalsCard::makeHeader() {
     row->setSpacing(8);
     auto* title = new QVBoxLayout;
     title->setSpacing(2);
-    title->addWidget(
-        new ThemedLabel(tr("Rivals"), ColorToken::text, Theme::font(TextStyle::headline), header));
+    const QFont titleFont = Theme::font(TextStyle::headline);
+    title->addWidget(new ThemedLabel(tr("Rivals"), ColorToken::text, titleFont, header));
     subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
     subtitle_->setWordWrap(true);
     title->addWidget(subtitle_);
-    row->addLayout(title, 1);
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
     entry_->setFixedWidth(220);
-    row->addWidget(entry_, 0, Qt::AlignTop);
     watch_ = new ActionButton(tr("Watch"), ActionButton::Style::bordered, header);
-    row->addWidget(watch_, 0, Qt::AlignTop);
+    // The title, the field's text and the button's stand on one first baseline, the lowest of them.
+    const int titleBaseline = static_cast<int>(QFontMetrics(titleFont).ascent());
+    const int entryBaseline = FirstBaseline::centredLine(entry_->sizeHint().height(), entry_->font());
+    const int watchBaseline = FirstBaseline::centredLine(watch_->sizeHint().height(), watch_->font());
+    const int baseline = std::max({titleBaseline, entryBaseline, watchBaseline});
+    title->setContentsMargins(0, baseline - titleBaseline, 0, 0);
+    row->addLayout(title, 1);
+    row->addLayout(FirstBaseline::dropped(entry_, baseline - entryBaseline));
+    row->addLayout(FirstBaseline::dropped(watch_, baseline - watchBaseline));
     connect(entry_, &QLineEdit::textChanged, this, &RivalsCard::refreshWatchEnabled);
     connect(entry_, &QLineEdit::returnPressed, this, &RivalsCard::submit);
     connect(watch_, &QPushButton::clicked, this, &RivalsCard::submit);
