@@ -138,6 +138,10 @@ QColor Theme::toneFill(Tone tone, double opacity) {
     return fill;
 }
 
+QColor Theme::markFill(Tone tone) {
+    return toneFill(tone, Appearance::shared().isDark() ? 0.26 : 0.12);
+}
+
 QPalette Theme::palette(bool dark) {
     const auto c = [dark](ColorToken token) { return color(token, dark); };
     QPalette palette;

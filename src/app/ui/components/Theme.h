@@ -59,6 +59,9 @@ struct Theme {
     static QColor toneFill(Tone tone, double opacity);
     static QColor strongFill(Tone tone) { return toneFill(tone, 0.22); }
     static QColor softFill(Tone tone) { return toneFill(tone, 0.12); }
+    // Behind a word a change adds or removes: the soft fill, twice as strong on the dark surface,
+    // where 0.12 of the tone barely shows.
+    static QColor markFill(Tone tone);
     static QPalette palette(bool dark);
 
     static QFont font(double pixels, QFont::Weight weight = QFont::Normal);
