@@ -1,6 +1,7 @@
 #include "app/ui/components/FirstBaseline.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,18 @@ QLayout* FirstBaseline::dropped(QWidget* widget, int drop) {
     place->addWidget(widget);
     place->addStretch(1);
     return place;
+}
+
+void FirstBaseline::align(QBoxLayout& row, std::initializer_list<QLabel*> labels) {
+    double ascent = 0;
+    for (const QLabel* label : labels)
+        ascent = std::max(ascent, QFontMetricsF(label->font()).ascent());
+    for (QLabel* label : labels) {
+        const QMargins margins = label->contentsMargins();
+        const int drop = static_cast<int>(std::lround(ascent - QFontMetricsF(label->font()).ascent()));
+        label->setContentsMargins(margins.left(), drop, margins.right(), margins.bottom());
+        row.setAlignment(label, Qt::AlignTop);
+    }
 }
 
 } // namespace lumo

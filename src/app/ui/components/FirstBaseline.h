@@ -1,6 +1,10 @@
 #pragma once
 
+#include <initializer_list>
+
+class QBoxLayout;
 class QFont;
+class QLabel;
 class QLayout;
 class QWidget;
 
@@ -22,6 +26,8 @@ struct FirstBaseline {
     static int centredLine(int height, const QFont& font);
     // A layout holding `widget` `drop` below the top of its place in a row.
     static QLayout* dropped(QWidget* widget, int drop);
+    // Top-aligns `labels` in `row` and drops each so that their first lines share the lowest baseline.
+    static void align(QBoxLayout& row, std::initializer_list<QLabel*> labels);
 };
 
 } // namespace lumo

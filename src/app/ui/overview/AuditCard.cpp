@@ -4,6 +4,7 @@
 #include "app/model/overview/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -61,12 +62,11 @@ QWidget* AuditCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(
-        new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header), 0,
-        Qt::AlignBaseline);
-    row->addWidget(
-        new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header),
-        0, Qt::AlignBaseline);
+    auto* title = new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header);
+    row->addWidget(title);
+    auto* estimate =
+        new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    row->addWidget(estimate);
     row->addWidget(
         new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
                        "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
@@ -90,7 +90,8 @@ QWidget* AuditCard::makeHeader() {
     row->addWidget(scoreGroup_, 0, Qt::AlignVCenter);
     draftScore_ = new ThemedLabel({}, ColorToken::secondaryText,
                                   Theme::font(TextStyle::callout, QFont::Medium), header);
-    row->addWidget(draftScore_, 0, Qt::AlignVCenter);
+    row->addWidget(draftScore_);
+    FirstBaseline::align(*row, {title, estimate, draftScore_});
     return header;
 }
 

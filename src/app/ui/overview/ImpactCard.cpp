@@ -7,6 +7,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
@@ -89,10 +90,10 @@ QWidget* ImpactCard::makeSectionHeader(ThemedLabel*& title, const QString& capti
     row->setSpacing(8);
     title =
         new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
-    row->addWidget(title, 0, Qt::AlignBaseline);
-    row->addWidget(
-        new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header), 0,
-        Qt::AlignBaseline);
+    row->addWidget(title);
+    auto* note = new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    row->addWidget(note);
+    FirstBaseline::align(*row, {title, note});
     row->addStretch(1);
     return header;
 }

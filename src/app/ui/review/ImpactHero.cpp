@@ -5,6 +5,7 @@
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Spinner.h"
@@ -69,9 +70,10 @@ QWidget* ImpactHero::titleRow() {
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
     title_ = new ThemedLabel({}, ColorToken::text, Theme::font(14, QFont::DemiBold), row);
-    layout->addWidget(title_, 0, Qt::AlignBaseline);
+    layout->addWidget(title_);
     live_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
-    layout->addWidget(live_, 0, Qt::AlignBaseline);
+    layout->addWidget(live_);
+    FirstBaseline::align(*layout, {title_, live_});
     // At least 12 between the date and the source, and the row's 6 on either side of that: a layout
     // spaces no spacer, so the spacing before it is in it.
     layout->addSpacing(6 + 12);

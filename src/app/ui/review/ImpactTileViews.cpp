@@ -80,9 +80,10 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(5);
     value_ = new RollingNumber({}, ColorToken::text, tileNumberFont(), this);
-    valueRow->addWidget(value_, 0, Qt::AlignBaseline);
+    valueRow->addWidget(value_);
     unit_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-    valueRow->addWidget(unit_, 0, Qt::AlignBaseline);
+    valueRow->addWidget(unit_);
+    FirstBaseline::align(*valueRow, {value_, unit_});
     valueRow->addStretch(1);
     column->addLayout(valueRow);
 

@@ -64,6 +64,47 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     Motion::setHeld(false);
 }
 
+// The value and its unit stand on one baseline; so do a rank count's arrow and number.
+TEST(MetricTileView, TheValueAndItsUnitShareTheirBaseline) {
+    MetricTileFace face;
+    face.label = "First-time downloads";
+    face.info = "info";
+    face.value = "11";
+    face.unit = "in 7 days";
+    face.was = "was 8";
+    MetricTileView tile(face);
+    tile.resize(260, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const auto baseline = [&tile](const QString& text) {
+        for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>())
+            if (label->text() == text)
+                return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() +
+                       label->fontMetrics().ascent();
+        return -1;
+    };
+    ASSERT_GT(baseline("11"), 0);
+    EXPECT_EQ(baseline("in 7 days"), baseline("11"));
+
+    RanksTileFace ranks;
+    ranks.body = RanksTileFace::Body::counts;
+    ranks.higher = 3;
+    ranks.top10 = "Top 10: 4";
+    RanksTileView counts(ranks, nullptr);
+    counts.resize(260, 240);
+    counts.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* arrow = nullptr;
+    for (const ThemedLabel* label : counts.findChildren<ThemedLabel*>())
+        if (label->text() == "▲") arrow = label;
+    const RollingNumber* number = counts.findChildren<RollingNumber*>().value(0);
+    ASSERT_TRUE(arrow && number);
+    const auto at = [&counts](const QLabel* label) {
+        return label->mapTo(&counts, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+    };
+    EXPECT_EQ(at(arrow), at(number)) << "the arrow on the number's baseline";
+}
+
 // The change stands level with the middle of its line about before, however many lines that takes,
 // and the bars stand 8 below that line on top of the tile's 4 between rows.
 TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {

@@ -76,6 +76,27 @@ TEST(FunnelStrip, ALinkIsItsOwnHeightInTheMiddleOfTheStages) {
     EXPECT_EQ(link->height() - lines.bottom() - 1, 10);
 }
 
+// A stage's figure per day and its change stand on one baseline, as do the table's title and count.
+TEST(FunnelStrip, AStagesFigureAndChangeShareTheirBaseline) {
+    FunnelTexts texts;
+    texts.caption = "per day, before → after";
+    texts.stages = {{"Saw it in the App Store", "Impressions", "info", 100, 150, std::nullopt, std::nullopt}};
+    FunnelStrip strip;
+    strip.resize(700, 300);
+    strip.show(texts);
+    strip.QWidget::show();
+    QCoreApplication::processEvents();
+    std::map<QString, int> baselines;
+    for (const ThemedLabel* label : strip.findChildren<ThemedLabel*>())
+        baselines[label->text()] =
+            label->mapTo(&strip, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+    ASSERT_TRUE(baselines.contains("150"));
+    const auto change = std::find_if(baselines.begin(), baselines.end(),
+                                     [](const auto& entry) { return entry.first.contains("%"); });
+    ASSERT_NE(change, baselines.end());
+    EXPECT_EQ(change->second, baselines.at("150"));
+}
+
 // Squeezed, a country's figures keep 10, a space of at least 8 and 10 from its name.
 TEST(GainsAndDrops, TheFiguresKeepTheirLeastSpaceFromTheName) {
     VisibilityImpact analysis;
