@@ -123,6 +123,28 @@ TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
     Motion::setHeld(false);
 }
 
+// The title row's title, source line and link stand on one first baseline.
+TEST_F(ImpactHeroTest, TheTitleRowSharesItsFirstBaseline) {
+    auto hero = showHero();
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-19";
+    model().setVisibility(analysis);
+    settle();
+    const auto baseline = [&hero](const QWidget& part, int fromTop) {
+        return part.mapTo(hero.get(), QPoint(0, fromTop)).y();
+    };
+    const ThemedLabel* title = nullptr;
+    for (const ThemedLabel* label : hero->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("What 2.4 did")) title = label;
+    auto* source = hero->findChild<ThemedLabel*>("impactSource");
+    ASSERT_TRUE(title && source);
+    const int titleLine = baseline(*title, title->contentsRect().top() + title->fontMetrics().ascent());
+    EXPECT_EQ(baseline(*source, source->contentsRect().top() + source->fontMetrics().ascent()), titleLine);
+    const QPushButton& link = hero->openReviewButton();
+    const QFontMetrics metrics(link.font());
+    EXPECT_NEAR(baseline(link, (link.height() - metrics.height()) / 2 + metrics.ascent()), titleLine, 1);
+}
+
 TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
