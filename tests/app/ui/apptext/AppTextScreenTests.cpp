@@ -114,6 +114,17 @@ TEST(AppTextWorkSizeCard, TheTotalIsInTheTitle3Size) {
     EXPECT_EQ(total->font().pixelSize(), 15);
     EXPECT_EQ(total->font().weight(), QFont::DemiBold);
     EXPECT_EQ(total->font().families(), Theme::tabularFont(TextStyle::callout).families());
+    card.resize(500, 300);
+    card.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* title = nullptr;
+    for (const auto* label : card.findChildren<ThemedLabel*>())
+        if (label->text() == "Words per language") title = label;
+    ASSERT_TRUE(title);
+    const auto baseline = [](const ThemedLabel* label) {
+        return label->y() + label->contentsRect().top() + label->fontMetrics().ascent();
+    };
+    EXPECT_EQ(baseline(total), baseline(title)) << "on the headline's first baseline";
 }
 
 TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
