@@ -152,7 +152,10 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     auto* othersColumn = new QVBoxLayout(others_);
     othersColumn->setContentsMargins(0, 0, 0, 0);
     othersColumn->setSpacing(10);
-    othersColumn->addWidget(new Divider(Qt::Horizontal, others_));
+    auto* divider = new QVBoxLayout;
+    divider->setContentsMargins(0, 2, 0, 2); // 2 more above and below than the card's spacing
+    divider->addWidget(new Divider(Qt::Horizontal, others_));
+    othersColumn->addLayout(divider);
     chipRow_ = new QWidget(others_);
     auto* chipsFlow = new FlowLayout(6, chipRow_);
     auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,

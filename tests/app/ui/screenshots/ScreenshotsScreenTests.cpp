@@ -401,6 +401,12 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     };
     const QPointer<QAbstractButton> french = chip("fr-FR");
     ASSERT_TRUE(french);
+    // The divider above the other languages has 2 more than the card's 10 on either side.
+    const auto* divider = words.findChild<Divider*>();
+    ASSERT_TRUE(divider);
+    EXPECT_EQ(french->parentWidget()->mapTo(&words, QPoint(0, 0)).y() -
+                  divider->mapTo(&words, QPoint(0, divider->height())).y(),
+              12);
     // A toggle for a screen reader: the language, its state, checked while open.
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french.data());
     ASSERT_TRUE(heard);
