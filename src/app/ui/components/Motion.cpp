@@ -163,8 +163,8 @@ QVariantAnimation* Motion::reveal(QWidget& widget) {
 QVariantAnimation* Motion::fadeIn(QWidget& widget, const MotionCurve& curve) {
     MotionFade& fade = motionFadeOf(widget);
     return motionMoveFade(
-        widget, fade, curve, fade.opacity(), 1.0, [](MotionFade& moved, double opacity) { moved.set(opacity, 0); },
-        [](QWidget&) {});
+        widget, fade, curve, fade.opacity(), 1.0,
+        [](MotionFade& moved, double opacity) { moved.set(opacity, 0); }, [](QWidget&) {});
 }
 
 QVariantAnimation* Motion::fadeOut(QWidget& widget) {

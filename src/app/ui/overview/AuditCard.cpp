@@ -62,7 +62,8 @@ QWidget* AuditCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* title = new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header);
+    auto* title =
+        new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header);
     row->addWidget(title);
     auto* estimate =
         new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header);

@@ -121,8 +121,8 @@ void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCar
     for (const auto& fix : fixes) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addLayout(
-            FirstBaseline::dropped(new AuditFixNumber(auditText(fix.number), this), baseline - numberBaseline));
+        row->addLayout(FirstBaseline::dropped(new AuditFixNumber(auditText(fix.number), this),
+                                              baseline - numberBaseline));
         auto* text = new ThemedLabel(auditText(fix.text), ColorToken::text, textFont, this);
         text->setWordWrap(true);
         text->setContentsMargins(0, baseline - textBaseline, 0, 0);
@@ -131,7 +131,8 @@ void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCar
             auto* gain = new ThemedLabel(auditText(*fix.gain), ColorToken::goodText,
                                          Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
             gain->setToolTip(tr("Rough score gain if it works"));
-            gain->setContentsMargins(0, baseline - textBaseline + FirstBaseline::drop(gain->font(), textFont), 0, 0);
+            gain->setContentsMargins(0, baseline - textBaseline + FirstBaseline::drop(gain->font(), textFont),
+                                     0, 0);
             row->addWidget(gain, 0, Qt::AlignTop);
         }
         column->addLayout(row);

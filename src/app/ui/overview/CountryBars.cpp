@@ -1,7 +1,7 @@
 #include "app/ui/overview/CountryBars.h"
 
-#include "app/model/overview/ImpactCardTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/overview/ImpactCardTexts.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 
@@ -132,17 +132,17 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
     painter.setPen(Theme::color(ColorToken::text));
     const QFontMetrics nameMetrics(painter.font());
     const QFontMetrics reasonMetrics(Theme::font(TextStyle::caption));
-    const int nameHeight =
-        nameMetrics.height() + (reason == reasons_.end() ? 0 : 1 + reasonMetrics.height());
+    const int nameHeight = nameMetrics.height() + (reason == reasons_.end() ? 0 : 1 + reasonMetrics.height());
     const int nameTop = rect.top() + (rect.height() - nameHeight) / 2;
     painter.drawText(QRect(x, nameTop, 170, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      nameMetrics.elidedText(names_[index], Qt::ElideRight, 170));
     if (reason != reasons_.end()) {
         painter.setFont(Theme::font(TextStyle::caption));
         painter.setPen(Theme::color(ColorToken::accent));
-        painter.drawText(QRect(x, nameTop + nameMetrics.height() + 1, 170, reasonMetrics.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft,
-                         reasonMetrics.elidedText(QString::fromStdString(reason->second), Qt::ElideRight, 170));
+        painter.drawText(
+            QRect(x, nameTop + nameMetrics.height() + 1, 170, reasonMetrics.height()),
+            Qt::AlignVCenter | Qt::AlignLeft,
+            reasonMetrics.elidedText(QString::fromStdString(reason->second), Qt::ElideRight, 170));
     }
     x += 170 + 12;
 

@@ -23,8 +23,8 @@ EarlierUpdatesChart::EarlierUpdatesChart(QWidget* parent) : QWidget(parent) {
     auto* title = new ThemedLabel(tr("Earlier updates"), ColorToken::text,
                                   Theme::font(TextStyle::subheadline, QFont::DemiBold), this);
     heading->addWidget(title);
-    auto* note = new ThemedLabel(tr("Download change after each version went live"), ColorToken::secondaryText,
-                                 Theme::font(TextStyle::caption), this);
+    auto* note = new ThemedLabel(tr("Download change after each version went live"),
+                                 ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     heading->addWidget(note);
     FirstBaseline::align(*heading, {title, note});
     heading->addStretch(1);

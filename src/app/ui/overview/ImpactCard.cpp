@@ -2,10 +2,10 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
-#include "app/model/overview/ImpactCardTexts.h"
-#include "app/model/overview/ImpactLists.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/overview/ImpactCardTexts.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"

@@ -153,7 +153,8 @@ public:
         chevron_ = new TurningChevron(11, ColorToken::faintText, this);
         chevron_->setOpen(open, false);
         row->addLayout(FirstBaseline::dropped(
-            chevron_, FirstBaseline::markDrop(11, Theme::font(TextStyle::caption, QFont::DemiBold), titleFont)));
+            chevron_,
+            FirstBaseline::markDrop(11, Theme::font(TextStyle::caption, QFont::DemiBold), titleFont)));
         auto* what = new QWidget(this);
         what->setFixedWidth(170);
         auto* whatColumn = new QVBoxLayout(what);

@@ -1,8 +1,8 @@
 #include "app/ui/overview/WordPlanBoard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/overview/WordPlan.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/overview/WordPlan.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"

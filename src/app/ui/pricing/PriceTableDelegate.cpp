@@ -2,8 +2,8 @@
 
 #include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/FocusRing.h"
-#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceTableModel.h"

@@ -1,9 +1,9 @@
 #include "app/ui/review/ImpactHero.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ModelRefresh.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
-#include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"

@@ -141,8 +141,8 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
 
 int ApprovedDraftRows::cardHeight(const Row& row, int width) const {
     const int inner = width - 2 * draftPadding;
-    int height = 2 * draftPadding + draftHeaderHeight(row.language, row.locale, row.pill, inner) + draftSpacing +
-                 draftLinkHeight();
+    int height = 2 * draftPadding + draftHeaderHeight(row.language, row.locale, row.pill, inner) +
+                 draftSpacing + draftLinkHeight();
     for (const auto& field : row.fields)
         height += draftSpacing + draftFieldHeight(field, inner);
     return height;
@@ -280,9 +280,9 @@ void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRe
     // The language's name wraps in its room, the locale code after its widest line.
     int left = line.left() + draftCheckSize + draftSpacing;
     const QFontMetrics headline(draftHeadlineFont());
-    const QRect name = headline.boundingRect(
-        QRect(0, 0, draftLanguageWidth(row.locale, row.pill, line.width()), INT_MAX),
-        Qt::TextWordWrap | Qt::AlignLeft, row.language);
+    const QRect name =
+        headline.boundingRect(QRect(0, 0, draftLanguageWidth(row.locale, row.pill, line.width()), INT_MAX),
+                              Qt::TextWordWrap | Qt::AlignLeft, row.language);
     painter.setFont(draftHeadlineFont());
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QRect(left, line.top(), name.width() + 1, line.height()),

@@ -98,7 +98,8 @@ int RequestRows::titleWidth(const Row& row, int width) const {
 int RequestRows::measuredHeight(const Row& row, int width) const {
     const QFontMetrics metrics(requestTitleFont());
     const int title =
-        metrics.boundingRect(QRect(0, 0, titleWidth(row, width), INT_MAX), Qt::TextWordWrap, row.title).height();
+        metrics.boundingRect(QRect(0, 0, titleWidth(row, width), INT_MAX), Qt::TextWordWrap, row.title)
+            .height();
     return std::max(rowHeight, title + rowHeight - metrics.height());
 }
 
@@ -158,8 +159,9 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         const int titleTop = line.top() + (rowHeight - titleMetrics.height()) / 2;
         painter.setFont(requestTitleFont());
         painter.setPen(Theme::color(ColorToken::text));
-        painter.drawText(QRect(requestLocaleWidth, titleTop, titleWidth(row, width()), line.bottom() - titleTop),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, row.title);
+        painter.drawText(
+            QRect(requestLocaleWidth, titleTop, titleWidth(row, width()), line.bottom() - titleTop),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, row.title);
     }
 }
 

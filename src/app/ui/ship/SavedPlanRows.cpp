@@ -54,8 +54,9 @@ int savedPlanTitleWidth(const QString& pill, int innerWidth) {
 }
 
 int savedPlanTitleHeight(const QString& title, const QString& pill, int innerWidth) {
-    return std::max(QFontMetrics(savedPlanTitleFont()).height(),
-                    savedPlanWrappedHeight(savedPlanTitleFont(), title, savedPlanTitleWidth(pill, innerWidth)));
+    return std::max(
+        QFontMetrics(savedPlanTitleFont()).height(),
+        savedPlanWrappedHeight(savedPlanTitleFont(), title, savedPlanTitleWidth(pill, innerWidth)));
 }
 
 } // namespace

@@ -54,8 +54,8 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
-    auto* title =
-        new ThemedLabel(tr("Every country"), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this);
+    auto* title = new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
+                                  Theme::font(12, QFont::DemiBold), this);
     header->addWidget(title);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     header->addWidget(countNote_);

@@ -202,8 +202,9 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     screen->resize(360, 900);
     settle();
     const auto labels = screen->findChildren<ThemedLabel*>();
-    const auto source = std::find_if(labels.begin(), labels.end(),
-                                     [](const ThemedLabel* label) { return label->text().startsWith("source "); });
+    const auto source = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text().startsWith("source ");
+    });
     ASSERT_NE(source, labels.end());
     EXPECT_EQ((*source)->shownText(), (*source)->text());
     screen->resize(1100, 900);
@@ -449,7 +450,8 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     for (auto* button : hints.openGroup().content().findChildren<QPushButton*>())
         if (button->text() == "Keep in English") keep = button;
     ASSERT_TRUE(keep);
-    EXPECT_EQ(keep->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names takes the body's";
+    EXPECT_EQ(keep->font(), Theme::font(TextStyle::body))
+        << "a link whose size nothing names takes the body's";
     QTest::mouseClick(keep, Qt::LeftButton);
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Home.swift:12");

@@ -178,7 +178,8 @@ int firstBaselineIn(const QWidget& root, const QLabel& label) {
 // Of a widget centring one line of its font in its height: a field, a button.
 int centredBaselineIn(const QWidget& root, const QWidget& widget) {
     const QFontMetrics metrics(widget.font());
-    return widget.mapTo(&root, QPoint(0, 0)).y() + (widget.height() - metrics.height()) / 2 + metrics.ascent();
+    return widget.mapTo(&root, QPoint(0, 0)).y() + (widget.height() - metrics.height()) / 2 +
+           metrics.ascent();
 }
 
 const QLabel* labelReading(const QWidget& root, const QString& start) {
@@ -244,7 +245,8 @@ TEST_F(OverviewDetailsTest, RowsOnTheFirstBaselineShareIt) {
     ASSERT_TRUE(fix && gain && number);
     EXPECT_EQ(firstBaselineIn(detail, *gain), firstBaselineIn(detail, *fix));
     const QFontMetrics numberMetrics(Theme::font(TextStyle::caption, QFont::Bold));
-    EXPECT_NEAR(number->mapTo(&detail, QPoint(0, 0)).y() + (18 - numberMetrics.height()) / 2.0 + numberMetrics.ascent(),
+    EXPECT_NEAR(number->mapTo(&detail, QPoint(0, 0)).y() + (18 - numberMetrics.height()) / 2.0 +
+                    numberMetrics.ascent(),
                 firstBaselineIn(detail, *fix), 1);
     const QLabel* term = labelReading(detail, "budget");
     const QLabel* rank = labelReading(detail, "you're #12");

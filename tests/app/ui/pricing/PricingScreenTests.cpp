@@ -373,10 +373,12 @@ TEST(PriceOverviewChart, EveryMovesBarShowsOnTheDarkSurface) {
                     for (const auto& [count, color] : bar.segments) {
                         const QColor ink = Theme::color(color.token);
                         const auto blend = [&](int channel, int behind) {
-                            return std::abs(static_cast<int>(channel * color.opacity + behind * (1 - color.opacity)) -
-                                            behind);
+                            return std::abs(
+                                static_cast<int>(channel * color.opacity + behind * (1 - color.opacity)) -
+                                behind);
                         };
-                        const int distance = blend(ink.red(), surface.red()) + blend(ink.green(), surface.green()) +
+                        const int distance = blend(ink.red(), surface.red()) +
+                                             blend(ink.green(), surface.green()) +
                                              blend(ink.blue(), surface.blue());
                         EXPECT_GE(distance, dark ? 100 : 40) << (dark ? "dark" : "light");
                         ++segments;

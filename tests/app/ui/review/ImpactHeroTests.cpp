@@ -294,7 +294,8 @@ TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
     const auto numbers = tile.findChildren<RollingNumber*>();
     ASSERT_TRUE(counts && numbers.size() == 2);
     const auto baseline = [&tile](const QLabel* label) {
-        return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+        return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() +
+               label->fontMetrics().ascent();
     };
     EXPECT_NEAR(baseline(counts), baseline(numbers[1]), 1) << "beside the counts, on their baseline";
     EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).x(), numbers[1]->mapTo(&tile, QPoint(0, 0)).x());

@@ -100,7 +100,8 @@ TEST(MetricTileView, TheValueAndItsUnitShareTheirBaseline) {
     const RollingNumber* number = counts.findChildren<RollingNumber*>().value(0);
     ASSERT_TRUE(arrow && number);
     const auto at = [&counts](const QLabel* label) {
-        return label->mapTo(&counts, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+        return label->mapTo(&counts, QPoint(0, label->contentsRect().top())).y() +
+               label->fontMetrics().ascent();
     };
     EXPECT_EQ(at(arrow), at(number)) << "the arrow on the number's baseline";
 }

@@ -6,7 +6,6 @@
 #include "app/model/screenshots/ScreenshotSetTexts.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/model/screenshots/StepLines.h"
-#include "app/ui/window/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
@@ -23,6 +22,7 @@
 #include "app/ui/screenshots/StepDetails.h"
 #include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
+#include "app/ui/window/StepScreens.h"
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
 #include "screenshots/ScreenshotCopy.h"
@@ -95,8 +95,9 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
     const auto buttons = screen->findChildren<QAbstractButton*>();
-    const auto folder = std::find_if(buttons.begin(), buttons.end(),
-                                     [](const QAbstractButton* button) { return button->text() == "Show folder"; });
+    const auto folder = std::find_if(buttons.begin(), buttons.end(), [](const QAbstractButton* button) {
+        return button->text() == "Show folder";
+    });
     ASSERT_NE(folder, buttons.end());
     EXPECT_EQ((*folder)->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
     EXPECT_TRUE(showsLabel(*screen, "Steps"));
