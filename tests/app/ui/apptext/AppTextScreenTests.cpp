@@ -1,5 +1,6 @@
 // The app text step over the real model and a String Catalog in a temporary folder: the project
 // choice, the language tiles and their drafts, and discarding drafts after asking.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/apptext/AppTextScreenModel.h"
@@ -121,10 +122,7 @@ TEST(AppTextWorkSizeCard, TheTotalIsInTheTitle3Size) {
     for (const auto* label : card.findChildren<ThemedLabel*>())
         if (label->text() == "Words per language") title = label;
     ASSERT_TRUE(title);
-    const auto baseline = [](const ThemedLabel* label) {
-        return label->y() + label->contentsRect().top() + label->fontMetrics().ascent();
-    };
-    EXPECT_EQ(baseline(total), baseline(title)) << "on the headline's first baseline";
+    EXPECT_EQ(firstBaseline(card, *total), firstBaseline(card, *title)) << "on the headline's first baseline";
 }
 
 TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {

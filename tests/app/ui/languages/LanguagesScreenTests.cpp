@@ -1,5 +1,6 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
@@ -1268,11 +1269,8 @@ TEST(ReachCardLook, ALongLanguageWrapsAndTheRowKeepsItsFirstBaseline) {
     ASSERT_TRUE(language && count && countries);
     EXPECT_EQ(language->shownText(), language->text()) << "not cut";
     EXPECT_GE(language->heightForWidth(170), 2 * language->fontMetrics().lineSpacing()) << "wrapped";
-    const auto baseline = [](const ThemedLabel* label) {
-        return label->y() + label->contentsRect().top() + label->fontMetrics().ascent();
-    };
-    EXPECT_EQ(baseline(count), baseline(language));
-    EXPECT_EQ(baseline(countries), baseline(language));
+    EXPECT_EQ(firstBaseline(card, *count), firstBaseline(card, *language));
+    EXPECT_EQ(firstBaseline(card, *countries), firstBaseline(card, *language));
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

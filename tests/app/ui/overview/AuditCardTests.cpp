@@ -1,3 +1,4 @@
+#include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -188,34 +188,18 @@ TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring)
     ScoreCache& cache = model().scoreCacheForFilling();
     cache.audit = audit;
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* card = new AuditCard(model(), &host);
-    auto* below = new QWidget(&host);
-    below->setFixedHeight(10);
-    column->addWidget(card);
-    column->addWidget(below);
-    column->addStretch(1);
+    auto* card = new AuditCard(model());
     card->refresh();
-    host.resize(800, 1600);
-    host.show();
-    const auto runTo = [&](double fraction) {
-        for (QVariantAnimation* moving : card->findChildren<QVariantAnimation*>())
-            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
-        for (int round = 0; round < 6; ++round) {
-            QCoreApplication::processEvents();
-            host.layout()->activate();
-        }
-    };
-    runTo(1);
-    const int withFixes = below->y();
+    BelowProbe page(card, {800, 1600});
+    page.runTo(1);
+    const int withFixes = page.belowY();
 
     Motion::setHeld(true);
     card->grid().triggerAction(1);
-    runTo(0.25);
-    const int midway = below->y();
-    runTo(1);
-    const int without = below->y();
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int without = page.belowY();
     Motion::setHeld(false);
     EXPECT_LT(without, withFixes - 60) << "four fixes fewer";
     EXPECT_LT(midway, withFixes - 5) << "on its way up with the spring";

@@ -1,3 +1,4 @@
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
@@ -170,18 +171,6 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
     QToolTip::hideText();
 }
 
-// Where a label's first line stands in `root`: its top, its margin and its font's ascent.
-int firstBaselineIn(const QWidget& root, const QLabel& label) {
-    return label.mapTo(&root, QPoint(0, label.contentsRect().top())).y() + label.fontMetrics().ascent();
-}
-
-// Of a widget centring one line of its font in its height: a field, a button.
-int centredBaselineIn(const QWidget& root, const QWidget& widget) {
-    const QFontMetrics metrics(widget.font());
-    return widget.mapTo(&root, QPoint(0, 0)).y() + (widget.height() - metrics.height()) / 2 +
-           metrics.ascent();
-}
-
 const QLabel* labelReading(const QWidget& root, const QString& start) {
     for (const QLabel* label : root.findChildren<QLabel*>())
         if (label->text().startsWith(start)) return label;
@@ -205,9 +194,9 @@ TEST_F(OverviewDetailsTest, RowsOnTheFirstBaselineShareIt) {
     const QLabel* title = labelReading(card, "Rivals");
     auto* watch = card.findChild<ActionButton*>();
     ASSERT_TRUE(title && watch);
-    const int rivals = firstBaselineIn(card, *title);
-    EXPECT_NEAR(centredBaselineIn(card, card.entry()), rivals, 1) << "the field's text";
-    EXPECT_NEAR(centredBaselineIn(card, *watch), rivals, 1) << "the button's text";
+    const int rivals = firstBaseline(card, *title);
+    EXPECT_NEAR(centredBaseline(card, card.entry()), rivals, 1) << "the field's text";
+    EXPECT_NEAR(centredBaseline(card, *watch), rivals, 1) << "the button's text";
 
     PriceChangeImpact impact;
     impact.event.purchaseID = "coins";
@@ -225,8 +214,8 @@ TEST_F(OverviewDetailsTest, RowsOnTheFirstBaselineShareIt) {
     const QLabel* counts = labelReading(row, "3 countries");
     const QLabel* sold = labelReading(row, "0 → 0 sold");
     ASSERT_TRUE(name && counts && sold);
-    EXPECT_EQ(firstBaselineIn(row, *counts), firstBaselineIn(row, *name));
-    EXPECT_EQ(firstBaselineIn(row, *sold), firstBaselineIn(row, *name));
+    EXPECT_EQ(firstBaseline(row, *counts), firstBaseline(row, *name));
+    EXPECT_EQ(firstBaseline(row, *sold), firstBaseline(row, *name));
 
     // An audit fix's number (centred on its 18-point circle), its text and its gain.
     AuditCardFigures::Country country;
@@ -243,15 +232,15 @@ TEST_F(OverviewDetailsTest, RowsOnTheFirstBaselineShareIt) {
     for (QWidget* child : detail.findChildren<QWidget*>())
         if (child->accessibleName() == "1" && child->size() == QSize(18, 18)) number = child;
     ASSERT_TRUE(fix && gain && number);
-    EXPECT_EQ(firstBaselineIn(detail, *gain), firstBaselineIn(detail, *fix));
+    EXPECT_EQ(firstBaseline(detail, *gain), firstBaseline(detail, *fix));
     const QFontMetrics numberMetrics(Theme::font(TextStyle::caption, QFont::Bold));
     EXPECT_NEAR(number->mapTo(&detail, QPoint(0, 0)).y() + (18 - numberMetrics.height()) / 2.0 +
                     numberMetrics.ascent(),
-                firstBaselineIn(detail, *fix), 1);
+                firstBaseline(detail, *fix), 1);
     const QLabel* term = labelReading(detail, "budget");
     const QLabel* rank = labelReading(detail, "you're #12");
     ASSERT_TRUE(term && rank);
-    EXPECT_EQ(firstBaselineIn(detail, *rank), firstBaselineIn(detail, *term)) << "who's ahead";
+    EXPECT_EQ(firstBaseline(detail, *rank), firstBaseline(detail, *term)) << "who's ahead";
 }
 
 // The rivals table's "Reset" follows the Keyword header in the header row, 6 after its title.

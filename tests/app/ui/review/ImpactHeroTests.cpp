@@ -1,5 +1,6 @@
 // The update-impact summary over the real model: its tiles with and without the release's
 // analysis, its headline while numbers are read, and the one action that opens the review.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "app/model/review/KeywordMovers.h"
 #include "app/ui/components/Motion.h"
@@ -130,19 +131,14 @@ TEST_F(ImpactHeroTest, TheTitleRowSharesItsFirstBaseline) {
     analysis.reportedThrough = "2025-03-19";
     model().setVisibility(analysis);
     settle();
-    const auto baseline = [&hero](const QWidget& part, int fromTop) {
-        return part.mapTo(hero.get(), QPoint(0, fromTop)).y();
-    };
     const ThemedLabel* title = nullptr;
     for (const ThemedLabel* label : hero->findChildren<ThemedLabel*>())
         if (label->text().startsWith("What 2.4 did")) title = label;
     auto* source = hero->findChild<ThemedLabel*>("impactSource");
     ASSERT_TRUE(title && source);
-    const int titleLine = baseline(*title, title->contentsRect().top() + title->fontMetrics().ascent());
-    EXPECT_EQ(baseline(*source, source->contentsRect().top() + source->fontMetrics().ascent()), titleLine);
-    const QPushButton& link = hero->openReviewButton();
-    const QFontMetrics metrics(link.font());
-    EXPECT_NEAR(baseline(link, (link.height() - metrics.height()) / 2 + metrics.ascent()), titleLine, 1);
+    const int titleLine = firstBaseline(*hero, *title);
+    EXPECT_EQ(firstBaseline(*hero, *source), titleLine);
+    EXPECT_NEAR(centredBaseline(*hero, hero->openReviewButton()), titleLine, 1);
 }
 
 TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
@@ -253,7 +249,8 @@ TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     EXPECT_EQ(hero->tileLabels().size(), 3);
 }
 
-TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
+// Ranks moved every way, steady and unranked ones included.
+RanksTileFace ranksTileCounts() {
     RanksTileFace face;
     face.body = RanksTileFace::Body::counts;
     face.higher = 12;
@@ -262,7 +259,11 @@ TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
     face.unranked = 3;
     face.secondaryCounts = "382 steady · 3 not in the top 200";
     face.top10 = "Top 10: 4";
-    RanksTileView tile(face, nullptr);
+    return face;
+}
+
+TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
+    RanksTileView tile(ranksTileCounts(), nullptr);
     tile.resize(170, 240);
     tile.show();
     QCoreApplication::processEvents();
@@ -278,26 +279,15 @@ TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
 // Where they fit, the steady and unranked counts stay on the counts row, on the numbers' baseline;
 // only a tile too narrow for them moves them to a line of their own.
 TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
-    RanksTileFace face;
-    face.body = RanksTileFace::Body::counts;
-    face.higher = 3;
-    face.lower = 1;
-    face.steady = 4;
-    face.unranked = 2;
-    face.secondaryCounts = "4 steady · 2 not in the top 200";
-    face.top10 = "Top 10: 4";
-    RanksTileView tile(face, nullptr);
+    RanksTileView tile(ranksTileCounts(), nullptr);
     tile.resize(420, 240);
     tile.show();
     QCoreApplication::processEvents();
     const auto* counts = tile.findChild<QLabel*>("secondaryCounts");
     const auto numbers = tile.findChildren<RollingNumber*>();
     ASSERT_TRUE(counts && numbers.size() == 2);
-    const auto baseline = [&tile](const QLabel* label) {
-        return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() +
-               label->fontMetrics().ascent();
-    };
-    EXPECT_NEAR(baseline(counts), baseline(numbers[1]), 1) << "beside the counts, on their baseline";
+    EXPECT_NEAR(firstBaseline(tile, *counts), firstBaseline(tile, *numbers[1]), 1)
+        << "beside the counts, on their baseline";
     EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).x(), numbers[1]->mapTo(&tile, QPoint(0, 0)).x());
 
     tile.resize(170, 240);

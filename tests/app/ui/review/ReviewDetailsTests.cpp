@@ -1,3 +1,5 @@
+#include "BelowProbe.h"
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
@@ -18,8 +20,6 @@
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QFontMetrics>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -64,51 +64,8 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     Motion::setHeld(false);
 }
 
-// The value and its unit stand on one baseline; so do a rank count's arrow and number.
-TEST(MetricTileView, TheValueAndItsUnitShareTheirBaseline) {
-    MetricTileFace face;
-    face.label = "First-time downloads";
-    face.info = "info";
-    face.value = "11";
-    face.unit = "in 7 days";
-    face.was = "was 8";
-    MetricTileView tile(face);
-    tile.resize(260, 300);
-    tile.show();
-    QCoreApplication::processEvents();
-    const auto baseline = [&tile](const QString& text) {
-        for (const ThemedLabel* label : tile.findChildren<ThemedLabel*>())
-            if (label->text() == text)
-                return label->mapTo(&tile, QPoint(0, label->contentsRect().top())).y() +
-                       label->fontMetrics().ascent();
-        return -1;
-    };
-    ASSERT_GT(baseline("11"), 0);
-    EXPECT_EQ(baseline("in 7 days"), baseline("11"));
-
-    RanksTileFace ranks;
-    ranks.body = RanksTileFace::Body::counts;
-    ranks.higher = 3;
-    ranks.top10 = "Top 10: 4";
-    RanksTileView counts(ranks, nullptr);
-    counts.resize(260, 240);
-    counts.show();
-    QCoreApplication::processEvents();
-    const ThemedLabel* arrow = nullptr;
-    for (const ThemedLabel* label : counts.findChildren<ThemedLabel*>())
-        if (label->text() == "▲") arrow = label;
-    const RollingNumber* number = counts.findChildren<RollingNumber*>().value(0);
-    ASSERT_TRUE(arrow && number);
-    const auto at = [&counts](const QLabel* label) {
-        return label->mapTo(&counts, QPoint(0, label->contentsRect().top())).y() +
-               label->fontMetrics().ascent();
-    };
-    EXPECT_EQ(at(arrow), at(number)) << "the arrow on the number's baseline";
-}
-
-// The change stands level with the middle of its line about before, however many lines that takes,
-// and the bars stand 8 below that line on top of the tile's 4 between rows.
-TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+// A downloads tile whose line about before takes two lines in a narrow tile.
+MetricTileFace downloadsTileFace() {
     MetricTileFace face;
     face.label = "First-time downloads";
     face.info = "info";
@@ -118,7 +75,45 @@ TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
     face.was = "Waiting for reports";
     face.note = "too few to judge";
     face.bars = MetricTileFace::Bars{8, 11, false};
-    MetricTileView tile(face);
+    return face;
+}
+
+const ThemedLabel* tileLabelReading(const QWidget& root, const QString& text) {
+    for (const ThemedLabel* label : root.findChildren<ThemedLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+// The value and its unit stand on one baseline; so do a rank count's arrow and number.
+TEST(MetricTileView, TheValueAndItsUnitShareTheirBaseline) {
+    MetricTileView tile(downloadsTileFace());
+    tile.resize(260, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* value = tileLabelReading(tile, "11");
+    const ThemedLabel* unit = tileLabelReading(tile, "in 7 days");
+    ASSERT_TRUE(value && unit);
+    EXPECT_EQ(firstBaseline(tile, *unit), firstBaseline(tile, *value));
+
+    RanksTileFace ranks;
+    ranks.body = RanksTileFace::Body::counts;
+    ranks.higher = 3;
+    ranks.top10 = "Top 10: 4";
+    RanksTileView counts(ranks, nullptr);
+    counts.resize(260, 240);
+    counts.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* arrow = tileLabelReading(counts, "▲");
+    const RollingNumber* number = counts.findChildren<RollingNumber*>().value(0);
+    ASSERT_TRUE(arrow && number);
+    EXPECT_EQ(firstBaseline(counts, *arrow), firstBaseline(counts, *number))
+        << "the arrow on the number's baseline";
+}
+
+// The change stands level with the middle of its line about before, however many lines that takes,
+// and the bars stand 8 below that line on top of the tile's 4 between rows.
+TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+    MetricTileView tile(downloadsTileFace());
     tile.resize(170, 300);
     tile.show();
     QCoreApplication::processEvents();
@@ -212,26 +207,10 @@ TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeigh
     CountryReview france;
     france.code = "FR";
     const std::vector<CountryReview> rows{germany, france};
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* card = new CountrySummaryCard(&host);
-    auto* below = new QWidget(&host);
-    below->setFixedHeight(10);
-    column->addWidget(card);
-    column->addWidget(below);
-    column->addStretch(1);
+    auto* card = new CountrySummaryCard;
     card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("DE")});
-    host.resize(1400, 2000);
-    host.show();
-    const auto runTo = [&](double fraction) {
-        for (QVariantAnimation* moving : card->findChildren<QVariantAnimation*>())
-            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
-        for (int round = 0; round < 6; ++round) {
-            QCoreApplication::processEvents();
-            host.layout()->activate();
-        }
-    };
-    runTo(1);
+    BelowProbe page(card, {1400, 2000});
+    page.runTo(1);
     auto* pane = card->findChild<CountryDetailPane*>();
     ASSERT_NE(pane, nullptr);
     const QRect shown(pane->mapTo(card, QPoint(0, 0)), pane->size());
@@ -240,14 +219,14 @@ TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeigh
     const int trailingHalf = grid.right() + 1 + 16;
     EXPECT_NEAR(shown.center().x(), (trailingHalf + card->width() - 18) / 2, 2) << "centred in its half";
     EXPECT_NEAR(grid.width(), card->width() - 36 - 16 - grid.width(), 2) << "the grid takes the other half";
-    const int german = below->y();
+    const int german = page.belowY();
 
     Motion::setHeld(true);
     card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("FR")}, true);
-    runTo(0.25);
-    const int midway = below->y();
-    runTo(1);
-    const int french = below->y();
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int french = page.belowY();
     Motion::setHeld(false);
     EXPECT_LT(french, german - 60) << "no moves to list in France";
     EXPECT_LT(midway, german - 5) << "on its way with the spring";

@@ -1,6 +1,7 @@
 // The competitor screenshots card over the real model: it asks for its country's list, shows the
 // app's store screenshots read off the GUI thread from a loopback host, follows a picked country
 // and keeps the tile height.
+#include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
@@ -370,21 +371,10 @@ std::pair<int, int> firstPaintedRow(QWidget& widget) {
 // An opened section's body fades in where it stands: it does not rise from below its place.
 TEST(CompareShotsSectionMotion, AnOpenedBodyFadesInWithoutRising) {
     ImageLoader loader;
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* section = new CompareShotsSection(CompareShotsView::Device::iPhone, loader, &host);
-    column->addWidget(section);
-    column->addStretch(1);
+    auto* section = new CompareShotsSection(CompareShotsView::Device::iPhone, loader);
     section->setSection(compareSection(1), true);
-    host.resize(700, 1200);
-    host.show();
-    const auto layOut = [&] {
-        for (int round = 0; round < 6; ++round) {
-            QCoreApplication::processEvents();
-            host.layout()->activate();
-        }
-    };
-    layOut();
+    BelowProbe page(section, {700, 1200});
+    page.runTo(1);
     const auto [restingTop, restingAlpha] = firstPaintedRow(section->body());
     ASSERT_GE(restingTop, 0);
 
@@ -392,13 +382,9 @@ TEST(CompareShotsSectionMotion, AnOpenedBodyFadesInWithoutRising) {
     CompareShotsView::Section closed = compareSection(1);
     closed.open = false;
     section->setSection(closed, true);
-    for (auto* moving : section->findChildren<QVariantAnimation*>())
-        moving->setCurrentTime(moving->duration());
-    layOut();
+    page.runTo(1);
     section->setSection(compareSection(1), true);
-    for (auto* moving : section->findChildren<QVariantAnimation*>())
-        moving->setCurrentTime(moving->duration() / 5);
-    layOut();
+    page.runTo(0.2);
     const auto [fadingTop, fadingAlpha] = firstPaintedRow(section->body());
     Motion::setHeld(false);
     EXPECT_EQ(fadingTop, restingTop) << "in its place from the start";

@@ -86,6 +86,20 @@ protected:
         }
         ScreenshotCopy::save(copy, "a", *server, schedule.now());
     }
+    // `items` screenshots' words for each locale, French keeping `frenchKept` as it is.
+    void saveWordsFor(const std::vector<std::pair<const char*, int>>& locales,
+                      const std::optional<std::string>& frenchKept = std::nullopt) {
+        ScreenshotCopy copy;
+        for (const auto& [locale, items] : locales) {
+            auto& set = copy.sets[locale];
+            set.locale = locale;
+            set.author = "claude";
+            for (int item = 0; item < items; ++item)
+                set.items.emplace_back().headline = std::string("Plan your day ") + locale;
+        }
+        if (frenchKept) copy.sets["fr-FR"].keptAsIs = *frenchKept;
+        ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    }
 
     TrackedApp app;
     TempFolder shots;
@@ -469,15 +483,7 @@ void finishWordsMotions(QWidget& root) {
 }
 
 TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsWords) {
-    ScreenshotCopy copy;
-    for (const char* locale : {"en-US", "fr-FR"}) {
-        auto& set = copy.sets[locale];
-        set.locale = locale;
-        set.author = "claude";
-        set.items.emplace_back().headline = std::string("Plan your day ") + locale;
-    }
-    copy.sets["fr-FR"].keptAsIs = "Lumo is a name";
-    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}}, "Lumo is a name");
     Motion::setHeld(true);
     auto screen = open();
     WordsCard& words = screen->wordsCard();
@@ -507,15 +513,8 @@ TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsW
 
 // The open language's note about words kept on purpose wraps in a narrow card rather than being cut.
 TEST_F(ScreenshotsView, TheOpenLanguagesKeptNoteWrapsInANarrowCard) {
-    ScreenshotCopy copy;
-    for (const char* locale : {"en-US", "fr-FR"}) {
-        auto& set = copy.sets[locale];
-        set.locale = locale;
-        set.author = "claude";
-        set.items.emplace_back().headline = std::string("Plan your day ") + locale;
-    }
-    copy.sets["fr-FR"].keptAsIs = "Lumo, Vantor and every product name in the headlines stay as written";
-    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}},
+                 "Lumo, Vantor and every product name in the headlines stay as written");
     auto screen = open();
     screen->resize(620, 2400);
     WordsCard& words = screen->wordsCard();
@@ -532,15 +531,7 @@ TEST_F(ScreenshotsView, TheOpenLanguagesKeptNoteWrapsInANarrowCard) {
 // A language's words open and close their room with the spring, and another language's words move
 // it to their height, so the finished screenshots below move with the card instead of jumping.
 TEST_F(ScreenshotsView, TheOpenLanguagesRoomMovesWithTheSpring) {
-    ScreenshotCopy copy;
-    for (const auto& [locale, items] : {std::pair{"en-US", 1}, {"fr-FR", 1}, {"de-DE", 9}}) {
-        auto& set = copy.sets[locale];
-        set.locale = locale;
-        set.author = "claude";
-        for (int item = 0; item < items; ++item)
-            set.items.emplace_back().headline = std::string("Plan your day ") + locale;
-    }
-    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}, {"de-DE", 9}});
     Motion::setHeld(true);
     auto screen = open();
     screen->resize(1100, 2400); // room for every card at its own height

@@ -1,5 +1,7 @@
 // The visibility card's finer points: where the diagnosis dot sits, how the chart turns from one
 // measure to the next, and the weight of the release labels over the chart.
+#include "BelowProbe.h"
+#include "FirstBaselines.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Fades.h"
@@ -12,7 +14,6 @@
 #include "app/ui/visibility/VisibilityChart.h"
 
 #include <QCoreApplication>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <map>
@@ -88,8 +89,7 @@ TEST(FunnelStrip, AStagesFigureAndChangeShareTheirBaseline) {
     QCoreApplication::processEvents();
     std::map<QString, int> baselines;
     for (const ThemedLabel* label : strip.findChildren<ThemedLabel*>())
-        baselines[label->text()] =
-            label->mapTo(&strip, QPoint(0, label->contentsRect().top())).y() + label->fontMetrics().ascent();
+        baselines[label->text()] = firstBaseline(strip, *label);
     ASSERT_TRUE(baselines.contains("150"));
     const auto change = std::find_if(baselines.begin(), baselines.end(),
                                      [](const auto& entry) { return entry.first.contains("%"); });
@@ -170,33 +170,17 @@ TEST(VisibilityChart, AMeasureChangeTurnsTheChartWithTheQuickSpring) {
 TEST(VisibilityChart, TheDownloadsSentenceMovesTheRoomToItsHeightWithTheSpring) {
     VisibilityImpact analysis = twoReleasesMeasuredTogether();
     analysis.downloadsFromSales = true;
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* chart = new VisibilityChart(&host);
-    auto* below = new QWidget(&host);
-    below->setFixedHeight(10);
-    column->addWidget(chart);
-    column->addWidget(below);
-    column->addStretch(1);
+    auto* chart = new VisibilityChart;
     chart->show(analysis);
-    host.resize(900, 1200);
-    host.QWidget::show();
-    const auto runTo = [&](double fraction) {
-        for (QVariantAnimation* moving : chart->findChildren<QVariantAnimation*>())
-            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
-        for (int round = 0; round < 6; ++round) {
-            QCoreApplication::processEvents();
-            host.layout()->activate();
-        }
-    };
-    runTo(1);
-    const int comparison = below->y();
+    BelowProbe page(chart, {900, 1200});
+    page.runTo(1);
+    const int comparison = page.belowY();
     Motion::setHeld(true);
     chart->setMeasure(VisibilityChartData::Measure::downloads);
-    runTo(0.25);
-    const int midway = below->y();
-    runTo(1);
-    const int sentence = below->y();
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int sentence = page.belowY();
     Motion::setHeld(false);
     EXPECT_LT(sentence, comparison - 100) << "a sentence in place of the chart";
     EXPECT_LT(midway, comparison - 5) << "on its way with the spring";
