@@ -14,7 +14,8 @@ inline int firstBaseline(const QWidget& root, const QLabel& label) {
 // Where the one line of a widget that centres its text in its height stands: a field, a button.
 inline int centredBaseline(const QWidget& root, const QWidget& widget) {
     const QFontMetrics metrics(widget.font());
-    return widget.mapTo(&root, QPoint(0, 0)).y() + (widget.height() - metrics.height()) / 2 + metrics.ascent();
+    return widget.mapTo(&root, QPoint(0, 0)).y() + (widget.height() - metrics.height()) / 2 +
+           metrics.ascent();
 }
 
 } // namespace lumo::testing

@@ -4,7 +4,6 @@
 #include "ModelFixture.h"
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/apptext/AppTextScreenModel.h"
-#include "app/ui/window/StepScreens.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/AppTextScreen.h"
 #include "app/ui/apptext/DraftList.h"
@@ -21,6 +20,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/window/StepScreens.h"
 #include "apptext/WorkSize.h"
 #include "fakes/ScopedEnvironment.h"
 
